@@ -574,8 +574,10 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
     case kPropertyTimeRange: {
       VRange range = value.AsVRange();
       if (active || !frame_rect_.is_empty()) {
+        // Several cycles in turn (0 past 100 %) only for cycles side by side; a zoom around
+        // the cycle (-50 .. 150 %) reaches the traces as it is.
         if (range.GetUnit() && range.GetUnit()->GetSymbol() == "%" &&
-            range.GetMaximum() - range.GetMinimum() > 100.0) {
+            range.GetMaximum() - range.GetMinimum() > 100.0 && range.GetMinimum() == 0.0) {
           bool side_by_side = false;
           for (VVisual* child : Children()) {
             auto* trace = dynamic_cast<VVisualGraphTrace*>(child);

@@ -175,12 +175,7 @@ void VVisualGraphTrace::Bind(VData* data, VDataFunctionBase* function) {
 
   Sample();
 
-  if (VDataFunction* named = GetDataFunction()) {
-    VString label(GetName());
-    label.SetUnit(value_range_.GetUnit());
-    SetName(named->MakeLabel(&label));
-    named->FreeCache();
-  }
+  if (VDataFunction* named = GetDataFunction()) named->FreeCache();
 
   if (data && band_range_.IsSet() && band_range_ != value_range_) {
     value_range_ = band_range_;
@@ -268,6 +263,13 @@ void VVisualGraphTrace::Sample() {
   else
     display_range_ = with_deviations ? band_range_ : value_range_;
 
+  // The trace is named after its data through its function ("RFT1(X)"), however often it is
+  // sampled: a trace read from a report is named as the one that was saved.
+  if (VDataFunction* named = GetDataFunction()) {
+    VString label(GetName());
+    label.SetUnit(value_range_.GetUnit());
+    SetName(named->MakeLabel(&label));
+  }
   InvalidateFunctionCache();
 }
 
@@ -351,8 +353,11 @@ void VVisualGraphTrace::ApplyTimeAxis(const VRange& range) {
     }
     window_ = range;
     remember();
+    // A range from 0 past 100 % lays the cycles in turn; any other (a zoom around the cycle,
+    // -50 .. 150 %) is the cycle's window scaled.
     const double width = range.GetMaximum() - range.GetMinimum();
-    if (width > kPercentOfCycle && context_) {
+    const bool cycles_in_turn = width > kPercentOfCycle && range.GetMinimum() == 0.0;
+    if (cycles_in_turn && context_) {
       window_ = VRange();
       double remaining = width;
       const int32_t count = context_->GetCycleCount();
@@ -374,7 +379,7 @@ void VVisualGraphTrace::ApplyTimeAxis(const VRange& range) {
         window_.Set(window_.GetMinimum(),
                     window_.GetMaximum() + span / (width - remaining) * remaining);
       }
-    } else if (width > kPercentOfCycle) {
+    } else if (cycles_in_turn) {
       window_ = context_window_;
     } else {
       window_.DenormaliseFrom(context_window_);

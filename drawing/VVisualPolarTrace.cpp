@@ -138,13 +138,6 @@ void VVisualPolarTrace::Bind(VDataTimeSeries* x_data, VDataFunction* x_function,
   }
   Evaluate();
   if (x_data_ && y_data_) {
-    VString x_label = x_label_;
-    x_label.SetUnit(x_value_range_.GetUnit());
-    VString y_label = y_label_;
-    y_label.SetUnit(y_value_range_.GetUnit());
-    x_label_ = VString(x_function_->MakeLabel(&x_label));
-    y_label_ = VString(y_function_->MakeLabel(&y_label));
-    SetName(JoinWithV(x_label_, y_label_).GetText());
     x_function_->FreeCache();
     y_function_->FreeCache();
   }
@@ -183,8 +176,6 @@ void VVisualPolarTrace::Evaluate() {
     x_time_range_ = VRange();
     y_time_range_ = VRange();
   } else {
-    SetName(
-        JoinWithV(VString(x_data_->GetName(false)), VString(y_data_->GetName(false))).GetText());
     x_time_range_ = x_data_->GetRange();
     y_time_range_ = y_data_->GetRange();
     common_time_range_ = x_time_range_;
@@ -233,8 +224,19 @@ void VVisualPolarTrace::Evaluate() {
       if (!range.IsSet() || !SameQuantity(range.GetUnit(), values.GetUnit())) range = values;
       return range;
     };
-    x_standard_range_ = standard(*x_function_, x_label_, x_value_range_);
-    y_standard_range_ = standard(*y_function_, y_label_, y_value_range_);
+    x_standard_range_ = standard(*x_function_, VString(x_data_->GetName(false)), x_value_range_);
+    y_standard_range_ = standard(*y_function_, VString(y_data_->GetName(false)), y_value_range_);
+    // The axes and the trace are named after the series through their functions ("RFT1(X) v
+    // LFT1(X)"), however often they are sampled: a trace read from a report is named as the one
+    // that was saved.
+    const auto labelled = [](VDataFunction& function, VDataTimeSeries& data, const VRange& values) {
+      VString label(data.GetName(false));
+      label.SetUnit(values.GetUnit());
+      return VString(function.MakeLabel(&label));
+    };
+    x_label_ = labelled(*x_function_, *x_data_, x_value_range_);
+    y_label_ = labelled(*y_function_, *y_data_, y_value_range_);
+    SetName(JoinWithV(x_label_, y_label_).GetText());
     x_function_->InvalidateCache();
     y_function_->InvalidateCache();
   }
@@ -759,8 +761,4 @@ void VVisualPolarTrace::Load(VObjectStreamer& stream) {
   stream.ReadChar(kind);
   cycle_kind_ = static_cast<signed char>(kind);
   OnAttached();
-  if (x_data_ && y_data_) {
-    x_label_ = VString(x_data_->GetName(false));
-    y_label_ = VString(y_data_->GetName(false));
-  }
 }

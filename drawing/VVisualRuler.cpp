@@ -19,6 +19,16 @@
 
 namespace {
 
+bool AxisInPercent(const VUnit* unit) {
+  return unit && unit == VUnitManager::Instance().GetPercentUnit();
+}
+
+// A range that limits can be expressed as percentages of.
+bool HasMeasurableWidth(const VRange& range) {
+  const double width = range.GetMaximum() - range.GetMinimum();
+  return range.IsSet() && width > 0.0 && std::isfinite(width);
+}
+
 using drawing::SameQuantity;
 using drawing::ToPixel;
 
@@ -453,12 +463,14 @@ void VVisualRuler::SaveRecord(VObjectStreamer& stream, bool normalise) {
   stream.WriteBool(stick_to_replay_loop_);
   VRange range = range_;
   VRange selection = selection_;
-  if (normalise && range_.IsSet()) {
+  // An axis in percent (a graph normalised to the cycle) is stored as it is: its limits are
+  // percentages already, and the full range in percent it would be measured against depends on
+  // the traces' cycles, which a report being read does not know yet.
+  if (normalise && range_.IsSet() && !AxisInPercent(range_.GetUnit())) {
     // Against a full range without width the limits are stored as they are: a percentage of
     // nothing has no meaning.
     const VRange full = FullDataRange(range_.GetUnit());
-    const double width = full.GetMaximum() - full.GetMinimum();
-    if (full.IsSet() && width > 0.0 && std::isfinite(width)) {
+    if (HasMeasurableWidth(full)) {
       range.NormaliseTo(full);
       selection.NormaliseTo(full);
     }
@@ -513,11 +525,16 @@ VUnit* VVisualRuler::ResolveStoredUnit() {
 }
 
 void VVisualRuler::ResolveAttachments() {
+  // The mirror of the writer: only an axis of another unit than percent, saved against a full
+  // range with width, holds percentages of that range. A full range without width would turn
+  // every limit into its one value (an axis reading "0.0 ... 0.0").
   VUnit* unit = ResolveStoredUnit();
-  const VRange full = FullDataRange(unit);
-  if (full.IsSet()) {
-    range_.DenormaliseFrom(full);
-    selection_.DenormaliseFrom(full);
+  if (!AxisInPercent(unit)) {
+    const VRange full = FullDataRange(unit);
+    if (HasMeasurableWidth(full)) {
+      range_.DenormaliseFrom(full);
+      selection_.DenormaliseFrom(full);
+    }
   }
   VVisualArea::ResolveAttachments();
 }

@@ -23,6 +23,7 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "resources/strings/FoundationStrings.h"
 #include "resources/strings/GraphStrings.h"
 #include "resources/strings/ShellStrings.h"
 #include "units/VUnit.h"
@@ -188,6 +189,13 @@ std::string VVisualTraceLabel::FormatNumbers(plat::gfx::DeviceContext& dc, const
   return text;
 }
 
+plat::Point VVisualTraceLabel::ClampedTip() const {
+  const plat::Rect& area = GetRect();
+  if (area.is_empty()) return tip_;
+  return {std::clamp(tip_.x, area.left, area.right - 1),
+          std::clamp(tip_.y, area.top, area.bottom - 1)};
+}
+
 plat::Rect VVisualTraceLabel::GetDrawnTextRect() const {
   const plat::Rect& drawn = GetDrawnRect();
   if (drawn.is_empty()) return {};
@@ -221,13 +229,23 @@ void VVisualTraceLabel::PreparePicture(plat::gfx::DeviceContext& dc) {
     stick_dx_ = 0;
     stick_dy_ = 0;
   }
-  // The box stays inside the area; the right and bottom edges win.
+  // The box stays inside the area; the right and bottom edges win. The pointer reaches no
+  // further than the area's edge, so that the picture (box and pointer) never asks for more than
+  // the pane shows, wherever the trace puts the tip and whatever offset a report held.
   const plat::Rect& area = GetRect();
   if (tip_.x != kNoPoint || tip_.y != kNoPoint) {
-    if (tip_.x - area.left < dx_) dx_ = tip_.x - area.left;
-    if (const int32_t over = tip_.x + w - area.right - dx_; over > 0) dx_ += over;
-    if (tip_.y - area.top < dy_) dy_ = tip_.y - area.top;
-    if (const int32_t over = tip_.y + h - area.bottom - dy_; over > 0) dy_ += over;
+    const plat::Point tip = ClampedTip();
+    if (tip.x - area.left < dx_) dx_ = tip.x - area.left;
+    if (const int32_t over = tip.x + w - area.right - dx_; over > 0) dx_ += over;
+    if (tip.y - area.top < dy_) dy_ = tip.y - area.top;
+    if (const int32_t over = tip.y + h - area.bottom - dy_; over > 0) dy_ += over;
+  }
+  dx_ = std::clamp(dx_, -kOffsetLimit, kOffsetLimit);
+  dy_ = std::clamp(dy_, -kOffsetLimit, kOffsetLimit);
+  if (!area.is_empty()) {
+    // A box wider or taller than the area still starts at its edge.
+    dx_ = std::clamp(dx_, -std::max(0, area.width() - w), std::max(0, area.width()));
+    dy_ = std::clamp(dy_, -std::max(0, area.height() - h), std::max(0, area.height()));
   }
 
   bitmap_width_ = dx_ > w ? dx_ : dx_ < 0 ? w - dx_ : w;
@@ -327,6 +345,9 @@ plat::Rect VVisualTraceLabel::Draw(plat::gfx::DeviceContext& dc) {
     stick_dy_ = 0;
   }
   tip_ = point;
+  // A tip the area does not show (a value beyond the value axis) draws no label.
+  if (GetRect().is_empty() || !GetRect().inflated(1, 1).contains(tip_)) return {};
+  tip_ = ClampedTip();
   // A numeric label's text follows its value.
   if (!text_label_) Unprepare();
   if (!GetPrepared()) PreparePicture(dc);
@@ -580,6 +601,9 @@ void VVisualTraceLabel::Load(VObjectStreamer& stream) {
   stream.ReadValue(format_);
   stream.ReadLong(dx_);
   stream.ReadLong(dy_);
+  // The box lies within a pane of its tip: an offset no screen holds is a damaged record.
+  if (dx_ < -kOffsetLimit || dx_ > kOffsetLimit || dy_ < -kOffsetLimit || dy_ > kOffsetLimit)
+    stream.Fail(resources::ids::kStreamUnknownFormat);
   stream.ReadBool(text_label_);
   stream.ReadBool(stick_);
   stream.ReadBool(show_units_);

@@ -44,6 +44,8 @@ class VVisualTraceLabel : public VVisualCursor {
   static constexpr uint32_t kTextBoxColour = 0xEBEBEB;
   static constexpr uint32_t kNumberBoxColour = 0xC0FFFF;
   static constexpr int32_t kNoPoint = -500;
+  // The largest offset of the box from its tip, in pixels, that a record may hold.
+  static constexpr int32_t kOffsetLimit = 16384;
 
   // The registry's prototype: a text label with an empty text and no trace.
   VVisualTraceLabel();
@@ -108,6 +110,8 @@ class VVisualTraceLabel : public VVisualCursor {
  private:
   void PreparePicture(plat::gfx::DeviceContext& dc);
   void Remove();
+  // The tip moved into the area rectangle (the tip itself while the area is empty).
+  plat::Point ClampedTip() const;
 
   VVisualTrace* trace_ = nullptr;
   uint16_t trace_index_ = 0;

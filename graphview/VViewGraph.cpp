@@ -468,6 +468,14 @@ plat::ui::LResult VViewGraph::window_proc(uint32_t message, plat::ui::WParam wpa
     }
     case msg::kEraseBkgnd:
       return 1;
+    case msg::kSize: {
+      // The whole tree is laid out again for the new size and the whole pane repainted: the
+      // window system repaints only what the change exposed.
+      const plat::ui::LResult result = View::window_proc(message, wparam, lparam);
+      root_->Invalidate(VVisualArea::kStateLayout);
+      plat::ui::invalidate_rect(handle(), nullptr, false);
+      return result;
+    }
     case msg::kSetFocus: {
       // The main menu bar shows the "Graph View" pop-up while a graph pane has the focus.
       const plat::ui::LResult result = View::window_proc(message, wparam, lparam);

@@ -255,6 +255,10 @@ plat::ui::LResult VViewTimebar::window_proc(uint32_t message, plat::ui::WParam w
     case msg::kSize: {
       const plat::ui::LResult result = Wnd::window_proc(message, wparam, lparam);
       UpdateToolTips();
+      // Laid out again and repainted whole: the window system repaints only what the change
+      // exposed.
+      if (root_) root_->Invalidate(VVisualArea::kStateLayout);
+      plat::ui::invalidate_rect(handle(), nullptr, false);
       return result;
     }
     case msg::kEraseBkgnd:

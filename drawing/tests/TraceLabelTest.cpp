@@ -317,6 +317,95 @@ TEST_F(TraceLabelTest, Record_ReadBackFindsTheTraceAgainAndOtherVersionsFail) {
   blank->Release();
 }
 
+// A label's record read back with any offsets asks for no picture larger than its pane: offsets
+// a pane can hold are pushed back inside it, offsets no screen holds are a format error, and a
+// tip the value axis does not show draws no label.
+TEST_F(TraceLabelTest, Record_OffsetsReadBackNeverAskForMoreThanThePane) {
+  VVisualTraceLabel* label = AddLabel(VVisualGraphTrace::kCommandAddNumericLabel);
+  ASSERT_NE(label, nullptr);
+  pane_->RemoveChild(clock_);
+  uint16_t counter = 1;
+  pane_->AssignIndices(&counter);
+  const std::string pane_bytes = Bytes(pane_);
+  // The end of the label's record: the offsets (two i32) and its three flags.
+  const std::string label_bytes = Bytes(label);
+  const std::string tail = label_bytes.substr(label_bytes.size() - 11);
+  const size_t at = pane_bytes.find(tail);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(pane_bytes.find(tail, at + 1), std::string::npos);
+  const auto with_offsets = [&](int32_t dx, int32_t dy) {
+    std::string bytes = pane_bytes;
+    const size_t offsets = at;
+    for (int i = 0; i < 4; ++i) {
+      bytes[offsets + i] = static_cast<char>((static_cast<uint32_t>(dx) >> (8 * i)) & 0xFF);
+      bytes[offsets + 4 + i] = static_cast<char>((static_cast<uint32_t>(dy) >> (8 * i)) & 0xFF);
+    }
+    return bytes;
+  };
+  const auto read = [&](const std::string& bytes) {
+    auto* copy = new VVisualCache;
+    std::istringstream in(bytes);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+    try {
+      copy->Load(stream);
+    } catch (...) {
+      copy->Release();
+      throw;
+    }
+    return copy;
+  };
+  const struct { int32_t dx, dy; } inside[] = {{-16000, 16000}, {16384, -16384}, {0, 0}, {390, 90}};
+  for (const auto& c : inside) {
+    VVisualCache* copy = read(with_offsets(c.dx, c.dy));
+    counter = 1;
+    copy->AssignIndices(&counter);
+    copy->ResolveAttachments();
+    VVisualTraceLabel* found = nullptr;
+    VVisualGraphTrace* trace = nullptr;
+    for (int32_t i = 0; i < copy->GetChildCount(); ++i) {
+      if (auto* l = dynamic_cast<VVisualTraceLabel*>(copy->ChildAt(i))) found = l;
+      if (auto* t = dynamic_cast<VVisualGraphTrace*>(copy->ChildAt(i))) trace = t;
+    }
+    ASSERT_TRUE(found && trace);
+    // The report's data are not reachable by path here: the trace is bound to them again.
+    trace->Bind(knee_, nullptr);
+    trace->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0, 4, U("s")));
+    trace->SetProperty(VVisualGraphTrace::kPropertyValueAxis,
+                       VRange(0, 400, trace->GetValueRange().GetUnit()));
+    found->SetProperty(16, VDouble(1.5, U("s")));
+    const auto paint = [&] {
+      plat::gfx::DeviceContext dc(bitmap_);
+      dc.fill_solid_rect(kLabelPane, kWhite);
+      dc.set_bk_color(kWhite);
+      copy->SetRect(kLabelPane);
+      copy->UpdateRect(kLabelPane, VVisualArea::kStateLayout);
+      copy->Paint(dc, kLabelPane);
+      found->SetRect(kLabelPane);
+      const plat::Rect drawn = found->Draw(dc);
+      found->Erase(dc);
+      return drawn;
+    };
+    const plat::Rect drawn = paint();
+    EXPECT_FALSE(drawn.is_empty()) << c.dx << ", " << c.dy;
+    EXPECT_TRUE(kLabelPane.contains(drawn)) << c.dx << ", " << c.dy;
+    // Past the top of the value axis the tip is not shown, nor the label.
+    trace->SetProperty(VVisualGraphTrace::kPropertyValueAxis,
+                       VRange(0, 100, trace->GetValueRange().GetUnit()));
+    EXPECT_TRUE(paint().is_empty()) << c.dx << ", " << c.dy;
+    // Axes without width map the tip anywhere: the label stays within the pane or is not drawn.
+    trace->SetProperty(VVisualGraphTrace::kPropertyValueAxis,
+                       VRange(150, 150, trace->GetValueRange().GetUnit()));
+    EXPECT_TRUE(kLabelPane.contains(paint()) || paint().is_empty()) << c.dx << ", " << c.dy;
+    trace->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(1.4, 1.4, U("s")));
+    EXPECT_TRUE(kLabelPane.contains(paint()) || paint().is_empty()) << c.dx << ", " << c.dy;
+    copy->Release();
+  }
+  for (const auto& c : {std::pair{2000000000, 0}, std::pair{0, -2147483647 - 1}}) {
+    EXPECT_THROW(read(with_offsets(c.first, c.second))->Release(), std::exception)
+        << c.first << ", " << c.second;
+  }
+}
+
 // A toe-off time of 1.0 +- 0.2 s over the pane.
 class SingleValueCursorTest : public TraceLabelTest {
  protected:
