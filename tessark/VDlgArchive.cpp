@@ -4,6 +4,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
 #include "resources/control/ControlStrings.h"
+#include "tessark/VControlDialog.h"
 #include "tessark/VTessarkPreferences.h"
 
 namespace {
@@ -32,7 +33,7 @@ int VDlgArchive::DoModal() {
                                   {"526", destination},
                                   {"529", Box(leaveSubnodes)},
                                   {"530", Box(removeDataFiles)}};
-    const int result = plat::prompt::run_dialog(kDialogId, &fields);
+    const int result = tessark::RunControlDialog(kDialogId, fields);
     destination = fields.get("526").value_or("");
     leaveSubnodes = fields.get("529").value_or("0") == "1";
     removeDataFiles = fields.get("530").value_or("1") == "1";
@@ -65,7 +66,7 @@ int CSaveArchiveDlg::DoModal() {
   if (!answer.confirmed || answer.path().empty()) return plat::prompt::kDialogCancel;
   path = answer.path();
   plat::prompt::FieldMap fields{{"583", comment}, {"582", ignoreAvi ? "1" : "0"}};
-  if (plat::prompt::run_dialog(kTemplateId, &fields) != plat::prompt::kDialogOk)
+  if (tessark::RunControlDialog(kTemplateId, fields) != plat::prompt::kDialogOk)
     return plat::prompt::kDialogCancel;
   comment = fields.get("583").value_or("");
   ignoreAvi = fields.get("582").value_or("1") == "1";

@@ -15,6 +15,7 @@
 #include "resources/control/ControlStrings.h"
 #include "tessark/TessarkPaths.h"
 #include "tessark/TessarkPickers.h"
+#include "tessark/VControlDialog.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VTessarkPreferences.h"
 
@@ -64,12 +65,29 @@ int VDlgNewDB::DoModal() {
   std::sort(templates.begin(), templates.end());
   if (templates.empty())
     plat::prompt::message_box(ids::kNoTemplates, plat::prompt::kOk, plat::prompt::kIconWarning);
+  std::string listing;
+  for (const std::string& file : templates) listing += file + '\n';
+  std::string chosen_template = templates.empty() ? std::string() : templates.front();
   for (;;) {
     plat::prompt::FieldMap fields{{"511", location},
                                   {"515", name},
                                   {"516", description},
-                                  {"514", templates.empty() ? std::string() : templates.front()}};
-    const int result = plat::prompt::run_dialog(kDialogId, &fields);
+                                  {"514.items", listing},
+                                  {"514", chosen_template}};
+    const int result = tessark::RunControlDialog(kDialogId, fields);
+    if (result == kBrowse) {
+      // The location is chosen among the folders; what was typed stays.
+      name = fields.get("515").value_or("");
+      description = fields.get("516").value_or("");
+      chosen_template = fields.get("514").value_or("");
+      plat::prompt::FolderRequest request;
+      request.prompt = "Please specify root folder for database:";
+      if (const std::optional<std::string> folder = plat::prompt::choose_folder(request))
+        location = *folder;
+      else
+        location = fields.get("511").value_or("");
+      continue;
+    }
     if (result != plat::prompt::kDialogOk) return result;
     location = TrimmedLocation(fields.get("511").value_or(""));
     name = fields.get("515").value_or("");
@@ -106,10 +124,11 @@ int VDlgBrowseDB::DoModal() {
   VTessarkPreferences& preferences = VTessarkPreferences::Get();
   if (m_creationMode && !Create()) return plat::prompt::kDialogCancel;
   for (;;) {
+    // Each row shows a root file's path, whose file name is the database's name.
     std::string listing;
-    for (const Row& row : Rows()) listing += row.name + '\t' + row.path + '\n';
-    plat::prompt::FieldMap fields{{"509", preferences.CurrentPath()}, {"list", listing}};
-    const int result = plat::prompt::run_dialog(kDialogId, &fields);
+    for (const Row& row : Rows()) listing += row.path + '\n';
+    plat::prompt::FieldMap fields{{"509.items", listing}, {"509", preferences.CurrentPath()}};
+    const int result = tessark::RunControlDialog(kDialogId, fields);
     const std::string marked = fields.get("509").value_or("");
     switch (result) {
       case plat::prompt::kDialogOk:

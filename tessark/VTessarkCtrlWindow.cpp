@@ -1092,9 +1092,11 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   menu->append(mf::kSeparator);
   auto import_from = std::make_unique<plat::menu::Menu>();
   import_from->append(mf::kString, kCmdImportNode, "Tessark Node");
+  import_from->append(mf::kString, kCmdAutoImport, "Auto Import");
   import_from->append(mf::kString, kCmdImportZip, "Zip");
   menu->append_popup(mf::kPopup, std::move(import_from), "Import From");
   auto export_to = std::make_unique<plat::menu::Menu>();
+  export_to->append(mf::kString, kCmdExportExcel, "Excel");
   export_to->append(mf::kString, kCmdExportZip, "Zip");
   menu->append_popup(mf::kPopup, std::move(export_to), "Export To");
   menu->append(mf::kSeparator);
