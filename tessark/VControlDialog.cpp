@@ -73,15 +73,18 @@ std::string EntryText(plat::Handle control, bool list, intptr_t index) {
 }  // namespace
 
 int RunControlDialog(uint32_t template_id, plat::prompt::FieldMap& fields,
-                     const std::string& caption) {
-  VControlDialog dialog(template_id, fields, caption);
+                     const std::string& caption, OnListSelect on_select) {
+  VControlDialog dialog(template_id, fields, caption, std::move(on_select));
   const int32_t result = dialog.do_modal();
   return result < 0 ? plat::prompt::kDialogCancel : result;
 }
 
 VControlDialog::VControlDialog(uint32_t template_id, plat::prompt::FieldMap& fields,
-                               std::string caption)
-    : Dialog(template_id), m_fields(fields), m_caption(std::move(caption)) {
+                               std::string caption, OnListSelect on_select)
+    : Dialog(template_id),
+      m_fields(fields),
+      m_caption(std::move(caption)),
+      m_onSelect(std::move(on_select)) {
   // A caption given replaces the template's before the window is made.
   if (!m_caption.empty() && dialog_template() != nullptr) {
     plat::res::DialogTemplate copy = *dialog_template();
@@ -178,6 +181,12 @@ void VControlDialog::ReadBack() {
 
 bool VControlDialog::on_command(uint32_t id, uint16_t code, plat::Handle control) {
   const plat::res::DialogControl* c = ControlOfId(static_cast<int32_t>(id));
+  if (c != nullptr && IsClass(*c, "ListBox") && code == ctl::lbn::kSelChange && m_onSelect) {
+    const intptr_t row =
+        plat::ui::send_message(item(static_cast<int32_t>(id)), ctl::lb::kGetCurSel, 0, 0);
+    m_onSelect(*this, static_cast<int32_t>(id), static_cast<int32_t>(row));
+    return true;
+  }
   if (c != nullptr && IsClass(*c, "ListBox") && code == ctl::lbn::kDblClk) {
     ReadBack();
     end_dialog(plat::dlg::kIdOk);

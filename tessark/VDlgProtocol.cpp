@@ -4,9 +4,11 @@
 
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
+#include "platform/ui/Window.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/TessarkPaths.h"
 #include "tessark/VControlDialog.h"
+#include "tessark/VStepPage.h"
 #include "tessark/VTessarkDDV.h"
 #include "tessark/VTessarkNode.h"
 
@@ -84,7 +86,15 @@ int VDlgProtocolSelection::DoModal() {
         {"569", has_row ? lines[static_cast<size_t>(selected)] : std::string()},
         {"572", StepDisplay(has_row ? selected : -1)},
         {"581", has_row ? m_steps[static_cast<size_t>(selected)].webLink : std::string()}};
-    const int result = tessark::RunControlDialog(kDialogId, fields);
+    // A row chosen shows its step and the step's page.
+    const auto show_step = [this](plat::dlg::Dialog& dialog, int32_t, int32_t row) {
+      const bool valid = row >= 0 && static_cast<size_t>(row) < m_steps.size();
+      plat::ui::set_window_text(dialog.item(kNextStep), StepDisplay(valid ? row : -1));
+      plat::ui::set_window_text(dialog.item(kStepPage),
+                                valid ? m_steps[static_cast<size_t>(row)].webLink : std::string());
+    };
+    tessark::RegisterStepPageClass();
+    const int result = tessark::RunControlDialog(kDialogId, fields, {}, show_step);
     // The row chosen in the list, by its place.
     const std::string row = fields.get("569").value_or("");
     selected = -1;

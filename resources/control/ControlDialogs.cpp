@@ -139,9 +139,8 @@ constexpr plat::res::DialogControlEntry kProtocolSelectionControls[] = {
     {"Static", "", control_ids::kNextStep, kLabel, 60, 113, 147, 8},
     {"Button", "Go to Step", control_ids::kChooseStep, kDefault, 7, 126, 60, 14},
     {"Button", "Exit Protocol", control_ids::kExitProtocol, kPush, 147, 126, 60, 14},
-    {"Edit", "", control_ids::kStepPage,
-     kChildVisible | st::kBorder | st::kVScroll | st::kEditMultiLine | st::kEditReadOnly, 214, 7,
-     200, 133},
+    // The step's web page, laid out as a page.
+    {"TessarkStepPage", "", control_ids::kStepPage, kChildVisible | st::kBorder, 214, 7, 200, 133},
 };
 
 // "Next step in Protocol": the step just done, its description and a value to choose.

@@ -16,6 +16,8 @@
 #include "tessark/VDlgArchive.h"
 #include "tessark/VDlgBrowseDB.h"
 #include "tessark/VDlgProtocol.h"
+#include "tessark/VStepPage.h"
+#include "tessark/VTessarkProtocol.h"
 #include "tessark/VTessarkSearch.h"
 #include "tessark/tests/ControlFixture.h"
 
@@ -95,6 +97,36 @@ TEST_F(ControlDialogs, TheShortcutMenuOffersAutoImportAndExportToExcel) {
                          plat::ui::make_lparam(row.left + 2, row.top + 2));
   plat::ui::pump_pending();
   EXPECT_NE(Child(gait1, "Walk3"), 0u);
+}
+
+TEST_F(ControlDialogs, ProtocolSelectionShowsTheChosenStepsPageLaidOut) {
+  const std::string walk_page =
+      Write("protocol/walk.html",
+            "<html><head><title>Walk barefoot</title></head>"
+            "<body><h1>Walk</h1><p>Ten metres, barefoot.</p></body></html>");
+  const std::string run_page =
+      Write("protocol/run.html", "<html><head><title>Run</title></head><body>Run.</body></html>");
+  std::vector<STessarkProtocolEntry> steps(2);
+  steps[0].name = "Walk";
+  steps[0].repetitions = 2;
+  steps[0].webLink = walk_page;
+  steps[1].name = "Run";
+  steps[1].repetitions = 1;
+  steps[1].webLink = "file://" + run_page;
+  VDlgProtocolSelection selection(steps, 0, plat::kNullHandle);
+  prompts()
+      .expect_dialog(VDlgProtocolSelection::kDialogId)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_EQ(tessark::StepPageTitle(dialog.control(581)), "Walk barefoot");
+        EXPECT_EQ(dialog.text(572), "Walk (1 of 2)");
+        // Choosing the next row shows its step and its page.
+        EXPECT_TRUE(dialog.select(569, 1));
+        EXPECT_EQ(dialog.text(572), "Run (1 of 1)");
+        EXPECT_EQ(tessark::StepPageTitle(dialog.control(581)), "Run");
+      })
+      .answer(VDlgProtocolSelection::kChooseStep);
+  EXPECT_EQ(selection.DoModal(), plat::prompt::kDialogOk);
+  EXPECT_EQ(selection.chosen, 1);
 }
 
 }  // namespace
