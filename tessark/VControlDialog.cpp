@@ -73,14 +73,14 @@ std::string EntryText(plat::Handle control, bool list, intptr_t index) {
 }  // namespace
 
 int RunControlDialog(uint32_t template_id, plat::prompt::FieldMap& fields,
-                     const std::string& caption, OnListSelect on_select) {
+                     const std::string& caption, OnControlChange on_select) {
   VControlDialog dialog(template_id, fields, caption, std::move(on_select));
   const int32_t result = dialog.do_modal();
   return result < 0 ? plat::prompt::kDialogCancel : result;
 }
 
 VControlDialog::VControlDialog(uint32_t template_id, plat::prompt::FieldMap& fields,
-                               std::string caption, OnListSelect on_select)
+                               std::string caption, OnControlChange on_select)
     : Dialog(template_id),
       m_fields(fields),
       m_caption(std::move(caption)),
@@ -190,6 +190,12 @@ bool VControlDialog::on_command(uint32_t id, uint16_t code, plat::Handle control
   if (c != nullptr && IsClass(*c, "ListBox") && code == ctl::lbn::kDblClk) {
     ReadBack();
     end_dialog(plat::dlg::kIdOk);
+    return true;
+  }
+  if (c != nullptr && IsCheckOrRadio(*c) && code == ctl::bn::kClicked && m_onSelect) {
+    const intptr_t state =
+        plat::ui::send_message(item(static_cast<int32_t>(id)), ctl::bm::kGetCheck, 0, 0);
+    m_onSelect(*this, static_cast<int32_t>(id), static_cast<int32_t>(state));
     return true;
   }
   const bool cancel = id == plat::dlg::kIdCancel && m_dismissed == plat::dlg::kIdCancel;

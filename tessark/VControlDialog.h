@@ -24,20 +24,21 @@
 namespace tessark {
 
 // What a dialog does while it is open when the row chosen in one of its lists changes (the list's
-// id and the row, -1 for none).
-using OnListSelect = std::function<void(plat::dlg::Dialog& dialog, int32_t list, int32_t row)>;
+// id and the row, -1 for none) or one of its check boxes is clicked (its id and its new state).
+using OnControlChange =
+    std::function<void(plat::dlg::Dialog& dialog, int32_t control, int32_t value)>;
 
 // Runs the dialog of that template modally with the fields; the id it ended with (Cancel when it
 // could not be shown).
 int RunControlDialog(uint32_t template_id, plat::prompt::FieldMap& fields,
-                     const std::string& caption = {}, OnListSelect on_select = {});
+                     const std::string& caption = {}, OnControlChange on_select = {});
 
 inline constexpr int kDismissed = 0;
 
 class VControlDialog : public plat::dlg::Dialog {
  public:
   VControlDialog(uint32_t template_id, plat::prompt::FieldMap& fields, std::string caption,
-                 OnListSelect on_select = {});
+                 OnControlChange on_select = {});
 
  protected:
   bool on_init_dialog() override;
@@ -51,7 +52,7 @@ class VControlDialog : public plat::dlg::Dialog {
 
   plat::prompt::FieldMap& m_fields;
   std::string m_caption;
-  OnListSelect m_onSelect;
+  OnControlChange m_onSelect;
   int32_t m_dismissed = plat::dlg::kIdCancel;
 };
 

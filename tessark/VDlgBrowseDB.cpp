@@ -12,6 +12,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/IniFile.h"
+#include "platform/ui/Window.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/TessarkPaths.h"
 #include "tessark/TessarkPickers.h"
@@ -127,8 +128,23 @@ int VDlgBrowseDB::DoModal() {
     // Each row shows a root file's path, whose file name is the database's name.
     std::string listing;
     for (const Row& row : Rows()) listing += row.path + '\n';
-    plat::prompt::FieldMap fields{{"509.items", listing}, {"509", preferences.CurrentPath()}};
-    const int result = tessark::RunControlDialog(kDialogId, fields);
+    // Remove is greyed while the current database's row is chosen.
+    const std::string current = StemOf(preferences.CurrentPath());
+    const std::vector<Row> rows = Rows();
+    const auto removable = [&](int32_t row) {
+      return row >= 0 && static_cast<size_t>(row) < rows.size() &&
+             rows[static_cast<size_t>(row)].name != current;
+    };
+    bool current_listed = false;
+    for (const Row& row : rows)
+      current_listed = current_listed || row.path == preferences.CurrentPath();
+    plat::prompt::FieldMap fields{{"509.items", listing},
+                                  {"509", preferences.CurrentPath()},
+                                  {"510.enabled", current_listed ? "0" : "1"}};
+    const auto follow_row = [&](plat::dlg::Dialog& dialog, int32_t, int32_t row) {
+      plat::ui::enable_window(dialog.item(kRemove), removable(row));
+    };
+    const int result = tessark::RunControlDialog(kDialogId, fields, {}, follow_row);
     const std::string marked = fields.get("509").value_or("");
     switch (result) {
       case plat::prompt::kDialogOk:

@@ -355,7 +355,11 @@ TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
       .expect_dialog(VDlgArchive::kDialogId)
       .set_field("526", store)
       .set_field("529", "0")
-      .set_field("530", "0")  // taken back: without the subnodes the data files go
+      .drive([](plat::dlg::DialogDriver& archive) {
+        // Taken back: without the subnodes the data files go.
+        EXPECT_TRUE(archive.click(530));
+        EXPECT_EQ(archive.check_state(530), 1);
+      })
       .answer(plat::prompt::kDialogOk);
   Call(VTessarkCtrl::kDispArchive);
 
