@@ -358,6 +358,27 @@ SSearchCriteria VTessarkSearch::CriteriaOf(const Settings& settings) {
   return criteria;
 }
 
+std::string VTessarkSearch::FieldChoices() {
+  // The active node's sections, and the fields of each, one "section<TAB>field" a line.
+  const auto split = [](const std::string& list) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < list.size()) {
+      size_t end = list.find(';', start);
+      if (end == std::string::npos) end = list.size();
+      if (end > start) parts.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    return parts;
+  };
+  std::string choices;
+  for (const std::string& section : split(m_control.EnumerateDiscreteData(0, {}, {}).ToText())) {
+    for (const std::string& field : split(m_control.EnumerateDiscreteData(0, section, {}).ToText()))
+      choices += section + '\t' + field + '\n';
+  }
+  return choices;
+}
+
 void VTessarkSearch::RunSheet() {
   VHierarchyDatabase& db = m_control.Database();
   Settings settings = LoadSettings();
@@ -387,7 +408,7 @@ void VTessarkSearch::RunSheet() {
       {"533", settings.criteria.low},
       {"534", settings.criteria.high},
       {"535", settings.criteria.text},
-      {"532.items", saved_field},
+      {"532.items", FieldChoices()},
       {"532", saved_field}};
   const int result = tessark::RunControlDialog(kSearchPage, fields);
   if (result != kNewSearch && result != kContinueSearch) return;

@@ -337,6 +337,36 @@ TEST_F(ControlSearch, CancelInTheProgressWindowStopsTheWalkAndKeepsWhatWasFound)
   EXPECT_EQ(search.ResultNodes(), found);
 }
 
+TEST_F(ControlSearch, TheSearchPageOffersTheActiveNodesFieldsForAValueSearch) {
+  Open();
+  const Item fast = Open({"Bob", "Gait2", "Fast"});
+  ASSERT_NE(fast, 0u);
+  ctrl().SetActiveNode(Id(fast));
+  prompts()
+      .expect_dialog(VTessarkSearch::kSearchPage)
+      .drive([](plat::dlg::DialogDriver& page) {
+        EXPECT_TRUE(page.select_text(532, "Measures\tSTEPS"));
+        EXPECT_TRUE(page.set_check(536, true));
+        EXPECT_TRUE(page.set_check(538, true));
+        EXPECT_TRUE(page.set_text(533, "0"));
+        EXPECT_TRUE(page.set_text(534, "1000"));
+      })
+      .answer(VTessarkSearch::kNewSearch);
+  prompts()
+      .expect_dialog(VTessarkSearch::kResultsPage)
+      .with_caption("Total matches: 1")
+      .drive([](plat::dlg::DialogDriver& results) { EXPECT_TRUE(results.select(541, 0)); })
+      .answer(plat::prompt::kDialogOk);
+  std::vector<plat::com::Variant> none;
+  ctrl().invoke(VTessarkCtrl::kDispSearch, plat::com::dispatch_flags::kMethod, none, nullptr);
+  ASSERT_NE(ctrl().GetActiveItem(), 0u);
+  EXPECT_EQ(tree().text(ctrl().GetActiveItem()), "Short") << "300 steps lie between 0 and 1000";
+  const VTessarkSearch::Settings kept = VTessarkSearch::LoadSettings();
+  EXPECT_EQ(kept.criteria.section, "Measures");
+  EXPECT_EQ(kept.criteria.field, "STEPS");
+  EXPECT_EQ(kept.fieldMode, 1);
+}
+
 TEST_F(ControlSearch, TheSearchSheetMakesThePickedResultActive) {
   Open();
   prompts()
