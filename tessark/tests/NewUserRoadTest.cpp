@@ -3,7 +3,8 @@
 // answered through its template): a database made from nothing with the hierarchy template that
 // ships beside the control's library, remembered for the next start; a patient, a session and
 // trials; a loose capture imported; marks, copy and paste; a search with its results; the
-// hierarchy exported to a workbook. The node files on disk are checked at the end.
+// hierarchy exported to a workbook; a session archived and restored. The node files on disk are
+// checked at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "platform/ui/Keys.h"
 #include "tessark/CTessarkApp.h"
 #include "tessark/TessarkClassIds.h"
+#include "tessark/VDlgArchive.h"
 #include "tessark/VDlgBrowseDB.h"
 #include "tessark/VTessarkSearch.h"
 #include "tessark/tests/ControlFixture.h"
@@ -208,10 +210,38 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   Command(VTessarkCtrl::kCmdExportExcel);
   EXPECT_TRUE(fs::exists(workbook));
 
+  // 8. The session Gait1 is archived to a store and restored from it.
+  const std::string store = data + "/store";
+  fs::create_directories(store);
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(gait1)});
+  prompts()
+      .expect_dialog(VDlgArchive::kDialogId)
+      .drive([&](plat::dlg::DialogDriver& archive) {
+        EXPECT_NE(archive.text(528).find("Gait1"), std::string::npos);
+        EXPECT_TRUE(archive.set_text(526, store));
+      })
+      .answer(plat::prompt::kDialogOk);
+  Call(VTessarkCtrl::kDispArchive);
+  EXPECT_TRUE(fs::exists(store + "/Gait1/Walk2.c3d"));
+  EXPECT_FALSE(fs::exists(db + "Ann/Gait1/Walk2.c3d")) << "the data files went to the store";
+  EXPECT_EQ(Key(session_file, "Node Information", "ARCHIVE"), store);
+  const auto archived = Find(Find(ctl::tvi::kRoot, "Ann"), "Gait1");
+  ASSERT_NE(archived, 0u);
+  Select(archived);
+  Command(VTessarkCtrl::kCmdRestore);
+  EXPECT_TRUE(fs::exists(db + "Ann/Gait1/Walk2.c3d"));
+  EXPECT_EQ(Key(session_file, "Node Information", "ARCHIVE"), "");
+  // The restored session shows its trials again.
+  const auto restored = Find(Find(ctl::tvi::kRoot, "Ann"), "Gait1");
+  ASSERT_NE(restored, 0u);
+  hosted_->ExpandItem(restored);
+  EXPECT_NE(Find(restored, "Walk1"), 0u);
+  EXPECT_NE(Find(restored, "Walk2"), 0u);
+
   // The next start opens the same database without asking.
   Unhost();
-  // On disk: the imported trial and the pasted copy are nodes of their sessions, and the
-  // sessions count their trials.
+  // On disk: the imported trial and the pasted copy are nodes of their sessions, and a session
+  // opened in the tree counts its trials.
   std::vector<std::string> nodes;
   for (const auto& e : fs::recursive_directory_iterator(db))
     if (e.path().extension() == ".tnf") nodes.push_back(fs::relative(e.path(), db).string());
@@ -225,7 +255,7 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
     if (node.starts_with("Ann/Gait2/Walk")) EXPECT_NE(parent.find("Session"), std::string::npos);
     EXPECT_EQ(Key(db + node, "LOCK_INFO", "CURR_USER"), "") << "no mark is left behind";
   }
-  EXPECT_EQ(Key(session_file, "Child Count", "TRIAL"), "2");
+  EXPECT_EQ(Key(db + "Ann/Gait2/Gait2.Session 1.tnf", "Child Count", "TRIAL"), "1");
   VTessarkPreferences::Release();
   EXPECT_EQ(VTessarkPreferences::Profile().get_string(VTessarkPreferences::kSection,
                                                       "Tessark Node Path 0"),
