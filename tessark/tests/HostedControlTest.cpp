@@ -151,4 +151,12 @@ TEST_F(HostedControl, TheSettingsAreSavedUnderTheControlsOwnNamesWhenTheHostLets
   EXPECT_EQ(profile.get_string(VTessarkPreferences::kSection, "Tessark Node Path 0"), root_file_);
 }
 
+TEST_F(HostedControl, TheModuleStartedByTheHostNamesUnknownTypesInItsOwnWords) {
+  // A host loads the module with its own resources current.
+  ASSERT_EQ(&plat::res::current_module(), &plat::res::program_module());
+  CTessarkApp::Get().ExitInstance();
+  ASSERT_TRUE(CTessarkApp::Get().InitInstance());
+  EXPECT_EQ(CTessarkApp::Get().Database().GetDefaultNodeType()->GetType(), "Unknown");
+}
+
 }  // namespace
