@@ -7,7 +7,8 @@
 // level reads every node's file (its parent tag places it), so expanding all is also set beside a
 // walk that reads every node file once ("expand_vs_walk_read"), the least such a build can cost.
 // The first pass over a database writes its nodes' counts into their files; it is not timed, and
-// its close is reported apart ("first_close_ms").
+// its close is reported apart ("first_close_ms", and "first_close_vs_close" against a later
+// close, which finds every count already in its file and writes nothing).
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -284,6 +285,8 @@ void Run(benchmark::State& state, int patients, int sessions, int trials,
   state.counters["expand_vs_walk_read"] = expand / total.walk_read;
   state.counters["expand_us_per_node"] = expand / n / static_cast<double>(nodes) * 1e6;
   state.counters["close_vs_walk"] = close / walk;
+  // The first close of a new database against a later close of the same one (aim: within 2).
+  if (close > 0) state.counters["first_close_vs_close"] = first.close / (close / n);
 }
 
 void BM_ControlTreeHierarchy(benchmark::State& state) { Run(state, 100, 10, 9); }

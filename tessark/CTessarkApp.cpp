@@ -32,12 +32,15 @@ CTessarkApp::CTessarkApp()
 
 bool CTessarkApp::InitInstance() {
   if (m_database) return true;
+  // The module starts when a host loads it, with the host's resources current.
+  plat::res::ScopedResourceModule resources(resources::control_module());
   plat::ctl::register_controls();
   m_database = std::make_unique<VHierarchyDatabase>();
   return true;
 }
 
 int32_t CTessarkApp::ExitInstance() {
+  plat::res::ScopedResourceModule resources(resources::control_module());
   m_database.reset();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dlg/PropertySheet.h"
 #include "platform/res/ResourceModule.h"
+#include "resources/control/ControlResources.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/CTessarkApp.h"
 #include "tessark/TessarkClassIds.h"
@@ -24,10 +25,12 @@ plat::com::HResult CTessarkPropPage::query_interface(const plat::com::Guid& iid,
 const plat::com::Guid& CTessarkPropPage::GetClassID() const { return tessark_ids::kPropPageClass; }
 
 std::string CTessarkPropPage::GetCaption() const {
+  plat::res::ScopedResourceModule resources(resources::control_module());
   return plat::res::load_string(resources::control_ids::kPropPageCaption);
 }
 
 plat::dlg::PropertyPage& CTessarkPropPage::Page() {
+  plat::res::ScopedResourceModule resources(resources::control_module());
   if (!m_page) m_page = std::make_unique<plat::dlg::PropertyPage>(kDialogTemplate);
   return *m_page;
 }

@@ -1,9 +1,12 @@
 #include "tessark/VDlgArchive.h"
 
+#include "platform/ctl/ControlMessages.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
+#include "platform/ui/MessageQueue.h"
 #include "resources/control/ControlStrings.h"
+#include "tessark/VControlDialog.h"
 #include "tessark/VTessarkPreferences.h"
 
 namespace {
@@ -32,7 +35,15 @@ int VDlgArchive::DoModal() {
                                   {"526", destination},
                                   {"529", Box(leaveSubnodes)},
                                   {"530", Box(removeDataFiles)}};
-    const int result = plat::prompt::run_dialog(kDialogId, &fields);
+    // The data files can only be kept while the subnodes stay: a click on either box that
+    // leaves "Leave subnodes in tree" clear ticks "Remove all data files" again.
+    const auto keep_rule = [](plat::dlg::Dialog& dialog, int32_t, int32_t) {
+      const plat::Handle leave = dialog.item(kLeaveSubnodesBox);
+      if (plat::ui::send_message(leave, plat::ctl::bm::kGetCheck, 0, 0) != plat::ctl::kChecked)
+        plat::ui::send_message(dialog.item(kRemoveDataBox), plat::ctl::bm::kSetCheck,
+                               plat::ctl::kChecked, 0);
+    };
+    const int result = tessark::RunControlDialog(kDialogId, fields, {}, keep_rule);
     destination = fields.get("526").value_or("");
     leaveSubnodes = fields.get("529").value_or("0") == "1";
     removeDataFiles = fields.get("530").value_or("1") == "1";
@@ -65,7 +76,7 @@ int CSaveArchiveDlg::DoModal() {
   if (!answer.confirmed || answer.path().empty()) return plat::prompt::kDialogCancel;
   path = answer.path();
   plat::prompt::FieldMap fields{{"583", comment}, {"582", ignoreAvi ? "1" : "0"}};
-  if (plat::prompt::run_dialog(kTemplateId, &fields) != plat::prompt::kDialogOk)
+  if (tessark::RunControlDialog(kTemplateId, fields) != plat::prompt::kDialogOk)
     return plat::prompt::kDialogCancel;
   comment = fields.get("583").value_or("");
   ignoreAvi = fields.get("582").value_or("1") == "1";

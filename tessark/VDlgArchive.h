@@ -3,9 +3,9 @@
 // subnodes stay in the tree and its data files are removed. The two boxes start from the
 // control's profile (section "Archive Settings") and are stored there again on Archive.
 //
-// The dialog runs through the answer provider; its fields are "528" (the caption line), "526"
-// (the destination), "529" and "530" (the boxes, "1" ticked). Button 508 ("...") ends a showing
-// so the folder browser can run; the dialog is then shown again, as it stays open for a person.
+// The dialog is shown from its template: 528 the caption line, 526 the destination, 529 and 530
+// the boxes. Button 508 ("...") ends a showing so the folder browser can run; the dialog is then
+// shown again with what was typed.
 // User-interface thread only.
 
 #include <cstdint>
@@ -17,6 +17,8 @@ class VDlgArchive {
  public:
   static constexpr uint32_t kDialogId = 24;
   static constexpr int kBrowse = 508;
+  static constexpr int kLeaveSubnodesBox = 529;
+  static constexpr int kRemoveDataBox = 530;
 
   explicit VDlgArchive(plat::Handle parent) : m_parent(parent) {}
   // OK with the destination and the boxes set; Cancel.

@@ -12,9 +12,11 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/IniFile.h"
+#include "platform/ui/Window.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/TessarkPaths.h"
 #include "tessark/TessarkPickers.h"
+#include "tessark/VControlDialog.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VTessarkPreferences.h"
 
@@ -64,12 +66,29 @@ int VDlgNewDB::DoModal() {
   std::sort(templates.begin(), templates.end());
   if (templates.empty())
     plat::prompt::message_box(ids::kNoTemplates, plat::prompt::kOk, plat::prompt::kIconWarning);
+  std::string listing;
+  for (const std::string& file : templates) listing += file + '\n';
+  std::string chosen_template = templates.empty() ? std::string() : templates.front();
   for (;;) {
     plat::prompt::FieldMap fields{{"511", location},
                                   {"515", name},
                                   {"516", description},
-                                  {"514", templates.empty() ? std::string() : templates.front()}};
-    const int result = plat::prompt::run_dialog(kDialogId, &fields);
+                                  {"514.items", listing},
+                                  {"514", chosen_template}};
+    const int result = tessark::RunControlDialog(kDialogId, fields);
+    if (result == kBrowse) {
+      // The location is chosen among the folders; what was typed stays.
+      name = fields.get("515").value_or("");
+      description = fields.get("516").value_or("");
+      chosen_template = fields.get("514").value_or("");
+      plat::prompt::FolderRequest request;
+      request.prompt = "Please specify root folder for database:";
+      if (const std::optional<std::string> folder = plat::prompt::choose_folder(request))
+        location = *folder;
+      else
+        location = fields.get("511").value_or("");
+      continue;
+    }
     if (result != plat::prompt::kDialogOk) return result;
     location = TrimmedLocation(fields.get("511").value_or(""));
     name = fields.get("515").value_or("");
@@ -106,10 +125,26 @@ int VDlgBrowseDB::DoModal() {
   VTessarkPreferences& preferences = VTessarkPreferences::Get();
   if (m_creationMode && !Create()) return plat::prompt::kDialogCancel;
   for (;;) {
+    // Each row shows a root file's path, whose file name is the database's name.
     std::string listing;
-    for (const Row& row : Rows()) listing += row.name + '\t' + row.path + '\n';
-    plat::prompt::FieldMap fields{{"509", preferences.CurrentPath()}, {"list", listing}};
-    const int result = plat::prompt::run_dialog(kDialogId, &fields);
+    for (const Row& row : Rows()) listing += row.path + '\n';
+    // Remove is greyed while the current database's row is chosen.
+    const std::string current = StemOf(preferences.CurrentPath());
+    const std::vector<Row> rows = Rows();
+    const auto removable = [&](int32_t row) {
+      return row >= 0 && static_cast<size_t>(row) < rows.size() &&
+             rows[static_cast<size_t>(row)].name != current;
+    };
+    bool current_listed = false;
+    for (const Row& row : rows)
+      current_listed = current_listed || row.path == preferences.CurrentPath();
+    plat::prompt::FieldMap fields{{"509.items", listing},
+                                  {"509", preferences.CurrentPath()},
+                                  {"510.enabled", current_listed ? "0" : "1"}};
+    const auto follow_row = [&](plat::dlg::Dialog& dialog, int32_t, int32_t row) {
+      plat::ui::enable_window(dialog.item(kRemove), removable(row));
+    };
+    const int result = tessark::RunControlDialog(kDialogId, fields, {}, follow_row);
     const std::string marked = fields.get("509").value_or("");
     switch (result) {
       case plat::prompt::kDialogOk:

@@ -4,10 +4,10 @@
 // database; New Database (dialog 20) asks where, under what name and from which definition
 // template a new database is made.
 //
-// The dialogs run through the answer provider: each showing of Open Database ends with the
-// button pressed (Open, Browse..., New..., Remove or Cancel) and the row marked in field "509"
-// (the root file's path); the dialog is shown again after Browse, New and Remove, as it stays
-// open for a person. User-interface thread only.
+// The dialogs are shown from their templates: each showing of Open Database ends with the
+// button pressed (Open, Browse..., New..., Remove or Cancel) and the row marked in list 509 (the
+// root file's path); the dialog is shown again after Browse, New and Remove, and New Database
+// again after its "..." (the folder browser). User-interface thread only.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +18,8 @@
 class VDlgNewDB {
  public:
   static constexpr uint32_t kDialogId = 20;
+  // "..." beside the location: the folder browser.
+  static constexpr int kBrowse = 508;
   explicit VDlgNewDB(plat::Handle parent) : m_parent(parent) {}
   // OK with the fields filled; Cancel. A dialog without name or location asks again.
   int DoModal();

@@ -4,8 +4,11 @@
 
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
+#include "platform/ui/Window.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/TessarkPaths.h"
+#include "tessark/VControlDialog.h"
+#include "tessark/VStepPage.h"
 #include "tessark/VTessarkDDV.h"
 #include "tessark/VTessarkNode.h"
 
@@ -39,8 +42,8 @@ std::string VDlgSelectProtocol::ListName(const std::string& path) {
 int VDlgSelectProtocol::DoModal() {
   std::string list;
   for (const std::string& path : paths) list += ListName(path) + '\n';
-  plat::prompt::FieldMap fields{{"561", list}};
-  const int result = plat::prompt::run_dialog(kDialogId, &fields);
+  plat::prompt::FieldMap fields{{"561.items", list}, {"561", ""}};
+  const int result = tessark::RunControlDialog(kDialogId, fields);
   if (result != plat::prompt::kDialogOk) return plat::prompt::kDialogCancel;
   chosenName.clear();
   // Only a listed protocol can be chosen.
@@ -77,19 +80,26 @@ int VDlgProtocolSelection::DoModal() {
   int32_t selected = m_current;
   for (;;) {
     const bool has_row = selected >= 0 && static_cast<size_t>(selected) < m_steps.size();
+    const std::vector<std::string> lines = Rows();
     plat::prompt::FieldMap fields{
-        {"569", rows},
-        {"selected", has_row ? std::to_string(selected) : std::string()},
+        {"569.items", rows},
+        {"569", has_row ? lines[static_cast<size_t>(selected)] : std::string()},
         {"572", StepDisplay(has_row ? selected : -1)},
         {"581", has_row ? m_steps[static_cast<size_t>(selected)].webLink : std::string()}};
-    const int result = plat::prompt::run_dialog(kDialogId, &fields);
-    const std::string row = fields.get("selected").value_or("");
-    int32_t index = -1;
-    const auto [end, error] = std::from_chars(row.data(), row.data() + row.size(), index);
-    selected = error == std::errc() && end == row.data() + row.size() && index >= 0 &&
-                       static_cast<size_t>(index) < m_steps.size()
-                   ? index
-                   : -1;
+    // A row chosen shows its step and the step's page.
+    const auto show_step = [this](plat::dlg::Dialog& dialog, int32_t, int32_t row) {
+      const bool valid = row >= 0 && static_cast<size_t>(row) < m_steps.size();
+      plat::ui::set_window_text(dialog.item(kNextStep), StepDisplay(valid ? row : -1));
+      plat::ui::set_window_text(dialog.item(kStepPage),
+                                valid ? m_steps[static_cast<size_t>(row)].webLink : std::string());
+    };
+    tessark::RegisterStepPageClass();
+    const int result = tessark::RunControlDialog(kDialogId, fields, {}, show_step);
+    // The row chosen in the list, by its place.
+    const std::string row = fields.get("569").value_or("");
+    selected = -1;
+    for (size_t i = 0; i < lines.size() && selected < 0; ++i)
+      if (!row.empty() && lines[i] == row) selected = static_cast<int32_t>(i);
     if (result == kChooseStep || result == plat::prompt::kDialogOk) {
       // Without a selected row the chosen step stays as it was.
       if (selected >= 0) chosen = selected;
@@ -116,25 +126,23 @@ int VDlgProceedProtocol::DoModal() {
   if (definition != nullptr) {
     for (const std::string& value : definition->GetValues()) values += value + '\n';
   }
+  const std::vector<std::string> offered = ValueLines(values);
   plat::prompt::FieldMap fields{
       {"573", completedStep},
       {"516", description},
       {"575", definition != nullptr ? definition->GetDescription() : std::string()},
-      {"576", values}};
-  const int result = plat::prompt::run_dialog(kDialogId, &fields);
+      {"576.items", values},
+      {"576", offered.empty() ? std::string() : offered.front()},
+      {"576.enabled", definition != nullptr ? "1" : "0"}};
+  const int result = tessark::RunControlDialog(kDialogId, fields);
   description = fields.get("516").value_or("");
   chosenValue.clear();
   if (result != plat::prompt::kDialogOk) return plat::prompt::kDialogCancel;
   if (definition != nullptr) {
     const std::string value = fields.get("576").value_or("");
-    const std::vector<std::string> offered = ValueLines(values);
-    // The combo box offers the definition's values and no others; untouched, the first.
-    if (value == values && !offered.empty()) {
-      chosenValue = offered.front();
-    } else {
-      for (const std::string& v : offered) {
-        if (v == value) chosenValue = value;
-      }
+    // The combo box offers the definition's values and no others.
+    for (const std::string& v : offered) {
+      if (v == value) chosenValue = value;
     }
   }
   return result;

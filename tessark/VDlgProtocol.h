@@ -4,14 +4,14 @@
 // pick the next step or leave the protocol, "Next step in Protocol" (dialog 41) confirms a
 // completed step and, where the step asks for one, a value from a list.
 //
-// The dialogs run through the answer provider with these fields:
-// - 36: "561" the protocol names, one a line; "561" comes back as the chosen name.
-// - 37: "569" one row a line ("image\tNAME\tTYPE\tdone / total"), "selected" the 0-based row
-//   ("" for none), "572" the step display, "581" the step's web link. Button 571 ends with the
-//   selected step chosen; 567 ("Exit Protocol") leaves the protocol after a warning when a step
-//   is not completed.
-// - 41: "573" the completed step, "516" the description, "575" the definition's description,
-//   "576" the values, one a line, and after OK the chosen one ("" when disabled).
+// The dialogs are shown from their templates:
+// - 36: list 561 of the protocol names; the row chosen is the protocol's name.
+// - 37: list 569, one row a step ("image\tNAME\tTYPE\tdone / total"), the current step's row
+//   chosen; 572 the step display and 581 the step's web page laid out as a page, both following
+//   the row chosen. Button 571 ends with the chosen row's step; 567 ("Exit Protocol") leaves the
+//   protocol after a warning when a step is not completed.
+// - 41: 573 the completed step, 516 the description, 575 the definition's description, combo
+//   box 576 its values (greyed without a definition), the first chosen.
 // User-interface thread only.
 
 #include <cstdint>
@@ -44,6 +44,8 @@ class VDlgProtocolSelection {
   static constexpr uint32_t kDialogId = 37;
   static constexpr int kChooseStep = 571;
   static constexpr int kExitProtocol = 567;
+  static constexpr int kNextStep = 572;
+  static constexpr int kStepPage = 581;
   VDlgProtocolSelection(const std::vector<STessarkProtocolEntry>& steps, int32_t current,
                         plat::Handle parent)
       : m_steps(steps), m_current(current), m_parent(parent) {}

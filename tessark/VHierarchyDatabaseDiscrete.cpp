@@ -20,7 +20,7 @@ namespace paths = tessark::paths;
 
 constexpr std::string_view kNodeDate = "NODEDATE";
 constexpr std::string_view kNodeTime = "NODETIME";
-constexpr std::string_view kInfoSuffix = "_INFO";
+constexpr std::string_view kDiscreteInfoSuffix = "_INFO";
 constexpr std::string_view kMultiLineKey = "Text";
 constexpr std::string_view kDatabaseSection = "DATABASE";
 constexpr std::string_view kDescriptionKey = "DESCRIPTION";
@@ -269,8 +269,8 @@ VTessarkVariant VHierarchyDatabase::EnumerateNodeSections(SItemInfo* node, std::
   for (const std::string& entry : names) {
     if (StartsWith(entry, filter)) list += entry + ';';
   }
-  if (section.size() >= kInfoSuffix.size() &&
-      section.substr(section.size() - kInfoSuffix.size()) == kInfoSuffix) {
+  if (section.size() >= kDiscreteInfoSuffix.size() &&
+      section.substr(section.size() - kDiscreteInfoSuffix.size()) == kDiscreteInfoSuffix) {
     list += std::string(kNodeDate) + ';' + std::string(kNodeTime) + ';';
   }
   return list.empty() ? VTessarkVariant::Error() : VTessarkVariant::Text(std::move(list));

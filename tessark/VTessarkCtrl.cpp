@@ -44,6 +44,8 @@ VTessarkCtrl::VTessarkCtrl(VHierarchyDatabase& database) : m_db(database) {
 }
 
 VTessarkCtrl::~VTessarkCtrl() {
+  // The host's last release ends the control with the host's resources current.
+  plat::res::ScopedResourceModule resources(resources::control_module());
   DestroyControlWindow();
   // The control's preferences are saved and let go; the next control reads them again.
   VTessarkPreferences::Release();
@@ -221,6 +223,7 @@ bool VTessarkCtrl::CreateControlWindow(plat::Handle parent, const plat::Rect& re
 
 void VTessarkCtrl::DestroyControlWindow() {
   if (m_window == plat::kNullHandle) return;
+  plat::res::ScopedResourceModule resources(resources::control_module());
   DestroyValueEditor();
   ClearAllMarked();
   if (m_activeItem != 0) SetActiveItem(0, true);

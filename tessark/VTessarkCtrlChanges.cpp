@@ -23,6 +23,7 @@
 #include "resources/control/ControlStrings.h"
 #include "tessark/SItemInfo.h"
 #include "tessark/TessarkPaths.h"
+#include "tessark/VControlDialog.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VDlgBrowseDB.h"
 #include "tessark/VHierarchyDatabase.h"
@@ -417,10 +418,10 @@ void VTessarkCtrl::SetClientEdge(bool edge) {
 }
 
 void VTessarkCtrl::AboutBox() {
-  plat::prompt::FieldMap fields{{"Version", "2.1.1 Release"},
-                                {"Build", "55515h"},
+  plat::prompt::FieldMap fields{{"584", "2.1.1 Release"},
+                                {"585", "55515h"},
                                 {"586", "The data-management control of the gait laboratory."}};
-  plat::prompt::run_dialog(kDialogAbout, &fields);
+  tessark::RunControlDialog(kDialogAbout, fields);
 }
 
 void VTessarkCtrl::OpenNode(uint32_t node_id) {

@@ -585,8 +585,14 @@ bool VTessarkCtrl::ReadAndInsertNode(SItemInfo* node, const std::string& path, S
       }
     }
   }
-  if (InsertNodeItem(ItemOfNode(parent), node->name, node) == 0) return false;
+  // The parent is known before the item goes in: a node file made as it goes in (a loose file
+  // imported) names its parent in its header.
+  SItemInfo* const previous_parent = node->parent;
   node->parent = parent;
+  if (InsertNodeItem(ItemOfNode(parent), node->name, node) == 0) {
+    node->parent = previous_parent;
+    return false;
+  }
   if (node->childState == SItemInfo::kChildrenUndetermined) {
     SetChildState(node, BuildTree(node->treeItem, true) != 0 ? SItemInfo::kHasChildren
                                                              : SItemInfo::kNoChildren);

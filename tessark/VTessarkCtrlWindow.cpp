@@ -19,6 +19,7 @@
 #include "platform/gfx/SystemColors.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
+#include "resources/control/ControlResources.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/SItemInfo.h"
 #include "tessark/VDirectoryTreeWatcher.h"
@@ -79,6 +81,8 @@ bool KeyDown(uint32_t key) { return plat::ui::key_state(key) < 0; }
 LResult FrameProc(plat::Handle window, uint32_t message, WParam wparam, LParam lparam) {
   VTessarkCtrl* control = ControlOf(window);
   if (control != nullptr) {
+    // The host's resources are current when its message loop calls here.
+    plat::res::ScopedResourceModule resources(resources::control_module());
     if (message == msg::kNotify && lparam != 0) {
       auto* header = reinterpret_cast<ctl::NotifyHeader*>(lparam);
       if (header->from == control->GetWindow()) return control->OnNotify(*header);
@@ -157,6 +161,9 @@ namespace tessark_window {
 LResult TreeProc(plat::Handle window, uint32_t message, WParam wparam, LParam lparam) {
   VTessarkCtrl* control = ControlOf(window);
   if (control == nullptr) return plat::ui::default_window_proc(window, message, wparam, lparam);
+  // Keys, mouse, commands and the watcher's change message come from the host's message loop,
+  // with the host's resources current.
+  plat::res::ScopedResourceModule resources(resources::control_module());
   auto base = reinterpret_cast<plat::ui::WindowProc>(control->BaseTreeProc());
   LResult result = 0;
   if (control->OnTreeMessage(message, wparam, lparam, result)) return result;
@@ -1085,9 +1092,11 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
   menu->append(mf::kSeparator);
   auto import_from = std::make_unique<plat::menu::Menu>();
   import_from->append(mf::kString, kCmdImportNode, "Tessark Node");
+  import_from->append(mf::kString, kCmdAutoImport, "Auto Import");
   import_from->append(mf::kString, kCmdImportZip, "Zip");
   menu->append_popup(mf::kPopup, std::move(import_from), "Import From");
   auto export_to = std::make_unique<plat::menu::Menu>();
+  export_to->append(mf::kString, kCmdExportExcel, "Excel");
   export_to->append(mf::kString, kCmdExportZip, "Zip");
   menu->append_popup(mf::kPopup, std::move(export_to), "Export To");
   menu->append(mf::kSeparator);

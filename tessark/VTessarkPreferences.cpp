@@ -6,6 +6,7 @@
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
+#include "resources/control/ControlResources.h"
 #include "resources/control/ControlStrings.h"
 
 namespace ids = resources::control_ids;
@@ -73,6 +74,8 @@ bool VTessarkPreferences::RemovePath(std::string_view path) {
 }
 
 void VTessarkPreferences::Load() {
+  // The value names are the control's own texts, whoever calls.
+  plat::res::ScopedResourceModule resources(resources::control_module());
   plat::store::AppProfile& profile = Profile();
   m_paths.clear();
   for (size_t n = 0;; ++n) {
@@ -85,6 +88,7 @@ void VTessarkPreferences::Load() {
 }
 
 void VTessarkPreferences::Save() {
+  plat::res::ScopedResourceModule resources(resources::control_module());
   plat::store::AppProfile& profile = Profile();
   profile.write_int(kSection, plat::res::load_string(ids::kLastTniPath), m_currentIndex);
   size_t n = 0;

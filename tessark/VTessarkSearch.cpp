@@ -18,6 +18,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/SItemInfo.h"
+#include "tessark/VControlDialog.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VNodeRegistry.h"
 #include "tessark/VTessarkBase.h"
@@ -357,27 +358,65 @@ SSearchCriteria VTessarkSearch::CriteriaOf(const Settings& settings) {
   return criteria;
 }
 
+std::string VTessarkSearch::FieldChoices() {
+  // The active node's sections, and the fields of each, one "section<TAB>field" a line.
+  const auto split = [](const std::string& list) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < list.size()) {
+      size_t end = list.find(';', start);
+      if (end == std::string::npos) end = list.size();
+      if (end > start) parts.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    return parts;
+  };
+  std::string choices;
+  for (const std::string& section : split(m_control.EnumerateDiscreteData(0, {}, {}).ToText())) {
+    for (const std::string& field : split(m_control.EnumerateDiscreteData(0, section, {}).ToText()))
+      choices += section + '\t' + field + '\n';
+  }
+  return choices;
+}
+
 void VTessarkSearch::RunSheet() {
   VHierarchyDatabase& db = m_control.Database();
   Settings settings = LoadSettings();
   const VTessarkNode* type =
       settings.typePosition > 0 ? db.GetNodeType(settings.typePosition) : nullptr;
+  std::string types;
+  for (int32_t i = 1; i <= static_cast<int32_t>(db.GetNodeTypeCount()); ++i)
+    types += db.GetNodeType(i)->GetType() + '\n';
+  types += plat::res::load_string(ids::kAllTypes);
+  const auto box = [](bool ticked) { return std::string(ticked ? "1" : "0"); };
+  const int32_t scope = settings.criteria.scope;
+  const int32_t mode = settings.fieldMode;
+  const std::string saved_field = settings.criteria.section.empty()
+                                      ? std::string()
+                                      : settings.criteria.section + '\t' + settings.criteria.field;
   plat::prompt::FieldMap fields{
       {"515", settings.criteria.name},
+      {"531.items", types},
       {"531", type != nullptr ? type->GetType() : plat::res::load_string(ids::kAllTypes)},
-      {"555", settings.criteria.matchCase ? "1" : "0"},
-      {"scope", std::to_string(settings.criteria.scope)},
-      {"mode", std::to_string(settings.fieldMode)},
+      {"555", box(settings.criteria.matchCase)},
+      {"536", box(scope == 0)},
+      {"537", box(scope == 1)},
+      {"542", box(scope == 2)},
+      {"547", box(mode == 0)},
+      {"538", box(mode == 1)},
+      {"539", box(mode == 2)},
       {"533", settings.criteria.low},
       {"534", settings.criteria.high},
       {"535", settings.criteria.text},
-      {"532", settings.criteria.section + '\t' + settings.criteria.field}};
-  const int result = plat::prompt::run_dialog(kSearchPage, &fields);
+      {"532.items", FieldChoices()},
+      {"532", saved_field}};
+  const int result = tessark::RunControlDialog(kSearchPage, fields);
   if (result != kNewSearch && result != kContinueSearch) return;
+  const auto ticked = [&fields](const char* id) { return fields.get(id).value_or("0") == "1"; };
   settings.criteria.name = fields.get("515").value_or("");
-  settings.criteria.matchCase = fields.get("555").value_or("0") == "1";
-  settings.criteria.scope = std::atoi(fields.get("scope").value_or("1").c_str());
-  settings.fieldMode = std::atoi(fields.get("mode").value_or("0").c_str());
+  settings.criteria.matchCase = ticked("555");
+  settings.criteria.scope = ticked("536") ? 0 : ticked("542") ? 2 : 1;
+  settings.fieldMode = ticked("538") ? 1 : ticked("539") ? 2 : 0;
   settings.criteria.low = fields.get("533").value_or("");
   settings.criteria.high = fields.get("534").value_or("");
   settings.criteria.text = fields.get("535").value_or("");
@@ -399,30 +438,34 @@ void VTessarkSearch::RunSheet() {
   }
   SaveSettings(settings);
   const SSearchCriteria criteria = CriteriaOf(settings);
-  // The interface stays alive while the walk runs.
-  const Progress pump = [](int32_t) {
-    plat::ui::pump_pending();
-    return true;
-  };
+  // The progress window counts the nodes visited and keeps the interface alive; its Cancel ends
+  // the walk at the next node.
+  tessark::VProgress progress(m_control.GetWindow());
+  progress.Open();
+  const Progress step = [&progress](int32_t) { return progress.Step(); };
   if (result == kNewSearch) {
-    NewSearch(criteria, pump);
+    NewSearch(criteria, step);
   } else {
-    SearchWalk(criteria, pump);
+    SearchWalk(criteria, step);
   }
 
+  // One row a result: the names of the node and its ancestors, one column a node type.
+  const std::vector<SItemInfo*> nodes = ResultNodes();
+  std::vector<std::string> lines;
   std::string rows;
-  for (SItemInfo* node : ResultNodes()) {
+  for (SItemInfo* node : nodes) {
     std::string line;
     for (const std::string& cell : RowOf(node)) line += cell + '\t';
+    lines.push_back(line);
     rows += line + '\n';
   }
-  plat::prompt::FieldMap results{{"541", ""}, {"rows", rows}};
-  if (plat::prompt::run_dialog(kResultsPage, &results, Title()) != plat::prompt::kDialogOk) return;
+  plat::prompt::FieldMap results{{"541.items", rows}, {"541", ""}};
+  if (tessark::RunControlDialog(kResultsPage, results, Title()) != plat::prompt::kDialogOk) return;
   const std::string row = results.get("541").value_or("");
-  const std::vector<SItemInfo*> nodes = ResultNodes();
   int32_t index = -1;
-  const auto [end, ec] = std::from_chars(row.data(), row.data() + row.size(), index);
-  if (ec != std::errc() || index < 0 || static_cast<size_t>(index) >= nodes.size()) return;
+  for (size_t i = 0; i < lines.size() && index < 0; ++i)
+    if (!row.empty() && lines[i] == row) index = static_cast<int32_t>(i);
+  if (index < 0) return;
   m_chosen = nodes[static_cast<size_t>(index)]->id;
   m_control.SetActiveNode(m_chosen);
 }

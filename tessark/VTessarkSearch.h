@@ -79,6 +79,8 @@ class VTessarkSearch {
   static SSearchCriteria CriteriaOf(const Settings& settings);
 
  private:
+  // The fields of the active node's discrete data the search page offers.
+  std::string FieldChoices();
   bool Test(SItemInfo* node, const SSearchCriteria& criteria, bool& failed);
 
   VTessarkCtrl& m_control;

@@ -33,6 +33,8 @@ using plat::com::Variant;
 
 constexpr int32_t kButtonSize = 20;
 constexpr int32_t kButtonStep = 24;
+// Room on either side of a button's text.
+constexpr int32_t kButtonTextPadding = 8;
 constexpr int32_t kButtonTop = 5;
 constexpr uint16_t kButtonClicked = 0;
 
@@ -214,11 +216,24 @@ void VTessarkDlg::RecalcLayout() {
   if (plat::Handle path = item(kPathText))
     ui::move_window(path, {client.left + kMarginLeft, client.bottom - kMarginBottom + 2,
                            client.right - kMarginRight, client.bottom - 2});
-  for (int32_t k = 0; k <= kLastNewButton - kFirstNewButton; ++k) {
-    if (plat::Handle button = item(kFirstNewButton + k)) {
-      const int32_t x = kMarginLeft + kButtonStep * k;
-      ui::move_window(button, {x, kButtonTop, x + kButtonSize, kButtonTop + kButtonSize});
+  // A button with a picture is square; one that shows its type's name is as wide as the name,
+  // so that the whole name can be read, and the buttons after it move along.
+  plat::gfx::DeviceContext measure;
+  measure.select_font(font());
+  int32_t x = kMarginLeft;
+  for (int32_t id = kFirstNewButton; id <= kLastNewButton; ++id) {
+    plat::Handle button = item(id);
+    if (button == plat::kNullHandle) {
+      x += kButtonStep;
+      continue;
     }
+    int32_t width = kButtonSize;
+    if (GetButtonImage(id) < 0) {
+      const int32_t text = measure.text_extent(ui::window_text(button)).cx;
+      width = std::max(kButtonSize, text + kButtonTextPadding);
+    }
+    ui::move_window(button, {x, kButtonTop, x + width, kButtonTop + kButtonSize});
+    x += width + (kButtonStep - kButtonSize);
   }
   const int32_t right = client.right - kMarginRight;
   if (plat::Handle search = item(kSearchButton))
@@ -349,6 +364,8 @@ void VTessarkDlg::UpdateNewButtons() {
       SetToolTip(button, text);
     }
   }
+  // The buttons' widths follow their new captions.
+  RecalcLayout();
   UpdateButtonStates();
 }
 

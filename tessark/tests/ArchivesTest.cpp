@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/store/AppProfile.h"
@@ -354,7 +355,11 @@ TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
       .expect_dialog(VDlgArchive::kDialogId)
       .set_field("526", store)
       .set_field("529", "0")
-      .set_field("530", "0")  // taken back: without the subnodes the data files go
+      .drive([](plat::dlg::DialogDriver& archive) {
+        // Taken back: without the subnodes the data files go.
+        EXPECT_TRUE(archive.click(530));
+        EXPECT_EQ(archive.check_state(530), 1);
+      })
       .answer(plat::prompt::kDialogOk);
   Call(VTessarkCtrl::kDispArchive);
 
@@ -783,23 +788,21 @@ TEST_F(Protocols, TheDialogsShowProgressAndOfferOnlyWhatTheyList) {
 
   VDlgSelectProtocol select(plat::kNullHandle);
   select.paths = {module_ + "Gait.csv"};
+  // OK with no row selected gives no name; the list offers only the protocols found.
   prompts()
       .expect_dialog(VDlgSelectProtocol::kDialogId)
-      .set_field("561", "")
+      .drive([](plat::dlg::DialogDriver& list) {
+        EXPECT_EQ(list.item_count(561), 1);
+        EXPECT_FALSE(list.select_text(561, "../../x"));
+      })
       .answer(plat::prompt::kDialogOk);
   EXPECT_EQ(select.DoModal(), plat::prompt::kDialogOk);
   EXPECT_EQ(select.chosenName, "");
-  prompts()
-      .expect_dialog(VDlgSelectProtocol::kDialogId)
-      .set_field("561", "../../x")
-      .answer(plat::prompt::kDialogOk);
-  select.DoModal();
-  EXPECT_EQ(select.chosenName, "") << "only a listed protocol is chosen";
 
   VDlgProceedProtocol proceed(plat::kNullHandle);
   prompts()
       .expect_dialog(VDlgProceedProtocol::kDialogId)
-      .set_field("576", "Typed")
+      .drive([](plat::dlg::DialogDriver& step) { EXPECT_FALSE(step.is_enabled(576)); })
       .answer(plat::prompt::kDialogOk);
   EXPECT_EQ(proceed.DoModal(), plat::prompt::kDialogOk);
   EXPECT_EQ(proceed.chosenValue, "") << "without a definition there is no value";

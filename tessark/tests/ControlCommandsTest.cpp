@@ -5,11 +5,14 @@
 
 #include <filesystem>
 
+#include "platform/dlg/DialogDriver.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/store/IniFile.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Window.h"
 #include "resources/control/ControlStrings.h"
+#include "tessark/VControlDialog.h"
 #include "tessark/VTessarkSearch.h"
 #include "tessark/tests/ControlFixture.h"
 
@@ -300,18 +303,85 @@ TEST_F(ControlSearch, ScopesAndANewSearch) {
   EXPECT_EQ(visits, 3) << "cancel stops at the next visit";
 }
 
+TEST_F(ControlSearch, CancelInTheProgressWindowStopsTheWalkAndKeepsWhatWasFound) {
+  Open();
+  VTessarkSearch& search = ctrl().Search();
+  search.ClearResults(true);
+  SSearchCriteria whole;
+  whole.scope = 0;
+  tessark::VProgress progress(ctrl().GetWindow());
+  ASSERT_TRUE(progress.Open());
+  int visits = 0;
+  // The person presses Cancel while the third node is visited: the click waits in the queue
+  // until the progress window's next step handles it.
+  const plat::Handle cancel = progress.item(plat::dlg::kIdCancel);
+  ASSERT_NE(cancel, plat::kNullHandle);
+  search.SearchWalk(whole, [&](int32_t) {
+    if (++visits == 3) {
+      const plat::Rect r = plat::ui::window_rect(cancel);
+      const plat::Point middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      plat::ui::inject_mouse_down(plat::ui::MouseButton::Left, middle);
+      plat::ui::inject_mouse_up(plat::ui::MouseButton::Left, middle);
+    }
+    return progress.Step();
+  });
+  EXPECT_TRUE(progress.Cancelled());
+  EXPECT_EQ(visits, 3) << "the walk ends at the step after the click";
+  EXPECT_EQ(plat::ui::window_text(progress.item(tessark::VProgress::kCounter)), "3");
+  // What was found before stays: the same as a walk stopped at its third node.
+  const std::vector<SItemInfo*> found = search.ResultNodes();
+  EXPECT_FALSE(found.empty());
+  search.ClearResults(true);
+  int steps = 0;
+  search.SearchWalk(whole, [&](int32_t) { return ++steps < 3; });
+  EXPECT_EQ(search.ResultNodes(), found);
+}
+
+TEST_F(ControlSearch, TheSearchPageOffersTheActiveNodesFieldsForAValueSearch) {
+  Open();
+  const Item fast = Open({"Bob", "Gait2", "Fast"});
+  ASSERT_NE(fast, 0u);
+  ctrl().SetActiveNode(Id(fast));
+  prompts()
+      .expect_dialog(VTessarkSearch::kSearchPage)
+      .drive([](plat::dlg::DialogDriver& page) {
+        EXPECT_TRUE(page.select_text(532, "Measures\tSTEPS"));
+        EXPECT_TRUE(page.set_check(536, true));
+        EXPECT_TRUE(page.set_check(538, true));
+        EXPECT_TRUE(page.set_text(533, "0"));
+        EXPECT_TRUE(page.set_text(534, "1000"));
+      })
+      .answer(VTessarkSearch::kNewSearch);
+  prompts()
+      .expect_dialog(VTessarkSearch::kResultsPage)
+      .with_caption("Total matches: 1")
+      .drive([](plat::dlg::DialogDriver& results) { EXPECT_TRUE(results.select(541, 0)); })
+      .answer(plat::prompt::kDialogOk);
+  std::vector<plat::com::Variant> none;
+  ctrl().invoke(VTessarkCtrl::kDispSearch, plat::com::dispatch_flags::kMethod, none, nullptr);
+  ASSERT_NE(ctrl().GetActiveItem(), 0u);
+  EXPECT_EQ(tree().text(ctrl().GetActiveItem()), "Short") << "300 steps lie between 0 and 1000";
+  const VTessarkSearch::Settings kept = VTessarkSearch::LoadSettings();
+  EXPECT_EQ(kept.criteria.section, "Measures");
+  EXPECT_EQ(kept.criteria.field, "STEPS");
+  EXPECT_EQ(kept.fieldMode, 1);
+}
+
 TEST_F(ControlSearch, TheSearchSheetMakesThePickedResultActive) {
   Open();
   prompts()
       .expect_dialog(VTessarkSearch::kSearchPage)
       .set_field("515", "S*")
-      .set_field("scope", "0")
+      .set_field("536", "1")
       .set_field("531", "Trial")
       .answer(VTessarkSearch::kNewSearch);
   prompts()
       .expect_dialog(VTessarkSearch::kResultsPage)
       .with_caption("Total matches: 2")
-      .set_field("541", "1")
+      .drive([](plat::dlg::DialogDriver& results) {
+        EXPECT_EQ(results.item_count(541), 2);
+        EXPECT_TRUE(results.select(541, 1));
+      })
       .answer(plat::prompt::kDialogOk);
   std::vector<plat::com::Variant> none;
   EXPECT_EQ(

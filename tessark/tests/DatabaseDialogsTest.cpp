@@ -3,6 +3,7 @@
 // database from a definition template.
 #include <gtest/gtest.h>
 
+#include "platform/dlg/DialogDriver.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/store/IniFile.h"
 #include "resources/control/ControlStrings.h"
@@ -73,13 +74,18 @@ TEST_F(DatabaseDialogs, RemoveTakesAnotherDatabaseOffTheListButNeverTheCurrentOn
   Open();
   VDlgBrowseDB dialog(ctrl().GetWindow(), false);
   ASSERT_EQ(dialog.Rows().size(), 2u);
+  // Remove is greyed while the current database's row is chosen, and offered for another.
   prompts()
       .expect_dialog(VDlgBrowseDB::kDialogId)
-      .set_field("509", root_file_)
-      .answer(VDlgBrowseDB::kRemove);
-  prompts()
-      .expect_dialog(VDlgBrowseDB::kDialogId)
-      .set_field("509", other_root_)
+      .drive([&](plat::dlg::DialogDriver& open) {
+        EXPECT_EQ(open.get("509").value_or(""), root_file_);
+        EXPECT_FALSE(open.is_enabled(VDlgBrowseDB::kRemove));
+        EXPECT_TRUE(open.set("509", other_root_));
+        EXPECT_TRUE(open.is_enabled(VDlgBrowseDB::kRemove));
+        EXPECT_TRUE(open.set("509", root_file_));
+        EXPECT_FALSE(open.is_enabled(VDlgBrowseDB::kRemove));
+        EXPECT_TRUE(open.set("509", other_root_));
+      })
       .answer(VDlgBrowseDB::kRemove);
   prompts().expect_message_box(ids::kConfirmRemoveDatabase).answer(plat::prompt::kAnswerYes);
   prompts().expect_dialog(VDlgBrowseDB::kDialogId).cancel();

@@ -1,10 +1,12 @@
 #pragma once
 // The fixture of the control's tests: the common fixture (temporary home and registry, scripted
 // prompts) with the control's resource module current, a database folder in the temporary home,
-// and the control's preferences released after each test.
+// and the control's preferences released after each test. A fixture that hosts the control as a
+// program does gives the program's resources back (LeaveControlResources).
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -33,6 +35,11 @@ class TessarkFixture : public plat::testkit::Fixture {
   }
   static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
+  // From here on the program's resources are current, as they are in a program hosting the
+  // control: only the control's own entry points make its resources current.
+  void LeaveControlResources() { resources_.reset(); }
+
  private:
-  plat::res::ScopedResourceModule resources_{resources::control_module()};
+  std::optional<plat::res::ScopedResourceModule> resources_{std::in_place,
+                                                            resources::control_module()};
 };

@@ -1,0 +1,112 @@
+// What closing the control writes: the counts and child states it learnt go into the node files
+// whose keys change, and no other node file is touched. A database closed once and opened,
+// expanded and closed again is left exactly as it was (its root file alone carries, while the
+// control is open, the key under which a running program finds it).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tessark/tests/ControlFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file as the disk holds it: a rewrite (a new file renamed over it) changes its inode.
+struct FileState {
+  ino_t inode = 0;
+  int64_t modified_ns = 0;
+  std::string bytes;
+  bool operator==(const FileState&) const = default;
+};
+
+class ClosingWrites : public ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    for (int p = 1; p <= 3; ++p) {
+      const std::string patient = "P" + std::to_string(p);
+      Write("db/" + patient + "/" + patient + ".Patient " + std::to_string(p) + ".tnf",
+            "[Node Information]\r\nTYPE=Patient\r\n");
+      for (int s = 1; s <= 2; ++s) {
+        const int session = (p - 1) * 2 + s;
+        const std::string folder = "db/" + patient + "/G" + std::to_string(s) + "/";
+        Write(folder + "G" + std::to_string(s) + ".Session " + std::to_string(session) + ".tnf",
+              "[Node Information]\r\nPARENT=Patient " + std::to_string(p) + "\r\n");
+        for (int t = 1; t <= 3; ++t) {
+          Write(folder + "W" + std::to_string(t) + ".Trial " + std::to_string(session * 10 + t) +
+                    ".tnf",
+                "[Node Information]\r\nPARENT=Session " + std::to_string(session) + "\r\n");
+        }
+      }
+    }
+  }
+
+  std::map<std::string, FileState> Snapshot() const {
+    std::map<std::string, FileState> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+      if (!entry.is_regular_file() || entry.path() == root_file_) continue;
+      struct stat st {};
+      ::stat(entry.path().c_str(), &st);
+      files[entry.path().string()] = {st.st_ino,
+                                      int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
+                                      ReadBytes(entry.path().string())};
+    }
+    return files;
+  }
+  static size_t Changed(const std::map<std::string, FileState>& before,
+                        const std::map<std::string, FileState>& after) {
+    size_t changed = 0;
+    for (const auto& [path, state] : after) {
+      const auto was = before.find(path);
+      if (was == before.end() || !(was->second == state)) ++changed;
+    }
+    return changed + (before.size() > after.size() ? before.size() - after.size() : 0);
+  }
+
+  // Opens the control, every node with children, and closes it.
+  void OpenExpandAllClose() {
+    Open();
+    ExpandBelow(plat::ctl::tvi::kRoot);
+    Close();
+    plat::ui::pump_pending();
+  }
+  void ExpandBelow(Item item) {
+    for (Item child : Children(item)) {
+      const SItemInfo* node = ctrl().NodeOfItem(child);
+      if (node == nullptr || node->childState != SItemInfo::kHasChildren) continue;
+      ctrl().ExpandItem(child);
+      ExpandBelow(child);
+    }
+  }
+};
+
+TEST_F(ClosingWrites, AnUnchangedDatabaseClosedAgainHasNoFileRewritten) {
+  OpenExpandAllClose();
+  // The first close wrote what it learnt: the sessions know their trials.
+  EXPECT_NE(ReadBytes(folder_ + "P1/G1/G1.Session 1.tnf").find("TRIAL=3"), std::string::npos);
+  const auto before = Snapshot();
+  OpenExpandAllClose();
+  EXPECT_EQ(Changed(before, Snapshot()), 0u);
+  OpenExpandAllClose();
+  EXPECT_EQ(Changed(before, Snapshot()), 0u);
+}
+
+TEST_F(ClosingWrites, OnlyTheNodesWhoseKeysChangeAreWritten) {
+  OpenExpandAllClose();
+  // A trial added outside the control: only its session's count changes.
+  Write("db/P2/G1/W4.Trial 99.tnf", "[Node Information]\r\nPARENT=Session 3\r\n");
+  const auto before = Snapshot();
+  OpenExpandAllClose();
+  const auto after = Snapshot();
+  EXPECT_NE(ReadBytes(folder_ + "P2/G1/G1.Session 3.tnf").find("TRIAL=4"), std::string::npos);
+  std::vector<std::string> changed;
+  for (const auto& [path, state] : after)
+    if (!(before.at(path) == state)) changed.push_back(fs::relative(path, folder_).string());
+  EXPECT_EQ(changed, (std::vector<std::string>{"P2/G1/G1.Session 3.tnf", "P2/G1/W4.Trial 99.tnf"}));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The control hosted as the authoring program hosts it: made through the module's class factory,
+// its window made through the embedding face, and the program's resources current everywhere
+// else. Keys, commands and the watcher's message reach the control through its window; what it
+// writes into node files and settings must still be its own names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/com/ClassFactory.h"
+#include "platform/com/EmbeddedControl.h"
+#include "platform/res/ResourceModule.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/IniFile.h"
+#include "platform/store/Registry.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Message.h"
+#include "tessark/CTessarkApp.h"
+#include "tessark/TessarkClassIds.h"
+#include "tessark/VDirectoryTreeWatcher.h"
+#include "tessark/tests/ControlFixture.h"
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace msg = plat::ui::msg;
+
+class HostedControl : public ControlFixture {
+ protected:
+  void SetUp() override {
+    LeaveControlResources();
+    ControlFixture::SetUp();
+    WriteHierarchy();
+  }
+  void TearDown() override {
+    Unhost();
+    ControlFixture::TearDown();
+  }
+
+  // Makes the control through the module's factory and its window through the embedding face.
+  void Host() {
+    plat::com::ComPtr<plat::com::ClassFactory> factory;
+    ASSERT_EQ(CTessarkApp::Get().GetClassObject(&tessark_ids::kControlClass,
+                                                &plat::com::kIidClassFactory, factory.put()),
+              plat::kOk);
+    void* object = nullptr;
+    ASSERT_EQ(factory->create_instance(nullptr, plat::com::kIidEmbeddedControl, &object),
+              plat::kOk);
+    embedded_ = plat::com::ComPtr<plat::com::EmbeddedControl>::attach(
+        static_cast<plat::com::EmbeddedControl*>(object));
+    ASSERT_TRUE(embedded_->create_control_window(host_, {0, 0, 380, 580}, 1170));
+    hosted_ = VTessarkCtrl::Current();
+    ASSERT_NE(hosted_, nullptr);
+  }
+  // The host's way out: the window goes, then its last reference.
+  void Unhost() {
+    if (!embedded_) return;
+    embedded_->destroy_control_window();
+    embedded_.reset();
+    hosted_ = nullptr;
+  }
+
+  ctl::TreeView& HostedTree() { return *hosted_->Tree(); }
+  Item HostedChild(Item parent, const std::string& text) {
+    ctl::TreeView& tree = HostedTree();
+    for (Item c = tree.next(parent, ctl::tvgn::kChild); c != 0; c = tree.next(c, ctl::tvgn::kNext))
+      if (tree.text(c) == text) return c;
+    return 0;
+  }
+  // Opens a row as a click on its box does: the tree tells its frame.
+  void Expand(Item item) {
+    HostedTree().expand(item, ctl::tve::kExpand, true);
+    plat::ui::pump_pending();
+  }
+  void Key(uint32_t key) {
+    plat::ui::send_message(hosted_->GetWindow(), msg::kKeyDown, key, 0);
+    plat::ui::pump_pending();
+  }
+  void Command(uint32_t command) {
+    plat::ui::post_message(hosted_->GetWindow(), msg::kCommand, command, 0);
+    plat::ui::pump_pending();
+  }
+  std::string LockUser(const std::string& relative) {
+    return plat::store::IniFile(folder_ + relative).get_string("LOCK_INFO", "CURR_USER", "");
+  }
+
+  plat::com::ComPtr<plat::com::EmbeddedControl> embedded_;
+  VTessarkCtrl* hosted_ = nullptr;
+};
+
+const char* const kAnnNodes[] = {"Ann/Ann.Patient 1.tnf", "Ann/Gait1/Gait1.Session 1.tnf",
+                                 "Ann/Gait1/Walk1.Trial 1.tnf", "Ann/Gait1/Walk2.Trial 2.tnf",
+                                 "Ann/Gait1/Summary.Report 1.tnf"};
+
+TEST_F(HostedControl, MarkingThroughTheWindowWritesTheControlsOwnNamesIntoNodeFiles) {
+  ASSERT_NE(plat::res::current_module().find_string(resources::control_ids::kSectionLockInfo),
+            std::nullopt)
+      << "the program's module must hold the overlapping ids for this test to mean anything";
+  ASSERT_NE(&plat::res::current_module(), &resources::control_module());
+  Host();
+  const Item ann = HostedChild(ctl::tvi::kRoot, "Ann");
+  ASSERT_NE(ann, 0u);
+  Expand(ann);
+  HostedTree().select(ann, ctl::tvc::kUnknown);
+  // The watcher's change message and F5 read the level again from its files.
+  plat::ui::post_message(hosted_->GetWindow(), VDirectoryTreeWatcher::kChangeMessage, 0, 0);
+  plat::ui::pump_pending();
+  Key(plat::ui::vk::kF1 + 4);
+  ASSERT_EQ(HostedTree().selected(), ann);
+
+  // Space marks the patient and everything below it.
+  Key(plat::ui::vk::kSpace);
+  for (const char* node : kAnnNodes) {
+    SCOPED_TRACE(node);
+    const std::string bytes = ReadBytes(folder_ + node);
+    EXPECT_NE(bytes.find("[LOCK_INFO]"), std::string::npos) << bytes;
+    EXPECT_FALSE(LockUser(node).empty());
+    EXPECT_EQ(bytes.find("Text Data Object"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("Text Background Color"), std::string::npos) << bytes;
+  }
+  EXPECT_EQ(&plat::res::current_module(), &plat::res::program_module())
+      << "the host's resources are current again after the control's message";
+
+  // The command Mark again, through the window: the marks go and with them the lock keys.
+  Command(VTessarkCtrl::kCmdMark);
+  for (const char* node : kAnnNodes) EXPECT_EQ(LockUser(node), "") << node;
+
+  // Marks left at the end are cleared by the window's going, in the same section.
+  Key(plat::ui::vk::kSpace);
+  EXPECT_FALSE(LockUser(kAnnNodes[2]).empty());
+  Unhost();
+  for (const char* node : kAnnNodes) {
+    SCOPED_TRACE(node);
+    EXPECT_EQ(LockUser(node), "");
+    EXPECT_EQ(ReadBytes(folder_ + node).find("Text Data Object"), std::string::npos);
+  }
+}
+
+TEST_F(HostedControl, TheSettingsAreSavedUnderTheControlsOwnNamesWhenTheHostLetsItGo) {
+  Host();
+  Unhost();
+  VTessarkPreferences::Release();
+  plat::store::AppProfile& profile = VTessarkPreferences::Profile();
+  const std::string section = profile.key_path() + "\\" + VTessarkPreferences::kSection;
+  std::vector<std::string> names =
+      profile.registry().value_names(plat::store::Hive::CurrentUser, section);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Fenwright INI filename", "Last TNI Path",
+                                             "Tessark Node Path 0"}));
+  EXPECT_EQ(profile.get_string(VTessarkPreferences::kSection, "Tessark Node Path 0"), root_file_);
+}
+
+TEST_F(HostedControl, TheModuleStartedByTheHostNamesUnknownTypesInItsOwnWords) {
+  // A host loads the module with its own resources current.
+  ASSERT_EQ(&plat::res::current_module(), &plat::res::program_module());
+  CTessarkApp::Get().ExitInstance();
+  ASSERT_TRUE(CTessarkApp::Get().InitInstance());
+  EXPECT_EQ(CTessarkApp::Get().Database().GetDefaultNodeType()->GetType(), "Unknown");
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The road of a new user through the control hosted as the authoring program hosts it (the
+// program's resources current, the control made through its class factory, every dialog
+// answered through its template): a database made from nothing with the hierarchy template that
+// ships beside the control's library, remembered for the next start; a patient, a session and
+// trials; a loose capture imported; marks, copy and paste; a search with its results; the
+// hierarchy exported to a workbook; a session archived and restored. The node files on disk are
+// checked at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/com/ClassFactory.h"
+#include "platform/com/EmbeddedControl.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/IniFile.h"
+#include "platform/store/Registry.h"
+#include "platform/ui/Keys.h"
+#include "tessark/CTessarkApp.h"
+#include "tessark/TessarkClassIds.h"
+#include "tessark/VDlgArchive.h"
+#include "tessark/VDlgBrowseDB.h"
+#include "tessark/VTessarkSearch.h"
+#include "tessark/tests/ControlFixture.h"
+
+#ifdef TESSARK_LIBRARY_PATH
+
+namespace {
+
+namespace ctl = plat::ctl;
+namespace fs = std::filesystem;
+namespace msg = plat::ui::msg;
+using plat::com::Variant;
+
+class NewUserRoad : public ControlFixture {
+ protected:
+  void SetUp() override {
+    LeaveControlResources();
+    ControlFixture::SetUp();
+    // A new user: no database known yet.
+    VTessarkPreferences::Release();
+    plat::store::AppProfile& profile = VTessarkPreferences::Profile();
+    profile.registry().delete_tree(plat::store::Hive::CurrentUser, profile.key_path());
+    // The templates that ship beside the control's library.
+    VDlgNewDB::SetTemplatesFolder(fs::path(TESSARK_LIBRARY_PATH).parent_path().string());
+    fs::create_directories(home().file("data"));
+  }
+  void TearDown() override {
+    Unhost();
+    VDlgNewDB::SetTemplatesFolder({});
+    ControlFixture::TearDown();
+  }
+
+  void Host() {
+    plat::com::ComPtr<plat::com::ClassFactory> factory;
+    ASSERT_EQ(CTessarkApp::Get().GetClassObject(&tessark_ids::kControlClass,
+                                                &plat::com::kIidClassFactory, factory.put()),
+              plat::kOk);
+    void* object = nullptr;
+    ASSERT_EQ(factory->create_instance(nullptr, plat::com::kIidEmbeddedControl, &object),
+              plat::kOk);
+    embedded_ = plat::com::ComPtr<plat::com::EmbeddedControl>::attach(
+        static_cast<plat::com::EmbeddedControl*>(object));
+    ASSERT_TRUE(embedded_->create_control_window(host_, {0, 0, 380, 580}, 1170));
+    hosted_ = VTessarkCtrl::Current();
+    ASSERT_NE(hosted_, nullptr);
+    dispatch_ = plat::com::ComPtr<plat::com::Dispatch>(static_cast<plat::com::Dispatch*>(hosted_));
+  }
+  void Unhost() {
+    if (!embedded_) return;
+    dispatch_.reset();
+    embedded_->destroy_control_window();
+    embedded_.reset();
+    hosted_ = nullptr;
+    plat::ui::pump_pending();
+  }
+  Variant Call(int32_t id, std::vector<Variant> args = {}) {
+    Variant result;
+    EXPECT_EQ(dispatch_->invoke(id, plat::com::dispatch_flags::kMethod, args, &result), plat::kOk);
+    return result;
+  }
+  ctl::TreeView& HostedTree() { return *hosted_->Tree(); }
+  VTessarkCtrl::Item Find(VTessarkCtrl::Item parent, const std::string& text) {
+    ctl::TreeView& tree = HostedTree();
+    for (auto c = tree.next(parent, ctl::tvgn::kChild); c != 0; c = tree.next(c, ctl::tvgn::kNext))
+      if (tree.text(c) == text) return c;
+    return 0;
+  }
+  void Select(VTessarkCtrl::Item item) {
+    HostedTree().select(item, ctl::tvc::kUnknown);
+    plat::ui::pump_pending();
+  }
+  void Command(uint32_t command) {
+    plat::ui::post_message(hosted_->GetWindow(), msg::kCommand, command, 0);
+    plat::ui::pump_pending();
+  }
+  std::string Key(const std::string& file, const char* section, const char* key) {
+    return plat::store::IniFile(file).get_string(section, key, "");
+  }
+
+  plat::com::ComPtr<plat::com::EmbeddedControl> embedded_;
+  plat::com::ComPtr<plat::com::Dispatch> dispatch_;
+  VTessarkCtrl* hosted_ = nullptr;
+};
+
+TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
+  const std::string data = home().file("data");
+  const std::string db = data + "/Gait Lab/";
+  // 1. The first start asks for a database; the person makes one from the shipped template.
+  prompts()
+      .expect_dialog(VDlgBrowseDB::kDialogId)
+      .drive([](plat::dlg::DialogDriver& open) { EXPECT_EQ(open.item_count(509), 0); })
+      .answer(VDlgBrowseDB::kNew);
+  prompts()
+      .expect_dialog(VDlgNewDB::kDialogId)
+      .drive([&](plat::dlg::DialogDriver& create) {
+        EXPECT_TRUE(create.select_text(514, "GaitLaboratory.tni"));
+        EXPECT_TRUE(create.set_text(511, data));
+        EXPECT_TRUE(create.set_text(515, "Gait Lab"));
+        EXPECT_TRUE(create.set_text(516, "Children's gait"));
+      })
+      .answer(plat::prompt::kDialogOk);
+  prompts()
+      .expect_dialog(VDlgBrowseDB::kDialogId)
+      .drive([&](plat::dlg::DialogDriver& open) {
+        EXPECT_EQ(open.item_count(509), 1);
+        EXPECT_EQ(open.get("509").value_or(""), db + "Gait Lab.tnf");
+      })
+      .answer(plat::prompt::kDialogOk);
+  Host();
+  EXPECT_EQ(Key(db + "Gait Lab.tnf", "DATABASE", "TNIFILE"), "GaitLaboratory.tni");
+  ASSERT_TRUE(fs::exists(db + "GaitLaboratory.tni"));
+
+  // 2. A patient, a session under it and a trial under that, as the host's New buttons make them.
+  const auto create = [&](int32_t parent, const char* type, const char* name) {
+    return Call(VTessarkCtrl::kDispCreateNode, {Variant::from_int(parent), Variant::from_text(type),
+                                                Variant::from_text(name), Variant::from_int(1)})
+        .to_int()
+        .value_or(0);
+  };
+  const int32_t ann = create(0, "PATIENT", "Ann");
+  ASSERT_NE(ann, 0);
+  const int32_t gait1 = create(ann, "SESSION", "Gait1");
+  ASSERT_NE(gait1, 0);
+  ASSERT_NE(create(gait1, "TRIAL", "Walk1"), 0);
+  const std::string session_file = db + "Ann/Gait1/Gait1.Session 1.tnf";
+  ASSERT_TRUE(fs::exists(session_file));
+  EXPECT_EQ(Key(db + "Ann/Gait1/Walk1.Trial01.tnf", "Node Information", "PARENT"), "Session 1");
+
+  // 3. A capture copied into the session's folder is imported by Auto Import as a trial.
+  std::ofstream(db + "Ann/Gait1/Walk2.c3d") << "c3d";
+  const auto ann_item = Find(ctl::tvi::kRoot, "Ann");
+  ASSERT_NE(ann_item, 0u);
+  hosted_->ExpandItem(ann_item);
+  const auto gait1_item = Find(ann_item, "Gait1");
+  ASSERT_NE(gait1_item, 0u);
+  Select(gait1_item);
+  Command(VTessarkCtrl::kCmdAutoImport);
+  hosted_->ExpandItem(gait1_item);
+  EXPECT_NE(Find(gait1_item, "Walk2"), 0u);
+
+  // 4. Space marks the session and its trials; the node files hold the control's lock.
+  Select(gait1_item);
+  plat::ui::send_message(hosted_->GetWindow(), msg::kKeyDown, plat::ui::vk::kSpace, 0);
+  plat::ui::pump_pending();
+  EXPECT_FALSE(Key(session_file, "LOCK_INFO", "CURR_USER").empty());
+  EXPECT_FALSE(Key(db + "Ann/Gait1/Walk1.Trial01.tnf", "LOCK_INFO", "CURR_USER").empty());
+  Command(VTessarkCtrl::kCmdClearMarks);
+  EXPECT_EQ(Key(session_file, "LOCK_INFO", "CURR_USER"), "");
+
+  // 5. Copy the trial Walk1 and paste it into a second session.
+  const int32_t gait2 = create(ann, "SESSION", "Gait2");
+  ASSERT_NE(gait2, 0);
+  const auto walk1 = Find(gait1_item, "Walk1");
+  ASSERT_NE(walk1, 0u);
+  Select(walk1);
+  Command(VTessarkCtrl::kCmdCopy);
+  const auto gait2_item = Find(ann_item, "Gait2");
+  ASSERT_NE(gait2_item, 0u);
+  Select(gait2_item);
+  prompts().expect_message_box().answer(plat::prompt::kAnswerYes);
+  Command(VTessarkCtrl::kCmdPaste);
+  hosted_->ExpandItem(gait2_item);
+  EXPECT_NE(Find(gait2_item, "Walk1"), 0u);
+
+  // 6. A search for the trials named Walk*: the results list them and the picked one is active.
+  prompts()
+      .expect_dialog(VTessarkSearch::kSearchPage)
+      .set_field("515", "Walk*")
+      .set_field("536", "1")
+      .set_field("531", "Trial")
+      .answer(VTessarkSearch::kNewSearch);
+  prompts()
+      .expect_dialog(VTessarkSearch::kResultsPage)
+      .with_caption("Total matches: 3")
+      .drive([](plat::dlg::DialogDriver& results) { EXPECT_TRUE(results.select(541, 0)); })
+      .answer(plat::prompt::kDialogOk);
+  Call(VTessarkCtrl::kDispSearch);
+  ASSERT_NE(hosted_->GetActiveItem(), 0u);
+  EXPECT_EQ(HostedTree().text(hosted_->GetActiveItem()), "Walk1");
+
+  // 7. Export To > Excel writes a workbook of the hierarchy.
+  Select(ann_item);
+  const std::string workbook = data + "/Ann.xlsx";
+  prompts().expect_file_save().pick_file(workbook);
+  Command(VTessarkCtrl::kCmdExportExcel);
+  EXPECT_TRUE(fs::exists(workbook));
+
+  // 8. The session Gait1 is archived to a store and restored from it.
+  const std::string store = data + "/store";
+  fs::create_directories(store);
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(gait1)});
+  prompts()
+      .expect_dialog(VDlgArchive::kDialogId)
+      .drive([&](plat::dlg::DialogDriver& archive) {
+        EXPECT_NE(archive.text(528).find("Gait1"), std::string::npos);
+        EXPECT_TRUE(archive.set_text(526, store));
+      })
+      .answer(plat::prompt::kDialogOk);
+  Call(VTessarkCtrl::kDispArchive);
+  EXPECT_TRUE(fs::exists(store + "/Gait1/Walk2.c3d"));
+  EXPECT_FALSE(fs::exists(db + "Ann/Gait1/Walk2.c3d")) << "the data files went to the store";
+  EXPECT_EQ(Key(session_file, "Node Information", "ARCHIVE"), store);
+  const auto archived = Find(Find(ctl::tvi::kRoot, "Ann"), "Gait1");
+  ASSERT_NE(archived, 0u);
+  Select(archived);
+  Command(VTessarkCtrl::kCmdRestore);
+  EXPECT_TRUE(fs::exists(db + "Ann/Gait1/Walk2.c3d"));
+  EXPECT_EQ(Key(session_file, "Node Information", "ARCHIVE"), "");
+  // The restored session shows its trials again.
+  const auto restored = Find(Find(ctl::tvi::kRoot, "Ann"), "Gait1");
+  ASSERT_NE(restored, 0u);
+  hosted_->ExpandItem(restored);
+  EXPECT_NE(Find(restored, "Walk1"), 0u);
+  EXPECT_NE(Find(restored, "Walk2"), 0u);
+
+  // The next start opens the same database without asking.
+  Unhost();
+  // On disk: the imported trial and the pasted copy are nodes of their sessions, and a session
+  // opened in the tree counts its trials.
+  std::vector<std::string> nodes;
+  for (const auto& e : fs::recursive_directory_iterator(db))
+    if (e.path().extension() == ".tnf") nodes.push_back(fs::relative(e.path(), db).string());
+  std::sort(nodes.begin(), nodes.end());
+  ASSERT_EQ(nodes.size(), 7u) << ::testing::PrintToString(nodes);
+  for (const std::string& node : nodes) {
+    if (node == "Gait Lab.tnf") continue;
+    SCOPED_TRACE(node);
+    const std::string parent = Key(db + node, "Node Information", "PARENT");
+    if (node.starts_with("Ann/Gait1/Walk")) EXPECT_EQ(parent, "Session 1");
+    if (node.starts_with("Ann/Gait2/Walk")) EXPECT_NE(parent.find("Session"), std::string::npos);
+    EXPECT_EQ(Key(db + node, "LOCK_INFO", "CURR_USER"), "") << "no mark is left behind";
+  }
+  EXPECT_EQ(Key(db + "Ann/Gait2/Gait2.Session 1.tnf", "Child Count", "TRIAL"), "1");
+  VTessarkPreferences::Release();
+  EXPECT_EQ(VTessarkPreferences::Profile().get_string(VTessarkPreferences::kSection,
+                                                      "Tessark Node Path 0"),
+            db + "Gait Lab.tnf");
+  Host();
+  EXPECT_NE(Find(ctl::tvi::kRoot, "Ann"), 0u);
+}
+
+}  // namespace
+
+#endif
