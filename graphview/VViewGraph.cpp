@@ -1,5 +1,7 @@
 #include "graphview/VViewGraph.h"
 
+#include <string>
+
 #include "datamodel/VData.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeSeries.h"
@@ -22,6 +24,7 @@
 #include "drawing/VVisualSelectionBar.h"
 #include "drawing/VVisualSingleValueCursor.h"
 #include "foundation/IStreamDocument.h"
+#include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "graphview/GraphViewShared.h"
@@ -37,6 +40,7 @@
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
+#include "resources/strings/GraphViewStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 #include "views/IReportDocument.h"
@@ -182,6 +186,14 @@ void VViewGraph::SetWindowTitle(const std::string& title) {
 }
 
 void VViewGraph::SaveViewContent(VObjectStreamer& stream) {
+  // A link's description names the pane and how many traces it holds.
+  VInteger traces(0, nullptr);
+  root_->GetProperty(VVisualGraphTrace::kPropertyTraceCount, traces);
+  stream.AppendDescription(plat::res::load_string(resources::ids::kGraphPaneLine) + "\r\n");
+  stream.AppendDescription(
+      "* " +
+      LoadMessageText(resources::ids::kGraphPaneTraceCount, {std::to_string(traces.AsInt())}) +
+      "\r\n");
   stream.WriteByte(kContentRecordVersion);
   stream.WriteLong(export_width_);
   stream.WriteLong(export_height_);

@@ -61,10 +61,12 @@ void VDirectoryTreeWatcher::Run() {
 
 void VDirectoryTreeWatcher::AddChange(const SDirectoryChange& change) {
   {
+    // Posted while the change is held back, so that whoever takes the change finds the message
+    // already posted.
     std::lock_guard<plat::sys::CriticalSection> hold(m_lock);
     m_queue.push_back(change);
+    if (m_window != plat::kNullHandle) plat::ui::post_message(m_window, kChangeMessage, 0, 0);
   }
-  if (m_window != plat::kNullHandle) plat::ui::post_message(m_window, kChangeMessage, 0, 0);
   m_changeQueued.set();
 }
 

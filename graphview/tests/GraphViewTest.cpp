@@ -840,6 +840,11 @@ TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitur
     VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
     view->SaveViewContent(stream);
     stream.Flush();
+    // A link's description names the pane and counts its traces.
+    const std::string& description = stream.GetDescription();
+    EXPECT_EQ(description.rfind("Graph Pane:\r\n* Contains ", 0), 0u) << description;
+    EXPECT_TRUE(description.ends_with(" traces\r\n")) << description;
+    EXPECT_EQ(description.find("Contains 0 "), std::string::npos) << description;
   }
   auto* frame = dynamic_cast<VPanedWndFrame*>(view->parent_frame());
   ASSERT_NE(frame, nullptr);

@@ -7,6 +7,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kTraceAppearancePopup, "Trace Appearance"},
     {ids::kRemoveAllTracesPopup, "Remove All Traces"},
     {ids::kContextTracesItem, "%s traces"},
+    {ids::kGraphPaneLine, "Graph Pane:"},
+    {ids::kGraphPaneTraceCount, "Contains %d traces"},
 };
 }  // namespace
 

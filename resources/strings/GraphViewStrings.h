@@ -17,6 +17,9 @@ namespace ids {
 inline constexpr uint32_t kTraceAppearancePopup = 33146;
 inline constexpr uint32_t kRemoveAllTracesPopup = 37000;
 inline constexpr uint32_t kContextTracesItem = 52089;
+// The lines a graph pane writes into a link's description: its heading and its trace count.
+inline constexpr uint32_t kGraphPaneLine = 52919;
+inline constexpr uint32_t kGraphPaneTraceCount = 52925;
 
 }  // namespace ids
 }  // namespace resources
