@@ -574,7 +574,9 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
         send_message(h, msg::kSysCommand, kScClose, lparam);
         return 0;
       }
-      if (message == msg::kNcLButtonDown && static_cast<int32_t>(wparam) == kHtMenu) {
+      // A second press on the menu bar soon after the first arrives as a double click: it drops
+      // the menu all the same, as a person clicking a menu again expects.
+      if (static_cast<int32_t>(wparam) == kHtMenu) {
         track_menu_bar(h, point_of(lparam));
         return 0;
       }

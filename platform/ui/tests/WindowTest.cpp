@@ -400,6 +400,12 @@ TEST_F(FrameControlsTest, ClickOnTheMenuBarDropsThatMenuAndSendsTheCommand) {
   pump_pending();
   EXPECT_TRUE(init_popup_for_view);
   EXPECT_EQ(commands, std::vector<uint32_t>{201});
+
+  // Clicked again at once, the press comes as a double click: the menu drops again.
+  prompts().expect_popup_menu().choose(201);
+  inject_click(MouseButton::Left, at);
+  pump_pending();
+  EXPECT_EQ(commands, (std::vector<uint32_t>{201, 201}));
 }
 
 }  // namespace
