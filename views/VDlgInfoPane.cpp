@@ -52,8 +52,7 @@ void VDlgInfoPane::SetMessage(uint32_t string_id) {
 void VDlgInfoPane::SetBitmap(uint32_t bitmap_id) {
   bitmap_id_ = bitmap_id;
   // The picture control shows the bitmap its text names.
-  if (handle())
-    plat::ui::set_window_text(item(kPictureControl), "#" + std::to_string(bitmap_id));
+  if (handle()) plat::ui::set_window_text(item(kPictureControl), "#" + std::to_string(bitmap_id));
 }
 
 plat::Rect VDlgInfoPane::GetScreenRect() const {
