@@ -29,6 +29,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/gfx/SystemColors.h"
 #include "platform/present/testsupport/DesktopDriver.h"
 
 // Last: the key symbols are plain macros.
@@ -364,13 +365,23 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   screen_.click(marker_x, marker_y, 3);
   std::optional<ts::Place> marker_menu = wait_for_menu(*main);
   ASSERT_TRUE(marker_menu) << "the marker has no menu";
-  // The pointer goes down the menu a row at a time until the Components pop-up opens.
+  // Components is the first row with a pop-up's arrow at its right end (a separator's line runs
+  // the whole width, the arrow stands alone); the pointer rests there and its pop-up opens. No
+  // wait here depends on how fast the program answers.
+  const plat::Color face = plat::gfx::system_color(plat::gfx::sys_color::Menu);
+  std::optional<int> arrow_top;
+  ASSERT_TRUE(screen_.eventually([&] {
+    std::shared_ptr<plat::gfx::Bitmap> menu_picture = screen_.grab(*marker_menu);
+    for (int y = 1; menu_picture && !arrow_top && y + 1 < marker_menu->height; ++y) {
+      if (menu_picture->pixel(4, y) != face) continue;  // a separator's line
+      for (int x = marker_menu->width - 13; x < marker_menu->width - 4 && !arrow_top; ++x)
+        if (menu_picture->pixel(x, y) != face) arrow_top = y;
+    }
+    return arrow_top.has_value();
+  })) << "the marker's menu shows no pop-up";
   std::optional<ts::Place> components;
-  for (int y = marker_menu->y + 10; !components && y < marker_menu->y + marker_menu->height;
-       y += 19) {
-    screen_.move_to(marker_menu->x + 30, y);
-    components = wait_for_menu(*main, 2, std::chrono::milliseconds(1000));
-  }
+  screen_.move_to(marker_menu->x + 30, marker_menu->y + *arrow_top + 3);
+  components = wait_for_menu(*main, 2);
   ASSERT_TRUE(components) << "no Components pop-up opened in the marker's menu";
   keep_picture("4-components");
   // Across to the pop-up at the height of its first item, and a click there.
