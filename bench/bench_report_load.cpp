@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/SavedReport.h"
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
@@ -58,25 +59,11 @@ std::unique_ptr<VDataSource> BuildReport(int objects) {
   return source;
 }
 
-class ReportFile {
+// The report of BuildReport, saved.
+class ReportFile : public bench::SavedReport {
  public:
-  explicit ReportFile(int objects) {
-    char name[] = "/tmp/bench_report_load_XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) std::abort();
-    ::close(fd);
-    path_ = name;
-    std::unique_ptr<VDataSource> source = BuildReport(objects);
-    std::ofstream out(path_, std::ios::binary);
-    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
-    source->Write(stream);
-    stream.Flush();
-  }
-  ~ReportFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  explicit ReportFile(int objects)
+      : bench::SavedReport(*BuildReport(objects), "bench_report_load") {}
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {

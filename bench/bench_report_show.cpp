@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "bench/SavedReport.h"
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
@@ -76,25 +77,10 @@ std::unique_ptr<VDataSource> BuildReport() {
   return source;
 }
 
-class ReportFile {
+// The report of BuildReport, saved.
+class ReportFile : public bench::SavedReport {
  public:
-  ReportFile() {
-    char name[] = "/tmp/bench_report_show_XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) std::abort();
-    ::close(fd);
-    path_ = name;
-    std::unique_ptr<VDataSource> source = BuildReport();
-    std::ofstream out(path_, std::ios::binary);
-    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
-    source->Write(stream);
-    stream.Flush();
-  }
-  ~ReportFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  ReportFile() : bench::SavedReport(*BuildReport(), "bench_report_show") {}
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {
