@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/SavedReport.h"
+#include "bench/ReportSupport.h"
 #include "datamodel/VData.h"
 #include "datamodel/VDataClassFactory.h"
 #include "datamodel/VDataSource.h"
