@@ -20,12 +20,11 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/ReportSupport.h"
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
-#include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VVector.h"
 #include "foundation/VObjectStreamerIOStream.h"
 
 namespace {
@@ -34,8 +33,6 @@ constexpr int kObjectsPerTrial = 100;
 constexpr int kFrames = 10;
 
 std::unique_ptr<VDataSource> BuildReport(int objects) {
-  VUnit* mm = VUnitManager::Instance().FindUnit("mm");
-  VUnit* s = VUnitManager::Instance().FindUnit("s");
   auto source = std::make_unique<VDataSource>();
   source->SetRootName("Report");
   VRef<VTreeNode> trial;
@@ -44,39 +41,18 @@ std::unique_ptr<VDataSource> BuildReport(int objects) {
       trial = MakeRef<VTreeNode>("Walk " + std::to_string(d / kObjectsPerTrial + 1), 1);
       source->GetRoot()->AddChild(trial.get(), true);
     }
-    VRef<VDataTimeVectors> marker = MakeRef<VDataTimeVectors>();
-    marker->SetName("M" + std::to_string(d % kObjectsPerTrial));
-    const VDouble period(kFrames / 100.0, s);
-    const VDouble frames(kFrames);
-    marker->SetProperty("TimePeriod", "", &period);
-    marker->SetProperty("FrameRange", "", &frames);
-    for (int f = 0; f < kFrames; ++f) {
-      marker->AppendValue(std::make_unique<VVector>(0.1 * d, 0.2 * f, 900.0, mm), nullptr);
-    }
+    VRef<VDataTimeVectors> marker =
+        bench::MakeMarker("M" + std::to_string(d % kObjectsPerTrial), d, kFrames);
     trial->AddData(marker.get());
   }
   return source;
 }
 
-class ReportFile {
+// The report of BuildReport, saved.
+class ReportFile : public bench::SavedReport {
  public:
-  explicit ReportFile(int objects) {
-    char name[] = "/tmp/bench_report_load_XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) std::abort();
-    ::close(fd);
-    path_ = name;
-    std::unique_ptr<VDataSource> source = BuildReport(objects);
-    std::ofstream out(path_, std::ios::binary);
-    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
-    source->Write(stream);
-    stream.Flush();
-  }
-  ~ReportFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  explicit ReportFile(int objects)
+      : bench::SavedReport(*BuildReport(objects), "bench_report_load") {}
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {

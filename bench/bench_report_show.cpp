@@ -18,14 +18,13 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
+#include "bench/ReportSupport.h"
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDataTreeCtrl.h"
-#include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
-#include "datamodel/VVector.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/ui/Message.h"
@@ -45,8 +44,6 @@ constexpr int kObjectsPerFolder = 10;
 constexpr int kFrames = 10;
 
 std::unique_ptr<VDataSource> BuildReport() {
-  VUnit* mm = VUnitManager::Instance().FindUnit("mm");
-  VUnit* s = VUnitManager::Instance().FindUnit("s");
   auto source = std::make_unique<VDataSource>();
   source->SetRootName("Report");
   VRef<VTreeNode> trial;
@@ -62,39 +59,17 @@ std::unique_ptr<VDataSource> BuildReport() {
                                   element_type::kOtherData);
       trial->AddChild(folder.get(), true);
     }
-    VRef<VDataTimeVectors> marker = MakeRef<VDataTimeVectors>();
-    marker->SetName("M" + std::to_string(d % kObjectsPerFolder));
-    const VDouble period(kFrames / 100.0, s);
-    const VDouble frames(kFrames);
-    marker->SetProperty("TimePeriod", "", &period);
-    marker->SetProperty("FrameRange", "", &frames);
-    for (int f = 0; f < kFrames; ++f) {
-      marker->AppendValue(std::make_unique<VVector>(0.1 * d, 0.2 * f, 900.0, mm), nullptr);
-    }
+    VRef<VDataTimeVectors> marker =
+        bench::MakeMarker("M" + std::to_string(d % kObjectsPerFolder), d, kFrames);
     folder->AddData(marker.get());
   }
   return source;
 }
 
-class ReportFile {
+// The report of BuildReport, saved.
+class ReportFile : public bench::SavedReport {
  public:
-  ReportFile() {
-    char name[] = "/tmp/bench_report_show_XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) std::abort();
-    ::close(fd);
-    path_ = name;
-    std::unique_ptr<VDataSource> source = BuildReport();
-    std::ofstream out(path_, std::ios::binary);
-    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
-    source->Write(stream);
-    stream.Flush();
-  }
-  ~ReportFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  ReportFile() : bench::SavedReport(*BuildReport(), "bench_report_show") {}
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ReportSupport.h"
 #include "datamodel/VData.h"
 #include "datamodel/VDataClassFactory.h"
 #include "datamodel/VDataSource.h"
@@ -178,25 +179,9 @@ void BM_TreeRead(benchmark::State& state) {
 }
 
 // A data file of about 100 MB: 20,000 objects of 650 samples.
-class DataFile {
+class DataFile : public bench::SavedReport {
  public:
-  DataFile() {
-    char name[] = "/tmp/bench_report_tree_XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) std::abort();
-    ::close(fd);
-    path_ = name;
-    std::unique_ptr<VDataSource> source = BuildTree(650);
-    std::ofstream out(path_, std::ios::binary);
-    VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
-    source->Write(s);
-    s.Flush();
-  }
-  ~DataFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  DataFile() : bench::SavedReport(*BuildTree(650), "bench_report_tree") {}
 };
 
 size_t RawRead(const std::string& path, std::vector<char>& block) {

@@ -83,17 +83,6 @@ std::string chooser_kind_of(const std::string& name) {
   return ext + " File";
 }
 
-res::DialogControl chooser_part(const char* class_name, std::string text, int32_t id,
-                                uint32_t style, Rect units) {
-  res::DialogControl c;
-  c.class_name = class_name;
-  c.text = std::move(text);
-  c.id = id;
-  c.style = style | st::kChild | st::kVisible;
-  c.rect = units;
-  return c;
-}
-
 res::DialogTemplate chooser_template(const prompt::FileRequest& request) {
   res::DialogTemplate t;
   t.id = FileChooser::kTemplateId;
@@ -106,24 +95,25 @@ res::DialogTemplate chooser_template(const prompt::FileRequest& request) {
   const uint32_t list_style = kListReport | kListShowSelAlways | st::kBorder | st::kTabStop |
                               (request.has(prompt::kFileAllowMultiSelect) ? 0u : kListSingleSel);
   t.controls = {
-      chooser_part("Static", "Look &in:", C::kFolderLabel, st::kStaticLeft, {7, 9, 47, 17}),
-      chooser_part("Edit", "", C::kFolderEdit,
-                   st::kBorder | st::kEditAutoHScroll | st::kEditReadOnly | st::kTabStop,
-                   {50, 7, 238, 19}),
-      chooser_part("Button", "&Up", C::kUpButton, st::kTabStop | st::kPushButton,
-                   {243, 6, 293, 20}),
-      chooser_part("SysListView32", "", C::kEntryList, list_style, {7, 25, 293, 143}),
-      chooser_part("Static", "File &name:", C::kNameLabel, st::kStaticLeft, {7, 152, 60, 160}),
-      chooser_part("Edit", "", C::kNameEdit, st::kBorder | st::kEditAutoHScroll | st::kTabStop,
-                   {62, 150, 236, 162}),
-      chooser_part("Button", request.save ? "&Save" : "&Open", kIdOk,
-                   st::kTabStop | st::kDefPushButton | st::kGroup, {243, 149, 293, 163}),
-      chooser_part("Static", "Files of &type:", C::kFilterLabel, st::kStaticLeft,
-                   {7, 172, 60, 180}),
-      chooser_part("ComboBox", "", C::kFilterCombo,
-                   st::kTabStop | st::kVScroll | st::kComboDropDownList, {62, 170, 236, 250}),
-      chooser_part("Button", "Cancel", kIdCancel, st::kTabStop | st::kPushButton,
-                   {243, 169, 293, 183}),
+      res::child_control("Static", "Look &in:", C::kFolderLabel, st::kStaticLeft, {7, 9, 47, 17}),
+      res::child_control("Edit", "", C::kFolderEdit,
+                         st::kBorder | st::kEditAutoHScroll | st::kEditReadOnly | st::kTabStop,
+                         {50, 7, 238, 19}),
+      res::child_control("Button", "&Up", C::kUpButton, st::kTabStop | st::kPushButton,
+                         {243, 6, 293, 20}),
+      res::child_control("SysListView32", "", C::kEntryList, list_style, {7, 25, 293, 143}),
+      res::child_control("Static", "File &name:", C::kNameLabel, st::kStaticLeft,
+                         {7, 152, 60, 160}),
+      res::child_control("Edit", "", C::kNameEdit,
+                         st::kBorder | st::kEditAutoHScroll | st::kTabStop, {62, 150, 236, 162}),
+      res::child_control("Button", request.save ? "&Save" : "&Open", kIdOk,
+                         st::kTabStop | st::kDefPushButton | st::kGroup, {243, 149, 293, 163}),
+      res::child_control("Static", "Files of &type:", C::kFilterLabel, st::kStaticLeft,
+                         {7, 172, 60, 180}),
+      res::child_control("ComboBox", "", C::kFilterCombo,
+                         st::kTabStop | st::kVScroll | st::kComboDropDownList, {62, 170, 236, 250}),
+      res::child_control("Button", "Cancel", kIdCancel, st::kTabStop | st::kPushButton,
+                         {243, 169, 293, 183}),
   };
   return t;
 }

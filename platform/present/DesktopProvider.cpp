@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ctl/ControlMessages.h"
@@ -74,17 +75,6 @@ const char* button_text(int answer) {
     default:
       return "";
   }
-}
-
-res::DialogControl control(const char* class_name, std::string text, int32_t id, uint32_t style,
-                           Rect units) {
-  res::DialogControl c;
-  c.class_name = class_name;
-  c.text = std::move(text);
-  c.id = id;
-  c.style = style | st::kChild | st::kVisible;
-  c.rect = units;
-  return c;
 }
 
 res::DialogTemplate frame_template(std::string caption, Size units) {
@@ -201,23 +191,25 @@ std::string field(const prompt::FieldMap& fields, int32_t id) {
 }
 
 res::DialogControl label(std::string text, Rect units) {
-  return control("Static", std::move(text), -1, st::kStaticLeft, units);
+  return res::child_control("Static", std::move(text), -1, st::kStaticLeft, units);
 }
 
 res::DialogControl edit(int32_t id, Rect units) {
-  return control("Edit", "", id, st::kTabStop | st::kBorder | st::kEditAutoHScroll, units);
+  return res::child_control("Edit", "", id, st::kTabStop | st::kBorder | st::kEditAutoHScroll,
+                            units);
 }
 
 res::DialogControl check_box(std::string text, int32_t id, Rect units) {
-  return control("Button", std::move(text), id, st::kTabStop | st::kAutoCheckBox, units);
+  return res::child_control("Button", std::move(text), id, st::kTabStop | st::kAutoCheckBox, units);
 }
 
 void add_ok_cancel(res::DialogTemplate& t, int32_t right, int32_t top) {
-  t.controls.push_back(control("Button", "OK", dlg::kIdOk,
-                               st::kTabStop | st::kDefPushButton | st::kGroup,
-                               {right - 106, top, right - 56, top + 14}));
-  t.controls.push_back(control("Button", "Cancel", dlg::kIdCancel, st::kTabStop | st::kPushButton,
-                               {right - 50, top, right, top + 14}));
+  t.controls.push_back(res::child_control("Button", "OK", dlg::kIdOk,
+                                          st::kTabStop | st::kDefPushButton | st::kGroup,
+                                          {right - 106, top, right - 56, top + 14}));
+  t.controls.push_back(res::child_control("Button", "Cancel", dlg::kIdCancel,
+                                          st::kTabStop | st::kPushButton,
+                                          {right - 50, top, right, top + 14}));
 }
 
 }  // namespace
@@ -336,16 +328,16 @@ int DesktopProvider::message_box(const prompt::MessageBoxRequest& request) {
   int32_t height = 10 + text_height + 10 + 14 + 8;
   std::string caption = request.caption.empty() ? program_name() : request.caption;
   res::DialogTemplate t = frame_template(caption, {width, height});
-  t.controls.push_back(control("Static", request.text, -1, st::kStaticLeft,
-                               {10, 10, 10 + width - 20, 10 + text_height}));
+  t.controls.push_back(res::child_control("Static", request.text, -1, st::kStaticLeft,
+                                          {10, 10, 10 + width - 20, 10 + text_height}));
   int32_t x = (width - buttons_width) / 2 + 3;
   for (size_t i = 0; i < answers.size(); ++i) {
     bool is_default = static_cast<int>(i) == request.default_button;
     uint32_t style = st::kTabStop | (is_default ? st::kDefPushButton : st::kPushButton) |
                      (i == 0 ? st::kGroup : 0);
     int32_t top = height - 8 - 14;
-    t.controls.push_back(
-        control("Button", button_text(answers[i]), answers[i], style, {x, top, x + 50, top + 14}));
+    t.controls.push_back(res::child_control("Button", button_text(answers[i]), answers[i], style,
+                                            {x, top, x + 50, top + 14}));
     x += 56;
   }
   MessageBoxDialog box(t, owner_window(), answers);

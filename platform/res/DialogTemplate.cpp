@@ -1,6 +1,9 @@
 #include "platform/res/DialogTemplate.h"
 
 #include <cstdlib>
+#include <utility>
+
+#include "platform/res/WindowStyles.h"
 
 namespace plat::res {
 
@@ -38,6 +41,17 @@ const DialogControl* DialogTemplate::find_control(int32_t control_id) const {
     if (c.id == control_id) return &c;
   }
   return nullptr;
+}
+
+DialogControl child_control(const char* class_name, std::string text, int32_t id,
+                            uint32_t control_style, Rect units) {
+  DialogControl c;
+  c.class_name = class_name;
+  c.text = std::move(text);
+  c.id = id;
+  c.style = control_style | style::kChild | style::kVisible;
+  c.rect = units;
+  return c;
 }
 
 Rect dialog_units_to_pixels(const Rect& u, Size base) {

@@ -72,6 +72,11 @@ class DialogTemplate {
   const DialogControl* find_control(int32_t control_id) const;
 };
 
+// A control for a template built in code: a visible child with the given style added, its
+// rectangle in dialog units.
+DialogControl child_control(const char* class_name, std::string text, int32_t id, uint32_t style,
+                            Rect units);
+
 // Dialog units to pixels for a font whose average character is base.cx wide and base.cy high,
 // rounded to the nearest pixel.
 Rect dialog_units_to_pixels(const Rect& units, Size base);

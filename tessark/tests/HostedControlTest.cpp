@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/ClassFactory.h"
-#include "platform/com/EmbeddedControl.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
@@ -17,16 +15,15 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "tessark/CTessarkApp.h"
-#include "tessark/TessarkClassIds.h"
 #include "tessark/VDirectoryTreeWatcher.h"
-#include "tessark/tests/ControlFixture.h"
+#include "tessark/tests/HostedControlFixture.h"
 
 namespace {
 
 namespace ctl = plat::ctl;
 namespace msg = plat::ui::msg;
 
-class HostedControl : public ControlFixture {
+class HostedControl : public HostedControlFixture {
  protected:
   void SetUp() override {
     LeaveControlResources();
@@ -38,36 +35,6 @@ class HostedControl : public ControlFixture {
     ControlFixture::TearDown();
   }
 
-  // Makes the control through the module's factory and its window through the embedding face.
-  void Host() {
-    plat::com::ComPtr<plat::com::ClassFactory> factory;
-    ASSERT_EQ(CTessarkApp::Get().GetClassObject(&tessark_ids::kControlClass,
-                                                &plat::com::kIidClassFactory, factory.put()),
-              plat::kOk);
-    void* object = nullptr;
-    ASSERT_EQ(factory->create_instance(nullptr, plat::com::kIidEmbeddedControl, &object),
-              plat::kOk);
-    embedded_ = plat::com::ComPtr<plat::com::EmbeddedControl>::attach(
-        static_cast<plat::com::EmbeddedControl*>(object));
-    ASSERT_TRUE(embedded_->create_control_window(host_, {0, 0, 380, 580}, 1170));
-    hosted_ = VTessarkCtrl::Current();
-    ASSERT_NE(hosted_, nullptr);
-  }
-  // The host's way out: the window goes, then its last reference.
-  void Unhost() {
-    if (!embedded_) return;
-    embedded_->destroy_control_window();
-    embedded_.reset();
-    hosted_ = nullptr;
-  }
-
-  ctl::TreeView& HostedTree() { return *hosted_->Tree(); }
-  Item HostedChild(Item parent, const std::string& text) {
-    ctl::TreeView& tree = HostedTree();
-    for (Item c = tree.next(parent, ctl::tvgn::kChild); c != 0; c = tree.next(c, ctl::tvgn::kNext))
-      if (tree.text(c) == text) return c;
-    return 0;
-  }
   // Opens a row as a click on its box does: the tree tells its frame.
   void Expand(Item item) {
     HostedTree().expand(item, ctl::tve::kExpand, true);
@@ -84,9 +51,6 @@ class HostedControl : public ControlFixture {
   std::string LockUser(const std::string& relative) {
     return plat::store::IniFile(folder_ + relative).get_string("LOCK_INFO", "CURR_USER", "");
   }
-
-  plat::com::ComPtr<plat::com::EmbeddedControl> embedded_;
-  VTessarkCtrl* hosted_ = nullptr;
 };
 
 const char* const kAnnNodes[] = {"Ann/Ann.Patient 1.tnf", "Ann/Gait1/Gait1.Session 1.tnf",

@@ -13,19 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/ClassFactory.h"
-#include "platform/com/EmbeddedControl.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/store/Registry.h"
 #include "platform/ui/Keys.h"
-#include "tessark/CTessarkApp.h"
-#include "tessark/TessarkClassIds.h"
 #include "tessark/VDlgArchive.h"
 #include "tessark/VDlgBrowseDB.h"
 #include "tessark/VTessarkSearch.h"
-#include "tessark/tests/ControlFixture.h"
+#include "tessark/tests/HostedControlFixture.h"
 
 #ifdef TESSARK_LIBRARY_PATH
 
@@ -36,7 +32,7 @@ namespace fs = std::filesystem;
 namespace msg = plat::ui::msg;
 using plat::com::Variant;
 
-class NewUserRoad : public ControlFixture {
+class NewUserRoad : public HostedControlFixture {
  protected:
   void SetUp() override {
     LeaveControlResources();
@@ -56,39 +52,19 @@ class NewUserRoad : public ControlFixture {
   }
 
   void Host() {
-    plat::com::ComPtr<plat::com::ClassFactory> factory;
-    ASSERT_EQ(CTessarkApp::Get().GetClassObject(&tessark_ids::kControlClass,
-                                                &plat::com::kIidClassFactory, factory.put()),
-              plat::kOk);
-    void* object = nullptr;
-    ASSERT_EQ(factory->create_instance(nullptr, plat::com::kIidEmbeddedControl, &object),
-              plat::kOk);
-    embedded_ = plat::com::ComPtr<plat::com::EmbeddedControl>::attach(
-        static_cast<plat::com::EmbeddedControl*>(object));
-    ASSERT_TRUE(embedded_->create_control_window(host_, {0, 0, 380, 580}, 1170));
-    hosted_ = VTessarkCtrl::Current();
-    ASSERT_NE(hosted_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(HostedControlFixture::Host());
     dispatch_ = plat::com::ComPtr<plat::com::Dispatch>(static_cast<plat::com::Dispatch*>(hosted_));
   }
   void Unhost() {
     if (!embedded_) return;
     dispatch_.reset();
-    embedded_->destroy_control_window();
-    embedded_.reset();
-    hosted_ = nullptr;
+    HostedControlFixture::Unhost();
     plat::ui::pump_pending();
   }
   Variant Call(int32_t id, std::vector<Variant> args = {}) {
     Variant result;
     EXPECT_EQ(dispatch_->invoke(id, plat::com::dispatch_flags::kMethod, args, &result), plat::kOk);
     return result;
-  }
-  ctl::TreeView& HostedTree() { return *hosted_->Tree(); }
-  VTessarkCtrl::Item Find(VTessarkCtrl::Item parent, const std::string& text) {
-    ctl::TreeView& tree = HostedTree();
-    for (auto c = tree.next(parent, ctl::tvgn::kChild); c != 0; c = tree.next(c, ctl::tvgn::kNext))
-      if (tree.text(c) == text) return c;
-    return 0;
   }
   void Select(VTessarkCtrl::Item item) {
     HostedTree().select(item, ctl::tvc::kUnknown);
@@ -102,9 +78,7 @@ class NewUserRoad : public ControlFixture {
     return plat::store::IniFile(file).get_string(section, key, "");
   }
 
-  plat::com::ComPtr<plat::com::EmbeddedControl> embedded_;
   plat::com::ComPtr<plat::com::Dispatch> dispatch_;
-  VTessarkCtrl* hosted_ = nullptr;
 };
 
 TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
@@ -153,15 +127,15 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
 
   // 3. A capture copied into the session's folder is imported by Auto Import as a trial.
   std::ofstream(db + "Ann/Gait1/Walk2.c3d") << "c3d";
-  const auto ann_item = Find(ctl::tvi::kRoot, "Ann");
+  const auto ann_item = HostedChild(ctl::tvi::kRoot, "Ann");
   ASSERT_NE(ann_item, 0u);
   hosted_->ExpandItem(ann_item);
-  const auto gait1_item = Find(ann_item, "Gait1");
+  const auto gait1_item = HostedChild(ann_item, "Gait1");
   ASSERT_NE(gait1_item, 0u);
   Select(gait1_item);
   Command(VTessarkCtrl::kCmdAutoImport);
   hosted_->ExpandItem(gait1_item);
-  EXPECT_NE(Find(gait1_item, "Walk2"), 0u);
+  EXPECT_NE(HostedChild(gait1_item, "Walk2"), 0u);
 
   // 4. Space marks the session and its trials; the node files hold the control's lock.
   Select(gait1_item);
@@ -175,17 +149,17 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   // 5. Copy the trial Walk1 and paste it into a second session.
   const int32_t gait2 = create(ann, "SESSION", "Gait2");
   ASSERT_NE(gait2, 0);
-  const auto walk1 = Find(gait1_item, "Walk1");
+  const auto walk1 = HostedChild(gait1_item, "Walk1");
   ASSERT_NE(walk1, 0u);
   Select(walk1);
   Command(VTessarkCtrl::kCmdCopy);
-  const auto gait2_item = Find(ann_item, "Gait2");
+  const auto gait2_item = HostedChild(ann_item, "Gait2");
   ASSERT_NE(gait2_item, 0u);
   Select(gait2_item);
   prompts().expect_message_box().answer(plat::prompt::kAnswerYes);
   Command(VTessarkCtrl::kCmdPaste);
   hosted_->ExpandItem(gait2_item);
-  EXPECT_NE(Find(gait2_item, "Walk1"), 0u);
+  EXPECT_NE(HostedChild(gait2_item, "Walk1"), 0u);
 
   // 6. A search for the trials named Walk*: the results list them and the picked one is active.
   prompts()
@@ -225,18 +199,18 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   EXPECT_TRUE(fs::exists(store + "/Gait1/Walk2.c3d"));
   EXPECT_FALSE(fs::exists(db + "Ann/Gait1/Walk2.c3d")) << "the data files went to the store";
   EXPECT_EQ(Key(session_file, "Node Information", "ARCHIVE"), store);
-  const auto archived = Find(Find(ctl::tvi::kRoot, "Ann"), "Gait1");
+  const auto archived = HostedChild(HostedChild(ctl::tvi::kRoot, "Ann"), "Gait1");
   ASSERT_NE(archived, 0u);
   Select(archived);
   Command(VTessarkCtrl::kCmdRestore);
   EXPECT_TRUE(fs::exists(db + "Ann/Gait1/Walk2.c3d"));
   EXPECT_EQ(Key(session_file, "Node Information", "ARCHIVE"), "");
   // The restored session shows its trials again.
-  const auto restored = Find(Find(ctl::tvi::kRoot, "Ann"), "Gait1");
+  const auto restored = HostedChild(HostedChild(ctl::tvi::kRoot, "Ann"), "Gait1");
   ASSERT_NE(restored, 0u);
   hosted_->ExpandItem(restored);
-  EXPECT_NE(Find(restored, "Walk1"), 0u);
-  EXPECT_NE(Find(restored, "Walk2"), 0u);
+  EXPECT_NE(HostedChild(restored, "Walk1"), 0u);
+  EXPECT_NE(HostedChild(restored, "Walk2"), 0u);
 
   // The next start opens the same database without asking.
   Unhost();
@@ -261,7 +235,7 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
                                                       "Tessark Node Path 0"),
             db + "Gait Lab.tnf");
   Host();
-  EXPECT_NE(Find(ctl::tvi::kRoot, "Ann"), 0u);
+  EXPECT_NE(HostedChild(ctl::tvi::kRoot, "Ann"), 0u);
 }
 
 }  // namespace
