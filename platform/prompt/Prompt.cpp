@@ -81,6 +81,11 @@ uint32_t HeadlessProvider::track_popup_menu(const PopupMenuRequest& request) {
 }
 
 int HeadlessProvider::run_dialog(const DialogRequest& request) {
+  if (request.dialog_template == nullptr) {
+    // A fault of the program: no person could ever see or answer this dialog.
+    log_line(describe(request) + " has no template in the current resources -> cancelled");
+    return kDialogCancel;
+  }
   log_line(describe(request) + " -> cancelled");
   return kDialogCancel;
 }

@@ -67,8 +67,12 @@ TEST(Prompt, HeadlessProviderLogsAndDeclinesEveryKind) {
   EXPECT_EQ(run_dialog(225, &fields), kDialogCancel);
   EXPECT_EQ(fields.get("1026"), "10.0.0.5");
   EXPECT_EQ(ask_yes_no("Replace the trial?"), kAnswerNo);
+  // A dialog the resources have no template for could never be seen: that is said.
+  EXPECT_EQ(run_dialog(4242, nullptr), kDialogCancel);
 
   const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("dialog 4242 has no template in the current resources"), std::string::npos)
+      << log;
   for (const char* expected :
        {"[prompt] file open \"Open Report\"", "[prompt] folder \"Specify directory\"",
         "[prompt] colour", "[prompt] font", "[prompt] pop-up menu", "\"Appearance...\"",
