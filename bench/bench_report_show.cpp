@@ -83,11 +83,11 @@ class DataBarWindow {
     ui::WindowClass window_class;
     window_class.name = "KorvathBenchDataBar";
     ui::register_class(window_class);
-    ui::WindowSpec spec;
-    spec.class_name = "KorvathBenchDataBar";
-    spec.style = ui::ws::kPopup | ui::ws::kVisible;
-    spec.rect = {0, 0, 300, 900};
-    parent_ = ui::create_window(std::move(spec));
+    ui::WindowSpec window;
+    window.class_name = "KorvathBenchDataBar";
+    window.style = ui::ws::kPopup | ui::ws::kVisible;
+    window.rect = {0, 0, 300, 900};
+    parent_ = ui::create_window(std::move(window));
   }
   ~DataBarWindow() {
     ui::destroy_window(parent_);

@@ -82,7 +82,7 @@ int VDlgNewDB::DoModal() {
       description = fields.get("516").value_or("");
       chosen_template = fields.get("514").value_or("");
       plat::prompt::FolderRequest request;
-      request.prompt = "Please specify root folder for database:";
+      request.prompt = plat::res::load_string(ids::kOpenDatabaseFolderTitle);
       if (const std::optional<std::string> folder = plat::prompt::choose_folder(request))
         location = *folder;
       else

@@ -87,6 +87,25 @@ class ScreenSizeSessionTest : public ::testing::Test {
   bool wait_for_keyboard(const ts::Place& window) {
     return screen_.eventually([&] { return screen_.focus() == window.window; });
   }
+  // File > New, a folder of that name under "reports" (the question whether to make it answered
+  // Yes): true once the report is open. The dialog stands where `dialog` says.
+  bool make_report(const std::string& name, std::optional<ts::Place>& dialog) {
+    screen_.chord(XK_Alt_L, XK_f);
+    screen_.press(XK_n);
+    dialog = wait_for_window("New Report");
+    if (!dialog || !wait_for_keyboard(*dialog)) return false;
+    screen_.press(XK_Down);
+    screen_.press(XK_Tab);
+    screen_.type(name);
+    screen_.press(XK_Return);
+    std::optional<ts::Place> question = wait_for_window("Korvath");
+    if (!question || !wait_for_keyboard(*question)) return false;
+    screen_.press(XK_Return);
+    return screen_.eventually([&] {
+      auto now = main_window();
+      return now && screen_.title(now->window).ends_with("/reports/" + name);
+    });
+  }
   // The shown pop-up menus (untitled windows other than the main one), left to right.
   std::vector<ts::Place> open_menus(const ts::Place& main) {
     std::vector<ts::Place> menus;
@@ -142,24 +161,10 @@ TEST_F(ScreenSizeSessionTest, TheMainWindowFullScreenAndMenusKeepToASmallerScree
   EXPECT_EQ(main->height, kScreenHeight);
 
   // 2. A new report (File > New, a folder "r1" under "reports"): its text pane fills the frame.
-  screen_.chord(XK_Alt_L, XK_f);
-  screen_.press(XK_n);
-  std::optional<ts::Place> dialog = wait_for_window("New Report");
+  std::optional<ts::Place> dialog;
+  ASSERT_TRUE(make_report("r1", dialog)) << "the new report did not open";
   ASSERT_TRUE(dialog) << "File > New showed no folder dialog";
   EXPECT_TRUE(on_screen(*dialog));
-  ASSERT_TRUE(wait_for_keyboard(*dialog));
-  screen_.press(XK_Down);
-  screen_.press(XK_Tab);
-  screen_.type("r1");
-  screen_.press(XK_Return);
-  std::optional<ts::Place> question = wait_for_window("Korvath");
-  ASSERT_TRUE(question);
-  ASSERT_TRUE(wait_for_keyboard(*question));
-  screen_.press(XK_Return);
-  ASSERT_TRUE(screen_.eventually([&] {
-    auto now = main_window();
-    return now && screen_.title(now->window).ends_with("/reports/r1");
-  })) << "the new report did not open";
   main = main_window();
   ASSERT_TRUE(main);
   ASSERT_TRUE(wait_for_keyboard(*main)) << "the keyboard did not return to the main window";
@@ -239,23 +244,8 @@ TEST_F(GraphViewMenuSessionTest, TheGraphViewMenuFollowsTheClickedGraphPane) {
   })) << "no main window";
   ASSERT_TRUE(wait_for_keyboard(*main));
   // A new report, a trial imported into it (its path typed into the file chooser).
-  screen_.chord(XK_Alt_L, XK_f);
-  screen_.press(XK_n);
-  std::optional<ts::Place> dialog = wait_for_window("New Report");
-  ASSERT_TRUE(dialog);
-  ASSERT_TRUE(wait_for_keyboard(*dialog));
-  screen_.press(XK_Down);
-  screen_.press(XK_Tab);
-  screen_.type("g1");
-  screen_.press(XK_Return);
-  std::optional<ts::Place> question = wait_for_window("Korvath");
-  ASSERT_TRUE(question);
-  ASSERT_TRUE(wait_for_keyboard(*question));
-  screen_.press(XK_Return);
-  ASSERT_TRUE(screen_.eventually([&] {
-    auto now = main_window();
-    return now && screen_.title(now->window).ends_with("/reports/g1");
-  }));
+  std::optional<ts::Place> dialog;
+  ASSERT_TRUE(make_report("g1", dialog)) << "the new report did not open";
   ASSERT_TRUE(wait_for_keyboard(*main));
   auto data_tree = [&] { return screen_.grab(main->x + 12, main->y + 125, 170, 360); };
   std::shared_ptr<plat::gfx::Bitmap> empty_tree = data_tree();
