@@ -178,9 +178,7 @@ class FirstSessionTest : public ::testing::Test {
     return out;
   }
   // Lets the programs work for a moment while the display is watched.
-  void pause(std::chrono::milliseconds time) {
-    screen_.eventually([] { return false; }, time);
-  }
+  void pause(std::chrono::milliseconds time) { screen_.pause(time); }
 
   ts::VirtualDisplay display_;
   ts::Screen screen_{nullptr};

@@ -168,7 +168,7 @@ TEST_F(ScreenSizeSessionTest, TheMainWindowFullScreenAndMenusKeepToASmallerScree
   main = main_window();
   ASSERT_TRUE(main);
   ASSERT_TRUE(wait_for_keyboard(*main)) << "the keyboard did not return to the main window";
-  screen_.eventually([] { return false; }, std::chrono::milliseconds(1500));
+  screen_.pause(std::chrono::milliseconds(1500));
   keep_picture("2-new-report");
 
   // 3. A right click near the screen's bottom-right corner (the text pane, above the time bar)
@@ -295,7 +295,7 @@ TEST_F(GraphViewMenuSessionTest, TheGraphViewMenuFollowsTheClickedGraphPane) {
     return open_menus(*main).empty() && now &&
            ts::share_of_pixels_differing(*now, *text_only, 8) > 0.005;
   })) << "no graph pane";
-  screen_.eventually([] { return false; }, std::chrono::milliseconds(1500));
+  screen_.pause(std::chrono::milliseconds(1500));
   keep_picture("5-graph-pane");
 
   // A click on the graph pane (the right third of the frame), then Alt+G: the Graph View menu
@@ -325,7 +325,7 @@ TEST_F(GraphViewMenuSessionTest, TheGraphViewMenuFollowsTheClickedGraphPane) {
   ASSERT_TRUE(wait_for_keyboard(*main));
   screen_.chord(XK_Alt_L, XK_g);
   const bool by_key = graph_menu_opens();
-  screen_.eventually([] { return false; }, std::chrono::milliseconds(500));
+  screen_.pause(std::chrono::milliseconds(500));
   keep_picture("5-graph-view-menu");
   EXPECT_TRUE(by_key) << "Alt+G did not open the Graph View menu; menus:" << describe_menus();
   ASSERT_TRUE(close_menus(*main));

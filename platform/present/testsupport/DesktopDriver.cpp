@@ -8,7 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
 
 #include "platform/base/Color.h"
 #include "platform/gfx/Bitmap.h"
@@ -38,15 +42,88 @@ bool on_path(const std::string& name) {
   return false;
 }
 
-std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds timeout) {
-  int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (fd >= 0) {
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(timeout.count()));
-    ::close(fd);
+namespace {
+
+// The processor time a process has used, in clock ticks; 0 once it is gone.
+long cpu_ticks_of(const std::string& stat_path, pid_t* parent = nullptr,
+                  std::string* name = nullptr) {
+  std::ifstream in(stat_path);
+  std::string line;
+  if (!std::getline(in, line)) return 0;
+  // "pid (name) state ppid ..." with the name possibly holding blanks and parentheses.
+  size_t open = line.find('('), close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return 0;
+  if (name) *name = line.substr(open + 1, close - open - 1);
+  std::istringstream rest(line.substr(close + 2));
+  std::string field;
+  long user = 0, system = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 4 && parent) *parent = static_cast<pid_t>(std::atol(field.c_str()));
+    if (i == 14) user = std::atol(field.c_str());
+    if (i == 15) system = std::atol(field.c_str());
   }
+  return user + system;
+}
+
+// The processor time the programs the test started have used: its children other than the
+// display server, whose work the test's own looking at the screen makes.
+long programs_cpu_ticks() {
+  long total = 0;
+  const pid_t self = ::getpid();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t parent = 0;
+    std::string name;
+    long ticks = cpu_ticks_of(entry.path().string() + "/stat", &parent, &name);
+    if (parent == self && name != "Xvfb") total += ticks;
+  }
+  return total;
+}
+
+}  // namespace
+
+WorkingPatience::WorkingPatience(std::chrono::milliseconds patience, std::function<long()> ticks)
+    : limit_(Clock::now() + patience),
+      bound_(Clock::now() +
+             std::max<std::chrono::milliseconds>(patience * 10, std::chrono::minutes(10))),
+      read_ticks_(std::move(ticks)),
+      ticks_(read_ticks_()) {}
+
+bool WorkingPatience::still_waiting() {
+  const auto now = Clock::now();
+  if (now <= limit_) return true;
+  const long ticks_now = read_ticks_();
+  // Past the patience: a program that is still using the processor is slow, not stuck (a busy
+  // machine gives it less of it), so it is given more time, up to a bound no load reaches.
+  if (ticks_now - ticks_ >= kWorkingTicks && now < bound_) {
+    ticks_ = ticks_now;
+    limit_ = std::min(now + kMoreTime, bound_);
+    return true;
+  }
+  return false;
+}
+
+std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds timeout) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  WorkingPatience patience(timeout, [&] { return cpu_ticks_of(stat); });
+  int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   int status = 0;
-  if (::waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
+  for (;;) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    if (!patience.still_waiting()) {
+      if (fd >= 0) ::close(fd);
+      return std::nullopt;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (fd >= 0) {
+      ::poll(&p, 1, 50);
+    } else {
+      ::usleep(50 * 1000);
+    }
+  }
+  if (fd >= 0) ::close(fd);
   return status;
 }
 
@@ -223,16 +300,25 @@ bool Program::running() {
 
 bool Screen::eventually(const std::function<bool()>& condition,
                         std::chrono::milliseconds patience) {
-  auto deadline = Clock::now() + patience;
+  WorkingPatience waiting(patience, programs_cpu_ticks);
   for (;;) {
     if (condition()) return true;
-    if (Clock::now() > deadline) return false;
-    pollfd p{ConnectionNumber(x_), POLLIN, 0};
-    ::poll(&p, 1, 50);
-    while (XPending(x_)) {
-      XEvent e;
-      XNextEvent(x_, &e);
-    }
+    if (!waiting.still_waiting()) return false;
+    watch_display();
+  }
+}
+
+void Screen::pause(std::chrono::milliseconds time) {
+  const auto end = Clock::now() + time;
+  while (Clock::now() < end) watch_display();
+}
+
+void Screen::watch_display() {
+  pollfd p{ConnectionNumber(x_), POLLIN, 0};
+  ::poll(&p, 1, 50);
+  while (XPending(x_)) {
+    XEvent e;
+    XNextEvent(x_, &e);
   }
 }
 

@@ -33,10 +33,27 @@ using Clock = std::chrono::steady_clock;
 // How long the tests wait for a window, a picture or a program to end.
 constexpr auto kPatience = std::chrono::seconds(60);
 
+// A wait's patience that a busy machine does not decide: once the patience has passed, the wait
+// goes on for as long as the processes it watches keep using the processor (a few seconds at a
+// time), since a slow program is not a stuck one, up to a bound no load reaches. A program
+// waiting for something that never comes uses none, and the wait ends.
+class WorkingPatience {
+ public:
+  WorkingPatience(std::chrono::milliseconds patience, std::function<long()> cpu_ticks);
+  bool still_waiting();
+
+ private:
+  static constexpr long kWorkingTicks = 20;  // a fifth of a second of processor time
+  static constexpr auto kMoreTime = std::chrono::seconds(5);
+  Clock::time_point limit_, bound_;
+  std::function<long()> read_ticks_;
+  long ticks_ = 0;
+};
+
 // Whether a program of the name can be started from the PATH.
 bool on_path(const std::string& name);
 
-// Waits for a child to end, at most `timeout`; its exit status when it ended.
+// Waits for a child to end, with `timeout` as its patience; its exit status when it ended.
 std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds timeout);
 // Asks a child to end, then ends it.
 void stop(pid_t pid);
@@ -122,10 +139,13 @@ class Screen {
   explicit Screen(_XDisplay* x) : x_(x) {}
 
   // Checks the condition whenever the display reports something, and at least every 50 ms,
-  // until it holds or the patience runs out.
+  // until it holds or the patience runs out while the programs the test started do nothing.
   bool eventually(const std::function<bool()>& condition,
                   std::chrono::milliseconds patience =
                       std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
+
+  // Lets the programs work for a moment while the display is watched.
+  void pause(std::chrono::milliseconds time);
 
   // The viewable top-level windows, from the bottom of the stack up.
   std::vector<Place> shown_windows();
@@ -158,6 +178,9 @@ class Screen {
   void chord(unsigned long modifier, unsigned long keysym);
 
  private:
+  // Takes what the display reported, waiting for it at most 50 ms.
+  void watch_display();
+
   _XDisplay* x_;
 };
 
