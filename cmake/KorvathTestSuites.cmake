@@ -16,7 +16,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   execute_process(
     COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${TEST_WORKING_DIR}"
-    TIMEOUT 120
+    TIMEOUT 600
     OUTPUT_VARIABLE listing
     ERROR_VARIABLE errors
     RESULT_VARIABLE result)

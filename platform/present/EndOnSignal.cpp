@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <optional>
 #include <thread>
@@ -40,8 +41,16 @@ constexpr auto kCloseAgain = std::chrono::milliseconds(500);
 // After this many steps (5 s on a machine that keeps up; longer on a busy one, whose timer
 // falls behind as the closing does) the message loop is ended, whatever is still open.
 constexpr int kMostClosingSteps = 50;
-// After this a program that is still there ends at once.
+// After this a program that is still there ends at once, unless it is still working on its
+// ending: a busy machine gives it less of the processor, so its work, not the clock, is measured.
 constexpr auto kMostEnding = std::chrono::seconds(30);
+// How often a program past that time is looked at again, and how much of the processor it must
+// have used meanwhile to count as working.
+constexpr auto kLookAgain = std::chrono::seconds(5);
+constexpr auto kWorking = std::chrono::milliseconds(200);
+// The most processor time an ending may take, and the most time of any kind.
+constexpr auto kMostWork = std::chrono::seconds(30);
+constexpr auto kMostWaiting = std::chrono::minutes(10);
 // What the destructor writes into the pipe to stop the thread: no signal has the number 0.
 constexpr unsigned char kStop = 0;
 
@@ -57,6 +66,13 @@ void on_signal(int number) {
     [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1);
   }
   errno = saved;
+}
+
+// The processor time the whole program has used.
+std::chrono::nanoseconds processor_time() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
 const char* signal_name(int number) { return number == SIGINT ? "SIGINT" : "SIGTERM"; }
@@ -107,19 +123,30 @@ struct EndOnSignal::State {
   // ends a program that is deaf to the request.
   void watch() {
     std::optional<Clock::time_point> requested;
+    Clock::time_point next_look;
+    std::chrono::nanoseconds used_at_request{}, used_at_look{};
     for (;;) {
       int timeout = -1;
       if (requested) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*requested + kMostEnding -
-                                                                          Clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_look - Clock::now());
         timeout = static_cast<int>(std::max<int64_t>(left.count(), 0));
       }
       pollfd p{read_fd, POLLIN, 0};
       int ready = ::poll(&p, 1, timeout);
       if (ready < 0 && errno == EINTR) continue;
       if (ready == 0) {
-        std::fprintf(stderr, "%s: did not end within %lld seconds of the request; ending now\n",
-                     program.c_str(), static_cast<long long>(kMostEnding.count()));
+        const auto now = Clock::now();
+        const auto used = processor_time();
+        if (gets_more_time(now - *requested, used - used_at_request, used - used_at_look)) {
+          used_at_look = used;
+          next_look = now + kLookAgain;
+          continue;
+        }
+        std::fprintf(
+            stderr, "%s: did not end within %lld seconds of the request; ending now\n",
+            program.c_str(),
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::seconds>(now - *requested).count()));
         ::_exit(1);
       }
       unsigned char byte = 0;
@@ -131,6 +158,8 @@ struct EndOnSignal::State {
       if (byte == kStop) return;
       if (requested) continue;
       requested = Clock::now();
+      next_look = *requested + kMostEnding;
+      used_at_request = used_at_look = processor_time();
       // A second signal ends the program as the signal does by default.
       restore_default_handling();
       std::fprintf(stderr, "%s: ending on %s\n", program.c_str(), signal_name(byte));
@@ -203,6 +232,11 @@ ui::LResult request_proc(Handle h, uint32_t message, ui::WParam wparam, ui::LPar
 }
 
 }  // namespace
+
+bool gets_more_time(std::chrono::nanoseconds waited, std::chrono::nanoseconds used,
+                    std::chrono::nanoseconds used_lately) {
+  return used_lately >= kWorking && used < kMostWork && waited < kMostWaiting;
+}
 
 EndOnSignal::EndOnSignal(std::string program) : state_(std::make_unique<State>()) {
   state_->program = std::move(program);

@@ -10,9 +10,11 @@
 //
 // A dialog, message box or menu that is open when the request comes is cancelled first, as with
 // Escape. A program that has not ended after some fifty steps of its closing (about five seconds)
-// has its message loop ended; one that is still there half a minute later (busy and deaf) ends
-// at once with status 1. A second signal
-// while it ends ends it at once, as the signal does by default.
+// has its message loop ended; one that is still there half a minute later ends at once with
+// status 1 when it has stopped working meanwhile (deaf, waiting for something that never comes)
+// or has used half a minute of the processor since the request (busy in a loop). One that is
+// still working on its ending, slowly on a busy machine, is given more time, at most ten minutes.
+// A second signal while it ends ends it at once, as the signal does by default.
 //
 // The signal handler only writes the signal's number into a pipe; a thread of its own reads it
 // and posts the request to the user-interface thread, which does the work in its message loop
@@ -20,6 +22,7 @@
 //
 // Made on the user-interface thread; one at a time in a process.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +30,11 @@
 #include "platform/base/HandleTable.h"
 
 namespace plat::present {
+
+// Whether a program still there `waited` after the request, having used `used` of the processor
+// since and `used_lately` of it since it was last looked at, is still working on its ending.
+bool gets_more_time(std::chrono::nanoseconds waited, std::chrono::nanoseconds used,
+                    std::chrono::nanoseconds used_lately);
 
 class EndOnSignal {
  public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/present/EndOnSignal.h"
@@ -110,6 +111,27 @@ class EndOnSignalTest : public ::testing::Test {
 
   Handle frame_ = kNullHandle;
 };
+
+// Past half a minute, a program still ending is judged by its work, not by the clock: a slow one
+// on a busy machine goes on, a deaf one (idle, or spinning) ends.
+TEST(EndingPatience, AProgramStillWorkingOnItsEndingGetsMoreTime) {
+  using std::chrono::milliseconds;
+  using std::chrono::minutes;
+  using std::chrono::seconds;
+  struct Case {
+    const char* what;
+    std::chrono::nanoseconds waited, used, used_lately;
+    bool more;
+  } cases[] = {
+      {"slow on a busy machine", seconds(40), seconds(4), milliseconds(900), true},
+      {"waiting for something that never comes", seconds(30), seconds(1), milliseconds(0), false},
+      {"stopped working a while ago", seconds(45), seconds(6), milliseconds(150), false},
+      {"spinning in a loop", seconds(35), seconds(30), seconds(5), false},
+      {"working for ten minutes", minutes(10), seconds(20), seconds(1), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gets_more_time(c.waited, c.used, c.used_lately), c.more) << c.what;
+}
 
 TEST_F(EndOnSignalTest, TheFrameClosesWithoutSavingAndTheLoopEndsWithZero) {
   for (int number : {SIGTERM, SIGINT}) {
