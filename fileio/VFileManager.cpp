@@ -16,6 +16,7 @@
 #include "fileio/VInterfaceFile.h"
 #include "fileio/VInterfaceFileVDF.h"
 #include "fileio/VInterfaceList.h"
+#include "foundation/PathUtilities.h"
 #include "foundation/VException.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
@@ -37,12 +38,6 @@ namespace et = element_type;
 FW_DEFINE_CLASS(VFileManager, plat::fw::CommandTarget);
 
 namespace {
-
-// The text after a path's last "."; empty when there is none.
-std::string TextAfterLastDot(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  return dot == std::string::npos ? std::string() : path.substr(dot + 1);
-}
 
 void Warn(const std::string& text) {
   plat::prompt::message_box(text, plat::prompt::kOk, plat::prompt::kIconWarning);
@@ -129,11 +124,11 @@ void VFileManager::WriteState(VObjectStreamer& stream) { stream.WriteByte(kState
 std::unique_ptr<VInterface> VFileManager::FindInterface(const std::string& path, bool from_node) {
   try {
     VInterfaceList& list = VInterfaceList::Instance();
-    const std::string extension = TextAfterLastDot(path);
+    const std::string extension = GetFileExtension(path);
     std::unique_ptr<VInterface> found;
     list.ResetCursor();
     while (VInterfaceFile* prototype = list.NextFileInterface()) {
-      if (!plat::files::equal_ignoring_case(extension, TextAfterLastDot(prototype->GetExtension())))
+      if (!plat::files::equal_ignoring_case(extension, GetFileExtension(prototype->GetExtension())))
         continue;
       if (prototype->CanRead(path, from_node)) {
         found = prototype->Clone();
@@ -169,7 +164,7 @@ VRef<VTreeNode> VFileManager::ImportIntoNewNode(std::unique_ptr<VInterface> impo
   if (!importer) return nullptr;
   VRef<VTreeNode> node = importer->CreateRootNode();
   if (!node) return nullptr;
-  node->SetName(VInterfaceFile::FileNameOf(importer->GetPath()));
+  node->SetName(GetFileNamePart(importer->GetPath()));
   node->SetElementType(et::kFile);
 
   VInterface* raw = importer.get();
@@ -430,7 +425,7 @@ void VFileManager::OnSaveData() {
   // The file holds the node under its new name; a failed write leaves the node as it was (and
   // the file that was there before).
   const std::string old_name = folder->GetName(false);
-  folder->SetName(VInterfaceFile::FileNameOf(answer.path()));
+  folder->SetName(GetFileNamePart(answer.path()));
   writer.SetPath(answer.path());
   if (writer.Write(*folder)) return;
   folder->SetName(old_name);

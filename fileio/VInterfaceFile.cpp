@@ -7,6 +7,7 @@
 #include "datamodel/VTreeNode.h"
 #include "fileio/VImportServices.h"
 #include "fileio/c3d/VC3DInput.h"
+#include "foundation/PathUtilities.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamError.h"
@@ -37,17 +38,7 @@ void VInterfaceFile::SetFilterText(uint32_t string_id) {
   filter_text_ = plat::res::load_string(string_id);
 }
 
-std::string VInterfaceFile::ExtensionOf(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  return dot == std::string::npos ? std::string() : path.substr(dot);
-}
-
-std::string VInterfaceFile::FileNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string VInterfaceFile::GetFileName() const { return FileNameOf(path_); }
+std::string VInterfaceFile::GetFileName() const { return GetFileNamePart(path_); }
 
 bool VInterfaceFile::FileOpens(const std::string& path) const {
   const std::string target = plat::files::native_path(path.empty() ? path_ : path);
@@ -62,9 +53,9 @@ bool VInterfaceFile::FileOpens(const std::string& path) const {
 }
 
 bool VInterfaceFile::CanRead(const std::string& path, bool) {
-  const std::string wanted = ExtensionOf(path);
+  const std::string wanted = GetFileExtension(path);
   // ".htm; *.gif; *.jpg" offers ".jpg": the text from its last dot.
-  const std::string own = ExtensionOf(GetExtension());
+  const std::string own = GetFileExtension(GetExtension());
   // ".*" names every file in the dialog's filter but accepts none.
   if (own == ".*") return false;
   if (wanted.empty() || !plat::files::equal_ignoring_case(wanted, own)) return false;
@@ -136,9 +127,9 @@ void VInterfaceFile::ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& fo
   stream.ReadString(path);
   SetPath(path);
   if (!CanRead(path, false)) {
-    const size_t slash = path.find_last_of("\\/");
-    if (slash != std::string::npos && slash != 0) {
-      path = path.substr(slash + 1);
+    // Moved with its report: the file of that name in the current folder.
+    if (std::string name = GetFileNamePart(path); !name.empty() && name != path) {
+      path = std::move(name);
       SetPath(path);
     }
     if (!CanRead(path, false)) {

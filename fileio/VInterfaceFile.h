@@ -69,11 +69,6 @@ class VInterfaceFile : public VInterface {
   void UpdateProgress();
   void EndProgress();
 
-  // The extension of a path from its last "." (the dot included); empty when there is none.
-  static std::string ExtensionOf(const std::string& path);
-  // The part of a path after its last "\" or "/".
-  static std::string FileNameOf(const std::string& path);
-
  protected:
   VInterfaceFile(const VInterfaceFile& other);
   // The string-table text shown in the open-file dialog.

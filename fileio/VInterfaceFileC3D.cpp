@@ -27,11 +27,12 @@
 #include "fileio/VFileManager.h"
 #include "fileio/c3d/VC3DFileInput.h"
 #include "fileio/c3d/VC3DParameterSection.h"
+#include "foundation/PathUtilities.h"
+#include "foundation/VFilenameWin.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamError.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/FolderListing.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
@@ -77,19 +78,6 @@ VTreeNode* AddFolder(VTreeNode& parent, uint32_t type) {
 }
 
 // A path's folder with its final separator; empty when it has none after its first character.
-std::string FolderWithSeparator(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash + 1);
-}
-
-// A file name without its folder and its extension.
-std::string BaseName(const std::string& path) {
-  std::string name = VInterfaceFile::FileNameOf(path);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.resize(dot);
-  return name;
-}
-
 }  // namespace
 
 VInterfaceFileC3D::VInterfaceFileC3D() {
@@ -244,7 +232,7 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
             imported += ImportTrialMovies(GetPath(), ".avi", *movies, true);
             imported += ImportTrialMovies(GetPath(), ".mpg", *movies, true);
           }
-          if (imported == 0) not_imported_.push_back(BaseName(GetPath()) + " (.avi, .mpg)");
+          if (imported == 0) not_imported_.push_back(GetFileBaseName(GetPath()) + " (.avi, .mpg)");
         }
         folder.PruneEmptyFolders();
 
@@ -668,10 +656,10 @@ void VInterfaceFileC3D::CheckPlateMomentUnits() {
 
 bool VInterfaceFileC3D::ImportMarkerSet(const std::string& marker_set, VTreeNode& display_sets) {
   if (marker_set.empty()) return false;
-  const size_t slash = marker_set.find_last_of("\\/");
-  const std::string name =
-      slash == std::string::npos || slash == 0 ? marker_set : marker_set.substr(slash + 1);
-  std::string path = FolderWithSeparator(GetPath()) + name;
+  // Beside the trial, whatever folder the marker set was named in; a trial at the root of the
+  // file system counts as having no folder.
+  const std::string folder = GetPathFolder(GetPath());
+  std::string path = (folder.size() > 1 ? folder : std::string()) + GetFileNamePart(marker_set);
   if (path.find('.') == std::string::npos) {
     path += ".mkr";
   } else if (path.back() == '.') {
@@ -683,7 +671,7 @@ bool VInterfaceFileC3D::ImportMarkerSet(const std::string& marker_set, VTreeNode
     operation.Redo();
     if (operation.GetResult() != 0) return true;
   }
-  not_imported_.push_back(VInterfaceFile::FileNameOf(path));
+  not_imported_.push_back(GetFileNamePart(path));
   return false;
 }
 
@@ -723,15 +711,18 @@ void VInterfaceFileC3D::ReportFilesNotImported() {
 int32_t VInterfaceFileC3D::ImportTrialMovies(const std::string& trial_path,
                                              const std::string& extension, VTreeNode& movies,
                                              bool with_movie_info) {
-  const std::string folder = FolderWithSeparator(trial_path);
-  const std::string trial_name = BaseName(trial_path);
+  VFilenameWin trial(trial_path);
+  trial.SetExtension(extension);
+  std::vector<VFilenameWin> files;
+  trial.FindMatchingFiles(files);
+  const std::string trial_name = trial.GetName();
   int32_t imported = 0;
-  for (const std::string& file : plat::files::list_names(folder + trial_name + "*" + extension)) {
-    const std::string movie_name = BaseName(file);
+  for (const VFilenameWin& file : files) {
+    const std::string movie_name = file.GetName();
     const bool numbered = movie_name.rfind(trial_name + ".", 0) == 0;
     if (!numbered && movie_name != trial_name) continue;
     if (numbered && movie_name.find(".overlay", trial_name.size()) != std::string::npos) continue;
-    const std::string full_path = folder + file;
+    const std::string full_path = file.GetFullPath();
     std::unique_ptr<VInterface> importer = VFileManager::FindInterface(full_path, false);
     if (!importer) continue;
     auto* file_importer = dynamic_cast<VInterfaceFile*>(importer.get());

@@ -9,9 +9,8 @@
 #include "datamodel/VTreeNode.h"
 #include "fileio/VInterfaceFileC3D.h"
 #include "foundation/PathUtilities.h"
+#include "foundation/VFilenameWin.h"
 #include "foundation/VMessageText.h"
-#include "platform/files/FileSystem.h"
-#include "platform/files/FolderListing.h"
 #include "platform/files/NameCase.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
@@ -23,17 +22,16 @@ namespace et = element_type;
 
 namespace {
 
-// A file of the path's folder whose name matches the path's name ignoring case, or the path
-// itself when it exists; empty when there is none.
+// The file of the path's folder with the path's extension whose name is the path's, ignoring
+// case; empty when there is none.
 std::string MatchingFile(const std::string& path) {
-  if (plat::files::file_exists(plat::files::native_path(path))) return path;
-  const std::string native = plat::files::native_path(path);
-  const size_t slash = native.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
-  for (const std::string& file : plat::files::list_names(folder + "*")) {
-    if (plat::files::equal_ignoring_case(file, name)) return folder + file;
+  const VFilenameWin wanted(path);
+  std::vector<VFilenameWin> files;
+  wanted.FindMatchingFiles(files);
+  const std::string name = GetFileNamePart(path);
+  for (const VFilenameWin& file : files) {
+    const std::string found = file.GetFullPath();
+    if (plat::files::equal_ignoring_case(GetFileNamePart(found), name)) return found;
   }
   return {};
 }
@@ -100,11 +98,11 @@ VInterfaceAllTrialMovies::VInterfaceAllTrialMovies() { SetFilterText(ids::kFilte
 
 bool VInterfaceAllTrialMovies::CanRead(const std::string& path, bool from_node) {
   if (!from_node) return false;
-  if (ExtensionOf(path) != ".mpg") return false;
+  if (GetFileExtension(path) != ".mpg") return false;
   const std::string trial = GetFileBaseName(path);
   for (const std::string& candidate : {path, ReplaceFileExtension(path, ".avi")}) {
     const std::string found = MatchingFile(candidate);
-    if (!found.empty() && FileNameOf(found).find(trial) != std::string::npos) return true;
+    if (!found.empty() && GetFileNamePart(found).find(trial) != std::string::npos) return true;
   }
   return false;
 }
@@ -117,7 +115,7 @@ std::unique_ptr<VInterface> VInterfaceAllTrialMovies::Clone() const {
 }
 
 void VInterfaceAllTrialMovies::SetPath(const std::string& path) {
-  if (ExtensionOf(path) != ".mpg") {
+  if (GetFileExtension(path) != ".mpg") {
     VInterfaceFile::SetPath(path);
     return;
   }
@@ -189,7 +187,7 @@ bool VInterfaceFileHTML::CanRead(const std::string& path, bool) {
   static const char* const kExtensions[] = {".htm",  ".html", ".gif", ".jpg",  ".jpeg",
                                             ".png",  ".bmp",  ".doc", ".docx", ".xls",
                                             ".xlsx", ".ppt",  ".pptx"};
-  const std::string extension = ExtensionOf(path);
+  const std::string extension = GetFileExtension(path);
   bool known = false;
   for (const char* candidate : kExtensions) {
     if (plat::files::equal_ignoring_case(extension, candidate)) known = true;

@@ -74,7 +74,7 @@ std::unique_ptr<VInterface> VInterfaceFileMKR::Clone() const {
 }
 
 bool VInterfaceFileMKR::CanRead(const std::string& path, bool) {
-  if (!plat::files::equal_ignoring_case(ExtensionOf(path), GetExtension())) return false;
+  if (!plat::files::equal_ignoring_case(GetFileExtension(path), GetExtension())) return false;
   if (!FileOpens(path)) return false;
   std::ifstream input(plat::files::native_path(path), std::ios::binary);
   std::string first;
@@ -290,8 +290,8 @@ void VInterfaceFileMKR::ReadFrom(VObjectStreamer& stream, VTreeNode& folder) {
   stream.ReadString(path);
   SetPath(path);
   if (!FileOpens(path)) {
-    const size_t slash = path.find_last_of("\\/");
-    if (slash != std::string::npos && slash != 0) path = path.substr(slash + 1);
+    // Moved with its report: the file of that name in the current folder.
+    if (std::string name = GetFileNamePart(path); !name.empty()) path = std::move(name);
     SetPath(path);
     if (stored_text_.empty() && !FileOpens(path)) {
       stream.FailWithText(ids::kExceptionFileNotFoundFormat,

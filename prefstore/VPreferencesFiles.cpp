@@ -6,9 +6,11 @@
 #include <cctype>
 #include <charconv>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <sstream>
 
+#include "foundation/ctypeDelimited.h"
 #include "platform/base/Cp1252.h"
 #include "platform/files/CaseLookup.h"
 #include "platform/files/WholeFile.h"
@@ -105,25 +107,28 @@ std::string Cut(std::string text) {
   return text;
 }
 
-// The scheme file's reader: tokens separated by ";", records of a name, five integers and the
-// next scheme's name, and at the end the current scheme's name.
+// The scheme file's reader: a stream in which ";" alone separates (blanks and line ends belong
+// to the fields), records of a name, five integers and the next scheme's name, and at the end
+// the current scheme's name. Every field ends in ";;"; an empty field is one ";;" after another.
 class SchemeTokens {
  public:
-  explicit SchemeTokens(const std::string& text) : text_(text) {}
+  explicit SchemeTokens(const std::string& text) : text_(text), in_(text) {
+    in_.imbue(MakeSemicolonDelimitedLocale());
+  }
 
-  bool AtEnd() const { return pos_ >= text_.size(); }
+  bool AtEnd() { return in_.peek() == std::char_traits<char>::eof(); }
 
   // The text up to the next ";" (consumed with a second ";" after it); nothing when the file
   // ends first.
   std::optional<std::string> Text() {
-    const size_t end = text_.find(';', pos_);
-    if (end == std::string::npos) {
-      pos_ = text_.size();
-      return std::nullopt;
+    if (in_.peek() == ';') {
+      SkipSeparator();
+      return std::string();
     }
-    std::string token = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
-    if (pos_ < text_.size() && text_[pos_] == ';') ++pos_;
+    std::string token;
+    // A field that the file's end cuts off has no separator: no field.
+    if (!(in_ >> token) || in_.eof()) return std::nullopt;
+    SkipSeparator();
     return token;
   }
 
@@ -157,22 +162,28 @@ class SchemeTokens {
   }
 
   // Moves past the line the reader is in, so that one damaged record costs no other.
-  void SkipLine() {
-    const size_t end = text_.find('\n', pos_);
-    pos_ = end == std::string::npos ? text_.size() : end + 1;
-  }
+  void SkipLine() { in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }
 
   // True when the next line end comes before the next ";".
-  bool LineEndsBeforeSeparator() const {
-    const size_t semicolon = text_.find(';', pos_);
-    const size_t line_end = text_.find('\n', pos_);
+  bool LineEndsBeforeSeparator() {
+    const std::streamoff at = in_.tellg();
+    if (at < 0) return false;
+    const size_t pos = static_cast<size_t>(at);
+    const size_t semicolon = text_.find(';', pos);
+    const size_t line_end = text_.find('\n', pos);
     return line_end != std::string::npos &&
            (semicolon == std::string::npos || line_end < semicolon);
   }
 
  private:
+  // The ";" that ends a field and the second one of its ";;".
+  void SkipSeparator() {
+    in_.get();
+    if (in_.peek() == ';') in_.get();
+  }
+
   const std::string& text_;
-  size_t pos_ = 0;
+  std::istringstream in_;
 };
 
 }  // namespace

@@ -47,6 +47,7 @@ constexpr plat::res::MenuTemplateEntry kAuthoringMenu[] = {
         {kItem, 33311, "Kernwick IP"},
       {kTemplateEnd},
       {kSeparator},
+      {kItem, 57606, "P&rint Setup..."},
       {kItem, 32856, "&Preferences..."},
       {kItem, 33251, "Template Setup"},
       {kSeparator},

@@ -17,6 +17,7 @@
 #include "resources/OfficeExportResources.h"
 #include "resources/PaneDialogs.h"
 #include "resources/PrefsDialogs.h"
+#include "resources/PrintSetupResources.h"
 #include "resources/ReportExportResources.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SubjectModelDialogs.h"
@@ -116,6 +117,9 @@ void install_program_resources() {
     m.add_strings(slide_paste_strings());
     // The value list's commands on text objects.
     m.add_strings(text_object_strings());
+    // The File menu's print set-up.
+    m.add_dialogs(print_setup_dialogs());
+    m.add_strings(print_setup_strings());
     plat::res::VersionInfo version;
     version.file_version = {1, 0, 0, 0};
     version.product_version = {1, 0, 0, 0};

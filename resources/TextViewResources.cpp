@@ -33,6 +33,8 @@ constexpr plat::res::StringEntry kStrings[] = {
      "Would you like to use the keyword\n\"%s\"\nfor the text position of the link?"},
     {ids::kApplyToAllWorkspaces,
      "Are you sure you want to apply the\nsize settings to ALL workspaces?"},
+
+    {ids::kTextObjectCorrupted, "File corrupted!!!"},
 };
 
 constexpr uint32_t kButton = style::kChild | style::kVisible | style::kTabStop;

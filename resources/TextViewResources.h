@@ -45,6 +45,10 @@ inline constexpr uint32_t kApplyToAllGraphs = 52571;
 inline constexpr uint32_t kKeywordNotUnique = 52572;
 inline constexpr uint32_t kUseKeyword = 52574;
 inline constexpr uint32_t kApplyToAllWorkspaces = 52717;
+
+// A text object that does not hold its text used as the source or target of a rich-text view's
+// stream.
+inline constexpr uint32_t kTextObjectCorrupted = 0xF0C0;
 }  // namespace ids
 
 std::span<const plat::res::StringEntry> text_view_strings();

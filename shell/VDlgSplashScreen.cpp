@@ -11,6 +11,7 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/StockObjects.h"
 #include "platform/gfx/TextFormat.h"
+#include "platform/res/LibraryVersions.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Focus.h"
@@ -45,8 +46,8 @@ std::vector<std::unique_ptr<VDlgSplashScreen>>& closed_about_windows() {
 }
 
 const plat::res::VersionInfo* version_block(std::string_view module_name) {
-  // Only the running module's own block is known here; other modules have none to read.
-  if (!module_name.empty()) return nullptr;
+  // Another module by its file name: a library of the platform that registered its block.
+  if (!module_name.empty()) return plat::res::library_version(module_name);
   return plat::res::current_module().version();
 }
 

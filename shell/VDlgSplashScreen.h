@@ -22,8 +22,9 @@ class DeviceContext;
 }  // namespace plat::gfx
 
 // Reads FileDescription, ProductName, CompanyName, LegalCopyright, FileVersion and
-// ProductVersion of a module's version block; an empty name means the program's own. Texts the
-// block does not hold (or a module without block) keep their values. Always true.
+// ProductVersion of a module's version block; an empty name means the program's own, another
+// name a library of the platform by its file name ("Comctl32.dll"). Texts the block does not
+// hold (or a module without block) keep their values. Always true.
 bool GetModuleVersionInfo(std::string& file_description, std::string& product_name,
                           std::string& company_name, std::string& legal_copyright,
                           std::string& file_version, std::string& product_version,

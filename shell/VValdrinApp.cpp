@@ -16,6 +16,7 @@
 #include "derived/expr/VExpressionLanguage.h"
 #include "fileio/VInterfaceList.h"
 #include "foundation/VObjectStreamer.h"
+#include "platform/ctl/CommonControls.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
@@ -42,6 +43,7 @@
 #include "scene3d/VSegmentedMesh.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
+#include "shell/VDlgPrintSetup.h"
 #include "shell/VDlgSplashScreen.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -58,9 +60,6 @@ namespace {
 // Streams written before this build carry no base block in the application data record.
 constexpr uint16_t kFirstBuildWithAppBlock = 90;
 
-// The version the common controls of the platform layer answer for.
-constexpr const char* kCommonControlsVersion = "6.0.0.0";
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The release version of the program: major, minor and patch of the file version.
@@ -75,6 +74,7 @@ std::string ReleaseVersionText() {
 
 VValdrinApp::VValdrinApp(std::string_view app_name) : plat::fw::Application(app_name) {
   on_command(plat::fw::cmd::kFileOpen, [this](uint32_t) { OnFileOpen(); });
+  on_command(kCmdPrintSetup, [this](uint32_t) { OnFilePrintSetup(); });
   on_command(kCmdAbout, [](uint32_t) {
     ShowAboutWindow(VPreferences::GetRole() == VPreferences::Role::kViewer);
   });
@@ -242,7 +242,13 @@ void VValdrinApp::CheckCommonControls() {
                             plat::prompt::kIconWarning);
 }
 
-std::string VValdrinApp::GetCommonControlsVersion() const { return kCommonControlsVersion; }
+std::string VValdrinApp::GetCommonControlsVersion() const {
+  // A library without a version block reads as no version, and so as too old.
+  std::string description, product, company, legal, file_version, product_version;
+  GetModuleVersionInfo(description, product, company, legal, file_version, product_version,
+                       plat::ctl::kCommonControlsFile);
+  return file_version;
+}
 
 const plat::fw::RuntimeClass& VValdrinApp::GetDocumentClass() const {
   return VValdrinViewerDoc::kClass;
@@ -350,6 +356,14 @@ void VValdrinApp::OnFileOpen() {
     folder = plat::prompt::choose_folder(request);
   }
   if (folder && !folder->empty()) open_document_file(*folder);
+}
+
+void VValdrinApp::OnFilePrintSetup() {
+  VMainFrame* main = GetMainFrame();
+  VDlgPrintSetup dialog(main != nullptr ? main->handle() : plat::kNullHandle);
+  dialog.m_printers = VDlgPrintSetup::SystemPrinters();
+  dialog.m_settings = print_settings_;
+  if (dialog.do_modal() == plat::dlg::kIdOk) print_settings_ = dialog.m_settings;
 }
 
 VTreeNode* VValdrinApp::FindMeshNode(const std::string& name) const {

@@ -32,6 +32,7 @@
 #include "datamodel/VRef.h"
 #include "platform/fw/Application.h"
 #include "platform/gfx/Icon.h"
+#include "shell/VPrintSettings.h"
 
 namespace plat::fw {
 class CommandState;
@@ -53,6 +54,7 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
 
  public:
   static constexpr uint32_t kCmdAbout = 57664;
+  static constexpr uint32_t kCmdPrintSetup = 57606;
   static constexpr uint16_t kBuildNumber = 65151;
   static constexpr uint8_t kRecordVersion = 2;
   static constexpr size_t kRecentFiles = 4;
@@ -100,6 +102,10 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   // File Open: a report folder chosen in the folder dialog (the authoring program's own, 170;
   // the viewer's the desktop's), starting in the preferences' report folder, is opened.
   void OnFileOpen();
+  // Print Setup: the print set-up dialog (1538) over the printers the system knows; OK keeps the
+  // choices for what the program prints.
+  void OnFilePrintSetup();
+  const VPrintSettings& GetPrintSettings() const { return print_settings_; }
 
   // The first loaded mesh of that name (case-sensitive), or null.
   VTreeNode* FindMeshNode(const std::string& name) const;
@@ -138,8 +144,6 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
  protected:
   // The main frame of the start step; null or a frame that cannot be loaded ends the start-up.
   virtual std::unique_ptr<VMainFrame> CreateMainFrame();
-  // The version text of the common controls the program draws with.
-  virtual std::string GetCommonControlsVersion() const;
   // The report document class of the program's one document template.
   virtual const plat::fw::RuntimeClass& GetDocumentClass() const;
   // The start step's report: the one the command line names, when it names one; a command
@@ -158,11 +162,14 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   void LoadImages();
   void ReadTitle();
   void CreateSingletons();
+  // The FileVersion text of the common controls' version block, read as any module's.
+  std::string GetCommonControlsVersion() const;
   void CheckCommonControls();
   void ReleaseSingletons();
 
   std::unique_ptr<std::string> pending_template_path_;
   std::string real_time_address_;
+  VPrintSettings print_settings_;
   std::vector<VRef<VTreeNode>> meshes_;
   uint16_t build_number_ = 0;
   std::string product_name_;

@@ -3,12 +3,12 @@
 // trial, named after the trial, in the folder the person chooses. The template is never changed;
 // a workbook that is there already is replaced only when the person says so.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "foundation/VFilename.h"
 #include "office/VExcelExport.h"
 #include "office/VExcelFileExport.h"
 #include "platform/dlg/Dialog.h"
@@ -74,7 +74,11 @@ void VValdrinViewerDoc::OnSendTrialsToExcel() {
     if (trial == nullptr) continue;
     VExcelFileExport request;
     request.template_path = plat::files::native_path(VPreferences::Instance().excel_template_file);
-    request.output_path = (std::filesystem::path(folder) / (name + ".xlsx")).string();
+    // The trial's name in the chosen folder with the workbooks' extension: a name with dots in
+    // it keeps them, the extension only follows.
+    VFilename workbook(folder, {}, "xlsx");
+    workbook.SetName(name);
+    request.output_path = workbook.GetFullPath();
     if (plat::files::path_exists(request.output_path)) {
       if (plat::prompt::message_box(ids::kExcelReplaceWorkbook, {request.output_path},
                                     plat::prompt::kYesNo,

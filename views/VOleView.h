@@ -14,6 +14,7 @@
 #include "platform/fw/View.h"
 
 class CRichEditCtrl2;
+class VDataRTF;
 
 class VOleView : public plat::fw::View {
   FW_DECLARE_CLASS()
@@ -30,6 +31,16 @@ class VOleView : public plat::fw::View {
   std::optional<std::string> StreamOutRtf();
   // Replaces the control's text by RTF; false (the text unchanged) for RTF the control refuses.
   bool StreamInRtf(std::string_view rtf);
+
+  // The control's text into a text object that holds its text: a counting pass gives the size of
+  // the object's buffer, then each block goes to the object (VDataRTF::WriteBuffer). A text
+  // object that does not hold its text takes nothing: each block says "File corrupted!!!".
+  // False when nothing was taken.
+  bool StreamOutToText(VDataRTF& text);
+  // The text object's text into the control from its start (VDataRTF::ReadBuffer). A text object
+  // that does not hold its text gives nothing: "File corrupted!!!", and the control keeps its
+  // text. False when the control's text was not replaced.
+  bool StreamInFromText(VDataRTF& text);
 
  protected:
   // The update handlers of commands, beside the view's own update from its document.

@@ -66,9 +66,8 @@ VRichEditView::VRichEditView()
       data_->SetTextHeld(false);
       return;
     }
-    if (std::optional<std::string> rtf = StreamOutRtf()) {
-      data_->SetText(std::vector<uint8_t>(rtf->begin(), rtf->end()));
-    }
+    data_->SetTextHeld(true);
+    if (!StreamOutToText(*data_)) data_->SetTextHeld(false);
   });
   on_update(kCommandSaveAsRtfFile, [this](plat::fw::CommandState& state) {
     state.set_check(data_ != nullptr && !data_->IsTextHeld() ? 1 : 0);
@@ -194,10 +193,8 @@ void VRichEditView::DropData(VDataBarElement* element) {
 
   bool loaded = false;
   if (data_->IsTextHeld()) {
-    data_->SetReadPosition(0);
-    const std::vector<uint8_t>& held = data_->GetText();
     control_->send(em::kSetReadOnly, 0);
-    loaded = StreamInRtf(std::string(held.begin(), held.end()));
+    loaded = StreamInFromText(*data_);
   } else {
     constexpr uint64_t kLimit = plat::files::whole_file_limit::kText;
     std::optional<std::string> rtf = plat::files::read_whole_file(data_->GetTitle(), kLimit);

@@ -347,11 +347,11 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
 
   if (save) {
     if (!in_memory && only_if_modified && !control_->GetModify()) return true;
-    std::optional<std::string> rtf = StreamOutRtf();
-    if (!rtf) return false;
     if (in_memory) {
-      text->SetText(std::vector<uint8_t>(rtf->begin(), rtf->end()));
+      if (!StreamOutToText(*text)) return false;
     } else {
+      std::optional<std::string> rtf = StreamOutRtf();
+      if (!rtf) return false;
       const std::string path = TextFilePath(*text);
       // The new text goes to a file beside the old one that replaces it only once it is
       // written whole: a full or read-only folder keeps the old text.
@@ -374,9 +374,7 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
   } else {
     bool loaded = false;
     if (in_memory) {
-      const std::vector<uint8_t>& held = text->GetText();
-      text->SetReadPosition(0);
-      loaded = StreamInRtf(std::string(held.begin(), held.end()));
+      loaded = StreamInFromText(*text);
     } else {
       std::string path = TextFilePath(*text);
       std::optional<std::string> file =
@@ -395,6 +393,12 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
             path = report->GetReportFolder() + "/" + own;
           }
         }
+      }
+      if (!file && !text->GetText().empty()) {
+        // Text left in the object after it was given back to its file: the object is the only
+        // source, and one that does not hold its text is no source at all.
+        StreamInFromText(*text);
+        return false;
       }
       if (!file) {
         if (report_errors) {

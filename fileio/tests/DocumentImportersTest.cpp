@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "fileio/VInterfaceFileMesh.h"
 #include "fileio/VInterfaceList.h"
 #include "fileio/tests/ImportDoubles.h"
+#include "foundation/PathUtilities.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/files/FileSystem.h"
@@ -142,6 +144,35 @@ TEST_F(DocumentImportersTest, RichTextGoesToTheTextFilesFolderAndAgainReplacesIt
   EXPECT_EQ(report_.GetRoot()->GetChildCount(), 1);
 }
 
+// A trial's movies from a data-management node: its MPEG file, or the AVI file of the same name
+// before it, each found in the trial's folder whatever the letter case on the disk.
+TEST_F(DocumentImportersTest, ATrialsAviMovieWinsOverItsMpegMovieWhateverTheCase) {
+  struct Case {
+    const char* on_disk[2];
+    const char* path;  // what the importer takes, relative to the folder; empty: nothing
+    bool readable;
+  };
+  const Case cases[] = {
+      {{"walk.MPG", nullptr}, "walk.mpg", true},
+      {{"walk.mpg", "Walk.AVI"}, "walk.avi", true},
+      {{"walk.AVI", nullptr}, "walk.avi", true},
+      {{"run.mpg", "walking.avi"}, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string folder = home().path() + "/" + std::to_string(&c - cases);
+    std::filesystem::create_directories(folder);
+    for (const char* name : c.on_disk) {
+      if (name != nullptr) std::ofstream(folder + "/" + name) << "x";
+    }
+    VInterfaceAllTrialMovies movies;
+    movies.SetPath(folder + "/walk.mpg");
+    EXPECT_EQ(movies.GetPath(), *c.path ? folder + "/" + c.path : std::string());
+    EXPECT_EQ(movies.CanRead(folder + "/walk.mpg", true), c.readable);
+    EXPECT_FALSE(movies.CanRead(folder + "/walk.MPG", true)) << "only \".mpg\" as written";
+  }
+}
+
 TEST_F(DocumentImportersTest, AMissingFileIsAnErrorAndNothingIsCreated) {
   VRef<VTreeNode> made = MakeRef<VTreeNode>("x", et::kFile);
   VTreeNode& folder = *made;
@@ -227,7 +258,7 @@ TEST_F(DocumentImportersTest, AFolderOfEveryKindReadsBackWithItsImporter) {
     std::unique_ptr<VInterface> importer = VInterfaceList::Instance().CreateInterface(c.tag);
     if (!importer) importer = std::make_unique<VInterfaceFile>();
     importer->SetPath(path);
-    VRef<VTreeNode> folder = MakeRef<VTreeNode>(VInterfaceFile::FileNameOf(path), et::kFile);
+    VRef<VTreeNode> folder = MakeRef<VTreeNode>(GetFileNamePart(path), et::kFile);
     subject->AddChild(folder.get(), true);
     if (c.import) ASSERT_EQ(importer->Import(*folder), 1);
     if (folder->GetDataCount() == 0) folder->AddData(MakeRef<VDataHTML>().get());

@@ -103,17 +103,18 @@ TEST_F(SendTrialsToExcelTest, ADamagedTemplateIsSaidOnceAndEndsTheCommand) {
   EXPECT_TRUE(fs::is_empty(workbooks_));
 }
 
+// A trial's name with a dot in it keeps it: the workbook's extension only follows the name.
 TEST_F(SendTrialsToExcelTest, AWorkbookThatIsThereIsKeptWhenThePersonSaysNo) {
   add_trial("Walk 1");
-  add_trial("Walk 2");
-  std::ofstream(workbooks_ + "/Walk 2.xlsx") << "the person's workbook";
+  add_trial("Walk 2.1");
+  std::ofstream(workbooks_ + "/Walk 2.1.xlsx") << "the person's workbook";
   expect_trials({1});
   prompts()
       .expect_message_box(ids::kExcelReplaceWorkbook)
-      .with_text(workbooks_ + "/Walk 2.xlsx")
+      .with_text(workbooks_ + "/Walk 2.1.xlsx")
       .answer(plat::prompt::kAnswerNo);
   EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSendTrialsToExcel));
-  std::ifstream kept(workbooks_ + "/Walk 2.xlsx");
+  std::ifstream kept(workbooks_ + "/Walk 2.1.xlsx");
   std::string text;
   std::getline(kept, text);
   EXPECT_EQ(text, "the person's workbook");

@@ -12,9 +12,11 @@
 #include "fileio/VFileManager.h"
 #include "fileio/VImportServices.h"
 #include "fileio/VInterfaceList.h"
+#include "platform/ctl/CommonControls.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/prompt/Requests.h"
+#include "platform/res/LibraryVersions.h"
 #include "platform/ui/FileDrop.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -272,18 +274,27 @@ TEST_F(StartupTest, CommonControlsVersionCheck) {
   EXPECT_FALSE(IsCommonControlsVersionTooOld("4.72", 4.72));
 }
 
-class OldControlsApp : public VValdrinAuthorApp {
- protected:
-  std::string GetCommonControlsVersion() const override { return "4.71.1712.3"; }
-};
-
+// The common controls' version is read from their library's version block, as the About box
+// reads the program's: the platform's own controls start without a word, an older library is
+// warned about and start-up goes on.
 TEST_F(StartupTest, OldCommonControlsWarnAndStartUpGoesOn) {
+  const plat::res::VersionInfo kept = *plat::res::library_version(plat::ctl::kCommonControlsFile);
+  {
+    VValdrinAuthorApp app;
+    EXPECT_TRUE(app.init_instance());
+    app.main_frame()->destroy();
+    app.exit_instance();
+  }
+  plat::res::VersionInfo old = kept;
+  old.strings = {{"FileVersion", "4.71.1712.3"}};
+  plat::res::set_library_version(plat::ctl::kCommonControlsFile, old);
   prompts()
       .expect_message_box(resources::ids::kShellCommonControlsTooOld)
       .with_text("Your version 4.71.1712.3 of Comctl32.dll is too old.\nMinimum version 4.72")
       .with_icon(plat::prompt::kIconWarning);
-  OldControlsApp app;
+  VValdrinAuthorApp app;
   EXPECT_TRUE(app.init_instance());
+  plat::res::set_library_version(plat::ctl::kCommonControlsFile, kept);
   app.main_frame()->destroy();
   app.exit_instance();
 }

@@ -228,6 +228,36 @@ TEST_F(TextPaneTest, ATextFileNameFromTheReportStaysInsideTheReportFolder) {
   }
 }
 
+// A text given back to its file keeps the words it held until they are replaced; when its file
+// cannot be read, those words are no source for the pane: "File corrupted!!!" and the pane keeps
+// what it shows.
+TEST_F(TextPaneTest, ATextGivenBackToAFileThatCannotBeReadIsSaidToBeCorrupted) {
+  NewReport();
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  TextView()->SetTextData(notes);
+  ASSERT_TRUE(TextView()->LoadSaveTextData(notes, false, false, false));
+  EXPECT_EQ(Text(), "Knee notes");
+
+  Command(VViewText::kCommandSaveAsRtfFile);
+  EXPECT_FALSE(notes->IsTextHeld());
+  const std::string file = folder_ + "/Notes.rtf";
+  ASSERT_TRUE(fs::exists(file));
+  ASSERT_FALSE(notes->GetText().empty());
+
+  // Read from its file while the file is there.
+  Type(" typed");
+  ASSERT_TRUE(TextView()->LoadSaveTextData(notes, false, false, false));
+  EXPECT_EQ(Text(), "Knee notes");
+
+  fs::remove(file);
+  Type("Kept ");
+  const std::string shown = Text();
+  ASSERT_NE(shown.find("Kept"), std::string::npos);
+  prompts().expect_message_box(ids::kTextObjectCorrupted).with_text("File corrupted!!!");
+  EXPECT_FALSE(TextView()->LoadSaveTextData(notes, false, true, false));
+  EXPECT_EQ(Text(), shown);
+}
+
 TEST_F(TextPaneTest, ALinkInTheTextSurvivesEditingAndFollowsWhenClicked) {
   NewReport();
   VValdrinViewerDoc* report = Report();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/res/DialogTemplate.h"
+#include "platform/res/LibraryVersions.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
 
@@ -131,6 +132,23 @@ TEST(ResourceModule, KeepsTheVersionBlock) {
   EXPECT_EQ(format_version(module.version()->file_version), "1.0.0.65151");
   EXPECT_EQ(module.version()->find("ProductName"), "Korvath");
   EXPECT_FALSE(module.version()->find("productname").has_value());
+}
+
+// The common controls register their block while the platform loads; a library is found by its
+// file name in any letter case, and a replaced block is the one read.
+TEST(LibraryVersions, TheControlsAnswerByTheirFileNameAndABlockCanBeReplaced) {
+  const VersionInfo* controls = library_version("COMCTL32.DLL");
+  ASSERT_NE(controls, nullptr);
+  EXPECT_EQ(controls->find("FileVersion"), "6.0.0.0");
+  EXPECT_EQ(library_version("Missing.dll"), nullptr);
+
+  const VersionInfo kept = *controls;
+  VersionInfo old;
+  old.strings = {{"FileVersion", "4.71.1712.3"}};
+  set_library_version("comctl32.dll", old);
+  EXPECT_EQ(library_version("Comctl32.dll")->find("FileVersion"), "4.71.1712.3");
+  set_library_version("Comctl32.dll", kept);
+  EXPECT_EQ(library_version("Comctl32.dll")->find("FileVersion"), "6.0.0.0");
 }
 
 }  // namespace
