@@ -85,6 +85,8 @@ VDataClassRegistry::VDataClassRegistry() {
   // Not among the classes older programs created: the C3D importer's ground reactions are plain
   // triple series, and a report that holds them must open again.
   add("VDataTimeVectorTriple", MakeRef<VDataTimeVectorTriple>());
+  // Nor is the live joint, which the live data's own classes make.
+  add("VDataRealTimeJoint");
 }
 
 VDataClassRegistry::~VDataClassRegistry() = default;

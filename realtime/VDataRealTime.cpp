@@ -19,6 +19,7 @@
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
 #include "realtime/RealTimeClasses.h"
+#include "realtime/VDataRealTimeJoint.h"
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeStick.h"
 #include "realtime/VDataRealTimeTime.h"
@@ -247,21 +248,9 @@ void VDataRealTimeStick::Read(VObjectStreamer& stream) {
   end_b_ = std::move(b);
 }
 
-// ---------------------------------------------------------------- segment
+// ---------------------------------------------------------------- segment and joint
 
-VDataRealTimeSegment::VDataRealTimeSegment() : VDataRealTime(6) {
-  SetElementType(element_type::kSegment);
-  SetValueAt(0, std::make_unique<VVector>(0.0, 0.0, 0.0, Unit("m")),
-             std::make_unique<VVector>(0.0, 0.0, 0.0, Unit("rad")));
-}
-
-VDataRealTimeSegment::~VDataRealTimeSegment() = default;
-
-VRef<VDataBarElement> VDataRealTimeSegment::CreateInstance() const {
-  return MakeRef<VDataRealTimeSegment>();
-}
-
-void VDataRealTimeSegment::SetComponent(double value, uint8_t component) {
+void VDataRealTime::SetPoseComponent(double value, uint8_t component) {
   if (component > 5) return;
   auto* vector = AsLiveVector(component < 3 ? GetMutableValue() : GetMutableDeviation());
   if (!vector) return;
@@ -277,6 +266,22 @@ void VDataRealTimeSegment::SetComponent(double value, uint8_t component) {
       vector->z = scaled;
       break;
   }
+}
+
+VDataRealTimeSegment::VDataRealTimeSegment() : VDataRealTime(6) {
+  SetElementType(element_type::kSegment);
+  SetValueAt(0, std::make_unique<VVector>(0.0, 0.0, 0.0, Unit("m")),
+             std::make_unique<VVector>(0.0, 0.0, 0.0, Unit("rad")));
+}
+
+VDataRealTimeSegment::~VDataRealTimeSegment() = default;
+
+VRef<VDataBarElement> VDataRealTimeSegment::CreateInstance() const {
+  return MakeRef<VDataRealTimeSegment>();
+}
+
+void VDataRealTimeSegment::SetComponent(double value, uint8_t component) {
+  SetPoseComponent(value, component);
 }
 
 void VDataRealTimeSegment::SetPose(const std::array<double, 3>& position,
@@ -335,6 +340,34 @@ void VDataRealTimeSegment::Read(VObjectStreamer& stream) {
   VDataSingleValue::Read(stream);
 }
 
+VDataRealTimeJoint::VDataRealTimeJoint()
+    : VDataRealTime(6), VKinematicJoint(VKinematicJoint::kUntyped) {
+  SetElementType(element_type::kJoint);
+  SetValueAt(0, std::make_unique<VVector>(0.0, 0.0, 0.0, Unit("m")),
+             std::make_unique<VVector>(0.0, 0.0, 0.0, Unit("rad")));
+}
+
+VDataRealTimeJoint::~VDataRealTimeJoint() = default;
+
+VRef<VDataBarElement> VDataRealTimeJoint::CreateInstance() const {
+  return MakeRef<VDataRealTimeJoint>();
+}
+
+void VDataRealTimeJoint::SetComponent(double value, uint8_t component) {
+  SetPoseComponent(value, component);
+}
+
+void VDataRealTimeJoint::Write(VObjectStreamer& stream) {
+  stream.WriteByte(kOwnRecordVersion);
+  VDataSingleValue::Write(stream);
+}
+
+void VDataRealTimeJoint::Read(VObjectStreamer& stream) {
+  ReadVersionOne(stream);
+  ClearValues();
+  VDataSingleValue::Read(stream);
+}
+
 // ---------------------------------------------------------------- time
 
 VDataRealTimeTime::VDataRealTimeTime() : VDataRealTime(1) {
@@ -365,6 +398,7 @@ void RegisterRealTimeDataClasses() {
   VDataClassRegistry& registry = VDataClassRegistry::Instance();
   registry.SetPrototype("VDataRealTimeMarker", MakeRef<VDataRealTimeMarker>());
   registry.SetPrototype("VDataRealTimeSegment", MakeRef<VDataRealTimeSegment>());
+  registry.SetPrototype("VDataRealTimeJoint", MakeRef<VDataRealTimeJoint>());
   registry.SetPrototype("VDataRealTimeStick", MakeRef<VDataRealTimeStick>());
   registry.SetPrototype("VDataRealTimeTime", MakeRef<VDataRealTimeTime>());
 }

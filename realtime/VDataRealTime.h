@@ -30,6 +30,9 @@ class VDataRealTime : public VDataSingleValue {
   explicit VDataRealTime(size_t component_count);
   ~VDataRealTime() override;
   double Scaled(double value, uint8_t component) const;
+  // A pose's component: 0, 1, 2 the position (the value), 3, 4, 5 the orientation (the
+  // deviation); others are ignored.
+  void SetPoseComponent(double value, uint8_t component);
   // The workspace group of a live object: a 3-D group named after the path of the object's
   // folder, holding the given visual, added to the parent visual; the group is answered.
   VVisual* AddWorkspaceGroup(VVisual* shown, VVisual* parent);

@@ -23,16 +23,18 @@ class DataClassRegistryTest : public valuetest::ValueTest {
   }
 };
 
-// The thirty-six classes older programs create keep their order; the plain triple series follows.
+// The thirty-six classes older programs create keep their order; the plain triple series and the
+// live joint follow.
 TEST_F(DataClassRegistryTest, HoldsThirtySixPositionsInTheirFixedOrderThenTheTripleSeries) {
   const std::vector<std::string> names = VDataClassRegistry::Instance().GetClassNames();
-  ASSERT_EQ(names.size(), 37u);
+  ASSERT_EQ(names.size(), 38u);
   EXPECT_EQ(names.front(), "VDataTimeVectors");
   EXPECT_EQ(names[2], "VTreeNode");
   EXPECT_EQ(names[8], "VDataMultipleValue");
   EXPECT_EQ(names[28], "VDataKinematicCharacter");
   EXPECT_EQ(names[35], "VDataMarkerCoM");
-  EXPECT_EQ(names.back(), "VDataTimeVectorTriple");
+  EXPECT_EQ(names[36], "VDataTimeVectorTriple");
+  EXPECT_EQ(names.back(), "VDataRealTimeJoint");
 }
 
 TEST_F(DataClassRegistryTest, CreatesByExactNameAndChecksTheKind) {

@@ -18,6 +18,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "realtime/RealTimeClasses.h"
+#include "realtime/VDataRealTimeJoint.h"
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VDataRealTimeStick.h"
 #include "realtime/VDataRealTimeTime.h"
@@ -127,6 +128,17 @@ TEST_F(RealTimeDataTest, EveryLiveClassReadsBackAsItself) {
   EXPECT_EQ(segment_copy->GetDisplayName(), "Pelvis");
   EXPECT_DOUBLE_EQ(segment_copy->GetValueAt(0).AsVVector().x, 1.5);
   EXPECT_DOUBLE_EQ(segment_copy->GetDeviationAt(0).AsVVector().z, 0.5);
+
+  VRef<VDataRealTimeJoint> joint = MakeRef<VDataRealTimeJoint>();
+  joint->SetName("Knee");
+  joint->SetComponent(0.25, 1);
+  joint->SetComponent(-0.5, 3);
+  VRef<VDataRealTimeJoint> joint_copy = recordtest::RoundTrip<VDataRealTimeJoint>(*joint);
+  ASSERT_TRUE(joint_copy);
+  EXPECT_EQ(joint_copy->GetClassName(), "VDataRealTimeJoint");
+  EXPECT_EQ(joint_copy->GetType(), VKinematicJoint::kUntyped);
+  EXPECT_DOUBLE_EQ(joint_copy->GetValueAt(0).AsVVector().y, 0.25);
+  EXPECT_DOUBLE_EQ(joint_copy->GetDeviationAt(0).AsVVector().x, -0.5);
 
   VRef<VDataRealTimeTime> time = MakeRef<VDataRealTimeTime>();
   EXPECT_TRUE(recordtest::RoundTrip<VDataRealTimeTime>(*time));

@@ -32,9 +32,9 @@ using recordtest::RoundTrip;
 
 // The folder kinds and data classes built by other parts of the program.
 const std::set<std::string> kBuiltElsewhere = {
-    "VEventContext",        "VTreeNodeSubject",    "VTreeNodeAveraged",
-    "VDataEventInstant",    "VDataTimeForcePlate", "VDataRealTimeMarker",
-    "VDataRealTimeSegment", "VDataRealTimeStick",  "VDataRealTimeTime"};
+    "VEventContext",       "VTreeNodeSubject",    "VTreeNodeAveraged",    "VDataEventInstant",
+    "VDataTimeForcePlate", "VDataRealTimeMarker", "VDataRealTimeSegment", "VDataRealTimeStick",
+    "VDataRealTimeTime",   "VDataRealTimeJoint"};
 
 TEST_F(SubjectModelTest, Registry_CreatesTheModelClassesByTheirFileNames) {
   VDataClassRegistry& registry = VDataClassRegistry::Instance();
