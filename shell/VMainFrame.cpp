@@ -274,7 +274,8 @@ bool VMainFrame::OnCreate() {
 
   clipboard_format_ = plat::ui::register_clipboard_format(
       plat::res::load_string(resources::ids::kShellClipboardFormat));
-  // The data-management dialog, once the format is registered.
+  // The data-management dialog, once the format is registered; a first start registers the
+  // control installed with the program, as an installation does.
   if (clipboard_format_ != 0) CreateDataManager(false);
   return true;
 }

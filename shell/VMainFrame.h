@@ -289,10 +289,10 @@ class VMainFrame : public plat::fw::MdiFrame {
   // (VMainFrameDataCommands.cpp): "Generate Params" of a folder, "Context Appearance" of an
   // event context, "Show Event(s)" of events. Each acts on the data bar's selection.
   void MapDataObjectCommands();
-  // Makes and shows the data-management dialog; the frame goes on without one when the
-  // control cannot be made. The frame's creation uses a registered control only; the first
-  // "Data Manager" command registers the one installed with the program.
-  bool CreateDataManager(bool register_installed);
+  // Makes and shows the data-management dialog, registering the control installed with the
+  // program when none is registered yet; the frame goes on without one when the control cannot
+  // be made, said on stderr when `say_why`.
+  bool CreateDataManager(bool say_why);
   void DestroyDataManager();
   // The frame takes the focus: the dialog steps aside while a report is active.
   void OnDataManagerFrameFocus();

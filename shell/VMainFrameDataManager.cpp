@@ -45,12 +45,11 @@ void VMainFrame::OnInsertFromDB() {
   }
 }
 
-bool VMainFrame::CreateDataManager(bool register_installed) {
+bool VMainFrame::CreateDataManager(bool say_why) {
   if (data_manager_) return true;
   auto dialog = std::make_unique<VDlgValdrinTessark>();
-  if (!dialog->Create(handle(), register_installed)) {
-    if (register_installed)
-      std::fputs("korvath: the data-management control could not be made\n", stderr);
+  if (!dialog->Create(handle(), true)) {
+    if (say_why) std::fputs("korvath: the data-management control could not be made\n", stderr);
     return false;
   }
   data_manager_ = std::move(dialog);
@@ -79,7 +78,7 @@ void VMainFrame::ShowDataManagerIfNoReport() {
 }
 
 void VMainFrame::OnToggleDataManager() {
-  // The first use of a control not registered yet registers the installed one.
+  // A program started without its control tries again.
   if (!data_manager_) {
     CreateDataManager(true);
     return;

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/Geometry.h"
@@ -336,6 +337,12 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   bool DeleteNodeItem(SItemInfo* node, bool with_files);
   void SetMark(SItemInfo* node, bool mark, bool recurse);
   void ClearMarksFrom(Item item);
+  // A marked node whose item goes while its level is built again keeps its mark (and the lock
+  // in its node file) until its item is back; one not back when the marks are cleared or the
+  // hierarchy closes has its lock taken out of its file then.
+  void KeepMark(const SItemInfo* node);
+  void RestoreKeptMark(SItemInfo* node);
+  void ReleaseKeptMarks();
   uint32_t FindNextMarked(uint32_t node_id) const;
   uint32_t FindPrevMarked(uint32_t node_id) const;
   void ClearAllMarked();
@@ -412,6 +419,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // Archives the active node's subtree to a folder the user chooses (dialog 24). Nothing on disk
   // is removed before the copy is checked against the originals, file by file.
   void Archive();
+  // Writes the counts and child states that the records below an item (and its own) hold and
+  // their node files do not yet.
+  void SaveCountsBelow(Item item);
   // Empties an archived node's folder: sub-folders by the same rule with `keep_below`, files
   // deleted unless they are node files kept (those are marked ARCHIVE "*"); without
   // `keep_node_files` the folder itself goes. False when anything could not be removed.
@@ -570,6 +580,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   plat::Handle m_window = plat::kNullHandle;
   std::unordered_map<uint32_t, std::unique_ptr<SItemInfo>> m_records;
   std::vector<SItemInfo*> m_pending;
+  // The node files of marked nodes whose items went while their levels were built again.
+  std::unordered_set<std::string> m_keptMarks;
   // While a level is built: its folder's listing.
   struct LevelListing;
   LevelListing* m_level = nullptr;

@@ -121,6 +121,8 @@ void VTessarkCtrl::Archive() {
       (target.size() > folder.size() && target.compare(0, folder.size() + 1, folder + '/') == 0))
     return;  // a folder cannot be archived into itself
   const bool existed = fs::exists(fs::symlink_status(target, error));
+  // The copy takes the node files as the tree knows them.
+  SaveCountsBelow(node->treeItem);
   if (!plat::files::copy_folder(folder, target, true)) {
     if (!existed) plat::files::remove_folder_tree(target);
     return;
@@ -145,6 +147,16 @@ void VTessarkCtrl::Archive() {
   }
   m_db.SetArchived(node, destination);
   ReloadHierarchy();
+}
+
+void VTessarkCtrl::SaveCountsBelow(Item item) {
+  ctl::TreeView* tree = Tree();
+  if (tree == nullptr || item == 0) return;
+  m_db.SaveCounts(NodeOfItem(item));
+  for (Item child = tree->next(item, ctl::tvgn::kChild); child != 0;
+       child = tree->next(child, ctl::tvgn::kNext)) {
+    SaveCountsBelow(child);
+  }
 }
 
 bool VTessarkCtrl::CleanArchivedFolder(const std::string& folder, bool keep_node_files,

@@ -84,6 +84,7 @@ void VTessarkCtrl::CloseHierarchy() {
   ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
   ClearMarksFrom(tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild));
+  ReleaseKeptMarks();
   if (m_activeItem != 0) SetActiveItem(0, true);
   if (m_loaded) SaveFontSettings();
   m_clipboardParents.clear();

@@ -229,6 +229,7 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
         LockNode(node, false, false);
         InvalidateNode(node->treeItem);
       }
+      ReleaseKeptMarks();
       return true;
     case kCmdSortName:
     case kCmdSortOldest:

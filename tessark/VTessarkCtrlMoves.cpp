@@ -10,6 +10,7 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/store/IniFile.h"
 #include "platform/ui/MessageQueue.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/SItemInfo.h"
@@ -319,4 +320,33 @@ void VTessarkCtrl::ClearAllMarked() {
   ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
   ClearMarksFrom(tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild));
+  ReleaseKeptMarks();
+}
+
+void VTessarkCtrl::KeepMark(const SItemInfo* node) {
+  // A node going away with its files (deleted, moved) takes its mark with it.
+  if (node == nullptr || node->goingAway || !node->HasFile()) return;
+  m_keptMarks.insert(node->FilePath());
+}
+
+void VTessarkCtrl::RestoreKeptMark(SItemInfo* node) {
+  if (m_keptMarks.empty() || node == nullptr || !node->HasFile()) return;
+  if (m_keptMarks.erase(node->FilePath()) == 0) return;
+  // The lock is still in the node's file.
+  node->mark = 1;
+  InvalidateNode(node->treeItem);
+}
+
+void VTessarkCtrl::ReleaseKeptMarks() {
+  const std::unordered_set<std::string> kept = std::move(m_keptMarks);
+  m_keptMarks.clear();
+  const std::string section = plat::res::load_string(ids::kSectionLockInfo);
+  const std::string key = plat::res::load_string(ids::kKeyCurrentUser);
+  for (const std::string& path : kept) {
+    if (!paths::Exists(path)) continue;
+    plat::store::IniFile file(path);
+    // Only this user's lock is taken out; another user may hold the node by now.
+    if (plat::ascii_equal_ignoring_case(file.get_string(section, key, ""), m_db.GetUserName()))
+      file.write_string(section, key, "");
+  }
 }

@@ -593,9 +593,16 @@ bool VTessarkCtrl::ReadAndInsertNode(SItemInfo* node, const std::string& path, S
     node->parent = previous_parent;
     return false;
   }
+  RestoreKeptMark(node);
   if (node->childState == SItemInfo::kChildrenUndetermined) {
-    SetChildState(node, BuildTree(node->treeItem, true) != 0 ? SItemInfo::kHasChildren
-                                                             : SItemInfo::kNoChildren);
+    if (node->folderName.empty()) {
+      // A node without a folder of its own has no level to look into: the answer costs nothing
+      // to find again, so it is not worth a rewrite of the node's file when the node goes.
+      node->childState = SItemInfo::kNoChildren;
+    } else {
+      SetChildState(node, BuildTree(node->treeItem, true) != 0 ? SItemInfo::kHasChildren
+                                                               : SItemInfo::kNoChildren);
+    }
   }
   return true;
 }
@@ -734,8 +741,10 @@ void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {
   const bool was_deleting = m_deleting;
   if (mark_deleting) m_deleting = true;
   // Every node file whose counts changed is rewritten as its record goes, each by a rename so
-  // that none is ever left half-written; the disk is flushed once at the end, not once a file.
-  plat::store::FlushBatch flush;
+  // that none is ever left half-written. The counts and child states are the tree's to work out
+  // again (a sort order the person chose was written when chosen): they are not worth a flush of
+  // the disk, which on a busy machine costs more than all the rewrites.
+  plat::store::UnflushedWrites unflushed;
   std::vector<Item> siblings;
   for (Item s = item; s != 0; s = tree->next(s, ctl::tvgn::kNext)) siblings.push_back(s);
   // Children first, then the later siblings, then the item itself.
@@ -749,6 +758,7 @@ void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {
     if (current == m_activeItem) m_activeItem = 0;
     if (current == m_lastCreatedItem) m_lastCreatedItem = 0;
     if (node != nullptr) {
+      if (node->mark != 0) KeepMark(node);
       node->treeItem = 0;
       DeleteRecord(node);
     }

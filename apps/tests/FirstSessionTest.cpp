@@ -256,8 +256,16 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   ASSERT_NE(data, nullptr);
   const fs::path trial = fs::path(data) / "c3d" / "Eb015pi.c3d";
 
-  // 1. The program starts on a fresh user folder and its main window appears, filling the screen.
+  // 1. The program starts on a fresh user folder. Its data manager asks which database to open;
+  //    this user has none and cancels. The main window appears, filling the screen, with the
+  //    data manager over it, which F2 puts away.
   start(KORVATH_PROGRAM_PATH);
+  std::optional<ts::Place> question_of_database = wait_for_window("Open Database");
+  ASSERT_TRUE(question_of_database) << "no database question at the first start";
+  ASSERT_TRUE(wait_for_keyboard(*question_of_database));
+  keep_picture("1-open-database");
+  screen_.press(XK_Escape);
+  ASSERT_TRUE(wait_for_window("Tessark Data Manager")) << "no data manager at the start";
   std::optional<ts::Place> main;
   ASSERT_TRUE(screen_.eventually([&] {
     main = main_window("Korvath");
@@ -265,6 +273,8 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   })) << "no main window";
   ASSERT_TRUE(wait_for_keyboard(*main)) << "the main window did not take the keyboard";
   keep_picture("1-main-window");
+  screen_.press(XK_F2);
+  ASSERT_TRUE(wait_until_gone("Tessark Data Manager")) << "F2 did not put the data manager away";
 
   // 2. File > New (Alt+F, N) asks for the new report's folder: "reports" under the home, a new
   //    folder "gait1" typed beside it, and the question whether to make it answered Yes.

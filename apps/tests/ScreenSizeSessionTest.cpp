@@ -65,6 +65,22 @@ class ScreenSizeSessionTest : public ::testing::Test {
     setup.data = root_ / "data";
     setup.temp = root_ / "tmp";
     program_ = std::make_unique<ts::Program>(KORVATH_PROGRAM_PATH, display_.name(), setup);
+    put_the_data_manager_away();
+  }
+  // A first start asks which database the data manager opens: the question is cancelled and
+  // the data manager, which stands over the frame, put away with F2.
+  void put_the_data_manager_away() {
+    ASSERT_TRUE(wait_for_window("Open Database")) << "no database question at the first start";
+    screen_.press(XK_Escape);
+    ASSERT_TRUE(wait_for_window("Tessark Data Manager")) << "no data manager at the start";
+    ASSERT_TRUE(screen_.eventually([&] {
+      auto main = main_window();
+      return main && screen_.focus() == main->window;
+    })) << "the frame did not take the keyboard";
+    screen_.press(XK_F2);
+    ASSERT_TRUE(screen_.eventually([&] {
+      return !screen_.window_named("Tessark Data Manager").has_value();
+    })) << "F2 did not put the data manager away";
   }
   void keep_picture(const std::string& step) {
     if (pictures_.empty()) return;

@@ -71,6 +71,20 @@ bool watch_screen_changes(SDL_Window* any_window) {
   return true;
 }
 
+void stack_over_owner(SDL_Window* window, SDL_Window* owner) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return;
+  SDL_SysWMinfo owner_info;
+  SDL_VERSION(&owner_info.version);
+  if (owner != nullptr && SDL_GetWindowWMInfo(owner, &owner_info) &&
+      owner_info.subsystem == SDL_SYSWM_X11)
+    XSetTransientForHint(info.info.x11.display, info.info.x11.window, owner_info.info.x11.window);
+  XRaiseWindow(info.info.x11.display, info.info.x11.window);
+  XFlush(info.info.x11.display);
+}
+
 bool is_screen_change(const SDL_Event& event) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
       event.syswm.msg->subsystem != SDL_SYSWM_X11)

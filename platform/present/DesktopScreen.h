@@ -27,4 +27,9 @@ bool watch_screen_changes(SDL_Window* any_window);
 // Whether a window-manager event says the screen or its work area changed.
 bool is_screen_change(const SDL_Event& event);
 
+// Puts a window over the other windows without asking for the keyboard, and tells a window
+// manager that it belongs to its owner, so that it stays over the owner. Nothing when the
+// windows are not on X.
+void stack_over_owner(SDL_Window* window, SDL_Window* owner);
+
 }  // namespace plat::present

@@ -448,6 +448,8 @@ void Presenter::present_all() {
   bool changed = changes != seen_changes_;
   seen_changes_ = changes;
   std::vector<Handle> windows = ui::top_level_windows();
+  // Windows shown on the desktop in this pass: the windows they own stand over them again.
+  std::vector<Handle> raised;
   // Windows that went away leave the desktop too.
   for (size_t i = 0; i < shown_.size();) {
     Handle h = shown_[i]->handle;
@@ -533,6 +535,7 @@ void Presenter::present_all() {
       shown->visible = true;
       shown->minimized = false;
       shown->exposed = true;
+      raised.push_back(h);
     }
     if (!changed && !shown->exposed && shown->last) continue;
     auto picture = ui::compose_window(h);
@@ -569,9 +572,22 @@ void Presenter::present_all() {
       if (s->handle == active && s->visible && !s->minimized) {
         SDL_RaiseWindow(s->window);
         SDL_SetWindowInputFocus(s->window);
+        raised.push_back(active);
       }
     }
     focused_ = active;
+  }
+  // A window another owns stays over its owner (a modeless dialog over its frame), also when
+  // the owner comes up after it.
+  for (Handle owner : raised) {
+    SDL_Window* owner_window = nullptr;
+    for (auto& s : shown_) {
+      if (s->handle == owner) owner_window = s->window;
+    }
+    for (auto& s : shown_) {
+      if (s->visible && !s->minimized && s->handle != owner && ui::owner_of(s->handle) == owner)
+        stack_over_owner(s->window, owner_window);
+    }
   }
   if (ui::CursorHandle c = ui::current_cursor(); c != shown_cursor_ || cursors_.empty()) {
     if (SDL_Cursor* next = cursor_for(c)) SDL_SetCursor(next);

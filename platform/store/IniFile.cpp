@@ -233,10 +233,14 @@ std::optional<IniText> load(const std::string& path) {
 template <typename EditFn>
 bool edit_file(const std::string& given_path, EditFn edit) {
   if (given_path.empty()) return false;
-  // A link is written through to its file, so the lock is taken where that file lies.
+  // A link is written through to its file, so the lock is taken where that file lies. Only a
+  // link is resolved: resolving every path would look up each of its folders again.
   std::string path = given_path;
+  struct stat link {};
   char real[PATH_MAX];
-  if (::realpath(given_path.c_str(), real) != nullptr) path = real;
+  if (::lstat(given_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+      ::realpath(given_path.c_str(), real) != nullptr)
+    path = real;
   const std::string folder = folder_of(path);
   if (!files::folder_exists(folder)) return false;
   // Writers that cannot open the folder to lock it still write atomically.

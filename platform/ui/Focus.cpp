@@ -98,6 +98,9 @@ Handle set_active_window(Handle h, WParam how) {
     auto& list = q.top_levels;
     list.erase(std::remove(list.begin(), list.end(), top), list.end());
     list.insert(list.begin(), top);
+    // The windows it owns stay over it (a tool dialog over its frame), in their own order.
+    std::stable_partition(list.begin(), list.end(),
+                          [top](Handle t) { return t != top && owner_of(t) == top; });
     detail::send_local(top, msg::kNcActivate, 1, static_cast<LParam>(old));
     detail::send_local(top, msg::kActivate,
                        make_wparam(static_cast<uint32_t>(how), is_iconic(top) ? 1 : 0),

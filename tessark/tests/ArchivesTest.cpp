@@ -347,6 +347,8 @@ TEST_F(Archives, StreamsCarryEntriesAcrossTheirBuffers) {
 TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
   Open();
   const Item gait1 = Open({"Ann", "Gait1"});
+  // The tree has learnt the session's children, which its node file does not hold yet.
+  ctrl().ExpandItem(gait1);
   Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(gait1)))});
   const std::string store = home().file("store");
   fs::create_directories(store);
@@ -364,6 +366,9 @@ TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
   Call(VTessarkCtrl::kDispArchive);
 
   EXPECT_EQ(Files(store + "/Gait1"), original) << "the copy is whole";
+  // The copy's node file holds what the tree knew of the session's children.
+  EXPECT_EQ(Key(store + "/Gait1/Gait1.Session 1.tnf", "Node Information", "HASCHILD"), "TRUE");
+  EXPECT_EQ(Key(store + "/Gait1/Gait1.Session 1.tnf", "Child Count", "TRIAL"), "2");
   // The node's own folder keeps its node files only, marked; the sub-folder is gone.
   EXPECT_EQ(Files(folder_ + "Ann/Gait1"), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf",
                                                    "Walk1.Trial 1.tnf", "Walk2.Trial 2.tnf"}));

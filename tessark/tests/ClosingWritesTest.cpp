@@ -97,7 +97,8 @@ TEST_F(ClosingWrites, AnUnchangedDatabaseClosedAgainHasNoFileRewritten) {
 
 TEST_F(ClosingWrites, OnlyTheNodesWhoseKeysChangeAreWritten) {
   OpenExpandAllClose();
-  // A trial added outside the control: only its session's count changes.
+  // A trial added outside the control: only its session's count changes. The trial's own file
+  // stays as it was: a node without a folder of its own has no children to learn of.
   Write("db/P2/G1/W4.Trial 99.tnf", "[Node Information]\r\nPARENT=Session 3\r\n");
   const auto before = Snapshot();
   OpenExpandAllClose();
@@ -106,7 +107,7 @@ TEST_F(ClosingWrites, OnlyTheNodesWhoseKeysChangeAreWritten) {
   std::vector<std::string> changed;
   for (const auto& [path, state] : after)
     if (!(before.at(path) == state)) changed.push_back(fs::relative(path, folder_).string());
-  EXPECT_EQ(changed, (std::vector<std::string>{"P2/G1/G1.Session 3.tnf", "P2/G1/W4.Trial 99.tnf"}));
+  EXPECT_EQ(changed, (std::vector<std::string>{"P2/G1/G1.Session 3.tnf"}));
 }
 
 }  // namespace

@@ -281,6 +281,43 @@ TEST_F(ControlInUse, MarksLockNodesAndUnmarkingATrialUnmarksItsAncestors) {
   EXPECT_EQ(invoke(VTessarkCtrl::kDispIsMarked, 123456).to_bool(), false) << "no node";
 }
 
+TEST_F(ControlInUse, MarksOutliveARefreshAndTheirLocksGoWhenTheyAreCleared) {
+  WriteHierarchy();
+  Open();
+  const std::string session = folder_ + "Ann/Gait1/Gait1.Session 1.tnf";
+  const std::string walk1 = folder_ + "Ann/Gait1/Walk1.Trial 1.tnf";
+  const auto lock = [](const std::string& file) {
+    return plat::store::IniFile(file).get_string(plat::res::load_string(ids::kSectionLockInfo),
+                                                 plat::res::load_string(ids::kKeyCurrentUser), "");
+  };
+  ctrl().SetMark(ctrl().NodeOfItem(Open({"Ann", "Gait1"})), true, true);
+  ASSERT_EQ(lock(walk1), db().GetUserName());
+
+  // Refreshing the patient builds its level again: the session comes back marked, and so do its
+  // trials once their level is built again.
+  tree().select(Open({"Ann"}), ctl::tvc::kUnknown);
+  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRefresh, 0));
+  EXPECT_TRUE(ctrl().IsMarked(Id(Open({"Ann", "Gait1"}))));
+  EXPECT_TRUE(ctrl().IsMarked(Id(Open({"Ann", "Gait1", "Walk1"}))));
+  EXPECT_EQ(ctrl().FindNextMarked(0), Id(Open({"Ann", "Gait1"})));
+  EXPECT_EQ(lock(session), db().GetUserName());
+
+  // Refreshed again before the trials are shown: clearing the marks still unlocks every file.
+  tree().select(Open({"Ann"}), ctl::tvc::kUnknown);
+  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRefresh, 0));
+  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdClearMarks, 0));
+  EXPECT_EQ(lock(session), "");
+  EXPECT_EQ(lock(walk1), "") << "a mark whose item was not built again still lets its lock go";
+
+  // Closing lets go of the locks of marks that wait for their items too.
+  ctrl().SetMark(ctrl().NodeOfItem(Open({"Ann", "Gait1"})), true, true);
+  tree().select(Open({"Ann"}), ctl::tvc::kUnknown);
+  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRefresh, 0));
+  Close();
+  EXPECT_EQ(lock(session), "");
+  EXPECT_EQ(lock(walk1), "");
+}
+
 TEST_F(ControlInUse, AFileAddedByAnotherProgramAppearsInTheTree) {
   WriteHierarchy();
   Open();

@@ -3,8 +3,9 @@
 // answered through its template): a database made from nothing with the hierarchy template that
 // ships beside the control's library, remembered for the next start; a patient, a session and
 // trials; a loose capture imported; marks, copy and paste; a search with its results; the
-// hierarchy exported to a workbook; a session archived and restored. The node files on disk are
-// checked at the end.
+// hierarchy exported to a workbook; a session archived and restored; a trial renamed, cut and
+// pasted into another session; a session run by the protocol that ships with the control. The
+// node files on disk are checked after each step that writes them, and all of them at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +19,11 @@
 #include "platform/store/IniFile.h"
 #include "platform/store/Registry.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Window.h"
+#include "resources/control/ControlStrings.h"
 #include "tessark/VDlgArchive.h"
 #include "tessark/VDlgBrowseDB.h"
+#include "tessark/VDlgProtocol.h"
 #include "tessark/VTessarkSearch.h"
 #include "tessark/tests/HostedControlFixture.h"
 
@@ -29,6 +33,7 @@ namespace {
 
 namespace ctl = plat::ctl;
 namespace fs = std::filesystem;
+namespace ids = resources::control_ids;
 namespace msg = plat::ui::msg;
 using plat::com::Variant;
 
@@ -77,6 +82,18 @@ class NewUserRoad : public HostedControlFixture {
   std::string Key(const std::string& file, const char* section, const char* key) {
     return plat::store::IniFile(file).get_string(section, key, "");
   }
+  // The names in a folder that begin with the text, sorted.
+  static std::vector<std::string> Named(const std::string& folder, const std::string& start) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name.starts_with(start)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Sessions use protocols; the person goes on without one.
+  void NoProtocol() { prompts().expect_dialog(VDlgSelectProtocol::kDialogId).cancel(); }
 
   plat::com::ComPtr<plat::com::Dispatch> dispatch_;
 };
@@ -118,6 +135,7 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   };
   const int32_t ann = create(0, "PATIENT", "Ann");
   ASSERT_NE(ann, 0);
+  NoProtocol();
   const int32_t gait1 = create(ann, "SESSION", "Gait1");
   ASSERT_NE(gait1, 0);
   ASSERT_NE(create(gait1, "TRIAL", "Walk1"), 0);
@@ -147,6 +165,7 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   EXPECT_EQ(Key(session_file, "LOCK_INFO", "CURR_USER"), "");
 
   // 5. Copy the trial Walk1 and paste it into a second session.
+  NoProtocol();
   const int32_t gait2 = create(ann, "SESSION", "Gait2");
   ASSERT_NE(gait2, 0);
   const auto walk1 = HostedChild(gait1_item, "Walk1");
@@ -210,7 +229,72 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   ASSERT_NE(restored, 0u);
   hosted_->ExpandItem(restored);
   EXPECT_NE(HostedChild(restored, "Walk1"), 0u);
-  EXPECT_NE(HostedChild(restored, "Walk2"), 0u);
+  const auto walk2 = HostedChild(restored, "Walk2");
+  ASSERT_NE(walk2, 0u);
+
+  // 9. Rename: Walk2 becomes Run1; its node file and its capture take the name.
+  Select(walk2);
+  Command(VTessarkCtrl::kCmdRename);
+  ASSERT_NE(HostedTree().edit_window(), plat::kNullHandle) << "Rename edits the item's label";
+  plat::ui::set_window_text(HostedTree().edit_window(), "Run1");
+  HostedTree().end_edit(false);
+  EXPECT_EQ(HostedTree().text(walk2), "Run1");
+  EXPECT_EQ(Named(db + "Ann/Gait1", "Walk2."), std::vector<std::string>{});
+  const std::vector<std::string> run1 = Named(db + "Ann/Gait1", "Run1.");
+  ASSERT_EQ(run1.size(), 2u) << ::testing::PrintToString(run1);
+  EXPECT_EQ(run1[1], "Run1.c3d");
+  const std::string run1_node = run1[0];
+  EXPECT_EQ(Key(db + "Ann/Gait1/" + run1_node, "Node Information", "NAME"), "Run1");
+  EXPECT_EQ(Key(db + "Ann/Gait1/" + run1_node, "Node Information", "PARENT"), "Session 1");
+
+  // 10. Cut Run1 and paste it into Gait2: its files move there and name their new parent.
+  Select(walk2);
+  Command(VTessarkCtrl::kCmdCut);
+  const auto gait2_again = HostedChild(HostedChild(ctl::tvi::kRoot, "Ann"), "Gait2");
+  ASSERT_NE(gait2_again, 0u);
+  Select(gait2_again);
+  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  Command(VTessarkCtrl::kCmdPaste);
+  EXPECT_EQ(Named(db + "Ann/Gait1", "Run1."), std::vector<std::string>{});
+  EXPECT_EQ(Named(db + "Ann/Gait2", "Run1."), (std::vector<std::string>{run1_node, "Run1.c3d"}));
+  EXPECT_EQ(Key(db + "Ann/Gait2/" + run1_node, "Node Information", "PARENT"), "Session 1");
+  EXPECT_EQ(Key(db + "Ann/Gait2/Gait2.Session 1.tnf", "Node Information", "HASCHILD"), "TRUE");
+  hosted_->ExpandItem(gait2_again);
+  EXPECT_NE(HostedChild(gait2_again, "Run1"), 0u);
+
+  // 11. A session run by the protocol that ships with the control: it takes the protocol's
+  //     name, the step list follows, and "Next in Protocol" brings the list back until the
+  //     person leaves it.
+  prompts()
+      .expect_dialog(VDlgSelectProtocol::kDialogId)
+      .set_field("561", "Gait Study")
+      .answer(plat::prompt::kDialogOk);
+  prompts()
+      .expect_dialog(VDlgProtocolSelection::kDialogId)
+      .answer(VDlgProtocolSelection::kChooseStep);
+  // The restore loaded the hierarchy again: Ann's node has a new id.
+  const auto ann_now =
+      static_cast<int32_t>(hosted_->NodeIdOfItem(HostedChild(ctl::tvi::kRoot, "Ann")));
+  const int32_t study = create(ann_now, "SESSION", "");
+  ASSERT_NE(study, 0);
+  plat::ui::pump_pending();
+  EXPECT_EQ(hosted_->GetProtocolNode(), static_cast<uint32_t>(study));
+  EXPECT_EQ(hosted_->GetCurrentStep(), 0);
+  const std::vector<std::string> study_files = Named(db + "Ann/Gait Study", "Gait Study.");
+  ASSERT_EQ(study_files.size(), 1u) << ::testing::PrintToString(study_files);
+  EXPECT_EQ(Key(db + "Ann/Gait Study/" + study_files[0], "Node Information", "PARENT"),
+            "Patient 1");
+  prompts()
+      .expect_dialog(VDlgProtocolSelection::kDialogId)
+      .answer(VDlgProtocolSelection::kChooseStep);
+  Command(VTessarkCtrl::kCmdNextInProtocol);
+  EXPECT_EQ(hosted_->GetCurrentStep(), 0);
+  prompts()
+      .expect_dialog(VDlgProtocolSelection::kDialogId)
+      .answer(VDlgProtocolSelection::kExitProtocol);
+  prompts().expect_message_box(ids::kProtocolNotCompleted).answer(plat::prompt::kAnswerYes);
+  Command(VTessarkCtrl::kCmdNextInProtocol);
+  EXPECT_EQ(hosted_->GetCurrentStep(), -1) << "the person left the protocol";
 
   // The next start opens the same database without asking.
   Unhost();
@@ -220,16 +304,20 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   for (const auto& e : fs::recursive_directory_iterator(db))
     if (e.path().extension() == ".tnf") nodes.push_back(fs::relative(e.path(), db).string());
   std::sort(nodes.begin(), nodes.end());
-  ASSERT_EQ(nodes.size(), 7u) << ::testing::PrintToString(nodes);
+  ASSERT_EQ(nodes.size(), 8u) << ::testing::PrintToString(nodes);
   for (const std::string& node : nodes) {
     if (node == "Gait Lab.tnf") continue;
     SCOPED_TRACE(node);
     const std::string parent = Key(db + node, "Node Information", "PARENT");
-    if (node.starts_with("Ann/Gait1/Walk")) EXPECT_EQ(parent, "Session 1");
-    if (node.starts_with("Ann/Gait2/Walk")) EXPECT_NE(parent.find("Session"), std::string::npos);
+    if (node.starts_with("Ann/Gait1/Walk")) {
+      EXPECT_EQ(parent, "Session 1");
+    }
+    if (node.starts_with("Ann/Gait2/Walk") || node.starts_with("Ann/Gait2/Run")) {
+      EXPECT_NE(parent.find("Session"), std::string::npos);
+    }
     EXPECT_EQ(Key(db + node, "LOCK_INFO", "CURR_USER"), "") << "no mark is left behind";
   }
-  EXPECT_EQ(Key(db + "Ann/Gait2/Gait2.Session 1.tnf", "Child Count", "TRIAL"), "1");
+  EXPECT_EQ(Key(db + "Ann/Gait2/Gait2.Session 1.tnf", "Child Count", "TRIAL"), "2");
   VTessarkPreferences::Release();
   EXPECT_EQ(VTessarkPreferences::Profile().get_string(VTessarkPreferences::kSection,
                                                       "Tessark Node Path 0"),

@@ -113,6 +113,24 @@ class DesktopDisplayTest : public ::testing::Test {
     return size;
   }
 
+  // A first start of the authoring program asks which database its data manager opens: the
+  // question is cancelled, and the data manager, which stands over the frame, is put away with F2
+  // so that the frame's picture shows whole.
+  void put_the_data_manager_away() {
+    ASSERT_TRUE(eventually([&] { return window_named("Open Database").has_value(); }))
+        << "no database question at the first start";
+    press(XK_Escape);
+    ASSERT_TRUE(eventually([&] { return window_named("Tessark Data Manager").has_value(); }))
+        << "no data manager at the start";
+    ASSERT_TRUE(eventually([&] {
+      auto main = window_titled("Korvath");
+      return main && screen().focus() == main->window;
+    })) << "the frame did not take the keyboard";
+    press(XK_F2);
+    ASSERT_TRUE(eventually([&] { return !window_named("Tessark Data Manager").has_value(); }))
+        << "F2 did not put the data manager away";
+  }
+
   // The window's pixels as the screen shows them equal a picture the program composed.
   bool screen_matches_a_picture(const Place& place) {
     XImage* image =
@@ -297,6 +315,7 @@ class DesktopDisplayTest : public ::testing::Test {
 
 TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEndsByTheCloseBox) {
   start(KORVATH_PROGRAM_PATH);
+  ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
   Place main;
   ASSERT_TRUE(eventually([&] {
     auto found = window_titled("Korvath");
@@ -317,6 +336,7 @@ TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEnds
 // it, and File > Open asks for a report's folder in the program's folder dialog.
 TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
   start(KORVATH_PROGRAM_PATH);
+  ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
   Place main;
   ASSERT_TRUE(eventually([&] {
     auto found = window_titled("Korvath");
@@ -833,6 +853,8 @@ TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
     fs::remove_all(pictures());
     setup.program_pictures = pictures();
     Program program(c.path, display_.name(), setup);
+    if (std::string(c.path) == KORVATH_PROGRAM_PATH)
+      ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
     Place main;
     ASSERT_TRUE(eventually([&] {
       auto found = window_titled(c.title);
