@@ -740,11 +740,6 @@ void VTessarkCtrl::DeleteItemTree(Item item, bool mark_deleting) {
   if (tree == nullptr || item == 0) return;
   const bool was_deleting = m_deleting;
   if (mark_deleting) m_deleting = true;
-  // Every node file whose counts changed is rewritten as its record goes, each by a rename so
-  // that none is ever left half-written. The counts and child states are the tree's to work out
-  // again (a sort order the person chose was written when chosen): they are not worth a flush of
-  // the disk, which on a busy machine costs more than all the rewrites.
-  plat::store::UnflushedWrites unflushed;
   std::vector<Item> siblings;
   for (Item s = item; s != 0; s = tree->next(s, ctl::tvgn::kNext)) siblings.push_back(s);
   // Children first, then the later siblings, then the item itself.

@@ -27,7 +27,6 @@ std::atomic<unsigned> g_temp_counter{0};
 // and one open folder on each file system written to.
 struct Batch {
   int depth = 0;
-  int unflushed = 0;  // depth of UnflushedWrites scopes
   size_t written = 0;
   std::vector<std::pair<std::string, std::string>> files;
   std::vector<std::pair<dev_t, int>> file_systems;
@@ -127,8 +126,7 @@ bool replace_file_contents(std::string_view path_text, std::string_view bytes,
       // Another owner's file rewritten by this user: it becomes this user's, as any save would.
     }
   }
-  const bool unflushed = t_batch.unflushed > 0;
-  const bool batched = t_batch.depth > 0 || unflushed;
+  const bool batched = t_batch.depth > 0;
   if (!batched) ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
@@ -136,7 +134,6 @@ bool replace_file_contents(std::string_view path_text, std::string_view bytes,
     ::unlink(temp.c_str());
     return false;
   }
-  if (unflushed) return true;
   if (batched) {
     note_written(target, folder);
     return true;
@@ -151,10 +148,6 @@ bool replace_file_contents(std::string_view path_text, std::string_view bytes,
 }
 
 FlushBatch::FlushBatch() { ++t_batch.depth; }
-
-UnflushedWrites::UnflushedWrites() { ++t_batch.unflushed; }
-
-UnflushedWrites::~UnflushedWrites() { --t_batch.unflushed; }
 
 FlushBatch::~FlushBatch() {
   if (--t_batch.depth == 0) flush_batch();

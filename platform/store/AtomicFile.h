@@ -38,19 +38,6 @@ class FlushBatch {
   static bool open();
 };
 
-// Rewrites of what a program can work out again (counts a file keeps so that a later look is
-// saved): while an UnflushedWrites lives, replace_file_contents on its thread still writes each
-// file to a temporary and renames it over the file, so no file is ever seen half-written, but it
-// flushes nothing, now or at the end of a FlushBatch around it. A crash soon after may lose the
-// new content; the file system keeps the old or the new. Scopes nest.
-class UnflushedWrites {
- public:
-  UnflushedWrites();
-  ~UnflushedWrites();
-  UnflushedWrites(const UnflushedWrites&) = delete;
-  UnflushedWrites& operator=(const UnflushedWrites&) = delete;
-};
-
 // Test seam "interrupted write": the next armed replace_file_contents writes only the first
 // `bytes` bytes of its temporary and gives up as a crash would, leaving that partial temporary
 // behind, the file unreplaced, and failing. Used once, then disarmed.

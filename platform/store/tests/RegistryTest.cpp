@@ -272,28 +272,6 @@ TEST(AtomicFile, ABatchThatNeverEndsLeavesEveryFileWhole) {
   EXPECT_EQ(files::list_names(dir.file("*.tnf")).size(), static_cast<size_t>(kFiles));
 }
 
-// Rewrites of counts a program can work out again are not flushed, yet each is still a rename
-// of a whole new file over the old one.
-TEST(AtomicFile, UnflushedRewritesStillReplaceEachFileWhole) {
-  testkit::TempDir dir;
-  dir.write_file("n.tnf", "old");
-  struct stat before {};
-  ASSERT_EQ(::stat(dir.file("n.tnf").c_str(), &before), 0);
-  {
-    FlushBatch batch;
-    UnflushedWrites unflushed;
-    EXPECT_TRUE(replace_file_contents(dir.file("n.tnf"), "new"));
-  }
-  struct stat after {};
-  ASSERT_EQ(::stat(dir.file("n.tnf").c_str(), &after), 0);
-  EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the old one's place";
-  std::ifstream in(dir.file("n.tnf"));
-  std::string content;
-  std::getline(in, content);
-  EXPECT_EQ(content, "new");
-  EXPECT_EQ(files::list_names(dir.file("*"), files::kAttrHidden).size(), 0u) << "no temporary";
-}
-
 TEST(AtomicFile, ABatchFlushesOnceAtItsEnd) {
   testkit::TempDir dir;
   const std::string few = dir.write_file("few.ini", "a");
