@@ -9,12 +9,11 @@
 // Skipped when Xvfb or the X test extension is missing.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <signal.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -63,7 +62,8 @@ bool is_trace_pixel(uint32_t p) {
 std::optional<plat::Rect> graph_pane(const plat::gfx::Bitmap& window) {
   const int y = window.height() / 2;
   int run = 0, x = 220;
-  for (; x < window.width() && run < 12; ++x) run = rgb(window.pixel(x, y)) == kButtonFace ? run + 1 : 0;
+  for (; x < window.width() && run < 12; ++x)
+    run = rgb(window.pixel(x, y)) == kButtonFace ? run + 1 : 0;
   while (x < window.width() && rgb(window.pixel(x, y)) != kWhite) ++x;
   if (x >= window.width() - 200) return std::nullopt;
   return plat::Rect{x + 2, 140, window.width() - 12, window.height() - 115};
@@ -127,8 +127,8 @@ GraphReading read_graph(const plat::gfx::Bitmap& g) {
     }
   }
   auto counts = [&](int x, int y) {
-    return is_trace_pixel(g.pixel(x, y)) && !(x >= label.left && x < label.right &&
-                                                y >= label.top && y < label.bottom);
+    return is_trace_pixel(g.pixel(x, y)) &&
+           !(x >= label.left && x < label.right && y >= label.top && y < label.bottom);
   };
   // A column the trace's colour fills over a third of the axis is the time cursor's line.
   std::vector<bool> cursor(static_cast<size_t>(w), false);
@@ -152,7 +152,8 @@ GraphReading read_graph(const plat::gfx::Bitmap& g) {
   out.profile.assign(kColumns, std::nan(""));
   for (int c = 0; c < kColumns; ++c) {
     int64_t sum = 0, n = 0;
-    for (int x = out.axis_x + span * c / kColumns; x < out.axis_x + span * (c + 1) / kColumns; ++x) {
+    for (int x = out.axis_x + span * c / kColumns; x < out.axis_x + span * (c + 1) / kColumns;
+         ++x) {
       if (cursor[static_cast<size_t>(x)]) continue;
       for (int y = out.axis_top; y < out.axis_y; ++y) {
         if (!counts(x, y)) continue;
@@ -233,7 +234,9 @@ class GraphOnDisplayTest : public ::testing::Test {
     if (!pictures_.empty() && picture)
       plat::gfx::write_png(*picture, (pictures_ / ("graph-" + step + ".png")).string());
   }
-  void pause(milliseconds time) { screen_.eventually([] { return false; }, time); }
+  void pause(milliseconds time) {
+    screen_.eventually([] { return false; }, time);
+  }
 
   std::optional<ts::Place> main_window(const std::string& prefix) {
     std::optional<ts::Place> best;
@@ -467,7 +470,15 @@ TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAn
     main = main_window("Korvath");
     return main && main->width == 1500 && main->height == 900;
   })) << "the main window kept its size";
-  std::shared_ptr<plat::gfx::Bitmap> sized = settled_graph(*main);
+  // A program busy laying out can leave the screen still for a while before the panes follow:
+  // the graph is waited for until its time axis ends inside its pane (or the patience runs out,
+  // and the comparison below shows what stayed).
+  std::shared_ptr<plat::gfx::Bitmap> sized;
+  screen_.eventually([&] {
+    sized = settled_graph(*main);
+    std::shared_ptr<plat::gfx::Bitmap> graph = sized ? graph_part(*sized) : nullptr;
+    return graph && read_graph(*graph).axis_right < graph->width() - 3;
+  });
   keep_picture("1-window-sized");
   ASSERT_TRUE(sized) << "no curve in the graph after the window's size changed";
 
@@ -621,7 +632,8 @@ TEST_F(GraphOnDisplayTest, AGraphNormalisedToTheCycleWithALabelComesBackInBothPr
     std::shared_ptr<plat::gfx::Bitmap> window = settled_graph(*main);
     std::optional<plat::Point> at = window ? a_trace_point(*main, *window) : std::nullopt;
     if (!at) return std::nullopt;
-    std::optional<ts::Place> opened = menu_opened_by(*main, [&] { screen_.click(at->x, at->y, 3); });
+    std::optional<ts::Place> opened =
+        menu_opened_by(*main, [&] { screen_.click(at->x, at->y, 3); });
     if (!opened) return std::nullopt;
     return sub_menu(*main, *opened, row_middle(3, 2));
   };
