@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -107,7 +107,8 @@ TEST(DropSourceGone, TheAnswerToAGoneDragSourceIsRefusedWrittenDownAndTheProgram
   auto program = std::make_unique<ts::Program>(VALDRINVIEWER_PROGRAM_PATH, display.name(), setup);
   ts::Screen screen(display.x());
   std::optional<ts::Place> main;
-  ASSERT_TRUE(screen.eventually([&] { return (main = screen.window_titled("ValdrinViewer")).has_value(); }));
+  ASSERT_TRUE(screen.eventually(
+      [&] { return (main = screen.window_titled("ValdrinViewer")).has_value(); }));
   const int x = main->x + main->width / 2, y = main->y + main->height / 2;
 
   // The source says where the pointer is and is gone before the viewer answers.
