@@ -390,7 +390,13 @@ void VPanedWnd::StartRemovePane() {
   if (has_window()) plat::ui::set_capture(handle());
 }
 
-void VPanedWnd::OnSize() { FitRootToClient(); }
+void VPanedWnd::OnSize() {
+  FitRootToClient();
+  // Every pane moves with a new size, and a pane puts its view where it now stands when it is
+  // drawn: the whole window is drawn again, not only what the change exposed (a smaller window
+  // exposes nothing).
+  if (has_window()) plat::ui::invalidate_rect(handle(), nullptr, false);
+}
 
 void VPanedWnd::OnPaint() {
   plat::ui::PaintStruct ps = plat::ui::begin_paint(handle());

@@ -8,4 +8,4 @@ target_link_libraries(platform PRIVATE SDL2::SDL2 X11::X11 X11::Xfixes)
 # compiled after them in a batch: the files that include them are compiled on their own.
 set_source_files_properties(present/DesktopClipboard.cpp present/DesktopScreen.cpp
   present/XErrors.cpp present/tests/DesktopClipboardTest.cpp present/tests/XErrorsTest.cpp
-  present/tests/DesktopDisplayTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  present/tests/DesktopDisplayTest.cpp present/tests/DropSourceGoneTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -384,6 +384,11 @@ std::shared_ptr<gfx::Bitmap> Screen::grab(int x, int y, int width, int height) {
   return picture;
 }
 
+void Screen::resize(const Place& window, int width, int height) {
+  XResizeWindow(x_, window.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(x_);
+}
+
 void Screen::move_to(int x, int y) {
   XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
   XFlush(x_);

@@ -163,6 +163,10 @@ class Screen {
     return grab(place.x, place.y, place.width, place.height);
   }
 
+  // Sizes a top-level window from the desktop, as a window manager does when a person drags its
+  // border.
+  void resize(const Place& window, int width, int height);
+
   void move_to(int x, int y);
   void click(int x, int y, int button = 1);
   // Two clicks of the left button close together, as a person double-clicks.
