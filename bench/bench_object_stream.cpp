@@ -183,8 +183,63 @@ void BM_ObjectStreamRead(benchmark::State& state) {
   Report(state, bytes, stream_seconds, memcpy_seconds);
 }
 
+// The floor of any value-by-value reader of these records: the same values taken from the same
+// bytes into the same variables and string, with no check of room, format or text, beside the
+// same memcpy. The stream cannot come nearer memcpy than this ratio.
+void BM_ObjectStreamReadFloor(benchmark::State& state) {
+  const size_t bytes = FileSize();
+  std::vector<char> block(bytes + 4096);
+  {
+    MemorySink buf(block.data(), block.size());
+    std::ostream out(&buf);
+    VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+    WriteAll(s);
+    s.Flush();
+  }
+  std::vector<char> copy(bytes + 4096);
+  double floor_seconds = 0;
+  double memcpy_seconds = 0;
+  for (auto _ : state) {
+    memcpy_seconds += TimedMemcpy(copy, block, bytes);
+    const double start = ThreadSeconds();
+    const char* at = block.data() + 6;  // past the head
+    const auto take = [&at](auto& value) {
+      std::memcpy(&value, at, sizeof value);
+      at += sizeof value;
+    };
+    uint64_t sum = 0;
+    std::string text;
+    for (int r = 0; r < kStrings; ++r) {
+      uint8_t b;
+      uint16_t us;
+      int32_t i;
+      float f;
+      double d;
+      int64_t i64;
+      char flag;
+      uint32_t u;
+      double d2;
+      int32_t l;
+      uint16_t length;
+      take(b), take(us), take(i), take(f), take(d), take(i64), take(flag), take(u), take(d2);
+      take(l), take(length);
+      text.assign(at, length);
+      at += length;
+      sum += b + us + static_cast<uint64_t>(i) + std::bit_cast<uint32_t>(f);
+      sum += std::bit_cast<uint64_t>(d) + static_cast<uint64_t>(i64) + (flag == 'T');
+      sum += u + std::bit_cast<uint64_t>(d2) + static_cast<uint64_t>(l) + text.size();
+    }
+    const double seconds = ThreadSeconds() - start;
+    benchmark::DoNotOptimize(sum);
+    floor_seconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  Report(state, bytes, floor_seconds, memcpy_seconds);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ObjectStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ObjectStreamReadFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();
