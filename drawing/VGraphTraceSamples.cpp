@@ -222,9 +222,6 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     return false;
   }
   const double* values = values_.data();
-  for (int64_t i = first; i < stop; ++i) {
-    if (std::isnan(values[i])) return false;
-  }
   const auto x_of = [&](int64_t i) {
     return TimeToX(time_range_.minimum + static_cast<double>(i) / rate_, window);
   };
@@ -257,21 +254,35 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     starts[k] = j;
   }
 
-  // Every column that a later sample leaves gets its highest and lowest point (the column of
-  // the last sample gets none), while the buffer has room for a step.
-  auto buffer = PointBuffer();
-  for (size_t k = 0; k + 1 < columns && n + 3 <= kBufferSize; ++k) {
+  // Each column's lowest and highest value, in a pass of their own (a gap anywhere leaves the
+  // build to the walk).
+  std::vector<double> extremes(2 * columns);
+  bool gap = false;
+  for (size_t k = 0; k < columns; ++k) {
     const int64_t from = starts[k];
     const int64_t to = starts[k + 1];
     if (from == to) continue;
     double low = values[from];
     double high = low;
+    gap |= std::isnan(low);
     for (int64_t i = from + 1; i < to; ++i) {
-      low = std::min(low, values[i]);
-      high = std::max(high, values[i]);
+      const double value = values[i];
+      gap |= std::isnan(value);
+      low = std::min(low, value);
+      high = std::max(high, value);
     }
-    const int32_t a = ValueToY(low);
-    const int32_t b = ValueToY(high);
+    extremes[2 * k] = low;
+    extremes[2 * k + 1] = high;
+  }
+  if (gap) return false;
+
+  // Every column that a later sample leaves gets its highest and lowest point (the column of
+  // the last sample gets none), while the buffer has room for a step.
+  auto buffer = PointBuffer();
+  for (size_t k = 0; k + 1 < columns && n + 3 <= kBufferSize; ++k) {
+    if (starts[k] == starts[k + 1]) continue;
+    const int32_t a = ValueToY(extremes[2 * k]);
+    const int32_t b = ValueToY(extremes[2 * k + 1]);
     const int32_t x = first_x + static_cast<int32_t>(k);
     buffer[n++] = {x, std::max(a, b)};
     buffer[n++] = {x, std::min(a, b)};
