@@ -20,6 +20,12 @@ int64_t TruncateIndex(double position) {
   return static_cast<int64_t>(std::clamp(position, -kLimit, kLimit));
 }
 
+// The pixel column of a time in the window, over a rectangle `width` pixels wide from `left`.
+int32_t ColumnOf(double time, const VGraphSpan& window, int32_t left, int32_t width) {
+  const double fraction = (time - window.minimum) / window.Width();
+  return TruncatePixel(fraction * width) + left;
+}
+
 bool IsBreak(const plat::Point& point) {
   return point.x == VGraphTraceSamples::kBreak.x && point.y == VGraphTraceSamples::kBreak.y;
 }
@@ -100,8 +106,7 @@ bool VGraphTraceSamples::IsBoolean() const {
 }
 
 int32_t VGraphTraceSamples::TimeToX(double time, const VGraphSpan& window) const {
-  const double fraction = (time - window.minimum) / window.Width();
-  return TruncatePixel(fraction * (rect_.right - rect_.left)) + rect_.left;
+  return ColumnOf(time, window, rect_.left, rect_.right - rect_.left);
 }
 
 int32_t VGraphTraceSamples::ValueToY(double value) const {
@@ -223,7 +228,8 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
   }
   const double* values = values_.data();
   const auto x_of = [&](int64_t i) {
-    return TimeToX(time_range_.minimum + static_cast<double>(i) / rate_, window);
+    return ColumnOf(time_range_.minimum + static_cast<double>(i) / rate_, window, rect_.left,
+                    width);
   };
   const int32_t first_x = x_of(first);
   const int32_t last_x = x_of(stop - 1);
