@@ -63,28 +63,38 @@ void WriteAll(VObjectStreamer& s) {
   }
 }
 
+// The values of one record, as the reads take them.
+struct Record {
+  uint8_t b;
+  uint16_t us;
+  int32_t i;
+  float f;
+  double d;
+  int64_t i64;
+  int32_t flag;
+  uint32_t u;
+  double d2;
+  int32_t l;
+};
+
+// Every value of a record feeds the sum by its bits, so that none is optimised away and the
+// harness adds no conversions of its own to the timed loop.
+inline uint64_t Fold(const Record& v, size_t text_size) {
+  return v.b + v.us + static_cast<uint64_t>(v.i) + std::bit_cast<uint32_t>(v.f) +
+         std::bit_cast<uint64_t>(v.d) + static_cast<uint64_t>(v.i64) +
+         static_cast<uint64_t>(v.flag) + v.u + std::bit_cast<uint64_t>(v.d2) +
+         static_cast<uint64_t>(v.l) + text_size;
+}
+
 uint64_t ReadAll(VObjectStreamer& s) {
   uint64_t sum = 0;
   std::string text;
   for (int r = 0; r < kStrings; ++r) {
-    uint8_t b;
-    uint16_t us;
-    int32_t i;
-    float f;
-    double d;
-    int64_t i64;
-    int32_t flag;
-    uint32_t u;
-    double d2;
-    int32_t l;
-    s.ReadByte(b).ReadUShort(us).ReadInt(i).ReadFloat(f).ReadDouble(d).ReadInt64(i64);
-    s.ReadBool(flag);
-    s.ReadUInt(u).ReadDouble(d2).ReadLong(l).ReadString(text);
-    // Every value feeds the sum by its bits, so that none is optimised away and the harness
-    // adds no conversions of its own to the timed loop.
-    sum += b + us + static_cast<uint64_t>(i) + std::bit_cast<uint32_t>(f);
-    sum += std::bit_cast<uint64_t>(d) + static_cast<uint64_t>(i64) + static_cast<uint64_t>(flag);
-    sum += u + std::bit_cast<uint64_t>(d2) + static_cast<uint64_t>(l) + text.size();
+    Record v;
+    s.ReadByte(v.b).ReadUShort(v.us).ReadInt(v.i).ReadFloat(v.f).ReadDouble(v.d).ReadInt64(v.i64);
+    s.ReadBool(v.flag);
+    s.ReadUInt(v.u).ReadDouble(v.d2).ReadLong(v.l).ReadString(text);
+    sum += Fold(v, text.size());
   }
   return sum;
 }
@@ -152,22 +162,26 @@ void BM_ObjectStreamWrite(benchmark::State& state) {
   Report(state, bytes, stream_seconds, memcpy_seconds);
 }
 
+// The records as the stream writes them, in a block of memory with room to spare.
+std::vector<char> WrittenRecords(size_t bytes) {
+  std::vector<char> block(bytes + 4096);
+  MemorySink buf(block.data(), block.size());
+  std::ostream out(&buf);
+  VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+  WriteAll(s);
+  s.Flush();
+  return block;
+}
+
 void BM_ObjectStreamRead(benchmark::State& state) {
   const size_t bytes = FileSize();
-  std::vector<char> block(bytes + 4096);
-  {
-    MemorySink buf(block.data(), block.size());
-    std::ostream out(&buf);
-    VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
-    WriteAll(s);
-    s.Flush();
-  }
+  const std::vector<char> block = WrittenRecords(bytes);
   std::vector<char> copy(bytes + 4096);
   double stream_seconds = 0;
   double memcpy_seconds = 0;
   for (auto _ : state) {
     memcpy_seconds += TimedMemcpy(copy, block, bytes);
-    MemorySource buf(block.data(), bytes);
+    MemorySource buf(const_cast<char*>(block.data()), bytes);
     std::istream in(&buf);
     const double start = ThreadSeconds();
     uint64_t sum = 0;
@@ -183,8 +197,47 @@ void BM_ObjectStreamRead(benchmark::State& state) {
   Report(state, bytes, stream_seconds, memcpy_seconds);
 }
 
+// The floor of any value-by-value reader of these records: the same values taken from the same
+// bytes into the same variables and string, with no check of room, format or text, beside the
+// same memcpy. The stream cannot come nearer memcpy than this ratio.
+void BM_ObjectStreamReadFloor(benchmark::State& state) {
+  const size_t bytes = FileSize();
+  const std::vector<char> block = WrittenRecords(bytes);
+  std::vector<char> copy(bytes + 4096);
+  double floor_seconds = 0;
+  double memcpy_seconds = 0;
+  for (auto _ : state) {
+    memcpy_seconds += TimedMemcpy(copy, block, bytes);
+    const double start = ThreadSeconds();
+    const char* at = block.data() + 6;  // past the head
+    const auto take = [&at](auto& value) {
+      std::memcpy(&value, at, sizeof value);
+      at += sizeof value;
+    };
+    uint64_t sum = 0;
+    std::string text;
+    for (int r = 0; r < kStrings; ++r) {
+      Record v;
+      char flag;
+      uint16_t length;
+      take(v.b), take(v.us), take(v.i), take(v.f), take(v.d), take(v.i64), take(flag);
+      take(v.u), take(v.d2), take(v.l), take(length);
+      v.flag = flag == 'T';
+      text.assign(at, length);
+      at += length;
+      sum += Fold(v, text.size());
+    }
+    const double seconds = ThreadSeconds() - start;
+    benchmark::DoNotOptimize(sum);
+    floor_seconds += seconds;
+    state.SetIterationTime(seconds);
+  }
+  Report(state, bytes, floor_seconds, memcpy_seconds);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ObjectStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ObjectStreamReadFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -4,8 +4,16 @@
 #include "datamodel/VInterface.h"
 
 namespace {
-VDataModelServices g_default_services;
+
+// The defaults are never destroyed: objects that other long-lived objects hold (the data-class
+// registry's prototypes) still ask for the services while the process ends.
+VDataModelServices& DefaultServices() {
+  static VDataModelServices* const services = new VDataModelServices;
+  return *services;
+}
+
 VDataModelServices* g_installed_services = nullptr;
+
 }  // namespace
 
 VDataSource* VDataModelServices::GetActiveDataSource() const { return nullptr; }
@@ -35,7 +43,7 @@ VVisual* VDataModelServices::CreateEventMarker(VDataEventInstant&, uint32_t, VVi
 }
 
 VDataModelServices& VDataModelServices::Get() {
-  return g_installed_services ? *g_installed_services : g_default_services;
+  return g_installed_services ? *g_installed_services : DefaultServices();
 }
 
 void VDataModelServices::Install(VDataModelServices* services) { g_installed_services = services; }

@@ -672,8 +672,15 @@ void VTreeNode::Read(VObjectStreamer& stream) {
   // One buffer for the class names before the records: most are too long to be kept inside
   // a string, and a new one for each record would be allocated and freed again.
   std::string class_name;
+  // The lists take their stored length at once, up to a bound, so that a damaged count fails
+  // on the missing records instead of reserving memory for them.
+  static constexpr size_t kReserveLimit = 4096;
+  const auto reserve = [](auto& list, int32_t count) {
+    if (count > 0) list.reserve(list.size() + std::min(static_cast<size_t>(count), kReserveLimit));
+  };
   int32_t child_count = 0;
   stream.ReadInt(child_count);
+  reserve(children_, child_count);
   for (int32_t i = 0; i < child_count; ++i) {
     stream.ReadString(class_name);
     VRef<VTreeNode> child = factory.CreateTreeNode(class_name);
@@ -712,6 +719,7 @@ void VTreeNode::Read(VObjectStreamer& stream) {
     const ReadingDataOf reading(*this);
     int32_t data_count = 0;
     stream.ReadInt(data_count);
+    reserve(data_, data_count);
     for (int32_t i = 0; i < data_count; ++i) {
       stream.ReadString(class_name);
       VRef<VData> data = factory.CreateData(class_name);

@@ -20,6 +20,12 @@ int64_t TruncateIndex(double position) {
   return static_cast<int64_t>(std::clamp(position, -kLimit, kLimit));
 }
 
+// The pixel column of a time in the window, over a rectangle `width` pixels wide from `left`.
+int32_t ColumnOf(double time, const VGraphSpan& window, int32_t left, int32_t width) {
+  const double fraction = (time - window.minimum) / window.Width();
+  return TruncatePixel(fraction * width) + left;
+}
+
 bool IsBreak(const plat::Point& point) {
   return point.x == VGraphTraceSamples::kBreak.x && point.y == VGraphTraceSamples::kBreak.y;
 }
@@ -100,8 +106,7 @@ bool VGraphTraceSamples::IsBoolean() const {
 }
 
 int32_t VGraphTraceSamples::TimeToX(double time, const VGraphSpan& window) const {
-  const double fraction = (time - window.minimum) / window.Width();
-  return TruncatePixel(fraction * (rect_.right - rect_.left)) + rect_.left;
+  return ColumnOf(time, window, rect_.left, rect_.right - rect_.left);
 }
 
 int32_t VGraphTraceSamples::ValueToY(double value) const {
@@ -169,6 +174,8 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& wi
     return n;
   }
 
+  // Samples outnumber columns: each column keeps its highest and lowest point.
+  if (BuildColumnExtremes(window, first, std::min(last + 2, count), with_deviation, n)) return n;
   int32_t column = x_of(first);
   int32_t highest = y_of(first);
   int32_t lowest = highest;
@@ -200,6 +207,93 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& wi
     lowest = std::min(lowest, y);
   }
   return n;
+}
+
+// Without gaps, and where both mappings only ever grow or only ever shrink with their argument
+// (checked here), a column's samples are found from its left edge and its extremes are those of
+// its extreme values: two time mappings a column, independent of the other columns', and two
+// value mappings, instead of one of each a sample. The points are those of the sample by sample
+// walk in BuildPoints; false leaves the walk to it.
+bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t first, int64_t stop,
+                                             bool with_deviation, int32_t& n) const {
+  const int32_t width = rect_.right - rect_.left;
+  const double value_width = value_axis_.Width();
+  if (with_deviation || !std::isfinite(value_width) || value_width == 0.0 ||
+      !std::isfinite(value_axis_.minimum) || rect_.bottom <= rect_.top) {
+    return false;
+  }
+  if (!std::isfinite(window.Width()) || !(window.Width() > 0.0) || !std::isfinite(window.minimum) ||
+      !std::isfinite(rate_) || first >= stop) {
+    return false;
+  }
+  const double* values = values_.data();
+  const auto x_of = [&](int64_t i) {
+    return ColumnOf(time_range_.minimum + static_cast<double>(i) / rate_, window, rect_.left,
+                    width);
+  };
+  const int32_t first_x = x_of(first);
+  const int32_t last_x = x_of(stop - 1);
+  if (last_x < first_x || last_x - first_x >= stop - first) return false;
+
+  // starts[k]: the first sample of column first_x + k; the last entry is `stop`.
+  const size_t columns = static_cast<size_t>(last_x - first_x) + 1;
+  std::vector<int64_t> starts(columns + 1);
+  starts[0] = first;
+  starts[columns] = stop;
+  const double seconds_per_column = window.Width() / width;
+  for (size_t k = 1; k < columns; ++k) {
+    const int32_t x = first_x + static_cast<int32_t>(k);
+    const double edge = static_cast<double>(x - rect_.left) * seconds_per_column + window.minimum;
+    double estimate = std::ceil((edge - time_range_.minimum) * rate_);
+    // The column's first sample lies after `first` (in first_x) and no later than the last.
+    if (!(estimate >= static_cast<double>(first + 1))) estimate = static_cast<double>(first + 1);
+    if (!(estimate <= static_cast<double>(stop - 1))) estimate = static_cast<double>(stop - 1);
+    int64_t j = static_cast<int64_t>(estimate);
+    const bool at_or_after = x_of(j) >= x;
+    const bool before_is_before = x_of(j - 1) < x;
+    if (!at_or_after) {
+      while (x_of(++j) < x) {
+      }
+    } else if (!before_is_before) {
+      while (x_of(j - 1) >= x) --j;
+    }
+    starts[k] = j;
+  }
+
+  // Each column's lowest and highest value, in a pass of their own (a gap anywhere leaves the
+  // build to the walk).
+  std::vector<double> extremes(2 * columns);
+  bool gap = false;
+  for (size_t k = 0; k < columns; ++k) {
+    const int64_t from = starts[k];
+    const int64_t to = starts[k + 1];
+    if (from == to) continue;
+    double low = values[from];
+    double high = low;
+    gap |= std::isnan(low);
+    for (int64_t i = from + 1; i < to; ++i) {
+      const double value = values[i];
+      gap |= std::isnan(value);
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+    extremes[2 * k] = low;
+    extremes[2 * k + 1] = high;
+  }
+  if (gap) return false;
+
+  // Every column that a later sample leaves gets its highest and lowest point (the column of
+  // the last sample gets none), while the buffer has room for a step.
+  auto buffer = PointBuffer();
+  for (size_t k = 0; k + 1 < columns && n + 3 <= kBufferSize; ++k) {
+    if (starts[k] == starts[k + 1]) continue;
+    const int32_t a = ValueToY(extremes[2 * k]);
+    const int32_t b = ValueToY(extremes[2 * k + 1]);
+    const int32_t x = first_x + static_cast<int32_t>(k);
+    buffer[n++] = {x, std::max(a, b)};
+    buffer[n++] = {x, std::min(a, b)};
+  }
+  return true;
 }
 
 int32_t VGraphTraceSamples::BuildAveragePoints(int32_t multiplier, const VGraphSpan& window,

@@ -152,6 +152,10 @@ class VGraphTraceSamples {
   static bool HitsPolyline(plat::Point point, int32_t count);
 
  private:
+  // BuildPoints' walk where samples outnumber columns, over the samples [first, stop), a column
+  // at a time; false (nothing built) where it does not apply.
+  bool BuildColumnExtremes(const VGraphSpan& window, int64_t first, int64_t stop,
+                           bool with_deviation, int32_t& n) const;
   std::vector<double> values_;
   std::vector<double> deviations_;
   VGraphSpan time_range_;

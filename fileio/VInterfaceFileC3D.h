@@ -90,50 +90,9 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
 
   // --- reader callbacks
   void OnProgress() override;
-  void OnSubject(const std::string& name, const std::string& labelPrefix,
-                 const std::string& markerSet, const std::string& displaySet,
-                 const std::string& model, const std::string& modelParameters) override;
-  int32_t OnEventContext(const std::string& label, const std::string& description,
-                         int32_t iconId) override;
-  int32_t OnEvent(const std::string& label, const std::string& contextLabel, int32_t iconId,
-                  bool generic, const std::string& subject,
-                  const std::string& description) override;
-  int32_t OnAnalysisValue(const std::string& name, const std::string& subject,
-                          const std::string& context, const std::string& description) override;
-  int32_t OnMarker(const VTrajectoryInfo& point, const std::string& pointUnits,
-                   const std::string& description) override;
-  int32_t OnScalar(const std::string& label, const std::string& description) override;
-  int32_t OnAngle(const std::string& label, const std::string& description) override;
-  int32_t OnPower(const std::string& label, const std::string& powerUnits,
-                  const std::string& description) override;
-  int32_t OnReaction(const std::string& name, const std::string& forceUnits,
-                     const std::string& momentUnits, const std::string& pointUnits,
-                     const std::string& description) override;
-  int32_t OnForce(const std::string& label, const std::string& forceUnits,
-                  const std::string& description) override;
-  int32_t OnMoment(const std::string& label, const std::string& momentUnits,
-                   const std::string& description) override;
+  VFILEC3D_RECEIVER_CALLBACKS;
   // Warns that the plates past those described are not imported.
   void OnForcePlatesRefused(int32_t used, int32_t described) override;
-  int32_t OnForcePlate(int32_t plateNumber, const std::array<double, 12>& corners,
-                       const std::array<double, 3>& origin, const std::string& forceUnit,
-                       const std::string& momentUnit, const std::string& pointUnits) override;
-  int32_t OnAnalogChannel(const VAnalogueInfo& channel, const std::string& unit,
-                          const std::string& description) override;
-  void OnEventContextDetail(int32_t contextIndex, uint32_t colour) override;
-  void OnEventTime(int32_t eventIndex, double seconds) override;
-  void OnAnalysisData(int32_t index, float value, const std::string& unit) override;
-  void OnMarkerFrame(int32_t id, uint32_t frame, double x, double y, double z, int32_t cameraMask,
-                     float residual) override;
-  void OnScalarFrame(int32_t id, uint32_t frame, double value) override;
-  void OnAngleFrame(int32_t id, uint32_t frame, double x, double y, double z) override;
-  void OnPowerFrame(int32_t id, uint32_t frame, double x, double y, double z) override;
-  void OnPowerMagnitudeFrame(int32_t id, uint32_t frame, double value) override;
-  void OnReactionFrame(int32_t id, uint32_t frame, const std::array<double, 9>& values) override;
-  void OnForceFrame(int32_t id, uint32_t frame, double x, double y, double z) override;
-  void OnMomentFrame(int32_t id, uint32_t frame, double x, double y, double z) override;
-  void OnAnalogFrame(int32_t id, uint64_t sample, double value) override;
-  void OnForcePlateFrame(int32_t id, uint64_t sample, const C3Matrix& block) override;
 
  protected:
   VInterfaceFileC3D(const VInterfaceFileC3D& other);
