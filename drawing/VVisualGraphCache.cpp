@@ -10,9 +10,11 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
+#include "datamodel/VTreeNode.h"
 #include "derived/VDataFunction.h"
 #include "derived/VDataFunctionIdentity.h"
 #include "drawing/IGraphPageEditor.h"
+#include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VisualCodes.h"
@@ -839,6 +841,9 @@ int32_t VVisualGraphCache::OnCommand(uint32_t id, int32_t extra) {
       else
         BottomLabelDialog();
       return 1;
+    case kCommandTraceAppearance:
+      if (!active_ || !EditSelectedTraceStyle()) break;
+      return 1;
     case kCommandAddParameter: {
       IGraphPageEditor* editor = IGraphPageEditor::Get();
       if (!menu_with_parameters_ || !editor) break;
@@ -850,6 +855,53 @@ int32_t VVisualGraphCache::OnCommand(uint32_t id, int32_t extra) {
       break;
   }
   return VVisualCache::OnCommand(id, extra);
+}
+
+VVisualGraphTrace* VVisualGraphCache::SelectedTrace() const {
+  for (VVisual* child : Children()) {
+    auto* trace = dynamic_cast<VVisualGraphTrace*>(child);
+    if (trace && trace->GetSelected()) return trace;
+  }
+  return nullptr;
+}
+
+int32_t VVisualGraphCache::IsCommandEnabled(uint32_t id) {
+  if (id == kCommandTraceAppearance && active_ && SelectedTrace()) return 1;
+  return VVisualCache::IsCommandEnabled(id);
+}
+
+bool VVisualGraphCache::EditSelectedTraceStyle() {
+  VVisualGraphTrace* trace = SelectedTrace();
+  ITraceAppearanceEditor* editor = ITraceAppearanceEditor::Get();
+  if (!trace || !editor) return false;
+  uint32_t colour = trace->GetColour();
+  int32_t style = trace->GetLineStyle();
+  ITraceAppearanceEditor::MatchParts parts;
+  if (VTreeNode* trial = VVisualGraphTrace::TrialOf(trace->GetData())) {
+    parts.folder = trial->GetName(false);
+    parts.description = trial->GetDescriptionText();
+  }
+  if (VEventContext* context = trace->GetContext()) parts.context = context->GetName(false);
+  if (!editor->EditTraceStyle(colour, style, parts)) return true;
+  std::string wanted;
+  if (parts.folder_ticked) wanted += parts.folder;
+  if (parts.description_ticked) wanted += parts.description;
+  if (parts.context_ticked) wanted += parts.context;
+  const VInteger colour_value(static_cast<int32_t>(colour), nullptr);
+  const VInteger style_value(style, nullptr);
+  VVisual* root = GetRoot();
+  if (!wanted.empty() && root) {
+    // Every trace whose name holds the ticked parts takes the style, then none stays selected.
+    VVisualGraphTrace::SelectByNamePart(root, wanted);
+    root->SetProperty(VVisualGraphTrace::kPropertyColour, colour_value);
+    root->SetProperty(VVisualGraphTrace::kPropertyLineStyle, style_value);
+    VVisualGraphTrace::SelectByNamePart(root, std::string());
+  } else {
+    SetProperty(VVisualGraphTrace::kPropertyColour, colour_value);
+    SetProperty(VVisualGraphTrace::kPropertyLineStyle, style_value);
+  }
+  Invalidate(kStateContent);
+  return true;
 }
 
 void VVisualGraphCache::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {

@@ -20,6 +20,7 @@
 #include "drawing/VVisualCache.h"
 
 class VUnit;
+class VVisualGraphTrace;
 
 class VVisualGraphCache : public VVisualCache {
  public:
@@ -153,6 +154,9 @@ class VVisualGraphCache : public VVisualCache {
   int32_t GetProperty(int32_t code, VType& value) override;
   void CollectProperties(int32_t code, std::vector<std::string>& out) override;
   int32_t OnCommand(uint32_t id, int32_t extra) override;
+  int32_t IsCommandEnabled(uint32_t id) override;
+  // "Appearance" of the active graph: the trace style dialog for its selected trace.
+  static constexpr uint32_t kCommandTraceAppearance = 32833;
   void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   void Invalidate(int32_t kind) override;
   // On a thumbnail page: the pane's frame, labels, value lines and time marks in its cell, and
@@ -167,6 +171,10 @@ class VVisualGraphCache : public VVisualCache {
   ~VVisualGraphCache() override;
 
  private:
+  // The style dialog for the selected trace, applied to it or to the matching traces; false
+  // when no trace is selected or no dialog is installed.
+  bool EditSelectedTraceStyle();
+  VVisualGraphTrace* SelectedTrace() const;
   void InitDefaults();
   void LabelDefaults();
   // The title built from the names of the children.

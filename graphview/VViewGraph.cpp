@@ -1,6 +1,7 @@
 #include "graphview/VViewGraph.h"
 
 #include <string>
+#include <vector>
 
 #include "datamodel/VData.h"
 #include "datamodel/VDataSingleValue.h"
@@ -10,6 +11,7 @@
 #include "datamodel/VInteger.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
+#include "datamodel/VTreeNode.h"
 #include "derived/VDataFunction.h"
 #include "drawing/VVisualAxis.h"
 #include "drawing/VVisualCache.h"
@@ -350,10 +352,30 @@ void VViewGraph::DropData(VDataBarElement* element) {
   }
   if (auto* series = dynamic_cast<VDataTimeSeries*>(element)) {
     AddGraph(series, !drawn_since_drop_, true);
+  } else if (auto* folder = dynamic_cast<VTreeNode*>(element)) {
+    AddFolderToGraphs(folder);
   } else if (auto* data = dynamic_cast<VData*>(element)) {
     AddGraph(data, !drawn_since_drop_, false);
   }
   drawn_since_drop_ = false;
+}
+
+void VViewGraph::AddFolderToGraphs(VTreeNode* folder) {
+  std::vector<std::string> names;
+  root_->CollectProperties(kPropertyGraphNames, names);
+  bool saved = false;
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    auto* graph = dynamic_cast<VVisualGraphCache*>(root_->FindByName(&name));
+    if (!graph) continue;
+    // One undo step takes back what the folder added to every graph.
+    if (!saved) root_->SaveUndoSnapshot();
+    saved = true;
+    graph->AddTrialData(folder);
+  }
+  if (!saved) return;
+  root_->Invalidate(VVisualArea::kStateLayout);
+  Refresh();
 }
 
 int32_t VViewGraph::AddGraph(VData* data, bool reuse, bool normalise) {

@@ -20,6 +20,7 @@
 #include "views/VHyperlinkSource.h"
 #include "views/VVisualTarget.h"
 
+class VTreeNode;
 class VData;
 class VDataFunction;
 class VDataSingleValue;
@@ -67,6 +68,8 @@ class VViewGraph : public plat::fw::View,
   static constexpr uint8_t kContentRecordVersion = 8;
   static constexpr int32_t kPropertyPolarGraph = 85;
   static constexpr int32_t kPropertyContextPaths = 45;
+  // The names of the graphs of the page (collected from the root).
+  static constexpr int32_t kPropertyGraphNames = 26;
   // Commands of the view on the selected traces and on its picture and text.
   static constexpr uint32_t kCommandCopy = 57634;
   static constexpr uint32_t kCommandAsciiToClipboard = 33166;
@@ -222,6 +225,10 @@ class VViewGraph : public plat::fw::View,
   // A time or percentage value dropped on the pane becomes a cursor in the grid page's
   // "CursorCache"; true when the value was taken so (or the pane has no grid page).
   bool DropSingleValueCursor(VDataSingleValue* value);
+  // A folder dropped on the pane ("Add %s variables to Graphs"): each graph of the page shows
+  // the folder's trial's data of the names its traces show, as traces of their own; one undo
+  // step takes them back. Nothing when the page has no graph.
+  void AddFolderToGraphs(VTreeNode* folder);
   void Read(VObjectStreamer& stream) override { LoadViewContent(stream); }
   void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 

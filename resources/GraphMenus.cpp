@@ -249,21 +249,24 @@ constexpr uint32_t kControl = style::kChild | style::kVisible;
 // A button whose caption breaks into lines.
 constexpr uint32_t kMultiLineCaption = 0x2000u;
 
+// The colour and pen-style pickers: drop-down lists whose items the dialog draws (fixed height,
+// the texts kept).
+constexpr uint32_t kOwnerDrawFixed = 0x0010u;
+constexpr uint32_t kHasStrings = 0x0200u;
+constexpr uint32_t kPickerList = style::kComboDropDownList | kOwnerDrawFixed | kHasStrings;
+
 // Dialog 151 "Trace Appearance": a normalisation scheme, or a colour and a pen style chosen by
 // hand, and the criteria of "Apply to Matching Traces".
 constexpr plat::res::DialogControlEntry kTraceAppearanceControls[] = {
-    {"Button", "Select &Normalization Scheme", -1, kControl | style::kGroupBox, 7, 7, 170, 32},
     {"ComboBox", "", 1375, kControl | style::kTabStop | style::kComboDropDownList | style::kVScroll,
      14, 19, 156, 80},
-    {"Button", "Select Manually", -1, kControl | style::kGroupBox, 7, 43, 170, 68},
     {"Static", "Choose &Color:", -1, kControl | style::kStaticLeft, 14, 56, 60, 8},
-    {"ComboBox", "", 1024, kControl | style::kTabStop | style::kComboDropDownList | style::kVScroll,
-     76, 54, 60, 100},
+    {"ComboBox", "", 1024, kControl | style::kTabStop | kPickerList | style::kVScroll, 76, 54, 60,
+     100},
     {"Button", "&Palette", 1201, kControl | style::kTabStop | style::kPushButton, 140, 54, 32, 14},
     {"Static", "Choose &Pen Style:", -1, kControl | style::kStaticLeft, 14, 82, 60, 8},
-    {"ComboBox", "", 1025, kControl | style::kTabStop | style::kComboDropDownList | style::kVScroll,
-     76, 80, 96, 80},
-    {"Button", "Apply to Matching Traces", -1, kControl | style::kGroupBox, 7, 115, 170, 70},
+    {"ComboBox", "", 1025, kControl | style::kTabStop | kPickerList | style::kVScroll, 76, 80, 96,
+     80},
     {"Button", "&Folder name", 1409, kControl | style::kTabStop | style::kAutoCheckBox, 14, 128, 60,
      10},
     {"Edit", "", 1460, kControl | style::kBorder | style::kTabStop, 76, 127, 96, 12},
@@ -275,6 +278,11 @@ constexpr plat::res::DialogControlEntry kTraceAppearanceControls[] = {
     {"Edit", "", 1028, kControl | style::kBorder | style::kTabStop, 76, 163, 96, 12},
     {"Button", "&OK", 1, kControl | style::kTabStop | style::kDefPushButton, 68, 192, 50, 14},
     {"Button", "&Cancel", 2, kControl | style::kTabStop | style::kPushButton, 127, 192, 50, 14},
+    // The group boxes come last, below the controls they frame, so that they leave those
+    // controls' pictures and clicks to them.
+    {"Button", "Select &Normalization Scheme", -1, kControl | style::kGroupBox, 7, 7, 170, 32},
+    {"Button", "Select Manually", -1, kControl | style::kGroupBox, 7, 43, 170, 68},
+    {"Button", "Apply to Matching Traces", -1, kControl | style::kGroupBox, 7, 115, 170, 70},
 };
 
 // Dialog 230 "Label Area Properties": the font, its colour and up to three label strings.

@@ -1,5 +1,6 @@
 #include "resources/TextViewResources.h"
 
+#include "platform/dlg/CommonDialogs.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/WindowStyles.h"
 
@@ -55,7 +56,51 @@ constexpr plat::res::DialogControlEntry kPresentationControls[] = {
     {"Button", "Start", ids::kPresentationStart, kButton | style::kDefPushButton, 184, 113, 50, 14},
 };
 
+// The find and replace dialogs of the text views (the controls' ids are the find/replace
+// dialog's own): one question per press of Find Next, Replace or Replace All.
+using Find = plat::dlg::FindReplaceDialog;
+constexpr uint32_t kShownControl = style::kChild | style::kVisible;
+constexpr uint32_t kEditStyle =
+    kShownControl | style::kBorder | style::kTabStop | style::kEditAutoHScroll;
+constexpr uint32_t kCheck = kButton | style::kAutoCheckBox;
+
+constexpr plat::res::DialogControlEntry kFindControls[] = {
+    {"Static", "Fi&nd what:", -1, kShownControl | style::kStaticLeft, 6, 9, 44, 8},
+    {"Edit", "", Find::kFindWhatId, kEditStyle | style::kGroup, 52, 7, 120, 12},
+    {"Button", "Match &whole word only", Find::kWholeWordId, kCheck | style::kGroup, 6, 26, 100,
+     10},
+    {"Button", "Match &case", Find::kMatchCaseId, kCheck, 6, 40, 100, 10},
+    {"Button", "&Up", Find::kUpId, kButton | style::kAutoRadioButton | style::kGroup, 114, 37, 26,
+     10},
+    {"Button", "&Down", Find::kDownId, kShownControl | style::kAutoRadioButton, 142, 37, 32, 10},
+    // After the buttons it frames, so that it lies below them and leaves their clicks to them.
+    {"Button", "Direction", -1, kShownControl | style::kGroupBox | style::kGroup, 108, 24, 68, 30},
+    {"Button", "&Find Next", 1, kButton | style::kDefPushButton | style::kGroup, 180, 6, 50, 14},
+    {"Button", "Cancel", 2, kButton | style::kPushButton, 180, 24, 50, 14},
+};
+
+constexpr plat::res::DialogControlEntry kReplaceControls[] = {
+    {"Static", "Fi&nd what:", -1, kShownControl | style::kStaticLeft, 6, 9, 52, 8},
+    {"Edit", "", Find::kFindWhatId, kEditStyle | style::kGroup, 60, 7, 112, 12},
+    {"Static", "Re&place with:", -1, kShownControl | style::kStaticLeft, 6, 27, 52, 8},
+    {"Edit", "", Find::kReplaceWithId, kEditStyle | style::kGroup, 60, 25, 112, 12},
+    {"Button", "Match &whole word only", Find::kWholeWordId, kCheck | style::kGroup, 6, 46, 110,
+     10},
+    {"Button", "Match &case", Find::kMatchCaseId, kCheck, 6, 60, 110, 10},
+    {"Button", "&Find Next", 1, kButton | style::kDefPushButton | style::kGroup, 180, 6, 50, 14},
+    {"Button", "&Replace", Find::kReplaceId, kButton | style::kPushButton, 180, 23, 50, 14},
+    {"Button", "Replace &All", Find::kReplaceAllId, kButton | style::kPushButton, 180, 40, 50, 14},
+    {"Button", "Cancel", 2, kButton | style::kPushButton, 180, 57, 50, 14},
+};
+
+constexpr uint32_t kFindFrame = style::kPopup | style::kCaption | style::kSysMenu |
+                                style::kDialogModalFrame | style::kDialogSetFont;
+
 constexpr plat::res::DialogResource kDialogs[] = {
+    {Find::kFindTemplate,
+     {kFindFrame, 0, 0, 0, 236, 60, "Find", 8, "MS Sans Serif", kFindControls, 0}},
+    {Find::kReplaceTemplate,
+     {kFindFrame, 0, 0, 0, 236, 78, "Replace", 8, "MS Sans Serif", kReplaceControls, 0}},
     {ids::kDialogPresentation,
      {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
           style::kDialogSetFont,

@@ -48,3 +48,8 @@ int32_t VComboBox::SelectCurrent() {
   items_.push_back(current_);
   return GetCount() - 1;
 }
+
+void VComboBox::SetItem(int32_t index, SComboItem item) {
+  if (index >= 0 && index < GetCount()) items_[static_cast<size_t>(index)] = item;
+  current_ = std::move(item);
+}

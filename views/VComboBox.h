@@ -34,6 +34,9 @@ class VComboBox {
   int32_t FindText(const std::string& text) const;
   const SComboItem& GetCurrent() const { return current_; }
   void SetCurrent(SComboItem item) { current_ = std::move(item); }
+  // The item at a valid index takes the item's text and value; in any case the item becomes
+  // the current one.
+  void SetItem(int32_t index, SComboItem item);
   // Selects the first item equal to the current one, adding the current item when none is.
   int32_t SelectCurrent();
 

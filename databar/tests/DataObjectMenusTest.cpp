@@ -262,7 +262,7 @@ TEST_F(DataObjectMenusTest, ContextAppearanceOpensTheContextsSettings) {
   Bar()->UpdateSource(ActiveReport(), nullptr, true);
   constexpr uint32_t kAppearanceDialog = 151;
   ChooseInFolderMenu(context, VEventContext::kCommandContextAppearance, [this] {
-    prompts().expect_dialog(kAppearanceDialog).set_field("colour", "255").answer(plat::dlg::kIdOk);
+    prompts().expect_dialog(kAppearanceDialog).set_field("1024", "red").answer(plat::dlg::kIdOk);
   });
   EXPECT_EQ(context->GetColour(), 255u);
 }

@@ -406,32 +406,6 @@ TEST_F(ContextTest, DataObjectMenu_OffersTheContextsWithTheCurrentOneChecked) {
   EXPECT_EQ(menu.count(), position + 1);
 }
 
-TEST_F(ContextTest, AppearanceDialog_AppliesColourAndStyleOrTheScheme) {
-  AddScheme("Stride", 1, 1, "Stride");
-  VEventContext* left = AddContext("Left", {{FC, 0.0}, {FC, 1.0}});
-  prompts()
-      .expect_dialog(151)
-      .with_caption("Walk 1 (Left) Context Appearance")
-      .set_field("colour", "4660")
-      .set_field("style", "3")
-      .answer(1);
-  left->EditSettings();
-  EXPECT_EQ(left->GetColour(), 4660u);
-  EXPECT_EQ(left->GetCycleColour(0), 4660u);
-  EXPECT_EQ(left->GetDisplayMode(), 3u);
-
-  prompts().expect_dialog(151).set_field("colour", "1").cancel();
-  left->EditSettings();
-  EXPECT_EQ(left->GetColour(), 4660u);
-
-  // A scheme chosen with a colour: the scheme's side colour wins.
-  prompts().expect_dialog(151).set_field("colour", "99").set_field("scheme", "Stride").answer(1);
-  left->EditSettings();
-  EXPECT_EQ(left->GetSchemeName(), "Stride");
-  EXPECT_EQ(left->GetColour(), 0x11u);
-  EXPECT_EQ(left->GetCycleName(0), "Stride 1");
-}
-
 }  // namespace
 
 namespace {

@@ -47,6 +47,8 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "graphview/VViewGraph.h"
 #include "graphview/VViewTimebar.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
@@ -1829,4 +1831,114 @@ TEST_F(GraphViewTest, ALiveChannelsTraceGivesItsTextToTheClipboardAndItsLabelToT
   auto* back = FindVisual<VVisualRTTrace>(view->GetRoot());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetData(), live.get());
+}
+
+TEST_F(GraphViewTest, AFolderDroppedOnThePageAddsItsTrialsVariablesToEveryGraphInOneUndoStep) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* first = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* second = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pr.c3d"), {}, false);
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  VDataTimeSeries* marker = FindSeries(first);
+  VDataTimeSeries* same_marker = FindSeries(second);
+  ASSERT_TRUE(marker != nullptr && same_marker != nullptr);
+  const auto shown = [&] {
+    std::vector<VData*> data;
+    std::function<void(VVisual*)> walk = [&](VVisual* visual) {
+      if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) data.push_back(trace->GetData());
+      for (int32_t i = 0; i < visual->GetChildCount(); ++i) walk(visual->ChildAt(i));
+    };
+    walk(view->GetRoot());
+    return data;
+  };
+
+  // A page without graphs has nothing to add to.
+  view->DropData(second);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_FALSE(view->query_state(VViewGraph::kCommandUndo).enabled());
+
+  view->DropData(marker);
+  ASSERT_EQ(shown(), (std::vector<VData*>{marker}));
+  auto* graph = FindVisual<VVisualGraphCache>(view->GetRoot());
+  ASSERT_NE(graph, nullptr);
+  // The other trial's folder (any folder of it) adds its series of the same name to the graph.
+  VTreeNode* folder = same_marker->GetParent();
+  ASSERT_NE(folder, nullptr);
+  view->DropData(folder);
+  EXPECT_EQ(shown(), (std::vector<VData*>{marker, same_marker}));
+  EXPECT_EQ(FindVisual<VVisualGraphCache>(view->GetRoot()), graph) << "no graph of its own";
+
+  ASSERT_TRUE(view->query_state(VViewGraph::kCommandUndo).enabled());
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandUndo, 0);
+  EXPECT_EQ(shown().size(), 1u);
+  // The trial itself adds the same; dropped again it adds nothing, the series being shown.
+  view->DropData(second);
+  view->DropData(second);
+  EXPECT_EQ(shown().size(), 2u);
+}
+
+TEST_F(GraphViewTest, AppearanceStylesTheSelectedTraceOrEveryTraceOfTheTickedTrial) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  VDataTimeSeries* other = nullptr;
+  std::function<void(VTreeNode*)> find_other = [&](VTreeNode* folder) {
+    for (int32_t i = 0; i < folder->GetDataCount() && !other; ++i) {
+      auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+      if (series && series != marker && series->GetUnit() == marker->GetUnit()) other = series;
+    }
+    for (int32_t i = 0; i < folder->GetChildCount() && !other; ++i) find_other(folder->GetChild(i));
+  };
+  find_other(trial);
+  ASSERT_NE(other, nullptr);
+  view->DropData(marker);
+  view->DropData(other);
+  std::vector<VVisualGraphTrace*> traces;
+  std::function<void(VVisual*)> walk = [&](VVisual* visual) {
+    if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) traces.push_back(trace);
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) walk(visual->ChildAt(i));
+  };
+  walk(view->GetRoot());
+  ASSERT_EQ(traces.size(), 2u);
+  const auto appearance = [&] {
+    plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
+                           VVisualGraphCache::kCommandTraceAppearance, 0);
+  };
+
+  // The selected trace alone takes the colour and pen style; the dialog offers its trial's name.
+  // The last graph made is the active one (as a click in a graph makes it).
+  VVisualGraphTrace* shown = traces.back();
+  VVisualGraphTrace* other_shown = traces.front();
+  shown->SetSelected(1);
+  std::string folder_shown;
+  prompts()
+      .expect_dialog(151)
+      .drive([&](plat::dlg::DialogDriver& d) { folder_shown = d.text(1460); })
+      .set_field("1024", "green")
+      .set_field("1025", "Dotted")
+      .answer(plat::dlg::kIdOk);
+  appearance();
+  EXPECT_EQ(folder_shown, trial->GetName(false));
+  EXPECT_EQ(shown->GetColour(), 0x00FF00u);
+  EXPECT_EQ(shown->GetLineStyle(), 2);
+  EXPECT_NE(other_shown->GetColour(), 0x00FF00u);
+
+  // With the trial's name ticked, every trace of the trial takes them, and none stays selected.
+  shown->SetSelected(1);
+  prompts()
+      .expect_dialog(151)
+      .set_field("1409", "1")
+      .set_field("1024", "dark red")
+      .answer(plat::dlg::kIdOk);
+  appearance();
+  for (VVisualGraphTrace* trace : traces) {
+    EXPECT_EQ(trace->GetColour(), 0x000080u);
+    EXPECT_EQ(trace->GetSelected(), 0);
+  }
 }

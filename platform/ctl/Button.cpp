@@ -99,6 +99,10 @@ void Button::click() {
 
 LResult Button::on_message(uint32_t message, WParam wparam, LParam lparam) {
   switch (message) {
+    case ui::msg::kNcHitTest:
+      // A group box only frames the controls it holds: clicks go to them.
+      if (type() == bs::kGroupBox) return ui::kHtTransparent;
+      return Control::on_message(message, wparam, lparam);
     case bm::kGetCheck:
       return check_;
     case bm::kSetCheck:

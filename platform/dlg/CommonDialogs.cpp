@@ -1,7 +1,8 @@
 #include "platform/dlg/CommonDialogs.h"
 
+#include "platform/ctl/ControlMessages.h"
+#include "platform/dlg/DataExchange.h"
 #include "platform/dlg/Dialog.h"
-#include "platform/prompt/DialogFields.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/ui/MessageQueue.h"
 
@@ -91,26 +92,59 @@ uint32_t FindReplaceDialog::message() { return ui::register_window_message("comm
 FindReplaceDialog::FindReplaceDialog(bool find_only, Handle owner, FindReplace initial)
     : find_only_(find_only), owner_(owner), record_(std::move(initial)) {}
 
+namespace {
+
+// The find or replace dialog for one press of a button: the controls show the record, and the
+// button that ends it (Find Next, Replace, Replace All) first takes the controls back into it.
+class FindReplaceWindow : public Dialog {
+ public:
+  FindReplaceWindow(bool find_only, Handle owner, FindReplace& record)
+      : Dialog(find_only ? FindReplaceDialog::kFindTemplate : FindReplaceDialog::kReplaceTemplate,
+               owner),
+        find_only_(find_only),
+        record_(record) {}
+
+ protected:
+  void do_data_exchange(DataExchange& dx) override {
+    using D = FindReplaceDialog;
+    dx.text(D::kFindWhatId, record_.find_what);
+    if (!find_only_) dx.text(D::kReplaceWithId, record_.replace_with);
+    int32_t whole_word = (record_.flags & fr::kWholeWord) ? 1 : 0;
+    int32_t match_case = (record_.flags & fr::kMatchCase) ? 1 : 0;
+    dx.check(D::kWholeWordId, whole_word);
+    dx.check(D::kMatchCaseId, match_case);
+    int32_t direction = (record_.flags & fr::kDown) ? 1 : 0;  // Up, Down
+    if (find_only_) dx.radio(D::kUpId, direction);
+    if (!dx.saving()) return;
+    const auto take = [this](bool on, uint32_t flag) {
+      record_.flags = on ? (record_.flags | flag) : (record_.flags & ~flag);
+    };
+    take(whole_word != 0, fr::kWholeWord);
+    take(match_case != 0, fr::kMatchCase);
+    take(direction == 1, fr::kDown);
+  }
+
+  bool on_command(uint32_t id, uint16_t code, Handle control) override {
+    const bool replace_button = id == static_cast<uint32_t>(FindReplaceDialog::kReplaceId) ||
+                                id == static_cast<uint32_t>(FindReplaceDialog::kReplaceAllId);
+    if (!find_only_ && replace_button && code == ctl::bn::kClicked) {
+      if (update_data(true)) end_dialog(static_cast<int32_t>(id));
+      return true;
+    }
+    return Dialog::on_command(id, code, control);
+  }
+
+ private:
+  bool find_only_;
+  FindReplace& record_;
+};
+
+}  // namespace
+
 bool FindReplaceDialog::ask() {
   if (closed_) return false;
-  auto flag = [this](uint32_t f) { return (record_.flags & f) ? "1" : "0"; };
-  prompt::FieldMap fields{{"find", record_.find_what},
-                          {"match_case", flag(fr::kMatchCase)},
-                          {"whole_word", flag(fr::kWholeWord)},
-                          {"down", flag(fr::kDown)}};
-  if (!find_only_) fields.add("replace", record_.replace_with);
-  int answer = prompt::run_dialog(find_only_ ? kFindTemplate : kReplaceTemplate, &fields);
-  record_.find_what = fields.get("find").value_or("");
-  if (!find_only_) record_.replace_with = fields.get("replace").value_or("");
-  auto set = [this, &fields](const char* name, uint32_t f) {
-    if (fields.get(name).value_or("0") == "1")
-      record_.flags |= f;
-    else
-      record_.flags &= ~f;
-  };
-  set("match_case", fr::kMatchCase);
-  set("whole_word", fr::kWholeWord);
-  set("down", fr::kDown);
+  FindReplaceWindow window(find_only_, owner_, record_);
+  const int32_t answer = window.do_modal();
   record_.flags &= ~(fr::kFindNext | fr::kReplace | fr::kReplaceAll | fr::kDialogTerm);
   if (answer == kIdOk && !record_.find_what.empty()) {
     record_.flags |= fr::kFindNext;

@@ -4,11 +4,13 @@
 // system's dialog objects do; nothing waits for a person who is not there (headless runs
 // decline).
 //
-// Find/replace asks one question per button press: the provider sees a dialog request with
-// the template id kFindTemplate or kReplaceTemplate and the fields "find", "replace",
-// "match_case", "whole_word" and "down" ("1"/"0"), and answers with the button (kIdOk for Find
-// Next, kReplaceId, kReplaceAllId, kIdCancel). The owner then gets the registered message
-// "commdlg_FindReplace" with the FindReplace record, as the system's views expect.
+// Find/replace asks one question per button press: a modal dialog made from the template
+// kFindTemplate or kReplaceTemplate of the current resources, its controls filled from the
+// record (the find text kFindWhatId, the replacement kReplaceWithId, the check boxes
+// kWholeWordId and kMatchCaseId, and in the find dialog the direction kUpId/kDownId), ended
+// with the button pressed (kIdOk for Find Next, kReplaceId, kReplaceAllId, kIdCancel). The owner
+// then gets the registered message "commdlg_FindReplace" with the FindReplace record, as the
+// system's views expect.
 
 #include <array>
 #include <cstdint>
@@ -101,6 +103,12 @@ class FindReplaceDialog {
   static constexpr uint32_t kReplaceTemplate = 1541;
   static constexpr int32_t kReplaceId = 1024;
   static constexpr int32_t kReplaceAllId = 1025;
+  static constexpr int32_t kWholeWordId = 1040;
+  static constexpr int32_t kMatchCaseId = 1041;
+  static constexpr int32_t kUpId = 1056;
+  static constexpr int32_t kDownId = 1057;
+  static constexpr int32_t kFindWhatId = 1152;
+  static constexpr int32_t kReplaceWithId = 1153;
 
   // The message number the owner receives; its second parameter points at the record.
   static uint32_t message();

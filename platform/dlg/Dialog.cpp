@@ -216,6 +216,14 @@ bool Dialog::create() { return make_window(false); }
 
 int32_t Dialog::do_modal() {
   Handle owner = parent_ ? ui::top_level_of(parent_) : kNullHandle;
+  if (!template_) {
+    // A fault of the program, never a silent Cancel: the provider is told of a dialog that no
+    // person can see.
+    prompt::DialogRequest request;
+    request.template_id = template_id_;
+    prompt::provider().run_dialog(request);
+    return -1;
+  }
   if (!make_window(true)) {
     if (ended_ && result_) return *result_;  // ended from kInitDialog
     return -1;
@@ -230,6 +238,8 @@ int32_t Dialog::do_modal() {
     prompt::DialogRequest request;
     request.template_id = template_id_;
     request.dialog_template = template_.get();
+    // The title as the dialog shows it (its initialisation may have given its own).
+    request.caption = ui::window_text(handle_);
     request.fields = &driver;
     int answer = prompt::provider().run_dialog(request);
     if (is_open() && !driver.driven()) {

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
 #include "platform/dlg/DialogDriver.h"
 #include "platform/prompt/AnswerRules.h"
+#include "platform/prompt/DialogFieldNames.h"
 #include "platform/prompt/DialogFields.h"
 #include "platform/res/DialogTemplate.h"
+#include "platform/res/WindowStyles.h"
 #include "platform/ui/Keys.h"
 
 namespace plat::testkit {
@@ -410,6 +417,61 @@ uint32_t ScriptedProvider::track_popup_menu(const PopupMenuRequest& request) {
   return answer;
 }
 
+namespace {
+
+// A field's control: "1001", "1001.items" or "1001.enabled" name control 1001 (the suffix is
+// returned in `rest`); nothing for a name that is no control id.
+std::optional<int32_t> field_control(std::string_view name, std::string_view* rest = nullptr) {
+  int32_t id = 0;
+  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
+  if (ec != std::errc() || end == name.data()) return std::nullopt;
+  const std::string_view suffix(end, static_cast<size_t>(name.data() + name.size() - end));
+  if (!suffix.empty() && suffix != kFieldItemsSuffix && suffix != kFieldEnabledSuffix) {
+    return std::nullopt;
+  }
+  if (rest) *rest = suffix;
+  return id;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+// Why a person could not type or pick the value into the field of a dialog known by its
+// template and the fields the code supplied; nothing when a person could.
+std::optional<std::string> field_problem(const res::DialogTemplate& t, const DialogFields& fields,
+                                         const std::string& name, const std::string& value) {
+  std::string_view rest;
+  const std::optional<int32_t> id = field_control(name, &rest);
+  if (!id) return "\"" + name + "\" names no control (fields are control ids)";
+  const res::DialogControl* control = t.find_control(*id);
+  if (!control) return "the template has no control " + std::to_string(*id);
+  if (!rest.empty()) return "\"" + name + "\" describes the control; a person cannot type it";
+  const bool disabled = (control->style & res::style::kDisabled) ||
+                        fields.get(enabled_field(*id)).value_or("1") == "0";
+  if (disabled) return "control " + std::to_string(*id) + " is disabled";
+  const bool picked_from_list = control->class_name == "ListBox" ||
+                                (control->class_name == "ComboBox" &&
+                                 (control->style & 0x3u) == res::style::kComboDropDownList);
+  if (const auto items = fields.get(items_field(*id));
+      items && picked_from_list && !value.empty()) {
+    const std::vector<std::string> listed = lines_of(*items);
+    if (std::find(listed.begin(), listed.end(), value) == listed.end()) {
+      return "control " + std::to_string(*id) + " lists no item \"" + value + "\"";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int ScriptedProvider::run_dialog(const DialogRequest& request) {
   std::lock_guard lock(mutex_);
   PromptRecord record{PromptKind::kDialog, describe(request), request, {}, {}, false};
@@ -422,41 +484,71 @@ int ScriptedProvider::run_dialog(const DialogRequest& request) {
   // A real dialog: the script works its controls, and prompts it raises meanwhile (a refused
   // value's message box) come after it in the transcript.
   auto* driver = dynamic_cast<dlg::DialogDriver*>(request.fields);
+  const res::DialogTemplate* t = request.dialog_template;
   int answer = kDialogCancel;
   PromptExpectation* e = take(record);
   const size_t index = transcript_.size();
   transcript_.push_back(std::move(record));
-  if (e) {
-    for (const auto& [name, value] : e->fields_) {
-      if (!request.fields || !request.fields->set(name, value)) {
-        ADD_FAILURE_AT(e->where_.file_name(), static_cast<int>(e->where_.line()))
-            << "the dialog has no field \"" << name
-            << "\" to set: " << transcript_[index].description;
+  const std::source_location where = e ? e->where_ : std::source_location::current();
+  const auto fail = [&](const std::string& why) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << why << ": " << transcript_[index].description;
+  };
+  if (t == nullptr) {
+    // No person could see this dialog: on a desktop it would be cancelled unseen.
+    fail("dialog " + std::to_string(request.template_id) +
+         " has no template in the current resources");
+  } else if (request.fields && !driver) {
+    // The fields the code supplies, and so reads back, are the template's controls by id.
+    for (const std::string& name : request.fields->names()) {
+      std::string_view rest;
+      const std::optional<int32_t> id = field_control(name, &rest);
+      if (!id) {
+        fail("the code's field \"" + name + "\" names no control (fields are control ids)");
+      } else if (!t->find_control(*id)) {
+        fail("the code's field \"" + name + "\" names no control of the template");
       }
     }
-    if (!e->steps_.empty() && !driver) {
-      ADD_FAILURE_AT(e->where_.file_name(), static_cast<int>(e->where_.line()))
-          << "no dialog to drive: " << transcript_[index].description;
+  }
+  if (e) {
+    for (const auto& [name, value] : e->fields_) {
+      std::optional<std::string> problem;
+      if (t && request.fields && !driver) problem = field_problem(*t, *request.fields, name, value);
+      if (!problem && (!request.fields || !request.fields->set(name, value))) {
+        problem = "the dialog has no field \"" + name + "\" to set";
+      }
+      if (problem) fail(*problem);
     }
+    if (!e->steps_.empty() && !driver) fail("no dialog to drive");
     for (const auto& step : e->steps_) {
       if (driver) step(*driver);
     }
     if (e->answer_ != PromptExpectation::Answer::kDecline &&
         answer_kind_fits(*e, e->answer_ == PromptExpectation::Answer::kButton, "a result id")) {
       answer = e->button_;
+      // The answer is a button of the template that a person presses (Cancel is also Escape);
+      // a dialog shown from its template alone ends only with OK or Cancel.
+      if (t && !driver && answer != kDialogCancel && !t->find_control(answer)) {
+        fail("the template has no button " + std::to_string(answer) + " to press");
+      } else if (t && !driver && answer != kDialogOk && answer != kDialogCancel) {
+        fail("button " + std::to_string(answer) +
+             " cannot end a dialog shown from its template alone (only OK and Cancel do)");
+      }
     }
   }
   if (driver && driver->is_open()) {
     // The answer is pressed as a person presses the button (or sends its command).
+    if (answer != kDialogCancel && !driver->exists(answer)) {
+      fail("the dialog has no button " + std::to_string(answer) + " to press");
+    }
     if (driver->is_enabled(answer)) {
       driver->click(answer);
     } else {
       driver->press_key(answer == kDialogCancel ? ui::vk::kEscape : ui::vk::kReturn);
     }
     if (driver->is_open()) {
-      const std::source_location where = e ? e->where_ : std::source_location::current();
-      ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-          << "dialog " << request.template_id << " is still open when its script ended";
+      fail("dialog " + std::to_string(request.template_id) +
+           " is still open when its script ended");
     }
   }
   if (driver && driver->result()) answer = *driver->result();

@@ -148,7 +148,13 @@ Handle deepest_at(WindowData& w, Point screen) {
   for (Handle c : w.children) {
     WindowData* child = detail::find(c);
     if (!child || !visible_self(*child) || (child->style & ws::kDisabled) != 0) continue;
-    if (window_rect(c).contains(screen)) return deepest_at(*child, screen);
+    if (!window_rect(c).contains(screen)) continue;
+    // A child that is see-through to the mouse (a group box) leaves the point to those below.
+    if (detail::send_local(c, msg::kNcHitTest, 0, make_lparam(screen.x, screen.y)) ==
+        kHtTransparent) {
+      continue;
+    }
+    return deepest_at(*child, screen);
   }
   return w.handle;
 }

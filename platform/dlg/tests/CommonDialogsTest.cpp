@@ -1,9 +1,16 @@
 // The common dialogs ask the answer provider and keep what the person chose.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/dlg/CommonDialogs.h"
 #include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/testkit/Fixture.h"
 
 namespace plat::dlg {
@@ -31,26 +38,71 @@ TEST_F(CommonDialogsTest, FileColourFontAndFolderChoicesAreKept) {
   EXPECT_TRUE(folder.folder().empty());
 }
 
-TEST_F(CommonDialogsTest, FindReplaceTellsTheOwnerEachPressUntilClosed) {
+// The find and replace dialogs come from the program's resources (installed for every test).
+class FindReplaceTest : public testkit::Fixture {
+ protected:
+  using D = FindReplaceDialog;
+  static std::string id(int32_t control) { return std::to_string(control); }
+};
+
+TEST_F(FindReplaceTest, ReplaceTellsTheOwnerEachPressUntilClosed) {
   prompts()
-      .expect_dialog(FindReplaceDialog::kReplaceTemplate)
-      .set_field("find", "heel")
-      .set_field("replace", "toe")
-      .set_field("match_case", "1")
-      .answer(FindReplaceDialog::kReplaceAllId);
-  prompts().expect_dialog(FindReplaceDialog::kReplaceTemplate).answer(kIdOk);
-  prompts().expect_dialog(FindReplaceDialog::kReplaceTemplate).set_field("find", "").answer(kIdOk);
+      .expect_dialog(D::kReplaceTemplate)
+      .set_field(id(D::kFindWhatId), "heel")
+      .set_field(id(D::kReplaceWithId), "toe")
+      .set_field(id(D::kMatchCaseId), "1")
+      .answer(D::kReplaceAllId);
+  std::string shown;
+  prompts()
+      .expect_dialog(D::kReplaceTemplate)
+      .drive([&](DialogDriver& d) { shown = d.text(D::kFindWhatId); })
+      .answer(kIdOk);
+  prompts().expect_dialog(D::kReplaceTemplate).set_field(id(D::kFindWhatId), "").answer(kIdOk);
   FindReplaceDialog dialog(false, kNullHandle);
   EXPECT_TRUE(dialog.ask());
   EXPECT_EQ(dialog.record().flags & (fr::kReplaceAll | fr::kMatchCase | fr::kDown),
             fr::kReplaceAll | fr::kMatchCase | fr::kDown);
   EXPECT_EQ(dialog.record().replace_with, "toe");
   EXPECT_TRUE(dialog.ask());
-  EXPECT_TRUE(dialog.record().flags & fr::kFindNext) << "the fields keep what was typed before";
+  EXPECT_EQ(shown, "heel") << "the controls show what was typed before";
+  EXPECT_TRUE(dialog.record().flags & fr::kFindNext);
   EXPECT_EQ(dialog.record().find_what, "heel");
   EXPECT_FALSE(dialog.ask()) << "nothing to find: Find Next cannot be pressed, the dialog goes";
   EXPECT_TRUE(dialog.record().flags & fr::kDialogTerm);
   EXPECT_FALSE(dialog.ask());
+}
+
+TEST_F(FindReplaceTest, FindTakesTheDirectionAndCancelCloses) {
+  FindReplace initial;
+  initial.find_what = "toe";
+  initial.flags = fr::kDown | fr::kWholeWord;
+  std::vector<int32_t> checks;
+  prompts()
+      .expect_dialog(D::kFindTemplate)
+      .drive([&](DialogDriver& d) {
+        checks = {d.check_state(D::kWholeWordId), d.check_state(D::kMatchCaseId),
+                  d.check_state(D::kUpId), d.check_state(D::kDownId)};
+        EXPECT_TRUE(d.set_check(D::kUpId, true));
+      })
+      .answer(kIdOk);
+  prompts().expect_dialog(D::kFindTemplate).cancel();
+  FindReplaceDialog dialog(true, kNullHandle, initial);
+  EXPECT_TRUE(dialog.ask());
+  EXPECT_EQ(checks, (std::vector<int32_t>{1, 0, 0, 1}));
+  EXPECT_EQ(dialog.record().flags & (fr::kDown | fr::kWholeWord | fr::kFindNext),
+            fr::kWholeWord | fr::kFindNext);
+  EXPECT_FALSE(dialog.ask());
+  EXPECT_EQ(dialog.record().find_what, "toe") << "Cancel keeps what the dialog held";
+}
+
+TEST_F(CommonDialogsTest, AFindDialogWithoutTemplateIsAFaultNotACancel) {
+  res::ResourceModule empty("empty");
+  res::ScopedResourceModule scope(empty);
+  prompts().expect_dialog(FindReplaceDialog::kFindTemplate).answer(kIdOk);
+  FindReplaceDialog dialog(true, kNullHandle);
+  bool open = true;
+  EXPECT_NONFATAL_FAILURE(open = dialog.ask(), "has no template");
+  EXPECT_FALSE(open);
 }
 
 }  // namespace

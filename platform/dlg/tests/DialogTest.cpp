@@ -310,9 +310,12 @@ TEST_F(DialogTest, TheOwnerIsEnabledAndActiveAgainWhenAModalDialogEnds) {
   }
 }
 
-TEST_F(DialogTest, MissingTemplateFailsWithoutAPrompt) {
+TEST_F(DialogTest, AMissingTemplateIsAFaultTheProviderIsToldOf) {
   Dialog dialog(999);
-  EXPECT_EQ(dialog.do_modal(), -1);
+  prompts().expect_dialog(999).answer(kIdOk);
+  int32_t result = 0;
+  EXPECT_NONFATAL_FAILURE(result = dialog.do_modal(), "dialog 999 has no template");
+  EXPECT_EQ(result, -1) << "nothing to show: not even the scripted OK ends it";
 }
 
 }  // namespace

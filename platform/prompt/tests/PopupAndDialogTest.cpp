@@ -77,7 +77,8 @@ TEST_F(PopupMenuTest, AProvidersGreyedOrUnknownCommandIsDeclined) {
 
 class DialogTest : public testkit::Fixture {};
 
-constexpr res::DialogControlEntry kControls[] = {{"Edit", "", 1026, 0, 50, 7, 90, 14}};
+constexpr res::DialogControlEntry kControls[] = {{"Edit", "", 1026, 0, 50, 7, 90, 14},
+                                                 {"Button", "OK", kDialogOk, 0, 50, 28, 40, 14}};
 constexpr res::DialogResource kDialogs[] = {
     {225,
      {.cx = 150, .cy = 50, .caption = "Set Real Time Engine IP Address", .controls = kControls}}};

@@ -6,6 +6,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/res/WindowStyles.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/ScriptedProvider.h"
 
@@ -15,6 +16,10 @@ namespace {
 using namespace plat::prompt;
 
 constexpr uint32_t kSaveChangesId = 990101;
+constexpr uint32_t kNameDialog = 990;
+constexpr int32_t kNameEdit = 1001;
+constexpr int32_t kKindList = 1002;
+constexpr int32_t kGreyedNote = 1003;
 
 class ScriptedProviderTest : public Fixture {
  protected:
@@ -22,6 +27,22 @@ class ScriptedProviderTest : public Fixture {
     Fixture::SetUp();
     static constexpr res::StringEntry kTable[] = {{kSaveChangesId, "Save changes to %s?"}};
     module_.add_strings(kTable);
+    // Dialog kNameDialog: a name typed into an edit box, a kind picked from a drop-down list, a
+    // greyed note; OK and Cancel.
+    namespace st = res::style;
+    constexpr uint32_t kShown = st::kChild | st::kVisible | st::kTabStop;
+    static constexpr res::DialogControlEntry kControls[] = {
+        {"Edit", "", kNameEdit, kShown | st::kBorder, 7, 7, 100, 12},
+        {"ComboBox", "", kKindList, kShown | st::kComboDropDownList, 7, 25, 100, 60},
+        {"Edit", "", kGreyedNote, kShown | st::kBorder | st::kDisabled, 7, 43, 100, 12},
+        {"Button", "OK", kDialogOk, kShown | st::kDefPushButton, 7, 61, 50, 14},
+        {"Button", "Cancel", kDialogCancel, kShown | st::kPushButton, 60, 61, 50, 14},
+    };
+    static constexpr res::DialogResource kDialogs[] = {
+        {kNameDialog,
+         {st::kPopup | st::kCaption, 0, 0, 0, 120, 82, "Name", 8, "MS Sans Serif", kControls, 0}},
+    };
+    module_.add_dialogs(kDialogs);
     scope_ = std::make_unique<res::ScopedResourceModule>(module_);
   }
   void TearDown() override {
@@ -163,10 +184,57 @@ TEST_F(ScriptedProviderTest, AMenuCommandAPersonCouldNotChooseFails) {
   EXPECT_NONFATAL_FAILURE(track_popup_menu(m), "no command 40000");
 }
 
-TEST_F(ScriptedProviderTest, SettingAFieldTheDialogLacksFails) {
+TEST_F(ScriptedProviderTest, ADialogAnswerGoesThroughTheTemplatesControls) {
+  FieldMap fields{{"1001", ""}, {"1002.items", "Walk\nRun"}, {"1002", "Walk"}, {"1003", ""}};
+  prompts()
+      .expect_dialog(kNameDialog)
+      .set_field("1001", "Ann")
+      .set_field("1002", "Run")
+      .answer(kDialogOk);
+  EXPECT_EQ(run_dialog(kNameDialog, &fields), kDialogOk);
+  EXPECT_EQ(fields.get("1001"), "Ann");
+  EXPECT_EQ(fields.get("1002"), "Run");
+
+  // What no person could do to the dialog shown from this template fails the test.
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"9999", "x", "no control 9999"},           {"name", "x", "names no control"},
+      {"1002", "Swim", "lists no item \"Swim\""}, {"1002.items", "Swim", "a person cannot type it"},
+      {"1003", "x", "control 1003 is disabled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    prompts().expect_dialog(kNameDialog).set_field(c.field, c.value).answer(kDialogOk);
+    EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &fields), c.why);
+  }
+  FieldMap disabled{{"1001", ""}, {"1001.enabled", "0"}};
+  prompts().expect_dialog(kNameDialog).set_field("1001", "Ann").answer(kDialogOk);
+  EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &disabled), "control 1001 is disabled");
+  // Only OK and Cancel end a dialog shown from its template, and only its own buttons.
+  prompts().expect_dialog(kNameDialog).answer(1001);
+  EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &fields), "shown from its template alone");
+  prompts().expect_dialog(kNameDialog).answer(7);
+  EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &fields), "no button 7");
+}
+
+TEST_F(ScriptedProviderTest, ADialogTheCodeCannotShowFails) {
+  // No template: a person would never see it.
   FieldMap fields{{"1026", ""}};
-  prompts().expect_dialog(225).set_field("9999", "x").answer(kDialogOk);
-  EXPECT_NONFATAL_FAILURE(run_dialog(225, &fields), "no field \"9999\"");
+  prompts().expect_dialog(225).answer(kDialogOk);
+  EXPECT_NONFATAL_FAILURE(run_dialog(225, &fields), "dialog 225 has no template");
+  // Fields the code supplies (and reads back) are the template's controls by id.
+  FieldMap named{{"1001", ""}, {"colour", "255"}};
+  prompts().expect_dialog(kNameDialog).cancel();
+  EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &named),
+                          "field \"colour\" names no control (fields are control ids)");
+  FieldMap missing{{"4242", ""}};
+  prompts().expect_dialog(kNameDialog).cancel();
+  EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &missing),
+                          "field \"4242\" names no control of the template");
 }
 
 TEST_F(ScriptedProviderTest, AnAnswerOfTheWrongKindFails) {
