@@ -235,7 +235,7 @@ class GraphOnDisplayTest : public ::testing::Test {
       plat::gfx::write_png(*picture, (pictures_ / ("graph-" + step + ".png")).string());
   }
   void pause(milliseconds time) {
-    screen_.eventually([] { return false; }, time);
+    screen_.pause(time);
   }
 
   std::optional<ts::Place> main_window(const std::string& prefix) {
