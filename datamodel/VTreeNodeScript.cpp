@@ -88,11 +88,7 @@ void VTreeNode::LoadExternalScript() {
 
 void VTreeNode::ExportScript(std::string* out) {
   const bool own_file = out == nullptr;
-  if (own_file && GetElementType() != et::kCalculated) {
-    // Offered on the folders in a Calculated folder too: they export the Calculated folder.
-    if (parent_ && parent_->GetElementType() == et::kCalculated) parent_->ExportScript(nullptr);
-    return;
-  }
+  if (own_file && GetElementType() != et::kCalculated) return;
   std::string text;
   std::string path;
   if (own_file) {

@@ -102,6 +102,9 @@ void SweepProvider::note(std::string line) {
 
 int SweepProvider::message_box(const pr::MessageBoxRequest& request) {
   note("message " + pr::describe(request));
+  if (answer_no_ && (request.buttons == pr::kYesNoCancel || request.buttons == pr::kYesNo)) {
+    return pr::kAnswerNo;
+  }
   return pr::declining_answer(request.buttons);
 }
 

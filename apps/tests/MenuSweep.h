@@ -53,6 +53,8 @@ class SweepProvider : public plat::prompt::Provider {
   const std::set<uint32_t>& dialogs_without_template() const { return missing_; }
   // The menus shown since the last call, in order.
   std::vector<plat::menu::MenuSnapshot> take_menus();
+  // From now on a question with a No button is answered No (a person leaving without saving).
+  void answer_no() { answer_no_ = true; }
   // Pop-up menus shown so far.
   int menus_shown() const { return menus_shown_; }
   // The answer to the next pop-up menus (0: dismissed).
@@ -67,6 +69,7 @@ class SweepProvider : public plat::prompt::Provider {
   std::vector<plat::menu::MenuSnapshot> menus_;
   uint32_t choice_ = 0;
   int menus_shown_ = 0;
+  bool answer_no_ = false;
 };
 
 // What a person can tell about the running program at one moment, as a few numbers.

@@ -143,6 +143,12 @@ uint64_t ReportsPrint(VValdrinApp& app) {
   return hash;
 }
 
+bool RestoreMenuBar(VMainFrame* frame) {
+  if (frame == nullptr || !frame->has_window()) return false;
+  if (ui::window_menu(frame->handle()) == nullptr) send_command(*frame, kToggleMenuBar);
+  return ui::window_menu(frame->handle()) != nullptr;
+}
+
 SweepTarget MenuBarTarget(const std::string& name, FrameFinder frame) {
   SweepTarget target;
   target.menu = name;
@@ -157,6 +163,7 @@ SweepTarget MenuBarTarget(const std::string& name, FrameFinder frame) {
     VMainFrame* main = frame();
     return main != nullptr && send_command(*main, id);
   };
+  target.restore = [frame]() { return RestoreMenuBar(frame()); };
   target.routed = [frame](uint32_t id) {
     VMainFrame* main = frame();
     if (main == nullptr) return false;

@@ -37,7 +37,13 @@ uint64_t ReportsPrint(VValdrinApp& app);
 // report over).
 using FrameFinder = std::function<VMainFrame*()>;
 
-// The frame's menu bar, brought up to date as it is when its pop-ups open.
+// "Menu Bar" (F6) hides and shows the main frame's menu bar.
+inline constexpr uint32_t kToggleMenuBar = 33011;
+// Gives the frame its menu bar back when a command hid it; false when it has none then.
+bool RestoreMenuBar(VMainFrame* frame);
+
+// The frame's menu bar, brought up to date as it is when its pop-ups open; a command that hides
+// the bar is followed by the same command again.
 SweepTarget MenuBarTarget(const std::string& name, FrameFinder frame);
 // Finds the element at a path, making the report's tree again when a command took it away.
 using ElementFinder = std::function<VDataBarElement*(const std::string& path)>;
