@@ -671,9 +671,10 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
         data->BuildContextMenu(*menu);
       }
     }
-    // The viewer swaps trials but marks no data for a swap.
+    // The viewer swaps trials but marks no data for a swap, and writes no texts of a report.
     if (viewer_) {
-      for (uint32_t id : {kCmdMarkForSwap, kCmdSwapWithMarkedData})
+      for (uint32_t id : {kCmdMarkForSwap, kCmdSwapWithMarkedData, VData::kCommandInsertRtf,
+                          VData::kCommandNewRtfName, VData::kCommandCreateCopy})
         menu->remove(id, plat::menu::kByCommand);
     }
   } else if (VTreeNode* folder = SelectedFolder()) {

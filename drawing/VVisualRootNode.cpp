@@ -523,7 +523,9 @@ int32_t VVisualRootNode::OnCommand(uint32_t id, int32_t extra) {
         }
       }
       SetProperty(kPropertyRange, range);
-      break;
+      // The cache sees the command too; the root has carried it out either way.
+      VVisualCache::OnCommand(id, extra);
+      return 1;
     }
     case kCommandRestoreLayout:
       SetProperty(kPropertyRestoreLayout, VInteger());

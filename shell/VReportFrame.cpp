@@ -4,6 +4,7 @@
 
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamError.h"
+#include "platform/fw/MdiFrame.h"
 #include "platform/fw/View.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
@@ -30,6 +31,20 @@ VPanedWndFrame::VPanedWndFrame() {
   });
 }
 
+namespace {
+// A report whose opening failed goes without having been in front: the report that is still in
+// front stays the active one.
+void KeepFrontFrameActive(VPanedWndFrame& going) {
+  VActiveFrameResource& tracker = GetActiveFrameResource();
+  auto* front = going.mdi_frame() != nullptr
+                    ? dynamic_cast<VPanedWndFrame*>(going.mdi_frame()->active_child())
+                    : nullptr;
+  if (tracker.GetActiveFrame() == nullptr && front != nullptr && front != &going) {
+    tracker.SetActiveFrame(front);
+  }
+}
+}  // namespace
+
 VPanedWndFrame::~VPanedWndFrame() {
   // The panes go first: the focus they give back on the way must not make this frame active.
   closing_ = true;
@@ -38,6 +53,7 @@ VPanedWndFrame::~VPanedWndFrame() {
   // frame behind.
   VActiveFrameResource& tracker = GetActiveFrameResource();
   if (tracker.GetActiveFrame() == this) tracker.OnFrameDestroyed(this);
+  KeepFrontFrameActive(*this);
 }
 
 void VPanedWndFrame::SetDocument(VValdrinViewerDoc* document) {
@@ -237,6 +253,7 @@ plat::ui::LResult VPanedWndFrame::window_proc(uint32_t message, plat::ui::WParam
     case plat::ui::msg::kDestroy:
       closing_ = true;
       GetActiveFrameResource().OnFrameDestroyed(this);
+      KeepFrontFrameActive(*this);
       break;
     case VPanedWnd::kRemoveViewPaneMessage:
       if (pane_window_) {

@@ -71,6 +71,10 @@ std::unique_ptr<IStreamPersistent> VShellStreamServices::CreateHyperBaseFromTag(
   return VViewStreamServices().CreateHyperBaseFromTag(tag);
 }
 
+bool VShellDataModelServices::IsViewer() const {
+  return VPreferences::GetRole() == VPreferences::Role::kViewer;
+}
+
 VDataSource* VShellDataModelServices::GetActiveDataSource() const {
   return GetActiveFrameResource().GetActiveDocument();
 }

@@ -43,6 +43,8 @@ class VShellStreamServices : public VStreamServices {
 class VShellDataModelServices : public VDataModelServices {
  public:
   explicit VShellDataModelServices(VValdrinApp& app) : app_(app) {}
+  // The viewer's role, as its preferences were made for it.
+  bool IsViewer() const override;
   VDataSource* GetActiveDataSource() const override;
   VDataBarElement* FindApplicationData(const std::string& name) override;
   void PostMainWindowCommand(uint32_t command) override;

@@ -320,7 +320,10 @@ uint32_t CRichEditCtrl2::GetHyperlinkIdAtSelection() {
   while (e + 1 <= length && UniformNonZero(s, e + 1)) ++e;
   UnlockRedraw();
   CharFormat2 f = Query(s, e);
-  return (f.mask & cfm::kLcid) ? f.lcid : 0;
+  const uint32_t id = (f.mask & cfm::kLcid) ? f.lcid : 0;
+  // The selection takes in the whole link.
+  if (id != 0) SetSel(s, e);
+  return id;
 }
 
 int32_t CRichEditCtrl2::CollectHyperlinkRanges(HyperlinkRangeMap& map, int32_t start, int32_t end,
@@ -408,6 +411,8 @@ bool CRichEditCtrl2::CollectDeletedHyperlinks(std::set<uint32_t>& ids, bool forw
         uint32_t id = GetHyperlinkIdAtSelection();
         CharRange link = GetSel();
         if (id != 0 && link.min >= s && link.max <= e) ids.insert(id);
+        // The rest of that link is the same link: one look at it is enough.
+        if (id != 0 && link.max > c + 1) c = link.max - 1;
       }
     }
   }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataModelServices.h"
@@ -27,6 +29,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
@@ -35,9 +38,11 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "platform/web/HtmlPage.h"
+#include "resources/ViewMenus.h"
 #include "resources/strings/HtmlViewStrings.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperlinkSinglePane.h"
+#include "views/VMenu.h"
 #include "views/VReportPane.h"
 #include "views/VReportServices.h"
 
@@ -579,10 +584,37 @@ plat::ui::LResult VHtmlView::window_proc(uint32_t message, plat::ui::WParam wpar
     case msg::kLButtonUp:
       ClickAt(plat::ui::point_of(lparam));
       return 0;
-    case msg::kRButtonUp:
-      HandleMouse(VVisual::kMouseRightUp, static_cast<uint32_t>(wparam), plat::ui::x_of(lparam),
-                  plat::ui::y_of(lparam));
+    case msg::kRButtonUp: {
+      // The page holds no visuals: the menu is the view's own pop-up of the view menus, under
+      // the link item, and its choice goes through the view's routing.
+      std::unique_ptr<plat::menu::Menu> menus = plat::menu::Menu::load(resources::ids::kViewMenus);
+      std::optional<plat::menu::MenuItem> own =
+          menus ? menus->take(static_cast<uint32_t>(kViewMenuIndex), plat::menu::kByPosition)
+                : std::nullopt;
+      if (!own || !own->sub_menu) return 0;
+      std::unique_ptr<plat::menu::Menu> menu = std::move(own->sub_menu);
+      // Greyed and ticked as the view's update handlers say.
+      for (int position = 0; position < menu->count(); ++position) {
+        const uint32_t id = menu->item_id(position);
+        if (id == 0 || id == plat::menu::kNoItem) continue;
+        bool answered = false;
+        const plat::fw::CommandState state = query_state(id, &answered);
+        if (!answered) continue;
+        const auto at = static_cast<uint32_t>(position);
+        menu->enable(at, plat::menu::kByPosition |
+                             (state.enabled() ? plat::menu::kEnabled : plat::menu::kGrayed));
+        if (state.check()) {
+          menu->check(at, plat::menu::kByPosition | (*state.check() != 0 ? plat::menu::kChecked
+                                                                         : plat::menu::kUnchecked));
+        }
+      }
+      AddTargetMenuItems(*menu);
+      const plat::Point screen = plat::ui::client_to_screen(handle(), plat::ui::point_of(lparam));
+      const uint32_t chosen =
+          VMenu(*menu).TrackPopupMenu(plat::prompt::kPopupRightButton, screen.x, screen.y);
+      if (chosen != 0) send(msg::kCommand, plat::ui::make_wparam(chosen, 0), 0);
       return 0;
+    }
     case msg::kMouseWheel: {
       const auto delta = static_cast<int16_t>((static_cast<uint32_t>(wparam) >> 16) & 0xFFFF);
       Scroll(delta > 0 ? -kWheelStep : kWheelStep);

@@ -257,7 +257,7 @@ void VViewText::OnDestroy() {
         plat::prompt::message_box(ids::kTextPaneModified, plat::prompt::kYesNo,
                                   plat::prompt::kIconQuestion) != plat::prompt::kAnswerNo;
     if (save) {
-      if (!LoadSaveTextData(text_data_, true, true, false)) {
+      if (!LoadSaveTextData(text_data_.get(), true, true, false)) {
         plat::prompt::message_box(ids::kTextWriteFailed, plat::prompt::kOk,
                                   plat::prompt::kIconWarning);
       }
@@ -308,7 +308,7 @@ void VViewText::ApplyBackground(plat::Color colour) {
 
 // ---------------------------------------------------------------- the text object
 
-void VViewText::SetTextData(VDataRTF* text) { text_data_ = text; }
+void VViewText::SetTextData(VDataRTF* text) { text_data_ = VRef<VDataRTF>(text); }
 
 bool VViewText::IsTextModified() { return control_->has_window() && control_->GetModify(); }
 
@@ -424,7 +424,7 @@ bool VViewText::TransferTextFile(bool store) {
     SetTextData(report->GetReportTextData());
   }
   if (text_data_ == nullptr) return false;
-  return LoadSaveTextData(text_data_, store, store, store);
+  return LoadSaveTextData(text_data_.get(), store, store, store);
 }
 
 // ---------------------------------------------------------------- operations
@@ -639,7 +639,7 @@ void VViewText::OnBackgroundColour() {
 void VViewText::OnSaveAsRtfFile() {
   if (text_data_ == nullptr) return;
   text_data_->SetTextHeld(!text_data_->IsTextHeld());
-  LoadSaveTextData(text_data_, true, true, false);
+  LoadSaveTextData(text_data_.get(), true, true, false);
 }
 
 void VViewText::OnSaveWithLink() {
@@ -663,7 +663,7 @@ void VViewText::OnSaveWithLink() {
   } else if (own != nullptr) {
     SetTextData(own);
   }
-  LoadSaveTextData(text_data_, true, true, false);
+  LoadSaveTextData(text_data_.get(), true, true, false);
 }
 
 // ---------------------------------------------------------------- find and replace

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VRef.h"
 #include "foundation/IStreamView.h"
 #include "platform/base/Color.h"
 #include "views/IHyperlinkTextTarget.h"
@@ -97,7 +98,7 @@ class VViewText : public VOleView,
 
   // --- the text object
   // The text object the view shows (not owned); null when none is bound.
-  VDataRTF* GetTextData() const { return text_data_; }
+  VDataRTF* GetTextData() const { return text_data_.get(); }
   // Binds the view to a text object (null allowed). The view keeps its title, "Text Editor",
   // by which layouts and links find the report's text pane.
   void SetTextData(VDataRTF* text);
@@ -233,7 +234,8 @@ class VViewText : public VOleView,
   bool format_bar_focus_ = false;
   bool selection_is_link_ = false;
   plat::Color background_ = 0xFFFFFF;
-  VDataRTF* text_data_ = nullptr;
+  // Held while the pane shows it: the data bar may delete the object (or its folder) first.
+  VRef<VDataRTF> text_data_;
   std::vector<int32_t> saved_tabs_;
   bool find_open_ = false;
   // Links a deletion took out of the register; the view owns them until they come back.

@@ -96,7 +96,7 @@ void VViewText::SaveViewContent(VObjectStreamer& stream) {
   stream.WriteBool(embedded);
   if (embedded) {
     text_data_->SetTextHeld(true);
-    LoadSaveTextData(text_data_, true, false, false);
+    LoadSaveTextData(text_data_.get(), true, false, false);
     text_data_->Write(stream);
   }
   const CharRange selection = control_->has_window() ? control_->GetSel() : CharRange{};
@@ -190,7 +190,7 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
     bool loaded = true;
     if (switched) {
       if (text_data_ != nullptr && IsTextModified()) {
-        LoadSaveTextData(text_data_, true, false, false);
+        LoadSaveTextData(text_data_.get(), true, false, false);
       }
       SetTextData(text);
       loaded = text == nullptr || LoadSaveTextData(text, false, false, false);

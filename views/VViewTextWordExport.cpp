@@ -101,7 +101,7 @@ void VViewText::ExportToWord() {
   }
 
   // While the links export, a link that shows this text only copies it for the export.
-  SetExportedText(text_data_);
+  SetExportedText(text_data_.get());
 
   // The links of the text, with their texts; the register takes their ranges.
   HyperlinkRangeMap ranges;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "platform/res/MissedLookups.h"
+
 namespace plat::res {
 
 namespace {
@@ -106,26 +108,78 @@ ScopedResourceModule::ScopedResourceModule(ResourceModule& module)
     : previous_(g_current.exchange(&module)) {}
 ScopedResourceModule::~ScopedResourceModule() { g_current.store(previous_); }
 
+namespace {
+MissedLookupObserver& missed_lookup_observer() {
+  static MissedLookupObserver observer;
+  return observer;
+}
+
+template <typename T>
+T told_if_missing(T found, LookupKind kind, uint32_t id) {
+  if (!found) {
+    if (const MissedLookupObserver& observer = missed_lookup_observer())
+      observer(current_module(), kind, id);
+  }
+  return found;
+}
+}  // namespace
+
+const char* lookup_kind_name(LookupKind kind) {
+  switch (kind) {
+    case LookupKind::kString:
+      return "string";
+    case LookupKind::kMenu:
+      return "menu";
+    case LookupKind::kDialog:
+      return "dialog";
+    case LookupKind::kAccelerators:
+      return "accelerators";
+    case LookupKind::kBitmap:
+      return "bitmap";
+    case LookupKind::kIcon:
+      return "icon";
+    case LookupKind::kCursor:
+      return "cursor";
+  }
+  return "?";
+}
+
+MissedLookupObserver set_missed_lookup_observer(MissedLookupObserver observer) {
+  MissedLookupObserver previous = std::move(missed_lookup_observer());
+  missed_lookup_observer() = std::move(observer);
+  return previous;
+}
+
 std::string load_string(uint32_t id) {
-  auto text = current_module().find_string(id);
+  auto text = told_if_missing(current_module().find_string(id), LookupKind::kString, id);
   return text ? std::string(*text) : std::string();
 }
 
-const MenuTemplate* find_menu(uint32_t id) { return current_module().find_menu(id); }
-const DialogTemplate* find_dialog(uint32_t id) { return current_module().find_dialog(id); }
+const MenuTemplate* find_menu(uint32_t id) {
+  return told_if_missing(current_module().find_menu(id), LookupKind::kMenu, id);
+}
+const DialogTemplate* find_dialog(uint32_t id) {
+  return told_if_missing(current_module().find_dialog(id), LookupKind::kDialog, id);
+}
 const AcceleratorTable* find_accelerators(uint32_t id) {
-  return current_module().find_accelerators(id);
+  return told_if_missing(current_module().find_accelerators(id), LookupKind::kAccelerators, id);
 }
 
 namespace {
-std::span<const uint8_t> file_bytes(ResourceType type, uint32_t id) {
-  const EmbeddedFile* f = current_module().find_file(type, id);
+std::span<const uint8_t> file_bytes(ResourceType type, LookupKind kind, uint32_t id) {
+  const EmbeddedFile* f = told_if_missing(current_module().find_file(type, id), kind, id);
   return f ? f->bytes() : std::span<const uint8_t>();
 }
 }  // namespace
 
-std::span<const uint8_t> load_bitmap(uint32_t id) { return file_bytes(ResourceType::kBitmap, id); }
-std::span<const uint8_t> load_icon(uint32_t id) { return file_bytes(ResourceType::kIcon, id); }
-std::span<const uint8_t> load_cursor(uint32_t id) { return file_bytes(ResourceType::kCursor, id); }
+std::span<const uint8_t> load_bitmap(uint32_t id) {
+  return file_bytes(ResourceType::kBitmap, LookupKind::kBitmap, id);
+}
+std::span<const uint8_t> load_icon(uint32_t id) {
+  return file_bytes(ResourceType::kIcon, LookupKind::kIcon, id);
+}
+std::span<const uint8_t> load_cursor(uint32_t id) {
+  return file_bytes(ResourceType::kCursor, LookupKind::kCursor, id);
+}
 
 }  // namespace plat::res

@@ -229,6 +229,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52309, "Display All"},
     {52350, "Show Object"},
     {52351, "Show Objects"},
+    {52353, "Adding Objects to Workspace"},
     {52300, "Graph Variable"},
     {52301, "Graph All Variables"},
     {33031, "Enveloped Graph"},

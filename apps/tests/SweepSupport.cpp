@@ -1,0 +1,266 @@
+#include "apps/tests/SweepSupport.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "databar/VListCtrl.h"
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VData.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/ctl/ListView.h"
+#include "platform/fw/DocTemplate.h"
+#include "platform/fw/Document.h"
+#include "platform/fw/Wnd.h"
+#include "platform/menu/Menu.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinApp.h"
+
+namespace sweep {
+
+namespace ui = plat::ui;
+
+namespace {
+
+void walk(VTreeNode* folder, const std::function<void(VTreeNode*)>& on_folder,
+          const std::function<void(VData*)>& on_data) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    if (VData* data = folder->GetData(i)) on_data(data);
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    VTreeNode* child = folder->GetChild(i);
+    if (child == nullptr) continue;
+    on_folder(child);
+    walk(child, on_folder, on_data);
+  }
+}
+
+uint64_t mix(uint64_t hash, uint64_t value) { return (hash ^ value) * 1099511628211ull; }
+
+// The menu the provider saw last, after the action that shows it.
+std::optional<plat::menu::MenuSnapshot> shown_by(SweepProvider& provider,
+                                                 const std::function<void()>& action) {
+  provider.take_menus();
+  provider.choose(0);
+  action();
+  std::vector<plat::menu::MenuSnapshot> menus = provider.take_menus();
+  if (menus.empty()) return std::nullopt;
+  return menus.back();
+}
+
+// The data bar's row of the object selected alone, the value list focused.
+bool select_object(VTreeDialogbar& bar, VData* object) {
+  if (object == nullptr || object->GetOwnerCount() == 0) return false;
+  if (!bar.SelectNode(object->GetOwner(0))) return false;
+  ui::pump_pending();
+  bar.SelectRow(-1);
+  const int32_t row = bar.FindRow(object->GetDisplayName());
+  if (row < 0) return false;
+  plat::ctl::ListItemRecord select;
+  select.state = plat::ctl::lvis::kSelected;
+  select.state_mask = select.state;
+  ui::send_message(bar.GetValueList()->handle(), plat::ctl::lvm::kSetItemState,
+                   static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
+  ui::set_focus(bar.GetValueList()->handle());
+  return true;
+}
+
+bool select_folder(VTreeDialogbar& bar, VTreeNode* folder) {
+  if (folder == nullptr || !bar.SelectNode(folder)) return false;
+  ui::pump_pending();
+  ui::set_focus(bar.GetCurrentTree()->handle());
+  return true;
+}
+
+// What the data bar does with a command chosen from its menu: its own, or the frame's.
+bool bar_command(VTreeDialogbar& bar, VMainFrame& frame, uint32_t id) {
+  if (bar.ExecuteCommand(id)) {
+    ui::pump_pending();
+    return true;
+  }
+  return send_command(frame, id);
+}
+
+}  // namespace
+
+VDataBarElement* FindElement(VTreeNode* root, const std::string& path) {
+  if (root == nullptr) return nullptr;
+  VDataBarElement* found = nullptr;
+  walk(
+      root,
+      [&](VTreeNode* folder) {
+        if (found == nullptr && folder->GetPath(false, 0) == path) found = folder;
+      },
+      [&](VData* data) {
+        if (found == nullptr && data->GetPath(false, 0) == path) found = data;
+      });
+  return found;
+}
+
+std::vector<VTreeNode*> FoldersByKind(VTreeNode* root) {
+  std::vector<VTreeNode*> out;
+  if (root == nullptr) return out;
+  std::set<std::pair<std::string, uint32_t>> seen;
+  walk(
+      root,
+      [&](VTreeNode* folder) {
+        if (seen.insert({folder->GetClassName(), folder->GetElementType()}).second) {
+          out.push_back(folder);
+        }
+      },
+      [](VData*) {});
+  return out;
+}
+
+std::vector<VData*> ObjectsByClass(VTreeNode* root) {
+  std::vector<VData*> out;
+  if (root == nullptr) return out;
+  std::set<std::string> seen;
+  walk(
+      root, [](VTreeNode*) {},
+      [&](VData* data) {
+        if (seen.insert(data->GetClassName()).second) out.push_back(data);
+      });
+  return out;
+}
+
+std::string FolderMenuName(const VTreeNode& folder) {
+  return "folder " + folder.GetClassName() + " " + std::to_string(folder.GetElementType());
+}
+
+uint64_t ReportsPrint(VValdrinApp& app) {
+  uint64_t hash = 1469598103934665603ull;
+  for (const auto& doc_template : app.doc_templates()) {
+    for (const auto& document : doc_template->documents()) {
+      hash = mix(hash, document->is_modified() ? 2 : 1);
+      for (char c : document->title()) hash = mix(hash, static_cast<uint8_t>(c));
+    }
+  }
+  return hash;
+}
+
+bool RestoreMenuBar(VMainFrame* frame) {
+  if (frame == nullptr || !frame->has_window()) return false;
+  if (ui::window_menu(frame->handle()) == nullptr) send_command(*frame, kToggleMenuBar);
+  return ui::window_menu(frame->handle()) != nullptr;
+}
+
+SweepTarget MenuBarTarget(const std::string& name, FrameFinder frame) {
+  SweepTarget target;
+  target.menu = name;
+  target.open = [frame]() -> std::optional<plat::menu::MenuSnapshot> {
+    VMainFrame* main = frame();
+    plat::menu::Menu* menu = main != nullptr ? ui::window_menu(main->handle()) : nullptr;
+    if (menu == nullptr) return std::nullopt;
+    main->update_menu(*menu);
+    return menu->snapshot();
+  };
+  target.choose = [frame](uint32_t id) {
+    VMainFrame* main = frame();
+    return main != nullptr && send_command(*main, id);
+  };
+  target.restore = [frame]() { return RestoreMenuBar(frame()); };
+  target.routed = [frame](uint32_t id) {
+    VMainFrame* main = frame();
+    if (main == nullptr) return false;
+    bool updated = false;
+    main->query_state(id, &updated);
+    return updated || main->has_command_handler(id);
+  };
+  return target;
+}
+
+namespace {
+
+// The data bar's menu of an element, opened and carried out as the bar does.
+SweepTarget BarTarget(const std::string& name, FrameFinder frame,
+                      std::function<VDataBarElement*()> element, bool in_list) {
+  SweepTarget target;
+  target.menu = name;
+  const auto select = [frame, element, in_list]() -> VTreeDialogbar* {
+    VMainFrame* main = frame();
+    VTreeDialogbar* bar = main != nullptr ? main->GetTreeDialogbar() : nullptr;
+    if (bar == nullptr) return nullptr;
+    VDataBarElement* chosen = element();
+    const bool selected = in_list ? select_object(*bar, dynamic_cast<VData*>(chosen))
+                                  : select_folder(*bar, dynamic_cast<VTreeNode*>(chosen));
+    return selected ? bar : nullptr;
+  };
+  target.open = [select, in_list]() -> std::optional<plat::menu::MenuSnapshot> {
+    VTreeDialogbar* bar = select();
+    if (bar == nullptr) return std::nullopt;
+    const plat::Handle window =
+        in_list ? bar->GetValueList()->handle() : bar->GetCurrentTree()->handle();
+    std::unique_ptr<plat::menu::Menu> menu = bar->BuildContextMenu(window);
+    if (!menu) return std::nullopt;
+    return menu->snapshot();
+  };
+  target.choose = [select, frame](uint32_t id) {
+    VTreeDialogbar* bar = select();
+    return bar != nullptr && bar_command(*bar, *frame(), id);
+  };
+  target.restore = [element]() { return element() != nullptr; };
+  return target;
+}
+
+}  // namespace
+
+SweepTarget FolderTarget(const std::string& name, FrameFinder frame, const std::string& path,
+                         ElementFinder find) {
+  return BarTarget(
+      name, std::move(frame), [find, path]() { return find(path); }, false);
+}
+
+SweepTarget ObjectTarget(const std::string& name, FrameFinder frame, const std::string& path,
+                         ElementFinder find) {
+  return BarTarget(
+      name, std::move(frame), [find, path]() { return find(path); }, true);
+}
+
+SweepTarget PaneTarget(const std::string& name, std::function<plat::fw::Wnd*()> pane,
+                       SweepProvider& provider) {
+  SweepTarget target;
+  target.menu = name;
+  const auto click = [pane, &provider]() {
+    plat::fw::Wnd* window = pane();
+    if (window == nullptr || !window->has_window()) return;
+    const plat::Rect area = ui::client_rect(window->handle());
+    const plat::Point middle{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    const plat::Point screen = ui::client_to_screen(window->handle(), middle);
+    // The window a person's click lands in: the deepest child at the point.
+    plat::Handle under = window->handle();
+    for (;;) {
+      const plat::Handle child =
+          ui::child_window_from_point(under, ui::screen_to_client(under, screen));
+      if (child == plat::kNullHandle || child == under) break;
+      under = child;
+    }
+    // The pane a person clicks in has the keyboard.
+    ui::set_focus(under);
+    const int shown = provider.menus_shown();
+    const plat::Point at = ui::screen_to_client(under, screen);
+    right_click(under, at.x, at.y);
+    // A pane whose menu comes with the context-menu message that follows the button.
+    if (provider.menus_shown() == shown) {
+      ui::send_message(window->handle(), ui::msg::kContextMenu, under,
+                       ui::make_lparam(screen.x, screen.y));
+      ui::pump_pending();
+    }
+  };
+  target.open = [&provider, click]() { return shown_by(provider, click); };
+  target.choose = [&provider, pane, click](uint32_t id) {
+    // The click sets what the menu acts on; the command then goes through the pane's routing
+    // as the menu's choice does.
+    if (!shown_by(provider, click)) return false;
+    plat::fw::Wnd* window = pane();
+    return window != nullptr && send_command(*window, id);
+  };
+  target.restore = [pane]() { return pane() != nullptr; };
+  return target;
+}
+
+}  // namespace sweep

@@ -1,0 +1,166 @@
+// The viewer's menus, swept: the menu bar, the data bar's menus of every kind of folder and data
+// object of a saved report with a walking trial, a picture and a movie, the menus of each kind of
+// pane, and the time bar's. The report is made and saved by the authoring program first, as a
+// person hands one on. See MenuSweep.h for what is checked of each item.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "apps/tests/AuthoringSweepTables.h"
+#include "apps/tests/MenuSweep.h"
+#include "apps/tests/SweepFixture.h"
+#include "apps/tests/SweepSupport.h"
+#include "databar/VTreeDialogbar.h"
+#include "graphview/VViewTimebar.h"
+#include "platform/prompt/Provider.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "shell/VMainFrame.h"
+#include "shell/VTimeDialogBar.h"
+
+namespace sweep::test {
+namespace {
+
+namespace ui = plat::ui;
+
+// The viewer's items that rightly change nothing in the sweep's setting, and why.
+const std::vector<QuietItem> kViewerNoEffect = {
+    {"", 33216, "locks the pane against replacement; only the item's check shows it"},
+    {"", 33175, "the play mode shows only in the item's check and when the report plays"},
+    {"", 57616, "the first recent report is the open one: opening it again leaves it in front"},
+    {"", 33045, "overlay editing shows only once an object in the workspace is picked"},
+    {"graph pane", 32787, "a new graph has no grid to take away"},
+    {"time bar", 37100, "the context uses the only normalisation scheme there is already"},
+    // Not mended yet: the viewer offers these, and they change nothing it shows.
+    {"time bar", 33112, "open: the viewer's data services add no event; the item should go"},
+    {"time bar", 33113, "open: the viewer's data services add no event; the item should go"},
+    {"time bar", 33114, "open: the viewer's data services add no event; the item should go"},
+    {"text pane", 33294, "open: offered without a copied link, and then pastes nothing"},
+    {"object VDataTimeDoubles", 36750,
+     "open: the channel takes the context, but no pane of the viewer's report shows it"},
+};
+
+const std::vector<QuietItem> kViewerUnhandled = {
+    {"viewer menu bar", 33182, "the viewer keeps no engine address of its own: greyed"},
+    {"viewer menu bar", 33183, "the viewer keeps no stream rate of its own: greyed"},
+    {"", 57650, "the report frames are not arranged yet: the item stays greyed"},
+    {"", 57651, "the report frames are not arranged yet: the item stays greyed"},
+    {"", 57649, "the report frames are not arranged yet: the item stays greyed"},
+    {"", 33121, "the graph normalises only a graph that shows an event context"},
+    {"", 33128, "the graph averages only two traces or more"},
+    {"", 33160, "a trace at the thinnest width cannot be thinner"},
+};
+
+class ViewerMenuSweepTest : public SweepFixture {
+ protected:
+  // The viewer on the saved report, its data bar shown; started again when a command closed the
+  // report.
+  bool StartViewerOnReport() {
+    StopProgram();
+    StartViewer(report_folder());
+    if (ActiveReport() == nullptr) return false;
+    if (!Bar()->is_visible()) {
+      ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand,
+                       VMainFrame::kCmdToggleDataBar, 0);
+    }
+    ui::pump_pending();
+    return Bar()->is_visible();
+  }
+  VDataBarElement* FindInViewer(const std::string& path) {
+    if (ActiveReport() != nullptr) {
+      if (VDataBarElement* found = FindElement(Root(), path)) return found;
+    }
+    if (!StartViewerOnReport()) return nullptr;
+    return FindElement(Root(), path);
+  }
+};
+
+TEST_F(ViewerMenuSweepTest, EveryMenuItemIsAnsweredAndDoesWhatItSays) {
+  plat::prompt::ScopedProvider answers(provider_);
+  MissedLookups missed;
+  StartAuthoring();
+  ASSERT_TRUE(OpenReportWithTrial());
+  ASSERT_TRUE(ActiveReport()->do_file_save());
+  StopProgram();
+  ASSERT_TRUE(StartViewerOnReport());
+
+  MenuSweep sweep(provider_, {home().path()}, [this] { return ReportsPrint(*app_); });
+  sweep.set_quiet(kViewerUnhandled, kViewerNoEffect);
+  // In the viewer a trial's menu holds only Mark Node and Add %s variables to Graphs (with Apply
+  // to Template while a template report is active).
+  sweep.set_expected({{"folder VTreeNode 1", {33274, 33140}}});
+  sweep.set_last(kTakesTheObjectAway);
+  sweep.set_not_chosen(kNotChosen);
+  sweep.set_empty_clipboard_first(kCopies);
+  sweep.set_probe([this](uint32_t id) { return app_->GetMainFrame()->has_command_handler(id); });
+
+  // The frame and the bar are made again when a command closes the report: each target asks for
+  // them afresh.
+  const FrameFinder main = [this]() -> VMainFrame* {
+    return app_ ? app_->GetMainFrame() : nullptr;
+  };
+  const ElementFinder find = [this](const std::string& path) { return FindInViewer(path); };
+  std::vector<std::pair<std::string, std::string>> folders;
+  for (VTreeNode* folder : FoldersByKind(Root())) {
+    folders.emplace_back(FolderMenuName(*folder), folder->GetPath(false, 0));
+  }
+  std::vector<std::pair<std::string, std::string>> objects;
+  for (VData* object : ObjectsByClass(Root())) {
+    objects.emplace_back("object " + object->GetClassName(), object->GetPath(false, 0));
+  }
+  for (const auto& [name, path] : folders) {
+    ASSERT_NE(FindInViewer(path), nullptr) << path;
+    sweep.run(FolderTarget(name, main, path, find));
+  }
+  for (const auto& [name, path] : objects) {
+    ASSERT_NE(FindInViewer(path), nullptr) << path;
+    sweep.run(ObjectTarget(name, main, path, find));
+  }
+
+  ASSERT_TRUE(StartViewerOnReport());
+  sweep.run(PaneTarget(
+      "graph pane", [this] { return PaneOf<VViewGraph>(); }, provider_));
+  sweep.run(PaneTarget(
+      "text pane", [this] { return PaneOf<VViewText>(); }, provider_));
+  sweep.run(PaneTarget(
+      "workspace pane", [this] { return PaneOf<VViewWorkspace>(); }, provider_));
+  sweep.run(PaneTarget(
+      "HTML pane", [this] { return PaneOf<VHtmlView>(); }, provider_));
+  sweep.run(PaneTarget(
+      "movie pane", [this] { return PaneOf<VViewVideo>(); }, provider_));
+  sweep.run(PaneTarget(
+      "time bar",
+      [this]() -> plat::fw::Wnd* {
+        VTimeDialogBar* bar = app_ ? app_->GetMainFrame()->GetTimeDialogBar() : nullptr;
+        return bar != nullptr ? bar->GetTimebarView() : nullptr;
+      },
+      provider_));
+
+  // The menu bar with the focus in the graph pane, last: Close ends the sweep's report.
+  ASSERT_TRUE(StartViewerOnReport());
+  SweepTarget menu_bar = MenuBarTarget("viewer menu bar", main);
+  sweep.run(menu_bar);
+
+  for (const std::string& lookup : missed.seen()) {
+    if (kAuthoringMissedLookups.count(lookup) == 0) {
+      ADD_FAILURE() << "not in the resources: " << lookup;
+    }
+  }
+  for (uint32_t id : provider_.dialogs_without_template()) {
+    ADD_FAILURE() << "dialog " << id << " has no template";
+  }
+  std::string all;
+  for (const std::string& line : sweep.findings()) all += line + "\n";
+  EXPECT_TRUE(sweep.findings().empty())
+      << sweep.findings().size() << " findings over " << sweep.menus() << " menus, "
+      << sweep.chosen() << " items chosen:\n"
+      << all;
+}
+
+}  // namespace
+}  // namespace sweep::test
