@@ -225,6 +225,30 @@ class GraphOnDisplayTest : public ::testing::Test {
     setup.args = std::move(args);
     program_ = std::make_unique<ts::Program>(path, display_.name(), setup);
   }
+  // The authoring program asks at its start which database the data manager opens (this user
+  // has none): the question is cancelled. The data manager then stands over the frame (whose
+  // title ends with the report's folder when one is given) and is put away.
+  void start_korvath(std::vector<std::string> args = {}, const std::string& ending = {}) {
+    start(KORVATH_PROGRAM_PATH, std::move(args));
+    ASSERT_TRUE(wait_for_window("Open Database")) << "no database question at the start";
+    screen_.press(XK_Escape);
+    std::optional<ts::Place> main;
+    ASSERT_TRUE(screen_.eventually([&] {
+      main = main_window("Korvath");
+      return main && screen_.title(main->window).ends_with(ending) &&
+             screen_.window_named("Tessark Data Manager").has_value();
+    })) << "no main window with the data manager over it";
+    ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away(*main));
+  }
+  // A click on the frame's status bar gives the frame the keyboard, and F2 hides the data
+  // manager.
+  void put_the_data_manager_away(const ts::Place& main) {
+    screen_.click(main.x + main.width / 2, main.y + main.height - 8);
+    ASSERT_TRUE(screen_.eventually([&] { return screen_.focus() == main.window; }))
+        << "the frame did not take the keyboard";
+    screen_.press(XK_F2);
+    ASSERT_TRUE(wait_until_gone("Tessark Data Manager")) << "F2 did not put the data manager away";
+  }
   void keep_picture(const std::string& step) {
     if (pictures_.empty()) return;
     if (auto picture = screen_.grab(0, 0, 1920, 1080))
@@ -234,9 +258,7 @@ class GraphOnDisplayTest : public ::testing::Test {
     if (!pictures_.empty() && picture)
       plat::gfx::write_png(*picture, (pictures_ / ("graph-" + step + ".png")).string());
   }
-  void pause(milliseconds time) {
-    screen_.pause(time);
-  }
+  void pause(milliseconds time) { screen_.pause(time); }
 
   std::optional<ts::Place> main_window(const std::string& prefix) {
     std::optional<ts::Place> best;
@@ -458,7 +480,7 @@ class GraphOnDisplayTest : public ::testing::Test {
 // Then the time ruler's Zoom Out: the curve's highest sample moves to where the doubled range
 // puts it, and Full Range brings the picture back.
 TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAndZooms) {
-  start(KORVATH_PROGRAM_PATH);
+  ASSERT_NO_FATAL_FAILURE(start_korvath());
   std::optional<ts::Place> main = wait_for_main("Korvath");
   ASSERT_TRUE(main) << "no main window";
   ASSERT_TRUE(make_report("sizes")) << "the new report did not open";
@@ -492,10 +514,15 @@ TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAn
     auto now = main_window("Korvath");
     return now && !screen_.title(now->window).ends_with("/reports/sizes");
   })) << "the report did not close";
+  // With no report open the data manager stands over the frame again.
+  ASSERT_TRUE(wait_for_window("Tessark Data Manager")) << "no data manager without a report";
+  ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away(*main));
   screen_.chord(XK_Alt_L, XK_f);
   screen_.press(XK_o);
   // The folder dialog's tree: the home, "reports" (opened), the report's folder in it.
-  ASSERT_TRUE(wait_for_window("Open Report")) << "File > Open showed no dialog";
+  const bool open_shown = wait_for_window("Open Report").has_value();
+  keep_picture("1-open-report");
+  ASSERT_TRUE(open_shown) << "File > Open showed no dialog";
   screen_.press(XK_Down);
   screen_.press(XK_Right);
   screen_.press(XK_Down);
@@ -593,7 +620,7 @@ TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAn
 // menu) with a numeric label, saved; the authoring program shows it again pixel for pixel, and
 // the viewer, whose pane is wider, shows the same axis ranges, curve and label.
 TEST_F(GraphOnDisplayTest, AGraphNormalisedToTheCycleWithALabelComesBackInBothPrograms) {
-  start(KORVATH_PROGRAM_PATH);
+  ASSERT_NO_FATAL_FAILURE(start_korvath());
   std::optional<ts::Place> main = wait_for_main("Korvath");
   ASSERT_TRUE(main) << "no main window";
   ASSERT_TRUE(make_report("cycle")) << "the new report did not open";
@@ -677,7 +704,7 @@ TEST_F(GraphOnDisplayTest, AGraphNormalisedToTheCycleWithALabelComesBackInBothPr
 
   // 5. The authoring program opens the saved report: the graph pane is the same, pixel for pixel.
   const std::string folder = (reports() / "cycle").string();
-  start(KORVATH_PROGRAM_PATH, {folder});
+  ASSERT_NO_FATAL_FAILURE(start_korvath({folder}, "/reports/cycle"));
   main = wait_for_main("Korvath", "/reports/cycle");
   ASSERT_TRUE(main) << "the authoring program did not open the saved report";
   std::shared_ptr<plat::gfx::Bitmap> shown;
