@@ -238,16 +238,18 @@ class GraphOnDisplayTest : public ::testing::Test {
       return main && screen_.title(main->window).ends_with(ending) &&
              screen_.window_named("Tessark Data Manager").has_value();
     })) << "no main window with the data manager over it";
-    ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away(*main));
+    ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
   }
-  // A click on the frame's status bar gives the frame the keyboard, and F2 hides the data
-  // manager.
-  void put_the_data_manager_away(const ts::Place& main) {
-    screen_.click(main.x + main.width / 2, main.y + main.height - 8);
-    ASSERT_TRUE(screen_.eventually([&] { return screen_.focus() == main.window; }))
-        << "the frame did not take the keyboard";
+  // F2 hides the data manager, whether it or the frame has the keyboard; the frame then has it.
+  void put_the_data_manager_away() {
     screen_.press(XK_F2);
     ASSERT_TRUE(wait_until_gone("Tessark Data Manager")) << "F2 did not put the data manager away";
+    std::optional<ts::Place> main = main_window("Korvath");
+    ASSERT_TRUE(main) << "no main window";
+    if (!screen_.eventually([&] { return screen_.focus() == main->window; }, seconds(5)))
+      screen_.click(main->x + main->width / 2, main->y + main->height - 8);
+    ASSERT_TRUE(screen_.eventually([&] { return screen_.focus() == main->window; }))
+        << "the frame did not take the keyboard";
   }
   void keep_picture(const std::string& step) {
     if (pictures_.empty()) return;
@@ -516,7 +518,7 @@ TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAn
   })) << "the report did not close";
   // With no report open the data manager stands over the frame again.
   ASSERT_TRUE(wait_for_window("Tessark Data Manager")) << "no data manager without a report";
-  ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away(*main));
+  ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
   screen_.chord(XK_Alt_L, XK_f);
   screen_.press(XK_o);
   // The folder dialog's tree: the home, "reports" (opened), the report's folder in it.
@@ -708,6 +710,10 @@ TEST_F(GraphOnDisplayTest, AGraphNormalisedToTheCycleWithALabelComesBackInBothPr
   main = wait_for_main("Korvath", "/reports/cycle");
   ASSERT_TRUE(main) << "the authoring program did not open the saved report";
   std::shared_ptr<plat::gfx::Bitmap> shown;
+  // The report's opening may show the data manager again over the frame: it is put away.
+  screen_.pause(std::chrono::milliseconds(1500));
+  if (screen_.window_named("Tessark Data Manager"))
+    ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
   const bool same = screen_.eventually(
       [&] {
         shown = settled_graph(*main);

@@ -41,6 +41,7 @@ const std::vector<QuietItem> kViewerNoEffect = {
     {"time bar", 33113, "open: the viewer's data services add no event; the item should go"},
     {"time bar", 33114, "open: the viewer's data services add no event; the item should go"},
     {"text pane", 33294, "open: offered without a copied link, and then pastes nothing"},
+    {"folder VEventContext 28", 32850, "open: the time bar shows no change for the context"},
     {"object VDataTimeDoubles", 36750,
      "open: the channel takes the context, but no pane of the viewer's report shows it"},
 };
