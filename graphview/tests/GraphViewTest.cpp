@@ -98,6 +98,18 @@ VDataTimeSeries* FindSeries(VTreeNode* folder) {
   return nullptr;
 }
 
+// Another series below the folder in the same unit as the given one (depth first).
+VDataTimeSeries* FindSeriesLike(VTreeNode* folder, const VDataTimeSeries* like) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+    if (series && series != like && series->GetUnit() == like->GetUnit()) return series;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataTimeSeries* found = FindSeriesLike(folder->GetChild(i), like)) return found;
+  }
+  return nullptr;
+}
+
 // The first visual of the kind below the visual (depth first).
 template <typename T>
 T* FindVisual(VVisual* visual) {
@@ -1429,15 +1441,7 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   VDataTimeSeries* marker = FindSeries(trial);
   ASSERT_NE(marker, nullptr);
   // Two markers in one graph: dropped before a redraw, the second joins the first's graph.
-  VDataTimeSeries* other = nullptr;
-  std::function<void(VTreeNode*)> find_other = [&](VTreeNode* folder) {
-    for (int32_t i = 0; i < folder->GetDataCount() && !other; ++i) {
-      auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-      if (series && series != marker && series->GetUnit() == marker->GetUnit()) other = series;
-    }
-    for (int32_t i = 0; i < folder->GetChildCount() && !other; ++i) find_other(folder->GetChild(i));
-  };
-  find_other(trial);
+  VDataTimeSeries* other = FindSeriesLike(trial, marker);
   ASSERT_NE(other, nullptr);
   marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
   other->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
@@ -1887,15 +1891,7 @@ TEST_F(GraphViewTest, AppearanceStylesTheSelectedTraceOrEveryTraceOfTheTickedTri
   ASSERT_NE(trial, nullptr);
   VDataTimeSeries* marker = FindSeries(trial);
   ASSERT_NE(marker, nullptr);
-  VDataTimeSeries* other = nullptr;
-  std::function<void(VTreeNode*)> find_other = [&](VTreeNode* folder) {
-    for (int32_t i = 0; i < folder->GetDataCount() && !other; ++i) {
-      auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-      if (series && series != marker && series->GetUnit() == marker->GetUnit()) other = series;
-    }
-    for (int32_t i = 0; i < folder->GetChildCount() && !other; ++i) find_other(folder->GetChild(i));
-  };
-  find_other(trial);
+  VDataTimeSeries* other = FindSeriesLike(trial, marker);
   ASSERT_NE(other, nullptr);
   view->DropData(marker);
   view->DropData(other);
