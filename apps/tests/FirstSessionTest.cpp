@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopSession.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/SystemColors.h"
@@ -41,77 +42,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace ts = plat::present::testsupport;
 
-class FirstSessionTest : public ::testing::Test {
+class FirstSessionTest : public desktop_test::DesktopSession {
  protected:
-  void SetUp() override {
-    if (!ts::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    std::string why;
-    ASSERT_TRUE(display_.start(&why)) << why;
-    if (!display_.has_test_input()) GTEST_SKIP() << "the X server has no test extension (XTEST)";
-    screen_ = ts::Screen(display_.x());
-    root_ = fs::temp_directory_path() / ("first-session-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    // The home holds only the folder the reports go to, so that the folder dialog's tree is
-    // known: the home, then "reports" beneath it.
-    fs::create_directories(home() / "reports");
-    fs::create_directories(temp());
-    if (const char* folder = std::getenv("KORVATH_PICTURES"); folder && *folder) {
-      pictures_ = folder;
-      fs::create_directories(pictures_);
-    }
-  }
-  void TearDown() override {
-    program_.reset();
-    if (!root_.empty()) fs::remove_all(root_);
-  }
-
-  fs::path home() const { return root_ / "home"; }
-  fs::path temp() const { return root_ / "tmp"; }
-  fs::path reports() const { return home() / "reports"; }
-  ts::Screen& screen() { return screen_; }
-
-  void start(const std::string& path, std::vector<std::string> args = {}) {
-    ts::ProgramSetup setup;
-    setup.home = home();
-    setup.config = root_ / "config";
-    setup.data = root_ / "data";
-    setup.temp = temp();
-    setup.args = std::move(args);
-    program_ = std::make_unique<ts::Program>(path, display_.name(), setup);
-  }
-
-  // Keeps a picture of the whole screen for the step when pictures are asked for.
-  void keep_picture(const std::string& step) {
-    if (pictures_.empty()) return;
-    if (auto picture = screen_.grab(0, 0, 1920, 1080))
-      plat::gfx::write_png(*picture, (pictures_ / (step + ".png")).string());
-  }
-  void keep_picture(const std::string& step, const plat::gfx::Bitmap& picture) {
-    if (!pictures_.empty()) plat::gfx::write_png(picture, (pictures_ / (step + ".png")).string());
-  }
-
-  // The window with exactly this title once it shows.
-  std::optional<ts::Place> wait_for_window(const std::string& title) {
-    std::optional<ts::Place> found;
-    screen_.eventually([&] { return (found = screen_.window_named(title)).has_value(); });
-    return found;
-  }
-  bool wait_until_gone(const std::string& title) {
-    return screen_.eventually([&] { return !screen_.window_named(title).has_value(); });
-  }
-  // The program's main window: the largest shown window whose title starts so.
-  std::optional<ts::Place> main_window(const std::string& prefix) {
-    std::optional<ts::Place> best;
-    for (const ts::Place& p : screen_.shown_windows()) {
-      if (screen_.title(p.window).rfind(prefix, 0) != 0) continue;
-      if (!best || p.width * p.height > best->width * best->height) best = p;
-    }
-    return best;
-  }
-  // Waits until the window has the keyboard, so that keys sent next reach it.
-  bool wait_for_keyboard(const ts::Place& window) {
-    return screen_.eventually([&] { return screen_.focus() == window.window; });
-  }
+  FirstSessionTest() : DesktopSession("first-session", "") {}
 
   // Waits until a pop-up menu shows (an untitled window over the main one) and gives the last
   // one opened.
@@ -135,18 +68,6 @@ class FirstSessionTest : public ::testing::Test {
     screen_.click(x, y);
     return screen_.eventually([&] { return open_menus(main).empty(); });
   }
-  // The shown pop-up menus, left to right (a sub-menu opens to the right of its menu).
-  std::vector<ts::Place> open_menus(const ts::Place& main) {
-    std::vector<ts::Place> menus;
-    for (const ts::Place& p : screen_.shown_windows()) {
-      if (p.window != main.window && p.width < 600 && p.height < 800 &&
-          screen_.title(p.window).empty())
-        menus.push_back(p);
-    }
-    std::sort(menus.begin(), menus.end(),
-              [](const ts::Place& a, const ts::Place& b) { return a.x < b.x; });
-    return menus;
-  }
   // Waits until a part of the screen differs from what it was by more than the share.
   bool wait_for_change(const plat::gfx::Bitmap& before, int x, int y, double share,
                        std::chrono::milliseconds patience = ts::kPatience) {
@@ -157,34 +78,11 @@ class FirstSessionTest : public ::testing::Test {
         },
         patience);
   }
-  // Waits until a part of the screen has stayed the same for the quiet time, looked at every
-  // 300 ms. A program busy repainting leaves the screen as it was for a while although keys
-  // wait for it: the longer the quiet time, the surer it is that what shows has settled.
   std::shared_ptr<plat::gfx::Bitmap> wait_until_still(
       int x, int y, int width, int height,
       std::chrono::milliseconds quiet = std::chrono::milliseconds(300)) {
-    std::shared_ptr<plat::gfx::Bitmap> last = screen_.grab(x, y, width, height);
-    auto since = ts::Clock::now();
-    std::shared_ptr<plat::gfx::Bitmap> out;
-    screen_.eventually([&] {
-      pause(std::chrono::milliseconds(300));
-      auto now = screen_.grab(x, y, width, height);
-      const bool same = now && last && ts::share_of_pixels_differing(*now, *last, 0) == 0.0;
-      if (!same) since = ts::Clock::now();
-      last = now;
-      if (same && ts::Clock::now() - since >= quiet) out = now;
-      return out != nullptr;
-    });
-    return out;
+    return DesktopSession::wait_until_still(ts::Place{0, x, y, width, height}, quiet);
   }
-  // Lets the programs work for a moment while the display is watched.
-  void pause(std::chrono::milliseconds time) { screen_.pause(time); }
-
-  ts::VirtualDisplay display_;
-  ts::Screen screen_{nullptr};
-  fs::path root_;
-  fs::path pictures_;
-  std::unique_ptr<ts::Program> program_;
 };
 
 // Files a save or an import may leave behind when it fails half-way.

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopSession.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/present/testsupport/DesktopDriver.h"
@@ -189,87 +190,20 @@ double differing(const std::shared_ptr<plat::gfx::Bitmap>& a,
   return ts::share_of_pixels_differing(*a, *b, 0);
 }
 
-class GraphOnDisplayTest : public ::testing::Test {
+class GraphOnDisplayTest : public desktop_test::DesktopSession {
  protected:
+  GraphOnDisplayTest() : DesktopSession("graph-display", "graph-") {}
   void SetUp() override {
-    if (!ts::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    std::string why;
-    ASSERT_TRUE(display_.start(&why)) << why;
-    if (!display_.has_test_input()) GTEST_SKIP() << "the X server has no test extension (XTEST)";
-    screen_ = ts::Screen(display_.x());
-    root_ = fs::temp_directory_path() / ("graph-display-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(reports());
-    fs::create_directories(root_ / "tmp");
-    if (const char* folder = std::getenv("KORVATH_PICTURES"); folder && *folder) {
-      pictures_ = folder;
-      fs::create_directories(pictures_);
-    }
-    const char* data = std::getenv("KORVATH_TESTDATA_DIR");
-    ASSERT_NE(data, nullptr);
-    trial_ = fs::path(data) / "c3d" / "Eb015pi.c3d";
+    DesktopSession::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    trial_ = test_trial();
+    ASSERT_FALSE(trial_.empty());
   }
-  void TearDown() override {
-    program_.reset();
-    if (!root_.empty()) fs::remove_all(root_);
-  }
-
-  fs::path reports() const { return root_ / "home" / "reports"; }
-
-  void start(const std::string& path, std::vector<std::string> args = {}) {
-    ts::ProgramSetup setup;
-    setup.home = root_ / "home";
-    setup.config = root_ / "config";
-    setup.data = root_ / "data";
-    setup.temp = root_ / "tmp";
-    setup.args = std::move(args);
-    program_ = std::make_unique<ts::Program>(path, display_.name(), setup);
-  }
-  // The authoring program asks at its start which database the data manager opens (this user
-  // has none): the question is cancelled. The data manager then stands over the frame (whose
-  // title ends with the report's folder when one is given) and is put away.
-  void start_korvath(std::vector<std::string> args = {}, const std::string& ending = {}) {
-    start(KORVATH_PROGRAM_PATH, std::move(args));
-    ASSERT_TRUE(wait_for_window("Open Database")) << "no database question at the start";
-    screen_.press(XK_Escape);
-    std::optional<ts::Place> main;
-    ASSERT_TRUE(screen_.eventually([&] {
-      main = main_window("Korvath");
-      return main && screen_.title(main->window).ends_with(ending) &&
-             screen_.window_named("Tessark Data Manager").has_value();
-    })) << "no main window with the data manager over it";
-    ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
-  }
-  // F2 hides the data manager, whether it or the frame has the keyboard; the frame then has it.
-  void put_the_data_manager_away() {
-    screen_.press(XK_F2);
-    ASSERT_TRUE(wait_until_gone("Tessark Data Manager")) << "F2 did not put the data manager away";
-    std::optional<ts::Place> main = main_window("Korvath");
-    ASSERT_TRUE(main) << "no main window";
-    if (!screen_.eventually([&] { return screen_.focus() == main->window; }, seconds(5)))
-      screen_.click(main->x + main->width / 2, main->y + main->height - 8);
-    ASSERT_TRUE(screen_.eventually([&] { return screen_.focus() == main->window; }))
-        << "the frame did not take the keyboard";
-  }
-  void keep_picture(const std::string& step) {
-    if (pictures_.empty()) return;
-    if (auto picture = screen_.grab(0, 0, 1920, 1080))
-      plat::gfx::write_png(*picture, (pictures_ / ("graph-" + step + ".png")).string());
-  }
+  using DesktopSession::keep_picture;
   void keep_picture(const std::string& step, const std::shared_ptr<plat::gfx::Bitmap>& picture) {
-    if (!pictures_.empty() && picture)
-      plat::gfx::write_png(*picture, (pictures_ / ("graph-" + step + ".png")).string());
+    if (picture) DesktopSession::keep_picture(step, *picture);
   }
-  void pause(milliseconds time) { screen_.pause(time); }
 
-  std::optional<ts::Place> main_window(const std::string& prefix) {
-    std::optional<ts::Place> best;
-    for (const ts::Place& p : screen_.shown_windows()) {
-      if (screen_.title(p.window).rfind(prefix, 0) != 0) continue;
-      if (!best || p.width * p.height > best->width * best->height) best = p;
-    }
-    return best;
-  }
   // The program's main window once it shows at least this size and its title ends so.
   std::optional<ts::Place> wait_for_main(const std::string& prefix, const std::string& ending = {},
                                          int width = 1600, int height = 900) {
@@ -282,26 +216,6 @@ class GraphOnDisplayTest : public ::testing::Test {
     if (main && !screen_.eventually([&] { return screen_.focus() == main->window; }))
       return std::nullopt;
     return main;
-  }
-  std::optional<ts::Place> wait_for_window(const std::string& title) {
-    std::optional<ts::Place> found;
-    screen_.eventually([&] { return (found = screen_.window_named(title)).has_value(); });
-    if (found && !screen_.eventually([&] { return screen_.focus() == found->window; }))
-      return std::nullopt;
-    return found;
-  }
-  bool wait_until_gone(const std::string& title) {
-    return screen_.eventually([&] { return !screen_.window_named(title).has_value(); });
-  }
-  // The shown pop-up menus: untitled windows over the main one.
-  std::vector<ts::Place> open_menus(const ts::Place& main) {
-    std::vector<ts::Place> menus;
-    for (const ts::Place& p : screen_.shown_windows()) {
-      if (p.window != main.window && p.width < 600 && p.height < 800 &&
-          screen_.title(p.window).empty())
-        menus.push_back(p);
-    }
-    return menus;
   }
   // The menu that opens after the action, beside those open before it.
   std::optional<ts::Place> menu_opened_by(const ts::Place& main, const std::function<void()>& act,
@@ -334,76 +248,23 @@ class GraphOnDisplayTest : public ::testing::Test {
   std::optional<ts::Place> sub_menu(const ts::Place& main, const ts::Place& menu, int row_y) {
     return menu_opened_by(main, [&] { screen_.move_to(menu.x + 30, menu.y + row_y); });
   }
-  // Waits until the part of the screen has stayed the same for the quiet time.
-  std::shared_ptr<plat::gfx::Bitmap> wait_until_still(const ts::Place& p,
-                                                      milliseconds quiet = milliseconds(600)) {
-    std::shared_ptr<plat::gfx::Bitmap> last = screen_.grab(p);
-    auto since = ts::Clock::now();
-    std::shared_ptr<plat::gfx::Bitmap> out;
-    screen_.eventually([&] {
-      pause(milliseconds(300));
-      auto now = screen_.grab(p);
-      const bool same = now && last && ts::share_of_pixels_differing(*now, *last, 0) == 0.0;
-      if (!same) since = ts::Clock::now();
-      last = now;
-      if (same && ts::Clock::now() - since >= quiet) out = now;
-      return out != nullptr;
-    });
-    return out;
-  }
   // The main window's picture once the graph pane shows a curve and the screen has settled.
   std::shared_ptr<plat::gfx::Bitmap> settled_graph(const ts::Place& main) {
     std::shared_ptr<plat::gfx::Bitmap> window;
     screen_.eventually([&] {
-      window = wait_until_still(main);
+      window = wait_until_still(main, milliseconds(600));
       std::shared_ptr<plat::gfx::Bitmap> graph = window ? graph_part(*window) : nullptr;
       return graph && read_graph(*graph).trace_pixels > 200;
     });
     return window;
   }
 
-  // File > New, a folder of the name under "reports" (made when asked): the report opens.
-  bool make_report(const std::string& name) {
-    screen_.chord(XK_Alt_L, XK_f);
-    screen_.press(XK_n);
-    if (!wait_for_window("New Report")) return false;
-    screen_.press(XK_Down);
-    screen_.press(XK_Tab);
-    screen_.type(name);
-    screen_.press(XK_Return);
-    if (!wait_for_window("Korvath")) return false;
-    screen_.press(XK_Return);
-    return wait_for_main("Korvath", "/reports/" + name).has_value();
-  }
   // Import File (Ctrl+Q) with the trial's path; the data bar's tree shows it, then its
   // trajectories; the first marker's Components pop-up puts its first component into a new
   // graph pane beside the text pane.
   void graph_of_a_marker(const ts::Place& main) {
-    auto data_tree = [&] { return screen_.grab(main.x + 12, main.y + 125, 170, 360); };
-    std::shared_ptr<plat::gfx::Bitmap> empty_tree = data_tree();
-    ASSERT_TRUE(empty_tree);
-    screen_.chord(XK_Control_L, XK_q);
-    ASSERT_TRUE(wait_for_window("Import File")) << "Ctrl+Q showed no file chooser";
-    screen_.type(trial_.string());
-    screen_.press(XK_Return);
-    ASSERT_TRUE(screen_.eventually([&] {
-      auto tree = data_tree();
-      return tree && ts::share_of_pixels_differing(*tree, *empty_tree, 8) > 0.001 &&
-             !screen_.window_named("Import File");
-    })) << "the trial did not show in the data bar";
-    std::shared_ptr<plat::gfx::Bitmap> closed_tree = data_tree();
-    screen_.click(main.x + 25, main.y + 132);
-    ASSERT_TRUE(screen_.eventually([&] {
-      auto now = data_tree();
-      return now && ts::share_of_pixels_differing(*now, *closed_tree, 8) > 0.001;
-    }));
-    const int list_left = main.x + 12, list_top = main.y + 520;
-    std::shared_ptr<plat::gfx::Bitmap> empty_list = screen_.grab(list_left, list_top, 170, 200);
-    screen_.click(main.x + 83, main.y + 149);
-    ASSERT_TRUE(screen_.eventually([&] {
-      auto now = screen_.grab(list_left, list_top, 170, 200);
-      return now && ts::share_of_pixels_differing(*now, *empty_list, 8) > 0.01;
-    })) << "the trajectories did not show";
+    ASSERT_TRUE(import_trial(main, trial_)) << "the trial did not show in the data bar";
+    ASSERT_TRUE(show_trajectories(main)) << "the trajectories did not show";
     // The marker's menu: Cut, Copy, Paste, Delete, a separator, Components.
     std::optional<ts::Place> marker_menu =
         menu_opened_by(main, [&] { screen_.click(main.x + 60, main.y + 526, 3); });
@@ -438,7 +299,7 @@ class GraphOnDisplayTest : public ::testing::Test {
     std::optional<ts::Place> add_event = sub_menu(main, *bar_menu, row_middle(1, 0));
     ASSERT_TRUE(add_event) << "Add Event did not open";
     ASSERT_TRUE(choose(main, *add_event, row_middle(0, 0)));
-    ASSERT_TRUE(wait_for_window("Enter Event Name")) << "Add Event asked for no name";
+    ASSERT_TRUE(wait_for_window_with_keyboard("Enter Event Name")) << "Add Event asked for no name";
     screen_.type(name);
     screen_.press(XK_Return);
     ASSERT_TRUE(wait_until_gone("Enter Event Name"));
@@ -469,12 +330,7 @@ class GraphOnDisplayTest : public ::testing::Test {
     })) << "the arrow keys did not step the time";
   }
 
-  ts::VirtualDisplay display_;
-  ts::Screen screen_{nullptr};
-  fs::path root_;
-  fs::path pictures_;
   fs::path trial_;
-  std::unique_ptr<ts::Program> program_;
 };
 
 // The main window sized smaller from the desktop and a pane made narrower and wider again by its
@@ -510,19 +366,20 @@ TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAn
   // are laid out afresh in the window of that size.
   screen_.chord(XK_Alt_L, XK_f);
   screen_.press(XK_c);
-  ASSERT_TRUE(wait_for_window("Korvath")) << "no question whether to save";
+  ASSERT_TRUE(wait_for_window_with_keyboard("Korvath")) << "no question whether to save";
   screen_.press(XK_Return);
   ASSERT_TRUE(screen_.eventually([&] {
     auto now = main_window("Korvath");
     return now && !screen_.title(now->window).ends_with("/reports/sizes");
   })) << "the report did not close";
   // With no report open the data manager stands over the frame again.
-  ASSERT_TRUE(wait_for_window("Tessark Data Manager")) << "no data manager without a report";
+  ASSERT_TRUE(wait_for_window_with_keyboard("Tessark Data Manager"))
+      << "no data manager without a report";
   ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
   screen_.chord(XK_Alt_L, XK_f);
   screen_.press(XK_o);
   // The folder dialog's tree: the home, "reports" (opened), the report's folder in it.
-  const bool open_shown = wait_for_window("Open Report").has_value();
+  const bool open_shown = wait_for_window_with_keyboard("Open Report").has_value();
   keep_picture("1-open-report");
   ASSERT_TRUE(open_shown) << "File > Open showed no dialog";
   screen_.press(XK_Down);
@@ -638,7 +495,7 @@ TEST_F(GraphOnDisplayTest, AGraphNormalisedToTheCycleWithALabelComesBackInBothPr
   std::optional<ts::Place> menu = trial_menu();
   ASSERT_TRUE(menu) << "the trial has no menu";
   ASSERT_TRUE(choose(*main, *menu, row_middle(10, 4)));
-  ASSERT_TRUE(wait_for_window("Enter Context Name"));
+  ASSERT_TRUE(wait_for_window_with_keyboard("Enter Context Name"));
   screen_.type("Left");
   screen_.press(XK_Return);
   ASSERT_TRUE(wait_until_gone("Enter Context Name"));
@@ -712,8 +569,9 @@ TEST_F(GraphOnDisplayTest, AGraphNormalisedToTheCycleWithALabelComesBackInBothPr
   std::shared_ptr<plat::gfx::Bitmap> shown;
   // The report's opening may show the data manager again over the frame: it is put away.
   screen_.pause(std::chrono::milliseconds(1500));
-  if (screen_.window_named("Tessark Data Manager"))
+  if (screen_.window_named("Tessark Data Manager")) {
     ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
+  }
   const bool same = screen_.eventually(
       [&] {
         shown = settled_graph(*main);
@@ -744,7 +602,7 @@ TEST_F(GraphOnDisplayTest, AGraphNormalisedToTheCycleWithALabelComesBackInBothPr
   std::shared_ptr<plat::gfx::Bitmap> picture;
   const bool agrees = screen_.eventually(
       [&] {
-        picture = wait_until_still(*viewer);
+        picture = wait_until_still(*viewer, milliseconds(600));
         if (!picture) return false;
         seen = read_graph(*viewer_graph(*picture));
         return seen.trace_pixels > 200 && seen.label_pixels > 100 &&

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopSession.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/present/testsupport/DesktopDriver.h"
@@ -34,104 +35,17 @@ namespace ts = plat::present::testsupport;
 
 constexpr int kScreenWidth = 1600, kScreenHeight = 1000;
 
-class ScreenSizeSessionTest : public ::testing::Test {
+class ScreenSizeSessionTest : public desktop_test::DesktopSession {
  protected:
-  void SetUp() override {
-    if (!ts::on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    std::string why;
-    ASSERT_TRUE(display_.start(&why, screen_size())) << why;
-    if (!display_.has_test_input()) GTEST_SKIP() << "the X server has no test extension (XTEST)";
-    screen_ = ts::Screen(display_.x());
-    root_ = fs::temp_directory_path() / ("screen-session-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "home" / "reports");
-    fs::create_directories(root_ / "tmp");
-    if (const char* folder = std::getenv("KORVATH_PICTURES"); folder && *folder) {
-      pictures_ = folder;
-      fs::create_directories(pictures_);
-    }
-  }
-  // The virtual screen's size.
-  virtual plat::Size screen_size() const { return {kScreenWidth, kScreenHeight}; }
-  void TearDown() override {
-    program_.reset();
-    if (!root_.empty()) fs::remove_all(root_);
-  }
+  ScreenSizeSessionTest() : DesktopSession("screen-session", "screen-") {}
+  plat::Size screen_size() const override { return {kScreenWidth, kScreenHeight}; }
 
-  void start() {
-    ts::ProgramSetup setup;
-    setup.home = root_ / "home";
-    setup.config = root_ / "config";
-    setup.data = root_ / "data";
-    setup.temp = root_ / "tmp";
-    program_ = std::make_unique<ts::Program>(KORVATH_PROGRAM_PATH, display_.name(), setup);
-    put_the_data_manager_away();
-  }
-  // A first start asks which database the data manager opens: the question is cancelled and
-  // the data manager, which stands over the frame, put away with F2.
-  void put_the_data_manager_away() {
-    ASSERT_TRUE(wait_for_window("Open Database")) << "no database question at the first start";
-    screen_.press(XK_Escape);
-    ASSERT_TRUE(wait_for_window("Tessark Data Manager")) << "no data manager at the start";
-    ASSERT_TRUE(screen_.eventually([&] {
-      auto main = main_window();
-      return main && screen_.focus() == main->window;
-    })) << "the frame did not take the keyboard";
-    screen_.press(XK_F2);
-    ASSERT_TRUE(screen_.eventually([&] {
-      return !screen_.window_named("Tessark Data Manager").has_value();
-    })) << "F2 did not put the data manager away";
-  }
-  void keep_picture(const std::string& step) {
-    if (pictures_.empty()) return;
-    if (auto picture = screen_.grab(0, 0, screen_size().cx, screen_size().cy))
-      plat::gfx::write_png(*picture, (pictures_ / ("screen-" + step + ".png")).string());
-  }
-  std::optional<ts::Place> main_window() {
-    std::optional<ts::Place> best;
-    for (const ts::Place& p : screen_.shown_windows()) {
-      if (screen_.title(p.window).rfind("Korvath", 0) != 0) continue;
-      if (!best || p.width * p.height > best->width * best->height) best = p;
-    }
-    return best;
-  }
-  std::optional<ts::Place> wait_for_window(const std::string& title) {
-    std::optional<ts::Place> found;
-    screen_.eventually([&] { return (found = screen_.window_named(title)).has_value(); });
-    return found;
-  }
-  bool wait_for_keyboard(const ts::Place& window) {
-    return screen_.eventually([&] { return screen_.focus() == window.window; });
-  }
-  // File > New, a folder of that name under "reports" (the question whether to make it answered
-  // Yes): true once the report is open. The dialog stands where `dialog` says.
-  bool make_report(const std::string& name, std::optional<ts::Place>& dialog) {
-    screen_.chord(XK_Alt_L, XK_f);
-    screen_.press(XK_n);
-    dialog = wait_for_window("New Report");
-    if (!dialog || !wait_for_keyboard(*dialog)) return false;
-    screen_.press(XK_Down);
-    screen_.press(XK_Tab);
-    screen_.type(name);
-    screen_.press(XK_Return);
-    std::optional<ts::Place> question = wait_for_window("Korvath");
-    if (!question || !wait_for_keyboard(*question)) return false;
-    screen_.press(XK_Return);
-    return screen_.eventually([&] {
-      auto now = main_window();
-      return now && screen_.title(now->window).ends_with("/reports/" + name);
-    });
-  }
-  // The shown pop-up menus (untitled windows other than the main one), left to right.
+  void start() { start_korvath(); }
+  std::optional<ts::Place> main_window() { return DesktopSession::main_window("Korvath"); }
+  // The shown pop-up menus, left to right: on this screen a long menu can be nearly as tall as
+  // the screen.
   std::vector<ts::Place> open_menus(const ts::Place& main) {
-    std::vector<ts::Place> menus;
-    for (const ts::Place& p : screen_.shown_windows()) {
-      if (p.window != main.window && p.width < 800 && screen_.title(p.window).empty())
-        menus.push_back(p);
-    }
-    std::sort(menus.begin(), menus.end(),
-              [](const ts::Place& a, const ts::Place& b) { return a.x < b.x; });
-    return menus;
+    return DesktopSession::open_menus(main, {800, 1 << 20});
   }
   std::vector<ts::Place> wait_for_menus(const ts::Place& main, size_t count,
                                         std::chrono::milliseconds patience = ts::kPatience) {
@@ -153,12 +67,6 @@ class ScreenSizeSessionTest : public ::testing::Test {
     screen_.click(main.x + main.width / 2, main.y + main.height / 2);
     return screen_.eventually([&] { return open_menus(main).empty(); }, std::chrono::seconds(10));
   }
-
-  ts::VirtualDisplay display_;
-  ts::Screen screen_{nullptr};
-  fs::path root_;
-  fs::path pictures_;
-  std::unique_ptr<ts::Program> program_;
 };
 
 TEST_F(ScreenSizeSessionTest, TheMainWindowFullScreenAndMenusKeepToASmallerScreen) {
@@ -178,7 +86,7 @@ TEST_F(ScreenSizeSessionTest, TheMainWindowFullScreenAndMenusKeepToASmallerScree
 
   // 2. A new report (File > New, a folder "r1" under "reports"): its text pane fills the frame.
   std::optional<ts::Place> dialog;
-  ASSERT_TRUE(make_report("r1", dialog)) << "the new report did not open";
+  ASSERT_TRUE(make_report("r1", &dialog)) << "the new report did not open";
   ASSERT_TRUE(dialog) << "File > New showed no folder dialog";
   EXPECT_TRUE(on_screen(*dialog));
   main = main_window();
@@ -249,9 +157,7 @@ class GraphViewMenuSessionTest : public ScreenSizeSessionTest {
 // A click on a graph pane makes the main menu's Graph View its own: Alt+G and a click on "Graph
 // View" in the menu bar open it with the graph's commands.
 TEST_F(GraphViewMenuSessionTest, TheGraphViewMenuFollowsTheClickedGraphPane) {
-  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
-  ASSERT_NE(data, nullptr);
-  const fs::path trial = fs::path(data) / "c3d" / "Eb015pi.c3d";
+  ASSERT_FALSE(test_trial().empty());
   start();
   std::optional<ts::Place> main;
   ASSERT_TRUE(screen_.eventually([&] {
@@ -261,37 +167,11 @@ TEST_F(GraphViewMenuSessionTest, TheGraphViewMenuFollowsTheClickedGraphPane) {
   ASSERT_TRUE(wait_for_keyboard(*main));
   // A new report, a trial imported into it (its path typed into the file chooser).
   std::optional<ts::Place> dialog;
-  ASSERT_TRUE(make_report("g1", dialog)) << "the new report did not open";
+  ASSERT_TRUE(make_report("g1", &dialog)) << "the new report did not open";
   ASSERT_TRUE(wait_for_keyboard(*main));
-  auto data_tree = [&] { return screen_.grab(main->x + 12, main->y + 125, 170, 360); };
-  std::shared_ptr<plat::gfx::Bitmap> empty_tree = data_tree();
-  ASSERT_TRUE(empty_tree);
-  screen_.chord(XK_Control_L, XK_q);
-  dialog = wait_for_window("Import File");
-  ASSERT_TRUE(dialog) << "Ctrl+Q showed no file chooser";
-  ASSERT_TRUE(wait_for_keyboard(*dialog));
-  keep_picture("5-file-chooser");
-  screen_.type(trial.string());
-  screen_.press(XK_Return);
-  ASSERT_TRUE(screen_.eventually([&] {
-    auto tree = data_tree();
-    return tree && ts::share_of_pixels_differing(*tree, *empty_tree, 8) > 0.001 &&
-           !screen_.window_named("Import File");
-  })) << "the trial did not show in the data bar";
+  ASSERT_TRUE(import_trial(*main, test_trial())) << "the trial did not show in the data bar";
   // Its trajectories, the first marker's menu, Components, the first component: a graph pane.
-  std::shared_ptr<plat::gfx::Bitmap> closed_tree = data_tree();
-  screen_.click(main->x + 25, main->y + 132);
-  ASSERT_TRUE(screen_.eventually([&] {
-    auto now = data_tree();
-    return now && ts::share_of_pixels_differing(*now, *closed_tree, 8) > 0.001;
-  }));
-  const int list_left = main->x + 12, list_top = main->y + 520;
-  std::shared_ptr<plat::gfx::Bitmap> empty_list = screen_.grab(list_left, list_top, 170, 200);
-  screen_.click(main->x + 83, main->y + 149);
-  ASSERT_TRUE(screen_.eventually([&] {
-    auto now = screen_.grab(list_left, list_top, 170, 200);
-    return now && ts::share_of_pixels_differing(*now, *empty_list, 8) > 0.01;
-  })) << "the trajectories did not show";
+  ASSERT_TRUE(show_trajectories(*main)) << "the trajectories did not show";
   std::shared_ptr<plat::gfx::Bitmap> text_only = screen_.grab(*main);
   screen_.click(main->x + 60, main->y + 526, 3);
   std::vector<ts::Place> menus = wait_for_menus(*main, 1);

@@ -10,6 +10,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -40,6 +41,38 @@ namespace {
 constexpr auto kPatience = std::chrono::seconds(3);
 // The longest a transfer in pieces may take, however steadily the pieces come.
 constexpr auto kMostPatience = std::chrono::seconds(60);
+// How often a wait for another program looks at the machine's load.
+constexpr auto kLook = std::chrono::milliseconds(250);
+// The least share of a processor the waits count with: a silence is given up after at most five
+// times the patience.
+constexpr double kLeastShare = 0.2;
+
+// The machine's own share: its cores over the threads runnable now (the fourth field of
+// /proc/loadavg, "runnable/all", counts this reader too).
+double machine_share_from_load() {
+  static const double cores = [] {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n ? static_cast<double>(n) : 1.0;
+  }();
+  double runnable = 0;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    double a = 0, b = 0, c = 0;
+    int running = 0;
+    if (std::fscanf(f, "%lf %lf %lf %d/", &a, &b, &c, &running) == 4) runnable = running - 1;
+    std::fclose(f);
+  }
+  return runnable <= cores ? 1.0 : std::max(kLeastShare, cores / runnable);
+}
+
+std::atomic<double (*)()> machine_share{&machine_share_from_load};
+
+double share_now() { return std::clamp(machine_share.load()(), kLeastShare, 1.0); }
+
+// A silence long enough to give up on: its length counted at the machine's share.
+bool silent_too_long(std::chrono::steady_clock::duration silence) {
+  return std::chrono::duration<double>(silence).count() * share_now() >
+         std::chrono::duration<double>(kPatience).count();
+}
 // Properties of the program's window that other programs put their answers into: each question
 // takes the next one free, so that a late answer to a question given up, or the next piece of a
 // transfer given up, never lands where a later question's answer is awaited.
@@ -579,7 +612,7 @@ struct DesktopClipboard::Link {
   void drop_stalled_transfers() {
     const auto now = std::chrono::steady_clock::now();
     for (size_t i = 0; i < transfers.size();) {
-      if (now - transfers[i].last > kPatience) {
+      if (silent_too_long(now - transfers[i].last)) {
         end_transfer(transfers.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
         ++i;
@@ -596,14 +629,25 @@ struct DesktopClipboard::Link {
     q.id = next_question++;
     question = &q;
     wake();
-    // Waits while the answer keeps coming in pieces, each within the patience.
+    // Waits while the answer keeps coming in pieces, each within the patience; the silence is
+    // counted at the machine's share.
     q.heard = std::chrono::steady_clock::now();
     const auto most = q.heard + kMostPatience;
+    auto counted_to = q.heard;
+    double silence = 0;  // patience used, in seconds
     bool done = false;
     for (;;) {
-      auto until = std::min(q.heard + kPatience, most);
+      auto until = std::min(std::chrono::steady_clock::now() + kLook, most);
       done = answered.wait_until(lock, until, [&] { return q.done || stopping; });
-      if (done || std::chrono::steady_clock::now() >= std::min(q.heard + kPatience, most)) break;
+      const auto now = std::chrono::steady_clock::now();
+      if (done || now >= most) break;
+      if (q.heard > counted_to) {
+        counted_to = q.heard;
+        silence = 0;
+      }
+      silence += std::chrono::duration<double>(now - counted_to).count() * share_now();
+      counted_to = now;
+      if (silence > std::chrono::duration<double>(kPatience).count()) break;
     }
     question = nullptr;
     if (!done || !q.done || q.type.empty()) return std::nullopt;
@@ -612,6 +656,10 @@ struct DesktopClipboard::Link {
 };
 
 void DesktopClipboard::prepare_threads() { XInitThreads(); }
+
+void DesktopClipboard::set_machine_share(double (*share)()) {
+  machine_share = share ? share : &machine_share_from_load;
+}
 
 DesktopClipboard::DesktopClipboard(std::unique_ptr<Link> link) : link_(std::move(link)) {}
 

@@ -12,9 +12,10 @@
 //
 // A connection of its own to the X display, served by a thread of its own, so that other programs
 // get their answers while the program is busy; the program waits at most a few seconds for
-// another program that does not answer. When the link closes (the program ends) what the program
-// owns is handed to the desktop's clipboard manager, where one runs (SAVE_TARGETS), so that it
-// still pastes afterwards; without a manager it goes with the program.
+// another program that does not answer (longer while the machine is busier than its cores). When
+// the link closes (the program ends) what the program owns is handed to the desktop's clipboard
+// manager, where one runs (SAVE_TARGETS), so that it still pastes afterwards; without a manager it
+// goes with the program.
 //
 // On a Wayland desktop the programs run through XWayland, whose clipboard the compositor joins
 // to its own; there is no native Wayland clipboard here.
@@ -35,6 +36,12 @@ class DesktopClipboard final : public ui::DesktopClipboard {
   static std::unique_ptr<DesktopClipboard> open(const char* display_name, std::string* error);
   // Lets the X library serve connections from several threads; before any other X call.
   static void prepare_threads();
+  // The share of a processor a program on this machine can count on now: 1 while there is a
+  // core for each runnable thread, less on a busier machine (never below a fifth). The program
+  // counts another program's silence at this rate, so that on a busy machine a slow answer is
+  // not taken for none. Replaceable, as a clock is, by tests of the waiting itself; null puts
+  // back the machine's own.
+  static void set_machine_share(double (*share)());
   ~DesktopClipboard() override;
   DesktopClipboard(const DesktopClipboard&) = delete;
   DesktopClipboard& operator=(const DesktopClipboard&) = delete;

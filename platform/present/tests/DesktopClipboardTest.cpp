@@ -179,7 +179,12 @@ class DesktopClipboardTest : public ::testing::Test {
   void TearDown() override {
     ui::set_desktop_clipboard(nullptr);
     link_.reset();
+    DesktopClipboard::set_machine_share(nullptr);
   }
+  // The tests of the waiting itself count time as on a quiet machine, or as on one where a
+  // program gets a quarter of a processor.
+  static double quiet() { return 1.0; }
+  static double busy() { return 0.25; }
 
   // Waits until the program's clipboard has seen another program's copy.
   bool another_copy_seen() {
@@ -277,6 +282,7 @@ TEST_F(DesktopClipboardTest, ASlowTransferIsWaitedForWhilePiecesKeepComing) {
 // A transfer that never ends is given up; the next paste, from a program that answers well,
 // brings that program's text, not pieces of the transfer given up.
 TEST_F(DesktopClipboardTest, ATransferGivenUpLeavesTheNextPasteClean) {
+  DesktopClipboard::set_machine_share(&quiet);
   {
     IncrementalOwner owner(display_.name(), {text_of_size(10'000, 'e')},
                            {.piece = 1000, .ends = false});
@@ -300,6 +306,7 @@ TEST_F(DesktopClipboardTest, ATransferGivenUpLeavesTheNextPasteClean) {
 // answer is not taken for the answer to a later request. (A paste asks for Unicode text, then
 // for narrow text: the second request may still bring the timely answer.)
 TEST_F(DesktopClipboardTest, ALateAnswerIsNotTakenForTheNextOne) {
+  DesktopClipboard::set_machine_share(&quiet);
   for (size_t piece : {size_t{0}, size_t{1000}}) {
     SCOPED_TRACE(piece ? "in pieces" : "at once");
     const std::string late = text_of_size(5'000, 'l');
@@ -314,9 +321,27 @@ TEST_F(DesktopClipboardTest, ALateAnswerIsNotTakenForTheNextOne) {
   }
 }
 
+// On a machine busier than its cores an answer that comes later than both of a paste's
+// questions would wait on a quiet machine is waited for: a program that is slow because it gets
+// little of a processor is not taken for one that does not answer.
+TEST_F(DesktopClipboardTest, OnABusyMachineASlowAnswerIsWaitedFor) {
+  DesktopClipboard::set_machine_share(&busy);
+  for (size_t piece : {size_t{0}, size_t{1000}}) {
+    SCOPED_TRACE(piece ? "in pieces" : "at once");
+    const std::string slow = text_of_size(5'000, 'b');
+    IncrementalOwner owner(display_.name(), {slow},
+                           {.piece = piece, .first_answer_after = std::chrono::milliseconds(7000)});
+    ASSERT_TRUE(another_copy_seen());
+    std::optional<std::string> got = pasted();
+    ASSERT_TRUE(got.has_value()) << "the slow answer was given up";
+    EXPECT_TRUE(*got == slow);
+  }
+}
+
 // Another program that asks for the program's large text and stops taking the pieces half-way
 // (it hangs, or has gone) is let go: the program stops watching its window and keeps no transfer.
 TEST_F(DesktopClipboardTest, ARequestorThatStopsTakingPiecesIsLetGo) {
+  DesktopClipboard::set_machine_share(&quiet);
   const std::string ours = text_of_size(1u << 20, 'o');
   ASSERT_TRUE(ui::open_clipboard(kNullHandle));
   ASSERT_TRUE(ui::empty_clipboard());

@@ -27,6 +27,7 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/present/DesktopClipboard.h"
 #include "platform/present/testsupport/DesktopDriver.h"
+#include "platform/present/testsupport/DragSource.h"
 #include "platform/ui/Clipboard.h"
 
 // Last: the X headers define short macros (None, Bool, Status) that clash with other headers.
@@ -40,6 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::Clock;
+using testsupport::DragSource;
 using testsupport::kPatience;
 using testsupport::on_path;
 using testsupport::OtherProgramCopies;
@@ -198,88 +200,11 @@ class DesktopDisplayTest : public ::testing::Test {
   // Another program (a file manager) drags files to the screen point and drops them there, with
   // the desktop's drag-and-drop messages; true when the window there took them.
   bool drop_files_at(int screen_x, int screen_y, const std::vector<std::string>& paths) {
-    Display* d = x();
-    auto atom = [&](const char* name) { return XInternAtom(d, name, False); };
-    Atom aware = atom("XdndAware"), selection = atom("XdndSelection"),
-         uri_list = atom("text/uri-list");
-    Window root = DefaultRootWindow(d), target = 0, child = 0;
-    int tx = 0, ty = 0;
-    XTestFakeMotionEvent(d, -1, screen_x, screen_y, CurrentTime);
-    XTranslateCoordinates(d, root, root, screen_x, screen_y, &tx, &ty, &child);
-    target = child;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (!target ||
-        XGetWindowProperty(d, target, aware, 0, 1, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) != Success ||
-        count == 0) {
-      if (data) XFree(data);
-      return false;
-    }
-    XFree(data);
-    Window source = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(d, selection, source, CurrentTime);
-    auto send = [&](const char* message, long l1, long l2, long l3, long l4) {
-      XEvent e{};
-      e.xclient.type = ClientMessage;
-      e.xclient.window = target;
-      e.xclient.message_type = atom(message);
-      e.xclient.format = 32;
-      e.xclient.data.l[0] = static_cast<long>(source);
-      e.xclient.data.l[1] = l1;
-      e.xclient.data.l[2] = l2;
-      e.xclient.data.l[3] = l3;
-      e.xclient.data.l[4] = l4;
-      XSendEvent(d, target, False, NoEventMask, &e);
-      XFlush(d);
-    };
-    std::string uris;
-    for (const std::string& p : paths) uris += "file://" + p + "\r\n";
-    send("XdndEnter", 5L << 24, static_cast<long>(uri_list), 0, 0);
-    send("XdndPosition", 0, (static_cast<long>(screen_x) << 16) | screen_y, CurrentTime,
-         static_cast<long>(atom("XdndActionCopy")));
-    bool accepted = false, dropped = false, finished = false;
-    auto deadline = Clock::now() + kPatience;
-    while (!finished && Clock::now() < deadline) {
-      if (!XPending(d)) {
-        pollfd p{ConnectionNumber(d), POLLIN, 0};
-        ::poll(&p, 1, 50);
-        continue;
-      }
-      XEvent e;
-      XNextEvent(d, &e);
-      if (e.type == ClientMessage && e.xclient.message_type == atom("XdndStatus")) {
-        accepted = (e.xclient.data.l[1] & 1) != 0;
-        if (accepted && !dropped) {
-          send("XdndDrop", 0, CurrentTime, 0, 0);
-          dropped = true;
-        } else if (!accepted) {
-          send("XdndLeave", 0, 0, 0, 0);
-          break;
-        }
-      } else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndFinished")) {
-        finished = true;
-      } else if (e.type == SelectionRequest && e.xselectionrequest.selection == selection) {
-        const XSelectionRequestEvent& r = e.xselectionrequest;
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = r.requestor;
-        reply.xselection.selection = r.selection;
-        reply.xselection.target = r.target;
-        reply.xselection.time = r.time;
-        reply.xselection.property = r.property;
-        XChangeProperty(d, r.requestor, r.property, uri_list, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(uris.data()),
-                        static_cast<int>(uris.size()));
-        XSendEvent(d, r.requestor, False, NoEventMask, &reply);
-        XFlush(d);
-      }
-    }
-    XDestroyWindow(d, source);
-    XFlush(d);
-    return accepted && finished;
+    std::optional<unsigned long> target = DragSource::drop_target_at(x(), screen_x, screen_y);
+    if (!target) return false;
+    DragSource source(x(), *target);
+    source.enter_and_move(screen_x, screen_y);
+    return source.drop(paths);
   }
 
   // What the desktop's clipboard holds as the target, as another program pastes it.
@@ -853,8 +778,9 @@ TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
     fs::remove_all(pictures());
     setup.program_pictures = pictures();
     Program program(c.path, display_.name(), setup);
-    if (std::string(c.path) == KORVATH_PROGRAM_PATH)
+    if (std::string(c.path) == KORVATH_PROGRAM_PATH) {
       ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
+    }
     Place main;
     ASSERT_TRUE(eventually([&] {
       auto found = window_titled(c.title);
