@@ -277,3 +277,9 @@ VDlgSplashScreen* ShowAboutWindow(bool viewer_form) {
 }
 
 int OpenAboutWindowCount() { return static_cast<int>(open_about_windows().size()); }
+
+void CloseAboutWindows() {
+  // Closing moves a box from the open list to the closed one.
+  while (!open_about_windows().empty()) open_about_windows().back()->Close();
+  closed_about_windows().clear();
+}

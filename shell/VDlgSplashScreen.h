@@ -71,6 +71,7 @@ class VDlgSplashScreen : public plat::fw::Wnd {
   void OnKillFocus(plat::Handle new_focus);
   void CreateButtons();
   void Close();
+  friend void CloseAboutWindows();
 
   bool about_form_ = false;
   bool viewer_form_ = false;
@@ -98,3 +99,6 @@ std::shared_ptr<VDlgSplashScreen> ShowSplashWindow();
 VDlgSplashScreen* ShowAboutWindow(bool viewer_form = false);
 // The About boxes open now.
 int OpenAboutWindowCount();
+// Closes every About box still open and frees them: the program ends with no box of its own
+// left on the screen.
+void CloseAboutWindows();

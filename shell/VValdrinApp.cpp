@@ -288,6 +288,8 @@ bool VValdrinApp::is_idle_message(const plat::ui::Message& m) {
 // ---------------------------------------------------------------- the shared exit step
 
 int32_t VValdrinApp::exit_instance() {
+  // An About box nobody closed goes with the program.
+  CloseAboutWindows();
   ReleaseSingletons();
   Trace("singletons released");
   meshes_.clear();

@@ -33,6 +33,7 @@
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
+#include "platform/fw/DocTemplate.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/MdiFrame.h"
 #include "platform/fw/RuntimeClass.h"
@@ -52,6 +53,7 @@
 #include "shell/VReportVisualClock.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinApp.h"
+#include "views/VDlgNonModal.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VProgressStatusBar.h"
@@ -959,6 +961,20 @@ void VValdrinViewerDoc::OnFileSaveAs() {
 }
 
 void VValdrinViewerDoc::OnCloseDocument() {
+  // The report's editors close with it, as Cancel closes them, and so do those of folders that
+  // no other open report holds any more.
+  VDlgNonModal::CloseEditorsIn([this](const VTreeNode* top) {
+    if (top == GetRoot()) return true;
+    if (VValdrinApp* app = VValdrinApp::GetApp()) {
+      for (const auto& doc_template : app->doc_templates()) {
+        for (const auto& document : doc_template->documents()) {
+          auto* report = dynamic_cast<VValdrinViewerDoc*>(document.get());
+          if (report != nullptr && report != this && report->GetRoot() == top) return false;
+        }
+      }
+    }
+    return true;
+  });
   // The data bar lets the report's pages go before the report does.
   if (VMainFrame* main = main_frame()) {
     if (VTreeDialogbar* bar = main->GetTreeDialogbar()) bar->RemoveSourceTab(this);

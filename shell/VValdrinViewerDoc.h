@@ -281,7 +281,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   VDataRTF* AddTextData(VRef<VDataRTF> text, bool show) override;
   // "Add Text Pane": a new text object (in a presentation, the report's own text kept in the
   // report), shown with show.
-  VDataRTF* NewTextData(bool show);
+  VDataRTF* NewTextData(bool show) override;
   // "Text Caret": the caret of every text pane, and of those made later, shown or hidden.
   void ShowTextCaret(bool show);
   bool IsTextCaretShown() const { return text_caret_shown_; }

@@ -112,6 +112,10 @@ class IReportDocument : public VDataSource, public IStreamDocument {
   // The text object the report ends up using: one of the same name already in "Text Files",
   // else the given one, added there; with show a text pane shows it.
   virtual VDataRTF* AddTextData(VRef<VDataRTF> text, bool show) = 0;
+  // A new text object named after the text panes ("Text Pane1.rtf", ...) added to "Text Files"
+  // (in a presentation the report's own text, held in the report); null when there is no folder
+  // for it.
+  virtual VDataRTF* NewTextData(bool show) = 0;
   // Every text view shows the current values of its text fields.
   virtual void UpdateTextFields() = 0;
   // Selects the link's run in the text pane and keeps it as the link's place; false when the

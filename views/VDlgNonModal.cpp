@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "datamodel/VHint.h"
+#include "datamodel/VTreeNode.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -26,6 +27,20 @@ VDlgNonModal::VDlgNonModal(VDataBarElement* element, VTreeNode* node, uint32_t d
     : plat::dlg::Dialog(dialog_id, parent), element_(element), node_(node) {}
 
 VDlgNonModal::~VDlgNonModal() = default;
+
+VTreeNode* VDlgNonModal::GetNode() const { return static_cast<VTreeNode*>(node_.get()); }
+
+void VDlgNonModal::CloseEditorsIn(const std::function<bool(const VTreeNode* top)>& picks) {
+  std::vector<VDlgNonModal*> picked;
+  for (const auto& editor : OpenEditors()) {
+    VTreeNode* top = editor->GetNode();
+    while (top != nullptr && top->GetParent() != nullptr) top = top->GetParent();
+    if (picks(top)) picked.push_back(editor.get());
+  }
+  for (VDlgNonModal* editor : picked) {
+    if (!editor->closing_) editor->Close(false);
+  }
+}
 
 bool VDlgNonModal::Create() {
   if (!create()) return false;
@@ -101,7 +116,7 @@ bool VDlgNonModal::on_command(uint32_t id, uint16_t code, plat::Handle control) 
 void VDlgNonModal::EndEditing(bool ok) {
   if (!element_) return;
   if (ok) {
-    element_->EndEdit(reinterpret_cast<intptr_t>(node_), 0);
+    element_->EndEdit(reinterpret_cast<intptr_t>(GetNode()), 0);
     return;
   }
   if (IsNewElement()) {
@@ -109,7 +124,7 @@ void VDlgNonModal::EndEditing(bool ok) {
     element_->SetEditor(nullptr);
     return;
   }
-  element_->EndEdit(reinterpret_cast<intptr_t>(node_), changed_ || applied_ ? 1 : 0);
+  element_->EndEdit(reinterpret_cast<intptr_t>(GetNode()), changed_ || applied_ ? 1 : 0);
 }
 
 void VDlgNonModal::Close(bool ok) {
@@ -122,6 +137,7 @@ void VDlgNonModal::Close(bool ok) {
   }
   EndEditing(ok);
   element_.reset();
+  node_.reset();
   auto& open = OpenEditors();
   const auto found = std::find_if(open.begin(), open.end(),
                                   [this](const auto& editor) { return editor.get() == this; });

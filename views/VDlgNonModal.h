@@ -15,6 +15,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "datamodel/VDataBarElement.h"
@@ -46,13 +47,17 @@ class VDlgNonModal : public plat::dlg::Dialog, public IElementEditor {
   // The editors open now, oldest first.
   static size_t OpenCount();
   static VDlgNonModal* GetOpen(size_t index);
+  // Closes, as Cancel does, every open editor whose node lies in a tree that `picks` chooses
+  // (by the tree's topmost folder): a report's editors go with the report, so that none
+  // outlives the data it edits or the program.
+  static void CloseEditorsIn(const std::function<bool(const VTreeNode* top)>& picks);
 
   // Reads the controls; when that succeeds and something changed, the element is told (45,
   // then 48) and the change counts as applied. True when the element was told.
   virtual bool Apply();
 
   VDataBarElement* GetElement() const { return element_.get(); }
-  VTreeNode* GetNode() const { return node_; }
+  VTreeNode* GetNode() const;
   bool IsChanged() const { return changed_; }
   bool IsApplied() const { return applied_; }
   // True from OK or Cancel on: the controls' last notifications while the window goes are not
@@ -82,7 +87,8 @@ class VDlgNonModal : public plat::dlg::Dialog, public IElementEditor {
   void EnablePreview(bool enable);
 
   VRef<VDataBarElement> element_;
-  VTreeNode* node_ = nullptr;
+  // Held while the editor is open: a folder deleted meanwhile stays whole until the editor goes.
+  VRef<VDataBarElement> node_;
   bool changed_ = false;
   bool applied_ = false;
   bool closing_ = false;

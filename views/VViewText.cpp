@@ -639,6 +639,12 @@ void VViewText::OnBackgroundColour() {
 void VViewText::OnSaveAsRtfFile() {
   if (text_data_ == nullptr) return;
   text_data_->SetTextHeld(!text_data_->IsTextHeld());
+  // The report's own text stays the report's: the pane goes on with a text object of its own,
+  // which the pane's words are saved into.
+  IReportDocument* report = GetReport();
+  if (report != nullptr && text_data_ == report->GetReportTextData()) {
+    if (VDataRTF* made = report->NewTextData(false)) SetTextData(made);
+  }
   LoadSaveTextData(text_data_.get(), true, true, false);
 }
 

@@ -463,6 +463,8 @@ bool VViewWorkspace::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandStat
       case kCommandAlignZ:
       case kCommandTurn:
       case kCommandCopy:
+      case kCommandSetViewTitle:
+      case kCommandCreateViewpointLink:
         state->enable(true);
         return true;
       case kCommandDetachCamera:

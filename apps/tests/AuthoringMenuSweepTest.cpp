@@ -39,6 +39,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"
@@ -57,13 +58,15 @@ namespace ui = plat::ui;
 
 class AuthoringMenuSweepTest : public SweepFixture {};
 
-// Held back from the runs until the program's end closes every window again: after the full
-// sweep 247 windows are still there when the program ends (run it with
-// --gtest_also_run_disabled_tests; every menu item passes its checks).
-TEST_F(AuthoringMenuSweepTest, DISABLED_EveryMenuItemIsAnsweredAndDoesWhatItSays) {
+// After the sweep the program ends, and no window of its own is left behind: the editors the
+// data bar opened, the About box and the pane prompts all go with it.
+TEST_F(AuthoringMenuSweepTest, EveryMenuItemIsAnsweredAndDoesWhatItSays) {
   plat::prompt::ScopedProvider answers(provider_);
   MissedLookups missed;
   StartAuthoring();
+  // The walking trial's foot markers, for its temporal parameters.
+  VPreferences::Instance().left_foot_marker = "LFT1";
+  VPreferences::Instance().right_foot_marker = "RFT1";
   MenuSweep sweep(provider_, {home().path()}, [this] { return ReportsPrint(*app_); });
   sweep.set_quiet(kAuthoringUnhandled, kAuthoringNoEffect);
   sweep.set_expected(kAuthoringExpected);
@@ -153,6 +156,15 @@ TEST_F(AuthoringMenuSweepTest, DISABLED_EveryMenuItemIsAnsweredAndDoesWhatItSays
   }
   provider_.answer_no();
   StopProgram();
+
+  // Every window the program made is gone with it: one left behind is a window a person sees.
+  std::map<std::string, int> left;
+  for (plat::Handle window : ui::top_level_windows()) {
+    ++left[ui::window_class_name(window) + " \"" + ui::window_text(window) + "\""];
+  }
+  for (const auto& [window, count] : left) {
+    ADD_FAILURE() << count << " left after the program ended: " << window;
+  }
 
   for (const std::string& lookup : missed.seen()) {
     if (kAuthoringMissedLookups.count(lookup) == 0)

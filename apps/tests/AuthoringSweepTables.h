@@ -25,19 +25,16 @@ inline const std::set<uint32_t> kCopies = {57634, 33293, 33265};
 inline const std::map<uint32_t, std::string> kNotChosen = {
     {57665, "Exit ends the program the sweep runs in"},
     {kPresentationMode, "takes the menu bar away, so that the rest of the bar cannot be swept"},
-    // Not mended yet: the pane prompt they leave waiting for a click outlives the program.
-    {32775, "open: the pane prompt of Move is left over when the program ends"},
-    {32777, "open: the pane prompt of Remove is left over when the program ends"},
-    {57664, "open: the About window is left over when the program ends"},
 };
 
 inline const std::vector<QuietItem> kAuthoringUnhandled = {
-    {"report menu bar, graph", 57635, "open: the graph offers Cut, and no handler takes it"},
-    {"report menu bar, text", 32817, "open: the text pane offers Create Local Link, unanswered"},
-    {"report menu bar, workspace", 33177, "open: greyed, no handler while the workspace is empty"},
-    {"report menu bar, workspace", 33163, "open: greyed, no handler while the workspace is empty"},
     {"menu bar", 32817,
      "always offered; the active pane makes the link, and with no report open there is none"},
+    {"report menu bar, text", 32817,
+     "always offered; the text pane makes its links with Create Text Link and answers no other"},
+    // A selected trace copies its data and has its graph remove it, then leaves the command to
+    // the rest of the routing, where nothing takes it.
+    {"report menu bar, graph", 57635, "the traces cut themselves and leave the command unanswered"},
     // The report frames open maximised, one at a time in front; nothing arranges them yet.
     {"", 57650, "the report frames are not arranged yet: the item stays greyed"},
     {"", 57651, "the report frames are not arranged yet: the item stays greyed"},
@@ -64,26 +61,32 @@ inline const std::vector<QuietItem> kAuthoringNoEffect = {
     {"time bar", 37100, "the context uses the only normalisation scheme there is already"},
     {"object VDataTimeDoubles", 36750,
      "the channel takes the context; the report is marked changed already, no pane shows it"},
-    // Not mended yet: chosen here they change nothing a person can see.
-    {"folder VTreeNode 27", 33195, "open: the time bar shows no change for the trial's contexts"},
-    {"folder VEventContext 28", 32850, "open: the time bar shows no change for the context"},
-    {"folder VTreeNode 5", 33136, "open: the trial's temporal parameters show no change"},
-    {"object VDataRTF", 32844, "open: the report's own text inserted into its own pane"},
-    {"menu bar", 33004, "open: with no report open it changes nothing the sweep can see"},
-    {"", 33312, "open: a graph without a normalised context shows no change"},
-    {"", 33353, "open: a graph without a normalised context shows no change"},
-    {"report menu bar, graph", 33276, "open: the menu bar's Select All shows no selection"},
+    {"folder VTreeNode 27", 33195,
+     "the trial's Display Contexts, chosen before, shows the folder's two contexts already"},
+    {"folder VEventContext 28", 32850,
+     "the trial's Display Contexts, chosen before, shows the context in the time bar already"},
+    {"object VDataRTF", 32844,
+     "the report's own text, its only one, shows in the text pane already"},
+    {"menu bar", 33004, "with no report open there is nothing to average"},
+    {"folder VTreeNode 10", 33304,
+     "only the Calculated folder writes the script; on a folder inside it the item writes nothing"},
+    {"", 33312, "the graph shows no event context: the colours' source shows only in the check"},
+    {"", 33353, "the graph shows no event context: the colours' source shows only in the check"},
+    {"report menu bar, graph", 33276,
+     "the graph pane's own Select All selected every trace already"},
+    {"", 33037,
+     "the first use keeps the link pending: only the item's check shows it until the next"},
+    {"", 33281,
+     "the pane's text (the one Add Text Pane made) is kept in the report from now on: only the "
+     "item's check shows it"},
+    // Not mended yet.
+    {"report menu bar, workspace", 57643, "open: Undo after the sweep's commands shows no change"},
     {"", 33280, "the export's protection shows only in the item's check and the next export"},
-    {"", 57643, "open: Undo after the sweep's commands shows no change"},
     {"", 33335, "the link choice shows only in the item's check and the next viewpoint link"},
-    {"", 33037, "open: no text link is made from the text pane without a selection"},
     {"", 32822, "an empty selection takes the format for the next typed text only"},
     {"", 32824, "an empty selection takes the format for the next typed text only"},
     {"", 32825, "an empty selection takes the format for the next typed text only"},
     {"", 32827, "the text pane's paragraph is left aligned already"},
-    {"", 33281, "open: saving the text as RTF asks nothing and writes nothing here"},
-    {"folder VTreeNode 10", 33304,
-     "open: offered on the folders in a Calculated folder; only the Calculated folder exports"},
 };
 
 // Menus by the folder's class and element type, or the object's class.

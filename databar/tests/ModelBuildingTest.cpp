@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "resources/ModelBuildingResources.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -234,6 +236,32 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   auto* read_muscle = dynamic_cast<VDataMuscle*>(root->FindData("Rectus", false, true));
   ASSERT_NE(read_muscle, nullptr);
   EXPECT_EQ(read_muscle->GetWrapObjects(), std::vector<VDataWrapObject*>{read_wrap});
+}
+
+// Editors left open go with their report: closing it closes them as Cancel does, so that no
+// editor outlives the data it edits, and the new element they were making is not placed.
+TEST_F(ModelBuildingTest, EditorsLeftOpenCloseWithTheirReport) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Open");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* subject = AddFolder(trial, "Jane", et::kSubjectData);
+  VTreeNode* calculated = AddFolder(subject, "Calculated", et::kCalculated);
+  AddFolder(subject, "Muscle Set", et::kMuscleSet);
+  Bar()->UpdateSource(report, nullptr, true);
+  Choose(calculated, ids::kCommandAddVirtualMarker);
+  Choose(subject->FindNodeOfType(et::kMuscleSet), ids::kCommandAddMuscle);
+  ASSERT_EQ(VDlgNonModal::OpenCount(), 2u);
+  std::vector<plat::Handle> windows;
+  for (size_t i = 0; i < VDlgNonModal::OpenCount(); ++i)
+    windows.push_back(VDlgNonModal::GetOpen(i)->handle());
+
+  report->set_modified(false);
+  app_->close_all_documents();
+  plat::ui::pump_pending();
+  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+  for (plat::Handle window : windows) EXPECT_FALSE(plat::ui::is_window(window));
 }
 
 }  // namespace

@@ -228,6 +228,29 @@ TEST_F(TextPaneTest, ATextFileNameFromTheReportStaysInsideTheReportFolder) {
   }
 }
 
+// "Save Text as RTF file" on the pane that shows the report's own text: the report keeps its
+// own text, and the pane goes on with a text object of its own in "Text Files", whose file holds
+// the pane's words.
+TEST_F(TextPaneTest, SavingTheReportsOwnTextAsAFileGivesThePaneATextOfItsOwn) {
+  NewReport();
+  VDataRTF* own = Report()->GetReportTextData();
+  // The pane shows the report's own text, as it does once the report was opened again.
+  TextView()->SetTextData(own);
+  Type("Gait notes");
+
+  Command(VViewText::kCommandSaveAsRtfFile);
+  VDataRTF* made = TextView()->GetTextData();
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, own);
+  EXPECT_EQ(made->GetName(false), "Text Pane 1.rtf");
+  EXPECT_EQ(made->GetParent(), own->GetParent());
+  EXPECT_FALSE(made->IsTextHeld());
+  std::ifstream file(folder_ + "/Text Pane 1.rtf");
+  const std::string written((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(written.find("Gait notes"), std::string::npos);
+  EXPECT_EQ(Report()->GetReportTextData(), own);
+}
+
 // A text given back to its file keeps the words it held until they are replaced; when its file
 // cannot be read, those words are no source for the pane: "File corrupted!!!" and the pane keeps
 // what it shows.
