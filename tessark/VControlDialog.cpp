@@ -1,5 +1,6 @@
 #include "tessark/VControlDialog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ namespace {
 
 namespace ctl = plat::ctl;
 namespace st = plat::res::style;
+
+// "<id>.tabs": the tab stops of a list's entries, in dialog units, separated by ",".
+constexpr std::string_view kTabsSuffix = ".tabs";
 
 // The control id a field names, and what follows the digits.
 bool ParseFieldName(std::string_view name, int32_t& id, std::string_view& rest) {
@@ -85,11 +89,22 @@ VControlDialog::VControlDialog(uint32_t template_id, plat::prompt::FieldMap& fie
       m_fields(fields),
       m_caption(std::move(caption)),
       m_onSelect(std::move(on_select)) {
-  // A caption given replaces the template's before the window is made.
-  if (!m_caption.empty() && dialog_template() != nullptr) {
+  // A caption given replaces the template's before the window is made, and a list given tab
+  // stops expands the tabs of its entries.
+  if (dialog_template() != nullptr) {
     plat::res::DialogTemplate copy = *dialog_template();
-    copy.caption = m_caption;
-    set_template(copy);
+    bool changed = false;
+    if (!m_caption.empty()) {
+      copy.caption = m_caption;
+      changed = true;
+    }
+    for (plat::res::DialogControl& c : copy.controls) {
+      if (IsClass(c, "ListBox") && m_fields.get(std::to_string(c.id) + std::string(kTabsSuffix))) {
+        c.style |= ctl::lbs::kUseTabStops;
+        changed = true;
+      }
+    }
+    if (changed) set_template(copy);
   }
   if (const plat::res::DialogControl* two = ControlOfId(plat::dlg::kIdCancel);
       two != nullptr && IsPushButton(*two) && two->text != "Cancel")
@@ -128,6 +143,19 @@ void VControlDialog::Fill() {
                                reinterpret_cast<plat::ui::LParam>(line.c_str()));
     } else if (rest == plat::prompt::kFieldEnabledSuffix) {
       plat::ui::enable_window(window, value != "0");
+    } else if (rest == kTabsSuffix && IsClass(*c, "ListBox")) {
+      std::vector<int32_t> stops;
+      for (std::string_view list = value; !list.empty();) {
+        const size_t comma = std::min(list.find(','), list.size());
+        int32_t stop = 0;
+        const std::string_view number = list.substr(0, comma);
+        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), stop);
+        if (ec == std::errc() && stop > 0) stops.push_back(stop);
+        list.remove_prefix(std::min(comma + 1, list.size()));
+      }
+      plat::ui::send_message(window, ctl::lb::kSetTabStops,
+                             static_cast<plat::ui::WParam>(stops.size()),
+                             reinterpret_cast<plat::ui::LParam>(stops.data()));
     }
   }
   for (const std::string& name : m_fields.names()) {

@@ -2,10 +2,11 @@
 // The control's dialogs, shown from their templates in the control's resources. A dialog's
 // values travel as fields named by control id: "<id>" is an edit's or a static's text, a check
 // box's or radio button's "0"/"1", a list or combo box's chosen entry; "<id>.items" lists a list
-// or combo box's entries, one a line; "<id>.enabled" of "0" greys the control. Every push button
-// ends the dialog with its id, and so does a double click in a list (with OK); the controls'
-// values are read back into the fields unless the dialog was cancelled. Where a dialog's button 2
-// is not a Cancel (the search's "Continue Search"), Escape and the close box end it with
+// or combo box's entries, one a line; "<id>.enabled" of "0" greys the control; "<id>.tabs" gives a
+// list's tab stops in dialog units, separated by "," (its entries' tabs then lead to them). Every
+// push button ends the dialog with its id, and so does a double click in a list (with OK); the
+// controls' values are read back into the fields unless the dialog was cancelled. Where a dialog's
+// button 2 is not a Cancel (the search's "Continue Search"), Escape and the close box end it with
 // kDismissed instead.
 //
 // VProgress is the modeless progress window of a long walk (template 28): its counter shows the

@@ -16,6 +16,10 @@ namespace {
 
 namespace ids = resources::control_ids;
 
+// The steps' list shows its columns at tab stops: the step's mark, then its name over half the
+// list's width, its node type and its repetitions over a quarter each.
+constexpr const char* kStepColumns = "12,100,150";
+
 std::vector<std::string> ValueLines(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -83,6 +87,7 @@ int VDlgProtocolSelection::DoModal() {
     const std::vector<std::string> lines = Rows();
     plat::prompt::FieldMap fields{
         {"569.items", rows},
+        {"569.tabs", kStepColumns},
         {"569", has_row ? lines[static_cast<size_t>(selected)] : std::string()},
         {"572", StepDisplay(has_row ? selected : -1)},
         {"581", has_row ? m_steps[static_cast<size_t>(selected)].webLink : std::string()}};

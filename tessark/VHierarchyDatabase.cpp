@@ -296,6 +296,8 @@ int32_t VHierarchyDatabase::LoadDefinitions() {
 
   m_rootFile = paths::Native(VTessarkPreferences::Get().CurrentPath());
   m_userName = CurrentUserName();
+  m_headerNames = {Key(ids::kKeyType), Key(ids::kKeySortBy), Key(ids::kKeyParent),
+                   Key(ids::kSectionNodeInformation)};
   if (m_rootFile.empty()) return 0;
 
   if (!CanRead(m_rootFile)) {
@@ -697,10 +699,14 @@ std::string VHierarchyDatabase::ReadNodeHeader(const std::string& path, SItemInf
   // The header's keys, each the first of its name in the first [Node Information], in one pass
   // over the text (every node of a level is read so when the level is built).
   enum { kType, kReference, kHasChild, kSortBy, kArchive, kParent, kKeys };
-  const std::string names[kKeys] = {Key(ids::kKeyType),   "Reference", "HASCHILD",
-                                    Key(ids::kKeySortBy), "ARCHIVE",   Key(ids::kKeyParent)};
+  if (m_headerNames.section.empty()) {
+    m_headerNames = {Key(ids::kKeyType), Key(ids::kKeySortBy), Key(ids::kKeyParent),
+                     Key(ids::kSectionNodeInformation)};
+  }
+  const std::string_view names[kKeys] = {m_headerNames.type,   "Reference", "HASCHILD",
+                                         m_headerNames.sortBy, "ARCHIVE",   m_headerNames.parent};
   std::optional<std::string_view> found[kKeys];
-  const std::string section = Key(ids::kSectionNodeInformation);
+  const std::string_view section = m_headerNames.section;
   bool inside = false;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);

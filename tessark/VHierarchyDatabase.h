@@ -288,4 +288,10 @@ class VHierarchyDatabase {
   int32_t m_widestInformation = 0;
   plat::Handle m_window = plat::kNullHandle;
   std::string m_openNodeKey;
+  // The names of the header's keys and section, read from the resources once per load rather
+  // than once per node file: TYPE, SORTBY, PARENT, and the section's name.
+  struct HeaderNames {
+    std::string type, sortBy, parent, section;
+  };
+  HeaderNames m_headerNames;
 };

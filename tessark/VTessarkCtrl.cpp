@@ -7,6 +7,7 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
 #include "platform/store/AppProfile.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/Registry.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -237,6 +238,10 @@ void VTessarkCtrl::DestroyControlWindow() {
   // files as their records go.
   m_db.StopWatcher();
   if (ctl::TreeView* tree = Tree()) {
+    // Each node file whose keys change is replaced whole by a rename as its record goes; the
+    // disk is flushed once when the last has gone, so that a crash right after the close loses
+    // none of them, without a flush of the disk for each file.
+    plat::store::FlushBatch flush;
     const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
     if (first != 0) DeleteItemTree(first, false);
   }
@@ -256,6 +261,7 @@ void VTessarkCtrl::DestroyControlWindow() {
   m_frame = plat::kNullHandle;
   m_scrollBar = plat::kNullHandle;
   m_pending.clear();
+  m_keptListings.clear();
   m_records.clear();
 }
 
@@ -282,6 +288,7 @@ void VTessarkCtrl::DeleteRecord(SItemInfo* node) {
   m_records.erase(found);
   std::erase(m_pending, owned.get());
   m_columnText.erase(owned->id);
+  if (!owned->folderName.empty()) ForgetKeptListing(owned->folder);
   if (m_topNode == owned.get()) m_topNode = nullptr;
   m_db.DestroyNode(std::move(owned));
 }

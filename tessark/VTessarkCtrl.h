@@ -568,6 +568,17 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // stem holds a "." or a wildcard.
   std::optional<std::vector<const plat::files::FolderEntry*>> LevelEntriesOf(
       const std::string& folder, const std::string& stem);
+  struct LevelListing;
+  // A folder's listing, with the folder's identity and change time taken just before it when
+  // stamped; nothing when the folder cannot be read.
+  std::shared_ptr<LevelListing> ListLevel(const std::string& folder, bool stamped);
+  // Lists a folder node's own folder and keeps the listing for its first level.
+  void KeepOwnListing(const std::string& folder);
+  // The kept listing of a folder while the folder is unchanged since, given up unless it is to be
+  // left kept (a look at whether the folder has children); nothing otherwise.
+  std::shared_ptr<LevelListing> TakeKeptListing(const std::string& folder, bool leave_kept);
+  // Drops the kept listing of a folder (a path with or without its final "/").
+  void ForgetKeptListing(std::string folder);
   void LoadSymbols();
   SItemInfo* NearestLockable(SItemInfo* node) const;
   SItemInfo* FindPotentialParentOfType(const VTessarkNode* type, Item start) const;
@@ -583,8 +594,10 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // The node files of marked nodes whose items went while their levels were built again.
   std::unordered_set<std::string> m_keptMarks;
   // While a level is built: its folder's listing.
-  struct LevelListing;
   LevelListing* m_level = nullptr;
+  // The own folders of folder nodes whose levels are not built yet, listed when their node files
+  // were sought, by folder path (ending in "/"): each folder is listed once for both.
+  std::unordered_map<std::string, std::shared_ptr<LevelListing>> m_keptListings;
   SItemInfo* m_topNode = nullptr;
   Item m_activeItem = 0;
   Item m_lastCreatedItem = 0;

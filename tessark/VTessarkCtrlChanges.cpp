@@ -92,6 +92,7 @@ void VTessarkCtrl::CloseHierarchy() {
     DeleteItemTree(first, false);
   m_topNode = nullptr;
   m_columnText.clear();
+  m_keptListings.clear();
   m_db.ReleaseDatalink();
   // The tree lets go of the symbols before they go.
   plat::ui::send_message(m_window, ctl::tvm::kSetImageList, ctl::tvsil::kNormal, 0);
@@ -212,6 +213,9 @@ void VTessarkCtrl::OnChange() {
 
   const Item item = LookUpItemByPath(full, ctl::tvi::kRoot);
   const std::string parent_path = paths::FolderPart(full);
+  // A folder listed ahead of its level is listed again when the level is built.
+  ForgetKeptListing(parent_path);
+  if (folder) ForgetKeptListing(full);
   Item folder_item = LookUpItemByPath(parent_path.size() > 1 && parent_path.back() == '/'
                                           ? parent_path.substr(0, parent_path.size() - 1)
                                           : parent_path,

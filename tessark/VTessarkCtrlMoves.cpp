@@ -52,6 +52,8 @@ void VTessarkCtrl::BuildChildren(Item item) {
   const SItemInfo* node = NodeOfItem(item);
   if (item != ctl::tvi::kRoot && (node == nullptr || node == m_topNode || node->folderName.empty()))
     return;
+  // A level built again is read afresh.
+  if (node != nullptr) ForgetKeptListing(m_db.GetNodeFolder(node));
   BuildTree(item, false);
 }
 
@@ -70,10 +72,17 @@ bool VTessarkCtrl::RenameNodeItem(SItemInfo* node, const std::string& name, Item
   data.text = label.data();
   plat::ui::send_message(m_window, ctl::tvm::kSetItem, 0, reinterpret_cast<intptr_t>(&data));
   const bool expanded = (tree->state(item) & ctl::tvis::kExpanded) != 0;
+  // An active node below the renamed one is found again by its place once the level is read
+  // again from the renamed folder.
+  std::string active_below;
+  if (m_activeItem != 0 && m_activeItem != item) active_below = ItemTextPath(item, m_activeItem);
   if (const Item child = tree->next(item, ctl::tvgn::kChild)) {
+    if (!active_below.empty()) m_activeItem = 0;
     DeleteItemTree(child, false);
     BuildChildren(item);
     if (expanded) tree->expand(item, ctl::tve::kExpand, false);
+  } else {
+    active_below.clear();
   }
   if (node->type != nullptr && node->type->GetStereotype() == "TRIAL") {
     RewriteValuePrefix(node, "CAMERACALIBRATION", old_name, name);
@@ -81,6 +90,13 @@ bool VTessarkCtrl::RenameNodeItem(SItemInfo* node, const std::string& name, Item
   }
   m_columnText.erase(node->id);
   InvalidateNode(item);
+  // The active node's path changed with the name: the host is told it again, as for a rename
+  // heard on disk, and shows where it lies now.
+  if (!active_below.empty()) {
+    if (const Item again = FindItemByRelativePath(item, active_below)) SetActiveItem(again, true);
+  } else if (item == m_activeItem) {
+    SetActiveItem(item, true);
+  }
   return true;
 }
 

@@ -100,7 +100,9 @@ Item VTessarkCtrl::CreateNodeCore(int32_t type_index, Item start, std::string na
   ctl::TreeView* tree = Tree();
   const VTessarkNode* type = m_db.GetNodeType(type_index);
   if (tree == nullptr || type == nullptr) return 0;
-  SItemInfo* parent = start == 0 ? m_db.GetRoot() : FindPotentialParentOfType(type, start);
+  // Without a start item the place is sought from the database root: only the top type has one
+  // there. A node id that no longer resolves (its tree was loaded again) so makes no node.
+  SItemInfo* parent = FindPotentialParentOfType(type, start == 0 ? ctl::tvi::kRoot : start);
   if (parent == nullptr) return 0;
   const Item parent_item = ItemOfNode(parent);
   if (parent_item == 0) return 0;

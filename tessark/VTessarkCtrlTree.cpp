@@ -1,12 +1,15 @@
 // The control's tree: loading the database, building levels from folders and node files,
 // ordering siblings, child counts and the stored position of the active node.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <ctime>
 #include <map>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/base/AsciiCase.h"
@@ -276,12 +279,84 @@ void VTessarkCtrl::LoadSymbols() {
 // Building levels
 
 struct VTessarkCtrl::LevelListing {
-  const std::string& folder;
-  const std::vector<plat::files::FolderEntry>& entries;
+  std::string folder;
+  std::vector<plat::files::FolderEntry> entries;
   // The places of the entries by their folded text before the first ".", made when first needed.
   std::unordered_map<std::string, std::vector<size_t>> by_title;
-  bool indexed;
+  bool indexed = false;
+  // The folder as it was just before it was listed: a kept listing still holds while the folder
+  // is the same one and nothing was added to it, taken from it or renamed in it since.
+  ino_t inode = 0;
+  int64_t modified_ns = -1;
 };
+
+namespace {
+
+// A folder's time of change is kept in steps of the system's clock tick (whole seconds, or two,
+// on file systems that keep no fractions): a folder changed within a step of now may change again
+// with the same time, and its listing cannot be told from a later one by its time.
+constexpr int64_t kSecondNs = 1'000'000'000;
+constexpr int64_t kSettledNs = 100'000'000;
+constexpr int64_t kSettledWholeSecondsNs = 2 * kSecondNs + kSettledNs;
+
+// The folder's identity and the time its entries last changed; false when it cannot be looked at.
+bool FolderStamp(const std::string& folder, ino_t& inode, int64_t& modified_ns) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  inode = st.st_ino;
+  modified_ns = int64_t{st.st_mtim.tv_sec} * kSecondNs + st.st_mtim.tv_nsec;
+  return true;
+}
+
+bool Settled(int64_t modified_ns) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t settled = modified_ns % kSecondNs == 0 ? kSettledWholeSecondsNs : kSettledNs;
+  return int64_t{now.tv_sec} * kSecondNs + now.tv_nsec - modified_ns >= settled;
+}
+
+}  // namespace
+
+std::shared_ptr<VTessarkCtrl::LevelListing> VTessarkCtrl::ListLevel(const std::string& folder,
+                                                                    bool stamped) {
+  auto level = std::make_shared<LevelListing>();
+  level->folder = folder;
+  if (stamped && !FolderStamp(folder, level->inode, level->modified_ns)) return nullptr;
+  // A folder changed too recently to be told apart by its time is listed again when needed.
+  if (stamped && !Settled(level->modified_ns)) level->modified_ns = -1;
+  auto listed = plat::files::list_folder_kinds(folder + "*");
+  if (!listed) return nullptr;
+  level->entries = std::move(*listed);
+  return level;
+}
+
+void VTessarkCtrl::KeepOwnListing(const std::string& folder) {
+  std::shared_ptr<LevelListing> level = ListLevel(folder, true);
+  if (level) {
+    m_keptListings[folder] = std::move(level);
+  } else {
+    m_keptListings.erase(folder);
+  }
+}
+
+std::shared_ptr<VTessarkCtrl::LevelListing> VTessarkCtrl::TakeKeptListing(const std::string& folder,
+                                                                          bool leave_kept) {
+  const auto found = m_keptListings.find(folder);
+  if (found == m_keptListings.end()) return nullptr;
+  std::shared_ptr<LevelListing> level = found->second;
+  ino_t inode = 0;
+  int64_t modified_ns = 0;
+  const bool same = level->modified_ns >= 0 && FolderStamp(folder, inode, modified_ns) &&
+                    inode == level->inode && modified_ns == level->modified_ns;
+  if (!same || !leave_kept) m_keptListings.erase(found);
+  return same ? level : nullptr;
+}
+
+void VTessarkCtrl::ForgetKeptListing(std::string folder) {
+  if (m_keptListings.empty() || folder.empty()) return;
+  if (folder.back() != '/') folder += '/';
+  m_keptListings.erase(folder);
+}
 
 int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
   ctl::TreeView* tree = Tree();
@@ -311,19 +386,21 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
   }
   const std::string folder = m_db.GetNodeFolder(node);
   // One listing serves both the folder nodes and the files of folderless nodes; it tells each
-  // entry's kind without looking at each one. A folder that cannot be read has no level.
-  const auto listed = plat::files::list_folder_kinds(folder + "*");
-  if (!listed) return 1;
-  const std::vector<plat::files::FolderEntry>& entries = *listed;
+  // entry's kind without looking at each one. A folder node's own folder was listed when its
+  // node file was sought: that listing serves its first level while the folder is unchanged. A
+  // folder that cannot be read has no level.
+  std::shared_ptr<LevelListing> level = TakeKeptListing(folder, probe);
+  if (!level) level = ListLevel(folder, false);
+  if (!level) return 1;
+  const std::vector<plat::files::FolderEntry>& entries = level->entries;
   // The nodes read from this level find their files in this listing rather than listing the
   // folder again each.
-  LevelListing level{folder, entries, {}, false};
   struct LevelScope {
     LevelListing*& current;
     LevelListing* before;
     ~LevelScope() { current = before; }
   } scope{m_level, m_level};
-  if (!probe) m_level = &level;
+  if (!probe) m_level = level.get();
   for (const auto& entry : entries) {
     if (!(entry.attributes & plat::files::kAttrFolder)) continue;
     if (entry.name == "." || entry.name == "..") continue;
@@ -444,21 +521,29 @@ std::optional<std::vector<const plat::files::FolderEntry*>> VTessarkCtrl::LevelE
     const std::string& folder, const std::string& stem) {
   // While an import runs, nodes of the level may make node files of their own as they go in,
   // which later ones must see: the folder is listed again then.
-  if (m_level == nullptr || m_autoImportRunning || m_level->folder != folder || stem.empty() ||
+  if (m_level == nullptr || m_autoImportRunning || stem.empty() ||
       stem.find_first_of(".*?/\\") != std::string::npos) {
     return std::nullopt;
   }
-  const std::vector<plat::files::FolderEntry>& entries = m_level->entries;
-  if (!m_level->indexed) {
+  // The level's own folder, or the own folder of a folder node of the level, listed as its node
+  // file was sought.
+  LevelListing* level = m_level->folder == folder ? m_level : nullptr;
+  if (level == nullptr) {
+    const auto kept = m_keptListings.find(folder);
+    if (kept == m_keptListings.end()) return std::nullopt;
+    level = kept->second.get();
+  }
+  const std::vector<plat::files::FolderEntry>& entries = level->entries;
+  if (!level->indexed) {
     for (size_t i = 0; i < entries.size(); ++i) {
       const std::string_view name = entries[i].name;
-      m_level->by_title[plat::files::fold_case(name.substr(0, name.find('.')))].push_back(i);
+      level->by_title[plat::files::fold_case(name.substr(0, name.find('.')))].push_back(i);
     }
-    m_level->indexed = true;
+    level->indexed = true;
   }
   std::vector<const plat::files::FolderEntry*> named;
-  const auto found = m_level->by_title.find(plat::files::fold_case(stem));
-  if (found != m_level->by_title.end()) {
+  const auto found = level->by_title.find(plat::files::fold_case(stem));
+  if (found != level->by_title.end()) {
     for (const size_t i : found->second) named.push_back(&entries[i]);
   }
   return named;
@@ -483,6 +568,12 @@ std::vector<std::string> VTessarkCtrl::NamesInFolder(const std::string& folder,
 bool VTessarkCtrl::FindNodeFile(SItemInfo* node, SItemInfo* parent, const std::string& folder,
                                 const std::string& stem) {
   if (!node->HasFile()) {
+    // A folder node's file lies in its own folder: that folder is listed whole and the listing
+    // kept, so that the node's level, when it is first built, needs no listing of its own.
+    if (m_level != nullptr && !m_autoImportRunning && !node->folderName.empty() &&
+        folder == node->folder) {
+      KeepOwnListing(folder);
+    }
     const auto files = NamesInFolder(folder, stem, ".*.tnf");
     if (files.empty()) return false;
     const std::string* chosen = &files.front();
@@ -768,8 +859,9 @@ int32_t VTessarkCtrl::CountChildrenOfType(Item item, std::string_view stereotype
   int32_t count = 0;
   for (Item child : ChildrenOf(item)) {
     const SItemInfo* node = NodeOfItem(child);
-    if (node != nullptr && node->type != nullptr && node->type->GetStereotype() == stereotype)
-      ++count;
+    // The blank top item stands for the database itself, not for a node of the first type.
+    if (node == nullptr || node == m_topNode) continue;
+    if (node->type != nullptr && node->type->GetStereotype() == stereotype) ++count;
   }
   return count;
 }

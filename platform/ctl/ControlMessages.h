@@ -128,6 +128,7 @@ constexpr uint32_t kSelectString = 0x018C;
 constexpr uint32_t kGetTopIndex = 0x018E;
 constexpr uint32_t kFindString = 0x018F;
 constexpr uint32_t kGetSelCount = 0x0190;
+constexpr uint32_t kSetTabStops = 0x0192;
 constexpr uint32_t kSetTopIndex = 0x0197;
 constexpr uint32_t kGetItemRect = 0x0198;
 constexpr uint32_t kGetItemData = 0x0199;
@@ -150,6 +151,7 @@ constexpr uint32_t kMultipleSel = 0x0008;
 constexpr uint32_t kOwnerDrawFixed = 0x0010;
 constexpr uint32_t kOwnerDrawVariable = 0x0020;
 constexpr uint32_t kHasStrings = 0x0040;
+constexpr uint32_t kUseTabStops = 0x0080;
 constexpr uint32_t kExtendedSel = 0x0800;
 }  // namespace lbs
 constexpr intptr_t kLbErr = -1;

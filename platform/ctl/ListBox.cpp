@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
@@ -206,6 +208,14 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       *reinterpret_cast<Rect*>(lparam) = item_rect(i);
       return 0;
     }
+    case lb::kSetTabStops: {
+      if (!(style() & lbs::kUseTabStops)) return 0;
+      const auto* stops = reinterpret_cast<const int32_t*>(lparam);
+      tab_stops_.clear();
+      for (WParam i = 0; stops != nullptr && i < wparam; ++i) tab_stops_.push_back(stops[i]);
+      invalidate();
+      return 1;
+    }
     case lb::kGetItemHeight:
       return item_height(static_cast<int32_t>(wparam));
     case lb::kSetItemHeight: {
@@ -263,6 +273,21 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
   }
 }
 
+TabStops ListBox::tab_stops(gfx::DeviceContext& dc) const {
+  // A dialog unit across is a quarter of the font's average letter.
+  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const int32_t average = std::max((dc.text_extent(kLetters).cx / 26 + 1) / 2, 1);
+  const auto pixels = [average](int32_t units) { return units * average / 4; };
+  TabStops tabs;
+  if (tab_stops_.size() <= 1) {
+    tabs.every = std::max(pixels(tab_stops_.empty() ? 32 : tab_stops_.front()), 1);
+  } else {
+    for (int32_t units : tab_stops_) tabs.at.push_back(pixels(units));
+    tabs.every = std::max(pixels(32), 1);
+  }
+  return tabs;
+}
+
 void ListBox::paint(gfx::DeviceContext& dc) {
   Rect whole = ui::client_rect(handle());
   Rect c = scroller_.view_rect();
@@ -270,12 +295,14 @@ void ListBox::paint(gfx::DeviceContext& dc) {
   ListOwnerDraw od = owner_draw();
   bool enabled = ui::is_window_enabled(handle());
   bool focused = ui::focus_window() == handle();
+  std::optional<TabStops> tabs;
+  if (style() & lbs::kUseTabStops) tabs = tab_stops(dc);
   int32_t y = c.top;
   for (int32_t i = top_; i < items_.count() && y < c.bottom; ++i) {
     Rect r{c.left, y, c.right, y + item_height(i)};
     uint32_t state =
         (items_[i].selected ? ods::kSelected : 0) | (focused && i == current_ ? ods::kFocus : 0);
-    items_.draw(od, dc, i, r, state, enabled);
+    items_.draw(od, dc, i, r, state, enabled, tabs ? &*tabs : nullptr);
     y = r.bottom;
   }
   if ((style() & ui::ws::kBorder) || (ui::window_ex_style(handle()) & ui::ws::kExClientEdge)) {

@@ -37,11 +37,15 @@ class ListBox : public Control {
   void ensure_measured();
   int32_t per_page() const;
   void reveal(int32_t index);
+  TabStops tab_stops(gfx::DeviceContext& dc) const;
 
   ListItems items_;
   int32_t current_ = -1;
   int32_t top_ = 0;
   int32_t height_ = 0;  // fixed item height, 0 until measured
+  // The tab stops given with kSetTabStops, in dialog units: none, every 32; one, every that many;
+  // more, at each of them. Used with the style kUseTabStops.
+  std::vector<int32_t> tab_stops_;
   RowScroller scroller_;
 };
 

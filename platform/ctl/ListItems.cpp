@@ -1,5 +1,6 @@
 #include "platform/ctl/ListItems.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -115,8 +116,20 @@ int32_t ListItems::find_data(uintptr_t data, int32_t start) const {
   return -1;
 }
 
+namespace {
+
+int32_t next_tab_stop(const TabStops& tabs, int32_t x) {
+  for (int32_t at : tabs.at) {
+    if (at > x) return at;
+  }
+  if (tabs.every <= 0) return x;
+  return (x / tabs.every + 1) * tabs.every;
+}
+
+}  // namespace
+
 void ListItems::draw(const ListOwnerDraw& od, gfx::DeviceContext& dc, int32_t index, const Rect& r,
-                     uint32_t state, bool enabled) const {
+                     uint32_t state, bool enabled, const TabStops* tabs) const {
   if (od.owner_draw) {
     DrawItemRequest req;
     req.control_type = od.control_type;
@@ -143,10 +156,28 @@ void ListItems::draw(const ListOwnerDraw& od, gfx::DeviceContext& dc, int32_t in
                                       : selected ? gfx::sys_color::HighlightText
                                                  : gfx::sys_color::WindowText));
   if (valid(index)) {
-    Rect t = r.inflated(-2, 0);
-    dc.draw_text(items_[static_cast<size_t>(index)].text, t,
-                 gfx::draw_text_flag::Left | gfx::draw_text_flag::VCenter |
-                     gfx::draw_text_flag::SingleLine | gfx::draw_text_flag::NoPrefix);
+    const uint32_t flags = gfx::draw_text_flag::Left | gfx::draw_text_flag::VCenter |
+                           gfx::draw_text_flag::SingleLine | gfx::draw_text_flag::NoPrefix;
+    const std::string_view text = items_[static_cast<size_t>(index)].text;
+    const Rect t = r.inflated(-2, 0);
+    if (tabs == nullptr || text.find('\t') == std::string_view::npos) {
+      Rect cell = t;
+      dc.draw_text(text, cell, flags);
+    } else {
+      // Each piece between tabs starts at the next stop past the end of the one before.
+      int32_t x = 0;
+      size_t start = 0;
+      for (;;) {
+        const size_t end = std::min(text.find('\t', start), text.size());
+        const std::string_view piece = text.substr(start, end - start);
+        Rect cell{t.left + x, t.top, t.right, t.bottom};
+        if (!piece.empty() && cell.left < cell.right) dc.draw_text(piece, cell, flags);
+        if (end == text.size()) break;
+        x += dc.text_extent(piece).cx;
+        x = next_tab_stop(*tabs, x);
+        start = end + 1;
+      }
+    }
   }
   if (state & ods::kFocus) dc.draw_focus_rect(r);
 }

@@ -24,6 +24,14 @@ struct ListItem {
   int32_t height = 0;
 };
 
+// Where the tab characters of an item's text lead, in pixels from the text's left edge: to the
+// first of `at` past the text before the tab, and past the last of them to the next multiple of
+// `every`.
+struct TabStops {
+  std::vector<int32_t> at;
+  int32_t every = 0;
+};
+
 struct ListOwnerDraw {
   uint32_t control_type = 0;  // odt::kListBox or odt::kComboBox
   Handle control = kNullHandle;
@@ -63,9 +71,10 @@ class ListItems {
   // Asks the owner for the height of an item (-1: the selection field); 0 when it says nothing.
   static int32_t measure(const ListOwnerDraw& od, uint32_t item_id, uintptr_t data,
                          int32_t default_height);
-  // Draws one item: by the owner when owner-drawn, else the text on the highlight when selected.
+  // Draws one item: by the owner when owner-drawn, else the text on the highlight when selected;
+  // with tab stops, each tab character leads the text after it to the next stop.
   void draw(const ListOwnerDraw& od, gfx::DeviceContext& dc, int32_t index, const Rect& r,
-            uint32_t state, bool enabled) const;
+            uint32_t state, bool enabled, const TabStops* tabs = nullptr) const;
 
  private:
   std::vector<ListItem> items_;

@@ -59,6 +59,11 @@ ScreenAreas read_screen_areas(SDL_Window* any_window) {
   return areas;
 }
 
+int x_connection_of(SDL_Window* window) {
+  Display* d = x_display_of(window, nullptr);
+  return d != nullptr ? ConnectionNumber(d) : -1;
+}
+
 bool watch_screen_changes(SDL_Window* any_window) {
   ::Window root = 0;
   Display* d = x_display_of(any_window, &root);

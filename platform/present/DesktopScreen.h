@@ -24,6 +24,9 @@ ScreenAreas read_screen_areas(SDL_Window* any_window);
 // window-manager events); false when the window is not on X.
 bool watch_screen_changes(SDL_Window* any_window);
 
+// The descriptor of the X connection a window belongs to; -1 when it is no X window.
+int x_connection_of(SDL_Window* window);
+
 // Whether a window-manager event says the screen or its work area changed.
 bool is_screen_change(const SDL_Event& event);
 

@@ -1,6 +1,9 @@
 #include "platform/present/Presenter.h"
 
 #include <SDL2/SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -382,6 +385,7 @@ std::unique_ptr<Presenter> Presenter::open(std::string* error) {
     }
   }
   presenter->wake_event_ = SDL_RegisterEvents(1);
+  presenter->wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
   SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
@@ -406,6 +410,7 @@ Presenter::~Presenter() {
   }
   cursors_.clear();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
 Presenter::Shown* Presenter::shown_for(uint32_t sdl_window_id) {
@@ -506,6 +511,7 @@ void Presenter::present_all() {
       if (!watching_screen_) {
         watching_screen_ = true;
         watch_screen_changes(window);
+        if (wake_fd_ >= 0) x_fd_.store(x_connection_of(window));
       }
       shown = fresh.get();
       shown_.push_back(std::move(fresh));
@@ -819,13 +825,34 @@ bool Presenter::pump() {
 void Presenter::wait(uint32_t timeout_ms) {
   // The event that ends the wait is kept for take_events, in its place at the front.
   auto event = std::make_unique<SDL_Event>();
-  int got = timeout_ms >= static_cast<uint32_t>(INT_MAX)
-                ? SDL_WaitEvent(event.get())
-                : SDL_WaitEventTimeout(event.get(), static_cast<int>(timeout_ms));
-  if (got == 1) held_ = std::move(event);
+  const bool forever = timeout_ms >= static_cast<uint32_t>(INT_MAX);
+  const int x_fd = x_fd_.load();
+  if (x_fd < 0) {
+    const int got = forever ? SDL_WaitEvent(event.get())
+                            : SDL_WaitEventTimeout(event.get(), static_cast<int>(timeout_ms));
+    if (got == 1) held_ = std::move(event);
+    return;
+  }
+  // SDL reads everything the connection holds before the wait, so a wait on the connection's
+  // descriptor ends with the next thing the display sends, or with a wake.
+  if (SDL_PollEvent(event.get()) == 1) {
+    held_ = std::move(event);
+    return;
+  }
+  pollfd watched[2] = {{x_fd, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+  ::poll(watched, 2, forever ? -1 : static_cast<int>(timeout_ms));
+  uint64_t wakes = 0;
+  while (::read(wake_fd_, &wakes, sizeof wakes) > 0) {
+  }
+  if (SDL_PollEvent(event.get()) == 1) held_ = std::move(event);
 }
 
 void Presenter::wake() {
+  if (wake_fd_ >= 0) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+  }
+  if (x_fd_.load() >= 0) return;
   SDL_Event e{};
   e.type = wake_event_;
   SDL_PushEvent(&e);

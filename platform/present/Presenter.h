@@ -17,6 +17,7 @@
 //
 // Belongs to the thread that opened it.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -83,6 +84,12 @@ class Presenter final : public ui::DisplayLink {
   bool presenting_ = false;
   bool watching_screen_ = false;
   std::unique_ptr<SDL_Event> held_;  // taken by wait(), handled first by the next pump()
+  // Other threads wake the wait through this descriptor, and the wait watches it beside the X
+  // connection's: a wake never travels as an event sent to a desktop window, which may be going
+  // away (a dialog closing) while the event is on its way. Until a window tells the connection
+  // (or off X), the wait is SDL's own and a wake is also an event.
+  int wake_fd_ = -1;
+  std::atomic<int> x_fd_{-1};
   std::unique_ptr<DesktopClipboard> clipboard_;
   std::vector<std::string> dropped_;  // files of the drop under way
   // The desktop's cursors, made once for each of the program's cursors.

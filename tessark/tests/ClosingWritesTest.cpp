@@ -85,10 +85,18 @@ class ClosingWrites : public ControlFixture {
 };
 
 TEST_F(ClosingWrites, AnUnchangedDatabaseClosedAgainHasNoFileRewritten) {
+  const auto made = Snapshot();
   OpenExpandAllClose();
-  // The first close wrote what it learnt: the sessions know their trials.
+  // The first close wrote what it learnt, into the files of the folder nodes alone (their child
+  // states and counts were in no file yet): the sessions know their trials, the patients their
+  // sessions. A trial has no level to learn of.
   EXPECT_NE(ReadBytes(folder_ + "P1/G1/G1.Session 1.tnf").find("TRIAL=3"), std::string::npos);
+  EXPECT_NE(ReadBytes(folder_ + "P1/P1.Patient 1.tnf").find("SESSION=2"), std::string::npos);
   const auto before = Snapshot();
+  EXPECT_EQ(Changed(made, before), 3u + 6u);
+  for (const auto& [path, state] : before) {
+    if (path.find(".Trial ") != std::string::npos) EXPECT_EQ(made.at(path), state) << path;
+  }
   OpenExpandAllClose();
   EXPECT_EQ(Changed(before, Snapshot()), 0u);
   OpenExpandAllClose();

@@ -2,6 +2,9 @@
 // order of siblings, child counts, the stored position of the active node and path look-ups.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ImageFile.h"
@@ -448,6 +451,31 @@ TEST_F(ControlTree, RefreshOfEveryItemFindsNodeFilesMadeSince) {
 }
 
 }  // namespace
+
+// A folder node's own folder is listed as its node file is sought, and that listing serves the
+// node's level while the folder is unchanged. A file added since, by a program the control does
+// not hear, is still there when the level opens.
+TEST_F(ControlTree, AFolderChangedSinceItsNodeWasReadIsListedAgainWhenItOpens) {
+  WriteHierarchy();
+  // Folders changed long ago, whose listings can be told apart by the folders' times.
+  const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const char* folder : {"Ann", "Ann/Gait1", "Bob"})
+    std::filesystem::last_write_time(folder_ + folder, long_ago);
+  Open();
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_NE(gait1, 0u);
+  ASSERT_TRUE(Children(gait1).empty()) << "the session's level is unread";
+  Write("db/Ann/Gait1/Run9.c3d", "c3d");
+  ctrl().ExpandItem(gait1);
+  EXPECT_EQ(Texts(gait1), (Strings{"Summary", "Run9", "Walk1", "Walk2"}));
+
+  // So is a folder added to a patient's folder since.
+  const Item bob = Child(ctl::tvi::kRoot, "Bob");
+  std::filesystem::create_directories(folder_ + "Bob/Gait5");
+  Write("db/Bob/Gait5/Gait5.Session 5.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
+  ctrl().ExpandItem(bob);
+  EXPECT_EQ(Texts(bob), Strings{"Gait5"});
+}
 
 // A file that another program adds to a folder whose level has not been read yet shows with the
 // folder's other nodes when the folder opens, not alone.

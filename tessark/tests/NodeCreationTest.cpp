@@ -121,6 +121,66 @@ TEST_F(NodeCreation, NamedNodeReplacesTheChildOfThatName) {
   EXPECT_EQ(ctrl().NodeIdOfItem(ctrl().GetActiveItem()), id);
 }
 
+// An id handed out before the tree was loaded again names no node: nothing is made for it, not
+// even at the top level. The top type needs no id.
+TEST_F(NodeCreation, AnIdFromBeforeAReloadMakesNoNode) {
+  ASSERT_TRUE(ctrl().SetActiveItem(gait_, false));
+  const uint32_t old_patient = Id(Child(ctl::tvi::kRoot, "Ann"));
+  const uint32_t old_session = Id(gait_);
+  ctrl().ReloadHierarchy();
+  ASSERT_NE(ctrl().GetActiveItem(), 0u) << "the active node is found again";
+  const Strings top = Texts(ctl::tvi::kRoot);
+  sink_->events.clear();
+  EXPECT_EQ(ctrl().CreateNode(old_patient, "SESSION", "Gait9", false), 0u);
+  EXPECT_EQ(ctrl().CreateNode(old_session, "TRIAL", "Walk9", false), 0u);
+  EXPECT_EQ(ctrl().CreateNode(old_session, "REPORT", "", false), 0u);
+  EXPECT_EQ(Texts(ctl::tvi::kRoot), top);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "Gait9"));
+  EXPECT_TRUE(sink_->events.empty());
+  EXPECT_NE(ctrl().CreateNode(old_patient, "PATIENT", "Dee", false), 0u);
+}
+
+// The blank top item is the database's own row, not a patient: the first patient is "Patient 1".
+TEST_F(NodeCreation, NamelessPatientsAreNumberedFromTheOnesThere) {
+  Close();
+  db_.reset();
+  std::filesystem::remove_all(folder_ + "Ann");
+  std::filesystem::remove_all(folder_ + "Bob");
+  Open();
+  ASSERT_EQ(Texts(ctl::tvi::kRoot), Strings{""});
+  const uint32_t first = ctrl().CreateNode(0, "PATIENT", "", false);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(ctrl().ResolveNodeId(first)->name, "Patient 1");
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ + "Patient 1"));
+  const uint32_t second = ctrl().CreateNode(0, "PATIENT", "", false);
+  ASSERT_NE(second, 0u);
+  EXPECT_EQ(ctrl().ResolveNodeId(second)->name, "Patient 2");
+}
+
+// The host shows where the active node lies: renaming it, or a node above it, tells the host the
+// active node again, at its new place.
+TEST_F(NodeCreation, RenamingTheActiveNodeOrOneAboveItTellsTheHostAgain) {
+  ASSERT_TRUE(ctrl().SetActiveItem(gait_, false));
+  sink_->events.clear();
+  ASSERT_TRUE(ctrl().RenameNodeItem(ctrl().NodeOfItem(gait_), "Gait7", gait_));
+  ASSERT_EQ(sink_->Ids(), std::vector<int32_t>{VTessarkCtrl::kEventNewActiveNode});
+  EXPECT_EQ(sink_->events[0].args[0].integer, static_cast<int32_t>(Id(gait_)));
+  EXPECT_EQ(ctrl().NodeOfItem(ctrl().GetActiveItem())->folder, folder_ + "Ann/Gait7/");
+
+  const Item walk1 = Child(gait_, "Walk1");
+  ASSERT_TRUE(ctrl().SetActiveItem(walk1, false));
+  const Item ann = Child(ctl::tvi::kRoot, "Ann");
+  sink_->events.clear();
+  ASSERT_TRUE(ctrl().RenameNodeItem(ctrl().NodeOfItem(ann), "Anna", ann));
+  const SItemInfo* active = ctrl().NodeOfItem(ctrl().GetActiveItem());
+  ASSERT_NE(active, nullptr) << "the trial stays active";
+  EXPECT_EQ(active->name, "Walk1");
+  EXPECT_EQ(active->FilePath(), folder_ + "Anna/Gait7/Walk1.Trial 1.tnf");
+  ASSERT_FALSE(sink_->events.empty());
+  EXPECT_EQ(sink_->events.back().id, VTessarkCtrl::kEventNewActiveNode);
+  EXPECT_EQ(sink_->events.back().args[0].integer, static_cast<int32_t>(active->id));
+}
+
 TEST_F(NodeCreation, TopTypeGoesUnderTheRootWithAFolderOfItsOwn) {
   const uint32_t id = ctrl().CreateNode(0, "PATIENT", "Cara", false);
   ASSERT_NE(id, 0u);

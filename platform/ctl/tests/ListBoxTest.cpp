@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/ListBox.h"
@@ -30,6 +31,45 @@ std::string item_text(Handle list, int i) {
       '\0');
   ui::send_message(list, lb::kGetText, static_cast<WParam>(i), reinterpret_cast<LParam>(s.data()));
   return s.c_str();
+}
+
+// The columns of the first row that hold dark text, left to right, past the left edge.
+std::vector<int32_t> inked_columns(Handle list, int32_t right) {
+  auto surface = ui::window_surface(list);
+  std::vector<int32_t> inked;
+  for (int32_t x = 2; x < right; ++x) {
+    for (int32_t y = 1; y < 15; ++y) {
+      if ((surface->pixel(x, y) & 0xFFFFFF) < 0x808080) {
+        inked.push_back(x);
+        break;
+      }
+    }
+  }
+  return inked;
+}
+
+// A list with tab stops leads each tab's text to the next stop (given in dialog units, or every
+// 32 of them); one without draws its text as it is.
+TEST_F(ListBoxTest, TabsLeadToTheListsTabStops) {
+  Handle tabbed = make("ListBox", lbs::kUseTabStops, {10, 10, 400, 60}, 101);
+  Handle plain = make("ListBox", 0, {10, 70, 400, 120}, 102);
+  add_list_item(tabbed, "i\ti\ti");
+  add_list_item(plain, "i\ti\ti");
+  const int32_t stops[] = {40, 120};
+  EXPECT_EQ(ui::send_message(tabbed, lb::kSetTabStops, 2, reinterpret_cast<LParam>(stops)), 1);
+  EXPECT_EQ(ui::send_message(plain, lb::kSetTabStops, 2, reinterpret_cast<LParam>(stops)), 0);
+  write_png("list-box-tabs");
+  // A dialog unit across is about a quarter of an average letter: 40 units lie past 50 pixels.
+  const std::vector<int32_t> tabbed_ink = inked_columns(tabbed, 390);
+  ASSERT_FALSE(tabbed_ink.empty());
+  EXPECT_LT(tabbed_ink.front(), 10);
+  std::vector<int32_t> starts = {tabbed_ink.front()};
+  for (size_t i = 1; i < tabbed_ink.size(); ++i)
+    if (tabbed_ink[i] > tabbed_ink[i - 1] + 8) starts.push_back(tabbed_ink[i]);
+  ASSERT_EQ(starts.size(), 3u) << "three letters, apart";
+  EXPECT_GT(starts[1], 50);
+  EXPECT_NEAR(starts[2] - starts[1], 2 * (starts[1] - starts[0]), 2) << "stops at 40 and 120";
+  EXPECT_LT(inked_columns(plain, 390).back(), 50) << "no stops: the text as it is";
 }
 
 TEST_F(ListBoxTest, SortedListKeepsOrderWithoutRegardToCase) {
