@@ -61,7 +61,7 @@ TEST_F(CursorTest, LeavingAWindowWithItsOwnCursorShowsTheNextWindowsClassCursor)
     uint32_t cursor;
   };
   const Step steps[] = {
-      {{50, 50}, ui::idc::kSizeWE}, {{150, 50}, ui::idc::kArrow},  {{50, 50}, ui::idc::kSizeWE},
+      {{50, 50}, ui::idc::kSizeWE}, {{150, 50}, ui::idc::kArrow}, {{50, 50}, ui::idc::kSizeWE},
       {{250, 50}, ui::idc::kIBeam}, {{150, 50}, ui::idc::kArrow},
   };
   for (const Step& step : steps) {
