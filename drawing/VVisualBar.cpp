@@ -446,13 +446,16 @@ void VVisualBar::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t 
     menu.append(IsSynchronised() ? kChecked : kString, kCommandSynchronise, text);
   }
   VVisual* selected = parent ? parent->FindSelected() : nullptr;
+  // The viewer edits no events: its bars and markers have no handler for these items, which
+  // show greyed there.
+  const uint32_t edits = VDataModelServices::Get().IsViewer() ? kString | kGrayed : kString;
   if (!selected) {
     auto events = std::make_unique<Menu>();
     for (uint32_t id : {kCommandAddFootContact, kCommandAddFootOff, kCommandAddGeneralEvent})
-      events->append(kString, id, plat::res::load_string(id));
+      events->append(edits, id, plat::res::load_string(id));
     menu.append_popup(kPopup, std::move(events), plat::res::load_string(kCommandAddEvent));
   } else if (selected->GetClassCode() == "BIT") {
-    menu.append(kString, kCommandRemoveEvent, plat::res::load_string(kCommandRemoveEvent));
+    menu.append(edits, kCommandRemoveEvent, plat::res::load_string(kCommandRemoveEvent));
   }
   if (GetSelected()) {
     menu.append(kString, kCommandRemoveContext, plat::res::load_string(kCommandRemoveContext));
@@ -508,6 +511,9 @@ int32_t VVisualBar::OnCommand(uint32_t id, int32_t extra) {
     context_->SelectNormSchemeByIndex(static_cast<int32_t>(id - kFirstSchemeCommand));
     return 1;
   }
+  const bool edits_events =
+      id == kCommandAddFootContact || id == kCommandAddFootOff || id == kCommandAddGeneralEvent;
+  if (edits_events && VDataModelServices::Get().IsViewer()) return 0;
   const int32_t d = clicked_cycle_;
   if (d < 0 || !context_) return 0;
   switch (id) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintDouble.h"
@@ -208,7 +209,7 @@ void VVisualBitmapCursor::AddContextMenuItems(plat::menu::Menu& menu, int32_t x,
 
 int32_t VVisualBitmapCursor::OnCommand(uint32_t id, int32_t) {
   if (!GetSelected()) return 0;
-  if (id == kCommandRemoveEvent) {
+  if (id == kCommandRemoveEvent && !VDataModelServices::Get().IsViewer()) {
     auto* event = dynamic_cast<VDataEventInstant*>(value_);
     if (event && VDrawingServices::Get().DeleteEvent(*event)) return 1;
   }

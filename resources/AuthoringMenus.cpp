@@ -140,13 +140,14 @@ using plat::res::kAccelControl;
 using plat::res::kAccelShift;
 constexpr uint8_t kKey = plat::res::kAccelVirtualKey;
 
-// The keys the menu texts name, Ctrl+Alt+Shift+A, which has no item, and the time bar's keys. Cut,
-// Copy, Paste and Delete have no keys here: the frame would take them from the text panes and the
-// data bar's edit boxes before those see them.
+// The keys the menu texts name, Ctrl+S for Save, Ctrl+Alt+Shift+A, which has no item, and the
+// time bar's keys. Cut, Copy, Paste and Delete have no keys here: the frame would take them from
+// the text panes and the data bar's edit boxes before those see them.
 constexpr plat::res::AcceleratorEntry kAuthoringAccelerators[] = {
     {kKey | kAccelControl, 'N', 57600},
     {kKey | kAccelControl, 'T', 32859},
     {kKey | kAccelControl, 'O', 57601},
+    {kKey | kAccelControl, 'S', 57603},
     {kKey | kAccelControl, 'Z', 57643},
     {kKey | kAccelControl, 'Y', 57644},
     {kKey | kAccelControl, 'Q', 32782},

@@ -340,21 +340,21 @@ bool VValdrinApp::pre_translate_message(plat::ui::Message& m) {
 void VValdrinApp::OnUpdateRealTimeConnect(plat::fw::CommandState& state) { state.enable(false); }
 
 void VValdrinApp::OnFileOpen() {
-  const std::string& start = VPreferences::Instance().report_root_directory;
   std::optional<std::string> folder;
   if (VPreferences::GetRole() == VPreferences::Role::kAuthoring) {
-    // The authoring program asks in its own folder dialog.
+    // The authoring program asks in its own folder dialog, from its report folder.
     VMainFrame* main = GetMainFrame();
     VDlgDirectory dialog(false, false, main != nullptr ? main->handle() : plat::kNullHandle);
-    dialog.m_path = start;
+    dialog.m_path = VPreferences::Instance().report_root_directory;
     dialog.m_title = plat::res::load_string(resources::ids::kShellOpenReportTitle);
     dialog.m_path_label = plat::res::load_string(resources::ids::kShellReportPathPrompt);
     if (dialog.DoModal() == plat::dlg::kIdOk) folder = dialog.m_path;
   } else {
+    // The viewer keeps no report folder among its preferences: the chooser opens where a
+    // report was last chosen, else at home.
     plat::prompt::FolderRequest request;
     request.caption = plat::res::load_string(resources::ids::kShellOpenReportTitle);
     request.prompt = plat::res::load_string(resources::ids::kShellReportPathPrompt);
-    request.initial_folder = start;
     folder = plat::prompt::choose_folder(request);
   }
   if (folder && !folder->empty()) open_document_file(*folder);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataRTF.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/dlg/CommonDialogs.h"
@@ -269,6 +270,8 @@ void VRichEditView::OnLink(plat::ui::LParam lparam) {
 }
 
 void VRichEditView::ShowContextMenu(plat::Point screen) {
+  // The viewer's text panes offer no menu on the right button.
+  if (VDataModelServices::Get().IsViewer()) return;
   std::unique_ptr<plat::menu::Menu> menus = plat::menu::Menu::load(ids::kContextMenus);
   if (!menus || !control_->has_window()) return;
   const plat::menu::Menu* source = menus->sub_menu(ids::kLinkContextMenuIndex);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VDataSource.h"
 #include "platform/fw/FrameWnd.h"
@@ -348,6 +349,8 @@ void VViewText::OnLinkNotification(plat::ui::LParam lparam) {
 // ---------------------------------------------------------------- the context menu
 
 void VViewText::ShowContextMenu(plat::Point screen) {
+  // The viewer's text panes offer no menu on the right button.
+  if (VDataModelServices::Get().IsViewer()) return;
   std::unique_ptr<plat::menu::Menu> menus = plat::menu::Menu::load(ids::kContextMenus);
   if (!menus || !control_->has_window()) return;
   IReportDocument* report = GetReport();

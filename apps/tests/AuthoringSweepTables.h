@@ -116,10 +116,6 @@ inline const std::vector<ExpectedItems> kAuthoringExpected = {
 // Ids the code asks the resources for that rightly are not there ("<module> <kind> <id>"), and
 // why.
 inline const std::map<std::string, std::string> kAuthoringMissedLookups = {
-    {"program cursor 131", "open: the pane-picking cursor is not shipped; the arrow shows"},
-    {"program cursor 132", "open: the splitter cursor is not shipped; the arrow shows"},
-    {"program cursor 133", "open: the splitter cursor is not shipped; the arrow shows"},
-    {"program cursor 134", "open: the splitter cursor is not shipped; the arrow shows"},
     {"program dialog 1540", "Find: its template is being made elsewhere"},
     {"program dialog 1541", "Replace: its template is being made elsewhere"},
     {"program string 0",

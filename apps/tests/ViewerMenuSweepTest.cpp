@@ -36,14 +36,11 @@ const std::vector<QuietItem> kViewerNoEffect = {
     {"", 33045, "overlay editing shows only once an object in the workspace is picked"},
     {"graph pane", 32787, "a new graph has no grid to take away"},
     {"time bar", 37100, "the context uses the only normalisation scheme there is already"},
-    // Not mended yet: the viewer offers these, and they change nothing it shows.
-    {"time bar", 33112, "open: the viewer's data services add no event; the item should go"},
-    {"time bar", 33113, "open: the viewer's data services add no event; the item should go"},
-    {"time bar", 33114, "open: the viewer's data services add no event; the item should go"},
-    {"text pane", 33294, "open: offered without a copied link, and then pastes nothing"},
-    {"folder VEventContext 28", 32850, "open: the time bar shows no change for the context"},
     {"object VDataTimeDoubles", 36750,
-     "open: the channel takes the context, but no pane of the viewer's report shows it"},
+     "the channel is in this context already (its item is checked): taking it again changes "
+     "nothing; another context moves it in the list"},
+    // Not mended yet: the viewer offers these, and they change nothing it shows.
+    {"folder VEventContext 28", 32850, "open: the time bar shows no change for the context"},
 };
 
 const std::vector<QuietItem> kViewerUnhandled = {
@@ -126,21 +123,32 @@ TEST_F(ViewerMenuSweepTest, EveryMenuItemIsAnsweredAndDoesWhatItSays) {
   ASSERT_TRUE(StartViewerOnReport());
   sweep.run(PaneTarget(
       "graph pane", [this] { return PaneOf<VViewGraph>(); }, provider_));
-  sweep.run(PaneTarget(
-      "text pane", [this] { return PaneOf<VViewText>(); }, provider_));
+  // The viewer's text pane offers no menu on the right button.
+  EXPECT_FALSE(PaneTarget(
+                   "text pane", [this] { return PaneOf<VViewText>(); }, provider_)
+                   .open()
+                   .has_value());
   sweep.run(PaneTarget(
       "workspace pane", [this] { return PaneOf<VViewWorkspace>(); }, provider_));
   sweep.run(PaneTarget(
       "HTML pane", [this] { return PaneOf<VHtmlView>(); }, provider_));
   sweep.run(PaneTarget(
       "movie pane", [this] { return PaneOf<VViewVideo>(); }, provider_));
-  sweep.run(PaneTarget(
+  const SweepTarget time_bar = PaneTarget(
       "time bar",
       [this]() -> plat::fw::Wnd* {
         VTimeDialogBar* bar = app_ ? app_->GetMainFrame()->GetTimeDialogBar() : nullptr;
         return bar != nullptr ? bar->GetTimebarView() : nullptr;
       },
-      provider_));
+      provider_);
+  // The viewer edits no events: "Add Event" shows its kinds greyed.
+  if (const std::optional<plat::menu::MenuSnapshot> shown = time_bar.open()) {
+    for (uint32_t id : {33112u, 33113u, 33114u}) {
+      EXPECT_NE(shown->find(id), nullptr) << id;
+      EXPECT_FALSE(shown->can_choose(id)) << id;
+    }
+  }
+  sweep.run(time_bar);
 
   // The menu bar with the focus in the graph pane, last: Close ends the sweep's report.
   ASSERT_TRUE(StartViewerOnReport());

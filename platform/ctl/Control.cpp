@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/ctl/Button.h"
@@ -25,6 +26,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/SystemColors.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
@@ -96,6 +98,9 @@ void register_controls() {
       c.name = e.name;
       c.style = e.style;
       c.proc = &Control::proc;
+      // Text is typed where the I-beam shows.
+      c.cursor = ui::load_system_cursor(std::string_view(e.name) == "Edit" ? ui::idc::kIBeam
+                                                                           : ui::idc::kArrow);
       ui::register_class(c);
     }
   });

@@ -15,6 +15,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -45,6 +46,7 @@ void register_dialog_class() {
     c.name = kDialogClass;
     c.proc = &Dialog::proc;
     c.background = gfx::system_color(gfx::sys_color::BtnFace);
+    c.cursor = ui::load_system_cursor(ui::idc::kArrow);
     ui::register_class(c);
   });
 }

@@ -45,6 +45,19 @@ ChooserLastFolder& chooser_last() {
   return l;
 }
 
+// The folder the chooser opens in: the one the request names, else the one last chosen in, else
+// the person's home; never the folder the program happens to run in.
+std::string start_folder(const std::string& named) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!named.empty() && fs::is_directory(named, ec)) return named;
+  const std::string last = FileChooser::last_folder();
+  if (!last.empty() && fs::is_directory(last, ec)) return last;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && fs::is_directory(home, ec)) return home;
+  return fs::current_path(ec).string();
+}
+
 std::string chooser_lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -204,21 +217,20 @@ bool FileChooser::on_init_dialog() {
   }
   ui::enable_window(combo, !filters_.empty());
 
-  // The request's folder, else the one last chosen in, else the current one.
-  std::string start = request_.initial_folder;
-  std::replace(start.begin(), start.end(), '\\', '/');
+  // A name with its folder: that folder; else the folder start_folder gives.
+  std::string named = request_.initial_folder;
+  std::replace(named.begin(), named.end(), '\\', '/');
+  std::string start = start_folder(named);
   std::string name = request_.initial_name;
   std::replace(name.begin(), name.end(), '\\', '/');
   if (name.find('/') != std::string::npos) {
-    // A name with its folder: the folder is shown, the name stays in the box.
+    // The folder is shown, the name stays in the box.
     fs::path p(name);
-    if (p.is_relative() && !start.empty()) p = fs::path(start) / p;
-    start = p.parent_path().string();
+    if (p.is_relative() && !named.empty()) p = fs::path(named) / p;
+    std::error_code ec;
+    if (fs::is_directory(p.parent_path(), ec)) start = p.parent_path().string();
     name = p.filename().string();
   }
-  std::error_code ec;
-  if (start.empty() || !fs::is_directory(start, ec)) start = last_folder();
-  if (start.empty() || !fs::is_directory(start, ec)) start = fs::current_path(ec).string();
   if (!show_folder(start)) show_folder("/");
   ui::set_window_text(item(kNameEdit), name);
   ui::set_focus(item(kNameEdit));

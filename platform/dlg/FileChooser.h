@@ -4,7 +4,8 @@
 // it) and up to its parent, the filter list the request gives, a name typed or picked from the
 // list, and several files at once where the request allows it. A typed name may be a whole path,
 // a folder (the chooser goes there) or a pattern ("*.c3d", which filters the list). The folder a
-// choice was made in is where the next chooser of the program starts when its request names none.
+// choice was made in is where the next chooser of the program starts when its request names none;
+// without one, the person's home.
 //
 // It is a dialog like any other: on a desktop a window a person works, in tests one a dialog
 // driver works through its control ids (the system's common dialog ids below).

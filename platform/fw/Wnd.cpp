@@ -5,6 +5,7 @@
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowClass.h"
@@ -30,6 +31,9 @@ void ensure_window_class(const char* name, ui::WindowProc proc) {
     c.name = name;
     c.proc = proc;
     c.style = 0;
+    // The arrow shows over a window that sets no cursor of its own, also where another window
+    // showed its own before.
+    c.cursor = ui::load_system_cursor(ui::idc::kArrow);
     ui::register_class(c);
   });
 }

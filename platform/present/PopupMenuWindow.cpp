@@ -10,6 +10,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/prompt/Requests.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
@@ -137,6 +138,7 @@ void register_menu_class() {
     c.name = kPopupMenuClassName;
     c.proc = &menu_proc;
     c.background = gfx::system_color(gfx::sys_color::Menu);
+    c.cursor = ui::load_system_cursor(ui::idc::kArrow);
     ui::register_class(c);
     return true;
   }();

@@ -13,6 +13,7 @@
 #include "platform/richtext/Rtf.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -82,6 +83,7 @@ void register_rich_edit() {
     c.name = kClassName;
     c.style = ui::cs::kDblClks;
     c.proc = &RichEdit::proc;
+    c.cursor = ui::load_system_cursor(ui::idc::kIBeam);
     ui::register_class(c);
   });
 }

@@ -1,6 +1,8 @@
 #include "platform/ui/Snapshot.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -10,6 +12,7 @@
 #include "platform/gfx/SystemColors.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/res/WindowStyles.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/UiState.h"
@@ -131,6 +134,16 @@ void draw_close_box(gfx::Bitmap& target, const Rect& box, const Rect& clip) {
   }
 }
 
+bool is_group_box(const detail::WindowData& w) {
+  if ((w.style & ws::kChild) == 0 || !w.cls || (w.style & 0xFu) != res::style::kGroupBox) {
+    return false;
+  }
+  const std::string& name = w.cls->info.name;
+  return name.size() == 6 && std::equal(name.begin(), name.end(), "button", [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
+}
+
 // Draws the window with its top-left corner at `at` in the target, within clip.
 void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Point at,
           const Rect& clip) {
@@ -182,11 +195,15 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
   Rect inner = client.intersected(clip);
   if (inner.is_empty()) return;
   copy(target, *detail::ensure_surface(w), client.top_left(), inner);
-  // Children from the bottom of the z-order up.
-  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
-    detail::WindowData* child = detail::find(*it);
-    if (!child || (child->style & ws::kVisible) == 0) continue;
-    draw(*child, picture, client.top_left() + child->rect.top_left(), inner);
+  // Children from the bottom of the z-order up, the group boxes first whatever their place: a
+  // group box only frames the controls it holds, which show over it wherever a template lists it.
+  for (bool group_boxes : {true, false}) {
+    for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
+      detail::WindowData* child = detail::find(*it);
+      if (!child || (child->style & ws::kVisible) == 0) continue;
+      if (is_group_box(*child) != group_boxes) continue;
+      draw(*child, picture, client.top_left() + child->rect.top_left(), inner);
+    }
   }
 }
 

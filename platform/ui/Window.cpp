@@ -541,8 +541,10 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       }
       if (w->parent != kNullHandle && send_message(w->parent, message, wparam, lparam) != 0)
         return 1;
-      if (static_cast<int16_t>(low_word(static_cast<uintptr_t>(lparam))) == kHtClient && w->cls &&
-          w->cls->info.cursor != 0) {
+      // A window's class cursor shows over its own client area only: asked on behalf of a
+      // child, it leaves the child its own.
+      if (static_cast<int16_t>(low_word(static_cast<uintptr_t>(lparam))) == kHtClient &&
+          static_cast<Handle>(wparam) == h && w->cls && w->cls->info.cursor != 0) {
         set_cursor(w->cls->info.cursor);
         return 1;
       }

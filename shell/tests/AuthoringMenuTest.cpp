@@ -168,6 +168,7 @@ TEST_F(AuthoringMenuTest, TheKeysTheMenuNamesReachTheirCommands) {
   const Case cases[] = {
       {{'N', true, false, true, false}, 57600},
       {{'O', true, false, true, false}, 57601},
+      {{'S', true, false, true, false}, 57603},
       {{'Q', true, false, true, false}, 32782},
       {{'M', true, false, true, false}, 32775},  // Move and Remove a pane
       {{'E', true, false, true, false}, 32777},

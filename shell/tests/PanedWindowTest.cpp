@@ -14,9 +14,12 @@
 #include "foundation/VStreamServices.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Icon.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
@@ -238,6 +241,44 @@ TEST_F(PanedWindowTest, LayoutDescription_FillsTheClientArea) {
   EXPECT_EQ(Pane(2)->GetRect(), plat::Rect(100, 50, 200, 100));
   Resize(300, 60);  // below the minimum height of two stacked panes
   EXPECT_EQ(paned_->GetRoot()->GetRect(), plat::Rect(0, 0, 300, 80));
+}
+
+// Over a bar, at a crossing of bars and while a pane is picked, the pointer shows the program's
+// own cursor of that kind, drawn from its file; elsewhere the arrow.
+TEST_F(PanedWindowTest, Cursors_ShowThePickAndBarCursorsFromTheProgramsFiles) {
+  ASSERT_TRUE(paned_->SetLayout("3:HO{*,VE}"));
+  Paint();
+  struct Case {
+    plat::Point at;
+    uint32_t cursor;
+  };
+  const Case cases[] = {
+      {{50, 25}, VPanedWnd::kCursorArrow},
+      {{50, 51}, VPanedWnd::kCursorUpDown},
+      {{101, 75}, VPanedWnd::kCursorLeftRight},
+      {{101, 51}, VPanedWnd::kCursorCrossing},
+  };
+  auto shows_own = [](uint32_t id) {
+    const plat::ui::CursorHandle shown = plat::ui::current_cursor();
+    if (plat::ui::is_system_cursor(shown) || plat::ui::cursor_id(shown) != id) return false;
+    const std::vector<plat::gfx::Icon> images =
+        plat::gfx::decode_icons(plat::ui::cursor_file(shown));
+    return images.size() == 1 && images[0].is_valid() && images[0].size() == plat::Size{32, 32};
+  };
+  for (const Case& c : cases) {
+    Move(c.at.x, c.at.y);
+    EXPECT_EQ(paned_->GetCursorId(), c.cursor) << c.at.x << "," << c.at.y;
+    if (c.cursor == VPanedWnd::kCursorArrow) {
+      EXPECT_EQ(plat::ui::cursor_id(plat::ui::current_cursor()), plat::ui::idc::kArrow);
+    } else {
+      EXPECT_TRUE(shows_own(c.cursor)) << c.cursor;
+    }
+  }
+  paned_->StartRemovePane();
+  Move(50, 25);
+  EXPECT_TRUE(shows_own(VPanedWnd::kCursorPick));
+  RightClick(50, 25);
+  EXPECT_EQ(plat::ui::cursor_id(plat::ui::current_cursor()), plat::ui::idc::kArrow);
 }
 
 TEST_F(PanedWindowTest, BarDrag_MovesTheEdgeWithTheMouse) {

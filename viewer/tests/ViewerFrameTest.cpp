@@ -12,6 +12,7 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/AcceleratorTable.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
@@ -113,6 +114,21 @@ TEST_F(ViewerFrameTest, WithNoReportThePanesMenuShowsNoPanesGreyed) {
   const plat::menu::Menu* view = menu->sub_menu(1);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->text(VMainFrame::kCmdToggleDataBar, plat::menu::kByCommand), "Data Bar\tF8");
+}
+
+// The viewer keeps no report folder of its own: Open asks for a folder without naming one, so
+// that the chooser opens where a report was last chosen, or at home, not in the program's
+// folder.
+TEST_F(ViewerFrameTest, OpenAsksForAReportFolderWithoutNamingOne) {
+  start_viewer();
+  prompts().expect_folder().cancel();
+  ASSERT_TRUE(frame().execute_command(57601));
+  const plat::prompt::FolderRequest* request = nullptr;
+  for (const plat::testkit::PromptRecord& record : prompts().transcript()) {
+    if (record.folder() != nullptr) request = record.folder();
+  }
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->initial_folder, "");
 }
 
 TEST_F(ViewerFrameTest, TheTemplatesKeyStrokesReachTheirCommands) {

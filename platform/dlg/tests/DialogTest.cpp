@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/ctl/ControlMessages.h"
@@ -12,6 +13,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/dlg/tests/FrameworkTexts.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/WindowStyles.h"
@@ -19,6 +21,8 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
 namespace plat::dlg {
@@ -308,6 +312,31 @@ TEST_F(DialogTest, TheOwnerIsEnabledAndActiveAgainWhenAModalDialogEnds) {
     EXPECT_TRUE(ui::is_window_enabled(owner.handle()));
     EXPECT_EQ(ui::active_window(), owner.handle());
   }
+}
+
+// The template lists the "Side" group box before the radio buttons it frames: in the dialog's
+// picture each of them still shows as it does on its own, the box beneath them.
+TEST_F(DialogTest, ControlsFramedByAGroupBoxListedBeforeThemShowOverIt) {
+  SubjectDialog dialog;
+  ASSERT_TRUE(dialog.create());
+  ui::show_window(dialog.handle(), ui::sw::kShow);
+  ui::pump_pending();
+  const std::shared_ptr<gfx::Bitmap> whole = ui::compose_window(dialog.handle());
+  ASSERT_NE(whole, nullptr);
+  const Rect dialog_rect = ui::window_rect(dialog.handle());
+  for (int32_t id : {kLeft, kRight, kBoth}) {
+    const std::shared_ptr<gfx::Bitmap> alone = ui::compose_window(dialog.item(id));
+    ASSERT_NE(alone, nullptr);
+    const Point at = ui::window_rect(dialog.item(id)).top_left() - dialog_rect.top_left();
+    int32_t differing = 0;
+    for (int32_t y = 0; y < alone->size().cy; ++y) {
+      for (int32_t x = 0; x < alone->size().cx; ++x) {
+        if (whole->pixel(at.x + x, at.y + y) != alone->pixel(x, y)) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "radio button " << id;
+  }
+  dialog.end_dialog(kIdCancel);
 }
 
 TEST_F(DialogTest, AMissingTemplateIsAFaultTheProviderIsToldOf) {

@@ -105,6 +105,43 @@ TEST_F(FileChooserTest, BrowsesIntoFoldersAndUpAndHandsBackTheChosenFilter) {
   EXPECT_FALSE(again.answer().confirmed);
 }
 
+// Where a chooser opens, in the order a person meets them: with no folder named and none used
+// yet, at home (not in the folder the program runs in); in a named folder; after a choice, a
+// chooser that names no folder, or one that is gone, opens where that choice was made.
+TEST_F(FileChooserTest, OpensInTheNamedFolderTheLastUsedOneOrHome) {
+  fs::create_directories(root_ + "/other");
+  const fs::path running_in = fs::current_path();
+  fs::current_path(root_ + "/other");
+  struct Step {
+    std::string named;
+    std::string opens_in;
+    std::string chosen;  // a file picked and confirmed there; empty: cancelled
+  };
+  const Step steps[] = {
+      {"", home().path(), ""},
+      {root_, root_, root_ + "/trials/a.c3d"},
+      {root_ + "/other", root_ + "/other", ""},
+      {"", root_ + "/trials", ""},
+      {root_ + "/missing", root_ + "/trials", ""},
+  };
+  for (const Step& step : steps) {
+    prompt::FileRequest request = open_request();
+    request.initial_folder = step.named;
+    std::string shown;
+    prompts()
+        .expect_dialog(FileChooser::kTemplateId)
+        .drive([&](DialogDriver& d) {
+          shown = d.text(FileChooser::kFolderEdit);
+          if (!step.chosen.empty()) d.set_text(FileChooser::kNameEdit, step.chosen);
+        })
+        .answer(step.chosen.empty() ? kIdCancel : kIdOk);
+    FileChooser chooser(request, kNullHandle);
+    chooser.do_modal();
+    EXPECT_EQ(shown, step.opens_in) << "named " << step.named;
+  }
+  fs::current_path(running_in);
+}
+
 TEST_F(FileChooserTest, SeveralFilesAreChosenAtOnceWhereTheRequestAllowsIt) {
   prompts()
       .expect_dialog(FileChooser::kTemplateId)
