@@ -170,10 +170,12 @@ std::string CustomIdentity(const std::string& quantity, const std::string& name,
 
 bool HasIdentity(const VUnit& unit, const std::string& quantity, const std::string& name,
                  const std::string& symbol, double scale, double offset) {
+  // The numbers first, and the quantity asked without a copy of its name where the unit can.
   const double unit_scale = unit.GetScale(), unit_offset = unit.GetOffset();
-  return unit.GetQuantityName() == quantity && unit.GetName() == name &&
-         unit.GetSymbol() == symbol && std::memcmp(&unit_scale, &scale, sizeof(double)) == 0 &&
-         std::memcmp(&unit_offset, &offset, sizeof(double)) == 0;
+  return std::memcmp(&unit_scale, &scale, sizeof(double)) == 0 &&
+         std::memcmp(&unit_offset, &offset, sizeof(double)) == 0 && unit.GetSymbol() == symbol &&
+         unit.GetName() == name &&
+         (unit.IsQuantity(quantity) || unit.GetQuantityName() == quantity);
 }
 
 std::unique_ptr<VUnitManager, void (*)(VUnitManager*)> g_manager{nullptr, nullptr};
@@ -533,7 +535,8 @@ VUnit* VUnitManager::ReferenceForRecord(const UnitRecord& record) const {
 
 VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
   made = false;
-  UnitRecord record;
+  // Reused from record to record, so that reading its texts allocates nothing.
+  static UnitRecord record;
   if (!ReadRecord(stream, record)) return nullptr;
   if (!record.custom || record.quantity.empty()) return ReadNonCustom(record);
   const std::string& quantity = record.quantity;
@@ -579,7 +582,7 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
 }
 
 VUnitHold VUnitManager::ReadSharedUnit(VObjectStreamer& stream) {
-  UnitRecord record;
+  static UnitRecord record;
   if (!ReadRecord(stream, record)) return VUnitHold();
   if (!record.custom || record.quantity.empty()) return VUnitHold(ReadNonCustom(record));
   // Series after series of a file store the same sampling: they share the unit made for the
