@@ -6,15 +6,10 @@
 // both sizes, and stay the same however many reports the process has read before.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,48 +18,21 @@
 #include "bench/ReportSupport.h"
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSource.h"
-#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VTreeNode.h"
-#include "foundation/VObjectStreamerIOStream.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace {
+
+using bench::Seconds;
+using bench::ThreadSeconds;
 
 constexpr int kObjectsPerTrial = 100;
 constexpr int kFrames = 10;
 
-std::unique_ptr<VDataSource> BuildReport(int objects) {
-  auto source = std::make_unique<VDataSource>();
-  source->SetRootName("Report");
-  VRef<VTreeNode> trial;
-  for (int d = 0; d < objects; ++d) {
-    if (d % kObjectsPerTrial == 0) {
-      trial = MakeRef<VTreeNode>("Walk " + std::to_string(d / kObjectsPerTrial + 1), 1);
-      source->GetRoot()->AddChild(trial.get(), true);
-    }
-    VRef<VDataTimeVectors> marker =
-        bench::MakeMarker("M" + std::to_string(d % kObjectsPerTrial), d, kFrames);
-    trial->AddData(marker.get());
-  }
-  return source;
-}
-
-// The report of BuildReport, saved.
-class ReportFile : public bench::SavedReport {
- public:
-  explicit ReportFile(int objects)
-      : bench::SavedReport(*BuildReport(objects), "bench_report_load") {}
-};
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// The CPU time this thread has used: on a shared machine the wall time of a step also counts
-// the time other programs had the core.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+// Trials of marker series held in the trials themselves.
+bench::ReportShape Shape(int objects) {
+  return {.objects = objects, .series_per_trial = kObjectsPerTrial, .frames = kFrames};
 }
 
 size_t RawRead(const std::string& path, std::vector<char>& block) {
@@ -85,7 +53,7 @@ void BM_ReportLoad(benchmark::State& state) {
   bench::SetUpProgram();
   VDataClassRegistry::Instance();
   const int objects = static_cast<int>(state.range(0));
-  const ReportFile file(objects);
+  const bench::SavedReport file(Shape(objects), "bench_report_load");
   std::vector<char> block(size_t{1} << 20);
   double load_seconds = 0, raw_seconds = 0, load_cpu = 0, raw_cpu = 0;
   size_t bytes = 0;
@@ -96,14 +64,9 @@ void BM_ReportLoad(benchmark::State& state) {
     raw_cpu += ThreadSeconds() - cpu_start;
     raw_seconds += Seconds(start);
 
-    auto report = std::make_unique<VDataSource>();
     start = std::chrono::steady_clock::now();
     cpu_start = ThreadSeconds();
-    {
-      std::ifstream in(file.path(), std::ios::binary);
-      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
-      report->Read(stream);
-    }
+    std::unique_ptr<VDataSource> report = bench::OpenReport(file.path());
     load_cpu += ThreadSeconds() - cpu_start;
     load_seconds += Seconds(start);
     if (report->GetRoot()->CountDataInSubtree() != objects) state.SkipWithError("lost data");
@@ -122,14 +85,15 @@ BENCHMARK(BM_ReportLoad)
     ->MinTime(1.0);
 
 // What any load of such a report costs before a byte is parsed: making the same folders and data
-// objects through the data-class registry and adding them to their folders, with a time unit and
-// a block of samples for each series (held beside the report here), beside the raw read of the
-// report's file. A load with these data classes cannot come nearer the raw read than this ratio.
+// objects through the data-class registry and adding them to their folders, with a block of
+// samples for each series and the one time unit that series of the same sampling share (held
+// beside the report here), beside the raw read of the report's file. A load with these data classes
+// cannot come nearer the raw read than this ratio.
 void BM_ReportObjectsAlone(benchmark::State& state) {
   bench::SetUpProgram();
   VDataClassRegistry& registry = VDataClassRegistry::Instance();
   const int objects = static_cast<int>(state.range(0));
-  const ReportFile file(objects);
+  const bench::SavedReport file(Shape(objects), "bench_report_load");
   std::vector<char> block(size_t{1} << 20);
   VUnitManager& units = VUnitManager::Instance();
   double make_seconds = 0, raw_seconds = 0, make_cpu = 0, raw_cpu = 0;
@@ -141,12 +105,12 @@ void BM_ReportObjectsAlone(benchmark::State& state) {
     raw_seconds += Seconds(start);
 
     auto report = std::make_unique<VDataSource>();
-    std::vector<std::unique_ptr<VUnit>> own_units;
     std::vector<std::vector<std::array<float, 3>>> samples;
-    own_units.reserve(static_cast<size_t>(objects));
     samples.reserve(static_cast<size_t>(objects));
     start = std::chrono::steady_clock::now();
     cpu_start = ThreadSeconds();
+    const std::unique_ptr<VUnit> shared_unit(
+        units.MakeCustomUnit("Time", "Samples", "", 100.0, 0.0, false, nullptr));
     VRef<VTreeNode> trial;
     for (int d = 0; d < objects; ++d) {
       if (d % kObjectsPerTrial == 0) {
@@ -155,8 +119,6 @@ void BM_ReportObjectsAlone(benchmark::State& state) {
       }
       VRef<VData> data = registry.CreateData("VDataTimeVectors");
       trial->AddData(data.get());
-      own_units.emplace_back(
-          units.MakeCustomUnit("Time", "Samples", "", 100.0, 0.0, false, nullptr));
       samples.emplace_back(kFrames);
     }
     make_cpu += ThreadSeconds() - cpu_start;
@@ -177,12 +139,4 @@ BENCHMARK(BM_ReportObjectsAlone)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // As a long-running program does after its first report, the allocator keeps what it freed.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunReportBenchmarks(argc, argv); }

@@ -7,13 +7,8 @@
 // (aim: 1.3 or less); "tree_ms" is the tree's part.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -21,11 +16,8 @@
 #include "bench/ReportSupport.h"
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSource.h"
-#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDataTreeCtrl.h"
-#include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
-#include "foundation/VObjectStreamerIOStream.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -37,44 +29,17 @@ namespace {
 
 namespace ctl = plat::ctl;
 namespace ui = plat::ui;
+using bench::Seconds;
 
 constexpr int kObjects = 100'000;
 constexpr int kFoldersPerTrial = 10;
 constexpr int kObjectsPerFolder = 10;
-constexpr int kFrames = 10;
 
-std::unique_ptr<VDataSource> BuildReport() {
-  auto source = std::make_unique<VDataSource>();
-  source->SetRootName("Report");
-  VRef<VTreeNode> trial;
-  VRef<VTreeNode> folder;
-  for (int d = 0; d < kObjects; ++d) {
-    if (d % (kFoldersPerTrial * kObjectsPerFolder) == 0) {
-      trial = MakeRef<VTreeNode>("Walk " + std::to_string(d / 100 + 1), element_type::kFile);
-      trial->SetKey("1 " + std::to_string(d / 100 + 1));
-      source->GetRoot()->AddChild(trial.get(), true);
-    }
-    if (d % kObjectsPerFolder == 0) {
-      folder = MakeRef<VTreeNode>("Markers " + std::to_string(d / kObjectsPerFolder % 10),
-                                  element_type::kOtherData);
-      trial->AddChild(folder.get(), true);
-    }
-    VRef<VDataTimeVectors> marker =
-        bench::MakeMarker("M" + std::to_string(d % kObjectsPerFolder), d, kFrames);
-    folder->AddData(marker.get());
-  }
-  return source;
-}
-
-// The report of BuildReport, saved.
-class ReportFile : public bench::SavedReport {
- public:
-  ReportFile() : bench::SavedReport(*BuildReport(), "bench_report_show") {}
-};
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+// Trials of ten folders of ten marker series each.
+constexpr bench::ReportShape kShape = {.objects = kObjects,
+                                       .series_per_trial = kFoldersPerTrial * kObjectsPerFolder,
+                                       .folders_per_trial = kFoldersPerTrial,
+                                       .frames = 10};
 
 // The data bar's window holding the tree control, headless.
 class DataBarWindow {
@@ -102,18 +67,13 @@ class DataBarWindow {
 void BM_ReportOpenShown(benchmark::State& state) {
   bench::SetUpProgram();
   VDataClassRegistry::Instance();
-  const ReportFile file;
+  const bench::SavedReport file(kShape, "bench_report_show");
   DataBarWindow bar;
   double headless_seconds = 0, tree_seconds = 0;
   size_t items = 0;
   for (auto _ : state) {
-    auto report = std::make_unique<VDataSource>();
     auto start = std::chrono::steady_clock::now();
-    {
-      std::ifstream in(file.path(), std::ios::binary);
-      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
-      report->Read(stream);
-    }
+    std::unique_ptr<VDataSource> report = bench::OpenReport(file.path());
     headless_seconds += Seconds(start);
 
     auto tree = std::make_unique<VDataTreeCtrl>();
@@ -141,12 +101,4 @@ BENCHMARK(BM_ReportOpenShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // As a long-running program does after its first report, the allocator keeps what it freed.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunReportBenchmarks(argc, argv); }

@@ -61,7 +61,12 @@ VDataTimeSeries::~VDataTimeSeries() {
 
 VRef<VDataBarElement> VDataTimeSeries::CreateInstance() const { return MakeRef<VDataTimeSeries>(); }
 
-void VDataTimeSeries::ReplaceOwnTimeUnit(VUnitHold unit) { own_time_unit_ = std::move(unit); }
+void VDataTimeSeries::ReplaceOwnTimeUnit(VUnitHold unit) {
+  if (unit.get() == own_time_unit_.get()) return;
+  VUnit::AddSharer(unit.get());
+  VUnit::ReleaseSharer(own_time_unit_.get());
+  own_time_unit_ = std::move(unit);
+}
 
 int VDataTimeSeries::Notify(int code, VHint* hint) {
   constexpr int kCodeReplaced = 44;
@@ -81,15 +86,34 @@ void VDataTimeSeries::TakeOwnTimeUnit(VDataTimeSeries& old_series) {
   VUnit* own = own_time_unit_.get();
   VUnit* old_unit = old_series.own_time_unit_.get();
   if (!own || !old_unit) return;
-  VUnit* made = VUnitManager::Instance().MakeCustomUnit(own->GetQuantityName(), own->GetName(),
-                                                        own->GetSymbol(), own->GetScale(),
-                                                        own->GetOffset(), false, old_unit);
-  if (made != old_unit) {
-    // Another unit came back (the quantities differ): it is ours to free, and nothing changes.
-    if (made && !VUnitManager::Instance().Owns(made)) std::unique_ptr<VUnit> discard(made);
+  if (own == old_unit) {
+    // Both read the same unit: it already has this series' sampling.
+    old_series.ReplaceOwnTimeUnit(VUnitHold());
     return;
   }
-  VUnitHold taken = std::move(old_series.own_time_unit_);
+  VUnitManager& units = VUnitManager::Instance();
+  if (old_unit->IsShared()) {
+    // Other series read the same unit: it stays as it is for them, and this series takes a copy
+    // of it redefined with its own sampling.
+    if (old_unit->GetQuantityName() != own->GetQuantityName()) return;
+    VUnitHold copy = VUnitHold::Adopt(std::unique_ptr<VUnit>(
+        units.MakeCustomUnit(own->GetQuantityName(), own->GetName(), own->GetSymbol(),
+                             own->GetScale(), own->GetOffset(), false, nullptr)));
+    if (!copy) return;
+    if (time_range_.GetUnit() == own) time_range_.SetUnit(copy.get());
+    ReplaceOwnTimeUnit(std::move(copy));
+    old_series.ReplaceOwnTimeUnit(VUnitHold());
+    return;
+  }
+  VUnit* made = units.MakeCustomUnit(own->GetQuantityName(), own->GetName(), own->GetSymbol(),
+                                     own->GetScale(), own->GetOffset(), false, old_unit);
+  if (made != old_unit) {
+    // Another unit came back (the quantities differ): it is ours to free, and nothing changes.
+    if (made && !units.Owns(made)) std::unique_ptr<VUnit> discard(made);
+    return;
+  }
+  VUnitHold taken = old_series.own_time_unit_;
+  old_series.ReplaceOwnTimeUnit(VUnitHold());
   if (time_range_.GetUnit() == own) time_range_.SetUnit(taken.get());
   ReplaceOwnTimeUnit(std::move(taken));
 }
@@ -277,16 +301,11 @@ void VDataTimeSeries::Read(VObjectStreamer& stream) {
   VDataMultipleValue::Read(stream);
   bounds_.Read(stream);
   time_range_.Read(stream);
-  VUnitManager& units = VUnitManager::Instance();
-  bool made = false;
-  VUnit* unit = units.ReadUnit(stream, false, made);
-  if (made) {
-    std::unique_ptr<VUnit> owned(unit);
-    if (owned->IsTime()) {
-      ReplaceOwnTimeUnit(VUnitHold::Adopt(std::move(owned)));
-      // The range read its own copy of the unit; it follows the series' unit from now on.
-      time_range_.SetUnit(own_time_unit_.get());
-    }
+  VUnitHold unit = VUnitManager::Instance().ReadSharedUnit(stream);
+  if (unit.get() && unit.get()->IsCounted() && unit.get()->IsTime()) {
+    ReplaceOwnTimeUnit(std::move(unit));
+    // The range read its own copy of the unit; it follows the series' unit from now on.
+    time_range_.SetUnit(own_time_unit_.get());
     return;
   }
   ReplaceOwnTimeUnit(VUnitHold());

@@ -6,7 +6,9 @@
 // Importers set the property "TimePeriod" and then "FrameRange", which makes the series' own
 // frame unit. That unit is counted: the series holds a use of it, and so does every value or
 // object that keeps it (a copy of the time range, an expression value over the series), so a
-// unit the series stops using lives on while something keeps it and goes with the last.
+// unit the series stops using lives on while something keeps it and goes with the last. Series
+// read one after another with the same sampling share one unit; no series ever redefines a unit
+// that another series holds as its own.
 //
 // Record (version 1): version byte, the multiple-value record, the bounds' value record, the
 // time range's value record, the own time unit's reference record.
@@ -68,7 +70,9 @@ class VDataTimeSeries : public VDataMultipleValue {
   VVisual* AddGraphTrace(VVisual* parent);
 
   // The replacement of another series takes over that series' own time unit, redefined with
-  // this series' sampling, so that everything that held the old unit keeps a valid one.
+  // this series' sampling, so that everything that held the old unit keeps a valid one. A unit
+  // that other series share is not redefined: the replacement takes a copy with its own sampling,
+  // and the others keep theirs unchanged.
   void TakeOwnTimeUnit(VDataTimeSeries& old_series);
   // A replacement (code 44 with a pointer hint naming the new series) takes the time unit over
   // before the notification goes on.

@@ -15,6 +15,7 @@
 //
 // User-interface thread only. A stream is made on the stack for one save or open.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -336,14 +337,43 @@ class VObjectStreamer {
     pos_ += 2 + n;
     return true;
   }
+  // The same short ASCII texts read back: the bytes are checked and moved as whole words that
+  // lie inside the text, and the string is sized in place (no call for the common case of a
+  // string that already holds a text at least as long); the others take the stream's own way.
   bool GetTextFast(std::string& text) {
     if (!plain_texts_ || WindowRoom() < 2) return false;
     uint16_t length;
     std::memcpy(&length, pos_, 2);
-    if (WindowRoom() < 2 + static_cast<intptr_t>(length) || !IsAscii(pos_ + 2, length))
-      return false;
-    text.assign(pos_ + 2, length);
-    pos_ += 2 + length;
+    const size_t n = length;
+    if (n > kFastTextBytes || WindowRoom() < 2 + static_cast<intptr_t>(n)) return false;
+    const char* from = pos_ + 2;
+    if (n >= 8) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      if ((head | tail) & 0x8080808080808080ull) return false;
+      text.resize(n);
+      char* to = text.data();
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      if ((head | tail) & 0x80808080u) return false;
+      text.resize(n);
+      char* to = text.data();
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else {
+      unsigned char seen = 0;
+      for (size_t i = 0; i < n; ++i) seen |= static_cast<unsigned char>(from[i]);
+      if (seen & 0x80) return false;
+      text.resize(n);
+      char* to = text.data();
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+    pos_ += 2 + n;
     return true;
   }
   template <typename T>
@@ -351,9 +381,23 @@ class VObjectStreamer {
     static_assert(sizeof(T) <= sizeof(uint64_t));
     if (WindowRoom() < kWordBytes) return false;
     const uint64_t bits = reinterpret_cast<const Word*>(pos_)->bits;
-    std::memcpy(&value, &bits, sizeof(T));
+    // A store of the value's own type, which the compiler knows cannot change pos_ (a copy of
+    // bytes could), so pos_ stays in a register across a run of values.
+    value = FromLowBits<T>(bits);
     pos_ += sizeof(T);
     return true;
+  }
+  template <typename T>
+  static T FromLowBits(uint64_t bits) {
+    if constexpr (sizeof(T) == 8) {
+      return std::bit_cast<T>(bits);
+    } else if constexpr (sizeof(T) == 4) {
+      return std::bit_cast<T>(static_cast<uint32_t>(bits));
+    } else if constexpr (sizeof(T) == 2) {
+      return std::bit_cast<T>(static_cast<uint16_t>(bits));
+    } else {
+      return std::bit_cast<T>(static_cast<uint8_t>(bits));
+    }
   }
 
   std::string error_text_;

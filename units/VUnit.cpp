@@ -123,8 +123,12 @@ VUnitHold VUnitHold::Adopt(std::unique_ptr<VUnit> unit) {
   return hold;
 }
 
+VUnit* VUnit::last_read_ = nullptr;
+
 // Units leave their chain as it is: the manager deletes whole chains at once.
-VUnit::~VUnit() = default;
+VUnit::~VUnit() {
+  if (last_read_ == this) last_read_ = nullptr;
+}
 
 bool VUnit::IsQuantity(const std::string&) const { return false; }
 

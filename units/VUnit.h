@@ -80,6 +80,17 @@ class VUnit {
   }
   bool IsCounted() const { return uses_ > 0; }
 
+  // A counted unit may be the own unit of several holders at once (the time series read from the
+  // same unit record share one). Each such holder counts itself here; one that redefines its own
+  // unit while another shares it copies the unit first, so that the others keep theirs as it was.
+  static void AddSharer(VUnit* unit) {
+    if (unit) ++unit->sharers_;
+  }
+  static void ReleaseSharer(VUnit* unit) {
+    if (unit) --unit->sharers_;
+  }
+  bool IsShared() const { return sharers_ > 1; }
+
   double ToBase(double shown) const { return shown / scale_ + offset_; }
   double FromBase(double base) const { return (base - offset_) * scale_; }
   C3Vector ToBase(double x, double y, double z) const;
@@ -109,6 +120,11 @@ class VUnit {
   VUnit* smaller_ = nullptr;
   // The uses of a counted unit; 0 for a unit that is not counted.
   int32_t uses_ = 0;
+  // The holders that have this unit as their own (see AddSharer).
+  int32_t sharers_ = 0;
+  // The counted unit the unit reader last made for a custom record, offered to the next record
+  // of the same identity; forgotten here when that unit is deleted, so it is never a stale one.
+  static VUnit* last_read_;
 
   friend class VUnitHold;
 };

@@ -170,10 +170,12 @@ std::string CustomIdentity(const std::string& quantity, const std::string& name,
 
 bool HasIdentity(const VUnit& unit, const std::string& quantity, const std::string& name,
                  const std::string& symbol, double scale, double offset) {
+  // The numbers first, and the quantity asked without a copy of its name where the unit can.
   const double unit_scale = unit.GetScale(), unit_offset = unit.GetOffset();
-  return unit.GetQuantityName() == quantity && unit.GetName() == name &&
-         unit.GetSymbol() == symbol && std::memcmp(&unit_scale, &scale, sizeof(double)) == 0 &&
-         std::memcmp(&unit_offset, &offset, sizeof(double)) == 0;
+  return std::memcmp(&unit_scale, &scale, sizeof(double)) == 0 &&
+         std::memcmp(&unit_offset, &offset, sizeof(double)) == 0 && unit.GetSymbol() == symbol &&
+         unit.GetName() == name &&
+         (unit.IsQuantity(quantity) || unit.GetQuantityName() == quantity);
 }
 
 std::unique_ptr<VUnitManager, void (*)(VUnitManager*)> g_manager{nullptr, nullptr};
@@ -503,26 +505,45 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
   return ReadUnit(stream, keep, made);
 }
 
-VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
-  made = false;
+bool VUnitManager::ReadRecord(VObjectStreamer& stream, UnitRecord& record) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
   bool has_unit = false;
   stream.ReadBool(has_unit);
-  if (!has_unit) return nullptr;
-  std::string symbol;
-  bool custom = false;
-  stream.ReadString(symbol);
-  stream.ReadBool(custom);
-  if (!custom) return FindUnit(symbol);
+  if (!has_unit) return false;
+  stream.ReadString(record.symbol);
+  stream.ReadBool(record.custom);
+  if (!record.custom) return true;
+  stream.ReadString(record.quantity)
+      .ReadString(record.name)
+      .ReadDouble(record.scale)
+      .ReadDouble(record.offset);
+  return true;
+}
 
-  std::string quantity;
-  std::string name;
-  double scale = 1.0;
-  double offset = 0.0;
-  stream.ReadString(quantity).ReadString(name).ReadDouble(scale).ReadDouble(offset);
-  if (quantity.empty()) return UnitOfComposition(symbol);
+VUnit* VUnitManager::ReadNonCustom(const UnitRecord& record) {
+  return record.custom ? UnitOfComposition(record.symbol) : FindUnit(record.symbol);
+}
+
+VUnit* VUnitManager::ReferenceForRecord(const UnitRecord& record) const {
+  // A quantity whose units cannot be copied (a standard unit rewritten in place): its reference
+  // unit keeps the values' meaning, since values are held in base units.
+  if (VUnit* reference = FindReferenceUnit(record.quantity)) return reference;
+  return FindUnit(record.symbol);
+}
+
+VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
+  made = false;
+  // Reused from record to record, so that reading its texts allocates nothing.
+  static UnitRecord record;
+  if (!ReadRecord(stream, record)) return nullptr;
+  if (!record.custom || record.quantity.empty()) return ReadNonCustom(record);
+  const std::string& quantity = record.quantity;
+  const std::string& name = record.name;
+  const std::string& symbol = record.symbol;
+  const double scale = record.scale;
+  const double offset = record.offset;
   std::string identity;
   if (keep && recent_custom_.unit && recent_custom_.quantity == quantity &&
       recent_custom_.name == name && recent_custom_.symbol == symbol &&
@@ -557,8 +578,24 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
     custom_by_identity_.emplace(std::move(identity), unit);
     return remember(unit);
   }
-  // A quantity whose units cannot be copied (a standard unit rewritten in place): its reference
-  // unit keeps the values' meaning, since values are held in base units.
-  if (VUnit* reference = FindReferenceUnit(quantity)) return reference;
-  return FindUnit(symbol);
+  return ReferenceForRecord(record);
+}
+
+VUnitHold VUnitManager::ReadSharedUnit(VObjectStreamer& stream) {
+  static UnitRecord record;
+  if (!ReadRecord(stream, record)) return VUnitHold();
+  if (!record.custom || record.quantity.empty()) return VUnitHold(ReadNonCustom(record));
+  // Series after series of a file store the same sampling: they share the unit made for the
+  // first of them, as long as it lives and nothing has redefined it.
+  if (VUnit* last = VUnit::last_read_;
+      last && HasIdentity(*last, record.quantity, record.name, record.symbol, record.scale,
+                          record.offset)) {
+    return VUnitHold(last);
+  }
+  std::unique_ptr<VUnit> made(MakeCustomUnit(record.quantity, record.name, record.symbol,
+                                             record.scale, record.offset, false, nullptr));
+  if (!made) return VUnitHold(ReferenceForRecord(record));
+  VUnitHold hold = VUnitHold::Adopt(std::move(made));
+  VUnit::last_read_ = hold.get();
+  return hold;
 }

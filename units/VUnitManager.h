@@ -26,6 +26,7 @@
 
 class VObjectStreamer;
 class VUnit;
+class VUnitHold;
 class VUnitCompoundGeneric;
 
 class VUnitManager {
@@ -73,6 +74,13 @@ class VUnitManager {
   // read with keep clear), so the caller need not ask Owns.
   VUnit* ReadUnit(VObjectStreamer& stream, bool keep, bool& made);
 
+  // The unit of a record for a holder that keeps it as its own (a time series' frame unit): a
+  // custom record gives a counted unit, the same one that the record read before it gave while
+  // that unit lives and is still defined as the record says, else a new one; the holders of a
+  // shared unit copy it before they redefine it (see VUnit::AddSharer). Any other record gives
+  // the unit ReadUnit gives, only pointed at.
+  VUnitHold ReadSharedUnit(VObjectStreamer& stream);
+
   // True for the units the manager owns (standard, kept custom, generic, default).
   bool Owns(const VUnit* unit) const;
 
@@ -93,6 +101,21 @@ class VUnitManager {
   VUnit* UnitOfComposition(const std::string& text);
   // Forgets the answers remembered for texts and records, after a unit changed in place.
   void ForgetAnswers();
+  // The fields of a unit reference record.
+  struct UnitRecord {
+    std::string symbol;
+    bool custom = false;
+    std::string quantity;
+    std::string name;
+    double scale = 1.0;
+    double offset = 0.0;
+  };
+  // Reads a record; false for a record without a unit.
+  static bool ReadRecord(VObjectStreamer& stream, UnitRecord& record);
+  // A record's unit when it is not a custom one of a quantity (a standard or generic unit).
+  VUnit* ReadNonCustom(const UnitRecord& record);
+  // For a custom record whose quantity's units cannot be copied.
+  VUnit* ReferenceForRecord(const UnitRecord& record) const;
 
   std::vector<std::unique_ptr<VUnit>> standard_;
   std::vector<VUnit*> reference_;

@@ -236,4 +236,116 @@ TEST_F(TimeSeriesTest, KineticData_IsDataHeldBelowAKineticDataFolder) {
   EXPECT_TRUE(series->IsKineticData());
 }
 
+// Series read with the same sampling share one time unit. Redefining one series' unit (a
+// replacement with another sampling taking it over) must leave the other series as they were,
+// in memory and when the report is saved and read again.
+TEST_F(TimeSeriesTest, SharedTimeUnit_RedefiningOneSeriesLeavesTheOthersAlone) {
+  VDataClassRegistry::Instance();
+  const auto doubles = [](const std::string& name, double frames) {
+    VRef<VDataTimeDoubles> series = MakeRef<VDataTimeDoubles>();
+    series->SetName(name);
+    const VRange period(1.0, 3.0, U("s"));
+    const VDouble frame_count(frames);
+    series->SetProperty("TimePeriod", "", &period);
+    series->SetProperty("FrameRange", "", &frame_count);
+    for (int f = 0; f <= static_cast<int>(frames); ++f)
+      series->AppendValue(std::make_unique<VDouble>(f), nullptr);
+    return series;
+  };
+  const auto write = [](VTreeNode& trial) {
+    std::ostringstream out;
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    trial.Write(stream);
+    stream.Flush();
+    return out.str();
+  };
+  const auto read = [](const std::string& file) {
+    std::istringstream in(file);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    VRef<VTreeNode> trial = MakeRef<VTreeNode>();
+    trial->Read(stream);
+    return trial;
+  };
+  const auto series_named = [](const VTreeNode& trial, const std::string& name) {
+    return dynamic_cast<VDataTimeSeries*>(trial.FindData(name, false, false));
+  };
+  // A folder of the same name as `trial` with a replacement for each series named, at 50 Hz,
+  // merged in as an import is.
+  const auto merge_replacements = [&](VTreeNode& root, std::initializer_list<const char*> names) {
+    VRef<VTreeNode> imported_root = MakeRef<VTreeNode>();
+    VRef<VTreeNode> imported = MakeRef<VTreeNode>();
+    imported->SetName("Walk");
+    imported_root->AddChild(imported.get(), true);
+    for (const char* name : names) imported->AddData(doubles(name, 100).get());
+    root.MergeNode(imported.get(), false);
+    imported_root->DeleteContents();
+  };
+  std::string file;
+  {
+    VRef<VTreeNode> trial = MakeRef<VTreeNode>();
+    trial->SetName("Walk");
+    for (const char* name : {"LKnee", "RKnee", "LHip"}) trial->AddData(doubles(name, 200).get());
+    file = write(*trial);
+    trial->DeleteContents();
+  }
+
+  VRef<VTreeNode> root = MakeRef<VTreeNode>();
+  VRef<VTreeNode> trial = read(file);
+  VDataTimeSeries* right = series_named(*trial, "RKnee");
+  VDataTimeSeries* hip = series_named(*trial, "LHip");
+  ASSERT_TRUE(series_named(*trial, "LKnee") && right && hip);
+  VUnit* shared = right->GetOwnTimeUnit();
+  ASSERT_NE(shared, nullptr);
+  ASSERT_EQ(series_named(*trial, "LKnee")->GetOwnTimeUnit(), shared)
+      << "series of the same sampling share their unit";
+  ASSERT_EQ(hip->GetOwnTimeUnit(), shared);
+  EXPECT_TRUE(write(*trial) == file) << "a report read with shared units saves byte for byte";
+  root->AddChild(trial.get(), true);
+
+  merge_replacements(*root, {"LKnee"});
+  VDataTimeSeries* left = series_named(*trial, "LKnee");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(left->GetOwnTimeUnit(), nullptr);
+  EXPECT_NE(left->GetOwnTimeUnit(), shared);
+  EXPECT_DOUBLE_EQ(left->GetOwnTimeUnit()->GetScale(), 50.0);
+  EXPECT_DOUBLE_EQ(left->ValueAtTime(2.0).AsDouble(), 50.0);
+  for (VDataTimeSeries* other : {right, hip}) {
+    EXPECT_EQ(other->GetOwnTimeUnit(), shared);
+    EXPECT_DOUBLE_EQ(other->GetOwnTimeUnit()->GetScale(), 100.0);
+    EXPECT_DOUBLE_EQ(other->GetOwnTimeUnit()->GetOffset(), 1.0);
+    EXPECT_DOUBLE_EQ(FrameAt(*other, 2.0), 100);
+  }
+
+  // Saved and read again, every series comes back with its own sampling, exactly.
+  const std::string resaved = write(*trial);
+  VRef<VTreeNode> reread = read(resaved);
+  EXPECT_TRUE(write(*reread) == resaved);
+  struct Case {
+    const char* name;
+    double scale;
+    double frame_at_2s;
+  } cases[] = {{"LKnee", 50.0, 50}, {"RKnee", 100.0, 100}, {"LHip", 100.0, 100}};
+  for (const Case& c : cases) {
+    VDataTimeSeries* series = series_named(*reread, c.name);
+    ASSERT_NE(series, nullptr) << c.name;
+    ASSERT_NE(series->GetOwnTimeUnit(), nullptr) << c.name;
+    EXPECT_DOUBLE_EQ(series->GetOwnTimeUnit()->GetScale(), c.scale) << c.name;
+    EXPECT_DOUBLE_EQ(series->GetOwnTimeUnit()->GetOffset(), 1.0) << c.name;
+    EXPECT_DOUBLE_EQ(FrameAt(*series, 2.0), c.frame_at_2s) << c.name;
+  }
+  reread->DeleteContents();
+
+  // With one series left holding it, the unit is that series' alone: its replacement takes it
+  // over redefined in place, as before any sharing.
+  merge_replacements(*root, {"RKnee"});
+  EXPECT_DOUBLE_EQ(shared->GetScale(), 100.0);
+  EXPECT_EQ(hip->GetOwnTimeUnit(), shared);
+  merge_replacements(*root, {"LHip"});
+  EXPECT_EQ(series_named(*trial, "LHip")->GetOwnTimeUnit(), shared);
+  EXPECT_DOUBLE_EQ(shared->GetScale(), 50.0);
+  EXPECT_DOUBLE_EQ(series_named(*trial, "RKnee")->GetOwnTimeUnit()->GetScale(), 50.0);
+  root->DeleteContents();
+  VDataClassRegistry::Release();
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/testkit/Fixture.h"
+#include "units/VUnit.h"
 #include "units/VUnitAtomic.h"
 #include "units/VUnitCompound.h"
 #include "units/VUnitManager.h"
@@ -237,6 +238,55 @@ TEST_F(UnitManagerTest, UnitRecord_AKeptUnitRedefinedSinceNoLongerAnswersItsReco
     EXPECT_EQ(manager().Owns(read), keep);
     EXPECT_EQ(read->GetName(), "frames");
   }
+}
+
+// Records read for holders of their own unit: equal custom records one after another give one
+// counted unit, which no one else keeps alive; it is offered again only while it lives and is
+// still defined as the record says.
+TEST_F(UnitManagerTest, ReadSharedUnit_GivesEqualRecordsOneCountedUnitWhileItLives) {
+  std::unique_ptr<VUnit> frames(
+      manager().MakeCustomUnit("Time", "frames", "fr", 100, 2.5, false, nullptr));
+  std::unique_ptr<VUnit> slower(
+      manager().MakeCustomUnit("Time", "frames", "fr", 50, 2.5, false, nullptr));
+  const std::string file =
+      WriteUnits({frames.get(), frames.get(), slower.get(), frames.get(), Find("mm"), nullptr});
+  std::istringstream in(file);
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  std::vector<VUnitHold> read;
+  for (int i = 0; i < 6; ++i) read.push_back(manager().ReadSharedUnit(stream));
+
+  ASSERT_NE(read[0].get(), nullptr);
+  EXPECT_TRUE(read[0].get()->IsCounted());
+  EXPECT_FALSE(manager().Owns(read[0].get()));
+  EXPECT_EQ(read[1].get(), read[0].get()) << "the same record right after shares the unit";
+  EXPECT_NE(read[2].get(), read[0].get());
+  EXPECT_DOUBLE_EQ(read[2].get()->GetScale(), 50);
+  EXPECT_NE(read[3].get(), read[0].get()) << "only the last unit read is offered";
+  EXPECT_DOUBLE_EQ(read[3].get()->GetScale(), 100);
+  EXPECT_DOUBLE_EQ(read[3].get()->GetOffset(), 2.5);
+  EXPECT_EQ(read[4].get(), Find("mm"));
+  EXPECT_FALSE(read[4].get()->IsCounted());
+  EXPECT_EQ(read[5].get(), nullptr);
+
+  // The last holders let go: the unit goes, and the next equal record makes a new one.
+  const size_t live = VUnit::CountLive();
+  read[3] = VUnitHold();
+  EXPECT_EQ(VUnit::CountLive(), live - 1);
+  const std::string again = WriteUnits({frames.get(), frames.get()});
+  {
+    std::istringstream in_again(again);
+    VObjectStreamerIOStream stream_again(in_again, nullptr, nullptr, "");
+    VUnitHold first = manager().ReadSharedUnit(stream_again);
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_DOUBLE_EQ(first.get()->GetScale(), 100);
+    // Redefined in place, it no longer stands for the record.
+    manager().MakeCustomUnit("Time", "frames", "fr", 25, 2.5, false, first.get());
+    VUnitHold second = manager().ReadSharedUnit(stream_again);
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_DOUBLE_EQ(second.get()->GetScale(), 100);
+  }
+  read.clear();
+  EXPECT_EQ(VUnit::CountLive(), live - 3);
 }
 
 TEST_F(UnitManagerTest, CustomTimeUnit_RoundTripsAndConverts) {
