@@ -68,8 +68,7 @@ void DesktopSession::put_the_data_manager_away() {
   ASSERT_TRUE(wait_until_gone("Tessark Data Manager")) << "F2 did not put the data manager away";
   std::optional<ts::Place> main = main_window("Korvath");
   ASSERT_TRUE(main) << "no main window";
-  if (!screen_.eventually([&] { return screen_.focus() == main->window; },
-                          std::chrono::seconds(5)))
+  if (!screen_.eventually([&] { return screen_.focus() == main->window; }, std::chrono::seconds(5)))
     screen_.click(main->x + main->width / 2, main->y + main->height - 8);
   ASSERT_TRUE(wait_for_keyboard(*main)) << "the frame did not take the keyboard";
 }

@@ -31,8 +31,7 @@ bool next_events(Display* d, Handle handle) {
 
 }  // namespace
 
-std::optional<unsigned long> DragSource::drop_target_at(_XDisplay* d, int screen_x,
-                                                        int screen_y) {
+std::optional<unsigned long> DragSource::drop_target_at(_XDisplay* d, int screen_x, int screen_y) {
   Window root = DefaultRootWindow(d), child = 0;
   int tx = 0, ty = 0;
   XTestFakeMotionEvent(d, -1, screen_x, screen_y, CurrentTime);
@@ -42,10 +41,10 @@ std::optional<unsigned long> DragSource::drop_target_at(_XDisplay* d, int screen
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const bool aware = XGetWindowProperty(d, child, XInternAtom(d, "XdndAware", False), 0, 1, False,
-                                        AnyPropertyType, &type, &format, &count, &after,
-                                        &data) == Success &&
-                     count > 0;
+  const bool aware =
+      XGetWindowProperty(d, child, XInternAtom(d, "XdndAware", False), 0, 1, False, AnyPropertyType,
+                         &type, &format, &count, &after, &data) == Success &&
+      count > 0;
   if (data) XFree(data);
   return aware ? std::optional<unsigned long>(child) : std::nullopt;
 }
