@@ -20,6 +20,9 @@ class VOperation {
   virtual void Undo() = 0;
   // The text of the string whose id the operation holds; empty when it holds none.
   virtual std::string GetDescription() const;
+  // Whether the edit was made: one the person cancelled on its first run (a name not given) was
+  // not, and the undo stack keeps no step for it.
+  virtual bool WasMade() const { return true; }
   // Whether the operation works on the element, so that the undo stack can drop it when the
   // element goes; no operation of the base refers to anything.
   virtual bool RefersTo(const VDataBarElement* element) const;

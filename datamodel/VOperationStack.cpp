@@ -9,15 +9,18 @@ VOperation& VOperationStack::At(size_t position) const {
 }
 
 int32_t VOperationStack::Push(std::unique_ptr<VOperation> operation) {
+  operation->Redo();
+  const int32_t result = operation->GetResult();
+  // An edit the person cancelled leaves no step, and what could be redone stays.
+  if (!operation->WasMade()) return result;
   while (index_ < operations_.size()) operations_.pop_back();
   while (index_ >= kMaxOperations) {
     operations_.pop_front();
     --index_;
   }
-  VOperation& added = *operations_.emplace_back(std::move(operation));
+  operations_.emplace_back(std::move(operation));
   ++index_;
-  added.Redo();
-  return added.GetResult();
+  return result;
 }
 
 void VOperationStack::Undo() {

@@ -23,8 +23,8 @@ class VOperationStack {
   VOperationStack(const VOperationStack&) = delete;
   VOperationStack& operator=(const VOperationStack&) = delete;
 
-  // Drops what could have been redone, drops the oldest edit when the stack is full, then keeps
-  // and performs the operation; the result is what performing it reported.
+  // Performs the operation; when the edit was made, drops what could have been redone, drops the
+  // oldest edit when the stack is full, and keeps it. The result is what performing it reported.
   int32_t Push(std::unique_ptr<VOperation> operation);
   // Reverts the last performed edit; nothing when none is.
   void Undo();

@@ -79,7 +79,8 @@ void VOperationAddEvent::Redo() {
   if (!context) return;
   if (name_.empty()) {
     name_ = AskEventName(*context, name_);
-    if (name_.empty()) return;
+    cancelled_ = name_.empty();
+    if (cancelled_) return;
   }
   AddInstant(*context, name_, kind_, time_);
 }

@@ -25,6 +25,8 @@ class VOperationAddEvent : public VOperation {
   // Cancel adds nothing); later runs reuse the name.
   void Redo() override;
   void Undo() override;
+  // Not when the person cancelled the name question.
+  bool WasMade() const override { return !cancelled_; }
 
   const std::string& GetEventName() const { return name_; }
 
@@ -33,6 +35,7 @@ class VOperationAddEvent : public VOperation {
   std::string context_path_;
   std::string name_;
   uint32_t kind_;
+  bool cancelled_ = false;
 };
 
 class VOperationDeleteEvent : public VOperation {

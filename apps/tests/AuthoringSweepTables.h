@@ -79,8 +79,6 @@ inline const std::vector<QuietItem> kAuthoringNoEffect = {
     {"", 33281,
      "the pane's text (the one Add Text Pane made) is kept in the report from now on: only the "
      "item's check shows it"},
-    // Not mended yet.
-    {"report menu bar, workspace", 57643, "open: Undo after the sweep's commands shows no change"},
     {"", 33280, "the export's protection shows only in the item's check and the next export"},
     {"", 33335, "the link choice shows only in the item's check and the next viewpoint link"},
     {"", 32822, "an empty selection takes the format for the next typed text only"},

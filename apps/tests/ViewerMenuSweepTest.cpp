@@ -39,8 +39,8 @@ const std::vector<QuietItem> kViewerNoEffect = {
     {"object VDataTimeDoubles", 36750,
      "the channel is in this context already (its item is checked): taking it again changes "
      "nothing; another context moves it in the list"},
-    // Not mended yet: the viewer offers these, and they change nothing it shows.
-    {"folder VEventContext 28", 32850, "open: the time bar shows no change for the context"},
+    {"folder VEventContext 28", 32850,
+     "the trial's Display Contexts, chosen before, shows the context in the time bar already"},
 };
 
 const std::vector<QuietItem> kViewerUnhandled = {

@@ -176,13 +176,19 @@ TEST_F(EventEditTest, AddAsksForAUniqueNameOnceAndUndoRedoKeepIt) {
   EXPECT_EQ(Events().back().first, "Toe Up");
 }
 
-TEST_F(EventEditTest, AddCancelledAtItsNameDoesNothingAndStays) {
+// Cancel at the name leaves the report as it was: no event, no step for Undo that would do
+// nothing, and the step undone before can still be redone.
+TEST_F(EventEditTest, AddCancelledAtItsNameLeavesNoStepAndKeepsWhatCanBeRedone) {
+  stack_.Push(std::make_unique<VOperationDeleteEvent>(*Event(1)));
+  stack_.Undo();
+  ASSERT_TRUE(stack_.CanRedo());
   prompts().expect_dialog(152).cancel();
   stack_.Push(std::make_unique<VOperationAddEvent>(*context_, 1.3, eventtest::GE));
   EXPECT_EQ(Events().size(), 3u);
-  EXPECT_EQ(stack_.GetCount(), 1u);
-  stack_.Undo();  // finds nothing of an empty name
-  EXPECT_EQ(Events().size(), 3u);
+  EXPECT_FALSE(stack_.CanUndo());
+  EXPECT_EQ(stack_.GetRedoText(), "Remove Event");
+  stack_.Redo();
+  EXPECT_EQ(Events().size(), 2u);
 }
 
 TEST_F(EventEditTest, RemoveUndoRecreatesUnderTheOldNameAndRedoRemovesByTimeAndKind) {
