@@ -241,6 +241,10 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
   starts[0] = first;
   starts[columns] = stop;
   const double seconds_per_column = window.Width() / width;
+  // Each column's first sample is estimated from its left edge, then checked by the columns of
+  // the estimate and of the sample before it. The estimates are mapped in a pass of their own, so
+  // that the mappings of neighbouring columns overlap instead of each waiting on the last one's
+  // test.
   for (size_t k = 1; k < columns; ++k) {
     const int32_t x = first_x + static_cast<int32_t>(k);
     const double edge = static_cast<double>(x - rect_.left) * seconds_per_column + window.minimum;
@@ -248,9 +252,18 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     // The column's first sample lies after `first` (in first_x) and no later than the last.
     if (!(estimate >= static_cast<double>(first + 1))) estimate = static_cast<double>(first + 1);
     if (!(estimate <= static_cast<double>(stop - 1))) estimate = static_cast<double>(stop - 1);
-    int64_t j = static_cast<int64_t>(estimate);
-    const bool at_or_after = x_of(j) >= x;
-    const bool before_is_before = x_of(j - 1) < x;
+    starts[k] = static_cast<int64_t>(estimate);
+  }
+  std::vector<int32_t> mapped(2 * columns);
+  for (size_t k = 1; k < columns; ++k) {
+    mapped[2 * k] = x_of(starts[k]);
+    mapped[2 * k + 1] = x_of(starts[k] - 1);
+  }
+  for (size_t k = 1; k < columns; ++k) {
+    const int32_t x = first_x + static_cast<int32_t>(k);
+    int64_t j = starts[k];
+    const bool at_or_after = mapped[2 * k] >= x;
+    const bool before_is_before = mapped[2 * k + 1] < x;
     if (!at_or_after) {
       while (x_of(++j) < x) {
       }

@@ -142,6 +142,40 @@ TEST(VFileC3DWholeFrames, CarryTheValuesOfThePerSampleCallbacks) {
   }
 }
 
+TEST(VFileC3DWholeFrames, FloatSamplesWithoutScaleOrOffsetArriveAsStored) {
+  // No channel has a scale or an offset: the samples are handed on as the file stores them,
+  // converted from its processor type, bit for bit and in channel order.
+  const std::vector<float> stored = {1.0f / 3.0f, -2.5e5f, 7.25f, 0.0f,   -0.0f,  3.0e-20f,
+                                     123456.78f,  -1.0f,   0.1f,  9.5e9f, -4.75f, 65535.0f};
+  for (int32_t processor : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "processor " << processor);
+    C3DTestWriter w;
+    w.processor = processor;
+    w.floatData = true;
+    w.analogSamplesPerFrame = 2;
+    w.AddGroup("POINT");
+    w.AddGroup("ANALOG");
+    w.AddInts("POINT", "USED", {1});
+    w.AddStrings("POINT", "LABELS", {"LASI"});
+    w.AddInts("ANALOG", "USED", {3});
+    w.AddStrings("ANALOG", "LABELS", {"EMG1", "EMG2", "EMG3"});
+    for (int f = 0; f < 2; ++f) {
+      w.AddFrame({{float(f), 1.0f, 2.0f, 0}},
+                 std::vector<float>(stored.begin() + 6 * f, stored.begin() + 6 * f + 6));
+    }
+    const std::string bytes = w.Write();
+    const auto whole = Read<WholeFrameRecorder>(bytes);
+    const auto per_sample = Read<C3DRecorder>(bytes);
+    ASSERT_EQ(whole->analog.size(), stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+      const float got = static_cast<float>(whole->analog[i].numbers[2]);
+      EXPECT_EQ(std::memcmp(&got, &stored[i], 4), 0) << i << ": " << got << " for " << stored[i];
+      EXPECT_EQ(whole->analog[i].numbers[0], double(whole->GetAnalogChannels()[i % 3].id)) << i;
+    }
+    ExpectSameCalls(whole->analog, per_sample->Named("AnalogFrame"));
+  }
+}
+
 TEST(VFileC3DWholeFrames, AnOverrideComputesThePlatesWhenItAsks) {
   const std::string bytes = Trial(1, true, false).Write();
   const auto per_sample = Read<C3DRecorder>(bytes);

@@ -604,81 +604,168 @@ void paint_pen_span(uint32_t* row, int32_t x0, int32_t x1, uint32_t c, Rop2 op) 
   for (int32_t x = x0; x < x1; ++x) row[x] = apply_rop2(op, c, row[x]) & 0xFFFFFFu;
 }
 
-// The steps [lo, hi) of a one-pixel solid line painted with the pen's pixel: `a` is the major
-// axis (x when x_major), `b` the minor one; each step moves one pixel along `a` and, when the
-// error term `err` falls below 0, one along `b` (k such moves made before step lo). A mostly
-// horizontal segment is painted as runs along its rows, a mostly vertical one a pixel per row,
-// stepping through the pixels by their offsets. With `clip` each pixel is held to that rectangle;
-// without, every step must lie inside the bitmap.
-void stroke_solid_steps(Bitmap& bm, const Rect* clip, bool x_major, int64_t a0, int64_t b0,
-                        int64_t sa, int64_t sb, int64_t major, int64_t minor, int64_t lo,
-                        int64_t hi, int64_t k, int64_t err, uint32_t pen_pixel, Rop2 op) {
-  if (lo >= hi) return;
-  if (x_major) {
-    int64_t run = lo;
-    const auto flush = [&](int64_t end) {
-      const int64_t y = b0 + sb * k;
-      const int64_t first = a0 + sa * run, last = a0 + sa * (end - 1);
-      int64_t left = std::min(first, last), right = std::max(first, last) + 1;
-      if (clip) {
-        if (y < clip->top || y >= clip->bottom) return;
-        left = std::max<int64_t>(left, clip->left);
-        right = std::min<int64_t>(right, clip->right);
-        if (left >= right) return;
-      }
-      paint_pen_span(bm.scanline(static_cast<int32_t>(y)), static_cast<int32_t>(left),
-                     static_cast<int32_t>(right), pen_pixel, op);
-    };
-    for (int64_t n = lo; n < hi; ++n) {
-      err -= minor;
-      if (err < 0) {
-        flush(n + 1);
-        run = n + 1;
-        ++k;
-        err += major;
-      }
-    }
-    if (run < hi) flush(hi);
-    return;
+// A segment of a one-pixel line as Bresenham's walk takes it: steps along the major axis `a`
+// (x when x_major), one pixel per step, the last point left out; `b` is the minor axis. Each
+// step moves one pixel along `a` and, when the error term `err` falls below 0, one along `b`.
+struct SegmentSteps {
+  bool x_major = true;
+  int64_t a0 = 0, b0 = 0, sa = 1, sb = 1, major = 0, minor = 0;
+  // The steps [lo, hi) to walk; k moves along `b` made before step lo, err the error term then.
+  int64_t lo = 0, hi = 0, k = 0, err = 0;
+
+  SegmentSteps(Point from, Point to) {
+    const int64_t x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
+    const int64_t dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    x_major = dx >= dy;
+    major = x_major ? dx : dy;
+    minor = x_major ? dy : dx;
+    a0 = x_major ? x0 : y0;
+    b0 = x_major ? y0 : x0;
+    sa = (x_major ? x1 > x0 : y1 > y0) ? 1 : -1;
+    sb = (x_major ? y1 > y0 : x1 > x0) ? 1 : -1;
+    hi = major;
+    err = major / 2;
   }
-  if (clip) {
-    for (int64_t n = lo; n < hi; ++n) {
-      const int64_t x = b0 + sb * k, y = a0 + sa * n;
-      if (x >= clip->left && x < clip->right && y >= clip->top && y < clip->bottom) {
-        uint32_t& d = bm.scanline(static_cast<int32_t>(y))[x];
-        d = op == Rop2::CopyPen ? pen_pixel : apply_rop2(op, pen_pixel, d) & 0xFFFFFFu;
+
+  // Keeps only the steps whose pixels lie inside `cb`; false when none does. A point far off the
+  // surface (a value well outside a graph's axis) costs nothing, and the walk starts in the same
+  // phase as a walk from the segment's first point would.
+  bool clip_to(const Rect& cb) {
+    const int64_t e0 = major / 2;
+    const int64_t lo_a = x_major ? cb.left : cb.top, hi_a = x_major ? cb.right : cb.bottom;
+    const int64_t lo_b = x_major ? cb.top : cb.left, hi_b = x_major ? cb.bottom : cb.right;
+    lo = std::max<int64_t>(sa > 0 ? lo_a - a0 : a0 - (hi_a - 1), 0);
+    hi = std::min<int64_t>(sa > 0 ? hi_a - a0 : a0 - lo_a + 1, major);
+    const int64_t k_lo = sb > 0 ? lo_b - b0 : b0 - (hi_b - 1);
+    const int64_t k_hi = sb > 0 ? hi_b - 1 - b0 : b0 - lo_b;
+    if (minor == 0) {
+      if (k_lo > 0 || k_hi < 0) return false;
+    } else {
+      using Wide = __int128;
+      if (k_hi < 0) return false;
+      if (k_lo > 0) {
+        lo = std::max<int64_t>(lo, static_cast<int64_t>((Wide(k_lo - 1) * major + e0) / minor) + 1);
       }
-      err -= minor;
-      if (err < 0) {
-        ++k;
-        err += major;
-      }
+      const Wide n_max = (Wide(k_hi) * major + e0) / minor;
+      if (n_max + 1 < hi) hi = static_cast<int64_t>(n_max + 1);
     }
-    return;
+    if (lo >= hi) return false;
+    // The minor offset and error term after `lo` steps.
+    const __int128 over = __int128(lo) * minor - e0;
+    k = over <= 0 ? 0 : static_cast<int64_t>((over + major - 1) / major);
+    err = static_cast<int64_t>(e0 - __int128(lo) * minor + __int128(k) * major);
+    return true;
   }
-  uint32_t* const pixels = bm.data();
+};
+
+// The steps [lo, hi) of a solid one-pixel segment, every one inside the bitmap, painted with
+// the pen's pixel. The steps that keep one minor offset form a run, found by one division: a run
+// along a row is painted as one span, a run down a column in one loop through the pixels'
+// offsets.
+void paint_solid_runs(Bitmap& bm, const SegmentSteps& s, uint32_t pen_pixel, Rop2 op) {
   const int64_t stride = bm.width();
-  const int64_t step_a = sa * stride;
-  int64_t at = (a0 + sa * lo) * stride + b0 + sb * k;
-  if (op == Rop2::CopyPen) {
-    for (int64_t n = lo; n < hi; ++n) {
-      pixels[at] = pen_pixel;
-      at += step_a;
-      err -= minor;
-      if (err < 0) {
-        at += sb;
-        err += major;
+  int64_t n = s.lo, k = s.k, err = s.err;
+  while (n < s.hi) {
+    // err - t * minor first falls below 0 at the run's last step t.
+    const int64_t t = s.minor == 0 ? s.hi - n : std::min(err / s.minor + 1, s.hi - n);
+    const int64_t b = s.b0 + s.sb * k;
+    const int64_t first = s.a0 + s.sa * n;
+    if (s.x_major) {
+      const int64_t last = first + s.sa * (t - 1);
+      paint_pen_span(bm.scanline(static_cast<int32_t>(b)),
+                     static_cast<int32_t>(std::min(first, last)),
+                     static_cast<int32_t>(std::max(first, last) + 1), pen_pixel, op);
+    } else {
+      uint32_t* const pixels = bm.data();
+      const int64_t step = s.sa * stride;
+      int64_t at = first * stride + b;
+      if (op == Rop2::CopyPen) {
+        for (int64_t i = 0; i < t; ++i, at += step) pixels[at] = pen_pixel;
+      } else {
+        for (int64_t i = 0; i < t; ++i, at += step) {
+          pixels[at] = apply_rop2(op, pen_pixel, pixels[at]) & 0xFFFFFFu;
+        }
       }
     }
-    return;
+    n += t;
+    err += s.major - t * s.minor;
+    ++k;
   }
-  for (int64_t n = lo; n < hi; ++n) {
-    pixels[at] = apply_rop2(op, pen_pixel, pixels[at]) & 0xFFFFFFu;
-    at += step_a;
-    err -= minor;
-    if (err < 0) {
-      at += sb;
-      err += major;
+}
+
+// A solid one-pixel polyline inside a rectangular clip `cb`. A segment wholly inside it, as a
+// graph's trace mostly is, is walked here with no test per pixel: a mostly horizontal one as
+// one span per row, a mostly vertical one as one loop down each column it passes (a trace's
+// segments between neighbouring columns pass two, split in the middle). The others are cut to
+// the clip once and painted by paint_solid_runs.
+template <bool kCopy>
+void stroke_solid_path(Bitmap& bm, const Rect& cb, const std::vector<Point>& path,
+                       uint32_t pen_pixel, Rop2 op) {
+  uint32_t* const pixels = bm.data();
+  const ptrdiff_t stride = bm.width();
+  const auto put = [&](ptrdiff_t at) {
+    pixels[at] = kCopy ? pen_pixel : apply_rop2(op, pen_pixel, pixels[at]) & 0xFFFFFFu;
+  };
+  const auto span = [&](ptrdiff_t row, int32_t x0, int32_t x1) {
+    for (ptrdiff_t at = row + x0; at < row + x1; ++at) put(at);
+  };
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    const Point p0 = path[i];
+    const Point p1 = path[i + 1];
+    if (std::min(p0.x, p1.x) < cb.left || std::max(p0.x, p1.x) >= cb.right ||
+        std::min(p0.y, p1.y) < cb.top || std::max(p0.y, p1.y) >= cb.bottom) {
+      SegmentSteps steps(p0, p1);
+      if (steps.major > 0 && steps.clip_to(cb)) paint_solid_runs(bm, steps, pen_pixel, op);
+      continue;
+    }
+    // Inside the clip, and so inside the bitmap: every difference fits its type.
+    const int32_t dx = std::abs(p1.x - p0.x);
+    const int32_t dy = std::abs(p1.y - p0.y);
+    if (dx >= dy) {
+      if (dx == 0) continue;
+      ptrdiff_t row = p0.y * stride;
+      if (dy == 0) {
+        if (p1.x > p0.x) {
+          span(row, p0.x, p1.x);
+        } else {
+          span(row, p1.x + 1, p0.x + 1);
+        }
+        continue;
+      }
+      // One span per row: the steps from `run` to the one where the error term falls below 0.
+      const int32_t sx = p1.x > p0.x ? 1 : -1;
+      const ptrdiff_t next_row = p1.y > p0.y ? stride : -stride;
+      int32_t err = dx / 2;
+      int32_t run = 0;
+      const auto flush = [&](int32_t end) {
+        const int32_t first = p0.x + sx * run, last = p0.x + sx * (end - 1);
+        span(row, std::min(first, last), std::max(first, last) + 1);
+      };
+      for (int32_t n = 0; n < dx; ++n) {
+        err -= dy;
+        if (err < 0) {
+          flush(n + 1);
+          run = n + 1;
+          row += next_row;
+          err += dx;
+        }
+      }
+      if (run < dx) flush(dx);
+      continue;
+    }
+    // One loop down each column: the steps until the error term falls below 0, which for a
+    // step of one column (dx 1) is the first half of the rows.
+    const ptrdiff_t step = p1.y > p0.y ? stride : -stride;
+    const ptrdiff_t side = p1.x > p0.x ? 1 : -1;
+    ptrdiff_t at = p0.y * stride + p0.x;
+    int32_t err = dy / 2;
+    int32_t n = 0;
+    while (n < dy) {
+      const int32_t t = dx == 0 ? dy - n : std::min((dx == 1 ? err : err / dx) + 1, dy - n);
+      for (int32_t j = 0; j < t; ++j, at += step) put(at);
+      n += t;
+      at += side;
+      err += dy - t * dx;
     }
   }
 }
@@ -821,79 +908,35 @@ void DeviceContext::stroke_polyline(const std::vector<Point>& pts, bool closed) 
     return true;
   };
   Rect cb = raster.bounds();
-  // A solid pen inside a rectangular clip: the pixels a segment puts in one row are painted as one
-  // run, held to the clip.
-  const bool solid = dashes.empty();
-  const bool simple_clip = raster.simple();
-  const uint32_t pen_pixel = pen & 0xFFFFFFu;
+  if (dashes.empty() && raster.simple()) {
+    // A solid pen inside a rectangular clip, as graphs' traces are drawn.
+    if (op == Rop2::CopyPen) {
+      stroke_solid_path<true>(bm, cb, path, pen & 0xFFFFFFu, op);
+    } else {
+      stroke_solid_path<false>(bm, cb, path, pen & 0xFFFFFFu, op);
+    }
+    return;
+  }
   int64_t pattern_pos = 0;
   for (size_t i = 0; i + 1 < path.size(); ++i) {
-    // Steps along the major axis, one pixel per step, the last one left out. Only the steps
-    // whose pixels can be inside the clip are walked: a point far off the surface (a value
-    // well outside a graph's axis) costs nothing, and the walk starts in the same phase as a
-    // walk from the segment's first point would.
-    int64_t x0 = path[i].x, y0 = path[i].y, x1 = path[i + 1].x, y1 = path[i + 1].y;
-    int64_t dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    bool x_major = dx >= dy;
-    int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
-    int64_t a0 = x_major ? x0 : y0, b0 = x_major ? y0 : x0;
-    int64_t sa = (x_major ? x1 > x0 : y1 > y0) ? 1 : -1;
-    int64_t sb = (x_major ? y1 > y0 : x1 > x0) ? 1 : -1;
-    int64_t lo_a = x_major ? cb.left : cb.top, hi_a = x_major ? cb.right : cb.bottom;
-    int64_t lo_b = x_major ? cb.top : cb.left, hi_b = x_major ? cb.bottom : cb.right;
-    int64_t segment_start = pattern_pos;
-    pattern_pos += major;
-    if (major == 0) continue;
-    int64_t e0 = major / 2;
-    if (solid && simple_clip && std::min(x0, x1) >= cb.left && std::max(x0, x1) < cb.right &&
-        std::min(y0, y1) >= cb.top && std::max(y0, y1) < cb.bottom) {
-      // The whole segment lies inside the clip rectangle, as a graph's trace mostly does: every
-      // step is walked, from the first point on.
-      stroke_solid_steps(bm, nullptr, x_major, a0, b0, sa, sb, major, minor, 0, major, 0, e0,
-                         pen_pixel, op);
-      continue;
-    }
-    int64_t lo = sa > 0 ? lo_a - a0 : a0 - (hi_a - 1);
-    int64_t hi = sa > 0 ? hi_a - a0 : a0 - lo_a + 1;
-    lo = std::max<int64_t>(lo, 0);
-    hi = std::min<int64_t>(hi, major);
-    int64_t k_lo = sb > 0 ? lo_b - b0 : b0 - (hi_b - 1);
-    int64_t k_hi = sb > 0 ? hi_b - 1 - b0 : b0 - lo_b;
-    if (minor == 0) {
-      if (k_lo > 0 || k_hi < 0) continue;
-    } else {
-      using Wide = __int128;
-      if (k_hi < 0) continue;
-      if (k_lo > 0) {
-        lo = std::max<int64_t>(lo, static_cast<int64_t>((Wide(k_lo - 1) * major + e0) / minor) + 1);
-      }
-      Wide n_max = (Wide(k_hi) * major + e0) / minor;
-      if (n_max + 1 < hi) hi = static_cast<int64_t>(n_max + 1);
-    }
-    if (lo >= hi) continue;
-    // The minor offset and error term after `lo` steps.
-    __int128 over = __int128(lo) * minor - e0;
-    int64_t k = over <= 0 ? 0 : static_cast<int64_t>((over + major - 1) / major);
-    int64_t err = static_cast<int64_t>(e0 - __int128(lo) * minor + __int128(k) * major);
-    if (solid && simple_clip) {
-      // The steps from lo to hi are those that can reach the clip rectangle; each pixel is
-      // still held to it.
-      stroke_solid_steps(bm, &cb, x_major, a0, b0, sa, sb, major, minor, lo, hi, k, err, pen_pixel,
-                         op);
-      continue;
-    }
-    for (int64_t n = lo; n < hi; ++n) {
-      int64_t a = a0 + sa * n, b = b0 + sb * k;
-      int32_t x = static_cast<int32_t>(x_major ? a : b), y = static_cast<int32_t>(x_major ? b : a);
+    SegmentSteps steps(path[i], path[i + 1]);
+    const int64_t segment_start = pattern_pos;
+    pattern_pos += steps.major;
+    if (steps.major == 0 || !steps.clip_to(cb)) continue;
+    int64_t k = steps.k, err = steps.err;
+    for (int64_t n = steps.lo; n < steps.hi; ++n) {
+      int64_t a = steps.a0 + steps.sa * n, b = steps.b0 + steps.sb * k;
+      int32_t x = static_cast<int32_t>(steps.x_major ? a : b);
+      int32_t y = static_cast<int32_t>(steps.x_major ? b : a);
       bool on = dash_on(segment_start + n);
       if ((on || opaque_gaps) && raster.visible(x, y)) {
         uint32_t& d = bm.scanline(y)[x];
         d = apply_rop2(op, on ? pen : bk, d) & 0xFFFFFFu;
       }
-      err -= minor;
+      err -= steps.minor;
       if (err < 0) {
         ++k;
-        err += major;
+        err += steps.major;
       }
     }
   }

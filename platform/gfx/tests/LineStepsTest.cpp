@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
@@ -82,6 +84,78 @@ TEST_F(LineStepsTest, EverySlopeAndRasterOperationPaintsAsPixelByPixel) {
                               << static_cast<int>(op);
       EXPECT_GT(changed, 0) << "rop " << static_cast<int>(op);
     }
+  }
+}
+
+TEST_F(LineStepsTest, RandomLinesPaintAsPixelByPixel) {
+  // Random polylines: points inside, on the edges and far outside the surface on every side,
+  // steep and shallow segments, repeated points (segments of no length) and one-column steps as
+  // a trace makes them, in the whole surface and in random clip rectangles (some reaching past
+  // its right and bottom edges).
+  std::mt19937 rng(20261214);
+  const auto coordinate = [&](int32_t size) {
+    switch (rng() % 6) {
+      case 0:
+        return static_cast<int32_t>(rng() % 3) - 1;  // at the near edge
+      case 1:
+        return size - 2 + static_cast<int32_t>(rng() % 3);  // at the far edge
+      case 2:
+        return static_cast<int32_t>(rng() % 2001) - 1000;  // far off either side
+      default:
+        return static_cast<int32_t>(rng() % static_cast<uint32_t>(size));
+    }
+  };
+  const std::vector<Rop2> ops = {Rop2::CopyPen,  Rop2::XorPen, Rop2::NotXorPen,  Rop2::MaskPen,
+                                 Rop2::MergePen, Rop2::Not,    Rop2::NotCopyPen, Rop2::Black};
+  for (int32_t round = 0; round < 300; ++round) {
+    std::vector<std::vector<Point>> lines;
+    for (int32_t l = 0; l < 4; ++l) {
+      std::vector<Point> line{{coordinate(kWidth), coordinate(kHeight)}};
+      const int32_t count = 1 + static_cast<int32_t>(rng() % 6);
+      for (int32_t p = 0; p < count; ++p) {
+        const Point last = line.back();
+        switch (rng() % 4) {
+          case 0:
+            line.push_back(last);  // a segment of no length
+            break;
+          case 1:  // a trace's step: the next column, or down the same one
+            line.push_back({last.x + static_cast<int32_t>(rng() % 2),
+                            last.y + static_cast<int32_t>(rng() % 41) - 20});
+            break;
+          default:
+            line.push_back({coordinate(kWidth), coordinate(kHeight)});
+        }
+      }
+      lines.push_back(line);
+    }
+    Rect clip;
+    if (round % 3 == 0) {
+      clip = {0, 0, kWidth, kHeight};
+    } else {
+      const int32_t left = static_cast<int32_t>(rng() % (kWidth - 2));
+      const int32_t top = static_cast<int32_t>(rng() % (kHeight - 2));
+      clip = {left, top,
+              left + 2 + static_cast<int32_t>(rng() % static_cast<uint32_t>(kWidth - left)),
+              top + 2 + static_cast<int32_t>(rng() % static_cast<uint32_t>(kHeight - top))};
+    }
+    const Rop2 op = ops[rng() % ops.size()];
+    const auto fast = draw(lines, op, clip, false);
+    const auto slow = draw(lines, op, clip, true);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        if (x == clip.left && y == clip.top) continue;  // outside the per-pixel clip
+        differing += fast->pixel(x, y) != slow->pixel(x, y);
+      }
+    }
+    std::string points;
+    for (const auto& line : lines) {
+      for (const Point& p : line) points += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+      points += " |";
+    }
+    ASSERT_EQ(differing, 0) << "round " << round << " clip " << clip.left << "," << clip.top << ","
+                            << clip.right << "," << clip.bottom << " rop " << static_cast<int>(op)
+                            << " lines" << points;
   }
 }
 
