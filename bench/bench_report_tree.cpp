@@ -5,7 +5,6 @@
 // raw read speed).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -237,15 +236,6 @@ void BM_DataFileRead(benchmark::State& state) {
 BENCHMARK(BM_TreeWrite)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeRead)->Arg(8)->Arg(650)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataFileRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-int main(int argc, char** argv) {
-  // Each iteration lets go of a 100 MB tree and reads the next one. The allocator would hand
-  // the freed memory back to the system and fault it in again page by page, which measures the
-  // machine's page faults rather than the reader; keeping it, as a long-running program does
-  // after its first report, leaves the reader and the raw read to compare.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// Each iteration lets go of a 100 MB tree and reads the next one; the allocator keeps what it
+// freed, so that the reader and the raw read are compared rather than the machine's page faults.
+int main(int argc, char** argv) { return bench::RunReportBenchmarks(argc, argv); }
