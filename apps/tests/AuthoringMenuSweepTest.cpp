@@ -166,20 +166,8 @@ TEST_F(AuthoringMenuSweepTest, EveryMenuItemIsAnsweredAndDoesWhatItSays) {
     ADD_FAILURE() << count << " left after the program ended: " << window;
   }
 
-  for (const std::string& lookup : missed.seen()) {
-    if (kAuthoringMissedLookups.count(lookup) == 0)
-      ADD_FAILURE() << "not in the resources: " << lookup;
-  }
-  for (uint32_t id : provider_.dialogs_without_template()) {
-    // Find and Replace get their templates elsewhere.
-    if (id != 1540 && id != 1541) ADD_FAILURE() << "dialog " << id << " has no template";
-  }
-  std::string all;
-  for (const std::string& line : sweep.findings()) all += line + "\n";
-  EXPECT_TRUE(sweep.findings().empty())
-      << sweep.findings().size() << " findings over " << sweep.menus() << " menus, "
-      << sweep.chosen() << " items chosen:\n"
-      << all;
+  // Find and Replace get their templates elsewhere.
+  ExpectSweptClean(sweep, missed, kAuthoringMissedLookups, {1540, 1541});
 }
 
 }  // namespace

@@ -131,17 +131,7 @@ TEST_F(ControlMenuSweepTest, EveryShortcutMenuItemDoesWhatItSays) {
   sweep.run(ShortcutMenu("control, second row", {30, 44}));
   sweep.run(ShortcutMenu("control, below the nodes", {30, area.bottom - 4}));
 
-  for (const std::string& lookup : missed.seen())
-    ADD_FAILURE() << "not in the resources: " << lookup;
-  for (uint32_t id : provider_.dialogs_without_template()) {
-    ADD_FAILURE() << "dialog " << id << " has no template";
-  }
-  std::string all;
-  for (const std::string& line : sweep.findings()) all += line + "\n";
-  EXPECT_TRUE(sweep.findings().empty())
-      << sweep.findings().size() << " findings over " << sweep.menus() << " menus, "
-      << sweep.chosen() << " items chosen:\n"
-      << all;
+  ExpectSweptClean(sweep, missed);
 }
 
 }  // namespace

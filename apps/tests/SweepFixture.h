@@ -4,6 +4,8 @@
 // a command the sweep chose took away what the sweep works on.
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -161,6 +163,25 @@ class SweepFixture : public databar::test::DataBarFixture {
       if (auto* pane = dynamic_cast<Pane*>(view)) return pane;
     }
     return nullptr;
+  }
+
+  // What every sweep ends with: no resource asked of a module that lacks it (but those `known`
+  // names), no dialog run without a template (but those `elsewhere` gives one), no finding.
+  void ExpectSweptClean(const MenuSweep& sweep, const MissedLookups& missed,
+                        const std::map<std::string, std::string>& known = {},
+                        const std::set<uint32_t>& elsewhere = {}) {
+    for (const std::string& lookup : missed.seen()) {
+      if (known.count(lookup) == 0) ADD_FAILURE() << "not in the resources: " << lookup;
+    }
+    for (uint32_t id : provider_.dialogs_without_template()) {
+      if (elsewhere.count(id) == 0) ADD_FAILURE() << "dialog " << id << " has no template";
+    }
+    std::string all;
+    for (const std::string& line : sweep.findings()) all += line + "\n";
+    EXPECT_TRUE(sweep.findings().empty())
+        << sweep.findings().size() << " findings over " << sweep.menus() << " menus, "
+        << sweep.chosen() << " items chosen:\n"
+        << all;
   }
 
   SweepProvider provider_;

@@ -155,20 +155,7 @@ TEST_F(ViewerMenuSweepTest, EveryMenuItemIsAnsweredAndDoesWhatItSays) {
   SweepTarget menu_bar = MenuBarTarget("viewer menu bar", main);
   sweep.run(menu_bar);
 
-  for (const std::string& lookup : missed.seen()) {
-    if (kAuthoringMissedLookups.count(lookup) == 0) {
-      ADD_FAILURE() << "not in the resources: " << lookup;
-    }
-  }
-  for (uint32_t id : provider_.dialogs_without_template()) {
-    ADD_FAILURE() << "dialog " << id << " has no template";
-  }
-  std::string all;
-  for (const std::string& line : sweep.findings()) all += line + "\n";
-  EXPECT_TRUE(sweep.findings().empty())
-      << sweep.findings().size() << " findings over " << sweep.menus() << " menus, "
-      << sweep.chosen() << " items chosen:\n"
-      << all;
+  ExpectSweptClean(sweep, missed, kAuthoringMissedLookups);
 }
 
 }  // namespace
