@@ -933,8 +933,7 @@ void VTessarkCtrl::InvalidateRow(Item item, SItemInfo* node) {
   ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
   if (node != nullptr) m_columnText.erase(node->id);
-  const plat::Rect row = tree->item_rect(item, false);
-  if (row.width() > 0) plat::ui::invalidate_rect(m_window, &row, true);
+  tree->invalidate_item(item);
 }
 
 void VTessarkCtrl::RefreshAllItems(uint32_t node_id) {

@@ -610,6 +610,15 @@ Rect TreeView::item_rect(TreeItemHandle item, bool text_only) const {
   return {x, y, x + w, y + h};
 }
 
+void TreeView::invalidate_item(TreeItemHandle item) {
+  if (layout_pending_) {
+    invalidate();
+    return;
+  }
+  const Rect row = item_rect(item, false);
+  if (row.width() > 0) ui::invalidate_rect(handle(), &row, true);
+}
+
 TreeHitTest TreeView::hit_test(Point p) const {
   settle_layout();
   TreeHitTest r;

@@ -224,6 +224,9 @@ class TreeView : public Control {
   TreeHitTest hit_test(Point p) const;
   // The row's rectangle (text_only: the label's), empty when the item does not show.
   Rect item_rect(TreeItemHandle item, bool text_only) const;
+  // Repaints the item's row. While the rows wait to be laid out again (a level was just filled),
+  // the whole tree is repainted instead, so the layout is settled once, when it paints.
+  void invalidate_item(TreeItemHandle item);
   Handle begin_edit(TreeItemHandle item);
   // Ends label editing; with cancel the parent is told the edit was cancelled.
   bool end_edit(bool cancel);

@@ -36,6 +36,9 @@ namespace plat::gfx {
 
 class Metafile;
 struct Icon;
+namespace detail {
+class FontInstance;
+}
 
 // Mapping modes that the drawing code uses (the system's numbers).
 enum class MapMode : int32_t { Text = 1, Isotropic = 7, Anisotropic = 8 };
@@ -283,8 +286,18 @@ class DeviceContext {
   std::vector<Point> arc_points(const Rect& device_box, Point start, Point end,
                                 bool full_sweep_on_equal) const;
 
+  // The upright face of the selected font at this context's scale, kept for the next text
+  // measured or drawn with the same font (a list measures thousands of labels in a row).
+  std::shared_ptr<detail::FontInstance> upright_font(double scale) const;
+
   State state_;
   std::vector<State> saved_;
+  struct UprightFont {
+    Font font;
+    double scale = 0;
+    std::shared_ptr<detail::FontInstance> instance;
+  };
+  mutable UprightFont upright_font_;
   std::optional<Region> system_clip_;
   mutable std::optional<Region> effective_clip_;
   std::unique_ptr<Recording> recording_;

@@ -33,6 +33,16 @@ std::string encode(std::u32string_view text) {
 
 }  // namespace
 
+std::shared_ptr<detail::FontInstance> DeviceContext::upright_font(double scale) const {
+  UprightFont& kept = upright_font_;
+  if (!kept.instance || kept.scale != scale || !(kept.font == state_.font)) {
+    kept.instance = detail::font_instance(state_.font, scale, 0);
+    kept.font = state_.font;
+    kept.scale = scale;
+  }
+  return kept.instance;
+}
+
 namespace {
 
 double font_scale(const DeviceContext& dc) {
@@ -52,7 +62,7 @@ void DeviceContext::draw_glyph_run(Point origin, std::u32string_view text,
                                    std::span<const int32_t> advances, bool measure_only,
                                    Size* extent) {
   double scale = font_scale(*this);
-  auto upright = detail::font_instance(state_.font, scale, 0);
+  auto upright = upright_font(scale);
   if (!upright) {
     if (extent) *extent = {};
     return;
@@ -217,7 +227,7 @@ void DeviceContext::ext_text_out(Point p, uint32_t options, const Rect* rect, st
 
 Size DeviceContext::text_extent(std::string_view text) const {
   double scale = font_scale(*this);
-  auto inst = detail::font_instance(state_.font, scale, 0);
+  auto inst = upright_font(scale);
   if (!inst) return {};
   int32_t w = 0;
   size_t pos = 0;
@@ -230,7 +240,7 @@ Size DeviceContext::text_extent(std::string_view text) const {
 std::vector<int32_t> DeviceContext::char_widths(std::string_view text) const {
   double scale = font_scale(*this);
   std::vector<int32_t> out;
-  auto inst = detail::font_instance(state_.font, scale, 0);
+  auto inst = upright_font(scale);
   size_t pos = 0;
   char32_t cp = 0;
   while (next_utf8(text, pos, cp))
@@ -253,7 +263,7 @@ int32_t DeviceContext::fit_count(std::string_view text, int32_t max_width, Size*
 TextMetrics DeviceContext::text_metrics() const {
   double scale = font_scale(*this);
   TextMetrics tm;
-  auto inst = detail::font_instance(state_.font, scale, 0);
+  auto inst = upright_font(scale);
   if (!inst) return tm;
   const auto& m = inst->metrics();
   auto L = [&](int32_t v) { return to_logical_length(scale, v); };
