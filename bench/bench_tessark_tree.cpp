@@ -8,7 +8,10 @@
 // walk that reads every node file once ("expand_vs_walk_read"), the least such a build can cost.
 // The first pass over a database writes its nodes' counts into their files; it is not timed, and
 // its close is reported apart ("first_close_ms", and "first_close_vs_close" against a later
-// close, which finds every count already in its file and writes nothing).
+// close, which finds every count already in its file and writes nothing). The close hands the
+// counts to the process's writer and returns; the time the writer then takes until they are on
+// disk ("first_close_written_ms") is reported too, and waited for before the next pass, as the
+// next load of a database waits for it.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -28,6 +31,7 @@
 #include "platform/ctl/Control.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/store/WriteBehind.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
@@ -264,6 +268,9 @@ void Run(benchmark::State& state, int patients, int sessions, int trials,
   };
   // The first pass over a new database also writes every node's counts into its file, once.
   const Phases first = pass();
+  const auto written_since = std::chrono::steady_clock::now();
+  plat::store::wait_until_written();
+  const double first_written = Seconds(written_since);
   Phases total;
   for (auto _ : state) {
     const Phases p = pass();
@@ -275,6 +282,7 @@ void Run(benchmark::State& state, int patients, int sessions, int trials,
   }
   const double walk = total.walk, build = total.build, expand = total.expand, close = total.close;
   state.counters["first_close_ms"] = first.close * 1e3;
+  state.counters["first_close_written_ms"] = first_written * 1e3;
   // The tree holds the database's own node besides the nodes written.
   if (items < nodes) state.SkipWithError("nodes missing from the tree");
   const double n = static_cast<double>(state.iterations());

@@ -25,6 +25,7 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/store/IntlSettings.h"
+#include "platform/store/WriteBehind.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/TessarkPaths.h"
 #include "tessark/VDatalink.h"
@@ -291,6 +292,9 @@ std::string VHierarchyDatabase::Key(uint32_t id) const { return plat::res::load_
 // Loading
 
 int32_t VHierarchyDatabase::LoadDefinitions() {
+  // Node files that a close handed to the writer are read and written again only once they are
+  // in place.
+  plat::store::wait_until_written();
   if (m_loadedBefore) ClearDefinitions();
   m_loadedBefore = true;
 

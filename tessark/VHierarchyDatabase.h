@@ -185,6 +185,22 @@ class VHierarchyDatabase {
   void SaveCounts(SItemInfo* node);
   // Destroys a record; one not going away saves its counts first.
   void DestroyNode(std::unique_ptr<SItemInfo> node);
+  // While one lives, the counts of the records that go are handed to the process's writer
+  // instead of being written before each record goes: the whole tree closing need not wait for
+  // hundreds of node files to reach the disk. The next load of a database waits for them.
+  class CountsWrittenLater {
+   public:
+    explicit CountsWrittenLater(VHierarchyDatabase& db) : m_db(db), m_before(db.m_countsLater) {
+      db.m_countsLater = true;
+    }
+    ~CountsWrittenLater() { m_db.m_countsLater = m_before; }
+    CountsWrittenLater(const CountsWrittenLater&) = delete;
+    CountsWrittenLater& operator=(const CountsWrittenLater&) = delete;
+
+   private:
+    VHierarchyDatabase& m_db;
+    bool m_before;
+  };
 
   // --- Datalink --------------------------------------------------------------------------------
   // Binds the datalink object that the root file names and sets it up; its answer replaces the
@@ -294,4 +310,5 @@ class VHierarchyDatabase {
     std::string type, sortBy, parent, section;
   };
   HeaderNames m_headerNames;
+  bool m_countsLater = false;
 };

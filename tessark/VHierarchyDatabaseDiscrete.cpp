@@ -7,6 +7,7 @@
 #include "platform/base/AsciiCase.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/IniFile.h"
+#include "platform/store/WriteBehind.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/TessarkPaths.h"
 #include "tessark/VDatalink.h"
@@ -62,7 +63,8 @@ std::unique_ptr<SItemInfo> VHierarchyDatabase::MakeNode(bool new_node) const {
 void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   if (node == nullptr || !node->changed) return;
   // A record whose node file is gone (deleted or moved away) never creates it anew.
-  if (!node->HasFile() || !paths::Exists(node->FilePath())) return;
+  if (!node->HasFile()) return;
+  if (!m_countsLater && !paths::Exists(node->FilePath())) return;
   // The changed keys go into the node file in one rewrite.
   std::vector<NodeKey> keys;
   if (node->type != nullptr) {
@@ -81,7 +83,20 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   if (node->sortMode != SItemInfo::kSortByTypeDefault) {
     keys.push_back({information, "SORTBY", std::to_string(node->sortMode)});
   }
-  WriteNodeKeys(node, keys);
+  if (m_countsLater) {
+    // The writer leaves the file as it is when it already holds these values, and leaves a file
+    // that has gone by then missing.
+    std::vector<plat::store::IniFile::Write> writes;
+    writes.reserve(keys.size());
+    for (NodeKey& entry : keys) {
+      writes.push_back(
+          {std::move(entry.section), std::move(entry.key), EncodeLineBreaks(entry.value, true)});
+    }
+    plat::store::update_ini_later(node->FilePath(), std::move(writes));
+    node->text.reset();
+  } else {
+    WriteNodeKeys(node, keys);
+  }
   node->changed = false;
 }
 

@@ -238,10 +238,12 @@ void VTessarkCtrl::DestroyControlWindow() {
   // files as their records go.
   m_db.StopWatcher();
   if (ctl::TreeView* tree = Tree()) {
-    // Each node file whose keys change is replaced whole by a rename as its record goes; the
-    // disk is flushed once when the last has gone, so that a crash right after the close loses
-    // none of them, without a flush of the disk for each file.
+    // The keys each record learnt (its counts, child state and sort mode) go to the process's
+    // writer as the record goes: it replaces each node file whose keys change whole by a rename
+    // and flushes it, while the close goes on. Anything else written as the records go is
+    // flushed once, when the last has gone.
     plat::store::FlushBatch flush;
+    VHierarchyDatabase::CountsWrittenLater counts(m_db);
     const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
     if (first != 0) DeleteItemTree(first, false);
   }

@@ -231,7 +231,7 @@ std::optional<IniText> load(const std::string& path) {
 }
 
 template <typename EditFn>
-bool edit_file(const std::string& given_path, EditFn edit) {
+bool edit_file(const std::string& given_path, EditFn edit, bool create = true) {
   if (given_path.empty()) return false;
   // A link is written through to its file, so the lock is taken where that file lies. Only a
   // link is resolved: resolving every path would look up each of its folders again.
@@ -248,6 +248,7 @@ bool edit_file(const std::string& given_path, EditFn edit) {
   std::string bytes;
   const Read read = read_file(path, bytes);
   if (read == Read::Failed) return false;  // never replace a file that could not be read
+  if (read == Read::Missing && !create) return false;
   IniText text = parse(bytes);
   switch (edit(text)) {
     case Edit::Failed:
@@ -379,7 +380,13 @@ bool IniFile::write_string(std::optional<std::string_view> section,
                    [&](IniText& text) { return apply_write(text, *section, key, value); });
 }
 
-bool IniFile::write_strings(const std::vector<Write>& writes) {
+bool IniFile::write_strings(const std::vector<Write>& writes) { return edit_strings(writes, true); }
+
+bool IniFile::update_strings(const std::vector<Write>& writes) {
+  return edit_strings(writes, false);
+}
+
+bool IniFile::edit_strings(const std::vector<Write>& writes, bool create) {
   std::vector<const Write*> valid;
   for (const Write& w : writes) {
     if (valid_section(w.section) && valid_key(w.key) && !(w.value && breaks_lines(*w.value)))
@@ -387,14 +394,18 @@ bool IniFile::write_strings(const std::vector<Write>& writes) {
   }
   const bool all_valid = valid.size() == writes.size();
   if (valid.empty()) return all_valid;
-  const bool written = edit_file(resolved_path(), [&](IniText& text) {
-    Edit result = Edit::Unchanged;
-    for (const Write* w : valid) {
-      const auto value = w->value ? std::optional<std::string_view>(*w->value) : std::nullopt;
-      if (apply_write(text, w->section, w->key, value) == Edit::Changed) result = Edit::Changed;
-    }
-    return result;
-  });
+  const bool written = edit_file(
+      resolved_path(),
+      [&](IniText& text) {
+        Edit result = Edit::Unchanged;
+        for (const Write* w : valid) {
+          std::optional<std::string_view> value;
+          if (w->value) value.emplace(*w->value);
+          if (apply_write(text, w->section, w->key, value) == Edit::Changed) result = Edit::Changed;
+        }
+        return result;
+      },
+      create);
   return written && all_valid;
 }
 

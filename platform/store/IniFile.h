@@ -68,6 +68,9 @@ class IniFile {
     std::optional<std::string> value;
   };
   bool write_strings(const std::vector<Write>& writes);
+  // As write_strings, but a file that does not exist is not made: it stays missing and the
+  // result is false.
+  bool update_strings(const std::vector<Write>& writes);
   // Replaces every line of a section by the entries, creating the section when missing.
   bool write_section(std::string_view section,
                      const std::vector<std::pair<std::string, std::string>>& entries);
@@ -79,6 +82,8 @@ class IniFile {
   }
 
  private:
+  bool edit_strings(const std::vector<Write>& writes, bool create);
+
   std::string path_;
 };
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/base/LiveCounters.h"
+#include "platform/store/WriteBehind.h"
 
 namespace plat::testkit {
 
@@ -74,6 +75,9 @@ void Fixture::TearDown() {
     }
   }
   saved_env_.clear();
+  // Files the test's program handed to the writer go in before their home does, as a program's
+  // end waits for them.
+  store::wait_until_written();
   home_.reset();
   scoped_clock_.reset();
 

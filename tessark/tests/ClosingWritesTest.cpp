@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/store/WriteBehind.h"
 #include "tessark/tests/ControlFixture.h"
 
 namespace {
@@ -45,7 +46,9 @@ class ClosingWrites : public ControlFixture {
     }
   }
 
+  // The files as another program finds them once the close's writes are in place.
   std::map<std::string, FileState> Snapshot() const {
+    plat::store::wait_until_written();
     std::map<std::string, FileState> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
       if (!entry.is_regular_file() || entry.path() == root_file_) continue;
@@ -90,12 +93,14 @@ TEST_F(ClosingWrites, AnUnchangedDatabaseClosedAgainHasNoFileRewritten) {
   // The first close wrote what it learnt, into the files of the folder nodes alone (their child
   // states and counts were in no file yet): the sessions know their trials, the patients their
   // sessions. A trial has no level to learn of.
+  const auto before = Snapshot();
   EXPECT_NE(ReadBytes(folder_ + "P1/G1/G1.Session 1.tnf").find("TRIAL=3"), std::string::npos);
   EXPECT_NE(ReadBytes(folder_ + "P1/P1.Patient 1.tnf").find("SESSION=2"), std::string::npos);
-  const auto before = Snapshot();
   EXPECT_EQ(Changed(made, before), 3u + 6u);
   for (const auto& [path, state] : before) {
-    if (path.find(".Trial ") != std::string::npos) EXPECT_EQ(made.at(path), state) << path;
+    if (path.find(".Trial ") != std::string::npos) {
+      EXPECT_EQ(made.at(path), state) << path;
+    }
   }
   OpenExpandAllClose();
   EXPECT_EQ(Changed(before, Snapshot()), 0u);

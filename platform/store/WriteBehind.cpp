@@ -1,0 +1,99 @@
+#include "platform/store/WriteBehind.h"
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace plat::store {
+
+namespace {
+
+struct Change {
+  std::string path;
+  std::vector<IniFile::Write> writes;
+};
+
+// What a process has handed over and what waits for it. Made on the first change handed over and
+// never destroyed, so that the wait at the end of the process needs nothing that may have gone
+// before it. Its thread runs while there is something to write and ends when there is not.
+struct Writer {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::deque<Change> queued;
+  // Changes handed over and not yet written and flushed.
+  size_t outstanding = 0;
+  bool running = false;
+
+  void run() {
+    std::unique_lock lock(mutex);
+    while (!queued.empty()) {
+      std::deque<Change> taken = std::exchange(queued, {});
+      lock.unlock();
+      // Each file and its folder are flushed as the file is replaced, not the whole disk once for
+      // the run: a flush of the disk would hold up, for as long as it takes, every flush the
+      // program makes meanwhile (its settings saved as the database closes).
+      for (const Change& change : taken) IniFile(change.path).update_strings(change.writes);
+      lock.lock();
+      outstanding -= taken.size();
+    }
+    running = false;
+    done.notify_all();
+  }
+};
+
+// A child made by fork has none of its parent's threads: it starts a writer of its own when it
+// hands changes over, and forgets its parent's (whose lock a thread of the parent may have held).
+std::mutex g_making;
+Writer* g_writer = nullptr;
+Writer* g_parents_writer = nullptr;
+
+void wait_at_exit() { wait_until_written(); }
+
+Writer& writer() {
+  std::lock_guard making(g_making);
+  if (g_writer == nullptr) {
+    static const bool handlers = [] {
+      ::pthread_atfork([] { g_making.lock(); }, [] { g_making.unlock(); },
+                       [] {
+                         g_parents_writer = std::exchange(g_writer, nullptr);
+                         g_making.unlock();
+                       });
+      return true;
+    }();
+    (void)handlers;
+    g_writer = new Writer;
+    std::atexit(wait_at_exit);
+  }
+  return *g_writer;
+}
+
+}  // namespace
+
+void update_ini_later(std::string path, std::vector<IniFile::Write> writes) {
+  Writer& w = writer();
+  std::lock_guard lock(w.mutex);
+  w.queued.push_back({std::move(path), std::move(writes)});
+  ++w.outstanding;
+  if (!w.running) {
+    w.running = true;
+    std::thread([&w] { w.run(); }).detach();
+  }
+}
+
+void wait_until_written() {
+  Writer* w = nullptr;
+  {
+    std::lock_guard making(g_making);
+    w = g_writer;
+  }
+  if (w == nullptr) return;
+  std::unique_lock lock(w->mutex);
+  w->done.wait(lock, [&] { return w->outstanding == 0; });
+}
+
+}  // namespace plat::store
