@@ -237,15 +237,26 @@ void VTessarkCtrl::DestroyControlWindow() {
   // Nobody hears the database's changes any more, nor the control's own rewrites of its node
   // files as their records go.
   m_db.StopWatcher();
-  if (ctl::TreeView* tree = Tree()) {
+  {
     // The keys each record learnt (its counts, child state and sort mode) go to the process's
     // writer as the record goes: it replaces each node file whose keys change whole by a rename
     // and flushes it, while the close goes on. Anything else written as the records go is
     // flushed once, when the last has gone.
     plat::store::FlushBatch flush;
     VHierarchyDatabase::CountsWrittenLater counts(m_db);
-    const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
-    if (first != 0) DeleteItemTree(first, false);
+    if (ctl::TreeView* tree = Tree()) {
+      const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
+      if (first != 0) DeleteItemTree(first, false);
+    }
+    // Records the tree no longer holds go the same way: all of them when the tree's window went
+    // before the control (its host's window closing as the program ends).
+    std::vector<SItemInfo*> left;
+    left.reserve(m_records.size());
+    for (const auto& [id, record] : m_records) left.push_back(record.get());
+    for (SItemInfo* record : left) {
+      record->treeItem = 0;
+      DeleteRecord(record);
+    }
   }
   m_topNode = nullptr;
   m_activeItem = 0;

@@ -123,4 +123,18 @@ TEST_F(ClosingWrites, OnlyTheNodesWhoseKeysChangeAreWritten) {
   EXPECT_EQ(changed, (std::vector<std::string>{"P2/G1/G1.Session 3.tnf"}));
 }
 
+TEST_F(ClosingWrites, WhatTheTreeLearntIsWrittenWhenItsHostWindowGoesFirst) {
+  // As when the program ends: the host's window, and the tree's with it, goes before the control.
+  Open();
+  ExpandBelow(plat::ctl::tvi::kRoot);
+  plat::ui::destroy_window(host_);
+  host_ = plat::kNullHandle;
+  plat::ui::pump_pending();
+  Close();
+  Snapshot();
+  EXPECT_NE(ReadBytes(folder_ + "P3/G2/G2.Session 6.tnf").find("TRIAL=3"), std::string::npos);
+  EXPECT_NE(ReadBytes(folder_ + "P3/P3.Patient 3.tnf").find("SESSION=2"), std::string::npos);
+  EXPECT_NE(ReadBytes(folder_ + "P3/P3.Patient 3.tnf").find("HASCHILD=TRUE"), std::string::npos);
+}
+
 }  // namespace
