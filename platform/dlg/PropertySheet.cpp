@@ -124,6 +124,18 @@ bool PropertySheet::make_page(PropertyPage& page) {
   // Making a page leaves the focus where the person had it.
   Handle focus = ui::focus_window();
   page.set_parent(handle());
+  // A page shows in the sheet as a plain child: its caption names its tab and takes no room, and
+  // it has no frame of its own.
+  if (const res::DialogTemplate* t = page.dialog_template()) {
+    constexpr uint32_t kOwnFrame = res::style::kPopup | res::style::kCaption |
+                                   res::style::kSysMenu | res::style::kThickFrame |
+                                   res::style::kDialogModalFrame;
+    if ((t->style & kOwnFrame) != 0 || !(t->style & res::style::kChild)) {
+      res::DialogTemplate child = *t;
+      child.style = (child.style & ~kOwnFrame) | res::style::kChild;
+      page.set_template(child);
+    }
+  }
   if (!page.create()) return false;
   ui::move_window(page.handle(), page_rect());
   if (ui::focus_window() != focus && ui::is_window(focus)) ui::set_focus(focus);

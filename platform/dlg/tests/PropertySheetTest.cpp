@@ -109,6 +109,34 @@ TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndTheActivePageIsKept) {
   EXPECT_EQ(ui::window_count(), 0u);
 }
 
+TEST_F(PropertySheetTest, APageMadeWithACaptionShowsWholeInsideTheTab) {
+  // Pages are written with a caption (the tab's name) and a frame, as a dialog of their own
+  // would be; inside the sheet neither takes room, so the page's last row still shows.
+  res::DialogTemplate t = page_template(501, "Rate", 1101);
+  t.style = st::kChild | st::kCaption | st::kSysMenu | st::kDialogSetFont;
+  res::DialogControl bottom;
+  bottom.class_name = "Button";
+  bottom.id = 1110;
+  bottom.text = "Save...";
+  bottom.style = st::kVisible | st::kTabStop;
+  bottom.rect = Rect{120, 64, 170, 78};
+  t.controls.push_back(bottom);
+  PropertyPage page(t);
+  PropertySheet sheet("Options", 500);
+  sheet.add_page(page);
+  prompts().expect_dialog(500).drive([&](DialogDriver& d) {
+    ASSERT_TRUE(page.created());
+    EXPECT_EQ(ui::window_style(page.handle()) & st::kCaption, 0u);
+    EXPECT_EQ(ui::client_rect(page.handle()).size(), ui::window_rect(page.handle()).size());
+    const Rect button = ui::window_rect(page.item(1110));
+    const Rect shown = ui::window_rect(page.handle());
+    EXPECT_LE(button.bottom, shown.bottom) << "the page's last row is cut off";
+    EXPECT_EQ(page.title(), "Rate");
+    d.click(kIdCancel);
+  });
+  EXPECT_EQ(sheet.do_modal(), kIdCancel);
+}
+
 TEST_F(PropertySheetTest, PageWithABadValueCannotBeLeft) {
   NumberPage rate(501, "Rate", 1101), frames(502, "Frames", 1102);
   PropertySheet sheet("Options", 500, kNullHandle, 1);
