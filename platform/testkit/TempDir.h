@@ -24,4 +24,7 @@ class TempDir {
   std::string path_;
 };
 
+// A file's bytes as the disk holds them; empty when it cannot be read.
+std::string file_bytes(const std::string& path);
+
 }  // namespace plat::testkit

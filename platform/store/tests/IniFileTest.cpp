@@ -3,11 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/store/AtomicFile.h"
 #include "platform/store/IniFile.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/TempDir.h"
 
 namespace plat::store {
 namespace {
@@ -16,12 +16,7 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 
 class IniFileTest : public testkit::Fixture {
  protected:
-  std::string bytes(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string bytes(const std::string& path) { return testkit::file_bytes(path); }
   std::string path() const { return home().file("node.tnf"); }
 };
 

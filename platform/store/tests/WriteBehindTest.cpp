@@ -2,24 +2,18 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/store/WriteBehind.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/TempDir.h"
 
 namespace plat::store {
 namespace {
 
 class WriteBehindTest : public testkit::Fixture {
  protected:
-  std::string bytes(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string bytes(const std::string& path) { return testkit::file_bytes(path); }
   // A node file in a folder of its own, as a database keeps its patients and sessions.
   std::string node(int n) {
     const std::string folder = "n" + std::to_string(n);
