@@ -696,13 +696,21 @@ bool VTessarkCtrl::ReadAndInsertNode(SItemInfo* node, const std::string& path, S
   const bool parent_has_folder =
       parent == m_db.GetRoot() || parent->type == nullptr || parent->type->HasFolder();
   if (!is_pending) {
-    const std::string folder = is_folder ? node->folder : paths::FolderPart(path);
+    // A folderless node's folder is its path's; it is taken only when the node's file or type
+    // is still to be found there (a node of a level comes with its file).
+    std::string folder;
+    if (is_folder) {
+      folder = node->folder;
+    } else if (!node->HasFile()) {
+      folder = paths::FolderPart(path);
+    }
     const std::string stem = is_folder ? paths::LastFolderName(path + "/x") : paths::NamePart(path);
     if (is_folder && !parent_has_folder) return false;
     node->name = stem;
     const bool found = FindNodeFile(node, parent, folder, stem);
     if (!found && !m_backgroundAutoImport) return false;
     if (node->type == nullptr || node->type == m_db.GetDefaultNodeType()) {
+      if (!is_folder && folder.empty()) folder = paths::FolderPart(path);
       DetermineType(node, parent, is_folder, folder, stem);
     }
     const std::string tag = node->parentTag;
