@@ -51,7 +51,13 @@ struct SItemFields {
   bool goingAway = false;
 
   bool HasFile() const { return !fileName.empty(); }
-  std::string FilePath() const { return folder + fileName; }
+  // The folder and file name joined in one block.
+  std::string FilePath() const {
+    std::string path;
+    path.reserve(folder.size() + fileName.size());
+    path.append(folder).append(fileName);
+    return path;
+  }
 };
 
 struct SItemInfo : SItemFields {

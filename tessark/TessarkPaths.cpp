@@ -13,7 +13,13 @@ namespace {
 constexpr size_t kMaxPath = 512;
 constexpr std::string_view kSeparators = "/\\";
 
-size_t LastSeparator(std::string_view path) { return path.find_last_of(kSeparators); }
+// One pass from the end (find_last_of would look each byte up in the separators).
+size_t LastSeparator(std::string_view path) {
+  for (size_t at = path.size(); at > 0; --at) {
+    if (path[at - 1] == '/' || path[at - 1] == '\\') return at - 1;
+  }
+  return std::string_view::npos;
+}
 
 // The separator the path already uses; "/" when it has none.
 char SeparatorOf(std::string_view path) {
@@ -24,6 +30,12 @@ char SeparatorOf(std::string_view path) {
 }  // namespace
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string_view FileNameOf(std::string_view path) {
+  const size_t at = LastSeparator(path);
+  if (at == std::string_view::npos || at == 0) return path;
+  return path.substr(at + 1);
+}
 
 bool EndsWithText(std::string_view path, std::string_view text) {
   if (path.find('.') == std::string_view::npos || path.size() < text.size()) return false;
@@ -72,49 +84,51 @@ bool TakeInteger(std::string& list, int32_t& out) {
   return true;
 }
 
-std::string FileName(std::string_view path) {
-  const size_t at = LastSeparator(path);
-  if (at == std::string_view::npos || at == 0) return std::string(path);
-  return std::string(path.substr(at + 1));
-}
+std::string FileName(std::string_view path) { return std::string(FileNameOf(path)); }
 
 std::string FileTitle(std::string_view path) {
-  const std::string name = FileName(path);
+  const std::string_view name = FileNameOf(path);
   const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return {};
-  return name.substr(0, dot);
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return std::string(name.substr(0, dot));
 }
 
 std::string PathWithoutNumbers(std::string_view path) { return FolderPart(path) + NamePart(path); }
 
-std::string NamePart(std::string_view path) {
-  const std::string name = FileName(path);
+std::string_view NamePartOf(std::string_view path) {
+  const std::string_view name = FileNameOf(path);
   const size_t dot = name.find('.');
-  if (dot == std::string::npos || dot == 0) return name;
+  if (dot == std::string_view::npos || dot == 0) return name;
   return name.substr(0, dot);
 }
 
+std::string NamePart(std::string_view path) { return std::string(NamePartOf(path)); }
+
 std::string SecondPart(std::string_view path) {
-  const std::string name = FileName(path);
+  const std::string_view name = FileNameOf(path);
   const size_t first = name.find('.');
-  if (first == std::string::npos) return {};
+  if (first == std::string_view::npos) return {};
   const size_t second = name.find('.', first + 1);
-  if (second == std::string::npos) return {};
-  return name.substr(first + 1, second - first - 1);
+  if (second == std::string_view::npos) return {};
+  return std::string(name.substr(first + 1, second - first - 1));
 }
 
-std::string Extension(std::string_view path) {
-  const std::string name = FileName(path);
+std::string_view ExtensionOf(std::string_view path) {
+  const std::string_view name = FileNameOf(path);
   const size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  return plat::ascii_lowered(std::string_view(name).substr(dot + 1));
+  if (dot == std::string_view::npos) return {};
+  return name.substr(dot + 1);
 }
+
+std::string Extension(std::string_view path) { return plat::ascii_lowered(ExtensionOf(path)); }
 
 std::string LastFolderName(std::string_view path) {
-  std::string folder = FolderPart(path);
-  while (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
+  const size_t end = LastSeparator(path);
+  std::string_view folder =
+      end == std::string_view::npos ? std::string_view() : path.substr(0, end);
+  while (!folder.empty() && IsSeparator(folder.back())) folder.remove_suffix(1);
   const size_t at = LastSeparator(folder);
-  return at == std::string::npos ? folder : folder.substr(at + 1);
+  return std::string(at == std::string_view::npos ? folder : folder.substr(at + 1));
 }
 
 std::string WithoutTrailingSlash(std::string path) {

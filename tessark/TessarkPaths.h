@@ -35,6 +35,8 @@ bool TakeInteger(std::string& list, int32_t& out);
 // The text after the last separator; empty when the path ends with one; the whole path when its
 // only separator is at position 0 or it has none.
 std::string FileName(std::string_view path);
+// FileName as a part of `path`, without a copy.
+std::string_view FileNameOf(std::string_view path);
 // The file name up to its last full stop; empty when that is at position 0 or absent.
 std::string FileTitle(std::string_view path);
 // The folder part and the file name up to its first full stop.
@@ -42,10 +44,14 @@ std::string PathWithoutNumbers(std::string_view path);
 // The file name up to its first full stop (the whole file name when there is none or it is at
 // position 0).
 std::string NamePart(std::string_view path);
+// NamePart as a part of `path`, without a copy.
+std::string_view NamePartOf(std::string_view path);
 // The file name's text between its first and second full stop; empty when either is missing.
 std::string SecondPart(std::string_view path);
 // The file name after its last full stop, lower-cased; empty when there is none.
 std::string Extension(std::string_view path);
+// The file name after its last full stop as it stands in `path` (not lower-cased).
+std::string_view ExtensionOf(std::string_view path);
 // The name of the folder that holds the file.
 std::string LastFolderName(std::string_view path);
 

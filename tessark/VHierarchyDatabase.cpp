@@ -118,6 +118,12 @@ std::vector<plat::files::FolderEntry> EntriesOf(const std::string& folder) {
       .value_or(std::vector<plat::files::FolderEntry>());
 }
 
+// Whether the path is the node's own file (its folder and file name), without joining them.
+bool IsOwnFile(const SItemInfo* node, std::string_view path) {
+  return node->HasFile() && path.size() == node->folder.size() + node->fileName.size() &&
+         path.starts_with(node->folder) && path.ends_with(node->fileName);
+}
+
 int64_t ModifiedTime(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
@@ -509,9 +515,11 @@ const VTessarkFile* VHierarchyDatabase::FindFileTypeByExtension(std::string_view
 }
 
 int32_t VHierarchyDatabase::FindKnownExtension(std::string_view path) const {
-  const std::string extension = paths::Extension(path);
+  // The known extensions are kept lower-cased.
+  const std::string_view extension = paths::ExtensionOf(path);
   for (size_t i = 0; i < m_knownExtensions.size(); ++i) {
-    if (m_knownExtensions[i] == extension) return static_cast<int32_t>(i);
+    if (plat::ascii_equal_ignoring_case(m_knownExtensions[i], extension))
+      return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -566,9 +574,13 @@ std::string VHierarchyDatabase::GetNodeNamePart(std::string_view path) {
 
 std::string VHierarchyDatabase::GetNodeTagPart(std::string_view path) {
   if (!paths::EndsWithText(path, ".tnf")) return {};
-  const std::string title = paths::FileTitle(path);
+  // The file title: the file name up to its last full stop (none when that is its first byte).
+  const std::string_view name = paths::FileNameOf(path);
+  const size_t last = name.rfind('.');
+  if (last == std::string_view::npos || last == 0) return {};
+  const std::string_view title = name.substr(0, last);
   const size_t dot = title.rfind('.');
-  return dot == std::string::npos ? std::string() : title.substr(dot + 1);
+  return dot == std::string_view::npos ? std::string() : std::string(title.substr(dot + 1));
 }
 
 std::string VHierarchyDatabase::FormatNodeTag(const VTessarkNode& type, int32_t number,
@@ -698,8 +710,13 @@ int32_t VHierarchyDatabase::WriteNodeInformationKey(SItemInfo* node, const VTess
 std::string VHierarchyDatabase::ReadNodeHeader(const std::string& path, SItemInfo* node) {
   if (node == nullptr || !paths::EndsWithText(path, ".tnf")) return {};
   std::optional<std::string> read;
-  if (!(node->HasFile() && node->FilePath() == path)) read = ReadText(path);
-  const std::string_view text = read ? std::string_view(*read) : std::string_view(NodeText(node));
+  if (!IsOwnFile(node, path)) {
+    read = ReadText(path);
+  } else if (!node->text) {
+    // The node's own file, read as NodeText would, by the path already at hand.
+    node->text = ReadText(path).value_or(std::string());
+  }
+  const std::string_view text = read ? std::string_view(*read) : std::string_view(*node->text);
   // The header's keys, each the first of its name in the first [Node Information], in one pass
   // over the text (every node of a level is read so when the level is built).
   enum { kType, kReference, kHasChild, kSortBy, kArchive, kParent, kKeys };
@@ -755,7 +772,7 @@ std::string VHierarchyDatabase::ReadNodeHeader(const std::string& path, SItemInf
 std::string VHierarchyDatabase::WriteNodeHeader(const std::string& path, SItemInfo* node) {
   if (node == nullptr || !paths::EndsWithText(path, ".tnf")) return {};
   const std::string section = Key(ids::kSectionNodeInformation);
-  const bool own_file = node->HasFile() && node->FilePath() == path;
+  const bool own_file = IsOwnFile(node, path);
   const std::string text = own_file ? NodeText(node) : ReadText(path).value_or(std::string());
   std::string section_text;
   if (const auto lines = SectionLines(text, section)) {

@@ -74,6 +74,22 @@ std::optional<int32_t> NumberAfter(std::string_view tag, std::string_view prefix
   return value;
 }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether two names are the same but for letter case, as plat::files::equal_ignoring_case tells,
+// without folded copies when both are ASCII.
+bool SameTitle(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) return plat::ascii_equal_ignoring_case(a, b);
+  return plat::files::equal_ignoring_case(a, b);
+}
+
+// The most entries a level's listing has that is looked through for a node's files rather than
+// indexed.
+constexpr size_t kLevelLookedThrough = 32;
+
 const std::string& TypeName(const VTessarkNode* type) {
   static const std::string none;
   return type != nullptr ? type->GetType() : none;
@@ -319,14 +335,18 @@ bool Settled(int64_t modified_ns) {
 
 std::shared_ptr<VTessarkCtrl::LevelListing> VTessarkCtrl::ListLevel(const std::string& folder,
                                                                     bool stamped) {
+  // The folder's state is taken from the folder as the listing opens it, before its entries.
+  plat::files::FolderState state;
+  auto listed = plat::files::list_folder_kinds(folder + "*", 0, stamped ? &state : nullptr);
+  if (!listed) return nullptr;
   auto level = std::make_shared<LevelListing>();
   level->folder = folder;
-  if (stamped && !FolderStamp(folder, level->inode, level->modified_ns)) return nullptr;
-  // A folder changed too recently to be told apart by its time is listed again when needed.
-  if (stamped && !Settled(level->modified_ns)) level->modified_ns = -1;
-  auto listed = plat::files::list_folder_kinds(folder + "*");
-  if (!listed) return nullptr;
   level->entries = std::move(*listed);
+  if (stamped) {
+    level->inode = static_cast<ino_t>(state.inode);
+    // A folder changed too recently to be told apart by its time is listed again when needed.
+    level->modified_ns = Settled(state.modified_ns) ? state.modified_ns : -1;
+  }
   return level;
 }
 
@@ -422,12 +442,14 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
 
   if (!at_root) {
     // Folderless nodes: the files of the folder grouped by name part.
+    // The titles and node files are those of the level's listing, which outlives the groups.
     struct Group {
-      std::string title;
-      std::vector<std::string> nodeFiles;
+      std::string_view title;
+      const std::string* nodeFile = nullptr;  // the first of its node files
+      size_t nodeFiles = 0;
     };
     std::vector<Group> groups;
-    std::map<std::string, size_t> by_title;
+    std::unordered_map<std::string_view, size_t> by_title;
     const std::string own_name = paths::LastFolderName(folder + "x");
     for (const auto& entry : entries) {
       if (entry.attributes & plat::files::kAttrFolder) continue;
@@ -435,24 +457,42 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
       if (known < 0) continue;
       // The folder node's own files are no children (a probe that counted them would show an
       // expand button on every folder node).
-      const std::string title = paths::NamePart(entry.name);
+      const std::string_view title = paths::NamePartOf(entry.name);
       if (title == own_name) continue;
       if (probe) {
         if (node->type == nullptr || node->type->HasFolder()) return 1;
         continue;
       }
-      auto [at, added] = by_title.emplace(title, groups.size());
-      if (added) groups.push_back({title, {}});
-      if (known == 0) groups[at->second].nodeFiles.push_back(entry.name);
+      // A small level's groups are looked through; a large one's are indexed by title.
+      Group* found = nullptr;
+      if (entries.size() <= kLevelLookedThrough) {
+        for (Group& g : groups) {
+          if (g.title == title) {
+            found = &g;
+            break;
+          }
+        }
+        if (found == nullptr) found = &groups.emplace_back(Group{title});
+      } else {
+        if (by_title.empty()) by_title.reserve(entries.size());
+        auto [at, added] = by_title.emplace(title, groups.size());
+        if (added) groups.push_back({title});
+        found = &groups[at->second];
+      }
+      Group& group = *found;
+      if (known == 0 && group.nodeFiles++ == 0) group.nodeFile = &entry.name;
     }
+    std::string path = folder;
     for (const Group& group : groups) {
       SItemInfo* child = NewRecord(false);
       child->type = m_db.GetDefaultNodeType();
       child->childState = SItemInfo::kNoChildren;
       child->folder = folder;
       // Several node files for one name are chosen between when the node is read.
-      if (group.nodeFiles.size() == 1) child->fileName = group.nodeFiles.front();
-      if (ReadAndInsertNode(child, folder + group.title, node, false, false)) {
+      if (group.nodeFiles == 1) child->fileName = *group.nodeFile;
+      path.resize(folder.size());
+      path += group.title;
+      if (ReadAndInsertNode(child, path, node, false, false)) {
         SetChildState(node, SItemInfo::kHasChildren);
       } else {
         DeleteRecord(child);
@@ -534,6 +574,16 @@ std::optional<std::vector<const plat::files::FolderEntry*>> VTessarkCtrl::LevelE
     level = kept->second.get();
   }
   const std::vector<plat::files::FolderEntry>& entries = level->entries;
+  std::vector<const plat::files::FolderEntry*> named;
+  // A small listing (a folder node's own folder) is looked through in place; a large one is
+  // indexed by title once, for the many nodes of its level that look into it in turn.
+  if (entries.size() <= kLevelLookedThrough) {
+    for (const plat::files::FolderEntry& entry : entries) {
+      const std::string_view name = entry.name;
+      if (SameTitle(name.substr(0, name.find('.')), stem)) named.push_back(&entry);
+    }
+    return named;
+  }
   if (!level->indexed) {
     for (size_t i = 0; i < entries.size(); ++i) {
       const std::string_view name = entries[i].name;
@@ -541,7 +591,6 @@ std::optional<std::vector<const plat::files::FolderEntry*>> VTessarkCtrl::LevelE
     }
     level->indexed = true;
   }
-  std::vector<const plat::files::FolderEntry*> named;
   const auto found = level->by_title.find(plat::files::fold_case(stem));
   if (found != level->by_title.end()) {
     for (const size_t i : found->second) named.push_back(&entries[i]);
@@ -647,13 +696,21 @@ bool VTessarkCtrl::ReadAndInsertNode(SItemInfo* node, const std::string& path, S
   const bool parent_has_folder =
       parent == m_db.GetRoot() || parent->type == nullptr || parent->type->HasFolder();
   if (!is_pending) {
-    const std::string folder = is_folder ? node->folder : paths::FolderPart(path);
+    // A folderless node's folder is its path's; it is taken only when the node's file or type
+    // is still to be found there (a node of a level comes with its file).
+    std::string folder;
+    if (is_folder) {
+      folder = node->folder;
+    } else if (!node->HasFile()) {
+      folder = paths::FolderPart(path);
+    }
     const std::string stem = is_folder ? paths::LastFolderName(path + "/x") : paths::NamePart(path);
     if (is_folder && !parent_has_folder) return false;
     node->name = stem;
     const bool found = FindNodeFile(node, parent, folder, stem);
     if (!found && !m_backgroundAutoImport) return false;
     if (node->type == nullptr || node->type == m_db.GetDefaultNodeType()) {
+      if (!is_folder && folder.empty()) folder = paths::FolderPart(path);
       DetermineType(node, parent, is_folder, folder, stem);
     }
     const std::string tag = node->parentTag;
@@ -898,7 +955,9 @@ int32_t VTessarkCtrl::GetChildCount(SItemInfo* node, const VTessarkNode* type) {
 void VTessarkCtrl::RecountChildren(SItemInfo* node, Item item) {
   if (node == nullptr) return;
   std::vector<int32_t> counts(node->childCounts.size(), 0);
-  for (Item child : ChildrenOf(item)) {
+  ctl::TreeView* tree = Tree();
+  for (Item child = tree != nullptr && item != 0 ? tree->next(item, ctl::tvgn::kChild) : 0;
+       child != 0; child = tree->next(child, ctl::tvgn::kNext)) {
     const SItemInfo* c = NodeOfItem(child);
     const int32_t index = c != nullptr ? m_db.GetNodeTypeIndex(c->type) : 0;
     if (index > 0 && static_cast<size_t>(index) < counts.size())

@@ -105,8 +105,13 @@ LResult ScrollBar::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case sbm::kSetScrollInfo: {
       auto* info = reinterpret_cast<const ScrollInfo*>(lparam);
       if (!info) return range_.pos;
+      const ScrollRange before = range_;
       int32_t pos = range_.set(*info);
-      if (wparam) invalidate();
+      // A bar whose range, page and position stay as they were looks the same: it is not drawn
+      // again (a tree settles its bars each time a level opens).
+      const bool changed = before.min != range_.min || before.max != range_.max ||
+                           before.page != range_.page || before.pos != range_.pos;
+      if (wparam && changed) invalidate();
       return pos;
     }
     case sbm::kGetScrollInfo: {

@@ -267,7 +267,10 @@ int32_t TreeView::widest_label() {
     bold.weight = gfx::font_weight::Bold;
     bool bold_selected = false;
     dc->select_font(normal);
-    for (TreeItemHandle h : std::exchange(unmeasured_, {})) {
+    // The list's room is kept for the next labels that show.
+    std::vector<TreeItemHandle> pending;
+    pending.swap(unmeasured_);
+    for (TreeItemHandle h : pending) {
       Node* node = find(h);
       if (!node || !node->unmeasured) continue;
       const bool is_bold = (node->state & tvis::kBold) != 0;
@@ -278,6 +281,10 @@ int32_t TreeView::widest_label() {
       node->unmeasured = false;
       node->text_width = dc->text_extent(node->text).cx;
       label_shows(*node);
+    }
+    if (unmeasured_.empty()) {
+      pending.clear();
+      unmeasured_.swap(pending);
     }
   }
   if (label_ends_.empty()) return 0;

@@ -29,12 +29,21 @@ std::vector<FolderEntry> list_folder(std::string_view pattern, uint32_t attribut
 // looks at more than list_folder_kinds does.
 std::vector<std::string> list_names(std::string_view pattern, uint32_t attribute_filter = 0);
 
+// A folder's identity and the time its entries last changed.
+struct FolderState {
+  uint64_t inode = 0;
+  int64_t modified_ns = 0;  // nanoseconds since 1970-01-01 UTC
+};
+
 // list_folder for callers that need only each entry's name and kind: the attributes are those of
 // list_folder less kAttrReadOnly, size and modified are 0. The kind comes from the folder's own
 // listing, so a large folder costs one pass over it and no look at each entry (only links and
 // entries of file systems that do not tell their kind are looked at). Nothing when the folder
-// cannot be read.
+// cannot be read. With `state`, the folder's state as it was just before its entries were read is
+// put there, taken from the folder as opened (so a listing kept for later can be checked against
+// the folder then).
 std::optional<std::vector<FolderEntry>> list_folder_kinds(std::string_view pattern,
-                                                          uint32_t attribute_filter = 0);
+                                                          uint32_t attribute_filter = 0,
+                                                          FolderState* state = nullptr);
 
 }  // namespace plat::files

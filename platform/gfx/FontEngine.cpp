@@ -168,7 +168,9 @@ struct FontInstance::Impl {
   }
 };
 
-FontInstance::FontInstance(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FontInstance::FontInstance(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  for (auto& kept : ascii_advances_) kept.store(-1, std::memory_order_relaxed);
+}
 FontInstance::~FontInstance() = default;
 const FaceMetrics& FontInstance::metrics() const { return impl_->metrics; }
 bool FontInstance::monochrome() const { return impl_->mono; }

@@ -5,6 +5,8 @@
 //
 // Thread-safe: a font instance serialises its own rendering; instances are shared.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,11 +58,25 @@ class FontInstance {
   // The glyph of a code point (the face's missing-glyph shape when it has none). The reference
   // stays valid as long as the instance.
   const Glyph& glyph(char32_t cp);
-  int32_t advance(char32_t cp) { return glyph(cp).advance; }
+  // The glyph's advance; those of ASCII are kept apart once known, so measuring a text of them
+  // takes no lock.
+  int32_t advance(char32_t cp) {
+    if (cp >= kAsciiAdvances) return glyph(cp).advance;
+    std::atomic<int32_t>& kept = ascii_advances_[cp];
+    int32_t value = kept.load(std::memory_order_relaxed);
+    if (value < 0) {
+      value = glyph(cp).advance;
+      kept.store(value, std::memory_order_relaxed);
+    }
+    return value;
+  }
   bool monochrome() const;
 
  private:
+  static constexpr char32_t kAsciiAdvances = 128;
+
   std::unique_ptr<Impl> impl_;
+  std::array<std::atomic<int32_t>, kAsciiAdvances> ascii_advances_;
 };
 
 // The instance for a font at a device scale (pixels per logical unit, vertically). `angle_tenths`

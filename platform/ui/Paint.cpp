@@ -69,7 +69,8 @@ void invalidate_tree(WindowData& w, const RectSet& area, bool erase, bool childr
     Point offset = child->rect.top_left() + client_area_in_window(*child).top_left();
     RectSet mine = part.intersected(child->rect);
     if (mine.is_empty()) continue;
-    invalidate_tree(*child, mine.translated(-offset.x, -offset.y), erase, true);
+    mine.translate_by(-offset.x, -offset.y);
+    invalidate_tree(*child, mine, erase, true);
   }
 }
 

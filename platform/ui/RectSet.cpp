@@ -37,6 +37,19 @@ bool RectSet::intersects(const Rect& r) const {
 
 void RectSet::add(const Rect& r) {
   if (r.is_empty()) return;
+  // A rectangle inside one already held adds nothing; one that meets none goes in whole. Both
+  // are told without splitting it.
+  bool meets = false;
+  for (const Rect& existing : rects_) {
+    if (existing.left <= r.left && existing.top <= r.top && r.right <= existing.right &&
+        r.bottom <= existing.bottom)
+      return;
+    if (existing.intersects(r)) meets = true;
+  }
+  if (!meets) {
+    rects_.push_back(r);
+    return;
+  }
   std::vector<Rect> pieces{r};
   for (const Rect& existing : rects_) {
     std::vector<Rect> next;
@@ -59,12 +72,13 @@ void RectSet::subtract(const Rect& r) {
 }
 
 void RectSet::intersect(const Rect& r) {
-  std::vector<Rect> next;
+  // In place: each common part takes the place of a rectangle at or after it.
+  size_t kept = 0;
   for (const Rect& existing : rects_) {
     Rect common = existing.intersected(r);
-    if (!common.is_empty()) next.push_back(common);
+    if (!common.is_empty()) rects_[kept++] = common;
   }
-  rects_.swap(next);
+  rects_.resize(kept);
 }
 
 void RectSet::translate_by(int32_t dx, int32_t dy) {

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/CaseLookup.h"
@@ -69,6 +71,41 @@ TEST_F(FolderListingTest, KindsFromTheListingAgreeWithAFullLook) {
   EXPECT_FALSE(list_folder_kinds(home().file("none/*")));
   EXPECT_FALSE(list_folder_kinds(home().file("t/locked.c3d/*")));
   EXPECT_TRUE(list_folder_kinds(home().file("t/Gait01/*.tnf"))->empty());
+}
+
+// Names beyond ASCII take their place by their folded letters, whatever order their bytes give:
+// the Cyrillic capital "\u042F" folds past "\u0430" though its bytes come first.
+TEST_F(FolderListingTest, NamesBeyondAsciiAreOrderedByTheirFoldedLetters) {
+  const Names names{"b.txt",  "\xD0\xAF.txt", "\xD0\xB0.txt", "a\xC3\x84.txt",
+                    "aB.txt", "\xC3\xA4.txt", "\xC3\x84.txt", "Z.txt"};
+  for (const std::string& name : names) home().write_file("t/" + name, "");
+  EXPECT_EQ(list_names(home().file("t/*.txt")),
+            (Names{"aB.txt", "a\xC3\x84.txt", "b.txt", "Z.txt", "\xC3\x84.txt", "\xC3\xA4.txt",
+                   "\xD0\xB0.txt", "\xD0\xAF.txt"}));
+}
+
+// The folder's state taken with its listing is the folder's own, and tells a later change.
+TEST_F(FolderListingTest, TheStateTakenWithAListingIsTheFolders) {
+  home().write_file("t/Walk1.Trial 1.tnf", "");
+  const std::string folder = home().file("t");
+  const timespec long_ago[2] = {{1'000'000'000, 0}, {1'000'000'000, 250'000'000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), long_ago, 0), 0);
+  FolderState state;
+  const auto listed = list_folder_kinds(folder + "/*", 0, &state);
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->size(), 3u);
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(state.inode, st.st_ino);
+  EXPECT_EQ(state.modified_ns, int64_t{1'000'000'000} * 1'000'000'000 + 250'000'000);
+
+  home().write_file("t/Walk2.Trial 2.tnf", "");
+  FolderState after;
+  ASSERT_TRUE(list_folder_kinds(folder + "/*", 0, &after));
+  EXPECT_EQ(after.inode, state.inode);
+  EXPECT_NE(after.modified_ns, state.modified_ns);
+  // A folder that cannot be read has no listing.
+  EXPECT_FALSE(list_folder_kinds(home().file("none/*"), 0, &after));
 }
 
 TEST_F(FolderListingTest, MissingFoldersAndEmptyPatternsListNothing) {
