@@ -11,6 +11,7 @@
 #include "platform/com/Ptr.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/store/WriteBehind.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
@@ -102,11 +103,14 @@ class ControlFixture : public TessarkFixture {
     ctrl_->Advise(sink_.get());
     ASSERT_TRUE(ctrl_->CreateControlWindow(host_, {0, 0, 380, 580}, 1170));
   }
+  // Closes the control. What the close handed to the writer is in place before the test looks
+  // at the files, as it is for the program's next load of a database.
   void Close() {
     if (!ctrl_) return;
     ctrl_->Unadvise();
     ctrl_->DestroyControlWindow();
     ctrl_.reset();
+    plat::store::wait_until_written();
   }
 
   VTessarkCtrl& ctrl() { return *ctrl_; }

@@ -9,6 +9,7 @@
 #include "platform/com/ClassFactory.h"
 #include "platform/com/EmbeddedControl.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/store/WriteBehind.h"
 #include "tessark/CTessarkApp.h"
 #include "tessark/TessarkClassIds.h"
 #include "tessark/VTessarkCtrl.h"
@@ -37,6 +38,8 @@ class HostedControlFixture : public ControlFixture {
     embedded_->destroy_control_window();
     embedded_.reset();
     hosted_ = nullptr;
+    // The files as the program's next load finds them, once the close's writes are in place.
+    plat::store::wait_until_written();
   }
 
   plat::ctl::TreeView& HostedTree() { return *hosted_->Tree(); }
