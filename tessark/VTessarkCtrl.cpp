@@ -7,7 +7,6 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
 #include "platform/store/AppProfile.h"
-#include "platform/store/AtomicFile.h"
 #include "platform/store/Registry.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -240,9 +239,7 @@ void VTessarkCtrl::DestroyControlWindow() {
   {
     // The keys each record learnt (its counts, child state and sort mode) go to the process's
     // writer as the record goes: it replaces each node file whose keys change whole by a rename
-    // and flushes it, while the close goes on. Anything else written as the records go is
-    // flushed once, when the last has gone.
-    plat::store::FlushBatch flush;
+    // and flushes it, while the close goes on.
     VHierarchyDatabase::CountsWrittenLater counts(m_db);
     if (ctl::TreeView* tree = Tree()) {
       const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 
 #include "platform/files/FileSystem.h"
 #include "platform/store/FolderLock.h"
@@ -22,53 +21,6 @@ constexpr size_t kDisarmed = static_cast<size_t>(-1);
 std::atomic<size_t> g_interrupt_after{kDisarmed};
 std::atomic<bool> g_interrupt_fired{false};
 std::atomic<unsigned> g_temp_counter{0};
-
-// The open batch of this thread: its depth, the first few files it wrote (with their folders),
-// and one open folder on each file system written to.
-struct Batch {
-  int depth = 0;
-  size_t written = 0;
-  std::vector<std::pair<std::string, std::string>> files;
-  std::vector<std::pair<dev_t, int>> file_systems;
-};
-thread_local Batch t_batch;
-// Up to this many files a batch flushes one by one, as they would have been without it; past it,
-// flushing their whole file system once costs less.
-constexpr size_t kFlushOneByOne = 8;
-
-void fsync_path(const std::string& path, int flags) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-void note_written(const std::string& file, const std::string& folder) {
-  if (++t_batch.written <= kFlushOneByOne) t_batch.files.emplace_back(file, folder);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) return;
-  for (const auto& [device, fd] : t_batch.file_systems) {
-    if (device == st.st_dev) return;
-  }
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) t_batch.file_systems.emplace_back(st.st_dev, fd);
-}
-
-void flush_batch() {
-  if (t_batch.written <= kFlushOneByOne) {
-    std::vector<std::string> folders;
-    for (const auto& [file, folder] : t_batch.files) {
-      fsync_path(file, 0);
-      if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-        folders.push_back(folder);
-    }
-    for (const std::string& folder : folders) fsync_path(folder, O_DIRECTORY);
-  } else {
-    for (const auto& [device, fd] : t_batch.file_systems) ::syncfs(fd);
-  }
-  for (const auto& [device, fd] : t_batch.file_systems) ::close(fd);
-  t_batch = Batch{};
-}
 
 // The file a path names, with links followed; the path itself when it names nothing yet.
 std::string resolved_target(const std::string& path) {
@@ -126,17 +78,12 @@ bool replace_file_contents(std::string_view path_text, std::string_view bytes,
       // Another owner's file rewritten by this user: it becomes this user's, as any save would.
     }
   }
-  const bool batched = t_batch.depth > 0;
-  if (!batched) ok = ok && ::fsync(fd) == 0;
+  ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
-  }
-  if (batched) {
-    note_written(target, folder);
-    return true;
   }
   // Make the rename itself durable; a failure here leaves the new content in place all the same.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -146,14 +93,6 @@ bool replace_file_contents(std::string_view path_text, std::string_view bytes,
   }
   return true;
 }
-
-FlushBatch::FlushBatch() { ++t_batch.depth; }
-
-FlushBatch::~FlushBatch() {
-  if (--t_batch.depth == 0) flush_batch();
-}
-
-bool FlushBatch::open() { return t_batch.depth > 0; }
 
 InterruptedWriteSeam::InterruptedWriteSeam(size_t bytes_written_before_failure) {
   g_interrupt_fired = false;

@@ -21,23 +21,6 @@ namespace plat::store {
 bool replace_file_contents(std::string_view path, std::string_view bytes,
                            uint32_t new_file_mode = 0666);
 
-// Many rewrites in a row on one thread (closing a database rewrites one small file per node):
-// while a FlushBatch lives, replace_file_contents on its thread still writes each file to a
-// temporary and renames it over the file, so no file is ever seen or left half-written, but it
-// flushes neither the file nor its folder until the outermost batch ends. That end flushes the
-// few files written one by one, as without a batch, and many by one flush of each file system
-// written to. Batches nest; only the outermost one flushes.
-class FlushBatch {
- public:
-  FlushBatch();
-  ~FlushBatch();
-  FlushBatch(const FlushBatch&) = delete;
-  FlushBatch& operator=(const FlushBatch&) = delete;
-
-  // Whether a batch is open on this thread.
-  static bool open();
-};
-
 // Test seam "interrupted write": the next armed replace_file_contents writes only the first
 // `bytes` bytes of its temporary and gives up as a crash would, leaving that partial temporary
 // behind, the file unreplaced, and failing. Used once, then disarmed.

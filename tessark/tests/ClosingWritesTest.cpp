@@ -9,7 +9,6 @@
 #include <map>
 #include <string>
 
-#include "platform/store/WriteBehind.h"
 #include "tessark/tests/ControlFixture.h"
 
 namespace {
@@ -46,9 +45,7 @@ class ClosingWrites : public ControlFixture {
     }
   }
 
-  // The files as another program finds them once the close's writes are in place.
   std::map<std::string, FileState> Snapshot() const {
-    plat::store::wait_until_written();
     std::map<std::string, FileState> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
       if (!entry.is_regular_file() || entry.path() == root_file_) continue;
@@ -131,7 +128,6 @@ TEST_F(ClosingWrites, WhatTheTreeLearntIsWrittenWhenItsHostWindowGoesFirst) {
   host_ = plat::kNullHandle;
   plat::ui::pump_pending();
   Close();
-  Snapshot();
   EXPECT_NE(ReadBytes(folder_ + "P3/G2/G2.Session 6.tnf").find("TRIAL=3"), std::string::npos);
   EXPECT_NE(ReadBytes(folder_ + "P3/P3.Patient 3.tnf").find("SESSION=2"), std::string::npos);
   EXPECT_NE(ReadBytes(folder_ + "P3/P3.Patient 3.tnf").find("HASCHILD=TRUE"), std::string::npos);

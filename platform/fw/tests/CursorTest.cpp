@@ -36,24 +36,20 @@ TEST_F(CursorTest, LeavingAWindowWithItsOwnCursorShowsTheNextWindowsClassCursor)
   top_spec.style = ws::kPopup | ws::kVisible;
   top_spec.rect = {0, 0, 300, 100};
   ASSERT_TRUE(top.create_window(std::move(top_spec)));
+  // A child of the top window over a third of it.
+  const auto child_spec = [&](int32_t left, const char* class_name) {
+    ui::WindowSpec spec;
+    if (class_name != nullptr) spec.class_name = class_name;
+    spec.style = ws::kChild | ws::kVisible;
+    spec.parent = top.handle();
+    spec.rect = {left, 0, left + 100, 100};
+    return spec;
+  };
   SizingPane sizing;
-  ui::WindowSpec sizing_spec;
-  sizing_spec.style = ws::kChild | ws::kVisible;
-  sizing_spec.parent = top.handle();
-  sizing_spec.rect = {0, 0, 100, 100};
-  ASSERT_TRUE(sizing.create_window(std::move(sizing_spec)));
+  ASSERT_TRUE(sizing.create_window(child_spec(0, nullptr)));
   Wnd plain;
-  ui::WindowSpec plain_spec;
-  plain_spec.style = ws::kChild | ws::kVisible;
-  plain_spec.parent = top.handle();
-  plain_spec.rect = {100, 0, 200, 100};
-  ASSERT_TRUE(plain.create_window(std::move(plain_spec)));
-  ui::WindowSpec edit_spec;
-  edit_spec.class_name = "Edit";
-  edit_spec.style = ws::kChild | ws::kVisible;
-  edit_spec.parent = top.handle();
-  edit_spec.rect = {200, 0, 300, 100};
-  const Handle edit = ui::create_window(std::move(edit_spec));
+  ASSERT_TRUE(plain.create_window(child_spec(100, nullptr)));
+  const Handle edit = ui::create_window(child_spec(200, "Edit"));
   ASSERT_NE(edit, kNullHandle);
 
   struct Step {

@@ -232,24 +232,18 @@ TEST(AtomicFile, ReplacesKeepingPermissionsAndLinks) {
   EXPECT_EQ(files::list_names(dir.file("*"), files::kAttrHidden).size(), 0u);
 }
 
-// A program that dies in the middle of a run of batched rewrites leaves each file whole: with its
-// new content where the rename was made, else its old content, and no temporary in sight.
-TEST(AtomicFile, ABatchThatNeverEndsLeavesEveryFileWhole) {
+// A program that dies in the middle of a run of rewrites leaves each file whole: with its new
+// content where the rename was made, else its old content, and no temporary in sight.
+TEST(AtomicFile, ARunOfRewritesCutShortLeavesEveryFileWhole) {
   testkit::TempDir dir;
   constexpr int kFiles = 40;
   for (int i = 0; i < kFiles; ++i) dir.write_file("n" + std::to_string(i) + ".tnf", "old");
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    FlushBatch outer;
-    bool ok = FlushBatch::open();
-    {
-      FlushBatch inner;
-      for (int i = 0; i < kFiles / 2; ++i)
-        ok = replace_file_contents(dir.file("n" + std::to_string(i) + ".tnf"), "new") && ok;
-    }
-    // The inner batch's end flushed nothing and closed nothing.
-    ok = FlushBatch::open() && ok;
+    bool ok = true;
+    for (int i = 0; i < kFiles / 2; ++i)
+      ok = replace_file_contents(dir.file("n" + std::to_string(i) + ".tnf"), "new") && ok;
     for (int i = kFiles / 2; i < kFiles; ++i) {
       // Interrupted one way or another: the seam stops a write halfway through.
       InterruptedWriteSeam seam(1);
@@ -261,7 +255,6 @@ TEST(AtomicFile, ABatchThatNeverEndsLeavesEveryFileWhole) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(FlushBatch::open());
   for (int i = 0; i < kFiles; ++i) {
     std::ifstream in(dir.file("n" + std::to_string(i) + ".tnf"));
     std::string content;
@@ -270,32 +263,6 @@ TEST(AtomicFile, ABatchThatNeverEndsLeavesEveryFileWhole) {
   }
   // The interrupted writes' partial temporaries are hidden files; every other name is a node's.
   EXPECT_EQ(files::list_names(dir.file("*.tnf")).size(), static_cast<size_t>(kFiles));
-}
-
-TEST(AtomicFile, ABatchFlushesOnceAtItsEnd) {
-  testkit::TempDir dir;
-  const std::string few = dir.write_file("few.ini", "a");
-  {
-    // Few files, and one whose folder went away before the batch ended.
-    FlushBatch batch;
-    ASSERT_TRUE(replace_file_contents(few, "b"));
-    std::filesystem::create_directories(dir.file("gone"));
-    ASSERT_TRUE(replace_file_contents(dir.file("gone/x.ini"), "x"));
-    std::filesystem::remove_all(dir.file("gone"));
-  }
-  {
-    // Many files: one flush of the file system.
-    FlushBatch batch;
-    for (int i = 0; i < 20; ++i) {
-      ASSERT_TRUE(replace_file_contents(dir.file(std::to_string(i) + ".ini"), "many"));
-    }
-  }
-  EXPECT_FALSE(FlushBatch::open());
-  std::ifstream in(few);
-  std::string content;
-  std::getline(in, content);
-  EXPECT_EQ(content, "b");
-  EXPECT_EQ(files::list_names(dir.file("*.ini")).size(), 21u);
 }
 
 }  // namespace
