@@ -77,6 +77,16 @@ void ExpectSameCalls(const std::vector<Call>& a, const std::vector<Call>& b) {
 
 // Markers with valid, invalid and camera-coded samples, a type-2 plate on channels 1 to 6 and a
 // plain channel 7, over four frames.
+// The point "LASI" and the named analogue channels.
+void DeclareOnePointAnd(C3DTestWriter& w, const std::vector<std::string>& analog) {
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddInts("POINT", "USED", {1});
+  w.AddStrings("POINT", "LABELS", {"LASI"});
+  w.AddInts("ANALOG", "USED", {static_cast<int16_t>(analog.size())});
+  w.AddStrings("ANALOG", "LABELS", analog);
+}
+
 C3DTestWriter Trial(int32_t processor, bool float_data, bool analog_as_words) {
   C3DTestWriter w;
   w.processor = processor;
@@ -153,12 +163,7 @@ TEST(VFileC3DWholeFrames, FloatSamplesWithoutScaleOrOffsetArriveAsStored) {
     w.processor = processor;
     w.floatData = true;
     w.analogSamplesPerFrame = 2;
-    w.AddGroup("POINT");
-    w.AddGroup("ANALOG");
-    w.AddInts("POINT", "USED", {1});
-    w.AddStrings("POINT", "LABELS", {"LASI"});
-    w.AddInts("ANALOG", "USED", {3});
-    w.AddStrings("ANALOG", "LABELS", {"EMG1", "EMG2", "EMG3"});
+    DeclareOnePointAnd(w, {"EMG1", "EMG2", "EMG3"});
     for (int f = 0; f < 2; ++f) {
       w.AddFrame({{float(f), 1.0f, 2.0f, 0}},
                  std::vector<float>(stored.begin() + 6 * f, stored.begin() + 6 * f + 6));
@@ -214,12 +219,7 @@ TEST(VFileC3DWholeFrames, FloatFramesOffTheFourByteGridReadAsWritten) {
   w.floatData = true;
   w.analogAsWords = true;
   w.analogSamplesPerFrame = 1;
-  w.AddGroup("POINT");
-  w.AddGroup("ANALOG");
-  w.AddInts("POINT", "USED", {1});
-  w.AddStrings("POINT", "LABELS", {"LASI"});
-  w.AddInts("ANALOG", "USED", {1});
-  w.AddStrings("ANALOG", "LABELS", {"EMG"});
+  DeclareOnePointAnd(w, {"EMG"});
   for (int f = 0; f < 4; ++f) {
     const float b = static_cast<float>(f);
     w.AddFrame({{b + 0.5f, -b, 2.0f * b, 0}}, {static_cast<float>(f - 2)});
