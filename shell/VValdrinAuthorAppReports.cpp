@@ -2,6 +2,7 @@
 // chooses, or for a node of the data-management control (from the template the rules give for
 // the marked trials); the import of the marked trials; and the template rules' dialog.
 
+#include <filesystem>
 #include <string>
 
 #include "datamodel/IDataManagementControl.h"
@@ -113,6 +114,15 @@ bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::str
   }
   if (opens_for_reading(path + ".vrf")) {
     OpenReportFolderOf(path + ".vrf");
+    HandOverNode(node);
+    return true;
+  }
+  // A node without a folder of its own keeps its report in a folder named after it.
+  const std::string native = plat::files::native_path(path);
+  if (plat::files::folder_exists(native) &&
+      opens_for_reading(native + "/" + std::filesystem::path(native).filename().string() +
+                        ".vrf")) {
+    open_document_file(native);
     HandOverNode(node);
     return true;
   }

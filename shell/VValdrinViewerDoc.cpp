@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -39,6 +40,7 @@
 #include "platform/fw/RuntimeClass.h"
 #include "platform/fw/View.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Paint.h"
 #include "prefstore/VPreferences.h"
@@ -87,6 +89,58 @@ std::optional<uint64_t> query_free_space(const std::string& folder) {
 std::string last_component(const std::string& path) {
   const size_t cut = path.find_last_of('/');
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// Removes the files a save of the report folder left behind when its program ended in the middle
+// of it ("tmp-<process>-<number>" with a report file's extension). Only the program that holds
+// the folder's lock saves into it, so while this program holds it no other save is under way
+// there; only plain files of this user are removed, never a link.
+void remove_stale_save_files(const std::string& folder) {
+  const std::string prefix = plat::res::load_string(ids::kShellTemporaryName) + "-";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const std::string extension = entry.path().extension().string();
+    if (extension != kLayoutExtension && extension != kDataExtension && extension != ".old" &&
+        extension != kExportedExtension)
+      continue;
+    // Two numbers joined by "-" between the prefix and the extension.
+    const std::string numbers =
+        name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
+    const size_t dash = numbers.find('-');
+    const auto digits = [](std::string_view text) {
+      return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string::npos || !digits(std::string_view(numbers).substr(0, dash)) ||
+        !digits(std::string_view(numbers).substr(dash + 1)))
+      continue;
+    struct stat status {};
+    if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::getuid())
+      continue;
+    ::unlink(entry.path().c_str());
+  }
+}
+
+// The name of the report an opened folder holds: the folder's own name, or, in a folder that was
+// copied or renamed, the one layout file it holds with its data file beside it.
+std::string report_name_in(const std::string& folder) {
+  const std::string own = last_component(folder);
+  if (plat::files::file_exists(folder + "/" + own + kLayoutExtension)) return own;
+  std::string found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::filesystem::path& file = entry.path();
+    if (file.extension() != kLayoutExtension || !entry.is_regular_file(error)) continue;
+    const std::string stem = file.stem().string();
+    if (stem == plat::res::load_string(ids::kShellTemporaryName) || stem.starts_with("tmp-"))
+      continue;
+    if (!plat::files::file_exists(folder + "/" + stem + kDataExtension)) continue;
+    if (!found.empty()) return own;  // more than one: the folder's name decides
+    found = stem;
+  }
+  return found.empty() ? own : found;
 }
 
 IProgressDisplay* main_progress() {
@@ -451,9 +505,12 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
     return false;
   };
   if (path == path_name()) return true;
+  // A report file named on its own gives the report's name, whatever its folder is called.
+  std::string named_report;
   if (path.ends_with(kLayoutExtension) || path.ends_with(kDataExtension)) {
     const size_t cut = path.find_last_of('/');
     if (cut != std::string::npos) {
+      named_report = std::filesystem::path(path).stem().string();
       // The file's folder is what is registered.
       if (!skip_registration) {
         RemoveOpenReportFolder(path);
@@ -476,10 +533,15 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
         }
         return false;
       }();
-      if (holds_report &&
-          plat::prompt::message_box(ids::kShellReportFolderExists, plat::prompt::kYesNo,
-                                    plat::prompt::kIconWarning) != plat::prompt::kAnswerYes) {
-        return fail();
+      if (holds_report) {
+        // The answer that keeps the report in the folder is the default.
+        plat::prompt::MessageBoxRequest question;
+        question.string_id = ids::kShellReportFolderExists;
+        question.text = plat::res::load_string(question.string_id);
+        question.buttons = plat::prompt::kYesNo;
+        question.icon = plat::prompt::kIconWarning;
+        question.default_button = 1;
+        if (plat::prompt::message_box(question) != plat::prompt::kAnswerYes) return fail();
       }
     }
   } else if (!opening) {
@@ -500,7 +562,8 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
     }
     locked = path;
   }
-  const std::string name = last_component(path);
+  std::string name = last_component(path);
+  if (opening) name = named_report.empty() ? report_name_in(path) : named_report;
   if (opening) {
     const std::string layout = path + "/" + name + kLayoutExtension;
     const std::string data = path + "/" + name + kDataExtension;
@@ -528,6 +591,7 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
   report_folder_ = path;
   set_path_name(path, false);
   SetRootName(report_name_);
+  if (lock_folder_ == path) remove_stale_save_files(path);
   RefreshDataBar();
   return true;
 }
@@ -551,9 +615,14 @@ bool VValdrinViewerDoc::on_new_document() {
   const std::string pending = app != nullptr ? app->GetPendingNewReportPath() : std::string();
   std::optional<std::string> folder;
   if (!pending.empty()) {
+    // A node with a folder of its own (its path is that folder and the node's name) keeps its
+    // report there; a node without one gets a folder of its name beside its file, so that each
+    // node's report is where opening the node looks for it and two nodes never share one.
     const std::string native = plat::files::native_path(pending);
     const size_t cut = native.find_last_of('/');
     folder = cut == std::string::npos ? native : native.substr(0, cut);
+    if (cut != std::string::npos && last_component(*folder) != last_component(native))
+      folder = native;
   } else {
     folder = ChooseReportFolder(ids::kShellNewReportTitle);
   }
@@ -725,6 +794,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
       }
     }
   }
+  if (lock_folder_ == path_name()) remove_stale_save_files(path_name());
   // The texts go to their files, and the links no text marks any more may go.
   StoreTextViews();
   RemoveUnmappedHyperlinks();
@@ -760,6 +830,23 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
 
   const std::optional<uint64_t> available = query_free_space(path_name());
   bool good = true;
+  // A failed save says once what failed, naming the file and the reason; later steps that fail
+  // only because an earlier one did add nothing to it.
+  plat::prompt::MessageBoxRequest failure;
+  failure.icon = plat::prompt::kIconWarning;
+  auto fail_with_text = [&](uint32_t id, std::string text) {
+    if (failure.text.empty()) {
+      failure.string_id = id;
+      failure.text = std::move(text);
+    }
+    good = false;
+  };
+  auto fail_with = [&](uint32_t id, std::initializer_list<plat::res::FormatArg> args) {
+    fail_with_text(id, plat::res::format_string(id, args));
+  };
+  auto fail_writing = [&](const std::string& file, int error) {
+    fail_with(ids::kShellCannotWriteFile, {file, std::strerror(error)});
+  };
   try {
     VObjectByteCounter layout_count(this);
     WriteLayoutRecords(layout_count);
@@ -772,11 +859,12 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     const uint64_t needed = layout_count.GetByteCount() + data_count.GetByteCount();
 
     if (available && *available < needed) {
-      plat::prompt::message_box(ids::kShellNotEnoughSpace, {needed, *available}, plat::prompt::kOk,
-                                plat::prompt::kIconWarning);
-      good = false;
+      // Nothing is written that could not be kept.
+      fail_with(ids::kShellCannotWriteFile,
+                {layout_target,
+                 plat::res::format_string(ids::kShellNotEnoughSpace, {needed, *available})});
     }
-    {
+    if (good) {
       VObjectStreamerIOStream writer(layout.GetStream(), this, main_progress(),
                                      layout_count.GetCount(),
                                      plat::res::load_string(ids::kShellSavingReport));
@@ -787,7 +875,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
       }
       writer.Flush();
     }
-    if (!exported_mode_) {
+    if (good && !exported_mode_) {
       VObjectStreamerIOStream writer(data.GetStream(), this, main_progress(), data_count.GetCount(),
                                      plat::res::load_string(ids::kShellSavingData));
       Write(writer);
@@ -797,14 +885,12 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     // A record that cannot be written, or a file that refused bytes: the new files are short
     // and replace nothing.
     if (error.GetStringId() != ids::kFileError) {
-      plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+      fail_with_text(error.GetStringId(), error.GetText());
     } else if (SaveFile* failed = layout.WriteFailed() ? &layout
                                   : data.WriteFailed() ? &data
                                                        : nullptr) {
       // A file that refused bytes is named with the system's reason (a full disk).
-      plat::prompt::message_box(ids::kShellCannotWriteFile,
-                                {failed->GetPath(), std::strerror(failed->GetError())},
-                                plat::prompt::kOk, plat::prompt::kIconWarning);
+      fail_writing(failed->GetPath(), failed->GetError());
     }
     good = false;
   }
@@ -812,18 +898,20 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   // on the way (a full disk, an input-output error) leaves a short file and the old report.
   auto finish = [&](SaveFile& file, const std::string& target) {
     if (file.Finish(ModeForReplacing(target))) return true;
-    plat::prompt::message_box(ids::kShellCannotWriteFile,
-                              {file.GetPath(), std::strerror(file.GetError())}, plat::prompt::kOk,
-                              plat::prompt::kIconWarning);
+    fail_writing(file.GetPath(), file.GetError());
     return false;
   };
   if (good) good = finish(layout, layout_target);
   if (good && !exported_mode_) good = finish(data, data_target);
   // Every old file must be replaceable before any is replaced, so that a new layout never
   // stands beside old data.
-  if (good) good = CanReplaceReportFile(layout_target, ids::kShellReportFileReadOnly);
-  if (good && !exported_mode_)
-    good = CanReplaceReportFile(data_target, ids::kShellDataFileReadOnly);
+  auto replaceable = [&](const std::string& target, uint32_t read_only_message) {
+    if (CanReplaceReportFile(target)) return true;
+    fail_with(read_only_message, {target});
+    return false;
+  };
+  if (good) good = replaceable(layout_target, ids::kShellReportFileReadOnly);
+  if (good && !exported_mode_) good = replaceable(data_target, ids::kShellDataFileReadOnly);
   if (good) {
     // The old layout stays reachable under a name of its own until the data file is in place
     // too, so that a data file that cannot be replaced leaves the old pair.
@@ -831,15 +919,9 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     const bool kept =
         !exported_mode_ && old_layout.LinkExisting(layout_target, path_name(), stem, ".old");
     if (!layout.MoveTo(layout_target)) {
-      plat::prompt::message_box(ids::kShellCannotWriteFile,
-                                {layout_target, std::strerror(layout.GetError())},
-                                plat::prompt::kOk, plat::prompt::kIconWarning);
-      good = false;
+      fail_writing(layout_target, layout.GetError());
     } else if (!exported_mode_ && !data.MoveTo(data_target)) {
-      plat::prompt::message_box(ids::kShellCannotWriteFile,
-                                {data_target, std::strerror(data.GetError())}, plat::prompt::kOk,
-                                plat::prompt::kIconWarning);
-      good = false;
+      fail_writing(data_target, data.GetError());
       if (kept) old_layout.MoveTo(layout_target);
     }
     SyncFolder(path_name());
@@ -850,7 +932,11 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   if (!good) {
     layout.Discard();
     data.Discard();
-    plat::prompt::message_box(ids::kShellSaveFailed, plat::prompt::kOk, plat::prompt::kIconWarning);
+    if (failure.text.empty()) {
+      failure.string_id = ids::kShellSaveFailed;
+      failure.text = plat::res::load_string(ids::kShellSaveFailed);
+    }
+    plat::prompt::message_box(failure);
     // The changes are not on disk: the report stays modified, so that closing still asks.
     return false;
   }
@@ -927,12 +1013,8 @@ void VValdrinViewerDoc::AddMeshFilesToList() {
   }
 }
 
-bool VValdrinViewerDoc::CanReplaceReportFile(const std::string& target,
-                                             uint32_t read_only_message) {
-  if (!plat::files::file_exists(target) || is_read_write(target)) return true;
-  plat::prompt::message_box(read_only_message, {target}, plat::prompt::kOk,
-                            plat::prompt::kIconWarning);
-  return false;
+bool VValdrinViewerDoc::CanReplaceReportFile(const std::string& target) {
+  return !plat::files::file_exists(target) || is_read_write(target);
 }
 
 std::optional<std::string> VValdrinViewerDoc::ChooseReportFolder(uint32_t caption_id) {

@@ -383,8 +383,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   void RemoveUnmappedHyperlinks();
   // Appends the ".obj" meshes of the links and the layout, from the mesh folder.
   void AddMeshFilesToList();
-  // Whether an old report file may be replaced; a read-only one is refused with its message.
-  bool CanReplaceReportFile(const std::string& target, uint32_t read_only_message);
+  // Whether an old report file may be replaced: it is not there, or the user may write it.
+  bool CanReplaceReportFile(const std::string& target);
   // Lets the lock of the report folder go (the folder this report locked); nothing without one.
   void ReleaseFolderLock();
 

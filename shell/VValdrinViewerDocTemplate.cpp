@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/IDataManagementControl.h"
@@ -92,6 +93,42 @@ bool create_new_file(const std::string& path, const std::vector<uint8_t>& bytes)
   }
   return true;
 }
+
+// The placeholder marks of a report's folders and texts as they were before the person chose a
+// template's placeholders. The marks chosen for a template hold only while it is written: a
+// folder marked as a placeholder is saved without its data, so marks left on the report would
+// empty its trials at the next save.
+class PlaceholderMarks {
+ public:
+  explicit PlaceholderMarks(VTreeNode* root) : root_(root) {
+    if (root_ != nullptr) Record(*root_);
+  }
+  PlaceholderMarks(const PlaceholderMarks&) = delete;
+  PlaceholderMarks& operator=(const PlaceholderMarks&) = delete;
+
+  void Restore() {
+    if (root_ == nullptr) return;
+    root_->SetPlaceholder(0, true);
+    for (VTreeNode* folder : marked_folders_) folder->SetPlaceholder(1, false);
+    for (const auto& [text, marked] : texts_) text->SetPlaceholder(marked);
+  }
+
+ private:
+  void Record(VTreeNode& folder) {
+    if (folder.IsPlaceholder()) marked_folders_.push_back(&folder);
+    for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+      if (auto* text = dynamic_cast<VDataRTF*>(folder.GetData(i)))
+        texts_.emplace_back(text, text->IsPlaceholder());
+    }
+    for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+      if (VTreeNode* child = folder.GetChild(i)) Record(*child);
+    }
+  }
+
+  VTreeNode* root_;
+  std::vector<VTreeNode*> marked_folders_;
+  std::vector<std::pair<VDataRTF*, bool>> texts_;
+};
 
 }  // namespace
 
@@ -244,6 +281,7 @@ void VValdrinViewerDoc::OnSaveAsTemplate() {
   make_current(folder);
   if (!answer.confirmed) return;
   VTreeNode* root = GetRoot();
+  PlaceholderMarks marks(root);
   VDlgPlaceholder dialog(root, main_window());
   if (VValdrinApp* app = VValdrinApp::GetApp(); app != nullptr && app->GetMainFrame() != nullptr)
     dialog.SetElementImages(app->GetMainFrame()->GetElementImages());
@@ -256,6 +294,7 @@ void VValdrinViewerDoc::OnSaveAsTemplate() {
     WriteTemplate(plat::files::native_path(answer.path()));
   }
   if (root != nullptr) root->RestoreDisplayNames();
+  marks.Restore();
   SetModified(0);
 }
 

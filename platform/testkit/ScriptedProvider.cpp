@@ -57,6 +57,11 @@ PromptExpectation& PromptExpectation::with_buttons(Buttons buttons) {
   buttons_ = buttons;
   return *this;
 }
+PromptExpectation& PromptExpectation::with_default_button(int index) {
+  default_button_ = index;
+  return *this;
+}
+
 PromptExpectation& PromptExpectation::with_icon(Icon icon) {
   icon_ = icon;
   return *this;
@@ -242,6 +247,8 @@ PromptExpectation* ScriptedProvider::take(PromptRecord& record) {
     }
     if (e->buttons_ && *e->buttons_ != m->buttons) mismatches.push_back("other buttons");
     if (e->icon_ && *e->icon_ != m->icon) mismatches.push_back("another icon");
+    if (e->default_button_ && *e->default_button_ != m->default_button)
+      mismatches.push_back("another default button");
     text = m->text;
     caption = m->caption;
   } else if (file) {

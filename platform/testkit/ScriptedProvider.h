@@ -64,6 +64,7 @@ class PromptExpectation {
   PromptExpectation& with_caption(std::string caption);  // caption or title, exactly
   PromptExpectation& with_buttons(prompt::Buttons buttons);
   PromptExpectation& with_icon(prompt::Icon icon);
+  PromptExpectation& with_default_button(int index);   // 0-based, as the request gives it
   PromptExpectation& with_flags(uint32_t flags);       // the request's flags include all of these
   PromptExpectation& with_filter(std::string filter);  // a file request's filter, exactly
   PromptExpectation& with_item(uint32_t command);      // the pop-up menu holds this command
@@ -102,6 +103,7 @@ class PromptExpectation {
   std::optional<std::string> caption_;
   std::optional<prompt::Buttons> buttons_;
   std::optional<prompt::Icon> icon_;
+  std::optional<int> default_button_;
   std::optional<uint32_t> flags_;
   std::optional<std::string> filter_;
   std::optional<uint32_t> item_;

@@ -16,6 +16,7 @@
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefstore/VPreferences.h"
@@ -145,6 +146,42 @@ TEST_F(NodeReportTest, AReportNodeWhoseReportIsThereOpensItAndTakesTheNode) {
   ASSERT_NE(active(), nullptr);
   EXPECT_EQ(active()->GetReportFolder(), folder);
   EXPECT_EQ(active()->GetTessarkNodeId(), 20);
+}
+
+// A report node without a folder of its own lies beside the session's trials (its path is the
+// session folder and its name): its report is made in a folder of its name there, and opening
+// the node again opens that report, with nothing asked and nothing overwritten.
+TEST_F(NodeReportTest, AReportMadeForANodeOpensAgainFromTheNode) {
+  const std::string node_path = session_ + "/Report 1";
+  prompts().expect_message_box(ids::kTemplateAskForNewReport).answer(plat::prompt::kAnswerNo);
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", node_path, 20));
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = active();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetReportFolder(), node_path);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(SampleC3D(), "", false);
+  ASSERT_NE(trial, nullptr);
+  const int32_t folders = trial->GetChildCount();
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileSave));
+  EXPECT_TRUE(fs::exists(node_path + "/Report 1.vrf"));
+  EXPECT_FALSE(fs::exists(session_ + "/Session.vrf"));
+  const auto saved = fs::file_size(node_path + "/Report 1.dat");
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileClose));
+  plat::ui::pump_pending();
+  ASSERT_EQ(active(), nullptr);
+
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", node_path, 20));
+  plat::ui::pump_pending();
+  report = active();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetReportFolder(), node_path);
+  EXPECT_EQ(report->GetTessarkNodeId(), 20);
+  EXPECT_EQ(report->GetModified(), 0);
+  std::vector<VTreeNode*> trials;
+  report->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
+  ASSERT_EQ(trials.size(), 1u);
+  EXPECT_EQ(trials[0]->GetChildCount(), folders);
+  EXPECT_EQ(fs::file_size(node_path + "/Report 1.dat"), saved);
 }
 
 TEST_F(NodeReportTest, MarkedTrialsWithARuleMakeTheReportFromItsTemplateAndAreImported) {

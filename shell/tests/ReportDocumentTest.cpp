@@ -20,6 +20,7 @@
 #include "foundation/VStreamServices.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Requests.h"
+#include "platform/ui/MessageQueue.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/ViewStrings.h"
@@ -124,7 +125,11 @@ TEST_F(ReportDocumentTest, FolderHoldingAReportIsOverwrittenOnlyWhenTheUserAgree
   fs::create_directories(folder("Walk"));
   write_bytes(folder("Walk") + "/Other.vrf", "old");
   VValdrinViewerDoc refused;
-  prompts().expect_message_box(ids::kShellReportFolderExists).answer(plat::prompt::kAnswerNo);
+  // The default answer (Enter) keeps what is there.
+  prompts()
+      .expect_message_box(ids::kShellReportFolderExists)
+      .with_default_button(1)
+      .answer(plat::prompt::kAnswerNo);
   EXPECT_FALSE(refused.SetReportFolder(folder("Walk"), false, false));
   EXPECT_FALSE(is_open_folder(folder("Walk")));
   EXPECT_EQ(read_file(folder("Walk") + "/Other.vrf"), "old");
@@ -161,6 +166,41 @@ TEST_F(ReportDocumentTest, SavedReportOpensFromItsFolderOrEitherFile) {
     document.OnCloseDocument();
     EXPECT_TRUE(GetOpenReportFolders().empty());
   }
+}
+
+// A report folder copied or renamed keeps its files' names: the report opens from its layout
+// file, its data file or the folder, keeps its own name and is saved under it again.
+TEST_F(ReportDocumentTest, ACopiedOrRenamedReportFolderOpensUnderItsFilesName) {
+  {
+    VValdrinViewerDoc document;
+    ASSERT_TRUE(document.SetReportFolder(folder("Walk"), false, false));
+    VRef<VTreeNode> trial = MakeRef<VTreeNode>(element_type::kFile);
+    trial->SetName("Left step");
+    document.GetRoot()->AddChild(trial.get(), true);
+    ASSERT_TRUE(document.OnSaveDocument(folder("Walk")));
+    document.OnCloseDocument();
+  }
+  fs::copy(folder("Walk"), folder("Walk copy"));
+  const std::string copy = folder("Walk copy");
+  for (const std::string& path : {copy + "/Walk.vrf", copy + "/Walk.dat", copy}) {
+    SCOPED_TRACE(path);
+    ASSERT_NE(app_->open_document_file(path), nullptr);
+    VValdrinViewerDoc* document = GetActiveFrameResource().GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetReportFolder(), copy);
+    EXPECT_EQ(document->GetReportName(), "Walk");
+    ASSERT_NE(document->GetRoot()->FindNode("Left step", true), nullptr);
+    ASSERT_TRUE(document->OnSaveDocument(copy));
+    EXPECT_FALSE(fs::exists(copy + "/Walk copy.vrf"));
+    app_->close_all_documents();
+    plat::ui::pump_pending();
+  }
+  // A folder with two reports and neither named after it says which file it looked for.
+  fs::copy_file(copy + "/Walk.vrf", copy + "/Run.vrf");
+  fs::copy_file(copy + "/Walk.dat", copy + "/Run.dat");
+  prompts().expect_message_box(ids::kShellReportFileMissing).with_text(copy + "/Walk copy.vrf");
+  EXPECT_EQ(app_->open_document_file(copy), nullptr);
+  EXPECT_TRUE(GetOpenReportFolders().empty());
 }
 
 TEST_F(ReportDocumentTest, MissingFilesAreNamedAndLeaveNothingOpen) {
@@ -315,13 +355,48 @@ TEST_F(ReportSaveTest, FullDiskKeepsTheOldFilesAndTheReportModified) {
   VValdrinViewerDoc::SetFreeSpaceQueryForTest([](const std::string&) { return uint64_t{50}; });
   document_->SetModified(1);
   document_->set_modified(true);
-  prompts().expect_message_box(ids::kShellNotEnoughSpace).with_text("only 50 bytes");
-  prompts().expect_message_box(ids::kShellSaveFailed);
+  // One message names the file and the reason.
+  prompts()
+      .expect_message_box(ids::kShellCannotWriteFile)
+      .with_text(report_ + "/Walk.vrf")
+      .with_text("only 50 bytes");
   EXPECT_FALSE(document_->OnSaveDocument(""));
   expect_old_files_kept();
   EXPECT_EQ(document_->GetModified(), 1);
   EXPECT_TRUE(document_->is_modified());
   EXPECT_EQ(save_files_left(report_), std::vector<std::string>{});
+}
+
+// A save cut short (the program killed) leaves its files under their temporary names; the next
+// open or save of the report takes them away. Links and other names stay.
+TEST_F(ReportSaveTest, FilesOfASaveCutShortGoAtTheNextOpenOrSave) {
+  const std::vector<std::string> left = {"tmp-99999999-17.vrf", "tmp-99999999-17.dat",
+                                         "tmp-99999999-18.old"};
+  const std::vector<std::string> kept = {"tmp-notes.vrf", "tmp-1-x.dat", "Walk-1-2.vrf"};
+  const std::string elsewhere = home().path() + "/elsewhere.vrf";
+  write_bytes(elsewhere, "precious");
+  auto plant = [&] {
+    for (const std::string& name : left) write_bytes(report_ + "/" + name, "half");
+    for (const std::string& name : kept) write_bytes(report_ + "/" + name, "mine");
+    fs::create_symlink(elsewhere, report_ + "/tmp-99999999-19.vrf");
+  };
+  auto check = [&] {
+    for (const std::string& name : left) EXPECT_FALSE(fs::exists(report_ + "/" + name)) << name;
+    for (const std::string& name : kept) EXPECT_EQ(read_file(report_ + "/" + name), "mine");
+    EXPECT_TRUE(fs::is_symlink(report_ + "/tmp-99999999-19.vrf"));
+    EXPECT_EQ(read_file(elsewhere), "precious");
+    fs::remove(report_ + "/tmp-99999999-19.vrf");
+  };
+  plant();
+  document_->SetModified(1);
+  EXPECT_TRUE(document_->OnSaveDocument(""));
+  check();
+
+  document_->OnCloseDocument();
+  plant();
+  VValdrinViewerDoc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(report_));
+  check();
 }
 
 TEST_F(ReportSaveTest, ReadOnlyFilesAreNotReplaced) {
@@ -335,7 +410,6 @@ TEST_F(ReportSaveTest, ReadOnlyFilesAreNotReplaced) {
     document_->SetModified(1);
     plat::files::set_access(report_ + c.file, true, false);
     prompts().expect_message_box(c.message).with_text(report_ + c.file);
-    prompts().expect_message_box(ids::kShellSaveFailed);
     EXPECT_FALSE(document_->OnSaveDocument(""));
     // Neither file is replaced: a new layout never stands beside old data.
     expect_old_files_kept();
@@ -387,7 +461,6 @@ TEST_F(ReportSaveTest, DataFileThatCannotBeReplacedKeepsTheOldPair) {
   document_->SetModified(1);
   document_->set_modified(true);
   prompts().expect_message_box(ids::kShellCannotWriteFile).with_text(report_ + "/Walk.dat");
-  prompts().expect_message_box(ids::kShellSaveFailed);
   EXPECT_FALSE(document_->OnSaveDocument(""));
   EXPECT_EQ(read_file(report_ + "/Walk.vrf"), old_layout_);
   EXPECT_EQ(document_->GetModified(), 1);
@@ -406,7 +479,6 @@ TEST_F(ReportSaveTest, FoldersTooDeepToReadBackAreNotSaved) {
   }
   document_->SetModified(1);
   prompts().expect_message_box().with_text("nested more than 1000 levels deep");
-  prompts().expect_message_box(ids::kShellSaveFailed);
   EXPECT_FALSE(document_->OnSaveDocument(""));
   expect_old_files_kept();
   EXPECT_EQ(document_->GetModified(), 1);

@@ -15,6 +15,7 @@
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFileDocuments.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/ctl/ListView.h"
@@ -177,6 +178,13 @@ class ReportTemplateTest : public ShellTest {
     writer.Flush();
   }
 
+  // The data objects of the folder and every folder below it.
+  static int32_t count_data(const VTreeNode& folder) {
+    int32_t count = folder.GetDataCount();
+    for (int32_t i = 0; i < folder.GetChildCount(); ++i) count += count_data(*folder.GetChild(i));
+    return count;
+  }
+
   std::string templates_;
 };
 
@@ -188,10 +196,10 @@ TEST_F(ReportTemplateTest, AReportBecomesATemplateAndANewReportIsMadeFromIt) {
   const std::string path = templates_ + "/Gait.tpl";
   save_as_template(path);
   ASSERT_TRUE(fs::exists(path));
-  // The report keeps its names and is saved.
+  // The report keeps its names and is saved; the placeholder was the template's only.
   EXPECT_EQ(report.GetRoot()->GetChild(0)->GetName(false), "Walk 1");
   EXPECT_EQ(report.GetModified(), 0);
-  EXPECT_TRUE(report.GetRoot()->GetChild(0)->IsPlaceholder(false));
+  EXPECT_FALSE(report.GetRoot()->GetChild(0)->IsPlaceholder(false));
 
   // A new report from the template, in a folder of its own.
   prompts().expect_file_open().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(path);
@@ -342,7 +350,7 @@ TEST_F(ReportTemplateTest, PlaceholdersTakeUniqueNamesAndImportRules) {
   EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
   ASSERT_TRUE(fs::exists(path));
   VTreeNode* walk = report.GetRoot()->GetChild(0);
-  EXPECT_TRUE(walk->IsPlaceholder(false));
+  EXPECT_FALSE(walk->IsPlaceholder(false));
   EXPECT_FALSE(report.GetRoot()->GetChild(1)->IsPlaceholder(false));
   // The report keeps its own names; the rule stays with the folder.
   EXPECT_EQ(walk->GetName(false), "Walk 1");
@@ -369,7 +377,53 @@ TEST_F(ReportTemplateTest, AFolderWhoseImporterNeedsItMustBeAPlaceholder) {
       .answer(plat::prompt::kAnswerOk);
   EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
   EXPECT_TRUE(fs::exists(path));
+  EXPECT_FALSE(report.GetRoot()->GetChild(1)->IsPlaceholder(false));
+}
+
+// The placeholders the person marks hold for the template only: the report's trial keeps its
+// data through the next save and comes back whole. A folder that was a placeholder before (a
+// report made from a template, not yet filled) stays one.
+TEST_F(ReportTemplateTest, SavingAsATemplateLeavesTheReportsTrialsWhole) {
+  const std::string folder = home().path() + "/reports/Walk";
+  VValdrinViewerDoc& report = make_report(folder);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(SampleC3D(), "", false);
+  ASSERT_NE(trial, nullptr);
+  report.GetRoot()->GetChild(1)->SetPlaceholder(1, true);
+  const int32_t folders = trial->GetChildCount();
+  const int32_t data = count_data(*trial);
+  ASSERT_GT(data, 0);
+  const std::string shown = trial->GetDisplayName() + " (" + trial->GetDescriptionText() + ")";
+  int32_t at = 0;
+  while (at < report.GetRoot()->GetChildCount() && report.GetRoot()->GetChild(at) != trial) ++at;
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileSave));
+  const auto saved_size = fs::file_size(folder + "/Walk.dat");
+
+  prompts().expect_file_save().pick_file(templates_ + "/Walk.tpl");
+  prompts()
+      .expect_dialog(VDlgPlaceholder::kTemplateId)
+      .drive([&shown](plat::dlg::DialogDriver& dialog) { click_box(dialog, shown); })
+      .answer(plat::dlg::kIdOk);
+  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  EXPECT_FALSE(trial->IsPlaceholder(true));
   EXPECT_TRUE(report.GetRoot()->GetChild(1)->IsPlaceholder(false));
+
+  // Save again, close and open the report as it is on disk.
+  report.SetModified(1);
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileSave));
+  EXPECT_GE(fs::file_size(folder + "/Walk.dat"), saved_size);
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileClose));
+  plat::ui::pump_pending();
+  ASSERT_NE(app_->open_document_file(folder), nullptr);
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* reopened = active();
+  ASSERT_NE(reopened, nullptr);
+  VTreeNode* root = reopened->GetRoot();
+  ASSERT_LT(at, root->GetChildCount());
+  VTreeNode* loaded = root->GetChild(at);
+  EXPECT_FALSE(loaded->IsPlaceholder(true));
+  EXPECT_EQ(loaded->GetChildCount(), folders);
+  EXPECT_EQ(count_data(*loaded), data);
+  EXPECT_TRUE(root->GetChild(1)->IsPlaceholder(false));
 }
 
 TEST_F(ReportTemplateTest, ATemplateThatCannotBeReadIsSaidAndAnotherIsAskedFor) {
