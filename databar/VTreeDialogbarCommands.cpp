@@ -747,7 +747,7 @@ bool VTreeDialogbar::EndDrag(plat::Point screen) {
       }
     }
     if (!shown || !target->CanAcceptDrop(element, target->GetViewKind())) continue;
-    target->DropData(element);
+    target->DropAsEdit(element);
     dropped = true;
   }
   if (dropped) UpdateListStates();

@@ -429,6 +429,13 @@ void VViewGraph::UpdateTimeAllocation() {
 }
 
 bool VViewGraph::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  // A command carried out is an edit: the report is marked when it changed what the pane
+  // stores.
+  if (code != plat::fw::kCodeCommand) return RouteCommand(id, code, state);
+  return RunEdit([&] { return RouteCommand(id, code, state); });
+}
+
+bool VViewGraph::RouteCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   if (OnDeviationCommand(id, code, state)) return true;
   if (OnPageCommand(id, code, state)) return true;
   if (id == kCommandHideSelectionBar) {

@@ -200,6 +200,8 @@ class VViewGraph : public plat::fw::View,
                                 plat::ui::LParam lparam) override;
 
  private:
+  // The commands of the view, its tree and its links, as on_cmd_msg carries them out.
+  bool RouteCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   void BuildTree();
   // Finds the root's selection bar after the tree was read, or gives the root a new one.
   void FindSelectionBar();

@@ -22,6 +22,7 @@
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
+#include "platform/fw/DocTemplate.h"
 #include "platform/fw/MdiChild.h"
 #include "platform/fw/ToolBar.h"
 #include "platform/fw/View.h"
@@ -917,6 +918,16 @@ void VMainFrame::on_close() {
   if (document != nullptr) {
     if (!document->can_close_frame(report)) return;
     document->set_modified(false);
+  }
+  // The framework then asks each other report that holds changes; Cancel keeps them all open.
+  if (plat::fw::Application* app = plat::fw::Application::current()) {
+    for (const auto& doc_template : app->doc_templates()) {
+      for (const auto& open : doc_template->documents()) {
+        auto* other = dynamic_cast<VValdrinViewerDoc*>(open.get());
+        if (other != nullptr && other != document)
+          other->set_modified(other->GetModified() != 0 || other->IsTextModified());
+      }
+    }
   }
   MdiFrame::on_close();
 }

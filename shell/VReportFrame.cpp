@@ -168,7 +168,7 @@ bool VPanedWndFrame::VisualiseData(VDataBarElement* data, int32_t kind) {
   for (plat::fw::View* view : std::vector<plat::fw::View*>(document_->views())) {
     auto* target = dynamic_cast<VVisualTarget*>(view);
     if (target == nullptr || !target->CanAcceptDrop(data, kind)) continue;
-    target->DropData(data);
+    target->DropAsEdit(data);
     if (view->has_window()) plat::ui::set_focus(view->handle());
     return true;
   }
@@ -176,7 +176,7 @@ bool VPanedWndFrame::VisualiseData(VDataBarElement* data, int32_t kind) {
   if (view_class == nullptr) return false;
   plat::fw::View* view = CreateView(*view_class);
   if (view == nullptr || !AddView(view)) return false;
-  if (auto* target = dynamic_cast<VVisualTarget*>(view)) target->DropData(data);
+  if (auto* target = dynamic_cast<VVisualTarget*>(view)) target->DropAsEdit(data);
   if (view->has_window()) plat::ui::set_focus(view->handle());
   return true;
 }

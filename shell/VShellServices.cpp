@@ -257,8 +257,11 @@ bool VShellDocumentDataServices::GetMeshTransform(const std::string& mesh_file,
 void VShellDocumentDataServices::SetMeshTransform(const std::string& mesh_file,
                                                   const std::string& mesh_name,
                                                   const C3Matrix& placement) {
-  if (VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument())
+  // A mesh placed anew changes the report's properties record: the report holds a change.
+  if (VValdrinViewerDoc* document = ::GetActiveFrameResource().GetActiveDocument()) {
     document->SetMeshTransform(mesh_file, mesh_name, placement);
+    document->VDataSource::SetModified(1);
+  }
 }
 
 void VShellSubjectModelServices::NotifyActiveTimeChanged() {

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "foundation/IStreamDocument.h"
 #include "foundation/IStreamView.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/DeviceContext.h"
@@ -19,6 +23,7 @@
 #include "platform/ui/WindowClass.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/PaneStrings.h"
+#include "views/IReportDocument.h"
 #include "views/VSplitPane.h"
 #include "views/VSplitPaneView.h"
 
@@ -557,6 +562,24 @@ void VPanedWnd::OnLButtonUp(plat::Point point) {
   }
 }
 
+IReportDocument* VPanedWnd::GetReport() const {
+  auto* frame =
+      dynamic_cast<plat::fw::FrameWnd*>(plat::fw::Wnd::from_handle(plat::ui::parent_of(handle())));
+  return frame != nullptr ? dynamic_cast<IReportDocument*>(frame->active_document()) : nullptr;
+}
+
+std::string VPanedWnd::LayoutImage() {
+  std::ostringstream out;
+  try {
+    VObjectStreamerIOStream writer(out, nullptr, nullptr, 0, std::string());
+    Write(writer);
+    writer.Flush();
+  } catch (const VStreamError&) {
+    // A record that cannot be written now is compared as far as it went.
+  }
+  return out.str();
+}
+
 void VPanedWnd::OnRButtonDown() {
   if (mode_ != kRemovePane && mode_ != kUnusedPick) return;
   ShowCursor(kCursorArrow);
@@ -584,12 +607,21 @@ plat::ui::LResult VPanedWnd::window_proc(uint32_t message, plat::ui::WParam wpar
     case msg::kMouseMove:
       OnMouseMove(plat::ui::point_of(lparam));
       return 0;
-    case msg::kLButtonDown:
+    case msg::kLButtonDown: {
+      press_image_.reset();
+      if (IReportDocument* report = GetReport(); report != nullptr && report->GetModified() == 0)
+        press_image_ = std::make_unique<std::string>(LayoutImage());
       OnLButtonDown(plat::ui::point_of(lparam));
       return 0;
-    case msg::kLButtonUp:
+    }
+    case msg::kLButtonUp: {
       OnLButtonUp(plat::ui::point_of(lparam));
+      const std::unique_ptr<std::string> before = std::move(press_image_);
+      IReportDocument* report = GetReport();
+      if (before != nullptr && report != nullptr && LayoutImage() != *before)
+        report->SetModified(1);
       return 0;
+    }
     case msg::kRButtonDown:
       OnRButtonDown();
       return 0;

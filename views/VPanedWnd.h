@@ -30,6 +30,7 @@
 #include "views/VDlgInfoPane.h"
 #include "views/VSplitPaneBase.h"
 
+class IReportDocument;
 class VObjectStreamer;
 class VSplitPane;
 
@@ -116,6 +117,10 @@ class VPanedWnd : public plat::fw::Wnd {
   void OnLButtonDown(plat::Point point);
   void OnLButtonUp(plat::Point point);
   void OnRButtonDown();
+  // The report whose frame the window fills; null outside a report frame.
+  IReportDocument* GetReport() const;
+  // The pane layout record, as an image to compare before and after a press of the mouse.
+  std::string LayoutImage();
   // A moved pane whose insertion failed goes back into the tree, beside the largest pane or,
   // failing that, as tabs of it, so that no view is lost.
   void RestorePendingPane();
@@ -137,6 +142,10 @@ class VPanedWnd : public plat::fw::Wnd {
   // A moved pane out of the tree whose insertion at the target failed.
   VSplitPaneBase::Owned pending_pane_;
   plat::Rect invalid_;
+  // The layout record before the left button went down, while the report is not yet modified:
+  // a bar dragged, a pane moved or removed or a tab chosen marks the report at the release when
+  // the layout it stores changed.
+  std::unique_ptr<std::string> press_image_;
   int32_t mode_ = kIdle;
   int32_t previous_mode_ = kIdle;
   plat::Point prompt_anchor_;

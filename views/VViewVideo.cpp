@@ -603,6 +603,13 @@ void VViewVideo::LoadViewContent(VObjectStreamer& stream) {
 // ---------------------------------------------------------------- the view
 
 bool VViewVideo::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  // A command carried out is an edit: the report is marked when it changed what the pane
+  // stores.
+  if (code != plat::fw::kCodeCommand) return RouteCommand(id, code, state);
+  return RunEdit([&] { return RouteCommand(id, code, state); });
+}
+
+bool VViewVideo::RouteCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   if (code == plat::fw::kCodeUpdate && state) {
     switch (id) {
       case kCommandBackgroundColour:

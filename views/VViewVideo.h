@@ -153,6 +153,8 @@ class VViewVideo : public plat::fw::View,
                                 plat::ui::LParam lparam) override;
 
  private:
+  // The commands of the view, its tree and its links, as on_cmd_msg carries them out.
+  bool RouteCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   void Read(VObjectStreamer& stream) override { LoadViewContent(stream); }
   void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 

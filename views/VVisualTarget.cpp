@@ -3,6 +3,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,12 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VString.h"
 #include "datamodel/VVisual.h"
+#include "foundation/IStreamDocument.h"
+#include "foundation/IStreamView.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
 #include "platform/fw/RuntimeClass.h"
+#include "platform/fw/View.h"
 #include "platform/fw/Wnd.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
@@ -23,6 +29,7 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VDlgEnterText.h"
+#include "views/IReportDocument.h"
 #include "views/VDlgProperties.h"
 #include "views/VMenu.h"
 #include "views/VRichEditView.h"
@@ -54,6 +61,33 @@ plat::Handle WindowOf(VVisualTarget& target) {
   plat::fw::Wnd* window = target.GetWnd();
   return window != nullptr ? window->handle() : plat::kNullHandle;
 }
+
+// The report whose layout holds the view; null for a view outside a report.
+IReportDocument* ReportOfTarget(VVisualTarget& target) {
+  auto* view = dynamic_cast<plat::fw::View*>(target.GetWnd());
+  return view != nullptr ? dynamic_cast<IReportDocument*>(view->document()) : nullptr;
+}
+
+// The report as an image of a view's record sees it: the record finds the report's data as it
+// does when the report is saved, and its file names stay as they are, so that taking the image
+// copies nothing into the report folder.
+class EditImageDocument : public IStreamDocument {
+ public:
+  explicit EditImageDocument(IStreamDocument* report) : report_(report) {}
+  void UpdateAllViewsAndTimeBar() override {}
+  std::vector<IStreamView*> GetViews() override { return {}; }
+  IStreamView* CreateView(const std::string&) override { return nullptr; }
+  void DestroyView(IStreamView*) override {}
+  VDataBarElement* FindReferencedElement(const std::string& reference) override {
+    return report_ != nullptr ? report_->FindReferencedElement(reference) : nullptr;
+  }
+  VDataBarElement* FindTrialHolding(VDataBarElement* element) override {
+    return report_ != nullptr ? report_->FindTrialHolding(element) : nullptr;
+  }
+
+ private:
+  IStreamDocument* report_;
+};
 
 }  // namespace
 
@@ -107,11 +141,100 @@ void VVisualTarget::HandleMouse(int32_t kind, uint32_t key_flags, int32_t x, int
   if (kind == VVisual::kMouseLeftDown || kind == VVisual::kMouseRightDown) {
     ShowEventContextsInTimeBar(*root);
   }
-  const uint32_t result = root->OnMouse(kind, key_flags, x, y);
-  ApplyMouseResult(result);
-  if (kind == VVisual::kMouseRightUp && (result & VVisual::kMouseHandled) == 0) {
-    ShowContextMenu(*root, x, y);
+  // A click that only selects is no edit; a drag (a graph, a label, a ruler moved), a double
+  // click (a property dialog) and the context menu's commands are.
+  switch (kind) {
+    case VVisual::kMouseLeftDown:
+      BeginPress(x, y);
+      break;
+    case VVisual::kMouseMove:
+      TrackPress(x, y);
+      break;
+    case VVisual::kMouseLeftDoubleClick:
+    case VVisual::kMouseRightDoubleClick:
+    case VVisual::kMouseRightUp:
+      RunEdit([&] {
+        const uint32_t result = root->OnMouse(kind, key_flags, x, y);
+        ApplyMouseResult(result);
+        if (kind == VVisual::kMouseRightUp && (result & VVisual::kMouseHandled) == 0) {
+          ShowContextMenu(*root, x, y);
+        }
+        return true;
+      });
+      return;
+    default:
+      break;
   }
+  const std::weak_ptr<bool> alive = alive_;
+  const uint32_t result = root->OnMouse(kind, key_flags, x, y);
+  if (alive.expired()) return;
+  ApplyMouseResult(result);
+  if (kind == VVisual::kMouseLeftUp) EndPress();
+}
+
+void VVisualTarget::BeginPress(int32_t x, int32_t y) {
+  press_image_.reset();
+  if (NeedsEditImage()) press_image_ = std::make_unique<std::string>(StoredImage());
+  press_point_ = {x, y};
+  dragged_ = false;
+}
+
+void VVisualTarget::TrackPress(int32_t x, int32_t y) {
+  if (press_image_ == nullptr) return;
+  const int32_t dx = x - press_point_.x;
+  const int32_t dy = y - press_point_.y;
+  if (dx * dx + dy * dy >= kDragDistance) dragged_ = true;
+}
+
+void VVisualTarget::EndPress() {
+  const std::unique_ptr<std::string> before = std::move(press_image_);
+  if (before != nullptr && dragged_) MarkReportIfChanged(*before);
+  dragged_ = false;
+}
+
+bool VVisualTarget::RunEdit(const std::function<bool()>& edit) {
+  if (!NeedsEditImage()) return edit();
+  const std::string before = StoredImage();
+  const std::weak_ptr<bool> alive = alive_;
+  const bool result = edit();
+  if (!alive.expired()) MarkReportIfChanged(before);
+  return result;
+}
+
+void VVisualTarget::DropAsEdit(VDataBarElement* data) {
+  RunEdit([&] {
+    DropData(data);
+    return true;
+  });
+}
+
+std::string VVisualTarget::StoredImage() {
+  auto* stored = dynamic_cast<IStreamView*>(this);
+  IReportDocument* report = ReportOfTarget(*this);
+  if (stored == nullptr || report == nullptr) return {};
+  EditImageDocument document(report);
+  std::ostringstream out;
+  try {
+    VObjectStreamerIOStream writer(out, &document, nullptr, 0, std::string());
+    writer.WriteString(stored->GetWindowTitle());
+    writer.WriteBool(stored->IsViewLocked());
+    if (IViewStreaming* own = stored->GetStreaming()) own->Write(writer);
+    writer.Flush();
+  } catch (const VStreamError&) {
+    // A record that cannot be written now is compared as far as it went.
+  }
+  return out.str();
+}
+
+bool VVisualTarget::NeedsEditImage() {
+  IReportDocument* report = ReportOfTarget(*this);
+  return report != nullptr && report->GetModified() == 0;
+}
+
+void VVisualTarget::MarkReportIfChanged(const std::string& before) {
+  IReportDocument* report = ReportOfTarget(*this);
+  if (report == nullptr || report->GetModified() != 0) return;
+  if (StoredImage() != before) report->SetModified(1);
 }
 
 void VVisualTarget::ShowEventContextsInTimeBar(VVisual& root) {

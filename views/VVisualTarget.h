@@ -14,9 +14,12 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "datamodel/VObservationNode.h"
+#include "platform/base/Geometry.h"
 
 namespace plat::fw {
 class RuntimeClass;
@@ -42,6 +45,9 @@ class VVisualTarget : public VObservationNode {
   // Codes of the root visual that the view follows.
   static constexpr int kCodeRedraw = 31;
   static constexpr int kCodeUpdateNow = 34;
+
+  // The squared distance the pointer moves with the button down before a press is a drag.
+  static constexpr int32_t kDragDistance = 4;
 
   // Commands and resources.
   static constexpr uint32_t kCommandSetViewTitle = 33163;
@@ -88,6 +94,23 @@ class VVisualTarget : public VObservationNode {
   // The view's submenu in context-menu resource 142; -1 (none) by default.
   virtual int32_t GetContextMenuIndex() const { return -1; }
 
+  // --- edits of what the view stores
+  // Carries out an edit of the view (a command, data shown in it, a drag or a double click of
+  // the mouse) and gives its result: when what the view stores in its report's layout (its
+  // title, its lock and its own record) differs afterwards, the report is marked modified. A
+  // view that goes during the edit (its panes rebuilt by a link, its report closed) compares
+  // nothing.
+  bool RunEdit(const std::function<bool()>& edit);
+  // Shows the data in the view (DropData) as such an edit.
+  void DropAsEdit(VDataBarElement* data);
+  // A press of a mouse button that may become a drag: its start, the pointer's moves and its
+  // release. A release after a drag is such an edit; a click that only selects is not.
+  // HandleMouse follows the left button itself; a view that handles its buttons on its own calls
+  // these.
+  void BeginPress(int32_t x, int32_t y);
+  void TrackPress(int32_t x, int32_t y);
+  void EndPress();
+
   // --- mouse, menu and commands
   // Mouse kinds: 0 left down, 1 right down, 2 left up, 3 right up, 4 left double click, 5 right
   // double click, 6 move; client coordinates.
@@ -119,9 +142,22 @@ class VVisualTarget : public VObservationNode {
   void ShowEventContextsInTimeBar(VVisual& root);
   void ApplyMouseResult(uint32_t result);
   void ShowContextMenu(VVisual& root, int32_t x, int32_t y);
+  // Whether an edit is to be compared: the view is in a report that is not yet modified.
+  bool NeedsEditImage();
+  // The view's record as its report's layout stores it; empty for a view that keeps none.
+  std::string StoredImage();
+  // Marks the view's report modified when the view's record differs from the image.
+  void MarkReportIfChanged(const std::string& before);
 
   bool follow_ = true;
   std::unique_ptr<VDlgProperties> tip_;
   int32_t kind_;
   bool locked_ = false;
+  // Lives as long as the view: an edit that outlives the view finds it expired.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // A left press: the view's record before it, and whether the pointer has since moved far
+  // enough to make it a drag.
+  std::unique_ptr<std::string> press_image_;
+  plat::Point press_point_;
+  bool dragged_ = false;
 };

@@ -308,6 +308,8 @@ plat::ui::LResult VViewWorkspace::window_proc(uint32_t message, plat::ui::WParam
       return r;
     }
     case msg::kLButtonDown:
+      // A drag of the camera, a subject or a segment is an edit of the workspace.
+      BeginPress(plat::ui::x_of(lparam), plat::ui::y_of(lparam));
       OnLeftButtonDown(plat::ui::x_of(lparam), plat::ui::y_of(lparam));
       {
         const plat::ui::LResult r = CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
@@ -315,9 +317,17 @@ plat::ui::LResult VViewWorkspace::window_proc(uint32_t message, plat::ui::WParam
         return r;
       }
     case msg::kRButtonDown:
+      BeginPress(plat::ui::x_of(lparam), plat::ui::y_of(lparam));
       menu_shown_ = false;
       return CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
+    case msg::kLButtonUp:
+    case msg::kRButtonUp: {
+      const plat::ui::LResult r = CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
+      if (!destroyed_) EndPress();
+      return r;
+    }
     case msg::kMouseMove: {
+      TrackPress(plat::ui::x_of(lparam), plat::ui::y_of(lparam));
       const plat::ui::LResult r = CSolid3DWorkspaceView::window_proc(message, wparam, lparam);
       OnOverlayMouseMove(static_cast<uint32_t>(wparam), plat::ui::x_of(lparam),
                          plat::ui::y_of(lparam));
@@ -448,6 +458,13 @@ void VViewWorkspace::AddTargetMenuItems(plat::menu::Menu& menu) {
 // ---------------------------------------------------------------- commands
 
 bool VViewWorkspace::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  // A command carried out is an edit: the report is marked when it changed what the pane
+  // stores.
+  if (code != plat::fw::kCodeCommand) return RouteCommand(id, code, state);
+  return RunEdit([&] { return RouteCommand(id, code, state); });
+}
+
+bool VViewWorkspace::RouteCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   if (code == plat::fw::kCodeUpdate && state) {
     switch (id) {
       case kCommandPerspective:

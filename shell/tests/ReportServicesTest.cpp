@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/VDocumentDataServices.h"
+#include "foundation/C3Matrix.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/Document.h"
+#include "platform/prompt/Requests.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -52,6 +57,28 @@ TEST_F(ReportServicesTest, TheDataBarFollowsReportsThroughTheTracker) {
   app_->close_all_documents();
   plat::ui::pump_pending();
   EXPECT_EQ(bar->GetPages().FindPage(source), nullptr);
+}
+
+TEST_F(ReportServicesTest, AMeshPlacedAnewIsAChangeThatExitAsksAbout) {
+  VValdrinViewerDoc* report = NewReport("Placed");
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(report->GetModified(), 0);
+  // A segment shown as a mesh with a turn places the mesh anew through the data model's hook.
+  C3Matrix turned;
+  turned.SetIdentity();
+  turned[3] = C3Vector(0.0, 0.1, 0.0);
+  VDocumentDataServices::Get().SetMeshTransform("femur.obj", "Femur", turned);
+  C3Matrix kept;
+  EXPECT_TRUE(report->GetMeshTransform("femur.obj", "Femur", kept));
+  EXPECT_NE(report->GetModified(), 0);
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text(report->GetReportFolder())
+      .answer(plat::prompt::kAnswerCancel);
+  app_->GetMainFrame()->execute_command(plat::fw::cmd::kAppExit);
+  plat::ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_TRUE(app_->GetMainFrame()->has_window());
 }
 
 TEST_F(ReportServicesTest, ScopedServicesStandInAndGoBack) {
