@@ -459,13 +459,14 @@ void VVisualS3dCharacter::UpdateFromModel() {
 
 namespace {
 
-// Adds the visual to the parent; the visual when the parent kept it.
+// Adds the new visual to the parent and gives the creator's reference back: the visual when the
+// parent kept it (a reference of its own keeps it alive), null when the parent did not and the
+// visual is gone.
 VVisual* AddToParent(VVisual& parent, VVisual* visual) {
-  visual->AddRef();
   const bool adopted = parent.AddChild(visual) != 0 && visual->GetParentVisual() == &parent;
+  VVisual* kept = adopted ? visual : nullptr;
   visual->Release();
-  visual->Release();
-  return adopted ? visual : nullptr;
+  return kept;
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
+#include "resources/strings/ViewerStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
+#include "shell/VReportFolderLock.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
 #include "viewer/ViewerFileExtensions.h"
@@ -171,6 +173,10 @@ bool VViewerReportDoc::SetReportFolder(std::string path, bool verify_files,
 bool VViewerReportDoc::OnOpenDocument(const std::string& path) {
   if (!SetReportFolder(path, true, false)) return false;
   opened_path_ = path;
+  // The authoring program may have the report open: the viewer reads the files as they are now
+  // and leaves that program's lock alone, neither taking it nor removing it.
+  shell::ReportLockOwner author;
+  const bool open_in_author = shell::IsReportFolderLockedElsewhere(GetReportFolder(), &author);
   OnChangedViewList();
   if (GetFrame() != nullptr) GetFrame()->SetDocument(this);
   if (!ReadReport()) {
@@ -182,6 +188,11 @@ bool VViewerReportDoc::OnOpenDocument(const std::string& path) {
   RefreshDataBar();
   SetModified(0);
   set_modified(false);
+  // What the person sees is what was on the disk when it opened; later saves there do not show.
+  if (open_in_author) {
+    plat::prompt::message_box(ids::kViewerReportOpenInAuthor, {author.process}, plat::prompt::kOk,
+                              plat::prompt::kIconInformation);
+  }
   return true;
 }
 

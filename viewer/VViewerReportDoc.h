@@ -10,8 +10,11 @@
 //
 // A report is registered as open under its base path (folder and name), so two reports that
 // share a folder open side by side, and one report reached by two spellings opens once. A failed
-// open leaves nothing registered. The viewer has no undo stack, never saves and never asks to
-// save when a report closes. Destroying the document makes the program folder current again.
+// open leaves nothing registered. A report the authoring program has open (its folder's lock is
+// held, VReportFolderLock.h) opens all the same, and the person is told that later changes made
+// there are not shown; the viewer takes no lock of its own and never removes one. The viewer has no
+// undo stack, never saves and never asks to save when a report closes. Destroying the document
+// makes the program folder current again.
 //
 // User-interface thread only.
 
@@ -32,7 +35,8 @@ class VViewerReportDoc : public VValdrinViewerDoc {
   // the report cannot be taken.
   bool SetReportFolder(std::string path, bool verify_files, bool skip_registration) override;
   // Reads the packed file when there is one, else the data file and then the layout file. A
-  // damaged record is shown in a warning box and the report is not opened.
+  // damaged record is shown in a warning box and the report is not opened. Once it is open, a
+  // report the authoring program holds is named in one message.
   bool OnOpenDocument(const std::string& path) override;
   // Opens the report a hyperlink names, relative to this report's place (see LinkedReportPath).
   void OpenLinkedReport(const std::string& link);

@@ -58,6 +58,14 @@ const VDataRTF* VViewText::exported_text_ = nullptr;
 
 namespace {
 
+// The colour the person chooses in the colour dialog, starting from `initial`; none when they
+// cancel.
+std::optional<plat::Color> ChooseTextColour(plat::Color initial) {
+  plat::dlg::ColorDialog dialog(initial);
+  if (dialog.do_modal() != plat::dlg::kIdOk) return std::nullopt;
+  return dialog.color();
+}
+
 // Twips in a millimetre.
 constexpr double kTwipsPerMillimetre = 56.7;
 constexpr int32_t kTableTabStops = 5;
@@ -618,12 +626,11 @@ void VViewText::SetAlignment(uint16_t alignment) {
 
 void VViewText::OnColour() {
   if (!control_->has_window()) return;
-  const CharFormat2 current = control_->GetSelectionCharFormat();
-  plat::dlg::ColorDialog dialog(current.text_color);
-  if (dialog.do_modal() == plat::dlg::kIdOk) {
+  if (const std::optional<plat::Color> chosen =
+          ChooseTextColour(control_->GetSelectionCharFormat().text_color)) {
     CharFormat2 format;
     format.mask = cfm::kColor;
-    format.text_color = dialog.color();
+    format.text_color = *chosen;
     control_->SetSelectionCharFormat(format);
   }
   ui::set_focus(control_->handle());

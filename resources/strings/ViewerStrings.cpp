@@ -8,6 +8,9 @@ namespace {
 constexpr plat::res::StringEntry kStrings[] = {
     {ids::kViewerTemplate,
      "Quelm Valdrin Viewer\n\nValdrin\n\n\nValdrin.Document\nValdrin Document"},
+    {ids::kViewerReportOpenInAuthor,
+     "This report is open in Korvath (process %d). Changes made there after this point are not "
+     "shown."},
 };
 }  // namespace
 

@@ -274,6 +274,24 @@ TEST_F(DisplaySetVisualsTest, TheMarkerSetBuildsItsChildrenAndReadsItsOlderRecor
 
 // ---------------------------------------------------------------- marker-set segment
 
+// The program's maker answers the visual it added; a set the parent already shows is merged into
+// the one there and the new visual goes (the sanitizers see it freed once, and not touched after).
+TEST_F(DisplaySetVisualsTest, TheMarkerSetMakerAnswersTheVisualAddedAndNullWhenAlreadyShown) {
+  AddTrajectories();
+  VDataTimeMKRDisplaySet* data = AddMarkerSet();
+  EXPECT_EQ(MakeWorkspaceMarkerSetVisual(*data, nullptr), nullptr);
+  const int32_t before = subject_->GetChildCount();
+  VVisual* shown = MakeWorkspaceMarkerSetVisual(*data, subject_);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetParentVisual(), subject_);
+  EXPECT_EQ(shown->GetReferenceCount(), 1) << "held by the parent alone";
+  EXPECT_EQ(shown->GetChildCount(), 3);
+  EXPECT_EQ(MakeWorkspaceMarkerSetVisual(*data, subject_), nullptr);
+  EXPECT_EQ(subject_->GetChildCount(), before + 1);
+  EXPECT_EQ(subject_->ChildAt(before), shown);
+  EXPECT_EQ(shown->GetChildCount(), 3);
+}
+
 TEST_F(DisplaySetVisualsTest, AMarkerSetSegmentsPoseIgnoresWhereItsLateralMarkerIs) {
   VTreeNode* folder = AddTrajectories();
   VData* o = folder->GetData(0);

@@ -1,17 +1,28 @@
 // The viewer's report document: paths resolved to a report's folder and name in its three
 // shapes, the packed file preferred, missing files named, one registration per report, damaged
-// records refused, linked reports found relative to the report, and closing without questions.
+// records refused, linked reports found relative to the report, closing without questions, and
+// a report the authoring program has open shown with a word about it.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/fw/Application.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/sys/Process.h"
 #include "platform/ui/MessageQueue.h"
 #include "resources/strings/ShellStrings.h"
+#include "resources/strings/ViewerStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
+#include "shell/VReportFolderLock.h"
 #include "viewer/VViewerReportDoc.h"
 #include "viewer/tests/ViewerTest.h"
 
@@ -165,6 +176,107 @@ TEST_F(ViewerReportDocumentTest, ClosingAsksNothingAndTheProgramFolderBecomesCur
   EXPECT_TRUE(open_reports().empty());
   EXPECT_EQ(current_folder(), program_folder());
   app_->close_all_documents();
+}
+
+// --- a report the authoring program has open
+
+// The authoring program's lock file in a report folder as it writes it: the process, the host
+// and the program, one a line; held (locked through a descriptor of its own) while that program
+// has the report open, left behind unheld when it ended without removing it.
+class AuthorLockFile {
+ public:
+  AuthorLockFile(const std::string& folder, uint32_t process, bool held)
+      : path_(folder + "/" + shell::kReportLockFileName),
+        descriptor_(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    const std::string owner = std::to_string(process) + "\nlab-2\nKorvath\n";
+    EXPECT_EQ(::write(descriptor_, owner.data(), owner.size()), static_cast<ssize_t>(owner.size()));
+    if (held) {
+      EXPECT_EQ(::flock(descriptor_, LOCK_EX | LOCK_NB), 0);
+    } else {
+      ::close(descriptor_);
+      descriptor_ = -1;
+    }
+  }
+  ~AuthorLockFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  // Whether a program that came now would find the lock taken.
+  bool held_for_others() const {
+    const int other = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool taken = ::flock(other, LOCK_EX | LOCK_NB) != 0;
+    ::close(other);
+    return taken;
+  }
+
+ private:
+  std::string path_;
+  int descriptor_;
+};
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> folder_contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    contents[entry.path().filename().string()] = bytes.str();
+  }
+  return contents;
+}
+
+// The id of a process that has ended.
+uint32_t ended_process() {
+  plat::sys::Process process = plat::sys::Process::start("true", {});
+  EXPECT_TRUE(process.started());
+  EXPECT_EQ(process.wait(plat::sys::kInfinite), plat::sys::WaitStatus::kSignalled);
+  return process.id();
+}
+
+// The viewer reads a report the authoring program holds as it lies on the disk, tells the person
+// once that changes made there later are not shown, and leaves that program's lock as it was. A
+// lock file no running program holds (its program ended, whatever process has its number now)
+// opens the report without a word, as the authoring program would take that lock over.
+TEST_F(ViewerReportDocumentTest, AReportTheAuthoringProgramHoldsOpensWithOneWordAboutIt) {
+  const uint32_t running = plat::sys::current_process_id();
+  const uint32_t ended = ended_process();
+  struct Case {
+    const char* lock;
+    uint32_t process;
+    bool held;
+  };
+  const Case cases[] = {
+      {"held by the running authoring program", running, true},
+      {"left by an authoring program that ended", ended, false},
+      {"left behind, its process number now a running program's", running, false},
+  };
+  const std::string report = home().path() + "/Gait";
+  write_pair(report, "Gait");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lock);
+    {
+      const AuthorLockFile lock(report, c.process, c.held);
+      const auto before = folder_contents(report);
+      if (c.held) {
+        prompts()
+            .expect_message_box(ids::kViewerReportOpenInAuthor)
+            .with_text("This report is open in Korvath (process " + std::to_string(c.process) +
+                       "). Changes made there after this point are not shown.")
+            .with_icon(plat::prompt::kIconInformation);
+      }
+      VViewerReportDoc* opened = open(report);
+      ASSERT_NE(opened, nullptr);
+      EXPECT_EQ(first_trial(*opened), "Trial");
+      ASSERT_TRUE(prompts().verify());
+      // Read-only: nothing of the folder changes, nor on closing; the lock stays its owner's.
+      EXPECT_FALSE(opened->on_save_document(report));
+      app_->close_all_documents();
+      EXPECT_TRUE(open_reports().empty());
+      EXPECT_EQ(folder_contents(report), before);
+      EXPECT_EQ(lock.held_for_others(), c.held);
+    }
+    fs::remove(report + "/" + shell::kReportLockFileName);
+  }
 }
 
 }  // namespace

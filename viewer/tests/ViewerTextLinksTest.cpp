@@ -159,5 +159,31 @@ TEST_F(ViewerTextLinksTest, TheTextPanesFormattingIsOnTheMenuBarWhileItHasTheFoc
             0u);
 }
 
+// "Colour" asks for a colour starting from the selection's own: a chosen one colours the
+// selection, a cancelled question leaves it as it was.
+TEST_F(ViewerTextLinksTest, TheColourCommandColoursTheSelectionWithTheChosenColour) {
+  VViewText* text = Find<VViewText>();
+  ASSERT_NE(text, nullptr);
+  CRichEditCtrl2& control = *text->GetRichEditCtrl2();
+  plat::ui::send_message(text->handle(), plat::ui::msg::kSetFocus, 0, 0);
+  control.send(plat::ui::msg::kChar, 'w', 0);
+  control.SetSel(0, -1);
+  const plat::Color before = control.GetSelectionCharFormat().text_color;
+  ASSERT_NE(before, 0x00336699u);
+
+  prompts().expect_color().pick_color(0x00336699);
+  Command(VViewText::kCommandColour);
+  ASSERT_TRUE(prompts().verify());
+  ASSERT_NE(prompts().transcript().back().color(), nullptr);
+  EXPECT_EQ(prompts().transcript().back().color()->initial, before);
+  EXPECT_EQ(control.GetSelectionCharFormat().text_color, 0x00336699u);
+
+  prompts().expect_color().cancel();
+  Command(VViewText::kCommandColour);
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_EQ(prompts().transcript().back().color()->initial, 0x00336699u);
+  EXPECT_EQ(control.GetSelectionCharFormat().text_color, 0x00336699u);
+}
+
 }  // namespace
 }  // namespace viewer::test
