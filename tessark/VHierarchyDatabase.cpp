@@ -17,6 +17,7 @@
 #include "platform/base/AsciiCase.h"
 #include "platform/base/Cp1252.h"
 #include "platform/files/FileStatus.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/WholeFile.h"
 #include "platform/prompt/Prompt.h"
@@ -122,6 +123,49 @@ std::vector<plat::files::FolderEntry> EntriesOf(const std::string& folder) {
 bool IsOwnFile(const SItemInfo* node, std::string_view path) {
   return node->HasFile() && path.size() == node->folder.size() + node->fileName.size() &&
          path.starts_with(node->folder) && path.ends_with(node->fileName);
+}
+
+// Replaces the link at the path by a file of its own holding the bytes of the plain file the link
+// leads to (none when it leads nowhere): made new beside it (never through a link, never a file
+// that was there), put on the disk whole and only then renamed over the link. False, with the
+// link as it was, when it leads to something else or a step fails.
+bool ReplaceLinkByOwnFile(const std::string& path) {
+  std::string bytes;
+  struct stat target {};
+  if (::stat(path.c_str(), &target) == 0) {
+    if (!S_ISREG(target.st_mode)) return false;
+    auto read = plat::files::read_whole_file(path, plat::files::whole_file_limit::kSettings);
+    if (!read) return false;
+    bytes = std::move(*read);
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  static uint32_t counter = 0;
+  const std::string folder = paths::FolderPart(path);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder + "." + paths::FileName(path) + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(++counter) + ".new";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = plat::files::write_all(fd, bytes.data(), bytes.size());
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  // A rename replaces the link itself, not the file it names.
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 int64_t ModifiedTime(const std::string& path) {
@@ -672,6 +716,7 @@ int32_t VHierarchyDatabase::WriteNodeKey(SItemInfo* node, std::string_view secti
   const std::string stored = value ? EncodeLineBreaks(*value, true) : std::string();
   const auto present = FindKey(NodeText(node), section, key);
   if (value && present && *present == stored) return 1;
+  if (!PrepareFileWrite(node->FilePath())) return 0;
   node->text.reset();
   plat::store::IniFile file(node->FilePath());
   return file.write_string(section, key,
@@ -692,6 +737,7 @@ int32_t VHierarchyDatabase::WriteNodeKeys(SItemInfo* node, const std::vector<Nod
     writes.push_back({entry.section, entry.key, std::move(stored)});
   }
   if (writes.empty()) return 1;
+  if (!PrepareFileWrite(node->FilePath())) return 0;
   node->text.reset();
   plat::store::IniFile file(node->FilePath());
   return file.write_strings(writes) ? 1 : 0;
@@ -801,7 +847,8 @@ std::string VHierarchyDatabase::WriteNodeHeader(const std::string& path, SItemIn
     entries.emplace_back(std::string(Trimmed(line.substr(0, equals))),
                          std::string(line.substr(equals + 1)));
   }
-  if (!plat::store::IniFile(path).write_section(section, entries)) return {};
+  if (!PrepareFileWrite(path) || !plat::store::IniFile(path).write_section(section, entries))
+    return {};
   return Key(ids::kTrue);
 }
 
@@ -824,6 +871,24 @@ int32_t VHierarchyDatabase::WriteParent(const std::string& parent_path, SItemInf
 int32_t VHierarchyDatabase::RefreshParentKey(SItemInfo* node) {
   if (node == nullptr || node->parent == nullptr) return 0;
   return WriteParent(GetNodePath(node->parent, kFullPath), node);
+}
+
+bool VHierarchyDatabase::IsFolderInsideDatabase(const std::string& folder) const {
+  if (m_rootFolder.empty()) return true;
+  std::error_code error;
+  const std::string root = std::filesystem::canonical(m_rootFolder, error).string();
+  if (error || root.empty()) return false;
+  const std::string real = std::filesystem::canonical(folder, error).string();
+  if (error) return false;
+  return real == root || (real.starts_with(root) && real.size() > root.size() &&
+                          (root.back() == '/' || real[root.size()] == '/'));
+}
+
+bool VHierarchyDatabase::PrepareFileWrite(const std::string& path) {
+  if (!IsFolderInsideDatabase(paths::FolderPart(path))) return false;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+  return ReplaceLinkByOwnFile(path);
 }
 
 bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::string_view name,
@@ -888,6 +953,8 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
 
   const std::string file_name = MakeNodeFileName(*type, highest + 1, name);
   const std::string path = folder + file_name;
+  // A new node file is made only inside the database, never through a linked folder.
+  if (!IsFolderInsideDatabase(folder)) return false;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     ReportFileException(errno);

@@ -151,6 +151,15 @@ class VHierarchyDatabase {
   int32_t SetArchived(SItemInfo* node, std::string_view text);
   int32_t WriteParent(const std::string& parent_path, SItemInfo* node);
   int32_t RefreshParentKey(SItemInfo* node);
+  // Whether the folder, every link on the way to it followed, is the database folder or lies
+  // inside it. Without a database folder nothing lies outside.
+  bool IsFolderInsideDatabase(const std::string& folder) const;
+  // Makes the file at the path (a node file, or another file the control writes in the
+  // database) ready to be written; false, with nothing changed, when it may not be. Its folder
+  // must lie inside the database. A link at the path is replaced by a new file of the database's
+  // own holding what the link led to (nothing, for a link that leads nowhere), renamed over the
+  // link: the write that follows never reaches the file the link named, wherever that lies.
+  bool PrepareFileWrite(const std::string& path);
   // Binds the node to its node file, found in the node's folder (the earliest modified of several
   // by its name), or with `create` made anew. For a look-up that creates nothing, `listing` may
   // give the folder's entries as the caller read them a moment before: all of them, or at least

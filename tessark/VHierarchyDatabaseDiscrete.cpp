@@ -1,6 +1,8 @@
 // The database's node records, its datalink and the discrete data of its nodes: finding the
 // definition of a section or key, reading and writing one value of one node, and listing what
 // a node file holds.
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -64,7 +66,6 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   if (node == nullptr || !node->changed) return;
   // A record whose node file is gone (deleted or moved away) never creates it anew.
   if (!node->HasFile()) return;
-  if (!m_countsLater && !paths::Exists(node->FilePath())) return;
   // The changed keys go into the node file in one rewrite.
   std::vector<NodeKey> keys;
   if (node->type != nullptr) {
@@ -83,7 +84,12 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   if (node->sortMode != SItemInfo::kSortByTypeDefault) {
     keys.push_back({information, "SORTBY", std::to_string(node->sortMode)});
   }
-  if (m_countsLater) {
+  // The writer writes through links: a node file that is one, or lies in a folder outside the
+  // database, is written (or not) here, as every other write of a node file is.
+  struct stat status {};
+  const bool to_writer = m_countsLater && ::lstat(node->FilePath().c_str(), &status) == 0 &&
+                         !S_ISLNK(status.st_mode) && IsFolderInsideDatabase(node->folder);
+  if (to_writer) {
     // The writer leaves the file as it is when it already holds these values, and leaves a file
     // that has gone by then missing.
     std::vector<plat::store::IniFile::Write> writes;
@@ -95,6 +101,7 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
     plat::store::update_ini_later(node->FilePath(), std::move(writes));
     node->text.reset();
   } else {
+    if (!paths::Exists(node->FilePath())) return;
     WriteNodeKeys(node, keys);
   }
   node->changed = false;

@@ -268,10 +268,29 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // on the caret row (whatever the node), any other in the text dialog.
   void EditDiscreteData(uint32_t node_id, std::string_view data_type, std::string_view set,
                         std::string_view variable);
-  // Writes the value chosen in the value editor for the caret node.
+  // Writes the value chosen in the value editor for the node whose cell it covers (the caret
+  // node when it opened). The editor stays until the next paint or click removes it.
   void CommitValueEditor();
+  // Removes the value editor; when it has the focus, the focus leaving it writes a choice made in
+  // it and not written yet, and the tree takes the focus back.
   void DestroyValueEditor();
   plat::Handle GetValueEditor() const { return m_valueEditor; }
+  // The definition whose value the editor edits; null when none is being edited.
+  const VTessarkDDV* GetValueEditorData() const { return m_valueEditorData; }
+  // While the editor is open (a value being edited), the keys that reach the tree choose in it
+  // (Up, Down) and write the choice (Enter); no other key acts. True when the key was taken.
+  bool OnValueEditorKey(uint32_t key);
+  // The editor's notifications to the tree window: a choice made in the list is written (a
+  // selection change in the closed list, an entry taken from the dropped one, the list closing
+  // or the focus leaving with a choice not written yet); Escape in the list takes the choice
+  // back.
+  void OnValueEditorNotify(uint16_t code);
+  // A message of the editor's own window before the list's handling: Enter there writes the
+  // choice. True when it was handled here.
+  bool OnValueEditorMessage(uint32_t message, uintptr_t wparam, intptr_t lparam, intptr_t& result);
+  // The editor's window is going (with its parent, or removed by the control).
+  void OnValueEditorDestroyed(plat::Handle editor);
+  void* BaseValueEditorProc() const { return m_valueEditorProc; }
   static constexpr uint32_t kValueEditorId = 316;
 
   // A new node's creation time from the datalink's DATE value; nothing without a datalink.
@@ -617,7 +636,12 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   int32_t m_outPrecision = 0;
   int32_t m_clipPrecision = 0;
   plat::Handle m_valueEditor = plat::kNullHandle;
+  void* m_valueEditorProc = nullptr;
+  // The definition edited (null once the value is written), the node whose cell the editor
+  // covers, and the entry that holds the value as it was when the editor opened.
   const VTessarkDDV* m_valueEditorData = nullptr;
+  uint32_t m_valueEditorNode = 0;
+  int32_t m_valueEditorShown = -1;
   std::string m_lockOwner;
   std::string m_lockedNodeFile;
 

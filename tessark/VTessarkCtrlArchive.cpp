@@ -108,6 +108,12 @@ void VTessarkCtrl::Archive() {
     plat::prompt::message_box(ids::kArchiveFolderless, plat::prompt::kOk);
     return;
   }
+  // Archiving removes the node's files: a folder that leads out of the database is not the
+  // database's to empty.
+  if (!m_db.IsFolderInsideDatabase(m_db.GetNodeFolder(node))) {
+    VHierarchyDatabase::ReportFileException(EACCES);
+    return;
+  }
   VDlgArchive dialog(m_window);
   dialog.caption = plat::res::format_string(ids::kArchiveCaption,
                                             {node->type->GetType(), ItemText(node->treeItem)});
@@ -162,6 +168,8 @@ void VTessarkCtrl::SaveCountsBelow(Item item) {
 bool VTessarkCtrl::CleanArchivedFolder(const std::string& folder, bool keep_node_files,
                                        bool keep_below) {
   const std::string base = WithTrailingSlash(folder);
+  // Nothing is removed or written through a folder that leads out of the database.
+  if (!m_db.IsFolderInsideDatabase(base)) return false;
   const std::string section = plat::res::load_string(ids::kSectionNodeInformation);
   bool all_removed = true;
   std::error_code error;
@@ -178,7 +186,7 @@ bool VTessarkCtrl::CleanArchivedFolder(const std::string& folder, bool keep_node
       all_removed = CleanArchivedFolder(path + '/', keep_below, keep_below) && all_removed;
       continue;
     }
-    plat::files::set_access(path, true, true);
+    if (!fs::is_symlink(status)) plat::files::set_access(path, true, true);
     const std::string name = entry.path().filename().string();
     const bool node_file =
         name.size() > 4 &&
@@ -187,7 +195,8 @@ bool VTessarkCtrl::CleanArchivedFolder(const std::string& folder, bool keep_node
       if (!fs::remove(entry.path(), error)) all_removed = false;
       continue;
     }
-    plat::store::IniFile(path).write_string(section, "ARCHIVE", "*");
+    if (m_db.PrepareFileWrite(path))
+      plat::store::IniFile(path).write_string(section, "ARCHIVE", "*");
   }
   if (!keep_node_files && ::rmdir(WithoutTrailingSeparators(base).c_str()) != 0) {
     VHierarchyDatabase::ReportLastError(errno);

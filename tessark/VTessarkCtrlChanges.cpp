@@ -83,6 +83,8 @@ void VTessarkCtrl::ResetInteraction() {
 void VTessarkCtrl::CloseHierarchy() {
   ctl::TreeView* tree = Tree();
   if (tree == nullptr) return;
+  // The value editor goes with the rows it edits.
+  DestroyValueEditor();
   ClearMarksFrom(tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild));
   ReleaseKeptMarks();
   if (m_activeItem != 0) SetActiveItem(0, true);

@@ -1,11 +1,17 @@
 // Editing one discrete data value: the drop-down value editor over a data cell of the caret row
 // for values with a list of allowed values, the text dialog for the others.
+#include <unordered_map>
+
 #include "platform/ctl/ComboBox.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "resources/control/ControlResources.h"
 #include "tessark/SItemInfo.h"
 #include "tessark/VEnterText.h"
 #include "tessark/VHierarchyDatabase.h"
@@ -18,11 +24,57 @@ namespace ctl = plat::ctl;
 // Room below the caret row for the drop-down list.
 constexpr int32_t kDropDownHeight = 1000;
 
+// The control of each value editor's window.
+std::unordered_map<plat::Handle, VTessarkCtrl*>& ValueEditorOwners() {
+  static std::unordered_map<plat::Handle, VTessarkCtrl*> owners;
+  return owners;
+}
+
+plat::ui::LResult ValueEditorProc(plat::Handle window, uint32_t message, plat::ui::WParam wparam,
+                                  plat::ui::LParam lparam) {
+  const auto found = ValueEditorOwners().find(window);
+  if (found == ValueEditorOwners().end())
+    return plat::ui::default_window_proc(window, message, wparam, lparam);
+  VTessarkCtrl* control = found->second;
+  // Keys come from the host's message loop, with the host's resources current.
+  plat::res::ScopedResourceModule resources(resources::control_module());
+  auto base = reinterpret_cast<plat::ui::WindowProc>(control->BaseValueEditorProc());
+  if (message == plat::ui::msg::kDestroy) {
+    // The list's own handling ends it, as it would without the control in between.
+    ValueEditorOwners().erase(window);
+    plat::ui::set_window_proc(window, base);
+    control->OnValueEditorDestroyed(window);
+    return plat::ui::call_window_proc(base, window, message, wparam, lparam);
+  }
+  plat::ui::LResult result = 0;
+  if (control->OnValueEditorMessage(message, wparam, lparam, result)) return result;
+  return plat::ui::call_window_proc(base, window, message, wparam, lparam);
+}
+
+const ctl::ComboBox* ComboOf(plat::Handle window) {
+  return dynamic_cast<const ctl::ComboBox*>(ctl::Control::from_handle(window));
+}
+
 }  // namespace
 
 void VTessarkCtrl::DestroyValueEditor() {
-  if (m_valueEditor != plat::kNullHandle) plat::ui::destroy_window(m_valueEditor);
+  const plat::Handle editor = m_valueEditor;
+  if (editor == plat::kNullHandle) {
+    m_valueEditorData = nullptr;
+    return;
+  }
+  const bool focused = plat::ui::focus_window() == editor;
+  if (focused) {
+    // The focus leaves the editor with it: a choice made there and not written yet is written.
+    const ctl::ComboBox* combo = ComboOf(editor);
+    if (combo != nullptr && combo->current() != m_valueEditorShown) CommitValueEditor();
+  }
+  // What the list tells as it goes is not heard any more.
   m_valueEditor = plat::kNullHandle;
+  m_valueEditorData = nullptr;
+  m_valueEditorNode = 0;
+  plat::ui::destroy_window(editor);
+  if (focused && m_window != plat::kNullHandle) plat::ui::set_focus(m_window);
 }
 
 void VTessarkCtrl::EditDiscreteData(uint32_t node_id, std::string_view data_type,
@@ -38,11 +90,11 @@ void VTessarkCtrl::EditDiscreteData(uint32_t node_id, std::string_view data_type
 
   if (!edited->GetValues().empty()) {
     DestroyValueEditor();
-    m_valueEditorData = nullptr;
     const Item caret = GetCaretItem();
     SItemInfo* node = NodeOfItem(caret);
     if (node == nullptr || node->type == nullptr) return;
-    plat::Rect cell = tree->item_rect(caret, false);
+    const plat::Rect row = tree->item_rect(caret, false);
+    plat::Rect cell = row;
     cell.bottom += kDropDownHeight;
     // The cell of the data column that the caret node's template gives the value.
     std::string information = node->type->GetInformation();
@@ -61,30 +113,41 @@ void VTessarkCtrl::EditDiscreteData(uint32_t node_id, std::string_view data_type
     cell.left = left;
     cell.right = left + m_db.GetColumnWidth(column);
 
-    plat::ui::WindowSpec editor;
-    editor.class_name = "ComboBox";
-    editor.style = plat::res::style::kChild | plat::res::style::kVisible | ctl::cbs::kDropDownList |
-                   plat::res::style::kVScroll | plat::res::style::kHScroll;
-    editor.rect = cell;
-    editor.parent = m_window;
-    editor.id = kValueEditorId;
-    m_valueEditor = plat::ui::create_window(std::move(editor));
-    if (m_valueEditor == plat::kNullHandle) return;
+    // The list's window is its field alone: the list that drops below it brings its own scroll
+    // bar when its entries do not fit. Its height at creation is the room the list drops into.
+    plat::ui::WindowSpec list;
+    list.class_name = "ComboBox";
+    list.style = plat::res::style::kChild | plat::res::style::kVisible | ctl::cbs::kDropDownList;
+    list.rect = cell;
+    list.parent = m_window;
+    list.id = kValueEditorId;
+    const plat::Handle editor = plat::ui::create_window(std::move(list));
+    if (editor == plat::kNullHandle) return;
+    // The field covers the cell at the row's height.
+    plat::ui::move_window(editor, {cell.left, row.top, cell.right, row.bottom}, false);
+    if (m_font)
+      plat::ui::send_message(editor, plat::ui::msg::kSetFont,
+                             reinterpret_cast<plat::ui::WParam>(m_font.get()), 0);
     for (const std::string& value : edited->GetValues()) {
-      plat::ui::send_message(m_valueEditor, ctl::cb::kAddString, 0,
+      plat::ui::send_message(editor, ctl::cb::kAddString, 0,
                              reinterpret_cast<plat::ui::LParam>(value.c_str()));
     }
     VTessarkVariant current;
     m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), node, current, edited->GetStereotype(), {},
                             {}, false, true);
     const std::string text = current.ToText();
-    auto found = plat::ui::send_message(m_valueEditor, ctl::cb::kFindStringExact,
-                                        static_cast<plat::ui::WParam>(-1),
-                                        reinterpret_cast<plat::ui::LParam>(text.c_str()));
+    auto found =
+        plat::ui::send_message(editor, ctl::cb::kFindStringExact, static_cast<plat::ui::WParam>(-1),
+                               reinterpret_cast<plat::ui::LParam>(text.c_str()));
     if (found < 0) found = 0;
-    plat::ui::send_message(m_valueEditor, ctl::cb::kSetCurSel, static_cast<plat::ui::WParam>(found),
-                           0);
+    plat::ui::send_message(editor, ctl::cb::kSetCurSel, static_cast<plat::ui::WParam>(found), 0);
+    m_valueEditorProc =
+        reinterpret_cast<void*>(plat::ui::set_window_proc(editor, &ValueEditorProc));
+    ValueEditorOwners()[editor] = this;
+    m_valueEditor = editor;
     m_valueEditorData = edited;
+    m_valueEditorNode = node->id;
+    m_valueEditorShown = static_cast<int32_t>(found);
     return;
   }
 
@@ -107,12 +170,82 @@ void VTessarkCtrl::EditDiscreteData(uint32_t node_id, std::string_view data_type
 
 void VTessarkCtrl::CommitValueEditor() {
   if (m_valueEditor == plat::kNullHandle || m_valueEditorData == nullptr) return;
-  const auto* editor = static_cast<const ctl::ComboBox*>(ctl::Control::from_handle(m_valueEditor));
-  SItemInfo* node = NodeOfItem(GetCaretItem());
+  const ctl::ComboBox* editor = ComboOf(m_valueEditor);
+  SItemInfo* node = ResolveNodeId(m_valueEditorNode);
   if (editor == nullptr || node == nullptr || !editor->items().valid(editor->current())) return;
   VTessarkVariant chosen = VTessarkVariant::Text(editor->items()[editor->current()].text);
   m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), node, chosen,
                           m_valueEditorData->GetStereotype(), {}, {}, true, true);
   RefreshAllItems(node->id);
   m_valueEditorData = nullptr;
+}
+
+bool VTessarkCtrl::OnValueEditorKey(uint32_t key) {
+  if (m_valueEditor == plat::kNullHandle || m_valueEditorData == nullptr) return false;
+  const ctl::ComboBox* editor = ComboOf(m_valueEditor);
+  if (editor == nullptr) return false;
+  const int32_t current = editor->current();
+  switch (key) {
+    case plat::ui::vk::kReturn:
+      CommitValueEditor();
+      break;
+    case plat::ui::vk::kUp:
+      if (current > 0)
+        plat::ui::send_message(m_valueEditor, ctl::cb::kSetCurSel,
+                               static_cast<plat::ui::WParam>(current - 1), 0);
+      break;
+    case plat::ui::vk::kDown:
+      // Past the last entry nothing is chosen.
+      plat::ui::send_message(m_valueEditor, ctl::cb::kSetCurSel,
+                             static_cast<plat::ui::WParam>(current + 1), 0);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void VTessarkCtrl::OnValueEditorNotify(uint16_t code) {
+  if (m_valueEditorData == nullptr) return;
+  const ctl::ComboBox* editor = ComboOf(m_valueEditor);
+  if (editor == nullptr) return;
+  const bool pending = editor->current() != m_valueEditorShown;
+  switch (code) {
+    case ctl::cbn::kSelChange:
+      // In the dropped list the choice is made once the list is left.
+      if (!editor->dropped()) CommitValueEditor();
+      break;
+    case ctl::cbn::kSelEndOk:
+      CommitValueEditor();
+      break;
+    case ctl::cbn::kSelEndCancel:
+      plat::ui::send_message(m_valueEditor, ctl::cb::kSetCurSel,
+                             static_cast<plat::ui::WParam>(m_valueEditorShown), 0);
+      break;
+    case ctl::cbn::kCloseUp:
+    case ctl::cbn::kKillFocus:
+      if (pending) CommitValueEditor();
+      break;
+    default:
+      break;
+  }
+}
+
+void VTessarkCtrl::OnValueEditorDestroyed(plat::Handle editor) {
+  if (editor != m_valueEditor) return;
+  // Gone with the window that held it: nothing is written.
+  m_valueEditor = plat::kNullHandle;
+  m_valueEditorData = nullptr;
+  m_valueEditorNode = 0;
+}
+
+bool VTessarkCtrl::OnValueEditorMessage(uint32_t message, uintptr_t wparam, intptr_t,
+                                        intptr_t& result) {
+  result = 0;
+  if (message != plat::ui::msg::kKeyDown || wparam != plat::ui::vk::kReturn) return false;
+  const ctl::ComboBox* editor = ComboOf(m_valueEditor);
+  // Enter in the dropped list takes its entry as the list's own handling does.
+  if (editor == nullptr || editor->dropped()) return false;
+  CommitValueEditor();
+  return true;
 }

@@ -362,7 +362,8 @@ void VTessarkCtrl::ReleaseKeptMarks() {
     if (!paths::Exists(path)) continue;
     plat::store::IniFile file(path);
     // Only this user's lock is taken out; another user may hold the node by now.
-    if (plat::ascii_equal_ignoring_case(file.get_string(section, key, ""), m_db.GetUserName()))
+    if (plat::ascii_equal_ignoring_case(file.get_string(section, key, ""), m_db.GetUserName()) &&
+        m_db.PrepareFileWrite(path))
       file.write_string(section, key, "");
   }
 }

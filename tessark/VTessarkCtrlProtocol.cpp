@@ -154,6 +154,7 @@ void VTessarkCtrl::GenerateSessionFile() {
     ++number;
   }
   writes.push_back({"Session", "NextTrial", plat::res::format_message("%d", {number})});
+  if (!m_db.PrepareFileWrite(path)) return;
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return;

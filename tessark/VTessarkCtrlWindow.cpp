@@ -282,7 +282,8 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
         PositionScrollBar();
         UpdateScrollRange();
       }
-      if (m_valueEditor != plat::kNullHandle && !plat::ui::is_window_visible(m_valueEditor))
+      // An editor whose value was written (or given up) goes as the tree is drawn again.
+      if (m_valueEditor != plat::kNullHandle && GetValueEditorData() == nullptr)
         DestroyValueEditor();
       return false;
     case msg::kEraseBkgnd:
@@ -429,6 +430,7 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
       DefaultCommand(point);
       return true;
     case msg::kKeyDown:
+      if (OnValueEditorKey(static_cast<uint32_t>(wparam))) return true;
       switch (wparam) {
         case plat::ui::vk::kReturn: {
           const Item caret = GetCaretItem();
@@ -471,7 +473,14 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
     case msg::kKillFocus:
       StoreActivePath();
       return false;
+    case msg::kChar:
+      // The characters of the keys the open value editor took go nowhere.
+      return m_valueEditor != plat::kNullHandle && GetValueEditorData() != nullptr;
     case msg::kCommand:
+      if (lparam != 0 && static_cast<plat::Handle>(lparam) == m_valueEditor) {
+        OnValueEditorNotify(plat::ui::high_word(wparam));
+        return true;
+      }
       if (lparam != 0) return false;
       return OnCmdMsg(plat::ui::low_word(wparam), 0);
     default:

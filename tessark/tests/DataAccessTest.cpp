@@ -209,7 +209,13 @@ TEST_F(DataAccess, ListValueIsChosenOverItsCellOnTheCaretRow) {
   plat::Rect cell = plat::ui::window_rect(editor);
   EXPECT_EQ(cell.left - plat::ui::window_rect(ctrl().GetWindow()).left,
             db().GetColumnWidth(0) + db().GetColumnWidth(1));
-  EXPECT_GT(cell.height(), row.height()) << "room for the list";
+  EXPECT_EQ(cell.height(), row.height());
+  plat::ui::send_message(editor, ctl::cb::kShowDropDown, 1, 0);
+  ASSERT_TRUE(combo->dropped());
+  const plat::Rect list = plat::ui::window_rect(combo->dropped_list());
+  EXPECT_EQ(list.top, cell.bottom) << "the list drops below the row";
+  EXPECT_GE(list.height(), 2 * combo->item_height()) << "room for the list";
+  plat::ui::send_message(editor, ctl::cb::kShowDropDown, 0, 0);
 
   plat::ui::send_message(editor, ctl::cb::kSetCurSel, 0, 0);
   ctrl().CommitValueEditor();

@@ -142,6 +142,9 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   const std::string session_file = db + "Ann/Gait1/Gait1.Session 1.tnf";
   ASSERT_TRUE(fs::exists(session_file));
   EXPECT_EQ(Key(db + "Ann/Gait1/Walk1.Trial01.tnf", "Node Information", "PARENT"), "Session 1");
+  // A trial's condition is picked from the template's three.
+  EXPECT_EQ(Call(VTessarkCtrl::kDispGetDiscreteDataValues, {Variant::from_text("CONDITION")}).text,
+            "Barefoot;Shoes;Orthosis");
 
   // 3. A capture copied into the session's folder is imported by Auto Import as a trial.
   std::ofstream(db + "Ann/Gait1/Walk2.c3d") << "c3d";
