@@ -627,6 +627,30 @@ TEST_F(ModelFileTest, ASubjectWithoutSkeletonSavesNothingAndSaysNothing) {
   EXPECT_FALSE(plat::files::file_exists(home().file("bare.qsk")));
 }
 
+// A model file holds one root segment: a skeleton whose folder holds several is not written
+// (all but the first would be lost), and the person is told how to save it.
+TEST_F(ModelFileTest, ASkeletonOfSeveralRootSegmentsIsNotSavedAndSaysWhy) {
+  VRef<VTreeNode> foot = shank_->RemoveChild(foot_);
+  skeleton_->AddChild(foot.get(), true);
+  const std::string path = home().file("jane.qsk");
+  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+  ASSERT_FALSE(Save(path));
+  const auto& shown = prompts().transcript().back().dialog_fields;
+  ASSERT_FALSE(shown.empty());
+  for (const char* line : {"The skeleton has 2 root segments, and a subject model file holds one.",
+                           "Make one segment the root (Set As Root Segment) and save again."}) {
+    EXPECT_NE(shown[0].second.find(line), std::string::npos) << shown[0].second;
+  }
+  EXPECT_FALSE(plat::files::file_exists(path));
+  ASSERT_TRUE(prompts().verify());
+
+  // Made the root's child again (as Set As Root Segment does), the whole model is written.
+  foot = skeleton_->RemoveChild(foot_);
+  shank_->AddChild(foot.get(), true);
+  ASSERT_TRUE(Save(path));
+  EXPECT_NE(ReadFile(path).find("NAME=\"Foot\""), std::string::npos);
+}
+
 // Attribute forms of the file: lists and references in each version.
 TEST_F(ModelFileTest, PositionsReadNumbersAndParameterReferences) {
   struct SCase {
