@@ -1,7 +1,9 @@
 #include "fileio/VFileManager.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataModelServices.h"
@@ -66,6 +68,15 @@ class KinematicModelSwitches {
   int32_t scale_;
   int32_t update_;
 };
+
+// The folders under the root (itself included) whose importer read its changed file again;
+// each importer's mark is taken.
+void CollectReimportedFolders(VTreeNode& folder, std::vector<VTreeNode*>& found) {
+  auto* importer = dynamic_cast<VInterfaceFile*>(folder.GetFileInterface());
+  if (importer && importer->TakeReimported()) found.push_back(&folder);
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i)
+    CollectReimportedFolders(*folder.GetChild(i), found);
+}
 
 void RecalculatePlaceholderAverages(VTreeNode& folder) {
   for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
@@ -479,6 +490,25 @@ void VFileManager::ReloadSubjectModels(VTreeNode& trial) {
     if (subject && LoadSubjectModel(subject, path, true))
       services.SetSubjectModelFile(trial, n, path);
   }
+}
+
+void VFileManager::ReloadSubjectModelsOfReimportedTrials(VTreeNode& root) {
+  std::vector<VTreeNode*> reimported;
+  CollectReimportedFolders(root, reimported);
+  std::vector<VRef<VTreeNode>> trials;
+  for (VTreeNode* folder : reimported) {
+    std::vector<VTreeNode*> subjects;
+    folder->CollectNodesOfType(et::kSubjectData, subjects);
+    for (VTreeNode* subject : subjects) {
+      VTreeNode* trial = subject->FindAncestorOfType(et::kFile);
+      if (!trial) continue;
+      const bool listed =
+          std::any_of(trials.begin(), trials.end(),
+                      [trial](const VRef<VTreeNode>& t) { return t.get() == trial; });
+      if (!listed) trials.emplace_back(trial);
+    }
+  }
+  for (const VRef<VTreeNode>& trial : trials) ReloadSubjectModels(*trial);
 }
 
 void VFileManager::OnLoadSubjectModel() {

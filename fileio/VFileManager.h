@@ -96,10 +96,14 @@ class VFileManager : public plat::fw::CommandTarget {
   // Loads a subject model file (asked for when the path is empty or names no file) into the
   // node's subject; `path` becomes the file the load used. True when a skeleton was loaded.
   // `update` chooses the update question instead of the replace question.
-  bool LoadSubjectModel(VTreeNode* node, std::string& path, bool update);
+  static bool LoadSubjectModel(VTreeNode* node, std::string& path, bool update);
   // The files the active report keeps for the trial's subjects, loaded again into them (after an
   // import placed the trial).
-  void ReloadSubjectModels(VTreeNode& trial);
+  static void ReloadSubjectModels(VTreeNode& trial);
+  // ReloadSubjectModels for each trial under the root whose file the person had read again
+  // (VInterfaceFile::CheckFileTime), once its report's list of subject-model files is known: the
+  // new import made the trial's subjects anew, without the models loaded into them.
+  static void ReloadSubjectModelsOfReimportedTrials(VTreeNode& root);
   // The subject's position among the Subject Data nodes of its trial (0 without a trial).
   static int32_t SubjectIndex(VTreeNode& subject);
   void OnLoadSubjectModel();

@@ -74,7 +74,7 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
       folder.DeleteContents();
       // A file that has become unreadable says why; the report it belongs to still opens.
       try {
-        Import(folder);
+        reimported_ = Import(folder) != 0;
       } catch (const VStreamError& error) {
         VImportServices::Get().SetLastMessages(error.GetText());
         plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);

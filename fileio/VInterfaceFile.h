@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "datamodel/VInterface.h"
 
@@ -46,8 +47,12 @@ class VInterfaceFile : public VInterface {
   std::string GetPath() const override { return path_; }
   void SetPath(const std::string& path) override { path_ = path; }
   // Drops a file that no longer opens (false); asks whether to reload one modified since it was
-  // read and, on Yes, empties the folder and imports again.
+  // read and, on Yes, empties the folder and imports again, marking the importer as reimported.
   bool CheckFileTime(VTreeNode& folder) override;
+  // Whether the folder was imported again by CheckFileTime since the last call; clears the mark.
+  // The report takes the mark once it has read its list of subject-model files, which the new
+  // import left behind (VFileManager::ReloadSubjectModelsOfReimportedTrials).
+  bool TakeReimported() { return std::exchange(reimported_, false); }
   std::string GetFilterText() const override { return filter_text_; }
   std::string GetNodeFilePath() const override { return node_file_path_; }
   void SetNodeFilePath(const std::string& path) override { node_file_path_ = path; }
@@ -92,6 +97,7 @@ class VInterfaceFile : public VInterface {
   std::string path_;
   std::string filter_text_;
   int64_t file_time_ = kNoFileTime;
+  bool reimported_ = false;
   const VC3DInput* progress_file_ = nullptr;
   uint64_t progress_start_ = 0;
   uint64_t progress_end_ = 0;

@@ -4,7 +4,9 @@
 // name as its description. A folder with no place in the tree yet goes below the Subject Data
 // folder selected in the data bar. The first set named "autolabel" gives rings of model markers
 // joined by sticks, and a set named "bones" (both ignoring case) builds skeleton segments with a
-// character, once per importer (the flag travels with the report).
+// character, once per importer (the flag travels with the report). The bones hang below one root
+// segment, the skeleton's own or else the first bone, so that the subject's model has the one
+// root its character and its model files know.
 //
 // The importer stays with its folder after a successful import. It keeps a copy of the text it
 // last read (from the file, else from the report), so that a report whose MKR file has gone

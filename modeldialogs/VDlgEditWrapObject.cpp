@@ -286,6 +286,14 @@ bool VDlgEditWrapObject::Apply() {
 
 void VDlgEditWrapObject::on_ok() {
   if (!ReadFields()) return;
+  // A wrap object lies on a segment; one without could neither move nor be read back from the
+  // subject's model file, so the editor stays open until the person chooses one.
+  if (!GetWrapObject().GetSegment()) {
+    plat::prompt::message_box(ids::kWrapSegmentMissing, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    goto_item(item(kSegmentControl));
+    return;
+  }
   RebuildPlacement();
   VDlgNonModal::on_ok();
 }

@@ -10,7 +10,8 @@
 // "Preview" apply: a value that is no number or lies beyond +-1e12, a too small vector, or a
 // radius or length not above zero is refused with its message (the focused field gets its
 // previous value back) and changes nothing; an accepted one rebuilds the wrap object's
-// placement. A change of kind shows the new kind's defaults.
+// placement. A change of kind shows the new kind's defaults. OK without a segment is refused
+// with its message, and the editor stays open on the segment list.
 //
 // User-interface thread only.
 

@@ -59,6 +59,7 @@ inline constexpr uint32_t kWrapLabelLength = 53107;
 inline constexpr uint32_t kWrapCylinderDirectionTooSmall = 53120;
 inline constexpr uint32_t kWrapNumberNotPositive = 53121;
 inline constexpr uint32_t kWrapVectorTooSmall = 53122;
+inline constexpr uint32_t kWrapSegmentMissing = 53123;
 // Menu 160: the graphs of a muscle ("Length", "Velocity", "Maximum Force", the joint's "DOF")
 // and of a centre of mass ("Plot Center of Mass"), by position; and the titles of a muscle's
 // joint pop-ups, whose items count from the first moment and moment-arm commands.

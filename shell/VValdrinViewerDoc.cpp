@@ -25,6 +25,7 @@
 #include "datamodel/VOperation.h"
 #include "datamodel/VOperationStack.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
 #include "foundation/IStreamView.h"
 #include "foundation/VException.h"
 #include "foundation/VObjectByteCounter.h"
@@ -1225,6 +1226,8 @@ void VValdrinViewerDoc::Read(VObjectStreamer& stream) {
   // Files of the earliest builds end with the tree.
   if (stream.GetBuildNumber() <= 71) return;
   ReadProperties(stream);
+  // A trial read again from its changed file takes back the subject models kept for it.
+  VFileManager::ReloadSubjectModelsOfReimportedTrials(*GetRoot());
 }
 
 void VValdrinViewerDoc::WriteProperties(VObjectStreamer& stream) {

@@ -179,7 +179,16 @@ bool VKinematicModelWriter::WriteParameters(VTreeNode& folder, VXMLDocumentRef& 
 
 bool VKinematicModelWriter::WriteSkeleton(VDataCharacter& character, VTreeNode& skeleton,
                                           VXMLDocumentRef& document, VXMLElementRef& root) {
-  (void)skeleton;
+  // A model file holds one root segment: of a skeleton with several, all but the first would be
+  // lost without a word, so the person is asked to make one of them the root first.
+  int32_t roots = 0;
+  for (int32_t i = 0; i < skeleton.GetChildCount(); ++i) {
+    if (dynamic_cast<VTreeNodeSegment*>(skeleton.GetChild(i))) ++roots;
+  }
+  if (roots > 1) {
+    error_ = LoadMessageText(ids::kModelFileSeveralRootSegments, {std::to_string(roots)});
+    return false;
+  }
   bool ok = true;
   VXMLElementRef skeleton_element = Append(document, root, "Skeleton", ok);
   Set(skeleton_element, "NAME", character.GetSkeletonName());

@@ -7,7 +7,10 @@
 // kg mm^2 for inertia), radians and kilograms; the reader takes every value back as written.
 //
 // The file is replaced whole or not at all (VXMLSerializer): a save that fails leaves the old
-// file as it was and shows its error text in the parse-log dialog (VDlgParseLog).
+// file as it was and shows its error text in the parse-log dialog (VDlgParseLog). A file holds
+// one root segment, so a skeleton with several is not written (the text says how to make one
+// the root); a wrap object or muscle that has lost its segment is left out, since the reader
+// would refuse the whole file over it.
 //
 // One writer serves one save. User-interface thread only.
 

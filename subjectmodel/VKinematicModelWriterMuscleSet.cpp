@@ -1,6 +1,11 @@
 // The muscle set of a subject model file: muscle models with their curves, wrap objects with
 // their active ranges, and muscles, written from the subject's Muscle Set folder in the order
 // MuscleModel elements, WrapObjects, Muscles.
+//
+// A file is read whole or not at all, and its reader finds every wrap object and muscle a
+// segment by name: a wrap object without a segment, or a muscle without its origin or insertion
+// segment (their segment gone from the skeleton), is left out of the file, and so is the name of
+// a wrap object left out from the muscles' lists, so that what is saved always reads back.
 
 #include <cstdio>
 
@@ -35,6 +40,11 @@ std::string SegmentName(VData* segment) {
   if (!segment) return {};
   if (VTreeNode* folder = segment->GetParent()) return folder->GetDisplayName();
   return segment->GetDisplayName();
+}
+
+bool IsWritten(const VDataWrapObject& wrap) { return wrap.GetSegment() != nullptr; }
+bool IsWritten(const VDataMuscle& muscle) {
+  return muscle.GetOriginSegment() != nullptr && muscle.GetInsertionSegment() != nullptr;
 }
 
 template <typename T>
@@ -102,6 +112,7 @@ bool VKinematicModelWriter::WriteWrapObjects(VTreeNode& muscle_set, VXMLDocument
   VXMLElementRef list = Append(document, element, "WrapObjects", ok);
   for (VDataWrapObject* wrap :
        DataOf<VDataWrapObject>(muscle_set.FindNodeOfType(et::kWrapObjects))) {
+    if (!IsWritten(*wrap)) continue;
     const C3Matrix& m = wrap->GetLocalMatrix();
     const char* tag = nullptr;
     switch (wrap->GetKind()) {
@@ -156,6 +167,7 @@ bool VKinematicModelWriter::WriteMuscles(VTreeNode& muscle_set, VXMLDocumentRef&
   bool ok = true;
   VXMLElementRef list = Append(document, element, "Muscles", ok);
   for (VDataMuscle* muscle : DataOf<VDataMuscle>(muscle_set.FindNodeOfType(et::kMuscles))) {
+    if (!IsWritten(*muscle)) continue;
     const VDataMuscle::SDefinition& d = muscle->GetDefinition();
     VXMLElementRef item = Append(document, list, "Muscle", ok);
     item.SetAttribute("NAME", muscle->GetDisplayName());
@@ -173,7 +185,7 @@ bool VKinematicModelWriter::WriteMuscles(VTreeNode& muscle_set, VXMLDocumentRef&
     item.SetAttribute("MAX-VELOCITY", Number(p.maximum_velocity));
     std::vector<std::string> names;
     for (VDataWrapObject* wrap : muscle->GetWrapObjects()) {
-      if (wrap) names.push_back(WrapObjectFileName(wrap->GetDisplayName()));
+      if (wrap && IsWritten(*wrap)) names.push_back(WrapObjectFileName(wrap->GetDisplayName()));
     }
     item.SetAttribute("WRAP-OBJECTS", Items(names));
   }

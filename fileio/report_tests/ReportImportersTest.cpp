@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataMesh.h"
 #include "datamodel/VDataMovie.h"
@@ -30,6 +32,8 @@
 #include "platform/ui/VirtualTime.h"
 #include "prefstore/VPreferences.h"
 #include "resources/OfficeExportResources.h"
+#include "resources/strings/FileioStrings.h"
+#include "resources/strings/SubjectModelStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
@@ -73,6 +77,29 @@ constexpr const char* kMarkerSet =
     "Pelvis = LASI, RASI, LPSI, RPSI\r\n"
     "LASI, RASI\r\n"
     "LPSI, RPSI\r\n";
+
+// Pat's bones: the pelvis and the thigh, each on four markers.
+constexpr const char* kBones =
+    "!MKR#2\r\n"
+    "[Bones]\r\n"
+    "LASI\r\nRASI\r\nLPSI\r\nRPSI\r\nLKNE\r\nLTHI\r\nLKNM\r\nLTHB\r\n"
+    "Pelvis = LASI, RASI, LPSI, RPSI\r\n"
+    "Thigh = LKNE, LTHI, LKNM, LTHB\r\n";
+
+// Pat's model: the thigh as the root with the pelvis below it, the thigh's size bound to a
+// parameter, and a muscle set of one model and one muscle.
+constexpr const char* kPatModel =
+    "<KinematicModel VERSION=\"1.5\">"
+    "<Parameters><Parameter NAME=\"LegLength\" VALUE=\"420\"/></Parameters>"
+    "<Skeleton NAME=\"Legs\"><Segment NAME=\"Thigh\" SIZE=\"LegLength\"><JointFree/>"
+    "<Segment NAME=\"Pelvis\" SIZE=\"300\"><JointBall/></Segment></Segment></Skeleton>"
+    "<MuscleSet><MuscleModel NAME=\"Generic\"><ActiveForceLength><Point LENGTH=\"1\" "
+    "FORCE=\"1\"/></ActiveForceLength><PassiveForceLength/><PassiveForceVelocity/>"
+    "<TendonForceLength/></MuscleModel><Muscles><Muscle NAME=\"LRectus\" "
+    "MUSCLE-MODEL=\"Generic\" MAX-FORCE=\"780\" OPTIMAL-LENGTH=\"84\" "
+    "TENDON-SLACK-LENGTH=\"346\" PENNATION-ANGLE=\"5\" MAX-VELOCITY=\"10\" "
+    "ORIGIN-SEGMENT=\"Pelvis\" ORIGIN-POSITION=\"0.1 0.05 0\" INSERTION-SEGMENT=\"Thigh\" "
+    "INSERTION-POSITION=\"0 0.03 0.1\"/></Muscles></MuscleSet></KinematicModel>";
 
 // One unnamed object: the mesh is named after the file.
 constexpr const char* kMesh =
@@ -283,6 +310,76 @@ TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
     EXPECT_EQ(found->GetDataCount(), e.data);
   }
   EXPECT_NE(dynamic_cast<VDataRTF*>(Folder(read, {"Text Files"})->GetData(0)), nullptr);
+}
+
+// A trial whose file has changed since the report was saved is read again when the person says
+// Yes to "File has been modified! Reload?". The new import makes the trial's subject anew from
+// the file, and the subject model the person loaded into it is loaded again: its parameters, its
+// muscle set and the nesting of its segments are still there.
+TEST_F(ReportImportersTest, AReloadedTrialKeepsTheSubjectModelLoadedIntoIt) {
+  const std::string folder = home().path() + "/reports/Model";
+  fs::create_directories(folder);
+  VPreferences::Instance().report_root_directory = folder;
+  prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
+  app_->on_file_new();
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  VMainFrame& frame = *app_->GetMainFrame();
+
+  TrialFile("Pat.mkr", kBones);
+  const std::string trial_path = TrialFile("Walk01.c3d", TrialWithMarkerSet());
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(trial_path, "", false);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_NE(Folder(*trial, {"Pat", "Skeleton", "Pelvis", "Thigh"}), nullptr) << "the bones";
+
+  // Load Subject Model on Pat.
+  const std::string model = TrialFile("Pat.qsk", kPatModel);
+  ASSERT_TRUE(frame.GetTreeDialogbar()->SelectNode(Folder(*trial, {"Pat"})));
+  prompts().expect_file_open().pick_file(model);
+  prompts()
+      .expect_message_box(resources::ids::kModelReplaceFolder)
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(frame.execute_command(VFileManager::kCommandLoadSubjectModel));
+  ASSERT_TRUE(prompts().verify());
+  const auto expect_model = [](VTreeNode& pat) {
+    EXPECT_NE(Folder(pat, {"Skeleton", "Thigh", "Pelvis"}), nullptr) << "the pelvis below";
+    VTreeNode* parameters = Folder(pat, {"Subject Parameters"});
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_NE(parameters->FindData("LegLength", false, false), nullptr);
+    VTreeNode* muscles = Folder(pat, {"Muscle Set", "Muscles"});
+    ASSERT_NE(muscles, nullptr);
+    EXPECT_NE(muscles->FindData("LRectus", false, false), nullptr);
+    EXPECT_NE(Folder(pat, {"Muscle Set", "Muscle Models"}), nullptr);
+  };
+  expect_model(*Folder(*trial, {"Pat"}));
+
+  ASSERT_TRUE(report->do_file_save());
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+
+  // The trial file changes on disk; the report is opened and the person reloads the trial.
+  TrialFile("Walk01.c3d", TrialWithMarkerSet());
+  fs::last_write_time(trial_path, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  prompts()
+      .expect_message_box(resources::ids::kImportFileModified)
+      .with_text("File has been modified! Reload?")
+      .answer(plat::prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(resources::ids::kModelUpdateFolder)
+      .with_text("Update Skeleton?")
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_NE(app_->open_document_file(folder), nullptr);
+  plat::ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  VTreeNode* pat = Folder(*report->GetRoot(), {"Walk01.c3d", "Pat"});
+  ASSERT_NE(pat, nullptr);
+  expect_model(*pat);
+  std::string kept;
+  EXPECT_TRUE(report->GetSubjectModelFile(Folder(*report->GetRoot(), {"Walk01.c3d"}), 0, kept));
+  EXPECT_EQ(kept, model);
 }
 
 // A trial whose parameter section the reader refuses: File > Import File fails with the reader's

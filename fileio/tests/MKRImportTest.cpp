@@ -17,15 +17,18 @@
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTreeNodeSubject.h"
 #include "datamodel/VVector.h"
+#include "datamodel/VVectorGaussian.h"
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFileMKR.h"
 #include "fileio/VInterfaceList.h"
 #include "fileio/tests/ImportDoubles.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
+#include "foundation/VXMLPlatform.h"
 #include "platform/files/FileSystem.h"
 #include "platform/testkit/Fixture.h"
 #include "resources/strings/FileioStrings.h"
+#include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/SubjectModelClasses.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataMarker.h"
@@ -213,6 +216,115 @@ TEST_F(MKRImportTest, BonesBuildASkeletonOnceAndAutolabelRingsItsSegments) {
   ASSERT_EQ(ImportInto(*again, path), 1);
   EXPECT_EQ(skeleton->GetChildCount(), 1);
   EXPECT_EQ(skeleton->GetDataCount(), 1) << "no second character";
+}
+
+// A "bones" set of three segments gives a skeleton of one root, the first bone, with the others
+// below it, as every subject model has: Save Subject Model writes every segment with its
+// markers, and the file read back gives the same segments, markers and sticks.
+TEST_F(MKRImportTest, BonesOfThreeSegmentsSaveAsOneModelAndReadBackEqual) {
+  VXMLPlatform xml;
+  xml.InitialiseXMLPlatform();
+  const std::string mkr = home().write_file(
+      "Pat.mkr",
+      "!MKR#2\n"
+      "[Bones]\nA\nB\nC\nD\nE\nF\nG\nH\nI\nJ\nK\nL\n"
+      "Pelvis = A, B, C, D\nThigh = E, F, G, H\nShank = I, J, K, L\n"
+      "[AutoLabel]\nA\nB\nE\nF\nI\nJ\nPelvis = A, B\nThigh = E, F\nShank = I, J\n");
+  ASSERT_EQ(ImportInto(*display_sets_, mkr), 1);
+  VTreeNode* skeleton = subject_->FindNodeOfType(et::kSkeleton);
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_EQ(skeleton->GetChildCount(), 1) << "one root segment";
+  VTreeNode* pelvis = skeleton->GetChild(0);
+  EXPECT_EQ(pelvis->GetDisplayName(), "Pelvis");
+  ASSERT_EQ(pelvis->GetChildCount(), 2);
+  EXPECT_EQ(pelvis->GetChild(0)->GetDisplayName(), "Thigh");
+  EXPECT_EQ(pelvis->GetChild(1)->GetDisplayName(), "Shank");
+  auto* character = dynamic_cast<VDataCharacter*>(skeleton->FindDataOfType(et::kSkeleton));
+  ASSERT_NE(character, nullptr);
+
+  // Each segment's ring markers at their own places.
+  struct SMarker {
+    std::string segment;
+    std::string parent;
+    std::string name;
+    C3Vector position;
+  };
+  const auto markers_of_model = [&] {
+    std::vector<SMarker> found;
+    std::vector<VTreeNode*> segments;
+    skeleton->CollectNodesOfType(et::kSegment, segments);
+    for (VTreeNode* segment : segments) {
+      for (int32_t i = 0; i < segment->GetDataCount(); ++i) {
+        auto* marker = dynamic_cast<VDataMarker*>(segment->GetData(i));
+        if (!marker) continue;
+        found.push_back({segment->GetDisplayName(), segment->GetParent()->GetDisplayName(),
+                         marker->GetDisplayName(), marker->GetPositionRef().GetMean()});
+      }
+    }
+    return found;
+  };
+  double k = 1.0;
+  for (const SMarker& m : markers_of_model()) {
+    auto* marker = dynamic_cast<VDataMarker*>(
+        skeleton->FindNode(m.segment, true)->FindData(m.name, false, false));
+    VVectorGaussian position;
+    marker->GetPosition(position);
+    position.SetMean(C3Vector(0.01 * k, -0.02 * k, 0.1));
+    marker->SetPosition(position, false);
+    k += 1.0;
+  }
+  const std::vector<SMarker> saved = markers_of_model();
+  ASSERT_EQ(saved.size(), 6u);
+  const std::vector<VMarkerStick> sticks = character->GetSticks();
+  ASSERT_EQ(sticks.size(), 6u);
+
+  services_.selected = subject_;
+  VFileManager manager;
+  const std::string model = home().file("Pat.qsk");
+  prompts().expect_file_save().pick_file(model);
+  ASSERT_TRUE(manager.execute_command(VFileManager::kCommandSaveSubjectModelAs));
+  ASSERT_TRUE(prompts().verify());
+
+  // The person takes the markers off every segment, then loads the saved model.
+  std::vector<VTreeNode*> segments;
+  skeleton->CollectNodesOfType(et::kSegment, segments);
+  for (VTreeNode* segment : segments) {
+    while (segment->GetDataCount() > 0) segment->RemoveElement(segment->GetData(0));
+  }
+  character->SetSticks({});
+  prompts().expect_file_open().pick_file(model);
+  prompts()
+      .expect_message_box(resources::ids::kModelReplaceFolder)
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(manager.execute_command(VFileManager::kCommandLoadSubjectModel));
+  ASSERT_TRUE(prompts().verify());
+
+  const std::vector<SMarker> read = markers_of_model();
+  ASSERT_EQ(read.size(), saved.size());
+  for (size_t i = 0; i < saved.size(); ++i) {
+    SCOPED_TRACE(saved[i].name);
+    EXPECT_EQ(read[i].segment, saved[i].segment);
+    EXPECT_EQ(read[i].parent, saved[i].parent);
+    EXPECT_EQ(read[i].name, saved[i].name);
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(read[i].position[axis], saved[i].position[axis], 1e-12);
+  }
+  EXPECT_EQ(skeleton->GetChildCount(), 1);
+  ASSERT_EQ(character->GetSticks().size(), sticks.size());
+  for (size_t i = 0; i < sticks.size(); ++i) {
+    EXPECT_EQ(character->GetSticks()[i].marker1, sticks[i].marker1);
+    EXPECT_EQ(character->GetSticks()[i].marker2, sticks[i].marker2);
+  }
+
+  // Another file's bones join the skeleton below its root.
+  const std::string feet =
+      home().write_file("Feet.mkr", "!MKR#2\n[Bones]\nM\nN\nO\nP\nFoot = M, N, O, P\n");
+  VRef<VTreeNode> more = MakeRef<VTreeNode>(et::kDisplaySets);
+  subject_->AddChild(more.get(), true);
+  ASSERT_EQ(ImportInto(*more, feet), 1);
+  EXPECT_EQ(skeleton->GetChildCount(), 1);
+  ASSERT_NE(skeleton->FindNode("Foot", true), nullptr);
+  EXPECT_EQ(skeleton->FindNode("Foot", true)->GetParent(), pelvis);
 }
 
 TEST_F(MKRImportTest, AStandAloneImportGoesBelowTheSelectedSubject) {

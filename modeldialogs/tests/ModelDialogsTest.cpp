@@ -432,18 +432,62 @@ TEST_F(ModelDialogsTest, CancelAfterPreviewPutsTheWrapObjectBack) {
   EXPECT_EQ(wrap->GetEditor(), nullptr);
 }
 
+// A wrap object lies on a segment: OK without one is refused with a message, and the editor
+// stays open with the new object unplaced until a segment is chosen. An object whose segment has
+// gone is held to the same rule.
+TEST_F(ModelDialogsTest, OkWithoutASegmentIsRefusedAndTheEditorStaysOpen) {
+  VRef<VDataWrapObject> wrap = MakeRef<VDataWrapObject>();
+  ASSERT_EQ(wrap->Edit(reinterpret_cast<intptr_t>(subject_.get()), 0), 1);
+  {
+    DialogDriver dialog(*Editor());
+    ASSERT_TRUE(dialog.set_text(VDlgEditWrapObject::kNameControl, "Knee"));
+    ASSERT_TRUE(dialog.select_text(VDlgEditWrapObject::kKindControl, "Sphere"));
+    prompts()
+        .expect_message_box(ids::kWrapSegmentMissing)
+        .with_text("Please choose the segment the wrap object is attached to!")
+        .answer(plat::prompt::kAnswerOk);
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    ASSERT_TRUE(prompts().verify());
+    EXPECT_TRUE(dialog.is_open());
+    EXPECT_TRUE(wrap->IsNew());
+    EXPECT_EQ(wrap->GetParent(), nullptr);
+
+    ASSERT_TRUE(dialog.select_text(VDlgEditWrapObject::kSegmentControl, "Femur"));
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    EXPECT_FALSE(dialog.is_open());
+  }
+  ASSERT_FALSE(wrap->IsNew());
+  EXPECT_EQ(wrap->GetParent()->GetElementType(), et::kWrapObjects);
+  ASSERT_NE(wrap->GetSegment(), nullptr);
+  EXPECT_EQ(wrap->GetSegment()->GetParent()->GetDisplayName(), "Femur");
+
+  // The segment is deleted from the skeleton: the wrap object loses it, and OK asks again.
+  VTreeNode* femur = subject_->FindNode("Femur", true);
+  VRef<VTreeNode> removed = femur->GetParent()->RemoveChild(femur);
+  removed = nullptr;
+  ASSERT_EQ(wrap->GetSegment(), nullptr);
+  ASSERT_EQ(wrap->Edit(reinterpret_cast<intptr_t>(subject_.get()), 0), 1);
+  DialogDriver dialog(*Editor());
+  prompts().expect_message_box(ids::kWrapSegmentMissing).answer(plat::prompt::kAnswerOk);
+  ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+  EXPECT_TRUE(dialog.is_open());
+  Close(dialog);
+}
+
 TEST_F(ModelDialogsTest, ANewWrapObjectTakesAFreeNameWhenItsOwnIsTaken) {
   VRef<VDataWrapObject> first = MakeRef<VDataWrapObject>();
   ASSERT_EQ(first->Edit(reinterpret_cast<intptr_t>(subject_.get()), 0), 1);
   {
     DialogDriver dialog(*Editor());
     ASSERT_TRUE(dialog.set_text(VDlgEditWrapObject::kNameControl, "Wrap"));
+    ASSERT_TRUE(dialog.select_text(VDlgEditWrapObject::kSegmentControl, "Pelvis"));
     ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
   }
   VRef<VDataWrapObject> second = MakeRef<VDataWrapObject>();
   ASSERT_EQ(second->Edit(reinterpret_cast<intptr_t>(subject_.get()), 0), 1);
   DialogDriver dialog(*Editor());
   ASSERT_TRUE(dialog.set_text(VDlgEditWrapObject::kNameControl, "Wrap"));
+  ASSERT_TRUE(dialog.select_text(VDlgEditWrapObject::kSegmentControl, "Pelvis"));
   prompts()
       .expect_message_box()
       .with_text("Changed name from 'Wrap' to 'Wrap1'")

@@ -38,6 +38,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52781,
      "Segment %s has a pose without volume at frame %d: its defining markers lie on one "
      "line."},
+    {52782,
+     "The skeleton has %d root segments, and a subject model file holds one.\nMake one "
+     "segment the root (Set As Root Segment) and save again."},
     {52586,
      "The subject measurement \"%s\" has value %f.\nThis is outside the legal range of %f "
      "to %f.\nPlease edit the legal range."},

@@ -27,6 +27,8 @@ inline constexpr uint32_t kModelFileNonUniqueName = 52771;
 inline constexpr uint32_t kModelFileBadData = 52772;
 inline constexpr uint32_t kModelFileTooFewChildren = 52773;
 inline constexpr uint32_t kModelFileCannotSetAttribute = 52776;
+// A skeleton of several root segments, which a model file cannot hold.
+inline constexpr uint32_t kModelFileSeveralRootSegments = 52782;
 
 // The model scaling: the box before a joint centre is estimated, and the error texts.
 inline constexpr uint32_t kScaleOptimisingJoint = 52777;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "datamodel/VDouble.h"
@@ -626,6 +627,30 @@ TEST_F(ModelFileTest, ASubjectWithoutSkeletonSavesNothingAndSaysNothing) {
   EXPECT_FALSE(plat::files::file_exists(home().file("bare.qsk")));
 }
 
+// A model file holds one root segment: a skeleton whose folder holds several is not written
+// (all but the first would be lost), and the person is told how to save it.
+TEST_F(ModelFileTest, ASkeletonOfSeveralRootSegmentsIsNotSavedAndSaysWhy) {
+  VRef<VTreeNode> foot = shank_->RemoveChild(foot_);
+  skeleton_->AddChild(foot.get(), true);
+  const std::string path = home().file("jane.qsk");
+  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+  ASSERT_FALSE(Save(path));
+  const auto& shown = prompts().transcript().back().dialog_fields;
+  ASSERT_FALSE(shown.empty());
+  for (const char* line : {"The skeleton has 2 root segments, and a subject model file holds one.",
+                           "Make one segment the root (Set As Root Segment) and save again."}) {
+    EXPECT_NE(shown[0].second.find(line), std::string::npos) << shown[0].second;
+  }
+  EXPECT_FALSE(plat::files::file_exists(path));
+  ASSERT_TRUE(prompts().verify());
+
+  // Made the root's child again (as Set As Root Segment does), the whole model is written.
+  foot = skeleton_->RemoveChild(foot_);
+  shank_->AddChild(foot.get(), true);
+  ASSERT_TRUE(Save(path));
+  EXPECT_NE(ReadFile(path).find("NAME=\"Foot\""), std::string::npos);
+}
+
 // Attribute forms of the file: lists and references in each version.
 TEST_F(ModelFileTest, PositionsReadNumbersAndParameterReferences) {
   struct SCase {
@@ -913,6 +938,45 @@ TEST_F(MuscleSetFileTest, AMuscleSetSavesAndReopensEqualTwiceWithoutDuplicates) 
   ASSERT_EQ(wraps[1]->GetActiveRanges().size(), 1u);
   EXPECT_EQ(wraps[1]->GetActiveRanges()[0].data, joe->FindData("LKNE", false, true));
   EXPECT_EQ(wraps[1]->GetActiveRanges()[0].component, 2);
+}
+
+// The reader finds every wrap object and muscle a segment by name: one whose segment has gone
+// from the skeleton is left out of the file (a wrap object's name from the muscles' lists too),
+// so that what is saved always reads back.
+TEST_F(MuscleSetFileTest, WhatHasLostItsSegmentIsLeftOutAndTheFileReadsBack) {
+  // Each loss comes on top of the ones before.
+  struct SCase {
+    const char* what;
+    std::function<void()> lose;
+    const char* left_out;  // the element text no longer written
+    const char* kept;      // a text the file still holds
+  };
+  const SCase cases[] = {
+      {"wrap object", [this] { knee_->SetSegment(nullptr); }, "NAME=\"KneeWrap\"",
+       "WRAP-OBJECTS=\"HipBall\""},
+      {"muscle's insertion", [this] { Muscle(*subject_, "Soleus")->SetInsertionSegment(nullptr); },
+       "NAME=\"Soleus\"", "NAME=\"LRectus\""},
+      {"muscle's origin", [this] { rectus_->SetOriginSegment(nullptr); }, "NAME=\"LRectus\"",
+       "NAME=\"HipBall\""},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.lose();
+    const std::string path = home().file("muscles.qsk");
+    ASSERT_TRUE(Save(path));
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(text.find(c.left_out), std::string::npos) << text;
+    EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+    EXPECT_EQ(text.find("SEGMENT=\"\""), std::string::npos) << text;
+
+    VTreeNode* joe = AddBareSubject("Joe");
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    VKinematicModelReader reader;
+    ASSERT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+    EXPECT_EQ(ModelText(*joe), ModelText(*subject_));
+    ASSERT_TRUE(prompts().verify());
+    trial_->RemoveChild(joe);
+  }
 }
 
 // A muscle set that fails half-way through puts the subject's old muscle set back whole, bound
