@@ -57,6 +57,7 @@
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinApp.h"
 #include "views/VDlgNonModal.h"
+#include "views/VHtmlPageFiles.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VProgressStatusBar.h"
@@ -1199,9 +1200,11 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
     stored = name;
     const std::filesystem::path target = report / name;
     if (file != target) {
-      std::filesystem::copy_file(file, target, std::filesystem::copy_options::overwrite_existing,
-                                 error);
-      if (error) {
+      // Written new and renamed into place: a link already in the report folder is replaced,
+      // never written through. A page takes the pictures and style sheets it shows along.
+      if (plat::files::copy_file(file.string(), target.string(), true)) {
+        if (VHtmlPageFiles::IsPage(name)) VHtmlPageFiles::CopyBeside(file.string(), folder);
+      } else {
         plat::prompt::message_box(plat::res::load_string(ids::kShellCopyFileFailed) + "\r\n" +
                                       file.string() + "\r\n" + target.string(),
                                   plat::prompt::kOk);

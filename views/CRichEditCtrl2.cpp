@@ -80,6 +80,11 @@ CharRange CRichEditCtrl2::GetSel() {
   return r;
 }
 
+uint32_t CRichEditCtrl2::GetUndoNumber(bool redo) {
+  if (!has_window()) return 0;
+  return static_cast<uint32_t>(send(em::kGetUndoNumber, redo ? 1 : 0, 0));
+}
+
 void CRichEditCtrl2::SetSel(int32_t start, int32_t end) {
   CharRange r{start, end};
   send(em::kExSetSel, 0, reinterpret_cast<ui::LParam>(&r));
@@ -381,6 +386,25 @@ int32_t CRichEditCtrl2::CollectHyperlinkRanges(HyperlinkRangeMap& map, int32_t s
   return scan(std::clamp(start, 0, length), std::clamp(end, 0, length));
 }
 
+void CRichEditCtrl2::CollectHyperlinkIds(std::set<uint32_t>& ids) {
+  SelectionKeeper keep(*this);
+  // Halves until each part reports one id: as many queries as the text has runs of links,
+  // times the depth, however long the runs are.
+  std::function<void(int32_t, int32_t)> scan = [&](int32_t from, int32_t to) {
+    if (from >= to) return;
+    const CharFormat2 f = Query(from, to);
+    if (f.mask & cfm::kLcid) {
+      if (f.lcid != 0) ids.insert(f.lcid);
+      return;
+    }
+    if (to - from < 2) return;
+    const int32_t middle = from + (to - from) / 2;
+    scan(from, middle);
+    scan(middle, to);
+  };
+  scan(0, GetTextLength());
+}
+
 bool CRichEditCtrl2::CollectDeletedHyperlinks(std::set<uint32_t>& ids, bool forward_delete,
                                               bool backspace) {
   size_t before = ids.size();
@@ -503,6 +527,23 @@ void CRichEditCtrl2::OnSelectionChanged(const plat::richtext::SelChange& notific
 // --- messages ---
 
 ui::LResult CRichEditCtrl2::window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
+  if (!on_undo_step || message == em::kGetUndoNumber) return HandleMessage(message, wparam, lparam);
+  ++message_depth_;
+  const ui::LResult result = HandleMessage(message, wparam, lparam);
+  --message_depth_;
+  if (message_depth_ == 0 && has_window()) NoticeUndoStep();
+  return result;
+}
+
+void CRichEditCtrl2::NoticeUndoStep() {
+  // Undo and Redo only move steps that were told already; only a change makes a newer one.
+  const uint32_t number = GetUndoNumber(false);
+  if (number <= newest_undo_number_) return;
+  newest_undo_number_ = number;
+  on_undo_step(number);
+}
+
+ui::LResult CRichEditCtrl2::HandleMessage(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
   switch (message) {
     case ui::msg::kSetFocus: {
       if (has_window()) {
@@ -512,6 +553,17 @@ ui::LResult CRichEditCtrl2::window_proc(uint32_t message, ui::WParam wparam, ui:
       }
       ui::LResult r = default_proc(message, wparam, lparam);
       if (!caret_shown_) ui::hide_caret(handle());
+      return r;
+    }
+    case ui::msg::kKillFocus: {
+      // A run of typing ends when the text loses the keyboard: what the person does elsewhere
+      // (an event added, data displayed) comes between it and the next typing, so that is a
+      // step of its own. Setting the selection again ends the run.
+      const ui::LResult r = default_proc(message, wparam, lparam);
+      if (has_window()) {
+        const CharRange selection = GetSel();
+        SetSel(selection.min, selection.max);
+      }
       return r;
     }
     case ui::msg::kSetCursor:

@@ -75,6 +75,8 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
   uint32_t GetClickedHyperlink();
   uint32_t GetHyperlinkIdAtSelection();
   int32_t CollectHyperlinkRanges(HyperlinkRangeMap& map, int32_t start, int32_t end, bool progress);
+  // Adds the id of every link in the text; nothing else changes.
+  void CollectHyperlinkIds(std::set<uint32_t>& ids);
   bool CollectDeletedHyperlinks(std::set<uint32_t>& ids, bool forward_delete, bool backspace);
   void ApplyHyperlinkFormats(const std::set<uint32_t>* keep_ids, int32_t start, int32_t end,
                              const std::map<uint32_t, std::string>* texts);
@@ -90,6 +92,9 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
   std::string GetSelText();
   bool GetModify();
   void SetModify(bool modified);
+  // The number of the step Undo (redo false) or Redo (redo true) would revert or make again; 0
+  // when there is none.
+  uint32_t GetUndoNumber(bool redo);
 
   void LockRedraw();
   void UnlockRedraw();
@@ -103,6 +108,10 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
   // Called with Delete (0x2E) or Backspace (0x08) before the key changes the text, so that the
   // owning view can take out the links the key removes.
   std::function<void(uint32_t key)> on_deletion_key;
+  // Called once a message has left the text with a new undo step (an undoable change that
+  // starts a step of its own: a run of typing is one), with the step's number; so the owning
+  // view can lay the step among the report's other edits.
+  std::function<void(uint32_t number)> on_undo_step;
 
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
@@ -115,10 +124,18 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
   bool UniformNonZero(int32_t a, int32_t b);
   plat::richtext::CharFormat2 LinkFormat(int32_t kind);
   void Invalidate();
+  plat::ui::LResult HandleMessage(uint32_t message, plat::ui::WParam wparam,
+                                  plat::ui::LParam lparam);
+  // Tells on_undo_step of a step newer than every one told before.
+  void NoticeUndoStep();
 
   bool library_loaded_ = false;
   int32_t last_sel_start_ = 0;
   int32_t last_sel_end_ = 0;
   int32_t redraw_lock_ = 0;
   bool caret_shown_ = true;
+  // How deep the control is in messages sent to it: a step is looked for once the outermost
+  // message is done.
+  int32_t message_depth_ = 0;
+  uint32_t newest_undo_number_ = 0;
 };

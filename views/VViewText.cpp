@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "datamodel/VDataRTF.h"
+#include "datamodel/VOperationStack.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/VExceptionFile.h"
 #include "foundation/VFileException.h"
@@ -126,11 +127,16 @@ bool IsReadOnlyFile(const std::string& path) {
 VViewText::VViewText() : VViewText(kDisplayNameId) {}
 
 VViewText::VViewText(uint32_t display_name_id)
-    : VHyperlinkSource(display_name_id), control_(std::make_unique<CRichEditCtrl2>()) {
+    : VHyperlinkSource(display_name_id),
+      control_(std::make_unique<CRichEditCtrl2>()),
+      alive_(std::make_shared<VViewText*>(this)) {
+  control_->on_undo_step = [this](uint32_t number) { OnTextUndoStep(number); };
   AddCommands();
 }
 
 VViewText::~VViewText() {
+  *alive_ = nullptr;
+  control_->on_undo_step = nullptr;
   if (IReportDocument* report = GetReport();
       report != nullptr && report->GetHyperlinkTextTarget() == this) {
     report->SetHyperlinkTextTarget(nullptr);
@@ -148,6 +154,11 @@ IReportDocument* VViewText::GetReport() const { return dynamic_cast<IReportDocum
 VHyperlinkRegister* VViewText::GetRegister() const {
   IReportDocument* report = GetReport();
   return report != nullptr ? report->GetHyperlinkRegister() : nullptr;
+}
+
+VOperationStack* VViewText::GetOperationStack() const {
+  IReportDocument* report = GetReport();
+  return report != nullptr ? report->GetOperationStack() : nullptr;
 }
 
 std::string VViewText::GetWindowTitle() const { return report_pane::WindowTitle(*this); }
@@ -554,14 +565,16 @@ void VViewText::AddCommands() {
       if (control_->has_window()) control_->SetSel(0, -1);
     });
   }
+  // The text's steps are among the report's edits: Undo and Redo step through all of them in
+  // the order they were made, from the text as from anywhere else.
   on_command(kCommandUndo, [this](uint32_t) { OnUndo(); });
   on_update(kCommandUndo, [this](plat::fw::CommandState& state) {
+    if (VOperationStack* stack = GetOperationStack()) return state.enable(stack->CanUndo());
     state.enable(control_->has_window() && control_->send(em::kCanUndo) != 0);
   });
-  on_command(kCommandRedo, [this](uint32_t) {
-    if (control_->has_window()) control_->send(em::kRedo);
-  });
+  on_command(kCommandRedo, [this](uint32_t) { OnRedo(); });
   on_update(kCommandRedo, [this](plat::fw::CommandState& state) {
+    if (VOperationStack* stack = GetOperationStack()) return state.enable(stack->CanRedo());
     state.enable(control_->has_window() && control_->send(em::kCanRedo) != 0);
   });
   on_command(kCommandCopy, [this](uint32_t) { OnCopy(); });

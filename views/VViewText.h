@@ -39,6 +39,7 @@ class VDlgProperties;
 class VHyperBase;
 class VHyperlinkRegister;
 class IReportDocument;
+class VOperationStack;
 class VWordExport;
 
 namespace plat::dlg {
@@ -153,7 +154,15 @@ class VViewText : public VOleView,
   void OnCut();
   void OnPaste();
   void OnDelete();
+  // Undo and Redo: the report's, whose edits the text's own steps are among; the text's own
+  // for a pane without a report.
   void OnUndo();
+  void OnRedo();
+  // One step of the text's own history, when it is the step Undo (Redo) of the text would take
+  // now: the text goes back (forward) and the links it loses leave the register, those it
+  // regains come back. False when the text's history has no such step (any more).
+  bool UndoTextStep(uint32_t number);
+  bool RedoTextStep(uint32_t number);
   // Delete or Backspace pressed in the control: the links the key removes leave the register.
   void OnDeletionKey(uint32_t key);
 
@@ -225,6 +234,12 @@ class VViewText : public VOleView,
   void ApplyBackground(plat::Color colour);
   IReportDocument* GetReport() const;
   VHyperlinkRegister* GetRegister() const;
+  VOperationStack* GetOperationStack() const;
+  // A new step of the text's history joins the report's edits.
+  void OnTextUndoStep(uint32_t number);
+  bool MoveThroughTextHistory(uint32_t number, bool redo);
+  // The ids the text's links carry.
+  std::set<uint32_t> LinksInText();
   // The file of a text object inside the report folder; empty without a report folder.
   std::string TextFilePath(VDataRTF& text);
 
@@ -244,6 +259,9 @@ class VViewText : public VOleView,
   std::vector<uint32_t> cut_links_;
   // Made on the first export and kept, so that later exports add to the same document.
   std::unique_ptr<VWordExport> word_export_;
+  // This view while it lives, for the report's edits that step through its text: they outlive
+  // the pane on the report's undo stack, and do nothing once it is gone.
+  std::shared_ptr<VViewText*> alive_;
   static bool caret_shown_default_;
   static const VDataRTF* exported_text_;
 };

@@ -3,10 +3,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <memory>
+#include <set>
 
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VDataSource.h"
+#include "datamodel/VOperation.h"
+#include "datamodel/VOperationStack.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
@@ -46,6 +51,26 @@ bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
+
+// A step of a text pane's own history, among the report's edits: Undo and Redo take it in the
+// text when it is the text's next step, and do nothing once the pane has gone or the text's
+// history no longer has it. The step was made before it joined the report, so its first
+// performing, which the stack does on a push, finds it on the undo side and does nothing.
+class VOperationTextStep : public VOperation {
+ public:
+  VOperationTextStep(std::shared_ptr<VViewText*> view, uint32_t number)
+      : view_(std::move(view)), number_(number) {}
+  void Redo() override {
+    if (*view_ != nullptr) (*view_)->RedoTextStep(number_);
+  }
+  void Undo() override {
+    if (*view_ != nullptr) (*view_)->UndoTextStep(number_);
+  }
+
+ private:
+  std::shared_ptr<VViewText*> view_;
+  uint32_t number_;
+};
 
 // The link ids of the register's text list.
 std::set<uint32_t> RegisteredIds(const VHyperlinkRegister& hyperlinks) {
@@ -259,31 +284,44 @@ void VViewText::OnDeletionKey(uint32_t key) {
 }
 
 void VViewText::OnUndo() {
-  if (!control_->has_window()) return;
-  control_->send(em::kUndo);
-  // The links the undone text brings back: inside the selection, else at the character after
-  // the caret, else the one before.
-  const CharRange selection = control_->GetSel();
-  std::set<uint32_t> back;
-  HyperlinkRangeMap found;
-  if (selection.max > selection.min) {
-    control_->CollectHyperlinkRanges(found, selection.min, selection.max, false);
+  if (VOperationStack* stack = GetOperationStack()) return stack->Undo();
+  if (control_->has_window()) MoveThroughTextHistory(control_->GetUndoNumber(false), false);
+}
+
+void VViewText::OnRedo() {
+  if (VOperationStack* stack = GetOperationStack()) return stack->Redo();
+  if (control_->has_window()) MoveThroughTextHistory(control_->GetUndoNumber(true), true);
+}
+
+bool VViewText::UndoTextStep(uint32_t number) { return MoveThroughTextHistory(number, false); }
+
+bool VViewText::RedoTextStep(uint32_t number) { return MoveThroughTextHistory(number, true); }
+
+void VViewText::OnTextUndoStep(uint32_t number) {
+  if (VOperationStack* stack = GetOperationStack()) {
+    stack->Push(std::make_unique<VOperationTextStep>(alive_, number));
   }
-  for (const auto& [id, range] : found) back.insert(id);
-  const int32_t length = control_->GetTextLength();
-  if (back.empty() && selection.min < length) {
-    if (uint32_t id = control_->GetHyperlinkIdAt({selection.min, selection.min + 1}); id != 0)
-      back.insert(id);
+}
+
+bool VViewText::MoveThroughTextHistory(uint32_t number, bool redo) {
+  // A step the text no longer has (its history was emptied when fields were brought up to date
+  // or another text was loaded) is not taken, nor one that is not next.
+  if (!control_->has_window() || number == 0 || control_->GetUndoNumber(redo) != number) {
+    return false;
   }
-  if (back.empty() && selection.min > 0) {
-    if (uint32_t id = control_->GetHyperlinkIdAt({selection.min - 1, selection.min}); id != 0)
-      back.insert(id);
-  }
-  control_->SetSel(selection.min, selection.max);
+  const std::set<uint32_t> before = LinksInText();
+  control_->send(redo ? em::kRedo : em::kUndo);
+  const std::set<uint32_t> after = LinksInText();
+  // The links whose characters went leave the register for the view's deleted links, from
+  // which the step back brings them again.
+  std::set<uint32_t> gone;
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                      std::inserter(gone, gone.end()));
+  if (!gone.empty()) RemoveHyperlinks(gone, false);
   VHyperlinkRegister* hyperlinks = GetRegister();
-  if (hyperlinks == nullptr) return;
+  if (hyperlinks == nullptr) return true;
   bool restored = false;
-  for (uint32_t id : back) {
+  for (uint32_t id : after) {
     auto link = deleted_links_.find(id);
     if (link == deleted_links_.end()) continue;
     if (link->second) hyperlinks->AddToText(std::move(link->second), false);
@@ -292,6 +330,13 @@ void VViewText::OnUndo() {
     restored = true;
   }
   if (restored) GetReport()->RefreshDataBarList();
+  return true;
+}
+
+std::set<uint32_t> VViewText::LinksInText() {
+  std::set<uint32_t> ids;
+  if (control_->has_window()) control_->CollectHyperlinkIds(ids);
+  return ids;
 }
 
 // ---------------------------------------------------------------- notifications

@@ -240,7 +240,7 @@ bool RichEdit::allowed(uint32_t message, WParam wparam, LParam lparam, int32_t s
 
 void RichEdit::remember_for_undo(bool typing) {
   if (typing && typing_ && !undo_.empty()) return;  // a run of typing is one step
-  undo_.push_back({doc_, anchor_, caret_});
+  undo_.push_back({doc_, anchor_, caret_, ++last_step_number_});
   if (undo_.size() > kUndoLevels) undo_.erase(undo_.begin());
   int64_t kept = 0;
   for (const UndoStep& step : undo_) kept += step.doc.length();
@@ -280,9 +280,10 @@ bool RichEdit::change(int32_t start, int32_t end, const RichDocument& with, bool
 
 void RichEdit::restore(std::vector<UndoStep>& from, std::vector<UndoStep>& to) {
   if (from.empty()) return;
-  to.push_back({doc_, anchor_, caret_});
   UndoStep step = std::move(from.back());
   from.pop_back();
+  // The step moves to the other side under its own number.
+  to.push_back({doc_, anchor_, caret_, step.number});
   doc_ = std::move(step.doc);
   anchor_ = doc_.clamp(step.anchor);
   caret_ = doc_.clamp(step.caret);
@@ -1111,6 +1112,10 @@ LResult RichEdit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return undo_.empty() ? 0 : 1;
     case em::kCanRedo:
       return redo_.empty() ? 0 : 1;
+    case em::kGetUndoNumber: {
+      const std::vector<UndoStep>& side = wparam == 0 ? undo_ : redo_;
+      return side.empty() ? 0 : static_cast<LResult>(side.back().number);
+    }
     case em::kUndo:
     case ui::msg::kUndo:
       if (undo_.empty()) return 0;

@@ -75,6 +75,7 @@ class RichEdit {
     RichDocument doc;
     int32_t anchor = 0;
     int32_t caret = 0;
+    uint32_t number = 0;  // of the change the step reverts (em::kGetUndoNumber)
   };
 
   ui::LResult on_message(uint32_t message, ui::WParam wparam, ui::LParam lparam);
@@ -128,6 +129,7 @@ class RichEdit {
   std::optional<CharStyle> pending_style_;  // set on an empty selection, used by the next typing
   std::vector<UndoStep> undo_;
   std::vector<UndoStep> redo_;
+  uint32_t last_step_number_ = 0;
   bool typing_ = false;
   bool has_focus_ = false;
   bool selecting_ = false;  // the left button is down

@@ -50,6 +50,12 @@ constexpr uint32_t kRedo = 0x0454;
 constexpr uint32_t kCanRedo = 0x0455;
 constexpr uint32_t kAutoUrlDetect = 0x045B;
 constexpr uint32_t kGetTextLengthEx = 0x045F;
+// Our own: the number of the change that Undo (wparam 0) or Redo (wparam 1) would revert or make
+// again, 0 when there is none. Each undoable change that starts a step of its own (a run of
+// typing is one) gets a number above every earlier one, and keeps it while it moves between
+// Undo and Redo; so a caller that lays its own edits beside the text's can tell a new step from
+// one undone or redone.
+constexpr uint32_t kGetUndoNumber = 0x04F0;
 }  // namespace em
 
 namespace en {  // notifications: kChange by kCommand, the rest by kNotify

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VTreeNode.h"
@@ -243,6 +245,74 @@ TEST_F(HtmlViewTest, APageShowsAndItsLinksGoOnlyWhereTheyMay) {
   EXPECT_EQ(view->GetPage()->title(), "Gait report");
   view->FollowLink("next.htm");
   EXPECT_EQ(view->GetPage()->title(), "Next");
+}
+
+// A page from elsewhere is kept in the report folder with the pictures and style sheets it
+// shows from its own folder tree, so that the reopened report (in either program) shows them;
+// nothing the page names outside its folder tree goes with it.
+TEST_F(HtmlViewTest, ASavedPageTakesItsLocalPicturesAndStyleSheetsIntoTheReport) {
+  const std::string pages = home().path() + "/pages";
+  fs::create_directories(pages + "/look/img");
+  fs::create_directories(pages + "/deco");
+  CopyPicture(pages + "/deco", "border.jpg");
+  CopyPicture(pages, "two-colours.jpg");
+  CopyPicture(pages + "/look/img", "back.jpg");
+  CopyPicture(home().path(), "outside.jpg");
+  WriteFile(home().path() + "/secret.css", "p { color: red }");
+  WriteFile(pages + "/look/page.css",
+            "body { background: url('img/back.jpg') }\n@import url(../../secret.css);\n"
+            "div { background: url(\"/etc/hostname\") }");
+  fs::create_symlink(home().path() + "/outside.jpg", pages + "/leads-out.jpg");
+  WriteFile(pages + "/page.html",
+            "<html><head><title>Gait</title><link rel='stylesheet' href='look/page.css'>"
+            "<style>p { background: url(two-colours.jpg#x) }</style></head><body>"
+            "<img src=\"two-colours.jpg\"><img src='../outside.jpg'><img src='/etc/hostname'>"
+            "<img src='file:///etc/passwd'><img src='https://example.invalid/x.jpg'>"
+            "<img SRC=leads-out.jpg><img src='deco/border.jpg'><a href='../secret.css'>secret</a>"
+            "</body></html>");
+
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->GetReportFolder();
+  // A link already in the report folder where the picture goes: the picture replaces the link
+  // and what the link leads to stays as it was.
+  WriteFile(home().path() + "/victim.jpg", "untouched");
+  fs::create_symlink(home().path() + "/victim.jpg", folder + "/two-colours.jpg");
+  // A folder of the report that is a link takes nothing.
+  fs::create_directories(home().path() + "/elsewhere");
+  fs::create_directory_symlink(home().path() + "/elsewhere", folder + "/deco");
+  VHtmlView* view = ImportAndShow(*report, pages + "/page.html");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(report->do_file_save());
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/page.html")));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/two-colours.jpg")));
+  EXPECT_EQ(ReadFile(home().path() + "/victim.jpg"), "untouched");
+  EXPECT_TRUE(fs::is_regular_file(folder + "/look/page.css"));
+  EXPECT_TRUE(fs::is_regular_file(folder + "/look/img/back.jpg"));
+  for (const char* kept_out :
+       {"secret.css", "outside.jpg", "leads-out.jpg", "hostname", "passwd", "x.jpg", "etc"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/" + kept_out))) << kept_out;
+  }
+  EXPECT_FALSE(fs::exists(home().path() + "/reports/secret.css"));
+  EXPECT_TRUE(fs::is_empty(home().path() + "/elsewhere"));
+
+  // The pages' own folder is gone: the reopened report shows the copy with its picture.
+  fs::remove_all(pages);
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = FindPane(*report);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetPage(), nullptr);
+  EXPECT_EQ(view->GetPage()->title(), "Gait");
+  const std::vector<std::string> shown = view->GetPage()->loaded_images();
+  EXPECT_NE(std::find_if(shown.begin(), shown.end(),
+                         [](const std::string& path) {
+                           return path.find("two-colours.jpg") != std::string::npos;
+                         }),
+            shown.end());
 }
 
 TEST_F(HtmlViewTest, APageNamingAFolderPipeOrDeviceShowsWithoutThem) {

@@ -245,6 +245,34 @@ TEST_F(RichEditTest, TypingTakesTheInsertionFormatAndUndoRedoes) {
   EXPECT_EQ(text(), "abcd");
 }
 
+// The numbers by which a caller tells a new step from one that moved between Undo and Redo.
+TEST_F(RichEditTest, EachUndoStepKeepsItsNumberBetweenUndoAndRedo) {
+  set_text("ab");
+  EXPECT_EQ(send(em::kGetUndoNumber, 0, 0), 0);
+  select(2, 2);
+  type("cd");
+  const auto typed = send(em::kGetUndoNumber, 0, 0);
+  EXPECT_GT(typed, 0);
+  type("e");  // the same run of typing: the same step
+  EXPECT_EQ(send(em::kGetUndoNumber, 0, 0), typed);
+  send(em::kReplaceSel, 1, reinterpret_cast<LParam>("[1,2]"));
+  const auto inserted = send(em::kGetUndoNumber, 0, 0);
+  EXPECT_GT(inserted, typed);
+  send(em::kReplaceSel, 0, reinterpret_cast<LParam>("!"));  // not undoable: no step
+  EXPECT_EQ(send(em::kGetUndoNumber, 0, 0), inserted);
+
+  send(em::kUndo, 0, 0);
+  EXPECT_EQ(send(em::kGetUndoNumber, 0, 0), typed);
+  EXPECT_EQ(send(em::kGetUndoNumber, 1, 0), inserted);
+  send(em::kRedo, 0, 0);
+  EXPECT_EQ(send(em::kGetUndoNumber, 0, 0), inserted);
+  EXPECT_EQ(send(em::kGetUndoNumber, 1, 0), 0);
+  send(em::kEmptyUndoBuffer, 0, 0);
+  EXPECT_EQ(send(em::kGetUndoNumber, 0, 0), 0);
+  type("f");
+  EXPECT_GT(send(em::kGetUndoNumber, 0, 0), inserted);
+}
+
 TEST_F(RichEditTest, ParagraphFormatActsOnTheSelectedParagraphs) {
   set_text("first\nsecond\nthird");
   ParaFormat2 f;

@@ -1,0 +1,238 @@
+// Undo and Redo of a report in the running authoring program: what a command does to the text
+// (the data bar's Display All) and to the events (Add Event in the time bar) are steps of one
+// history with the person's typing, taken back in the order they were made, whichever way Undo
+// is chosen (Edit > Undo from the menu bar or Ctrl+Z) and wherever the keyboard is.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "databar/VTreeDialogbar.h"
+#include "databar/tests/DataBarFixture.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRef.h"
+#include "datamodel/VTreeNode.h"
+#include "drawing/VVisualBar.h"
+#include "graphview/VViewTimebar.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/testkit/ScriptedProvider.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VDlgDirectory.h"
+#include "shell/VMainFrame.h"
+#include "shell/VTimeDialogBar.h"
+#include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
+#include "views/VVisualiseData.h"
+
+namespace databar::test {
+namespace {
+
+namespace ui = plat::ui;
+
+constexpr uint32_t kUndo = 57643;
+constexpr uint32_t kRedo = 57644;
+
+class ReportUndoTest : public DataBarFixture {
+ protected:
+  void SetUp() override {
+    DataBarFixture::SetUp();
+    StartAuthoring();
+    // File > New: the report's folder is named in the folder dialog and made; its frame opens
+    // with the text pane.
+    VPreferences::Instance().report_root_directory = home().path() + "/reports";
+    prompts()
+        .expect_dialog(VDlgDirectory::kTemplateId)
+        .drive([](plat::dlg::DialogDriver& dialog) {
+          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Walk"));
+        })
+        .answer(plat::dlg::kIdOk);
+    prompts()
+        .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+        .answer(plat::prompt::kAnswerYes);
+    Command(plat::fw::cmd::kFileNew);
+    ASSERT_NE(ActiveReport(), nullptr);
+    trial_ = ImportSample();
+    ASSERT_NE(trial_, nullptr);
+    Pump();
+    marker_ = FindSeries(trial_, "RFT1");
+    ASSERT_NE(marker_, nullptr);
+    for (plat::fw::View* view : ActiveReport()->views()) {
+      if (auto* found = dynamic_cast<VViewText*>(view)) text_ = found;
+    }
+    ASSERT_NE(text_, nullptr);
+    ShowUpwards(Control());
+  }
+
+  plat::Handle Control() { return text_->GetRichEditCtrl2()->handle(); }
+  std::string Text() { return ui::window_text(Control()); }
+  size_t TextFields() {
+    std::map<uint32_t, std::string> fields;
+    ActiveReport()->GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+    return fields.size();
+  }
+
+  // What is waiting runs as the program's loop runs it: keys through the program's own key
+  // handling first, then idle time.
+  void Pump() {
+    ui::Message m;
+    while (ui::peek_message(m, plat::kNullHandle, 0, 0, ui::kPmRemove)) {
+      if (app_->pre_translate_message(m)) continue;
+      ui::translate_message(m);
+      ui::dispatch_message(m);
+    }
+    for (int32_t count = 0; app_->on_idle(count); ++count) {
+    }
+    ui::pump_pending();
+  }
+  // Typed in the text pane, which has the keyboard.
+  void Type(const std::string& chars) {
+    ui::set_focus(Control());
+    for (char c : chars) ui::inject_char(static_cast<unsigned char>(c));
+    Pump();
+  }
+  void ControlKey(uint32_t key) {
+    ui::inject_key_down(ui::vk::kControl);
+    ui::inject_key_down(key);
+    ui::inject_key_up(key);
+    ui::inject_key_up(ui::vk::kControl);
+    Pump();
+  }
+  // Edit > the command from the menu bar (Alt+E): the menu drops and the person picks the item,
+  // which must be enabled to be picked.
+  void EditMenu(uint32_t command) {
+    prompts().expect_popup_menu().with_item(command).choose(command);
+    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kSysChar, 'e', 0);
+    Pump();
+  }
+  // Display All on the marker from its menu in the data bar's value list.
+  void DisplayAll() {
+    SelectRows({marker_});
+    prompts()
+        .expect_popup_menu()
+        .with_item(VVisualiseDataText::kDisplayValue)
+        .choose(VVisualiseDataText::kDisplayValue);
+    const plat::Handle list = ui::focus_window();
+    ui::send_message(list, ui::msg::kContextMenu, list, 0);
+    Pump();
+  }
+  // A context of the trial in the time bar's upper event bar; Add Event > Foot Contact from
+  // that bar's menu names a new event at the current time.
+  VEventContext* ShowContext() {
+    VTreeNode* events = trial_->FindNodeOfType(27);
+    if (events == nullptr) {
+      VRef<VTreeNode> made = MakeRef<VTreeNode>();
+      made->SetElementType(27);
+      made->SetName("Events");
+      trial_->AddChild(made.get(), true);
+      events = made.get();
+    }
+    VRef<VEventContext> context = MakeRef<VEventContext>("Walk");
+    context->SetElementType(28);
+    events->AddChild(context.get(), true);
+    VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
+    bar->SetEventBarVisible(true, context.get());
+    ShowUpwards(bar->GetTimebarView()->handle());
+    Pump();
+    return context.get();
+  }
+  void AddEvent(const std::string& name) {
+    VViewTimebar* view = app_->GetMainFrame()->GetTimeDialogBar()->GetTimebarView();
+    const plat::Rect bar = view->GetUpperBar()->GetRect();
+    const ui::LParam at =
+        ui::make_lparam(bar.left + bar.width() * 3 / 4, bar.top + bar.height() / 2);
+    prompts()
+        .expect_popup_menu()
+        .with_item(VVisualBar::kCommandAddFootContact)
+        .choose(VVisualBar::kCommandAddFootContact);
+    prompts()
+        .expect_dialog(resources::ids::kDialogEnterText)
+        .with_caption("Enter Event Name")
+        .set_field(std::to_string(resources::ids::kEnterTextEditControl), name)
+        .answer(plat::prompt::kDialogOk);
+    ui::send_message(view->handle(), ui::msg::kRButtonDown, 0, at);
+    ui::send_message(view->handle(), ui::msg::kRButtonUp, 0, at);
+    Pump();
+  }
+  static bool HasEvent(VEventContext& context, const std::string& name) {
+    return context.FindData(name, false, false) != nullptr;
+  }
+
+  VTreeNode* trial_ = nullptr;
+  VDataTimeSeries* marker_ = nullptr;
+  VViewText* text_ = nullptr;
+};
+
+TEST_F(ReportUndoTest, UndoTakesBackDisplayAllAndLeavesTheTypedText) {
+  Type("Gait");
+  const size_t fields = TextFields();
+  DisplayAll();
+  const std::string with_samples = Text();
+  ASSERT_GT(with_samples.size(), 100u) << with_samples;
+  ASSERT_EQ(TextFields(), fields + 1);
+
+  // The data bar still has the keyboard: Edit > Undo takes the samples out, field and all.
+  EditMenu(kUndo);
+  EXPECT_EQ(Text(), "Gait");
+  EXPECT_EQ(TextFields(), fields);
+  // Ctrl+Y brings them back.
+  ControlKey('Y');
+  EXPECT_EQ(Text(), with_samples);
+  EXPECT_EQ(TextFields(), fields + 1);
+
+  // From the text pane, Ctrl+Z takes them out again, and the next one the typing.
+  ui::set_focus(Control());
+  ControlKey('Z');
+  EXPECT_EQ(Text(), "Gait");
+  ControlKey('Z');
+  EXPECT_EQ(Text(), "");
+}
+
+TEST_F(ReportUndoTest, EditUndoTakesBackTypingAndEventsInTheOrderTheyWereMade) {
+  VEventContext* context = ShowContext();
+  Type("Left");
+  AddEvent("HS1");
+  ASSERT_TRUE(HasEvent(*context, "HS1"));
+  // The text pane has the keyboard again, and the person types on.
+  Type(" heel");
+  ASSERT_EQ(Text(), "Left heel");
+
+  EditMenu(kUndo);
+  EXPECT_EQ(Text(), "Left");
+  EXPECT_TRUE(HasEvent(*context, "HS1"));
+  EditMenu(kUndo);
+  EXPECT_FALSE(HasEvent(*context, "HS1")) << "Undo left the event in place";
+  EXPECT_EQ(Text(), "Left");
+  ControlKey('Z');
+  EXPECT_EQ(Text(), "");
+
+  EditMenu(kRedo);
+  EXPECT_EQ(Text(), "Left");
+  EXPECT_FALSE(HasEvent(*context, "HS1"));
+  EditMenu(kRedo);
+  EXPECT_TRUE(HasEvent(*context, "HS1"));
+  EXPECT_EQ(Text(), "Left");
+
+  // A new edit after an Undo drops what could have been redone, the text's and the events'.
+  EditMenu(kUndo);
+  EXPECT_FALSE(HasEvent(*context, "HS1"));
+  Type("!");
+  EXPECT_FALSE(app_->GetMainFrame()->query_state(kRedo).enabled());
+}
+
+}  // namespace
+}  // namespace databar::test
