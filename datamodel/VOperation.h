@@ -23,6 +23,11 @@ class VOperation {
   // Whether the edit was made: one the person cancelled on its first run (a name not given) was
   // not, and the undo stack keeps no step for it.
   virtual bool WasMade() const { return true; }
+  // Whether Undo (Redo) would take the edit back (make it again) now: an edit of something that
+  // has since been replaced as a whole (a text whose history was emptied) would change nothing,
+  // and the undo stack passes over it and lets it go.
+  virtual bool CanUndoNow() const { return true; }
+  virtual bool CanRedoNow() const { return true; }
   // Whether the operation works on the element, so that the undo stack can drop it when the
   // element goes; no operation of the base refers to anything.
   virtual bool RefersTo(const VDataBarElement* element) const;

@@ -1,5 +1,9 @@
 #include "datamodel/VOperationStack.h"
 
+#include <iterator>
+#include <optional>
+#include <string>
+
 #include "datamodel/VOperation.h"
 
 VOperationStack::~VOperationStack() { Clear(); }
@@ -23,25 +27,54 @@ int32_t VOperationStack::Push(std::unique_ptr<VOperation> operation) {
   return result;
 }
 
+std::optional<size_t> VOperationStack::NextToUndo() const {
+  for (size_t position = index_; position > 0; --position) {
+    if (At(position - 1).CanUndoNow()) return position - 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> VOperationStack::NextToRedo() const {
+  for (size_t position = index_; position < operations_.size(); ++position) {
+    if (At(position).CanRedoNow()) return position;
+  }
+  return std::nullopt;
+}
+
+void VOperationStack::Erase(size_t position) {
+  operations_.erase(std::next(operations_.begin(), static_cast<std::ptrdiff_t>(position)));
+  if (index_ > position) --index_;
+}
+
+bool VOperationStack::CanUndo() const { return NextToUndo().has_value(); }
+
+bool VOperationStack::CanRedo() const { return NextToRedo().has_value(); }
+
 void VOperationStack::Undo() {
-  if (!CanUndo()) return;
+  const std::optional<size_t> next = NextToUndo();
+  if (!next) return;
+  // The edits above it that can no longer be taken back go.
+  while (index_ > *next + 1) Erase(index_ - 1);
   --index_;
   At(index_).Undo();
 }
 
 void VOperationStack::Redo() {
-  if (!CanRedo()) return;
+  const std::optional<size_t> next = NextToRedo();
+  if (!next) return;
+  // The edits before it that can no longer be made again go.
+  for (size_t gone = *next - index_; gone > 0; --gone) Erase(index_);
   At(index_++).Redo();
 }
 
 std::string VOperationStack::GetUndoText() const {
-  if (!CanUndo()) return {};
-  return At(index_ - 1).GetDescription();
+  const std::optional<size_t> next = NextToUndo();
+  return next ? At(*next).GetDescription() : std::string();
 }
 
 std::string VOperationStack::GetRedoText() const {
-  if (!CanRedo()) return {};
-  return At(index_).GetDescription();
+  const std::optional<size_t> next = NextToRedo();
+  return next ? At(*next).GetDescription() : std::string();
 }
 
 void VOperationStack::RemoveOperations(const VDataBarElement* element) {

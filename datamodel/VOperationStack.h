@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 class VDataBarElement;
@@ -26,12 +27,14 @@ class VOperationStack {
   // Performs the operation; when the edit was made, drops what could have been redone, drops the
   // oldest edit when the stack is full, and keeps it. The result is what performing it reported.
   int32_t Push(std::unique_ptr<VOperation> operation);
-  // Reverts the last performed edit; nothing when none is.
+  // Reverts the last performed edit; nothing when none is. Edits that could no longer be taken
+  // back (VOperation::CanUndoNow) are passed over and dropped.
   void Undo();
-  // Performs the first undone edit again; nothing when none is.
+  // Performs the first undone edit again; nothing when none is. Edits that could no longer be
+  // made again are passed over and dropped.
   void Redo();
-  bool CanUndo() const { return index_ > 0; }
-  bool CanRedo() const { return index_ < operations_.size(); }
+  bool CanUndo() const;
+  bool CanRedo() const;
   // The description of the edit Undo would revert (Redo would perform); empty when none.
   std::string GetUndoText() const;
   std::string GetRedoText() const;
@@ -46,6 +49,10 @@ class VOperationStack {
  private:
   // The edit at a position counted from 0 (at most 100 of them, so walking is cheap).
   VOperation& At(size_t position) const;
+  // The position of the edit Undo (Redo) would take, when there is one.
+  std::optional<size_t> NextToUndo() const;
+  std::optional<size_t> NextToRedo() const;
+  void Erase(size_t position);
 
   // The edits, oldest first; the first index_ of them are performed, the last performed one is
   // the current position, the rest are the redo tail.

@@ -955,7 +955,8 @@ void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest& request) {
     if (index >= cells.size()) continue;
     const std::string& text = cells[index];
     if (text.empty() || text == " ") continue;
-    dc.set_text_color(header ? m_textColour : text_colour);
+    // A data cell keeps the control's text colour unless its row is filled behind it.
+    dc.set_text_color(header || !fill ? m_textColour : text_colour);
     if (header) {
       if (text == "NOINFO") continue;
       Rect r{cell.left + 2, cell.top + 1, cell.right, cell.bottom};

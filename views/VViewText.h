@@ -162,6 +162,8 @@ class VViewText : public VOleView,
   // now: the text goes back (forward) and the links it loses leave the register, those it
   // regains come back. False when the text's history has no such step (any more).
   bool UndoTextStep(uint32_t number);
+  // Whether the step is the one Undo (Redo) of the text would take now.
+  bool IsNextTextStep(uint32_t number, bool redo);
   bool RedoTextStep(uint32_t number);
   // Delete or Backspace pressed in the control: the links the key removes leave the register.
   void OnDeletionKey(uint32_t key);

@@ -66,6 +66,12 @@ class VOperationTextStep : public VOperation {
   void Undo() override {
     if (*view_ != nullptr) (*view_)->UndoTextStep(number_);
   }
+  bool CanUndoNow() const override {
+    return *view_ != nullptr && (*view_)->IsNextTextStep(number_, false);
+  }
+  bool CanRedoNow() const override {
+    return *view_ != nullptr && (*view_)->IsNextTextStep(number_, true);
+  }
 
  private:
   std::shared_ptr<VViewText*> view_;
@@ -293,6 +299,10 @@ void VViewText::OnRedo() {
   if (control_->has_window()) MoveThroughTextHistory(control_->GetUndoNumber(true), true);
 }
 
+bool VViewText::IsNextTextStep(uint32_t number, bool redo) {
+  return control_->has_window() && number != 0 && control_->GetUndoNumber(redo) == number;
+}
+
 bool VViewText::UndoTextStep(uint32_t number) { return MoveThroughTextHistory(number, false); }
 
 bool VViewText::RedoTextStep(uint32_t number) { return MoveThroughTextHistory(number, true); }
@@ -306,7 +316,7 @@ void VViewText::OnTextUndoStep(uint32_t number) {
 bool VViewText::MoveThroughTextHistory(uint32_t number, bool redo) {
   // A step the text no longer has (its history was emptied when fields were brought up to date
   // or another text was loaded) is not taken, nor one that is not next.
-  if (!control_->has_window() || number == 0 || control_->GetUndoNumber(redo) != number) {
+  if (!IsNextTextStep(number, redo)) {
     return false;
   }
   const std::set<uint32_t> before = LinksInText();

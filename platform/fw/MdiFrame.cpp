@@ -1,6 +1,7 @@
 #include "platform/fw/MdiFrame.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/fw/ControlBar.h"
 #include "platform/fw/Document.h"
@@ -8,7 +9,10 @@
 #include "platform/fw/View.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
 
 namespace plat::fw {
 
@@ -149,6 +153,22 @@ Document* MdiFrame::active_document() const {
 }
 
 bool MdiFrame::on_cmd_msg(uint32_t id, int32_t code, CommandState* state) {
+  if (id >= kFirstChildCommand && id < kFirstChildCommand + kListedChildren) {
+    const size_t index = id - kFirstChildCommand;
+    MdiChild* child = index < children_.size() ? children_[index].get() : nullptr;
+    if (code == kCodeUpdate) {
+      if (state != nullptr) {
+        state->enable(child != nullptr);
+        state->set_check(child != nullptr && child == active_ ? 1 : 0);
+      }
+      return true;
+    }
+    if (code == kCodeCommand && child != nullptr) {
+      activate_child(child);
+      if (child->has_window()) ui::set_focus(child->handle());
+    }
+    return code == kCodeCommand || code == kCodeProbe;
+  }
   // The active child (its view, its document, the child itself) comes first.
   if (active_ != nullptr && active_->on_cmd_msg(id, code, state)) return true;
   return FrameWnd::on_cmd_msg(id, code, state);
@@ -182,7 +202,42 @@ bool MdiFrame::translate_accelerator(const ui::Message& m) {
   return FrameWnd::translate_accelerator(m);
 }
 
+void MdiFrame::list_children(menu::Menu& popup) {
+  if (popup.position_of(kCommandCascade) < 0 && popup.position_of(kCommandTile) < 0 &&
+      popup.position_of(kCommandArrange) < 0)
+    return;
+  // The list of the last opening goes, with the separator before it.
+  bool removed = false;
+  for (int at = popup.count() - 1; at >= 0; --at) {
+    const uint32_t id = popup.item_id(at);
+    if (id < kFirstChildCommand || id >= kFirstChildCommand + kListedChildren) continue;
+    popup.remove(static_cast<uint32_t>(at), menu::kByPosition);
+    removed = true;
+  }
+  const int last = popup.count() - 1;
+  if (removed && last >= 0 && popup.item_at(last)->is_separator())
+    popup.remove(static_cast<uint32_t>(last), menu::kByPosition);
+  if (children_.empty()) return;
+  popup.append(menu::kSeparator);
+  for (size_t i = 0; i < children_.size() && i < static_cast<size_t>(kListedChildren); ++i) {
+    const MdiChild& child = *children_[i];
+    Document* document = child.active_document();
+    std::string title = document != nullptr ? document->title() : std::string();
+    if (title.empty() && child.has_window()) title = ui::window_text(child.handle());
+    // "&" in a title is shown, not taken as the item's mark.
+    std::string shown = "&" + std::to_string(i + 1) + " ";
+    for (char c : title) {
+      if (c == '&') shown += '&';
+      shown += c;
+    }
+    popup.append(menu::kString | (&child == active_ ? menu::kChecked : 0),
+                 kFirstChildCommand + static_cast<uint32_t>(i), shown);
+  }
+}
+
 ui::LResult MdiFrame::window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) {
+  if (message == ui::msg::kInitMenuPopup && wparam != 0)
+    list_children(*reinterpret_cast<menu::Menu*>(wparam));
   return FrameWnd::window_proc(message, wparam, lparam);
 }
 

@@ -4,7 +4,8 @@
 // document is the frame's, and its title goes into the frame's caption ("Program - Report").
 // A maximised child fills the client, later children open maximised while one is, and the menu
 // bar gains the child's extra item at its front. The menu bar follows the active child's
-// template.
+// template. The window menu (the menu bar's pop-up that holds the arrange commands) lists the
+// open children at its end, numbered, the active one checked; choosing one activates it.
 
 #include <memory>
 #include <vector>
@@ -50,11 +51,20 @@ class MdiFrame : public FrameWnd {
   // The active child's table first, then the frame's own.
   bool translate_accelerator(const ui::Message& m) override;
 
+  // The commands of the window menu's list of children: the first child's, then one each.
+  static constexpr uint32_t kFirstChildCommand = 0xFF00;
+  static constexpr int kListedChildren = 9;
+  static constexpr uint32_t kCommandCascade = 57650;
+  static constexpr uint32_t kCommandTile = 57651;
+  static constexpr uint32_t kCommandArrange = 57649;
+
  protected:
   ui::LResult window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) override;
 
  private:
   void update_menu_bar();
+  // Puts the list of children at the end of the pop-up when it is the window menu.
+  void list_children(menu::Menu& popup);
 
   Wnd client_;
   uint32_t default_menu_id_ = 0;

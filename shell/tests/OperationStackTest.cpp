@@ -31,6 +31,10 @@ class LoggedOperation : public VOperation {
   bool RefersTo(const VDataBarElement* element) const override {
     return target_ && element == target_;
   }
+  bool CanUndoNow() const override { return !stale; }
+  bool CanRedoNow() const override { return !stale; }
+  // What the edit changed has been replaced as a whole: it can neither be taken back nor redone.
+  bool stale = false;
 
  private:
   std::string name_;
@@ -41,8 +45,11 @@ class LoggedOperation : public VOperation {
 class StackTest : public ::testing::Test {
  protected:
   int32_t Push(const std::string& name, const VDataBarElement* target = nullptr) {
-    return stack_.Push(std::make_unique<LoggedOperation>(name, log_, target));
+    auto operation = std::make_unique<LoggedOperation>(name, log_, target);
+    last_ = operation.get();
+    return stack_.Push(std::move(operation));
   }
+  LoggedOperation* last_ = nullptr;
   std::vector<std::string> log_;
   VOperationStack stack_;
 };
@@ -75,6 +82,36 @@ TEST_F(StackTest, PushAfterUndoDropsWhatCouldHaveBeenRedone) {
   EXPECT_FALSE(stack_.CanRedo());
   stack_.Undo();
   EXPECT_EQ(stack_.GetUndoText(), "a");
+}
+
+// Edits that can no longer act are passed over: Undo and Redo take the next edit that can,
+// and say there is none when no edit can.
+TEST_F(StackTest, EditsThatCanNoLongerActArePassedOverAndDropped) {
+  Push("a");
+  Push("b");
+  LoggedOperation* b = last_;
+  Push("c");
+  LoggedOperation* c = last_;
+  c->stale = true;
+  b->stale = true;
+  EXPECT_TRUE(stack_.CanUndo());
+  EXPECT_EQ(stack_.GetUndoText(), "a");
+  stack_.Undo();
+  EXPECT_EQ(stack_.GetCount(), 1u) << "the two that could not act went";
+  EXPECT_FALSE(stack_.CanUndo());
+  EXPECT_EQ(stack_.GetRedoText(), "a");
+
+  Push("d");
+  Push("e");
+  stack_.Undo();
+  stack_.Undo();
+  last_->stale = true;  // "e" can no longer be made again
+  EXPECT_EQ(stack_.GetRedoText(), "d");
+  stack_.Redo();
+  stack_.Redo();
+  EXPECT_FALSE(stack_.CanRedo());
+  EXPECT_EQ(log_, (std::vector<std::string>{"do a", "do b", "do c", "undo a", "do d", "do e",
+                                            "undo e", "undo d", "do d"}));
 }
 
 TEST_F(StackTest, TheHundredAndFirstPushDropsTheOldest) {

@@ -9,11 +9,13 @@
 
 #include "platform/ctl/ComboBox.h"
 #include "platform/ctl/ControlMessages.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/store/IniFile.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "tessark/tests/ControlFixture.h"
 
@@ -166,6 +168,20 @@ TEST_F(ValueEditor, AValuePickedInTheListOfTheCellIsWritten) {
   EXPECT_EQ(ctrl().GetValueEditor(), plat::kNullHandle);
   EXPECT_EQ(ctrl().BuildColumnText(ctrl().NodeOfItem(walk1_)), "Orthosis");
   EXPECT_EQ(plat::ui::focus_window(), ctrl().GetWindow()) << "the keys go back to the tree";
+  // The selected row's cell shows the value: its letters are drawn dark on the cell's white.
+  plat::ui::update_window(ctrl().GetWindow());
+  const auto surface = plat::ui::window_surface(ctrl().GetWindow());
+  ASSERT_NE(surface, nullptr);
+  const plat::Rect cell{db().GetColumnWidth(0) + 1, row.top + 1,
+                        db().GetColumnWidth(0) + db().GetColumnWidth(1) - 1, row.bottom - 1};
+  int32_t dark = 0;
+  for (int32_t y = cell.top; y < cell.bottom; ++y) {
+    for (int32_t x = cell.left; x < cell.right; ++x) {
+      const plat::Color pixel = surface->pixel(x, y);
+      if (plat::red_of(pixel) + plat::green_of(pixel) + plat::blue_of(pixel) < 300) ++dark;
+    }
+  }
+  EXPECT_GT(dark, 10) << "the value written is to be seen on the selected row";
 }
 
 // Keys reaching the tree while the editor is open: Up and Down move the choice (not above the

@@ -2,11 +2,15 @@
 // save-changes question, views made by class name with their initial update.
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/fw/tests/FwTest.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Requests.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -66,6 +70,53 @@ TEST_F(FwDocumentTest, TwoDocumentsGetTwoChildFramesAndTheActiveOneNamesTheMainF
   EXPECT_EQ(main().active_child(), nullptr);
   EXPECT_EQ(ui::window_text(main().handle()), "Korvath");
   EXPECT_TRUE(reports().documents().empty());
+}
+
+// The window menu lists the open documents' frames at its end, the active one checked, each
+// time it opens; choosing one brings it forward. A menu without the arrange commands is left
+// as it is.
+TEST_F(FwDocumentTest, TheWindowMenuListsTheOpenFramesAndBringsOneForward) {
+  start_app();
+  Document* first = app_->open_document_file(home().path() + "/walk.vrf");
+  Document* second = app_->open_document_file(home().path() + "/a&b.vrf");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  menu::Menu window;
+  window.append(menu::kString, MdiFrame::kCommandCascade, "&Cascade");
+  window.append(menu::kString, 32775, "Move...");
+  menu::Menu other;
+  other.append(menu::kString, 32775, "Move...");
+  auto open = [&](menu::Menu& popup) {
+    ui::send_message(main().handle(), ui::msg::kInitMenuPopup, reinterpret_cast<ui::WParam>(&popup),
+                     0);
+  };
+  auto items = [](const menu::Menu& popup) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < popup.count(); ++i) {
+      const menu::MenuItem* item = popup.item_at(i);
+      texts.push_back(item->is_separator() ? "-" : item->text);
+      if ((popup.state(static_cast<uint32_t>(i), menu::kByPosition) & menu::kChecked) != 0)
+        texts.back() += " (checked)";
+    }
+    return texts;
+  };
+  for (int twice = 0; twice < 2; ++twice) {
+    open(window);
+    EXPECT_EQ(items(window), (std::vector<std::string>{"&Cascade", "Move...", "-", "&1 walk.vrf",
+                                                       "&2 a&&b.vrf (checked)"}));
+  }
+  open(other);
+  EXPECT_EQ(other.count(), 1);
+
+  menu_command(main().handle(), MdiFrame::kFirstChildCommand);
+  EXPECT_EQ(main().active_document(), first);
+  open(window);
+  EXPECT_EQ(items(window).back(), "&2 a&&b.vrf");
+
+  first->on_close_document();
+  second->on_close_document();
+  open(window);
+  EXPECT_EQ(items(window), (std::vector<std::string>{"&Cascade", "Move..."}));
 }
 
 TEST_F(FwDocumentTest, ClosingAModifiedDocumentAsksAndCancelKeepsItOpen) {
