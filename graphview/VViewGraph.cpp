@@ -64,14 +64,6 @@ constexpr int32_t kPropertyCurrentGraph = 27;
 constexpr const char* kGridCacheName = "GridCache";
 constexpr const char* kAxesCacheName = "AxesCache";
 
-// Anchors every side of the area to the same side of the target.
-void AttachAround(VVisualArea& area, VVisualArea* target) {
-  area.AttachToSibling(VVisualArea::kSideTop, target, VVisualArea::kSideTop);
-  area.AttachToSibling(VVisualArea::kSideBottom, target, VVisualArea::kSideBottom);
-  area.AttachToSibling(VVisualArea::kSideLeft, target, VVisualArea::kSideLeft);
-  area.AttachToSibling(VVisualArea::kSideRight, target, VVisualArea::kSideRight);
-}
-
 VValdrinTimeManager* ClockOf(plat::fw::Document* document) {
   auto* report = dynamic_cast<IReportDocument*>(document);
   return report ? report->GetTimeManager() : nullptr;

@@ -99,7 +99,9 @@ std::vector<Content::Paragraph> plain_paragraphs(const std::string& text) {
   while (true) {
     size_t end = text.find_first_of("\r\n", start);
     Content::Paragraph paragraph;
-    paragraph.runs.push_back({text.substr(start, end == std::string::npos ? end : end - start)});
+    plat::office::Run run;
+    run.text = text.substr(start, end == std::string::npos ? end : end - start);
+    paragraph.runs.push_back(std::move(run));
     paragraphs.push_back(std::move(paragraph));
     if (end == std::string::npos) break;
     start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);

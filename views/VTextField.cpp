@@ -100,8 +100,11 @@ void VTextField::CopyValueForExport() {
   std::string value = GetValueText(false);
   std::vector<uint8_t> memory(value.begin(), value.end());
   memory.push_back(0);
-  document->GetExportPictures().push_back(
-      {IReportDocument::kExportTextValue, IReportDocument::kClipboardText, std::move(memory)});
+  IReportDocument::SExportPicture picture;
+  picture.kind = IReportDocument::kExportTextValue;
+  picture.format = IReportDocument::kClipboardText;
+  picture.data = std::move(memory);
+  document->GetExportPictures().push_back(std::move(picture));
 }
 
 void VTextField::EditOptions(bool&, bool&, bool&) {

@@ -761,6 +761,8 @@ VHyperlink* VViewText::CreateHyperlink() {
 void VViewText::CopyForExport(VHyperlink*) {
   IReportDocument* report = GetReport();
   if (report == nullptr || ui::clipboard_formats().empty()) return;
-  report->GetExportPictures().push_back(
-      {IReportDocument::kExportTextPane, IReportDocument::kClipboardText, {}});
+  IReportDocument::SExportPicture picture;
+  picture.kind = IReportDocument::kExportTextPane;
+  picture.format = IReportDocument::kClipboardText;
+  report->GetExportPictures().push_back(std::move(picture));
 }
