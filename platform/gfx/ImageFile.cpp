@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
+#include "platform/files/FileSystem.h"
 #include "platform/files/WholeFile.h"
 #include "platform/gfx/ImageLimits.h"
 
@@ -555,22 +554,10 @@ bool write_png(const Bitmap& bitmap, const std::string& path, ImageError* error)
   set(error, ImageError::None);
   auto bytes = encode_png(bitmap);
   if (bytes.empty()) return set(error, ImageError::CannotWrite), false;
-  std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      return set(error, ImageError::CannotWrite), false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return set(error, ImageError::CannotWrite), false;
-  }
+  // Written new and renamed into place: a link or a file already at the name, or at a name of
+  // its own beside it, is never written through.
+  const std::string_view written(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!files::replace_file(path, written)) return set(error, ImageError::CannotWrite), false;
   return true;
 }
 

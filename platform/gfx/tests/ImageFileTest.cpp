@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
@@ -330,6 +331,17 @@ TEST_F(ImageFileTest, PngRoundTripsAndReplacesFilesWhole) {
   ASSERT_TRUE(alpha_back);
   EXPECT_TRUE(alpha_back->has_alpha());
   EXPECT_EQ(alpha_back->scanline(0)[0], 0x800000FFu);
+
+  // Links at the picture's name and at the name beside it are replaced, never written through.
+  const std::string outside = home().file("outside.txt");
+  std::ofstream(outside) << "lab records";
+  const std::string linked = home().file("linked.png");
+  std::filesystem::create_symlink(outside, linked);
+  std::filesystem::create_symlink(outside, linked + ".part");
+  ASSERT_TRUE(write_png(*bm, linked));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(linked)));
+  std::ifstream kept(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "lab records");
 
   ImageError e = ImageError::None;
   EXPECT_FALSE(write_png(*bm, home().file("no/such/folder/x.png"), &e));
