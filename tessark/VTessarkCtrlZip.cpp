@@ -7,8 +7,8 @@
 // the destination: names that are absolute, name a drive, or climb out with "..", and a folder
 // name in the archive's comment that is no plain name, refuse the whole archive before anything
 // is written. Folders are made one by one and never followed through a link, files are never
-// written through a link, and the archive's declared sizes must fit the free space.
-#include <fcntl.h>
+// written through a link or into a file already there (a new file is renamed into place),
+// and the archive's declared sizes must fit the free space.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,10 +311,11 @@ void VTessarkCtrl::ImportFromZip() {
       return;
     }
     if (!file) continue;
+    // The entry goes to a new file that is renamed into place once it is whole: a file already
+    // at the name, a link or another name of a file elsewhere, is replaced, never written into.
     const std::string target = *made + '/' + parts.back();
-    const int fd =
-        ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    plat::files::FileReplacement out;
+    if (!out.create(target)) {
       plat::prompt::message_box(ids::kZipEntryNotWritten, {info->name, target}, plat::prompt::kOk,
                                 plat::prompt::kIconError);
       return;
@@ -322,12 +323,10 @@ void VTessarkCtrl::ImportFromZip() {
     bool wrote = true;
     char buffer[65536];
     while (zip.read(buffer, sizeof buffer) || zip.gcount() > 0) {
-      if (!plat::files::write_all(fd, buffer, static_cast<size_t>(zip.gcount()))) wrote = false;
+      if (!out.write(buffer, static_cast<size_t>(zip.gcount()))) wrote = false;
     }
-    if (::close(fd) != 0) wrote = false;
     const bool whole = zip.close_entry();
-    if (!whole || !wrote) {
-      ::unlink(target.c_str());
+    if (!whole || !wrote || !out.commit()) {
       plat::prompt::message_box(whole ? ids::kZipEntryNotWritten : ids::kZipEntryDamaged,
                                 {info->name, target}, plat::prompt::kOk, plat::prompt::kIconError);
       return;

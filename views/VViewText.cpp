@@ -23,7 +23,6 @@
 #include "platform/res/ResourceModule.h"
 #include "platform/richtext/RichEdit.h"
 #include "platform/richtext/RichFormats.h"
-#include "platform/store/AtomicFile.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Paint.h"
@@ -114,12 +113,30 @@ std::string NameInsideFolder(const std::string& stored) {
 
 // A text file whose owner may not write it is read-only, whoever runs the program (as the
 // report's own files are).
+// A link at the name is judged as itself, not by the file it names: the save replaces the link.
 bool IsReadOnlyFile(const std::string& path) {
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
+  const auto status = std::filesystem::symlink_status(path, error);
   return !error && std::filesystem::is_regular_file(status) &&
          (status.permissions() & std::filesystem::perms::owner_write) ==
              std::filesystem::perms::none;
+}
+
+// Whether every folder from the report folder down to the file is a real folder of the report,
+// none of them a link that would carry the file somewhere else.
+bool InRealFoldersOf(const std::string& folder, const std::string& path) {
+  if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0 ||
+      path[folder.size()] != '/') {
+    return false;
+  }
+  const std::filesystem::path relative(path.substr(folder.size() + 1));
+  std::filesystem::path at(folder);
+  for (const auto& part : relative.parent_path()) {
+    at /= part;
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(at, error))) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -373,10 +390,13 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
       if (!rtf) return false;
       const std::string path = TextFilePath(*text);
       // The new text goes to a file beside the old one that replaces it only once it is
-      // written whole: a full or read-only folder keeps the old text.
-      errno = 0;
-      if (!path.empty() && IsReadOnlyFile(path)) errno = EACCES;
-      if (path.empty() || errno == EACCES || !plat::store::replace_file_contents(path, *rtf)) {
+      // written whole: a full or read-only folder keeps the old text. A link at the file's
+      // name is replaced, never written through, and a folder on the way that is a link out of
+      // the report folder refuses the save.
+      const bool refused = !path.empty() && (IsReadOnlyFile(path) ||
+                                             !InRealFoldersOf(report->GetReportFolder(), path));
+      errno = refused ? EACCES : 0;
+      if (path.empty() || refused || !plat::files::replace_file(path, *rtf)) {
         if (report_errors) {
           const int reason = errno != 0 ? errno : EIO;
           const int32_t cause = reason == ENOSPC ? VFileException::diskFull

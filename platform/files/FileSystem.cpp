@@ -8,7 +8,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace plat::files {
@@ -144,6 +146,103 @@ bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
   if (!ok) ::unlink(temp.c_str());
   return ok;
 }
+
+namespace {
+
+constexpr size_t kDiskNotFull = static_cast<size_t>(-1);
+std::atomic<size_t> g_disk_full_after{kDiskNotFull};
+std::atomic<bool> g_disk_full_fired{false};
+std::atomic<unsigned> g_replacement_counter{0};
+
+}  // namespace
+
+FileReplacement::~FileReplacement() { discard(); }
+
+bool FileReplacement::create(std::string_view target) {
+  discard();
+  failed_ = false;
+  if (target.empty()) return errno = ENOENT, false;
+  target_ = native_path(target);
+  // The new file is made with O_EXCL and O_NOFOLLOW: a name that someone else placed there, link
+  // or file, is never opened.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_ = parent_of(target_) + "/." + name_of(target_) + "." + std::to_string(::getpid()) + "-" +
+            std::to_string(g_replacement_counter.fetch_add(1)) + ".new";
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return true;
+    if (errno != EEXIST) break;
+  }
+  temp_.clear();
+  return false;
+}
+
+bool FileReplacement::write(const char* data, size_t size) {
+  if (fd_ < 0 || failed_) return false;
+  const size_t full_after = g_disk_full_after.load();
+  if (full_after != kDiskNotFull) {
+    if (size > full_after) {
+      write_all(fd_, data, full_after);
+      g_disk_full_after = kDiskNotFull;
+      g_disk_full_fired = true;
+      failed_ = true;
+      return errno = ENOSPC, false;
+    }
+    g_disk_full_after = full_after - size;
+  }
+  if (!write_all(fd_, data, size)) failed_ = true;
+  return !failed_;
+}
+
+bool FileReplacement::commit() {
+  if (fd_ < 0) return false;
+  bool ok = !failed_;
+  struct stat old {};
+  if (ok && ::lstat(target_.c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) {
+      errno = EISDIR;
+      ok = false;
+    } else if (S_ISREG(old.st_mode)) {
+      ok = ::fchmod(fd_, old.st_mode & 07777) == 0;
+    }
+  }
+  ok = ok && ::fsync(fd_) == 0;
+  const int fd = fd_;
+  fd_ = -1;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (!ok) {
+    discard();
+    return false;
+  }
+  temp_.clear();
+  // The rename itself made durable; a failure here leaves the new content in place all the same.
+  Fd folder(::open(parent_of(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+  return true;
+}
+
+void FileReplacement::discard() {
+  const int saved = errno;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  errno = saved;
+}
+
+bool replace_file(std::string_view path, std::string_view bytes) {
+  FileReplacement file;
+  return file.create(path) && file.write(bytes.data(), bytes.size()) && file.commit();
+}
+
+DiskFullSeam::DiskFullSeam(size_t bytes_before_full) {
+  g_disk_full_fired = false;
+  g_disk_full_after = bytes_before_full;
+}
+
+DiskFullSeam::~DiskFullSeam() { g_disk_full_after = kDiskNotFull; }
+
+bool DiskFullSeam::fired() const { return g_disk_full_fired; }
 
 bool move_file(std::string_view from, std::string_view to, bool overwrite) {
   if (from.empty() || to.empty()) return false;

@@ -5,6 +5,7 @@
 // A "\" in a path is taken as a separator, as the system's records and users write it; the
 // native form uses "/".
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,50 @@ bool set_access(std::string_view path, bool readable, bool writable);
 // and stays untouched. The copy is written beside the target and renamed onto it, so a failed copy
 // never leaves a partial target behind.
 bool copy_file(std::string_view from, std::string_view to, bool overwrite);
+
+// A file written new beside its target and renamed onto it in one step once it is whole and on the
+// disk: a reader sees the old content or the new, and a write that fails leaves the old file as it
+// was. Whatever stands at the target, a symbolic link or a name of a file with other names too, is
+// replaced by the new file, never written through, so a save never reaches a file elsewhere.
+// Failures leave their reason in errno.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();  // a new file that was not put in place is removed
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Makes the new file in the target's folder, which must exist.
+  bool create(std::string_view target);
+  bool write(const char* data, size_t size);
+  // Puts the file in place: an existing plain file's permissions carry over, a new one gets
+  // 0666 less the umask. False, the target untouched, when any step failed.
+  bool commit();
+
+ private:
+  void discard();
+
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// The bytes as the whole file at `path`, through a FileReplacement.
+bool replace_file(std::string_view path, std::string_view bytes);
+
+// Test seam "full disk": the next FileReplacement fails its writes with ENOSPC once it has
+// written `bytes_before_full` bytes. Used once, then disarmed.
+class DiskFullSeam {
+ public:
+  explicit DiskFullSeam(size_t bytes_before_full);
+  ~DiskFullSeam();
+  DiskFullSeam(const DiskFullSeam&) = delete;
+  DiskFullSeam& operator=(const DiskFullSeam&) = delete;
+
+  // True once a write found the disk full.
+  bool fired() const;
+};
 
 // Moves (renames) a file or folder. Without `overwrite` an existing target fails the move. Across
 // file systems a plain file is copied and the original removed.

@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
+#include "platform/files/FileSystem.h"
 #include "platform/files/WholeFile.h"
 #include "platform/gfx/ImageLimits.h"
 
@@ -48,11 +47,12 @@ int mask_shift(uint32_t mask) {
   return s;
 }
 
+// A channel's value scaled to 0..255; a mask of any width, up to all 32 bits, stays in range.
 uint32_t mask_channel(uint32_t v, uint32_t mask) {
   if (!mask) return 0;
   int s = mask_shift(mask);
-  uint32_t m = mask >> s;
-  return ((v >> s) & m) * 255u / m;
+  uint64_t m = mask >> s;
+  return static_cast<uint32_t>(((v >> s) & m) * 255u / m);
 }
 
 struct DibInfo {
@@ -73,31 +73,34 @@ bool read_dib_header(const Reader& r, size_t at, size_t pixels_at, bool height_i
   if (!r.has(at, 4)) return set(error, ImageError::Truncated), false;
   uint32_t header = r.u32(at);
   size_t palette_entry = 4;
+  // The sizes as the file gives them: a negative height is a top-down picture, so its magnitude
+  // is taken in 64 bits, where the smallest 32-bit number has one too.
+  int64_t width = 0;
+  int64_t height = 0;
   if (header == 12) {
     if (!r.has(at, 12)) return set(error, ImageError::Truncated), false;
-    info.width = r.u16(at + 4);
-    info.height = r.u16(at + 6);
+    width = r.u16(at + 4);
+    height = r.u16(at + 6);
     info.bit_count = r.u16(at + 10);
     palette_entry = 3;
   } else if (header >= 40 && header <= 124) {
     if (!r.has(at, header)) return set(error, ImageError::Truncated), false;
-    info.width = r.i32(at + 4);
-    info.height = r.i32(at + 8);
+    width = r.i32(at + 4);
+    height = r.i32(at + 8);
     info.bit_count = r.u16(at + 14);
     info.compression = r.u32(at + 16);
   } else {
     return set(error, ImageError::NotAnImage), false;
   }
-  if (height_is_doubled) info.height /= 2;
-  if (info.height < 0) {
-    info.top_down = true;
-    info.height = -info.height;
-  }
-  if (info.width <= 0 || info.height <= 0) return set(error, ImageError::NotAnImage), false;
-  if (info.width > kMaxDimension || info.height > kMaxDimension ||
-      int64_t{info.width} * info.height > kMaxPixels) {
+  info.top_down = height < 0;
+  if (height < 0) height = -height;
+  if (height_is_doubled) height /= 2;
+  if (width <= 0 || height <= 0) return set(error, ImageError::NotAnImage), false;
+  if (width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixels) {
     return set(error, ImageError::TooLarge), false;
   }
+  info.width = static_cast<int32_t>(width);
+  info.height = static_cast<int32_t>(height);
   switch (info.bit_count) {
     case 1:
     case 4:
@@ -164,8 +167,11 @@ bool decode_rle(const Reader& r, const DibInfo& info, std::vector<uint8_t>& indi
   size_t p = info.pixels_at;
   int32_t x = 0, y = 0;
   bool four = info.bit_count == 4;
+  // A row ends at the picture's edge: pixels and moves past it are dropped there, so no count in
+  // the file carries the column beyond the width.
   auto put = [&](uint8_t v) {
-    if (x < info.width && y < info.height) indices[static_cast<size_t>(y) * info.width + x] = v;
+    if (x >= info.width) return;
+    if (y < info.height) indices[static_cast<size_t>(y) * info.width + x] = v;
     ++x;
   };
   while (r.has(p, 2)) {
@@ -182,7 +188,7 @@ bool decode_rle(const Reader& r, const DibInfo& info, std::vector<uint8_t>& indi
       return true;
     } else if (value == 2) {  // delta
       if (!r.has(p, 2)) return false;
-      x += r.u8(p);
+      x = std::min<int32_t>(x + r.u8(p), info.width);
       y += r.u8(p + 1);
       p += 2;
     } else {  // absolute run of `value` pixels, padded to 16 bits
@@ -548,22 +554,10 @@ bool write_png(const Bitmap& bitmap, const std::string& path, ImageError* error)
   set(error, ImageError::None);
   auto bytes = encode_png(bitmap);
   if (bytes.empty()) return set(error, ImageError::CannotWrite), false;
-  std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      return set(error, ImageError::CannotWrite), false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return set(error, ImageError::CannotWrite), false;
-  }
+  // Written new and renamed into place: a link or a file already at the name, or at a name of
+  // its own beside it, is never written through.
+  const std::string_view written(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!files::replace_file(path, written)) return set(error, ImageError::CannotWrite), false;
   return true;
 }
 

@@ -16,10 +16,10 @@
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
 #include "platform/menu/Menu.h"
 #include "platform/richtext/RichFormats.h"
-#include "platform/store/AtomicFile.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -199,7 +199,7 @@ TEST_F(TextPaneTest, ASaveThatCannotWriteTheTextKeepsTheOldText) {
 
   // A disk that fills up while the text is written leaves the old file whole.
   {
-    plat::store::InterruptedWriteSeam full(8);
+    plat::files::DiskFullSeam full(8);
     prompts().expect_message_box();
     Command(plat::fw::cmd::kFileSave);
     EXPECT_TRUE(full.fired());
@@ -249,6 +249,52 @@ TEST_F(TextPaneTest, SavingTheReportsOwnTextAsAFileGivesThePaneATextOfItsOwn) {
   const std::string written((std::istreambuf_iterator<char>(file)), {});
   EXPECT_NE(written.find("Gait notes"), std::string::npos);
   EXPECT_EQ(Report()->GetReportTextData(), own);
+}
+
+// A text file of the report that someone made a link to a file elsewhere: the save puts the pane's
+// words in a file of the report's own in the link's place, and the file elsewhere stays as it was.
+// A folder on the way to a text file that is a link to a folder elsewhere is not written through.
+TEST_F(TextPaneTest, ASaveNeverWritesThroughALinkOutOfTheReportFolder) {
+  NewReport();
+  TextView()->SetTextData(Report()->GetReportTextData());
+  Type("Gait");
+  Command(VViewText::kCommandSaveAsRtfFile);
+  const std::string text_file = folder_ + "/Text Pane 1.rtf";
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(text_file)));
+  Command(plat::fw::cmd::kFileSave);
+
+  const std::string outside = home().path() + "/elsewhere.rtf";
+  std::ofstream(outside) << "{\\rtf1\\ansi Lab records}";
+  fs::remove(text_file);
+  fs::create_symlink(outside, text_file);
+  Type(" notes");
+  Report()->SetModified(1);
+  Command(plat::fw::cmd::kFileSave);
+  EXPECT_EQ(read_file(outside), "{\\rtf1\\ansi Lab records}");
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(text_file)));
+  EXPECT_NE(read_file(text_file).find("Gait notes"), std::string::npos);
+
+  Command(plat::fw::cmd::kFileClose);
+  expect_folder_dialog(folder_, "Open Report", false);
+  Command(plat::fw::cmd::kFileOpen);
+  ASSERT_NE(TextView(), nullptr);
+  EXPECT_EQ(Text(), "Gait notes");
+
+  // A text kept in a subfolder that is a link out of the report.
+  const std::string outside_folder = home().path() + "/elsewhere";
+  fs::create_directories(outside_folder);
+  fs::create_directory_symlink(outside_folder, folder_ + "/linked");
+  VDataRTF* notes = AddHeldText("linked/Notes.rtf", "Knee notes");
+  notes->SetTextHeld(false);
+  TextView()->SetTextData(notes);
+  Type("x");
+  Report()->SetModified(1);
+  prompts().expect_message_box();
+  Command(plat::fw::cmd::kFileSave);
+  EXPECT_FALSE(fs::exists(outside_folder + "/Notes.rtf"));
+  // The words the save refused are let go, so that closing asks nothing.
+  TextView()->SetModified(false);
+  Report()->SetModified(0);
 }
 
 // A text given back to its file keeps the words it held until they are replaced; when its file

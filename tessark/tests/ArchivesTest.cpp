@@ -294,6 +294,34 @@ TEST_F(Archives, AnUnpackedFolderIsNeverFollowedThroughALink) {
   EXPECT_EQ(Files(outside), Strings{});
 }
 
+// A file already at an entry's name that is a second name of a file elsewhere, or a link to one:
+// the entry takes the name's place and the file elsewhere keeps its bytes.
+TEST_F(Archives, AnUnpackedFileNeverWritesIntoAFileAlreadyThere) {
+  Open();
+  const std::string destination = home().file("dest");
+  fs::create_directories(destination + "/Gait/Ann");
+  const std::string outside = home().file("outside.txt");
+  std::ofstream(outside, std::ios::binary) << "lab records";
+  fs::create_hard_link(outside, destination + "/Gait/Ann/notes.txt");
+  fs::create_symlink(outside, destination + "/Gait/Ann/linked.txt");
+  const std::string archive = MakeZip(home().file("a.zip"),
+                                      {{"Gait\\Gait.tnf", ReadBytes(folder_ + "Gait.tnf")},
+                                       {"Gait\\Gait.tni", ReadBytes(folder_ + "Gait.tni")},
+                                       {"Gait\\Ann\\notes.txt", "from the archive"},
+                                       {"Gait\\Ann\\linked.txt", "also archived"}},
+                                      "<Gait>");
+  prompts().expect_file_open().pick_file(archive);
+  prompts().expect_folder().pick_folder(destination);
+  prompts().expect_message_box(ids::kArchiveFolderExists).answer(plat::prompt::kAnswerYes);
+  Run(VTessarkCtrl::kCmdImportZip);
+  EXPECT_EQ(ReadBytes(outside), "lab records");
+  EXPECT_EQ(ReadBytes(destination + "/Gait/Ann/notes.txt"), "from the archive");
+  EXPECT_EQ(fs::hard_link_count(destination + "/Gait/Ann/notes.txt"), 1u);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(destination + "/Gait/Ann/linked.txt")));
+  EXPECT_EQ(ReadBytes(destination + "/Gait/Ann/linked.txt"), "also archived");
+  EXPECT_EQ(Files(destination + "/Gait/Ann"), (Strings{"linked.txt", "notes.txt"}));
+}
+
 TEST_F(Archives, ImportAsksBeforeWritingIntoAnExistingFolder) {
   Open();
   const std::string destination = home().file("dest");

@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,15 @@ class FileSystemTest : public testkit::Fixture {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+  // The names in a folder of the home, in listing order.
+  std::string names_in(const std::string& folder) {
+    std::string names;
+    for (const std::string& name : list_names(home().file(folder + "/*"))) {
+      if (name == "." || name == "..") continue;
+      names += (names.empty() ? "" : " ") + name;
+    }
+    return names;
   }
 };
 
@@ -70,6 +80,52 @@ TEST_F(FileSystemTest, CopyKeepsAnExistingTargetUnlessToldToOverwrite) {
   EXPECT_FALSE(copy_file(home().path(), home().file("e.txt"), true));
   // No temporary is left beside the targets.
   EXPECT_EQ(list_names(home().file("*"), kAttrArchive).size(), 3u);
+}
+
+// Whatever stands at the target's name, the new file takes the name's place and nothing is written
+// through it: a link to a file elsewhere and a second name of such a file both leave that file.
+TEST_F(FileSystemTest, ReplacingAFileNeverWritesThroughItsName) {
+  ASSERT_TRUE(make_folder(home().file("report")));
+  const std::string outside = home().write_file("outside.txt", "outside");
+  ASSERT_EQ(::chmod(outside.c_str(), 0600), 0);
+  const std::string plain = home().write_file("report/plain.txt", "old");
+  ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), home().file("report/soft.txt").c_str()), 0);
+  ASSERT_EQ(::link(outside.c_str(), home().file("report/hard.txt").c_str()), 0);
+
+  for (const char* name : {"plain.txt", "soft.txt", "hard.txt", "new.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string target = home().file(std::string("report/") + name);
+    ASSERT_TRUE(replace_file(target, "saved"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(read(target), "saved");
+  }
+  EXPECT_EQ(read(outside), "outside");
+  struct stat st {};
+  ASSERT_EQ(::stat(plain.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // No new file is left beside the targets.
+  EXPECT_EQ(names_in("report"), "hard.txt new.txt plain.txt soft.txt");
+}
+
+TEST_F(FileSystemTest, AReplacementThatFailsLeavesTheOldFile) {
+  ASSERT_TRUE(make_folder(home().file("report")));
+  const std::string target = home().write_file("report/notes.txt", "old");
+  {
+    DiskFullSeam full(3);
+    EXPECT_FALSE(replace_file(target, "new words"));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_TRUE(full.fired());
+  }
+  EXPECT_EQ(read(target), "old");
+  EXPECT_FALSE(replace_file(home().file("report/missing/notes.txt"), "x"));
+  ASSERT_TRUE(make_folder(home().file("report/folder")));
+  EXPECT_FALSE(replace_file(home().file("report/folder"), "x"));
+  EXPECT_TRUE(folder_exists(home().file("report/folder")));
+  EXPECT_EQ(names_in("report"), "folder notes.txt");
 }
 
 TEST_F(FileSystemTest, MoveRefusesAnExistingTargetWithoutOverwrite) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
@@ -201,6 +205,114 @@ TEST_F(ImageFileTest, IconsAndCursorsCarryMasksAndHotSpots) {
   EXPECT_TRUE(load_icon(path).is_valid());
 }
 
+// An icon file whose one entry holds `image`.
+std::vector<uint8_t> icon_holding(const std::vector<uint8_t>& image) {
+  std::vector<uint8_t> b;
+  put16(b, 0);
+  put16(b, 1);
+  put16(b, 1);
+  b.insert(b.end(), {2, 2, 0, 0, 0, 0, 0, 0});
+  put32(b, static_cast<uint32_t>(image.size()));
+  put32(b, 22);
+  b.insert(b.end(), image.begin(), image.end());
+  return b;
+}
+
+// A header with one pixel's bytes after it, so that only the header can be at fault.
+std::vector<uint8_t> dib_with_pixel(int32_t w, int32_t h, uint16_t bits, uint32_t colours) {
+  std::vector<uint8_t> dib;
+  dib_header(dib, w, h, bits, 0, colours);
+  dib.insert(dib.end(), 8, 0);
+  return dib;
+}
+
+TEST_F(ImageFileTest, HeaderNumbersOutOfRangeAreRefused) {
+  const int32_t kMin = INT32_MIN;
+  const int32_t kMax = INT32_MAX;
+  std::vector<uint8_t> core{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0};
+  put32(core, 12);
+  put16(core, 0);  // no width
+  put16(core, 1);
+  put16(core, 1);
+  put16(core, 24);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool icon;
+    ImageError want;
+  } cases[] = {
+      {"smallest height", bmp_file(dib_with_pixel(1, kMin, 24, 0), 54), false,
+       ImageError::TooLarge},
+      {"smallest width", bmp_file(dib_with_pixel(kMin, 1, 24, 0), 54), false,
+       ImageError::NotAnImage},
+      {"smallest both", bmp_file(dib_with_pixel(kMin, kMin, 24, 0), 54), false,
+       ImageError::NotAnImage},
+      {"largest height", bmp_file(dib_with_pixel(1, kMax, 24, 0), 54), false, ImageError::TooLarge},
+      {"top-down past the limit", bmp_file(dib_with_pixel(1, -32769, 24, 0), 54), false,
+       ImageError::TooLarge},
+      {"pixels past the limit", bmp_file(dib_with_pixel(32768, 32768, 24, 0), 54), false,
+       ImageError::TooLarge},
+      {"no height", bmp_file(dib_with_pixel(1, 0, 24, 0), 54), false, ImageError::NotAnImage},
+      {"core header without width", core, false, ImageError::NotAnImage},
+      {"all palette entries of a 32-bit count", bmp_file(dib_with_pixel(1, 1, 8, 0xFFFFFFFF), 0),
+       false, ImageError::Truncated},
+      {"icon: smallest doubled height", icon_holding(dib_with_pixel(2, kMin, 24, 0)), true,
+       ImageError::TooLarge},
+      {"icon: largest doubled height", icon_holding(dib_with_pixel(2, kMax, 24, 0)), true,
+       ImageError::TooLarge},
+      {"icon: doubled height of one row", icon_holding(dib_with_pixel(2, 1, 24, 0)), true,
+       ImageError::NotAnImage},
+      {"icon: smallest width", icon_holding(dib_with_pixel(kMin, 4, 24, 0)), true,
+       ImageError::NotAnImage},
+      {"icon: palette count past the file", icon_holding(dib_with_pixel(1, 2, 4, 0xFFFFFFF0)), true,
+       ImageError::Truncated},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageError e = ImageError::None;
+    if (c.icon) {
+      EXPECT_TRUE(decode_icons(c.bytes, &e).empty());
+    } else {
+      EXPECT_FALSE(decode_bmp(c.bytes, &e));
+    }
+    EXPECT_EQ(e, c.want);
+  }
+}
+
+TEST_F(ImageFileTest, BitFieldsOfEveryWidthGiveFullChannels) {
+  // Masks of all 32 bits: a pixel of all ones is white, not the wrapped product of its value.
+  std::vector<uint8_t> dib;
+  dib_header(dib, 1, 1, 32, 3, 0);
+  for (int i = 0; i < 3; ++i) put32(dib, 0xFFFFFFFFu);
+  put32(dib, 0xFFFFFFFFu);
+  auto wide = decode_bmp(bmp_file(dib, 14 + 40 + 12));
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->pixel(0, 0), rgb(255, 255, 255));
+}
+
+TEST_F(ImageFileTest, RunLengthMovesStopAtTheRowsEnd) {
+  // A run-length picture of one pixel whose moves right add up to more than any column: the
+  // reader keeps them at the edge instead of carrying the column round to a negative one.
+  std::vector<uint8_t> rle;
+  dib_header(rle, 1, 1, 8, 1, 2);
+  put32(rle, 0x00000000);
+  put32(rle, 0x00FFFFFF);
+  const size_t moves = (size_t{1} << 31) / 255 + 2;
+  const size_t first = rle.size();
+  rle.resize(first + moves * 4);
+  const uint8_t move[4] = {0, 2, 255, 0};
+  uint8_t* moves_at = rle.data() + first;
+  std::memcpy(moves_at, move, 4);
+  for (size_t done = 4; done < moves * 4; done *= 2)
+    std::memcpy(moves_at + done, moves_at, std::min(done, moves * 4 - done));
+  rle.insert(rle.end(), {1, 1, 0, 1});  // a white pixel past the edge, then the end
+  ImageError e = ImageError::None;
+  auto decoded = decode_bmp(bmp_file(rle, 14 + 40 + 8), &e);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(e, ImageError::None);
+  EXPECT_EQ(decoded->pixel(0, 0), 0u);
+}
+
 TEST_F(ImageFileTest, PngRoundTripsAndReplacesFilesWhole) {
   auto bm = sample();
   std::string path = home().file("picture.png");
@@ -219,6 +331,17 @@ TEST_F(ImageFileTest, PngRoundTripsAndReplacesFilesWhole) {
   ASSERT_TRUE(alpha_back);
   EXPECT_TRUE(alpha_back->has_alpha());
   EXPECT_EQ(alpha_back->scanline(0)[0], 0x800000FFu);
+
+  // Links at the picture's name and at the name beside it are replaced, never written through.
+  const std::string outside = home().file("outside.txt");
+  std::ofstream(outside) << "lab records";
+  const std::string linked = home().file("linked.png");
+  std::filesystem::create_symlink(outside, linked);
+  std::filesystem::create_symlink(outside, linked + ".part");
+  ASSERT_TRUE(write_png(*bm, linked));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(linked)));
+  std::ifstream kept(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "lab records");
 
   ImageError e = ImageError::None;
   EXPECT_FALSE(write_png(*bm, home().file("no/such/folder/x.png"), &e));
