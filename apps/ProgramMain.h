@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "foundation/VCrashHandler.h"
 #include "platform/fw/FrameWnd.h"
@@ -31,8 +32,19 @@ namespace program_main {
 [[maybe_unused]] inline const bool g_crash_handler_installed =
     VCrashHandler::InstallCrashHandler(1);
 
-// Installed, the program works in the user's own folder, never in the installation. `name` is
-// the program's file name.
+// The person's own folder of the program, $XDG_DATA_HOME/<name> (~/.local/share/<name> when
+// that is not set or not absolute); empty when neither names a folder.
+inline std::string UserFolder(const char* name) {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/" + name;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/" + name;
+  return {};
+}
+
+// Installed, the program works in the user's own folder, never in the installation. Installed
+// or run from a build, the person's reports and templates go in the user's folder (made here
+// when missing), never in the program's. `name` is the program's file name.
 inline void UseProgramFolder(const char* name) {
   std::string problem;
   if (std::optional<plat::fw::ProgramFolder> folder =
@@ -41,6 +53,13 @@ inline void UseProgramFolder(const char* name) {
     plat::fw::set_program_folder(folder->folder);
   }
   if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", name, problem.c_str());
+  const std::string user = UserFolder(name);
+  if (user.empty()) return;
+  VPreferences::SetUserFolder(user);
+  for (const char* sub : {VPreferences::kUserReportsFolder, VPreferences::kUserTemplatesFolder}) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(user) / sub, ignored);
+  }
 }
 
 // True when the environment names no display (neither DISPLAY nor WAYLAND_DISPLAY).

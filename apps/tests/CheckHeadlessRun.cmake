@@ -45,3 +45,13 @@ string(SUBSTRING "${err}" ${from} -1 tail)
 if(NOT tail STREQUAL expected)
   message(FATAL_ERROR "${NAME}'s last lines are not the advice; its stderr:\n${err}\nexpected at its end:\n${expected}")
 endif()
+# The person's reports and templates have their folders in the user's folder, where the
+# preferences' report and template folders start, not in the program's folder.
+foreach(sub Reports Templates)
+  if(NOT IS_DIRECTORY "${WORK}/data/${NAME}/${sub}")
+    message(FATAL_ERROR "${NAME} made no ${WORK}/data/${NAME}/${sub}")
+  endif()
+  if(EXISTS "${folder}/${sub}")
+    message(FATAL_ERROR "${NAME} made ${sub} in the program's folder ${folder}")
+  endif()
+endforeach()
