@@ -4,9 +4,12 @@
 // message loop, shown on a desktop or headless.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "foundation/VCrashHandler.h"
 #include "platform/fw/FrameWnd.h"
@@ -29,8 +32,19 @@ namespace program_main {
 [[maybe_unused]] inline const bool g_crash_handler_installed =
     VCrashHandler::InstallCrashHandler(1);
 
-// Installed, the program works in the user's own folder, never in the installation. `name` is
-// the program's file name.
+// The person's own folder of the program, $XDG_DATA_HOME/<name> (~/.local/share/<name> when
+// that is not set or not absolute); empty when neither names a folder.
+inline std::string UserFolder(const char* name) {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/" + name;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/" + name;
+  return {};
+}
+
+// Installed, the program works in the user's own folder, never in the installation. Installed
+// or run from a build, the person's reports and templates go in the user's folder (made here
+// when missing), never in the program's. `name` is the program's file name.
 inline void UseProgramFolder(const char* name) {
   std::string problem;
   if (std::optional<plat::fw::ProgramFolder> folder =
@@ -39,6 +53,44 @@ inline void UseProgramFolder(const char* name) {
     plat::fw::set_program_folder(folder->folder);
   }
   if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", name, problem.c_str());
+  const std::string user = UserFolder(name);
+  if (user.empty()) return;
+  VPreferences::SetUserFolder(user);
+  for (const char* sub : {VPreferences::kUserReportsFolder, VPreferences::kUserTemplatesFolder}) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(user) / sub, ignored);
+  }
+}
+
+// True when the environment names no display (neither DISPLAY nor WAYLAND_DISPLAY).
+inline bool NoDisplayNamed() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return false;
+  }
+  return true;
+}
+
+// What a person who started the program without a display reads last: that it ran headless and
+// why, how to start it on a (virtual) display, and where the programs are. The command shown is
+// the one that started it (KORVATH_START_COMMAND, set by scripts/run), else the program itself.
+inline std::string NoDisplayAdvice(const char* name, const std::string& program) {
+  const char* command = std::getenv("KORVATH_START_COMMAND");
+  const std::string start = command != nullptr && *command != '\0' ? command : program;
+  const std::string folder = std::filesystem::path(program).parent_path().string();
+  std::string text;
+  text += std::string(name) +
+          ": there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the program "
+          "ran without one: it started, answered each of its questions with Cancel or No, and "
+          "stopped.\n";
+  text +=
+      "To work with its windows, start it on a display. Without a desktop, start a virtual "
+      "display and the program on it:\n";
+  text += "    Xvfb :5 -screen 0 1920x1080x24 -nolisten tcp &\n";
+  text += "    DISPLAY=:5 " + start + "\n";
+  text += "The programs are in " + folder +
+          ": korvath (the authoring program) and valdrinviewer (the report viewer).\n";
+  return text;
 }
 
 // Runs the program's one application object, built before the framework starts: "--version"
@@ -85,7 +137,11 @@ inline int Run(VValdrinApp& app, int argc, char** argv, const char* name, const 
   // frame, which ends the message loop and runs the exit steps.
   if (!desktop.shown())
     plat::ui::post_message(app.main_frame()->handle(), plat::ui::msg::kClose, 0, 0);
-  return app.run();
+  const int code = app.run();
+  // The last words of a run without a display say so, rather than the last question answered.
+  if (!desktop.shown() && NoDisplayNamed())
+    std::fputs(NoDisplayAdvice(name, plat::sys::program_path()).c_str(), stderr);
+  return code;
 }
 
 }  // namespace program_main

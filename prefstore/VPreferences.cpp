@@ -1,5 +1,6 @@
 #include "prefstore/VPreferences.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "foundation/VExceptionServices.h"
@@ -20,6 +21,7 @@ namespace ids = resources::ids;
 std::unique_ptr<VPreferences> g_instance;
 VPreferences::Role g_role = VPreferences::Role::kAuthoring;
 std::string g_program_folder;
+std::string g_user_folder;
 
 // A temporal setting is read from a preference file through a buffer of 256 characters.
 constexpr size_t kTemporalIniLimit = 255;
@@ -72,6 +74,7 @@ void VPreferences::DeleteInstance() { g_instance.reset(); }
 void VPreferences::SetRole(Role role) { g_role = role; }
 VPreferences::Role VPreferences::GetRole() { return g_role; }
 void VPreferences::SetProgramFolder(std::string folder) { g_program_folder = std::move(folder); }
+void VPreferences::SetUserFolder(std::string folder) { g_user_folder = std::move(folder); }
 
 VPreferences::VPreferences() {
   Load(std::string());
@@ -91,6 +94,13 @@ void VPreferences::DetermineFiles() {
     program_folder_ = slash == std::string::npos ? std::string() : program.substr(0, slash);
   }
   while (program_folder_.size() > 1 && program_folder_.back() == '/') program_folder_.pop_back();
+  user_folder_ = g_user_folder;
+  while (user_folder_.size() > 1 && user_folder_.back() == '/') user_folder_.pop_back();
+  home_folder_.clear();
+  if (!user_folder_.empty()) {
+    const char* home = std::getenv("HOME");
+    home_folder_ = home != nullptr && home[0] == '/' ? std::string(home) : user_folder_;
+  }
   var_ranges_path_ = program_folder_ + "/" + kVariableRangesFile;
   norm_info_path_ = program_folder_ + "/" + kNormalisationFile;
   parameter_path_ = program_folder_ + "/" + kParameterFile;

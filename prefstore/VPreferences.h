@@ -74,6 +74,17 @@ class VPreferences {
   // The folder of the text files and of the folder defaults; empty (the default) means the
   // folder of the running program. Takes effect at the next Load.
   static void SetProgramFolder(std::string folder);
+  // The person's own folder of the program ($XDG_DATA_HOME/<program>), where the programs set
+  // it at start-up: the report and template folders then default to its "Reports" and
+  // "Templates", the import and export folders to the person's home (HOME; the user folder when
+  // that is not set). Empty (the default): all of them default to the program folder. Takes
+  // effect at the next Load; a folder the person stored is kept.
+  static void SetUserFolder(std::string folder);
+  // The folders inside the user folder that the report and template folders default to.
+  static constexpr const char* kUserReportsFolder = "Reports";
+  static constexpr const char* kUserTemplatesFolder = "Templates";
+  // The archiver the compressed export runs unless the person names another.
+  static constexpr const char* kDefaultCompressionTool = "zip -q -j";
 
   VPreferences(const VPreferences&) = delete;
   VPreferences& operator=(const VPreferences&) = delete;
@@ -329,6 +340,8 @@ class VPreferences {
   std::vector<std::string> parameter_translations_;
   SNormInfo current_scheme_;
   std::string program_folder_;
+  std::string user_folder_;  // empty: the program folder
+  std::string home_folder_;  // empty: the program folder
   std::string var_ranges_path_;
   std::string norm_info_path_;
   std::string parameter_path_;

@@ -19,8 +19,9 @@ namespace ids = resources::ids;
 using P = VPreferences;
 
 enum class Kind { kText, kColour, kInteger, kNominated, kAveraged };
-// Where a text item's default comes from.
-enum class TextDefault { kLiteral, kProgramFolder, kInProgramFolder, kKeep };
+// Where a text item's default comes from. The person's folders (kInUserFolder, kHome) are the
+// program folder while the program names no user folder.
+enum class TextDefault { kLiteral, kProgramFolder, kInProgramFolder, kInUserFolder, kHome, kKeep };
 
 struct ItemRow {
   int32_t key;
@@ -47,6 +48,11 @@ constexpr ItemRow Text(int32_t key, std::string P::*member, const char* value,
 constexpr ItemRow Folder(int32_t key, std::string P::*member, int32_t prompt_id,
                          TextDefault from = TextDefault::kProgramFolder) {
   return Text(key, member, "", from, kAuthoring, &VPreferenceBrowse::Folder, prompt_id);
+}
+// A folder of the person's own: `sub` inside the user folder, or the home.
+constexpr ItemRow PersonFolder(int32_t key, std::string P::*member, int32_t prompt_id,
+                               TextDefault from, const char* sub = "") {
+  return Text(key, member, sub, from, kAuthoring, &VPreferenceBrowse::Folder, prompt_id);
 }
 constexpr ItemRow Colour(int32_t key, plat::Color P::*member, plat::Color value) {
   return {key,     Kind::kColour,
@@ -77,16 +83,22 @@ const ItemRow kItems[] = {
          &VPreferenceBrowse::File, ids::kPrefsGcdMapFilter),
     Text(1048, &P::excel_template_file, "ValdrinGaitReport.xlsx", TextDefault::kInProgramFolder,
          kAuthoring, &VPreferenceBrowse::File, ids::kPrefsExcelTemplateFilter),
-    Folder(1050, &P::template_directory, ids::kPrefsTemplateFolderPrompt),
+    PersonFolder(1050, &P::template_directory, ids::kPrefsTemplateFolderPrompt,
+                 TextDefault::kInUserFolder, P::kUserTemplatesFolder),
     Text(1049, &P::excel_macro_name, "ThisWorkbook.GetParameters", TextDefault::kLiteral,
          kAuthoring),
     Folder(1072, &P::excel_export_folder, ids::kPrefsExcelExportFolderPrompt,
            TextDefault::kLiteral),
     Folder(1051, &P::mesh_directory, ids::kPrefsMeshDirectoryPrompt),
-    Folder(1052, &P::report_root_directory, ids::kPrefsReportRootFolderPrompt),
-    Folder(1102, &P::import_data_directory, ids::kPrefsDataDirectoryPrompt),
-    Text(1106, &P::compression_tool, "pkzip25 -add -sfx", TextDefault::kLiteral, kAuthoring),
-    Folder(1107, &P::default_import_folder, ids::kPrefsDataDirectoryPrompt),
+    PersonFolder(1052, &P::report_root_directory, ids::kPrefsReportRootFolderPrompt,
+                 TextDefault::kInUserFolder, P::kUserReportsFolder),
+    PersonFolder(1102, &P::import_data_directory, ids::kPrefsDataDirectoryPrompt,
+                 TextDefault::kHome),
+    // An archiver every Debian system has: a zip archive of the report's files side by side, as
+    // the uncompressed export lays them out.
+    Text(1106, &P::compression_tool, P::kDefaultCompressionTool, TextDefault::kLiteral, kAuthoring),
+    PersonFolder(1107, &P::default_import_folder, ids::kPrefsDataDirectoryPrompt,
+                 TextDefault::kHome),
     Int(1088, &P::notify_file_not_found, 1, kAuthoring),
     Int(1203, &P::sync_nomination_with_fp, 1, kAuthoring),
     Int(1149, &P::export_in_newton_metres, 1, kAuthoring),
@@ -204,6 +216,13 @@ void VPreferences::SetDefaults() {
             break;
           case TextDefault::kInProgramFolder:
             this->*row.text = program_folder_ + "/" + row.default_text;
+            break;
+          case TextDefault::kInUserFolder:
+            this->*row.text =
+                user_folder_.empty() ? program_folder_ : user_folder_ + "/" + row.default_text;
+            break;
+          case TextDefault::kHome:
+            this->*row.text = home_folder_.empty() ? program_folder_ : home_folder_;
             break;
           case TextDefault::kKeep:
             break;

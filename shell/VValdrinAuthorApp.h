@@ -102,8 +102,9 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   // "Ne&w... (Template)": a new report from a template the person chooses.
   void NewFromTemplate();
   // A new report from the template at the path; a path that cannot be read is said, and the
-  // person chooses another. Nothing when the choice is cancelled.
-  void NewFromTemplateFile(const std::string& path);
+  // person chooses another. Nothing when the choice is cancelled. True when a new report was
+  // made, false when the person cancelled (or the report could not be made).
+  bool NewFromTemplateFile(const std::string& path);
   // The control opens a node: a "REPORT" node's report is opened, or made (from the template
   // the rules give for the marked trials, or the person's choice) in the node's folder. False
   // for other types, which the control handles itself.

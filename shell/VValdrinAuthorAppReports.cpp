@@ -2,6 +2,7 @@
 // chooses, or for a node of the data-management control (from the template the rules give for
 // the marked trials); the import of the marked trials; and the template rules' dialog.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/WholeFile.h"
 #include "platform/fw/Application.h"
+#include "platform/fw/DocTemplate.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
@@ -33,6 +35,13 @@ bool opens_for_reading(const std::string& path) {
   return plat::files::is_readable_plain_file(plat::files::native_path(path));
 }
 
+// How many reports are open, in every document template of the program.
+size_t open_report_count(const plat::fw::Application& app) {
+  size_t count = 0;
+  for (const auto& doc_template : app.doc_templates()) count += doc_template->documents().size();
+  return count;
+}
+
 }  // namespace
 
 void VValdrinAuthorApp::AddReportCommands() {
@@ -51,15 +60,16 @@ void VValdrinAuthorApp::NewFromTemplate() {
   NewFromTemplateFile(std::string());
 }
 
-void VValdrinAuthorApp::NewFromTemplateFile(const std::string& path) {
+bool VValdrinAuthorApp::NewFromTemplateFile(const std::string& path) {
   std::string chosen = path;
   for (;;) {
     if (opens_for_reading(chosen)) {
       // The new report builds itself from the template while this File New runs.
+      const size_t before = open_report_count(*this);
       SetPendingTemplatePath(&chosen);
       on_file_new();
       SetPendingTemplatePath(nullptr);
-      return;
+      return open_report_count(*this) > before;
     }
     if (!chosen.empty()) {
       plat::prompt::message_box(ids::kTemplateNotFound, {chosen}, plat::prompt::kOk,
@@ -71,7 +81,7 @@ void VValdrinAuthorApp::NewFromTemplateFile(const std::string& path) {
     request.flags = plat::prompt::kFileMustExist | plat::prompt::kFileHideReadOnly;
     request.initial_folder = VPreferences::Instance().template_directory;
     const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
-    if (!answer.confirmed || answer.path().empty()) return;
+    if (!answer.confirmed || answer.path().empty()) return false;
     chosen = answer.path();
   }
 }
@@ -127,9 +137,17 @@ bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::str
     return true;
   }
   const plat::Handle main = main_frame() != nullptr ? main_frame()->handle() : plat::kNullHandle;
-  auto import_marked_later = [main] {
+  // A report made from a template takes the marked trials and the node. When the person
+  // cancelled the template's choice no report was made: the program is left as it was (the
+  // node's path forgotten, its trials not imported into another report).
+  auto made_from_template = [this, main, node](bool made) {
+    if (!made) {
+      pending_new_report_path_.clear();
+      return;
+    }
     if (main != plat::kNullHandle)
       plat::ui::post_message(main, plat::ui::msg::kCommand, kCmdImportMarkedNodes, 0);
+    HandOverNode(node);
   };
   if (IDataManagementControl* control = IDataManagementControl::Get()) {
     int32_t marked = 0;
@@ -141,9 +159,7 @@ bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::str
     if (marked > 0) {
       const std::string chosen = VDlgTemplateSetup::GetTemplateForCount(marked);
       if (!chosen.empty()) {
-        NewFromTemplateFile(chosen);
-        import_marked_later();
-        HandOverNode(node);
+        made_from_template(NewFromTemplateFile(chosen));
         return true;
       }
       ask = true;
@@ -154,9 +170,7 @@ bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::str
         control->MarkNode(trial);
         const std::string chosen = VDlgTemplateSetup::GetTemplateForCount(1);
         if (!chosen.empty()) {
-          NewFromTemplateFile(chosen);
-          import_marked_later();
-          HandOverNode(node);
+          made_from_template(NewFromTemplateFile(chosen));
           return true;
         }
       }
@@ -166,10 +180,9 @@ bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::str
         const std::optional<std::string> chosen =
             control->GetDiscreteDataFromPath(node_file, "AutoReport", "VALDRINTEMPLATE");
         if (chosen && !chosen->empty()) {
-          NewFromTemplateFile(*chosen);
-          control->MarkNode(auto_report);
-          import_marked_later();
-          HandOverNode(node);
+          const bool made = NewFromTemplateFile(*chosen);
+          if (made) control->MarkNode(auto_report);
+          made_from_template(made);
           return true;
         }
       }
@@ -177,7 +190,12 @@ bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::str
   }
   if (plat::prompt::message_box(ids::kTemplateAskForNewReport, plat::prompt::kYesNo,
                                 plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes) {
-    NewFromTemplateFile(std::string());
+    if (!NewFromTemplateFile(std::string())) {
+      // Cancelled: no report, and the data-management dialog stays as the person left it
+      // (toggling it would hide it over an empty main window).
+      pending_new_report_path_.clear();
+      return true;
+    }
     if (main != plat::kNullHandle)
       plat::ui::post_message(main, plat::ui::msg::kCommand, kCmdDataManager, 0);
   } else {

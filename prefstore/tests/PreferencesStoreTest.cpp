@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "foundation/VExceptionServices.h"
@@ -46,7 +47,7 @@ TEST_F(PreferencesStoreTest, FirstInstance_OnEmptyProfile_HoldsTheDefaultsAndWri
   EXPECT_EQ(p.gcd_mapper_file, program().path() + "/GCDMap.txt");
   EXPECT_EQ(p.template_directory, program().path());
   EXPECT_EQ(p.excel_export_folder, "");
-  EXPECT_EQ(p.compression_tool, "pkzip25 -add -sfx");
+  EXPECT_EQ(p.compression_tool, "zip -q -j");
   EXPECT_EQ(p.real_time_ip_address, "");
   EXPECT_FALSE(p.kernwick_ip_address.empty());
   EXPECT_EQ(p.left_foot_marker, "LTOE");
@@ -259,6 +260,30 @@ TEST_F(PreferencesStoreTest, ViewerRole_HasNoAuthoringItemsAndNoTemporalSettings
   EXPECT_EQ(p.left_foot_marker, "LTOE");
   p.Save(0);
   EXPECT_EQ(StoredNames().size(), 73u);
+}
+
+// A program that names the person's own folder keeps the person's files out of its program
+// folder: reports and templates default to folders in the user folder, imports and exports to
+// the home; a folder the person stored is kept, and the program's own files stay where they are.
+TEST_F(PreferencesStoreTest, PersonsFolders_DefaultToTheUserFolderAndTheHome_StoredOnesKept) {
+  const std::string user = home().path() + "/data/korvath";
+  const std::string home_folder = std::getenv("HOME");
+  ASSERT_NE(home_folder, program().path());
+  VPreferences::SetUserFolder(user + "/");
+  profile().write_string(section(), "Mesh Directory", home().path() + "/meshes");
+  profile().write_string(section(), "Template Directory", home().path() + "/lab templates");
+  VPreferences& p = prefs();
+  EXPECT_EQ(p.report_root_directory, user + "/Reports");
+  EXPECT_EQ(p.template_directory, home().path() + "/lab templates");
+  EXPECT_EQ(p.import_data_directory, home_folder);
+  EXPECT_EQ(p.default_import_folder, home_folder);
+  EXPECT_EQ(p.mesh_directory, home().path() + "/meshes");
+  EXPECT_EQ(p.gcd_mapper_file, program().path() + "/GCDMap.txt");
+
+  // Without a stored value the template folder follows the user folder too.
+  VPreferences::DeleteInstance();
+  profile().write_string(section(), "Template Directory", std::nullopt);
+  EXPECT_EQ(prefs().template_directory, user + "/Templates");
 }
 
 TEST_F(PreferencesStoreTest, ExceptionServices_FollowTheStoreWhileItExists) {

@@ -26,6 +26,7 @@ class PrefsFixture : public plat::testkit::Fixture {
   void TearDown() override {
     VPreferences::DeleteInstance();
     VPreferences::SetProgramFolder({});
+    VPreferences::SetUserFolder({});
     VPreferences::SetRole(VPreferences::Role::kAuthoring);
     VUnitManager::Release();
     Fixture::TearDown();

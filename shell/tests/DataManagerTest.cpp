@@ -215,6 +215,30 @@ TEST_F(DataManager, AnAutomaticReportMakesAReportNodeThatOpensAsAReport) {
   EXPECT_EQ(plat::store::IniFile(session_file).get_string("SESSION_INFO", "ROOM", ""), "Lab 2");
 }
 
+// A report node without a report: the person wants a template but cancels its choice. Nothing is
+// made, and the program is left as it was: the data-management dialog still shows (rather than
+// being hidden over an empty main window), and no node waits for the next report.
+TEST_F(DataManager, CancellingTheTemplateOfANodesNewReportLeavesTheDataManagerShown) {
+  VTessark& control = StartWithControl();
+  ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
+  VTessarkDlg* dialog = app_->GetMainFrame()->GetDataManager();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->IsShown());
+  const std::string session_file = database_ + "/Ann/Gait1/Gait1.Session 1.tnf";
+  const int32_t session = control.GetNodeIDFromPath(&session_file);
+  ASSERT_NE(session, 0);
+  const std::string node_path = database_ + "/Ann/Gait1/Walks/Walks";
+
+  prompts().expect_message_box(resources::ids::kAskBaseOnTemplate).answer(plat::prompt::kAnswerYes);
+  prompts().expect_file_open().with_filter("Template Files (*.tpl)|*.tpl||").cancel();
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", node_path, session));
+  plat::ui::pump_pending();
+  EXPECT_EQ(ActiveReport(), nullptr);
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_EQ(GetActiveFrameResource().GetPendingNodeId(), 0);
+  EXPECT_FALSE(fs::exists(database_ + "/Ann/Gait1/Walks"));
+}
+
 }  // namespace
 }  // namespace shell::test
 

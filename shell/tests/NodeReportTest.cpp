@@ -215,6 +215,30 @@ TEST_F(NodeReportTest, WithoutARuleForTheMarkedTrialsThePersonIsAskedAtOnce) {
   EXPECT_TRUE(control_.marked_order.empty());
 }
 
+// The rules name a template that is gone; the person is told and cancels the choice of another.
+// No report is made for the node, so the marked trials stay marked and the report already open
+// takes neither them nor the node.
+TEST_F(NodeReportTest, ACancelledTemplateLeavesTheOpenReportAndTheMarkedTrialsAlone) {
+  const std::string folder = home().path() + "/reports/Open";
+  expect_folder_dialog(folder, "New Report", true);
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+  VValdrinViewerDoc* open = active();
+  ASSERT_NE(open, nullptr);
+  write_rules("2 " + home().path() + "/Gone.tpl\n");
+  control_.marked = {11, 13};
+  prompts().expect_message_box(ids::kTemplateNotFound);
+  prompts().expect_file_open().cancel();
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Report/Report", 20));
+  plat::ui::pump_pending();
+  EXPECT_EQ(active(), open);
+  EXPECT_NE(open->GetTessarkNodeId(), 20);
+  EXPECT_EQ(control_.marked, (std::set<int32_t>{11, 13}));
+  std::vector<VTreeNode*> trials;
+  open->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
+  EXPECT_TRUE(trials.empty());
+  EXPECT_FALSE(fs::exists(session_ + "/Report"));
+}
+
 TEST_F(NodeReportTest, ATrialAboveTheNodeIsMarkedEvenWhenNoRuleNamesATemplate) {
   prompts().expect_message_box(ids::kTemplateAskForNewReport).answer(plat::prompt::kAnswerNo);
   EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Trial12", 12));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -321,6 +322,33 @@ TEST_F(CompressedExportTest, AnArchiverThatFailsIsSaidAndAMissingOneCanBeLookedF
   prompts().expect_file_save().pick_file(exports_ + "/Walk.zip");
   EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportCompressed));
   EXPECT_FALSE(fs::exists(record_));
+}
+
+// The archiver the program names unless the person names another is one this system has: the
+// compressed export makes a zip archive, named by the chosen title, in the report folder, with
+// the report's and the viewer's files side by side (no folders of this machine inside).
+TEST_F(CompressedExportTest, TheDefaultArchiverMakesAZipOfTheReportAndTheViewer) {
+  const char* path = std::getenv("PATH");
+  bool found = false;
+  for (std::string rest = path != nullptr ? path : ""; !found && !rest.empty();) {
+    const size_t colon = rest.find(':');
+    found = fs::exists(fs::path(rest.substr(0, colon)) / "zip");
+    rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+  }
+  if (!found) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
+  EXPECT_EQ(VPreferences::Instance().compression_tool, VPreferences::kDefaultCompressionTool);
+  VValdrinViewerDoc& report = new_report(home().path() + "/reports/Walk");
+  VPreferences::Instance().default_import_folder = exports_;
+  prompts().expect_file_save().pick_file(exports_ + "/Walk archive.zip");
+  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportCompressed));
+
+  const std::string archive = read_file(report.GetReportFolder() + "/Walk archive.zip");
+  ASSERT_GT(archive.size(), 4u) << "no archive was made";
+  EXPECT_EQ(archive.substr(0, 4), std::string("PK\x03\x04", 4));
+  for (const char* name : {"Walk.vrf", "Walk.dat", "valdrinviewer", "libviewerparts.so"})
+    EXPECT_NE(archive.find(name), std::string::npos) << name;
+  EXPECT_EQ(archive.find(program_folder().substr(1)), std::string::npos)
+      << "the archive holds the files without this machine's folders";
 }
 
 TEST(CompressionToolTest, SplitsAtTheFirstBlankIntoProgramAndArguments) {
