@@ -126,9 +126,8 @@ bool IsOwnFile(const SItemInfo* node, std::string_view path) {
 }
 
 // Replaces the link at the path by a file of its own holding the bytes of the plain file the link
-// leads to (none when it leads nowhere): made new beside it (never through a link, never a file
-// that was there), put on the disk whole and only then renamed over the link. False, with the
-// link as it was, when it leads to something else or a step fails.
+// leads to (none when it leads nowhere). False, with the link as it was, when it leads to
+// something else or a step fails.
 bool ReplaceLinkByOwnFile(const std::string& path) {
   std::string bytes;
   struct stat target {};
@@ -140,32 +139,8 @@ bool ReplaceLinkByOwnFile(const std::string& path) {
   } else if (errno != ENOENT) {
     return false;
   }
-  static uint32_t counter = 0;
-  const std::string folder = paths::FolderPart(path);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "." + paths::FileName(path) + "." + std::to_string(::getpid()) + "-" +
-           std::to_string(++counter) + ".new";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = plat::files::write_all(fd, bytes.data(), bytes.size());
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  // A rename replaces the link itself, not the file it names.
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  // A replacement takes the link's place; the file it names stays as it is.
+  return plat::files::replace_file(path, bytes);
 }
 
 int64_t ModifiedTime(const std::string& path) {
