@@ -317,6 +317,21 @@ void ListView::click_row(int32_t row, bool toggle_check) {
     return;
   }
   bool control = (ui::key_state(ui::vk::kControl) & 0x8000) != 0;
+  bool shift = (ui::key_state(ui::vk::kShift) & 0x8000) != 0;
+  if (shift && !(style() & lvs::kSingleSel) && anchor_ >= 0 && anchor_ < count()) {
+    // Shift extends from the row last chosen without it to this one; with Control as well the
+    // rows chosen before stay chosen.
+    int32_t low = std::min(anchor_, row);
+    int32_t high = std::max(anchor_, row);
+    for (int32_t i = 0; i < count(); ++i) {
+      bool inside = i >= low && i <= high;
+      if (inside && !(state(i) & lvis::kSelected)) set_state(i, lvis::kSelected, lvis::kSelected);
+      if (!inside && !control && (state(i) & lvis::kSelected)) set_state(i, 0, lvis::kSelected);
+    }
+    set_state(row, lvis::kFocused, lvis::kFocused);
+    return;
+  }
+  anchor_ = row;
   if (!control || (style() & lvs::kSingleSel)) {
     for (int32_t i = 0; i < count(); ++i) {
       if (i != row && (state(i) & lvis::kSelected)) set_state(i, 0, lvis::kSelected);
@@ -357,6 +372,7 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case lvm::kDeleteAllItems:
       notify_list(lvn::kDeleteAllItems, -1, 0, 0, 0, 0);
       rows_.clear();
+      anchor_ = -1;
       top_ = 0;
       invalidate();
       return 1;

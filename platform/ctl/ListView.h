@@ -228,6 +228,8 @@ class ListView : public Control {
   std::vector<Row> rows_;
   uint32_t ex_style_ = 0;
   int32_t top_ = 0;
+  // The row a Shift+click or Shift+arrow extends the selection from.
+  int32_t anchor_ = -1;
   gfx::ImageList* images_ = nullptr;
   gfx::ImageList* state_images_ = nullptr;
   int32_t columns_width() const;

@@ -184,6 +184,43 @@ TEST_F(ListViewTest, ARightClickChoosesTheRowUnderThePointerBeforeItsMenu) {
   EXPECT_EQ(context_menus, 2);
 }
 
+TEST_F(ListViewTest, ShiftExtendsTheSelectionFromTheRowLastChosen) {
+  for (const char* name : {"a", "b", "c", "d", "e"}) add(name, "", "", 0);
+  auto selected = [&] {
+    std::vector<int32_t> rows;
+    for (int32_t i = 0; i < view->count(); ++i) {
+      if (view->state(i) & lvis::kSelected) rows.push_back(i);
+    }
+    return rows;
+  };
+  auto click_with = [&](std::vector<uint32_t> keys, int32_t row) {
+    for (uint32_t k : keys) ui::inject_key_down(k);
+    click(list, {20, view->row_rect(row).top + 3});
+    for (uint32_t k : keys) ui::inject_key_up(k);
+    ui::pump_pending();
+  };
+  click_with({}, 1);
+  click_with({ui::vk::kShift}, 3);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{1, 2, 3}));
+  // Backwards from the same row, and the rows beyond it are let go.
+  click_with({ui::vk::kShift}, 0);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{0, 1}));
+  // Control+Shift adds a range to what is chosen; Control alone moves the row extended from.
+  click_with({ui::vk::kControl}, 4);
+  click_with({ui::vk::kControl, ui::vk::kShift}, 3);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{0, 1, 3, 4}));
+  // Shift with the arrow keys extends from the row as well.
+  click_with({}, 2);
+  ui::inject_key_down(ui::vk::kShift);
+  ui::inject_key_down(ui::vk::kDown);
+  ui::inject_key_up(ui::vk::kDown);
+  ui::inject_key_down(ui::vk::kDown);
+  ui::inject_key_up(ui::vk::kDown);
+  ui::inject_key_up(ui::vk::kShift);
+  ui::pump_pending();
+  EXPECT_EQ(selected(), (std::vector<int32_t>{2, 3, 4}));
+}
+
 TEST_F(ListViewTest, CheckBoxesToggleTheStateImage) {
   ui::send_message(list, lvm::kSetExtendedStyle, lvs::kExCheckBoxes, lvs::kExCheckBoxes);
   add("a", "", "", 1);
