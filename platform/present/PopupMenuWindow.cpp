@@ -211,8 +211,13 @@ int mnemonic_item(const Items& items, uint32_t character) {
 int64_t track(const Items& items, Point anchor, Handle owner, const Opener* opener,
               uint32_t flags = 0);
 
+// A sub-menu opened from the keyboard starts with its first item chosen, so that the arrows and
+// Enter go on from there. Kept clear of the pop-up request's own flags.
+constexpr uint32_t kOpenedByKey = 0x80000000u;
+
 // What choosing an item does: a command ends the tracking, a sub-menu opens beside it.
-int64_t choose(Handle h, MenuState& state, int index, Handle owner, bool* done) {
+int64_t choose(Handle h, MenuState& state, int index, Handle owner, bool* done,
+               bool by_key = false) {
   const MenuSnapshotItem& item = (*state.items)[index];
   if (!choosable(item)) return kDismissed;
   if (!item.is_popup()) {
@@ -222,7 +227,8 @@ int64_t choose(Handle h, MenuState& state, int index, Handle owner, bool* done) 
   ui::kill_timer(h, kHoverTimer);
   Rect row = ui::client_to_screen(h, state.rows[index]);
   const Opener opener{h, &state, index};
-  int64_t r = track(item.children, Point{row.right, row.top}, owner, &opener);
+  int64_t r =
+      track(item.children, Point{row.right, row.top}, owner, &opener, by_key ? kOpenedByKey : 0u);
   if (ui::is_window(h)) ui::set_capture(h);
   if (r == kBack) return kDismissed;
   *done = true;
@@ -249,6 +255,7 @@ int64_t track(const Items& items, Point anchor, Handle owner, const Opener* open
   register_menu_class();
   auto state = std::make_unique<MenuState>();
   state->items = &items;
+  if ((flags & kOpenedByKey) != 0) state->hot = step(items, -1, 1);
   Size size = lay_out(items, state->rows);
   Size outer{size.cx + 2, size.cy + 2};
   Point at = anchor;
@@ -378,10 +385,10 @@ int64_t track(const Items& items, Point anchor, Handle owner, const Opener* open
             break;
           case ui::vk::kRight:
             if (state->hot >= 0 && items[state->hot].is_popup())
-              result = choose(h, *state, state->hot, owner, &done);
+              result = choose(h, *state, state->hot, owner, &done, true);
             break;
           case ui::vk::kReturn:
-            if (state->hot >= 0) result = choose(h, *state, state->hot, owner, &done);
+            if (state->hot >= 0) result = choose(h, *state, state->hot, owner, &done, true);
             break;
           case ui::vk::kMenu:
             done = true;
@@ -395,7 +402,7 @@ int64_t track(const Items& items, Point anchor, Handle owner, const Opener* open
       case ui::msg::kSysChar:
         if (int i = mnemonic_item(items, static_cast<uint32_t>(m.wparam)); i >= 0) {
           set_hot(i);
-          result = choose(h, *state, i, owner, &done);
+          result = choose(h, *state, i, owner, &done, true);
         }
         break;
       case ui::msg::kKeyUp:

@@ -23,6 +23,7 @@
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/VirtualTime.h"
@@ -301,6 +302,41 @@ TEST_F(DesktopProviderTest, ASubMenuOpensWhereThePointerRestsAndClosesWhenItLeav
   EXPECT_EQ(provider_.track_popup_menu(request), 0u);
   EXPECT_EQ(seen, 2u);
   EXPECT_TRUE(open_menus().empty());
+}
+
+// From the keyboard: the arrows move over the items, Right (or Enter) opens a sub-menu with its
+// first item chosen, and Enter there chooses the item the arrows reached.
+TEST_F(DesktopProviderTest, ASubMenuOpenedByKeyStartsOnItsFirstItem) {
+  using menu::MenuSnapshotItem;
+  prompt::PopupMenuRequest request;
+  request.position = {100, 100};
+  MenuSnapshotItem add_event{0, menu::kPopup, "Add Event", 0, {}};
+  add_event.children = {{21, 0, "Foot Contact", 0, {}}, {22, 0, "Foot Off", 0, {}}};
+  request.menu.items = {{1, 0, "Replay Loop", 0, {}}, add_event, {2, 0, "Single Play", 0, {}}};
+  auto key = [](uint32_t k) {
+    ui::inject_key_down(k);
+    ui::inject_key_up(k);
+  };
+  struct Case {
+    std::vector<uint32_t> keys;
+    uint64_t chosen;
+  };
+  const Case cases[] = {
+      {{ui::vk::kDown, ui::vk::kDown, ui::vk::kRight, ui::vk::kReturn}, 21u},
+      {{ui::vk::kDown, ui::vk::kDown, ui::vk::kReturn, ui::vk::kDown, ui::vk::kReturn}, 22u},
+      {{ui::vk::kDown, ui::vk::kDown, ui::vk::kRight, ui::vk::kLeft, ui::vk::kDown,
+        ui::vk::kReturn},
+       2u},
+  };
+  // Keys go to the window with the focus, as they would to the frame the menu opened over.
+  ui::set_focus(helper_);
+  for (const Case& c : cases) {
+    person({[&](Handle) {
+      for (uint32_t k : c.keys) key(k);
+    }});
+    EXPECT_EQ(provider_.track_popup_menu(request), c.chosen);
+    EXPECT_TRUE(open_menus().empty());
+  }
 }
 
 }  // namespace
