@@ -80,9 +80,11 @@ void VDataSingleValue::ExportToExcel(VExcelExport& target) {
   const std::string unit_name = unit ? unit->GetName() : std::string();
   const double value = GetValueAt(0).AsDouble();
   VEventContext* context = GetEventContext();
+  // Values are held in base units; the sheet shows them in the unit written above them, as the
+  // series' columns do.
   const auto write = [&](int32_t at, double number) {
     target.SetCell(sheet, target.GetUnitRow(), at, unit_name);
-    target.SetCell(sheet, target.GetFirstDataRow(), at, number);
+    target.SetCell(sheet, target.GetFirstDataRow(), at, unit ? unit->FromBase(number) : number);
     if (context) target.SetCell(sheet, target.GetContextRow(), at, context->GetDisplayName());
   };
   if (!normal) {

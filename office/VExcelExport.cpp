@@ -53,13 +53,21 @@ plat::office::Variant VExcelExport::GetCell(const Worksheet* sheet, int32_t row,
 
 void VExcelExport::SetCell(Worksheet* sheet, int32_t row, int32_t column, const Variant& value) {
   require(sheet).set_cell(row, column, value);
+  CountWritten(sheet, value);
 }
 
 void VExcelExport::SetColumn(Worksheet* sheet, int32_t first_row, int32_t column,
                              const std::vector<Variant>& cells) {
   Worksheet& target = require(sheet);
-  for (size_t i = 0; i < cells.size(); ++i)
+  for (size_t i = 0; i < cells.size(); ++i) {
     target.set_cell(first_row + static_cast<int32_t>(i), column, cells[i]);
+    CountWritten(sheet, cells[i]);
+  }
+}
+
+void VExcelExport::CountWritten(const Worksheet* sheet, const Variant& value) {
+  if (sheet == nullptr || plat::office::is_empty(value)) return;
+  if (sheet == data_sheet_ || sheet == normal_sheet_) ++written_cells_;
 }
 
 void VExcelExport::LocateNamedCell(const std::string& row_key, const std::string& column_key,

@@ -67,6 +67,9 @@ class VExcelExport {
   // Writes the cells down one column from `first_row` in one assignment.
   void SetColumn(Worksheet* sheet, int32_t first_row, int32_t column,
                  const std::vector<Variant>& cells);
+  // How many cells holding something the data and normative sheets have been given: none means
+  // the data held nothing the template asks for.
+  int32_t GetWrittenCellCount() const { return written_cells_; }
 
   // The cell where the row labelled `row_key` meets the column headed `column_key` on the layout
   // sheet. A key that is not there sets the error text and throws plat::fw::UserException.
@@ -87,6 +90,7 @@ class VExcelExport {
 
  private:
   void IndexColumns(const Worksheet* sheet, int32_t name_row, std::map<std::string, int32_t>& map);
+  void CountWritten(const Worksheet* sheet, const Variant& value);
 
   Worksheet* layout_sheet_ = nullptr;
   Worksheet* data_sheet_ = nullptr;
@@ -99,4 +103,5 @@ class VExcelExport {
   std::function<void(const std::string&)> progress_;
   std::map<std::string, int32_t> data_columns_;
   std::map<std::string, int32_t> normal_columns_;
+  int32_t written_cells_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/office/AutomationError.h"
 #include "platform/office/XlsxWorkbook.h"
 #include "platform/res/ResourceModule.h"
+#include "resources/OfficeExportResources.h"
 #include "resources/strings/FileioStrings.h"
 
 namespace {
@@ -49,6 +50,9 @@ bool VExcelFileExport::Run(const std::function<void(VExcelExport&)>& write,
     target.ReadLayout();
 
     write(target);
+    // A copy of the bare template would pass for an export of the data: it is not written.
+    if (target.GetWrittenCellCount() == 0)
+      throw Failure{Message(resources::ids::kExcelNothingToWrite) + output_path};
 
     try {
       book->save_as(output_path, replace_existing ? plat::office::Package::Replace::Existing

@@ -8,7 +8,9 @@
 // changed.
 //
 // Nothing is written unless every step succeeds: a failure leaves no file behind and gives one
-// error text, the system's message followed by the cause, for the command to show. The target
+// error text, the system's message followed by the cause, for the command to show. Data that
+// give the template none of its values are such a failure: a workbook holding only the bare
+// template is never written. The target
 // file is only replaced when the caller says so (after asking the user); otherwise an existing
 // file is a failure.
 //

@@ -190,8 +190,10 @@ int32_t VWordExport::Paste(const std::string& link_text, uint32_t filter,
                            const std::string& location, bool erase, bool page_break,
                            const std::string& caption, float scale, bool no_paste) {
   DocxDocument& document = *document_;
+  // Where the earlier content of the link ends; the next picture of the same link goes there.
+  const int32_t previous_end = last_end_;
   const bool same_link = !link_text.empty() && link_text == last_link_ && filter == last_filter_ &&
-                         last_end_ >= 0 && last_end_ <= document.paragraph_count();
+                         previous_end >= 0 && previous_end <= document.paragraph_count();
   // The link's paragraph; -1 for the main text, which goes at the end.
   int32_t link_paragraph = -1;
   std::optional<DocxDocument::Place> target;
@@ -227,7 +229,7 @@ int32_t VWordExport::Paste(const std::string& link_text, uint32_t filter,
 
   const Content content = clipboard_content();
   int32_t at = link_paragraph >= 0 ? link_paragraph + 1 : document.paragraph_count();
-  if (same_link) at = last_end_;
+  if (same_link) at = previous_end;
   // Empty halves a split leaves around a location that stood alone are removed afterwards.
   std::vector<int32_t> halves;
   if (target) {
@@ -265,6 +267,13 @@ int32_t VWordExport::Paste(const std::string& link_text, uint32_t filter,
   }
   if (!link_text.empty()) last_end_ = at;
   return result + 1;
+}
+
+void VWordExport::Discard() {
+  document_.reset();
+  last_link_.clear();
+  last_filter_ = 0;
+  last_end_ = -1;
 }
 
 bool VWordExport::ShowWord() {

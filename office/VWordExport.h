@@ -62,6 +62,9 @@ class VWordExport {
 
   // Saves the document where the person chooses. False when nothing was saved.
   bool ShowWord();
+  // Drops the document after a failed export: nothing of it is saved, and the next Start makes
+  // a new one.
+  void Discard();
 
   // The document being made; null before Start.
   plat::office::DocxDocument* GetDocument() const { return document_.get(); }

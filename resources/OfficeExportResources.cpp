@@ -36,6 +36,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kExcelWritingData, "Writing data to Excel"},
     {ids::kExcelWorkbookFilter, "Excel Workbooks (*.xlsx)|*.xlsx||"},
     {ids::kExcelSaveTitle, "Send To Excel"},
+    {ids::kExcelNothingToWrite,
+     "Nothing to write: the data hold none of the values the Excel template asks for "
+     "(temporal parameters need gait events).\nNo workbook was written: "},
 };
 
 // Width, height and scale of each kind of picture, the scale boxes under their own heading.

@@ -28,6 +28,9 @@ inline constexpr uint32_t kLogSaveFailed = 54313;
 inline constexpr uint32_t kExcelWritingData = 52502;
 inline constexpr uint32_t kExcelWorkbookFilter = 54314;
 inline constexpr uint32_t kExcelSaveTitle = 54315;
+// A workbook would hold nothing of the data: none of the values its template asks for is there.
+// The workbook's path follows.
+inline constexpr uint32_t kExcelNothingToWrite = 54316;
 
 // "Export Report to Word".
 inline constexpr uint32_t kDialogExportToWord = 211;

@@ -96,6 +96,8 @@ void VViewText::ExportToWord() {
       report != nullptr ? report->GetExportSettings().text_output_keyword : std::string();
   if (word_export_->ExportAt(std::string(), 0, keyword, false, 0, false, std::string(), 100.0f,
                              false) == VWordExport::kFailed) {
+    // The failure has been said; a document without the report's text is not offered.
+    word_export_->Discard();
     finish();
     return;
   }
@@ -114,6 +116,7 @@ void VViewText::ExportToWord() {
   }
   control_->UnlockRedraw();
 
+  bool failed = false;
   for (const auto& [id, range] : ranges) {
     EmptyClipboard(handle());
     VHyperBase* link = links != nullptr ? links->FindInTextById(id) : nullptr;
@@ -143,11 +146,19 @@ void VViewText::ExportToWord() {
                                       100.0f, true);
     }
     // A failure has been said; the links after it are not tried.
-    if (result == VWordExport::kFailed) break;
+    if (result == VWordExport::kFailed) {
+      failed = true;
+      break;
+    }
   }
 
   SetExportedText(nullptr);
-  word_export_->ShowWord();
+  // A failed export leaves no file: a document missing pictures is not offered as the report.
+  if (failed) {
+    word_export_->Discard();
+  } else {
+    word_export_->ShowWord();
+  }
   control_->LockRedraw();
   finish();
 }

@@ -27,6 +27,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "units/VUnit.h"
 #include "units/VUnitManager.h"
 
 namespace databar::test {
@@ -57,16 +58,17 @@ class SendToExcelTest : public DataBarFixture {
     trial_->AddChild(folder.get(), true);
     temporal_ = folder.get();
     Add("Cadence", 112.0, "steps/min");
-    Add("Walking Speed", 1.25, "m/s");
-    Add("Step Length", 0.64, "m");
+    Add("Left Walking Speed", 1.25, "m/s");
+    Add("Left Step Length", 0.64, "m");
     Bar()->UpdateSource(ActiveReport(), temporal_, false);
   }
 
+  // A value as the program shows it in the unit (values are held in base units).
   void Add(const char* name, double value, const char* unit) {
     VRef<VDataSingleValue> data = MakeRef<VDataSingleValue>();
     data->SetName(name);
-    data->SetValueAt(0, std::make_unique<VDouble>(value, VUnitManager::Instance().FindUnit(unit)),
-                     nullptr);
+    VUnit* shown = VUnitManager::Instance().FindUnit(unit);
+    data->SetValueAt(0, std::make_unique<VDouble>(shown->ToBase(value), shown), nullptr);
     temporal_->AddData(data.get());
   }
 
@@ -99,16 +101,17 @@ TEST_F(SendToExcelTest, TheTemporalParametersGoIntoTheShippedTemplate) {
   std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(path);
   plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
   ASSERT_NE(data, nullptr);
-  // Names along row 2; units in row 4; values in row 5.
+  // Names along row 2 (the overall cadence, then each parameter left and right); units in row 4;
+  // values in row 5, in their units.
   struct Expected {
     int32_t column;
     double value;
-  } cases[] = {{1, 112.0}, {10, 0.64}, {11, 1.25}};
+  } cases[] = {{1, 112.0}, {20, 0.64}, {22, 1.25}};
   for (const Expected& c : cases) {
     EXPECT_NEAR(plat::office::to_double(data->cell(5, c.column)), c.value, 1e-9) << c.column;
     EXPECT_FALSE(plat::office::is_empty(data->cell(4, c.column))) << c.column;
   }
-  EXPECT_TRUE(plat::office::is_empty(data->cell(5, 2)));  // no stride time in the folder
+  EXPECT_TRUE(plat::office::is_empty(data->cell(5, 2)));  // no left cadence in the folder
 
   // The layout, the normative sheet and the styles are the template's own.
   const plat::office::Package shipped = plat::office::Package::read(ShippedTemplate());

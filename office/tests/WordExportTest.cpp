@@ -168,6 +168,50 @@ TEST_F(WordExportTest, PutsTheTextAndTwoPicturesWhereTheLinksSay) {
   EXPECT_EQ(Package::read(path_).find("word/document.xml")->size(), body.size());
 }
 
+// A link that shows several panes hands over one picture per pane: each follows the one before,
+// after the link's paragraph, and the caption and page break are the first's alone.
+TEST_F(WordExportTest, ThePicturesOfOneLinkFollowOneAnother) {
+  VWordExport word;
+  ASSERT_TRUE(word.Start());
+  PutRichText(ReportText());
+  ASSERT_GT(word.ExportAt("", 0, "", false, 0, false, "", 100.0f, false), 0);
+  const std::vector<std::pair<int32_t, int32_t>> sizes = {{40, 20}, {30, 30}, {20, 40}};
+  std::vector<std::string> expected;
+  for (const auto& [width, height] : sizes) {
+    expected.push_back(Png(*PutPicture(width, height, 0x336699)));
+    EXPECT_GT(word.ExportAt("hip", kHipLink, "", false, 0, true, "", 100.0f, false), 0) << width;
+  }
+  const plat::office::DocxDocument& document = *word.GetDocument();
+  ASSERT_EQ(document.paragraph_count(), 6);
+  EXPECT_EQ(document.paragraph_text(2), "The hip extends.");
+  EXPECT_TRUE(document.page_break_before(2));
+  for (int32_t i = 3; i < 6; ++i) {
+    EXPECT_TRUE(document.is_picture(i)) << i;
+    EXPECT_FALSE(document.page_break_before(i)) << i;
+  }
+
+  prompts().expect_file_save().pick_file(path_);
+  ASSERT_TRUE(word.ShowWord());
+  Package package = Package::read(path_);
+  const std::string body = *package.find("word/document.xml");
+  std::vector<std::string> extents;
+  size_t pos = 0;
+  xml::Tag tag;
+  while (xml::next_tag(body, pos, tag)) {
+    if (tag.local() == "extent")
+      extents.push_back(*xml::attribute(tag.attrs, "cx") + "x" + *xml::attribute(tag.attrs, "cy"));
+  }
+  EXPECT_EQ(extents, (std::vector<std::string>{"381000x190500", "285750x285750", "190500x381000"}));
+
+  // After a failed export the document is dropped: nothing is offered to save, and the next
+  // export starts a new document.
+  word.Discard();
+  EXPECT_FALSE(word.IsStarted());
+  EXPECT_FALSE(word.ShowWord());
+  ASSERT_TRUE(word.Start());
+  EXPECT_EQ(word.GetDocument()->paragraph_count(), 0);
+}
+
 TEST_F(WordExportTest, ADamagedTemplateIsSaidWithItsCause) {
   home().write_file("report.dotx", "PK\x03\x04 not a document");
   VWordExport word;

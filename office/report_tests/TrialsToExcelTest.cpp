@@ -1,0 +1,209 @@
+// "Send Trials to Excel..." of a walk imported from a C3D file, with gait events, into the gait
+// report template the program ships: every temporal parameter of the trial's Analysis folder goes
+// under its heading (overall, left and right) in the unit written above it, as the program shows
+// it; a trial that gives the template nothing is said, and no workbook is written for it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VType.h"
+#include "fileio/VFileManager.h"
+#include "office/VExcelExport.h"
+#include "platform/ctl/ListView.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/office/XlsxWorkbook.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
+#include "resources/ReportExportResources.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VDlgDirectory.h"
+#include "shell/VDlgTrialsToExport.h"
+#include "shell/testing/ReportAppFixture.h"
+#include "units/VUnit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = resources::ids;
+using plat::office::XlsxWorkbook;
+
+// The template the program ships, from the source tree.
+std::string ShippedTemplate() {
+  return (fs::path(plat::testkit::test_data_dir()) / ".." / "resources" / "data" /
+          "ValdrinGaitReport.xlsx")
+      .lexically_normal()
+      .string();
+}
+
+VTreeNode* TrialFolderOfType(VTreeNode* folder, uint32_t type) {
+  if (folder->GetElementType() == type) return folder;
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VTreeNode* found = TrialFolderOfType(folder->GetChild(i), type)) return found;
+  }
+  return nullptr;
+}
+
+class TrialsToExcelTest : public ReportAppFixture {
+ protected:
+  void SetUp() override {
+    ReportAppFixture::SetUp();
+    // A new report made with "New", as a person makes one.
+    VPreferences::Instance().report_root_directory = ReportsFolder();
+    prompts()
+        .expect_dialog(VDlgDirectory::kTemplateId)
+        .drive([](plat::dlg::DialogDriver& dialog) {
+          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Walk"));
+        })
+        .answer(plat::dlg::kIdOk);
+    prompts().expect_message_box(ids::kShellCreateFolderQuestion).answer(plat::prompt::kAnswerYes);
+    ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+    plat::ui::pump_pending();
+    report_ = GetActiveFrameResource().GetActiveDocument();
+    ASSERT_NE(report_, nullptr);
+    report_->GetReportTextData();
+    workbooks_ = home().path() + "/workbooks";
+    fs::create_directories(workbooks_);
+    VPreferences& preferences = VPreferences::Instance();
+    preferences.excel_export_folder = workbooks_;
+    preferences.excel_template_file = ShippedTemplate();
+    // The sample's forefoot markers stand for the toes.
+    preferences.left_foot_marker = "LFT1";
+    preferences.right_foot_marker = "RFT1";
+  }
+
+  VTreeNode* Import(const std::string& name) {
+    VTreeNode* trial = app_->GetFileManager()->ImportFile(
+        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+    if (trial != nullptr) trial->SetName(name);
+    return trial;
+  }
+
+  // One gait cycle of each side with the other side's events inside it, the forefoot markers
+  // belonging to their sides, and the temporal parameters worked out.
+  static void AddGaitEvents(VTreeNode& trial) {
+    VRef<VTreeNode> events = MakeRef<VTreeNode>("Events", element_type::kEvents);
+    trial.AddChild(events.get(), true);
+    struct Event {
+      uint32_t kind;
+      double time;
+    };
+    const auto side = [&](const char* name, std::vector<Event> list) {
+      VRef<VEventContext> context = MakeRef<VEventContext>(name);
+      events->AddChild(context.get(), true);
+      for (const Event& e : list) {
+        const std::string event_name = "Event " + std::to_string(context->GetDataCount() + 1);
+        VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>(event_name, e.kind, e.time);
+        context->AddData(event.get());
+      }
+      context->SetMasks(0, 0);
+    };
+    constexpr uint32_t kContact = VDataEventInstant::kFootContact;
+    constexpr uint32_t kOff = 2;
+    side("Left", {{kContact, 0.30}, {kOff, 0.96}, {kContact, 1.40}, {kOff, 2.06}});
+    side("Right", {{kOff, 0.42}, {kContact, 0.86}, {kOff, 1.50}, {kContact, 1.96}});
+    VTreeNode* markers = TrialFolderOfType(&trial, element_type::kTrajectories);
+    for (int32_t i = 0; markers != nullptr && i < markers->GetDataCount(); ++i) {
+      auto* series = dynamic_cast<VDataTimeSeries*>(markers->GetData(i));
+      if (series == nullptr) continue;
+      if (series->GetName(false) == "LFT1") series->SetContextName("Left");
+      if (series->GetName(false) == "RFT1") series->SetContextName("Right");
+    }
+    trial.CalcTemporalParameters(true, false);
+  }
+
+  // "Send Trials to Excel..." with the rows ticked; `then` adds what is asked after the choice.
+  void Send(std::vector<int32_t> rows, const std::function<void()>& then = {}) {
+    prompts()
+        .expect_dialog(VDlgTrialsToExport::kTemplateId)
+        .drive([rows](plat::dlg::DialogDriver& dialog) {
+          namespace lv = plat::ctl;
+          for (int32_t row : rows) {
+            lv::ListItemRecord state;
+            state.state = VDlgTrialsToExport::kChecked;
+            state.state_mask = lv::lvis::kStateImageMask;
+            plat::ui::send_message(dialog.control(ids::kTrialsToExportList), lv::lvm::kSetItemState,
+                                   static_cast<plat::ui::WParam>(row),
+                                   reinterpret_cast<plat::ui::LParam>(&state));
+          }
+        })
+        .answer(plat::dlg::kIdOk);
+    if (then) then();
+    ASSERT_TRUE(
+        app_->GetMainFrame()->query_state(VValdrinViewerDoc::kCmdSendTrialsToExcel).enabled());
+    ASSERT_TRUE(app_->GetMainFrame()->execute_command(VValdrinViewerDoc::kCmdSendTrialsToExcel));
+    plat::ui::pump_pending();
+  }
+
+  VValdrinViewerDoc* report_ = nullptr;
+  std::string workbooks_;
+};
+
+TEST_F(TrialsToExcelTest, EveryTemporalParameterGoesUnderItsSidedHeadingInItsUnit) {
+  VTreeNode* trial = Import("Walk 1");
+  ASSERT_NE(trial, nullptr);
+  AddGaitEvents(*trial);
+  VTreeNode* analysis = TrialFolderOfType(trial, element_type::kAnalysis);
+  ASSERT_NE(analysis, nullptr);
+  // The cadence, stride time and foot off of each side at least, and the overall cadence.
+  ASSERT_GE(analysis->GetDataCount(), 7);
+
+  Send({0});
+  const std::string path = workbooks_ + "/Walk 1.xlsx";
+  ASSERT_TRUE(fs::exists(path));
+  std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(path);
+  plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
+  ASSERT_NE(data, nullptr);
+  std::map<std::string, int32_t> columns;
+  for (int32_t column = 1; !plat::office::is_empty(data->cell(2, column)); ++column)
+    columns[plat::office::to_text(data->cell(2, column))] = column;
+  EXPECT_EQ(columns.size(), 27u);
+
+  // Each value as the program shows it, under the unit it names.
+  for (int32_t i = 0; i < analysis->GetDataCount(); ++i) {
+    VData* value = analysis->GetData(i);
+    const std::string name = value->GetDisplayName();
+    ASSERT_TRUE(columns.contains(name)) << name;
+    const int32_t column = columns[name];
+    const VType& stored = value->GetValueAt(0);
+    const VUnit* unit = stored.GetUnit();
+    ASSERT_NE(unit, nullptr) << name;
+    EXPECT_NEAR(plat::office::to_double(data->cell(5, column)), unit->FromBase(stored.AsDouble()),
+                1e-9)
+        << name;
+    EXPECT_EQ(plat::office::to_text(data->cell(4, column)), unit->GetName()) << name;
+  }
+  // The left cycle lasts 1.1 s: 2 steps in it, 109.1 steps a minute.
+  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Left Cadence"])), "steps/min");
+  EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Left Cadence"])), 120 / 1.1, 1e-6);
+  EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Right Stride Time"])), 1.1, 1e-6);
+  EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Left Foot Off"])), 60, 1e-6);
+}
+
+TEST_F(TrialsToExcelTest, ATrialWithNothingForTheTemplateIsSaidAndWritesNoWorkbook) {
+  ASSERT_NE(Import("Static"), nullptr);
+  Send({0}, [this] {
+    prompts()
+        .expect_message_box()
+        .with_text("Nothing to write: the data hold none of the values the Excel template asks for")
+        .with_text(workbooks_ + "/Static.xlsx")
+        .answer(plat::prompt::kAnswerOk);
+  });
+  EXPECT_TRUE(fs::is_empty(workbooks_));
+}
+
+}  // namespace
