@@ -266,7 +266,7 @@ bool VVisualPolarTrace::UpdateWindows() {
   if (VVisual* root = GetRoot(); root != this) root->GetProperty(kPropertyCurrentTime, now);
   reference_time_ = now;
   bool changed = false;
-  if (x_data_ && y_data_ && x_context_ && y_context_) {
+  if (x_data_ && y_data_ && HasCycles()) {
     const double time = now.AsDouble();
     const auto cycle = [&](VEventContext& context, VRange& window) {
       int32_t number = 0;
@@ -294,17 +294,22 @@ bool VVisualPolarTrace::UpdateWindows() {
   return changed;
 }
 
+bool VVisualPolarTrace::HasCycles() const {
+  return x_context_ && y_context_ && x_context_->GetCycleCount() > 0 &&
+         y_context_->GetCycleCount() > 0;
+}
+
 bool VVisualPolarTrace::LookUp(const VDouble& time, const VRange& x_window, const VRange& y_window,
                                double& x, double& y) {
   if (!time.IsSet()) return false;
   double tx = time.GetValue();
   double ty = tx;
   const bool percent = IsPercent(time.GetUnit());
-  if (use_cycle_windows_) {
+  if (use_cycle_windows_ && HasCycles()) {
     if (percent) {
       tx = x_window.GetMinimum() + Width(x_window) * time.GetValue() * 0.01;
       ty = y_window.GetMinimum() + Width(y_window) * time.GetValue() * 0.01;
-    } else if (x_context_ && y_context_ && time.GetUnit() && time.GetUnit()->GetSymbol() != "?") {
+    } else if (time.GetUnit() && time.GetUnit()->GetSymbol() != "?") {
       ty = y_window.GetMinimum() + Width(y_window) * Fraction(tx, x_window);
     } else {
       return false;
@@ -446,7 +451,11 @@ plat::Rect VVisualPolarTrace::Draw(plat::gfx::DeviceContext& dc) {
   if (!use_cycle_windows_) {
     DrawCurve(dc, x_time_range_, y_time_range_, highlight);
     DrawMarkers(dc, x_time_range_, y_time_range_, highlight);
-  } else if (x_context_ && y_context_) {
+  } else if (!HasCycles()) {
+    // Without cycles to pair the curve runs over the whole time both series share.
+    DrawCurve(dc, x_window_, y_window_, highlight);
+    DrawMarkers(dc, x_window_, y_window_, highlight);
+  } else {
     if (context_mode_ == kModeAllOverlaid) {
       const int32_t nx = x_context_->GetCycleCount();
       const int32_t ny = y_context_->GetCycleCount();

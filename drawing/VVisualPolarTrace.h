@@ -151,6 +151,9 @@ class VVisualPolarTrace : public VVisualTrace {
   void ObserveSeries(VDataTimeSeries* x_data, VDataTimeSeries* y_data);
   void SetContexts(VEventContext* x_context, VEventContext* y_context);
   void ReleaseFunctions();
+  // Whether both series have event contexts with cycles, which then give the windows; else the
+  // windows are the time both series share.
+  bool HasCycles() const;
   // Both values at the time over the windows; false when the time maps to no value.
   bool LookUp(const VDouble& time, const VRange& x_window, const VRange& y_window, double& x,
               double& y);

@@ -265,7 +265,8 @@ void VVisualPolarTrace::SetHorizontalRange(const VRange& range) {
   if (active && unit && unit->IsTime()) {
     bool changed = false;
     if (IsPercent(unit)) {
-      common_time_range_ = range;
+      // A share of a cycle asks for the current cycle; the time both series share stays a span
+      // of their own time, so that a trial without cycles keeps its curve.
       if (context_mode_ == kModeWholeRange) context_mode_ = kModeCurrent;
       changed = true;
     } else if (SameQuantity(unit, common_time_range_.GetUnit())) {

@@ -446,6 +446,7 @@ bool VViewGraph::RouteCommand(uint32_t id, int32_t code, plat::fw::CommandState*
   if (OnSelectionCommand(id, code, state)) return true;
   if (OnTraceListCommand(id, code, state)) return true;
   if (OnEditCommand(id, code, state)) return true;
+  if (OnGraphCommand(id, code, state)) return true;
   if (code == plat::fw::kCodeUpdate && state) {
     if (root_->IsCommandEnabled(id)) {
       state->enable(true);

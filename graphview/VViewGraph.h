@@ -90,6 +90,10 @@ class VViewGraph : public plat::fw::View,
   // The display modes of the traces' event contexts that change the graphs' time ranges.
   static constexpr uint32_t kCommandContextCurrent = 33065;
   static constexpr uint32_t kCommandContextSideBySide = 33223;
+  // The time axis of the graphs stepped through the data's units and 0..100 %, and the shown
+  // graph's traces averaged over their cycles.
+  static constexpr uint32_t kCommandNormalizeGraph = 33121;
+  static constexpr uint32_t kCommandAverageTraces = 33128;
   // The deviation band and lines of the traces, and the colours of the contexts shown.
   static constexpr uint32_t kCommandShadeStdevArea = 32795;
   static constexpr uint32_t kCommandShowStdevLines = 33269;
@@ -215,6 +219,9 @@ class VViewGraph : public plat::fw::View,
   // view title and the layout's undo; false for other commands.
   bool OnTraceListCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   bool OnEditCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
+  // "Normalize Graph" and "Average Traces": enabled while the tree answers the time axis or the
+  // averaging, checked on a percent axis or while averaging; carried out by the tree.
+  bool OnGraphCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   // The traces' deviation settings through the root (false when no trace answers, so that the
   // command goes on) and the norm-scheme colours of the contexts shown.
   bool OnDeviationCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);

@@ -11,6 +11,7 @@
 
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
+#include "datamodel/VRange.h"
 #include "datamodel/VString.h"
 #include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/VVisualArea.h"
@@ -29,6 +30,7 @@
 #include "prefstore/VPreferences.h"
 #include "resources/strings/GraphStrings.h"
 #include "resources/strings/GraphViewStrings.h"
+#include "units/VUnit.h"
 #include "views/IReportDocument.h"
 #include "views/VMenu.h"
 
@@ -45,6 +47,7 @@ constexpr int32_t kPropertyShowAverageLine = 92;
 constexpr int32_t kPropertyStdevLineColour = 93;
 constexpr int32_t kPropertyStdevLineStyle = 94;
 constexpr int32_t kPropertyContextColourForAll = 101;
+constexpr int32_t kPropertyAverageTraces = 40;
 // The clipboard scale is kept in percent, between 1 and 5 times the pane's size.
 constexpr double kLeastClipboardScale = 1.0;
 constexpr double kGreatestClipboardScale = 5.0;
@@ -216,6 +219,34 @@ bool VViewGraph::UndoLayout() {
   root_->Invalidate(VVisualArea::kStateLayout);
   Refresh();
   return restored;
+}
+
+// ---------------------------------------------------------------- normalising and averaging
+
+bool VViewGraph::OnGraphCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  if (id != kCommandNormalizeGraph && id != kCommandAverageTraces) return false;
+  if (code == plat::fw::kCodeUpdate) {
+    if (!state) return false;
+    bool answered = false;
+    bool checked = false;
+    if (id == kCommandAverageTraces) {
+      VInteger average(0, nullptr);
+      answered = root_->GetProperty(kPropertyAverageTraces, average) != 0;
+      checked = average.AsInt() > 0;
+    } else {
+      VRange axis;
+      answered = root_->GetProperty(kPropertyTimeAxis, axis) != 0;
+      checked = axis.GetUnit() && axis.GetUnit()->GetSymbol() == "%";
+    }
+    state->enable(answered);
+    state->set_check(answered && checked ? 1 : 0);
+    return true;
+  }
+  if (code != plat::fw::kCodeCommand) return false;
+  if (!root_->OnCommand(id, 0)) return false;
+  root_->Invalidate(VVisualArea::kStateLayout);
+  Refresh();
+  return true;
 }
 
 // ---------------------------------------------------------------- deviations and norm schemes

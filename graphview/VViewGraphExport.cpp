@@ -64,6 +64,23 @@ PendingSeries& Pending() {
   return pending;
 }
 
+// Hands the property down the pane's tree as the root does, but of the graphs of the page only
+// to the one given: the axes and cursors take it, the other graphs keep what they show.
+void SetOnGraphAndAxes(VVisual* visual, const VVisualGraphCache* graph, int32_t code,
+                       const VType& value) {
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) {
+    VVisual* child = visual->ChildAt(i);
+    if (dynamic_cast<VVisualGraphCache*>(child)) {
+      if (child == graph) child->SetProperty(code, value);
+    } else if (auto* cache = dynamic_cast<VVisualCache*>(child);
+               cache && cache->GetChildCount() > 0) {
+      SetOnGraphAndAxes(cache, graph, code, value);
+    } else {
+      child->SetProperty(code, value);
+    }
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- pictures
@@ -235,17 +252,20 @@ int32_t VViewGraph::AddPolarPlot(VDataTimeSeries* series, std::unique_ptr<VDataF
   pending = PendingSeries{};
   graph->SetProperty(kPropertyPolarGraph, VInteger(1, nullptr));
   graph->SetProperty(kPropertyCycleChoice, VInteger(cycle_choice_, nullptr));
+  // The plot is a graph of its own: what it asks for goes to it and to the axes that show it,
+  // never to the other graphs of the page, which keep their time and value ranges.
+  // Series with cycles are shown over the cycle of the current time.
   if (normalise &&
-      (graph->AllTracesHaveContexts() || VPreferences::Instance().automatically_normalize != 0))
-    root_->SetProperty(kPropertyTimeAxis,
+      (trace->HasEventContext() || VPreferences::Instance().automatically_normalize != 0))
+    graph->SetProperty(kPropertyTimeAxis,
                        VRange(0.0, 100.0, VUnitManager::Instance().GetPercentUnit()));
   // The axes take the trace's value ranges: x across, y up.
-  VRange time(trace->GetXValueRange());
-  if (!time.IsSet()) graph->GetProperty(kPropertyGraphTimeRange, time);
-  VRange value(trace->GetYValueRange());
-  if (!value.IsSet()) graph->GetProperty(kPropertyGraphValueRange, value);
-  if (time.IsSet()) root_->SetProperty(kPropertyTimeAxis, time);
-  if (value.IsSet()) root_->SetProperty(kPropertyValueAxis, value);
+  VRange across(trace->GetXValueRange());
+  if (!across.IsSet()) graph->GetProperty(kPropertyGraphTimeRange, across);
+  VRange up(trace->GetYValueRange());
+  if (!up.IsSet()) graph->GetProperty(kPropertyGraphValueRange, up);
+  if (across.IsSet()) SetOnGraphAndAxes(root_, graph, kPropertyTimeAxis, across);
+  if (up.IsSet()) SetOnGraphAndAxes(root_, graph, kPropertyValueAxis, up);
   UpdateTimeAllocation();
   root_->Invalidate(VVisualArea::kStateLayout);
   Refresh();

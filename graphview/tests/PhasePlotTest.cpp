@@ -1,0 +1,451 @@
+// "Phase Plot" in the running authoring program: a C3D trial imported, two of its markers shown
+// as traces of a graph pane, both selected and plotted one against the other. The plot is a tab
+// of its own with its curve; the tabs that were there keep their axes, and the traces it was made
+// from stay as they were.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRange.h"
+#include "datamodel/VRef.h"
+#include "datamodel/VTreeNode.h"
+#include "derived/VDataFunctionGetComponent.h"
+#include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualPolarTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualRuler.h"
+#include "drawing/VVisualSelectionBar.h"
+#include "drawing/VVisualTraceLabel.h"
+#include "fileio/VFileManager.h"
+#include "graphview/VViewGraph.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ReportAppFixture.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
+#include "views/VValdrinTimeManager.h"
+
+namespace phase_plot_test {
+
+// The first visual of the kind below the visual (depth first).
+template <typename T>
+T* First(VVisual* visual) {
+  if (auto* found = dynamic_cast<T*>(visual)) return found;
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) {
+    if (T* found = First<T>(visual->ChildAt(i))) return found;
+  }
+  return nullptr;
+}
+
+// Every visual of the kind below the visual, in tree order.
+template <typename T>
+void All(VVisual* visual, std::vector<T*>& out) {
+  if (auto* found = dynamic_cast<T*>(visual)) out.push_back(found);
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) All<T>(visual->ChildAt(i), out);
+}
+
+VVisual* WithCode(VVisual* visual, const std::string& code) {
+  if (visual->GetClassCode() == code) return visual;
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) {
+    if (VVisual* found = WithCode(visual->ChildAt(i), code)) return found;
+  }
+  return nullptr;
+}
+
+// The first time series below the folder whose name holds the text.
+VDataTimeSeries* SeriesNamed(VTreeNode* folder, const std::string& text) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+    if (series && series->GetName(false).find(text) != std::string::npos) return series;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataTimeSeries* found = SeriesNamed(folder->GetChild(i), text)) return found;
+  }
+  return nullptr;
+}
+
+class PhasePlotTest : public ReportAppFixture {
+ protected:
+  void SetUp() override {
+    ReportAppFixture::SetUp();
+    VPreferences::Instance().automatically_normalize = 0;
+  }
+  void TearDown() override {
+    if (document_) document_->OnCloseDocument();
+    document_ = nullptr;
+    owned_document_.reset();
+    ReportAppFixture::TearDown();
+  }
+
+  std::string Folder() const { return home().path() + "/reports/" + report_; }
+
+  // An empty report opened in a frame that shows a graph pane, with the trial imported and the
+  // heights (z) of its two foot markers ready to be shown.
+  VViewGraph* OpenReportWithTrial() {
+    {
+      VValdrinViewerDoc empty;
+      EXPECT_TRUE(empty.OnSaveDocument(Folder()));
+    }
+    RemoveOpenReportFolder(Folder());
+    owned_document_ = std::make_unique<VValdrinViewerDoc>();
+    document_ = owned_document_.get();
+    VMainFrame& main = *app_->GetMainFrame();
+    auto* frame = static_cast<VPanedWndFrame*>(main.add_child(std::make_unique<VPanedWndFrame>()));
+    plat::fw::CreateContext context{document_, &GraphViewClass(), nullptr};
+    EXPECT_TRUE(frame->load_child(main, 0, &context));
+    EXPECT_TRUE(document_->OnOpenDocument(Folder()));
+    ShowUpwards(frame->handle());
+    plat::fw::View* made = frame->CreateView(GraphViewClass());
+    EXPECT_TRUE(made != nullptr && frame->AddView(made));
+    trial_ = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
+                                                {}, false);
+    EXPECT_NE(trial_, nullptr);
+    if (!trial_) return nullptr;
+    right_ = SeriesNamed(trial_, "RFT1");
+    left_ = SeriesNamed(trial_, "LFT1");
+    EXPECT_NE(right_, nullptr);
+    EXPECT_NE(left_, nullptr);
+    return Shown();
+  }
+
+  VViewGraph* Shown() {
+    for (plat::fw::View* view : document_->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(view)) {
+        ShowUpwards(graph->handle());
+        return graph;
+      }
+    }
+    return nullptr;
+  }
+
+  // Shows the series as a trace of the pane as the data bar does, through its z component.
+  void Drop(VViewGraph& view, VDataTimeSeries* series) {
+    series->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+    view.DropData(series);
+  }
+
+  // One gait cycle with a foot off in each of the trial's contexts.
+  void AddCycles() {
+    const VRange span = right_->GetRange();
+    VEventContext::CreateDefaultContexts(trial_, span.GetMaximum(), false);
+    VTreeNode* events = trial_->FindNodeOfType(element_type::kEvents);
+    ASSERT_NE(events, nullptr);
+    for (int32_t i = 0; i < events->GetChildCount(); ++i) {
+      auto* context = dynamic_cast<VEventContext*>(events->GetChild(i));
+      if (!context) continue;
+      for (const auto& [kind, share] : {std::pair{VDataEventInstant::kFootContact, 0.1},
+                                        std::pair{VDataEventInstant::kFootOff, 0.5},
+                                        std::pair{VDataEventInstant::kFootContact, 0.95}}) {
+        const double time = span.GetMinimum() + share * (span.GetMaximum() - span.GetMinimum());
+        VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>("Event", kind, time);
+        context->AddElement(event.get());
+      }
+      context->BuildCycles(true, false, false);
+    }
+  }
+
+  std::shared_ptr<plat::gfx::Bitmap> Picture(VViewGraph& view, const std::string& name) {
+    plat::ui::update_window(view.handle());
+    auto picture = plat::ui::compose_window(view.handle());
+    if (const char* keep = std::getenv("KORVATH_PICTURES"))
+      plat::gfx::write_png(*picture, std::string(keep) + "/" + name + ".png");
+    return picture;
+  }
+
+  static void Command(VViewGraph& view, uint32_t id) {
+    plat::ui::send_message(view.handle(), plat::ui::msg::kCommand, id, 0);
+  }
+
+  // Shows the graph's tab as a click on it does.
+  void ShowTab(VViewGraph& view, const std::string& name) {
+    view.GetRoot()->SetProperty(VVisualSelectionBar::kPropertyGraphsShown, VString(name));
+    Picture(view, "tab");
+  }
+
+  // Whether the menu offers the command: the view's answer, greyed when nothing handles it.
+  static bool Offered(VViewGraph& view, uint32_t id) {
+    return view.resolve_enabled(id, true, nullptr, nullptr);
+  }
+
+  static VVisualRuler* Ruler(VViewGraph& view, const std::string& code) {
+    return dynamic_cast<VVisualRuler*>(WithCode(view.GetRoot(), code));
+  }
+
+  // Pixels of the colour inside the rectangle.
+  static int Count(const plat::gfx::Bitmap& picture, const plat::Rect& area, uint32_t colour) {
+    int n = 0;
+    for (int32_t y = area.top; y < area.bottom; ++y)
+      for (int32_t x = area.left; x < area.right; ++x) n += picture.pixel(x, y) == colour;
+    return n;
+  }
+
+  std::unique_ptr<VValdrinViewerDoc> owned_document_;
+  VValdrinViewerDoc* document_ = nullptr;
+  std::string report_ = "Walk";
+  VTreeNode* trial_ = nullptr;
+  VDataTimeSeries* right_ = nullptr;
+  VDataTimeSeries* left_ = nullptr;
+};
+
+// What a tab of the pane shows: both axes and, for each trace of its graph, how it shows its
+// data.
+struct STabState {
+  VRange time;
+  VRange value;
+  std::vector<int32_t> modes;
+  std::vector<VRange> value_axes;
+};
+
+void ExpectSameRange(const VRange& before, const VRange& after, const std::string& what) {
+  ASSERT_EQ(after.GetUnit() != nullptr, before.GetUnit() != nullptr) << what;
+  if (before.GetUnit()) {
+    EXPECT_EQ(after.GetUnit()->GetSymbol(), before.GetUnit()->GetSymbol()) << what;
+  }
+  EXPECT_NEAR(after.GetMinimum(), before.GetMinimum(), 1e-9) << what;
+  EXPECT_NEAR(after.GetMaximum(), before.GetMaximum(), 1e-9) << what;
+}
+
+class PhasePlotTabsTest : public PhasePlotTest {
+ protected:
+  STabState TabState(VViewGraph& view, const std::string& tab) {
+    ShowTab(view, tab);
+    STabState state;
+    state.time = Ruler(view, "GRL")->GetRange();
+    state.value = Ruler(view, "RUL")->GetRange();
+    const std::string name = tab;
+    auto* graph = dynamic_cast<VVisualGraphCache*>(view.GetRoot()->FindByName(&name));
+    EXPECT_NE(graph, nullptr) << tab;
+    if (!graph) return state;
+    std::vector<VVisualGraphTrace*> traces;
+    All<VVisualGraphTrace>(graph, traces);
+    for (VVisualGraphTrace* trace : traces) {
+      state.modes.push_back(trace->GetDisplayMode());
+      state.value_axes.push_back(trace->GetValueAxis());
+    }
+    return state;
+  }
+
+  void ExpectSameTab(const STabState& before, const STabState& after, const std::string& when) {
+    ExpectSameRange(before.time, after.time, when + ": time axis");
+    ExpectSameRange(before.value, after.value, when + ": value axis");
+    EXPECT_EQ(after.modes, before.modes) << when;
+    ASSERT_EQ(after.value_axes.size(), before.value_axes.size()) << when;
+    for (size_t i = 0; i < before.value_axes.size(); ++i)
+      ExpectSameRange(before.value_axes[i], after.value_axes[i], when + ": trace's value axis");
+  }
+};
+
+// A phase plot of the two selected traces: a tab of its own whose curve is drawn, with or
+// without gait cycles, whose axes are its series' values; the tab the traces were on keeps its
+// axes and traces, also once the report is saved and opened again.
+TEST_F(PhasePlotTabsTest, APhasePlotAddsATabWithItsCurveAndLeavesTheOtherTabAsItWas) {
+  for (const bool cycles : {false, true}) {
+    SCOPED_TRACE(cycles ? "with cycles" : "without cycles");
+    report_ = cycles ? "Cycles" : "Walk";
+    VViewGraph* view = OpenReportWithTrial();
+    ASSERT_NE(view, nullptr);
+    if (cycles) AddCycles();
+    Drop(*view, right_);
+    Drop(*view, left_);
+    Picture(*view, "phase-before");
+    ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 1u);
+    const std::string traces_tab = view->GetSelectionBar()->GetNames()[0];
+    const STabState before = TabState(*view, traces_tab);
+    // Without cycles the traces run over the trial's time, with them over 0 to 100 %.
+    EXPECT_EQ(before.time.GetUnit() == VUnitManager::Instance().GetPercentUnit(), cycles);
+
+    Command(*view, VViewGraph::kCommandSelectAll);
+    ASSERT_TRUE(view->query_state(VViewGraph::kCommandPhasePlot).enabled());
+    Command(*view, VViewGraph::kCommandPhasePlot);
+    Picture(*view, "phase-made");
+    ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 2u);
+    auto* polar = First<VVisualPolarTrace>(view->GetRoot());
+    ASSERT_NE(polar, nullptr);
+    EXPECT_EQ(polar->GetXData(), right_);
+    EXPECT_EQ(polar->GetYData(), left_);
+    polar->SetColour(0x0000FF);
+    polar->Invalidate(VVisualArea::kStateContent);
+
+    // The plot's tab shows its own axes: x the first series' values, y the second's, and the
+    // curve between them.
+    // The current time lies inside the gait cycle.
+    const auto move_into_cycle = [&] {
+      const VRange span = right_->GetRange();
+      document_->GetTimeManager()->SetTime(
+          VDouble(span.GetMinimum() + 0.3 * (span.GetMaximum() - span.GetMinimum()),
+                  VUnitManager::Instance().FindUnit("s")));
+      plat::ui::pump_pending();
+    };
+    move_into_cycle();
+    const auto expect_curve = [&](const std::string& when) {
+      auto picture = Picture(*view, "phase-plot");
+      EXPECT_FALSE(Ruler(*view, "GRL")->IsShown()) << when;
+      EXPECT_TRUE(Ruler(*view, "PRL")->IsShown()) << when;
+      EXPECT_GT(Count(*picture, polar->GetLastDrawn(), 0x0000FF), 100) << when;
+    };
+    expect_curve("made");
+    ExpectSameRange(polar->GetXValueRange(), Ruler(*view, "PRL")->GetRange(), "x axis");
+    ExpectSameRange(polar->GetYValueRange(), Ruler(*view, "RUL")->GetRange(), "y axis");
+    // Full Range on its x axis keeps the curve.
+    Ruler(*view, "PRL")->OnCommand(VVisualRuler::kCommandFullRange, 0);
+    expect_curve("after Full Range");
+
+    ExpectSameTab(before, TabState(*view, traces_tab), "after the plot");
+
+    ASSERT_TRUE(document_->OnSaveDocument(Folder()));
+    document_->OnCloseDocument();
+    document_ = nullptr;
+    owned_document_.reset();
+    plat::ui::pump_pending();
+    RemoveOpenReportFolder(Folder());
+    document_ = OpenReport(Folder());
+    ASSERT_NE(document_, nullptr);
+    view = Shown();
+    ASSERT_NE(view, nullptr);
+    Picture(*view, "phase-opened");
+    ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 2u);
+    polar = First<VVisualPolarTrace>(view->GetRoot());
+    ASSERT_NE(polar, nullptr);
+    ASSERT_NE(polar->GetXData(), nullptr);
+    ExpectSameTab(before, TabState(*view, traces_tab), "opened again");
+    ShowTab(*view, view->GetSelectionBar()->GetNames()[1]);
+    right_ = polar->GetXData();
+    move_into_cycle();
+    polar->SetColour(0x0000FF);
+    polar->Invalidate(VVisualArea::kStateContent);
+    expect_curve("opened again");
+
+    document_->OnCloseDocument();
+    document_ = nullptr;
+    owned_document_.reset();
+    plat::ui::pump_pending();
+  }
+}
+
+// A trace shown as the average of its cycles, with its key label, goes into a phase plot and
+// stays in its own graph as it was, also in the saved report.
+TEST_F(PhasePlotTabsTest, AnAveragedTraceStaysWithItsLabelsWhenItIsPlotted) {
+  VViewGraph* view = OpenReportWithTrial();
+  ASSERT_NE(view, nullptr);
+  AddCycles();
+  Drop(*view, right_);
+  Drop(*view, left_);
+  Picture(*view, "average-before");
+  std::vector<VVisualGraphTrace*> traces;
+  All<VVisualGraphTrace>(view->GetRoot(), traces);
+  ASSERT_EQ(traces.size(), 2u);
+  traces[0]->SetSelected(1);
+  Command(*view, VVisualGraphTrace::kCommandModeAverage);
+  ASSERT_EQ(traces[0]->GetDisplayMode(), VVisualGraphTrace::kModeAverage);
+  Command(*view, VVisualGraphTrace::kCommandAddKeyLabel);
+  const auto labels = [&](VViewGraph& in) {
+    std::vector<VVisualTraceLabel*> all;
+    All<VVisualTraceLabel>(in.GetRoot(), all);
+    size_t count = 0;
+    for (VVisualTraceLabel* label : all) count += !dynamic_cast<VVisualPolarTraceLabel*>(label);
+    return count;
+  };
+  ASSERT_EQ(labels(*view), 1u);
+
+  Command(*view, VViewGraph::kCommandSelectAll);
+  Command(*view, VViewGraph::kCommandPhasePlot);
+  ASSERT_NE(First<VVisualPolarTrace>(view->GetRoot()), nullptr);
+  Picture(*view, "average-plotted");
+  const auto expect_kept = [&](VViewGraph& in, const std::string& when) {
+    std::vector<VVisualGraphTrace*> kept;
+    All<VVisualGraphTrace>(in.GetRoot(), kept);
+    ASSERT_EQ(kept.size(), 2u) << when;
+    EXPECT_EQ(kept[0]->GetDisplayMode(), VVisualGraphTrace::kModeAverage) << when;
+    EXPECT_EQ(labels(in), 1u) << when;
+  };
+  expect_kept(*view, "plotted");
+
+  ASSERT_TRUE(document_->OnSaveDocument(Folder()));
+  document_->OnCloseDocument();
+  document_ = nullptr;
+  owned_document_.reset();
+  plat::ui::pump_pending();
+  RemoveOpenReportFolder(Folder());
+  document_ = OpenReport(Folder());
+  ASSERT_NE(document_, nullptr);
+  view = Shown();
+  ASSERT_NE(view, nullptr);
+  expect_kept(*view, "opened again");
+}
+
+// "Normalize Graph" (Space) and "Average Traces" (Ctrl-A) of the view menu, with the trial's
+// traces in their cycles: both are offered, each shows its state as a check, and each acts on
+// the shown graph and back.
+TEST_F(PhasePlotTest, NormalizeGraphAndAverageTracesAreOfferedAndActOnTheShownGraph) {
+  VViewGraph* view = OpenReportWithTrial();
+  ASSERT_NE(view, nullptr);
+  AddCycles();
+  Drop(*view, right_);
+  Drop(*view, left_);
+  Picture(*view, "menu-before");
+  std::vector<VVisualGraphTrace*> traces;
+  All<VVisualGraphTrace>(view->GetRoot(), traces);
+  ASSERT_EQ(traces.size(), 2u);
+  VVisualRuler* time = Ruler(*view, "GRL");
+  VUnit* percent = VUnitManager::Instance().GetPercentUnit();
+  ASSERT_EQ(time->GetRange().GetUnit(), percent);
+
+  // Normalised: checked; Space's command steps the axis to the trial's time and back.
+  EXPECT_TRUE(Offered(*view, VViewGraph::kCommandNormalizeGraph));
+  auto state = view->query_state(VViewGraph::kCommandNormalizeGraph);
+  EXPECT_EQ(state.check(), 1);
+  Command(*view, VViewGraph::kCommandNormalizeGraph);
+  Picture(*view, "menu-seconds");
+  ASSERT_NE(time->GetRange().GetUnit(), percent);
+  EXPECT_TRUE(time->GetRange().GetUnit()->IsTime());
+  EXPECT_TRUE(Offered(*view, VViewGraph::kCommandNormalizeGraph));
+  state = view->query_state(VViewGraph::kCommandNormalizeGraph);
+  EXPECT_EQ(state.check(), 0);
+  Command(*view, VViewGraph::kCommandNormalizeGraph);
+  Picture(*view, "menu-percent");
+  EXPECT_EQ(time->GetRange().GetUnit(), percent);
+
+  // Average Traces: every trace of the shown graph shows the average of its cycles, and back.
+  EXPECT_TRUE(Offered(*view, VViewGraph::kCommandAverageTraces));
+  state = view->query_state(VViewGraph::kCommandAverageTraces);
+  EXPECT_EQ(state.check(), 0);
+  Command(*view, VViewGraph::kCommandAverageTraces);
+  Picture(*view, "menu-averaged");
+  for (VVisualGraphTrace* trace : traces)
+    EXPECT_EQ(trace->GetDisplayMode(), VVisualGraphTrace::kModeAverage);
+  EXPECT_EQ(view->query_state(VViewGraph::kCommandAverageTraces).check(), 1);
+  Command(*view, VViewGraph::kCommandAverageTraces);
+  for (VVisualGraphTrace* trace : traces)
+    EXPECT_EQ(trace->GetDisplayMode(), VVisualGraphTrace::kModeCurrent);
+  EXPECT_EQ(view->query_state(VViewGraph::kCommandAverageTraces).check(), 0);
+}
+
+// A pane without graphs answers neither: both stay greyed.
+TEST_F(PhasePlotTest, NormalizeGraphAndAverageTracesWaitForAGraph) {
+  VViewGraph* view = OpenReportWithTrial();
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "menu-empty");
+  EXPECT_FALSE(Offered(*view, VViewGraph::kCommandNormalizeGraph));
+  EXPECT_FALSE(Offered(*view, VViewGraph::kCommandAverageTraces));
+}
+
+}  // namespace phase_plot_test
