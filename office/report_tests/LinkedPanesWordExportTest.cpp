@@ -52,14 +52,6 @@ VTreeNode* FolderOfType(VTreeNode* folder, uint32_t type) {
   return nullptr;
 }
 
-VDataTimeSeries* Marker(VTreeNode* markers, const std::string& name) {
-  for (int32_t i = 0; i < markers->GetDataCount(); ++i) {
-    auto* series = dynamic_cast<VDataTimeSeries*>(markers->GetData(i));
-    if (series && series->GetName(false) == name) return series;
-  }
-  return nullptr;
-}
-
 // What the document's body holds, paragraph by paragraph: its text, "<picture WxH>" for a
 // picture (its size in pixels) and "<page>" for a page break before it.
 std::vector<std::string> Paragraphs(const plat::office::Package& package) {
