@@ -57,6 +57,10 @@ namespace ids = resources::ids;
 
 constexpr int32_t kWheelStep = 40;
 
+// Why a page is not shown when its layout would take more work than its size allows, after the
+// string table's "cannot be shown" sentence.
+constexpr const char* kPageTooComplex = "The page is too complex to lay out.";
+
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -282,6 +286,7 @@ void VHtmlView::ShowGeneratedPage(const std::string& markup) {
   }
   page_generated_ = true;
   page_folder_ = ReportFolder();
+  page_file_ = generated_file_;
   laid_out_width_ = -1;
   scroll_y_ = 0;
   Refresh();
@@ -293,6 +298,7 @@ void VHtmlView::Navigate(const std::string& path) {
   scroll_y_ = 0;
   location_ = FileAddress(path);
   page_folder_ = fs::path(path).parent_path().string();
+  page_file_ = path;
   page_ = FileOpens(path) ? plat::web::HtmlPage::load(path) : nullptr;
   if (!page_) {
     page_ = plat::web::HtmlPage::parse(
@@ -569,11 +575,25 @@ void VHtmlView::on_draw(plat::gfx::DeviceContext& dc) {
     dc.fill_solid_rect(client, paper);
     return;
   }
-  if (laid_out_width_ != client.width()) {
-    page_->layout(client.width());
-    laid_out_width_ = client.width();
-  }
+  if (laid_out_width_ != client.width()) LayOut(client.width());
   page_->draw(dc, client, {0, scroll_y_}, paper);
+}
+
+void VHtmlView::LayOut(int32_t width) {
+  laid_out_width_ = width;
+  page_->layout(width);
+  if (!page_->too_complex()) return;
+  // The page keeps its place in the report (its location); the pane shows why it is empty.
+  generated_page_ =
+      "<html><body><p>" +
+      plat::web::escape_html(plat::res::format_string(ids::kHtmlCannotShow, {page_file_})) +
+      "</p><p>" + plat::web::escape_html(kPageTooComplex) + "</p></body></html>";
+  std::unique_ptr<plat::web::HtmlPage> message =
+      plat::web::HtmlPage::parse(generated_page_, page_folder_);
+  if (!message) return;
+  page_ = std::move(message);
+  scroll_y_ = 0;
+  page_->layout(width);
 }
 
 plat::ui::LResult VHtmlView::window_proc(uint32_t message, plat::ui::WParam wparam,

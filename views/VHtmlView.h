@@ -12,7 +12,8 @@
 // it names such a file, and a web address kept there is shown as a link, opened in the desktop's
 // web browser only when the person clicks it. Links on a page are followed in the pane when they
 // name a file of the report (or beside the node's document), web links through the desktop's
-// browser, anything else not at all.
+// browser, anything else not at all. A page whose layout would take more work than its size allows
+// (tables nested many levels deep) is not laid out to the end: the pane says it is too complex.
 //
 // Generated pages and converted documents live in a folder of the pane's own, made private
 // (mode 0700) and at once (mkdtemp) in the temporary folder, and removed with the pane.
@@ -151,6 +152,9 @@ class VHtmlView : public plat::fw::View,
   // Shows a page file (or a generated one).
   void Navigate(const std::string& path);
   void ShowGeneratedPage(const std::string& markup);
+  // Lays the page shown out for a width; a page that asks more work than its size allows is
+  // replaced by a page saying so.
+  void LayOut(int32_t width);
   // Writes a page into the private folder; empty when it cannot.
   std::string WritePrivateFile(const std::string& name, const std::string& bytes);
   bool EnsurePrivateFolder();
@@ -170,6 +174,7 @@ class VHtmlView : public plat::fw::View,
   int32_t scroll_y_ = 0;
   std::string location_;
   std::string page_folder_;
+  std::string page_file_;  // the file of the page shown
   std::string generated_page_;
   std::string generated_file_;
   std::string private_folder_;

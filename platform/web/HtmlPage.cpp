@@ -2,11 +2,30 @@
 
 #include <litehtml/litehtml.h>
 
+// The library's element headers need its main header first.
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_script.h>
+#include <litehtml/el_style.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
+#include <string_view>
 
 #include "platform/files/WholeFile.h"
 #include "platform/gfx/Bitmap.h"
@@ -109,6 +128,70 @@ std::string read_text(const std::string& path, bool* ok) {
   return text ? std::move(*text) : std::string();
 }
 
+// What one layout of a page may spend. The library lays a table's cells out several times (for
+// their narrowest width, their widest, then the width they get), and a table inside a cell again
+// each time, so tables nested in tables multiply the work by each level. The work is counted as
+// the elements laid out and the children each of them walks; the allowance grows with the page's
+// size and stops the multiplying long before the person notices.
+class LayoutBudget {
+ public:
+  // Every page may take this much work, and this much more for each byte of its markup.
+  static constexpr uint64_t kFloor = 1000000;
+  static constexpr uint64_t kPerByte = 8;
+
+  void set_page_size(size_t bytes) { allowance_ = kFloor + kPerByte * bytes; }
+  void start() {
+    spent_ = 0;
+    exhausted_ = false;
+  }
+  // Takes the work of laying out an element with its children; false once the allowance is
+  // spent.
+  bool spend(size_t children) {
+    if (exhausted_ || spent_ >= allowance_) {
+      exhausted_ = true;
+      return false;
+    }
+    spent_ += 1 + children;
+    return true;
+  }
+  uint64_t spent() const { return spent_; }
+  bool exhausted() const { return exhausted_; }
+
+ private:
+  uint64_t allowance_ = kFloor;
+  uint64_t spent_ = 0;
+  bool exhausted_ = false;
+};
+
+// An element of the library whose layouts are paid from the page's budget, as a block and as a
+// run of inline content. Once the budget is spent an element lays out nothing, so that the
+// layout under way ends after a walk of the elements it has started.
+template <class Element>
+class Budgeted final : public Element {
+ public:
+  Budgeted(const std::shared_ptr<litehtml::document>& document, LayoutBudget& budget)
+      : Element(document), budget_(budget) {}
+
+  int render(int x, int y, int max_width, bool second_pass) override {
+    if (!budget_.spend(this->get_children_count())) return 0;
+    return Element::render(x, y, max_width, second_pass);
+  }
+
+  int render_inline(const litehtml::element::ptr& container, int max_width) override {
+    if (!budget_.spend(this->get_children_count())) return 0;
+    return Element::render_inline(container, max_width);
+  }
+
+ private:
+  LayoutBudget& budget_;
+};
+
+template <class Element>
+std::shared_ptr<litehtml::element> budgeted(const std::shared_ptr<litehtml::document>& document,
+                                            LayoutBudget& budget) {
+  return std::make_shared<Budgeted<Element>>(document, budget);
+}
+
 // The fonts, pictures and drawing of one page.
 class Container final : public litehtml::document_container {
  public:
@@ -120,7 +203,12 @@ class Container final : public litehtml::document_container {
   std::string title_;
   std::string clicked_;
   std::vector<std::string> refused_;
+  std::set<std::string> refused_set_;
+  // Pictures by file, and by the source and base folder a page names them with.
   std::map<std::string, std::shared_ptr<gfx::Bitmap>> images_;
+  using SourceMap = std::map<std::string, std::shared_ptr<gfx::Bitmap>, std::less<>>;
+  std::map<std::string, SourceMap, std::less<>> sources_;
+  LayoutBudget budget_;
   std::map<litehtml::uint_ptr, gfx::Font> fonts_;
   litehtml::uint_ptr next_font_ = 1;
   gfx::DeviceContext measure_;
@@ -128,20 +216,27 @@ class Container final : public litehtml::document_container {
   Rect client_{0, 0, 800, 600};
   std::vector<int32_t> clip_saves_;
 
+  // The picture a source names, read once: a layout asks for each picture at every pass over
+  // it, so a source is resolved, refused or read only the first time, and found again by its
+  // text after that.
   std::shared_ptr<gfx::Bitmap> image(const char* src, const char* baseurl) {
-    const std::string base = baseurl && *baseurl ? std::string(baseurl) : base_folder_;
-    const std::string path = local_file_of(src ? src : "", base);
+    const std::string_view source = src ? src : "";
+    const std::string_view base =
+        baseurl && *baseurl ? std::string_view(baseurl) : std::string_view(base_folder_);
+    auto folder = sources_.find(base);
+    if (folder == sources_.end()) folder = sources_.emplace(base, SourceMap()).first;
+    auto known = folder->second.find(source);
+    if (known != folder->second.end()) return known->second;
+    known = folder->second.emplace(source, nullptr).first;
+    const std::string path = local_file_of(source, std::string(base));
     if (path.empty()) {
-      if (src && *src && std::find(refused_.begin(), refused_.end(), src) == refused_.end()) {
-        refused_.emplace_back(src);
-      }
+      if (!source.empty() && refused_set_.emplace(source).second) refused_.emplace_back(source);
       return nullptr;
     }
     auto found = images_.find(path);
-    if (found != images_.end()) return found->second;
-    auto picture = gfx::load_picture(path);
-    images_[path] = picture;
-    return picture;
+    if (found == images_.end()) found = images_.emplace(path, gfx::load_picture(path)).first;
+    known->second = found->second;
+    return found->second;
   }
 
   // --- fonts and text
@@ -337,10 +432,29 @@ class Container final : public litehtml::document_container {
   void get_client_rect(litehtml::position& client) const override {
     client = litehtml::position(0, 0, client_.width(), client_.height());
   }
+  // The elements the library would make for each tag, paid from the layout budget. A list item
+  // keeps the library's own element (it numbers its marker); its children are paid for.
   std::shared_ptr<litehtml::element> create_element(
-      const char*, const litehtml::string_map&,
-      const std::shared_ptr<litehtml::document>&) override {
-    return nullptr;
+      const char* tag, const litehtml::string_map&,
+      const std::shared_ptr<litehtml::document>& document) override {
+    const std::string_view name = tag ? tag : "";
+    if (name == "li") return nullptr;
+    if (name == "br") return budgeted<litehtml::el_break>(document, budget_);
+    if (name == "p") return budgeted<litehtml::el_para>(document, budget_);
+    if (name == "img") return budgeted<litehtml::el_image>(document, budget_);
+    if (name == "table") return budgeted<litehtml::el_table>(document, budget_);
+    if (name == "td" || name == "th") return budgeted<litehtml::el_td>(document, budget_);
+    if (name == "link") return budgeted<litehtml::el_link>(document, budget_);
+    if (name == "title") return budgeted<litehtml::el_title>(document, budget_);
+    if (name == "a") return budgeted<litehtml::el_anchor>(document, budget_);
+    if (name == "tr") return budgeted<litehtml::el_tr>(document, budget_);
+    if (name == "style") return budgeted<litehtml::el_style>(document, budget_);
+    if (name == "base") return budgeted<litehtml::el_base>(document, budget_);
+    if (name == "body") return budgeted<litehtml::el_body>(document, budget_);
+    if (name == "div") return budgeted<litehtml::el_div>(document, budget_);
+    if (name == "script") return budgeted<litehtml::el_script>(document, budget_);
+    if (name == "font") return budgeted<litehtml::el_font>(document, budget_);
+    return budgeted<litehtml::html_tag>(document, budget_);
   }
   void get_media_features(litehtml::media_features& media) const override {
     media.type = litehtml::media_type_screen;
@@ -379,6 +493,7 @@ HtmlPage::~HtmlPage() = default;
 
 std::unique_ptr<HtmlPage> HtmlPage::parse(std::string_view html, const std::string& base_folder) {
   auto impl = std::make_unique<Impl>(base_folder);
+  impl->container.budget_.set_page_size(html.size());
   const std::string text(html);
   impl->document =
       litehtml::document::createFromUTF8(text.c_str(), &impl->container, &shared_context());
@@ -394,16 +509,26 @@ std::unique_ptr<HtmlPage> HtmlPage::load(const std::string& path) {
 }
 
 int32_t HtmlPage::layout(int32_t width) {
-  impl_->container.client_ = {0, 0, std::max(width, 1), impl_->container.client_.height()};
+  Container& container = impl_->container;
+  container.client_ = {0, 0, std::max(width, 1), container.client_.height()};
+  container.budget_.start();
   impl_->document->media_changed();
   impl_->document->render(std::max(width, 1));
-  return impl_->document->height();
+  return size().cy;
 }
 
-Size HtmlPage::size() const { return {impl_->document->width(), impl_->document->height()}; }
+bool HtmlPage::too_complex() const { return impl_->container.budget_.exhausted(); }
+
+uint64_t HtmlPage::layout_work() const { return impl_->container.budget_.spent(); }
+
+Size HtmlPage::size() const {
+  if (too_complex()) return {0, 0};
+  return {impl_->document->width(), impl_->document->height()};
+}
 
 void HtmlPage::draw(gfx::DeviceContext& dc, const Rect& to, Point scroll, Color background) {
   dc.fill_solid_rect(to, background);
+  if (too_complex()) return;
   const int32_t saved = dc.save();
   dc.intersect_clip_rect(to);
   impl_->container.dc_ = &dc;
@@ -417,6 +542,7 @@ void HtmlPage::draw(gfx::DeviceContext& dc, const Rect& to, Point scroll, Color 
 }
 
 std::string HtmlPage::link_at(Point p) {
+  if (too_complex()) return {};
   litehtml::position::vector boxes;
   impl_->container.clicked_.clear();
   impl_->document->on_mouse_over(p.x, p.y, p.x, p.y, boxes);

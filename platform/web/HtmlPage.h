@@ -35,8 +35,15 @@ class HtmlPage {
   HtmlPage(const HtmlPage&) = delete;
   HtmlPage& operator=(const HtmlPage&) = delete;
 
-  // Lays the page out for a width in pixels; answers the page's height.
+  // Lays the page out for a width in pixels; answers the page's height. The work a layout may
+  // take grows with the page's elements: a page that asks more (tables nested in tables, each
+  // laid out again for every pass over its parent's cells) is given up (too_complex()).
   int32_t layout(int32_t width);
+  // Whether the last layout was given up. Such a page has no size and no links, and draws only
+  // its background; its viewer says why.
+  bool too_complex() const;
+  // The work of the last layout: how many times an element was laid out.
+  uint64_t layout_work() const;
   // The laid-out page's size.
   Size size() const;
   // Paints the page, scrolled by `scroll`, into the rectangle `to` of the context: the rectangle

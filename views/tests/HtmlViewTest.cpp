@@ -247,6 +247,41 @@ TEST_F(HtmlViewTest, APageShowsAndItsLinksGoOnlyWhereTheyMay) {
   EXPECT_EQ(view->GetPage()->title(), "Next");
 }
 
+TEST_F(HtmlViewTest, APageTooComplexToLayOutSaysSoInThePane) {
+  // Eighteen tables, each in a cell of the one around it (657 bytes): each level laid the next
+  // out three times over, and the pane held the program for minutes.
+  VValdrinViewerDoc* report = NewReport("Nested");
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->GetReportFolder();
+  std::string nested = "<html><body>";
+  for (int i = 0; i < 18; ++i) nested += "<table><tr><td>1</td><td colspan=2>";
+  nested += "<a href='next.htm'>x</a>";
+  for (int i = 0; i < 18; ++i) nested += "</td></tr></table>";
+  nested += "</body></html>";
+  WriteFile(folder + "/nested.htm", nested);
+  VHtmlView* view = ImportAndShow(*report, folder + "/nested.htm");
+  ASSERT_NE(view, nullptr);
+  const std::string location = view->GetLocation();
+  auto picture = Picture(*view, "html-too-complex");
+  ASSERT_TRUE(picture);
+  // The pane shows why the page is empty, and keeps the page as its location.
+  ASSERT_NE(view->GetPage(), nullptr);
+  EXPECT_FALSE(view->GetPage()->too_complex());
+  EXPECT_NE(view->GetGeneratedPage().find("nested.htm"), std::string::npos);
+  EXPECT_NE(view->GetGeneratedPage().find("too complex"), std::string::npos);
+  EXPECT_GT(view->GetPage()->size().cy, 10);
+  EXPECT_EQ(view->GetLocation(), location);
+  int dark = 0;
+  for (int32_t y = 0; y < picture->height(); ++y) {
+    for (int32_t x = 0; x < picture->width(); ++x) dark += picture->pixel(x, y) == 0 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 20);
+  // Laid out again at another width, it says the same.
+  plat::ui::move_window(view->handle(), {0, 0, 300, 200}, true);
+  ASSERT_TRUE(Picture(*view, "html-too-complex-narrow"));
+  EXPECT_FALSE(view->GetPage()->too_complex());
+}
+
 // A page from elsewhere is kept in the report folder with the pictures and style sheets it
 // shows from its own folder tree, so that the reopened report (in either program) shows them;
 // nothing the page names outside its folder tree goes with it.

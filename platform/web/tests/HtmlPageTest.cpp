@@ -85,6 +85,80 @@ TEST_F(HtmlPageTest, ReportsTheLinkUnderAPoint) {
   EXPECT_EQ(page->link_at({250, 10}), "");
 }
 
+// `depth` tables, each in the second cell of the one around it, as a page of 657 bytes holds
+// 18 of them; the innermost cell holds `content`.
+std::string nested_tables(int depth, const std::string& content) {
+  std::string html = "<html><body style='margin:0'>";
+  for (int i = 0; i < depth; ++i) html += "<table><tr><td>1</td><td colspan=2>";
+  html += content;
+  for (int i = 0; i < depth; ++i) html += "</td></tr></table>";
+  return html + "</body></html>";
+}
+
+TEST_F(HtmlPageTest, NestedTablesAreLaidOutWithinABoundedWork) {
+  // Each level lays the one inside out about three times over: a page deep enough is given up
+  // after a work that does not grow with its depth, and the pane can say so.
+  struct Case {
+    int depth;
+    bool too_complex;
+  };
+  const Case cases[] = {{1, false}, {4, false}, {8, false}, {12, true}, {16, true}, {18, true}};
+  uint64_t deepest_shown = 0;
+  uint64_t shallowest_given_up = 0;
+  for (const Case& c : cases) {
+    auto page = HtmlPage::parse(nested_tables(c.depth, "<a href='in.htm'>Stride</a>"), pictures());
+    ASSERT_TRUE(page);
+    const int32_t height = page->layout(400);
+    EXPECT_EQ(page->too_complex(), c.too_complex) << c.depth;
+    // The page's allowance (its size's share and the floor every page has) and the walk of the
+    // elements started when it ran out.
+    EXPECT_LT(page->layout_work(), 1100000u) << c.depth;
+    if (c.too_complex) {
+      if (shallowest_given_up == 0) shallowest_given_up = page->layout_work();
+      EXPECT_LT(page->layout_work(), shallowest_given_up + shallowest_given_up / 50) << c.depth;
+      EXPECT_EQ(height, 0) << c.depth;
+      EXPECT_EQ(page->size().cy, 0) << c.depth;
+      EXPECT_EQ(page->link_at({2, 2}), "") << c.depth;
+    } else {
+      EXPECT_GT(page->layout_work(), deepest_shown) << c.depth;
+      deepest_shown = page->layout_work();
+      EXPECT_GT(height, 10) << c.depth;
+    }
+  }
+  // A page given up draws its background only.
+  auto page = HtmlPage::parse(nested_tables(18, "<p style='background:#000000'>Stride</p>"), "/");
+  ASSERT_TRUE(page);
+  page->layout(200);
+  ASSERT_TRUE(page->too_complex());
+  auto surface = gfx::Bitmap::create_filled({200, 100}, 0x000000);
+  gfx::DeviceContext dc(surface);
+  page->draw(dc, {0, 0, 200, 100}, {0, 0}, 0x00FF00);
+  for (int32_t y = 0; y < 100; y += 9) {
+    for (int32_t x = 0; x < 200; x += 9)
+      ASSERT_EQ(surface->pixel(x, y), 0x00FF00u) << x << "," << y;
+  }
+}
+
+TEST_F(HtmlPageTest, PicturesInNestedTablesAreLookedUpOnce) {
+  // Every pass over a cell asks for its pictures again: each source is refused or read once and
+  // listed once, and the layout stays within the page's work.
+  std::string pictures_cell;
+  for (int i = 0; i < 40; ++i) {
+    pictures_cell += "<img src='http://example.invalid/" + std::to_string(i) +
+                     ".png'><img src='transparent.gif'><img src='./transparent.gif?" +
+                     std::to_string(i) + "'>";
+  }
+  for (const int depth : {3, 18}) {
+    auto page = HtmlPage::parse(nested_tables(depth, pictures_cell), pictures());
+    ASSERT_TRUE(page);
+    page->layout(300);
+    EXPECT_EQ(page->too_complex(), depth == 18);
+    EXPECT_EQ(page->refused_sources().size(), 40u);
+    EXPECT_EQ(page->loaded_images(), std::vector<std::string>{pictures() + "/transparent.gif"});
+    EXPECT_LT(page->layout_work(), 1100000u);
+  }
+}
+
 TEST_F(HtmlPageTest, EscapesEveryValue) {
   EXPECT_EQ(escape_html("a\"><script>x='1'&</script>"),
             "a&quot;&gt;&lt;script&gt;x=&#39;1&#39;&amp;&lt;/script&gt;");

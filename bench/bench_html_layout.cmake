@@ -1,0 +1,1 @@
+target_link_libraries(bench_html_layout PRIVATE platform)
