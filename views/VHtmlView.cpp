@@ -57,10 +57,6 @@ namespace ids = resources::ids;
 
 constexpr int32_t kWheelStep = 40;
 
-// Why a page is not shown when its layout would take more work than its size allows, after the
-// string table's "cannot be shown" sentence.
-constexpr const char* kPageTooComplex = "The page is too complex to lay out.";
-
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -587,7 +583,8 @@ void VHtmlView::LayOut(int32_t width) {
   generated_page_ =
       "<html><body><p>" +
       plat::web::escape_html(plat::res::format_string(ids::kHtmlCannotShow, {page_file_})) +
-      "</p><p>" + plat::web::escape_html(kPageTooComplex) + "</p></body></html>";
+      "</p><p>" + plat::web::escape_html(plat::res::load_string(ids::kHtmlPageTooComplex)) +
+      "</p></body></html>";
   std::unique_ptr<plat::web::HtmlPage> message =
       plat::web::HtmlPage::parse(generated_page_, page_folder_);
   if (!message) return;

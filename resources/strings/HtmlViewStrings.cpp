@@ -12,6 +12,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kHtmlPowerPointPage, "PowerPoint Presentation"},
     {ids::kHtmlAddressPage, "Web address kept in the report (click to open it): %s"},
     {ids::kHtmlCannotShow, "The document \"%s\" cannot be shown."},
+    {ids::kHtmlPageTooComplex, "The page is too complex to lay out."},
     {ids::kHtmlNoOfficeSuite,
      "Word, Excel and PowerPoint files are shown through LibreOffice, which is not installed."},
     {ids::kHtmlExcelLaunchFailed, "Cannot launch Microsoft Excel!"},

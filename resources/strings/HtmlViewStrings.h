@@ -18,6 +18,8 @@ inline constexpr uint32_t kHtmlAddressPage = 52972;
 // "%s": a document that could not be read.
 inline constexpr uint32_t kHtmlCannotShow = 52973;
 inline constexpr uint32_t kHtmlNoOfficeSuite = 52974;
+// After kHtmlCannotShow, for a page whose layout would take more work than its size allows.
+inline constexpr uint32_t kHtmlPageTooComplex = 52975;
 
 inline constexpr uint32_t kHtmlExcelLaunchFailed = 51425;
 inline constexpr uint32_t kHtmlWordLaunchFailed = 51458;
