@@ -5,6 +5,8 @@
 
 #include "platform/dlg/Dialog.h"
 #include "platform/fw/CommandState.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Window.h"
 #include "prefs/host/VDlgDDVTree.h"
 #include "prefs/host/VTessark.h"
 #include "prefs/host/VTessarkDispatchError.h"
@@ -28,20 +30,32 @@ void VMainFrame::MapDataManagerCommands() {
 void VMainFrame::OnInsertFromDB() {
   VTessark* control = GetTessarkControl();
   if (control == nullptr) return;
+  // Without a field the focus goes back where it was (a placed field takes it to the text).
+  const plat::Handle focused = plat::ui::focus_window();
+  const auto give_focus_back = [focused] {
+    if (focused != plat::kNullHandle && plat::ui::is_window(focused)) plat::ui::set_focus(focused);
+  };
   // A call the control refuses ends the command.
   try {
     VDlgDDVTree dialog(control, std::string(), handle());
-    if (dialog.do_modal() != plat::dlg::kIdOk) return;
+    if (dialog.do_modal() != plat::dlg::kIdOk) return give_focus_back();
     VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
-    if (report == nullptr) return;
+    if (report == nullptr) return give_focus_back();
     const std::string node_path = control->GetTNFNodePath(control->GetActiveNode());
-    auto field = std::make_unique<VTextField>(report, dialog.m_data_type_text, dialog.m_value,
+    // The field's section is the chosen node type joined to its data type: the control reads it
+    // from the nearest node of that type, the active node or one of its ancestors.
+    auto field = std::make_unique<VTextField>(report, dialog.m_description, dialog.m_value,
                                               node_path, dialog.m_value);
     // A field that found its place in the text belongs to the report's register from now on.
-    if (field->CheckName(dialog.m_value)) static_cast<void>(field.release());
+    if (field->CheckName(dialog.m_value)) {
+      static_cast<void>(field.release());
+    } else {
+      give_focus_back();
+    }
     GetActiveFrameResource().SetActiveDataModified();
   } catch (const VTessarkDispatchError& error) {
     error.Report();
+    give_focus_back();
   }
 }
 

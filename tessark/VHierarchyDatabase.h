@@ -226,12 +226,16 @@ class VHierarchyDatabase {
   // text after a matched DESCRIPTION.
   const VTessarkDDV* FindDiscreteDataForKey(std::string_view key, std::string_view parent_type,
                                             std::string* suffix = nullptr) const;
+  // What a read gives for a defined key that the node file does not hold: the first of its
+  // allowed values (what a new value starts as), or nothing (what the node holds).
+  enum class Unstored { kFirstAllowedValue, kNothing };
   // Reads one value into `value` or writes it from `value`, through the datalink when one is
   // given, else (or when it fails) the node file. Nonzero on success; a value not there reads
   // as 0 with `value` unchanged.
   int32_t AccessDiscreteData(VDatalink* datalink, SItemInfo* node, VTessarkVariant& value,
                              std::string_view section, std::string_view attribute,
-                             std::string_view name, bool set, bool translate);
+                             std::string_view name, bool set, bool translate,
+                             Unstored unstored = Unstored::kFirstAllowedValue);
   // ";"-terminated key names of a section of the node file (or its section names), filtered by
   // a prefix; VT_ERROR when none.
   VTessarkVariant EnumerateNodeSections(SItemInfo* node, std::string_view section,

@@ -172,7 +172,7 @@ const VTessarkDDV* VHierarchyDatabase::FindDiscreteDataForKey(std::string_view k
 int32_t VHierarchyDatabase::AccessDiscreteData(VDatalink* datalink, SItemInfo* node,
                                                VTessarkVariant& value, std::string_view section,
                                                std::string_view attribute, std::string_view name,
-                                               bool set, bool translate) {
+                                               bool set, bool translate, Unstored unstored) {
   if (section.empty() || node == nullptr) return 0;
   if (name == kNodeDate || name == kNodeTime) {
     // The creation time is read from the node's own record; it is never stored under these names.
@@ -267,7 +267,10 @@ int32_t VHierarchyDatabase::AccessDiscreteData(VDatalink* datalink, SItemInfo* n
   std::string text = ReadNodeKey(node, file_section, file_key);
   if (text.empty() && key_data) {
     if (key_data->IsMultiLine()) text = ReadNodeKey(node, key_data->GetStereotype(), kMultiLineKey);
-    if (text.empty() && !key_data->GetValues().empty()) text = key_data->GetValues().front();
+    if (text.empty() && unstored == Unstored::kFirstAllowedValue &&
+        !key_data->GetValues().empty()) {
+      text = key_data->GetValues().front();
+    }
   }
   if (translate && key_data) text = key_data->Translate(text, false);
   text = LocaliseDecimal(text);

@@ -824,9 +824,12 @@ std::string VTessarkCtrl::BuildColumnText(SItemInfo* node) {
       while (end < tmpl.size() && tmpl[end] != ';' && tmpl[end] != '"') ++end;
       const std::string key = tmpl.substr(i, end - i);
       i = end;
+      // The cell shows what the node holds: a value never stored shows nothing, not the first
+      // of the allowed values.
       VTessarkVariant value;
-      const bool found = m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), node, value, key, {}, {},
-                                                 false, true) != 0;
+      const bool found =
+          m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), node, value, key, {}, {}, false, true,
+                                  VHierarchyDatabase::Unstored::kNothing) != 0;
       std::string text = found ? (value.type == VTessarkVariant::VT_DATE
                                       ? VHierarchyDatabase::FormatNodeDate(value.number)
                                       : value.ToText())

@@ -479,12 +479,14 @@ void CRichEditCtrl2::ApplyHyperlinkFormats(const std::set<uint32_t>* keep_ids, i
       int32_t old_length = link.end - link.start;
       SetSel(link.start, link.end);
       send(em::kReplaceSel, 0, reinterpret_cast<ui::LParam>(text->second.c_str()));
-      int32_t d = GetSel().max - link.start - old_length;
-      int32_t this_start = link.start, this_end = link.end;
+      const int32_t d = GetSel().max - link.start - old_length;
+      const int32_t this_end = link.end;
+      link.end += d;
+      // The links after this one move with its new length, also one that follows it directly.
       for (auto& [other_id, other] : links) {
-        if (other.start < this_start) continue;
+        if (other_id == id || other.start < this_end) continue;
+        other.start += d;
         other.end += d;
-        if (other.start > this_end) other.start += d;
       }
     }
     if (services().progress_end) services().progress_end();

@@ -117,12 +117,19 @@ void VViewText::InsertHyperlinkText(const std::string& text, uint32_t id, int32_
   start = end = 0;
   if (!control_->has_window()) return;
   const CharFormat2 insertion = control_->GetSelectionCharFormat();
-  const CharRange selection = control_->GetSel();
+  CharRange selection = control_->GetSel();
+  if (selection.min == 0) {
+    // A link never starts the text (its first character would lose the mark when the links are
+    // next collected, and a field's new value would follow that character): a blank goes first.
+    control_->SetSel(0, 0);
+    control_->send(em::kReplaceSel, 1, reinterpret_cast<ui::LParam>(" "));
+    selection = {selection.min + 1, selection.max + 1};
+    control_->SetSel(selection.min, selection.max);
+  }
   start = selection.min;
   end = selection.max;
   if (!text.empty() || selection.min == selection.max) {
     control_->send(em::kReplaceSel, 1, reinterpret_cast<ui::LParam>(text.c_str()));
-    end = start + control_->GetSel().max - start;
     end = control_->GetSel().max;
   }
   control_->MarkHyperlink(start, end, id, kind);
@@ -136,6 +143,8 @@ void VViewText::InsertHyperlinkText(const std::string& text, uint32_t id, int32_
   control_->SetSelectionCharFormat(insertion);
   ui::invalidate_rect(control_->handle(), nullptr, false);
   if (plat::fw::FrameWnd* frame = parent_frame()) frame->set_active_view(this);
+  // The person goes on writing after the link.
+  ui::set_focus(control_->handle());
 }
 
 void VViewText::ApplyHyperlinkFormats(const std::map<uint32_t, std::string>* texts) {

@@ -37,7 +37,7 @@ void ShowIn(VDataBarElement* element, int32_t kind) {
 
 // "Insert DB fields": a field of the data-management control, chosen in the field dialog opened
 // on the element's node file, as a text field with a value of its own named by the element's
-// path. Nothing without a node file or a hosted control.
+// path, which it reads from that node file. Nothing without a node file or a hosted control.
 void InsertDbField(IReportDocument& report, VDataBarElement& element) {
   auto* node = dynamic_cast<VTreeNode*>(&element);
   VTessark* control = VReportServices::Get().GetTessarkControl();
@@ -51,10 +51,13 @@ void InsertDbField(IReportDocument& report, VDataBarElement& element) {
     error.Report();
     return;
   }
-  auto field = std::make_unique<VTextField>(&report, dialog.m_data_type_text, dialog.m_value,
-                                            node_file, dialog.m_value);
+  // The chosen node type joined to its data type: the control reads the field from the nearest
+  // node of that type, the element's node or one of its ancestors.
+  const std::string path = element.GetPath(true, 0);
+  auto field = std::make_unique<VTextField>(&report, dialog.m_description, dialog.m_value, path,
+                                            dialog.m_value);
   // A field that found its place in the text belongs to the report's register from now on.
-  if (field->CheckName(element.GetPath(true, 0))) static_cast<void>(field.release());
+  if (field->CheckName(path)) static_cast<void>(field.release());
 }
 
 // A text field on the element at the caret of the report's text; false when it could not be

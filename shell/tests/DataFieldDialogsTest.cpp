@@ -39,6 +39,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
 #include "views/VVisualiseData.h"
@@ -96,6 +97,25 @@ void PickRoom(DialogDriver& dialog) {
   EXPECT_EQ(ItemText(tree, Next(tree, ctl::tvgn::kParent, room)), "SESSION_INFO");
   plat::ui::send_message(tree, ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
                          static_cast<plat::ui::LParam>(room));
+  EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+}
+
+// The person picks a node's field in the field dialog: the variable below the data type below
+// the node type.
+void PickField(DialogDriver& dialog, const std::string& node_type, const std::string& data_type,
+               const std::string& variable) {
+  const plat::Handle tree = dialog.control(VDlgDDVTree::kTreeControl);
+  uintptr_t level = Next(tree, ctl::tvgn::kRoot, 0);
+  while (level != 0 && ItemText(tree, level) != node_type)
+    level = Next(tree, ctl::tvgn::kNext, level);
+  ASSERT_NE(level, 0u) << node_type << " is listed";
+  uintptr_t type = Next(tree, ctl::tvgn::kChild, level);
+  while (type != 0 && ItemText(tree, type) != data_type) type = Next(tree, ctl::tvgn::kNext, type);
+  ASSERT_NE(type, 0u) << node_type << " lists " << data_type;
+  const uintptr_t field = FindItem(tree, variable, type);
+  ASSERT_NE(field, 0u) << node_type << " > " << data_type << " lists " << variable;
+  plat::ui::send_message(tree, ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
+                         static_cast<plat::ui::LParam>(field));
   EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
 }
 
@@ -171,6 +191,57 @@ TEST_F(DataFieldDialogs, InsertFromDBPutsTheChosenFieldIntoTheReportsText) {
   EXPECT_NE(report.VDataSource::GetModified(), 0);
 }
 
+// With the trial active, each level's NAME shows that node's own name; the fields, side by side
+// from the text's start, are drawn again whole when an import brings them up to date. The text
+// has the focus again after each pick, and after a pick given up.
+TEST_F(DataFieldDialogs, InsertFromDBShowsTheChosenNodesFieldAndRedrawsItWhole) {
+  const std::string trial_file = database_ + "/Ann/Gait1/Walk1.Trial 1.tnf";
+  const int32_t trial = control_->GetNodeIDFromPath(&trial_file);
+  ASSERT_NE(trial, 0);
+  control_->SetActiveNode(trial);
+  VValdrinViewerDoc& report = NewReport("Names");
+  VViewText* text = nullptr;
+  for (plat::fw::View* view : report.views()) {
+    if (text == nullptr) text = dynamic_cast<VViewText*>(view);
+  }
+  ASSERT_NE(text, nullptr);
+  const plat::Handle edit = text->GetRichEditCtrl2()->handle();
+  plat::ui::set_focus(edit);
+
+  VMainFrame& frame = *app_->GetMainFrame();
+  const struct {
+    const char* node_type;
+    const char* name;
+  } levels[] = {{"TRIAL", "Walk1"}, {"SESSION", "Gait1"}, {"PATIENT", "Ann"}};
+  for (const auto& level : levels) {
+    SCOPED_TRACE(level.node_type);
+    prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive([&](DialogDriver& dialog) {
+      PickField(dialog, level.node_type, "Node Information", "NAME");
+    });
+    ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdInsertFromDB));
+    plat::ui::pump_pending();
+    std::map<uint32_t, std::string> fields;
+    report.GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+    ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(fields.rbegin()->second, level.name);
+    EXPECT_EQ(plat::ui::focus_window(), edit) << "the text has the focus again";
+  }
+  prompts().expect_dialog(VDlgDDVTree::kTemplateId).cancel();
+  ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdInsertFromDB));
+  plat::ui::pump_pending();
+  EXPECT_EQ(plat::ui::focus_window(), edit) << "the text has the focus again";
+  // The first field does not start the text: a blank goes before it.
+  EXPECT_EQ(plat::ui::window_text(edit), " Walk1Gait1Ann");
+
+  // An import brings the fields up to date: each is drawn once, whole.
+  const std::string walk = database_ + "/Ann/Gait1/Walk1.c3d";
+  fs::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), walk,
+                fs::copy_options::overwrite_existing);
+  ASSERT_NE(app_->GetFileManager()->ImportFile(walk, {}, false), nullptr);
+  plat::ui::pump_pending();
+  EXPECT_EQ(plat::ui::window_text(edit), " Walk1Gait1Ann");
+}
+
 TEST_F(DataFieldDialogs, AutomaticTessarkNameSetsAndClearsTheReportsNamingRule) {
   VValdrinViewerDoc& report = NewReport("Named");
   VMainFrame& frame = *app_->GetMainFrame();
@@ -190,7 +261,7 @@ TEST_F(DataFieldDialogs, AutomaticTessarkNameSetsAndClearsTheReportsNamingRule) 
   EXPECT_TRUE(report.GetExportSettings().naming_part2.empty());
 }
 
-TEST_F(DataFieldDialogs, InsertDbFieldsPutsAFieldOfTheTrialsNodeFileIntoTheText) {
+TEST_F(DataFieldDialogs, InsertDbFieldsPutsAFieldOfTheTrialOrItsSessionIntoTheText) {
   VValdrinViewerDoc& report = NewReport("TrialFields");
   VPanedWndFrame* frame = report.GetFrame();
   ASSERT_NE(frame, nullptr);
@@ -204,35 +275,35 @@ TEST_F(DataFieldDialogs, InsertDbFieldsPutsAFieldOfTheTrialsNodeFileIntoTheText)
   ASSERT_NE(trial, nullptr);
   ASSERT_EQ(trial->FindNodeFile(), database_ + "/Ann/Gait1/Walk1.Trial 1.tnf");
 
-  std::string section;
-  std::string variable;
-  prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive([&](DialogDriver& dialog) {
-    const plat::Handle tree = dialog.control(VDlgDDVTree::kTreeControl);
-    const uintptr_t top = Next(tree, ctl::tvgn::kRoot, 0);
-    ASSERT_NE(top, 0u) << "the node's fields are listed";
-    // The first field below the first data type that has one.
-    uintptr_t field = 0;
-    for (uintptr_t type = Next(tree, ctl::tvgn::kChild, top); type != 0 && field == 0;
-         type = Next(tree, ctl::tvgn::kNext, type)) {
-      field = Next(tree, ctl::tvgn::kChild, type);
-      if (field != 0) section = ItemText(tree, type);
-    }
-    ASSERT_NE(field, 0u);
-    variable = ItemText(tree, field);
-    plat::ui::send_message(tree, ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
-                           static_cast<plat::ui::LParam>(field));
-    EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
-  });
-  VVisualiseDataText().Visualise(VVisualiseDataText::kInsertDbFields, {trial});
+  // The trial's condition and its session's room, each read from its own node file while the
+  // control's active node is the session.
+  const struct {
+    const char* node_type;
+    const char* data_type;
+    const char* variable;
+    const char* value;
+  } picks[] = {{"TRIAL", "TRIAL_INFO", "CONDITION", "Barefoot"},
+               {"SESSION", "SESSION_INFO", "ROOM", "Lab 1"}};
+  for (const auto& pick : picks) {
+    SCOPED_TRACE(pick.variable);
+    prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive([&](DialogDriver& dialog) {
+      PickField(dialog, pick.node_type, pick.data_type, pick.variable);
+    });
+    VVisualiseDataText().Visualise(VVisualiseDataText::kInsertDbFields, {trial});
+    std::map<uint32_t, std::string> fields;
+    report.GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+    ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(fields.rbegin()->second, pick.value);
+  }
   std::map<uint32_t, std::string> fields;
   report.GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
-  ASSERT_EQ(fields.size(), 1u) << section << " " << variable;
+  ASSERT_EQ(fields.size(), 2u);
 
   // Without a node file nothing is asked and nothing is inserted.
   VVisualiseDataText().Visualise(VVisualiseDataText::kInsertDbFields, {report.GetRoot()});
   fields.clear();
   report.GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
-  EXPECT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields.size(), 2u);
 }
 
 TEST_F(DataFieldDialogs, APageTitlesDataFieldWithoutAFieldAsksForOne) {

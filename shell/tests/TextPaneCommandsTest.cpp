@@ -435,13 +435,16 @@ TEST_F(TextPaneCommandsTest, ATextLinkIsTakenAtTheSelectionAndPlacedAtTheCaret) 
       .answer(plat::prompt::kDialogOk);
   Command(VValdrinViewerDoc::kCommandCreateTextLink);
   EXPECT_FALSE(Report()->HasPendingTextLink());
-  EXPECT_EQ(Text(), "GoIntro. Results follow.");
+  // A link never starts the text: a blank goes before it.
+  EXPECT_EQ(Text(), " GoIntro. Results follow.");
+  EXPECT_EQ(IdAt(0), 0u);
   const uint32_t id = IdAt(1);
   ASSERT_NE(id, 0u);
+  EXPECT_EQ(IdAt(2), id);
   EXPECT_NE(dynamic_cast<VHyperlinkSinglePane*>(hyperlinks.FindById(id)), nullptr);
 
   // "Hyperlink" places the whole layout as a link at the caret.
-  Select(2, 2);
+  Select(3, 3);
   Type(" ");
   prompts()
       .expect_dialog(ids::kDialogNewHyperlink)
@@ -449,8 +452,8 @@ TEST_F(TextPaneCommandsTest, ATextLinkIsTakenAtTheSelectionAndPlacedAtTheCaret) 
       .answer(plat::prompt::kDialogOk);
   Command(VValdrinViewerDoc::kCommandGlobalHyperlink);
   EXPECT_FALSE(Report()->HasPendingLayoutLink());
-  EXPECT_EQ(Text(), "Go AllIntro. Results follow.");
-  const uint32_t global = IdAt(4);
+  EXPECT_EQ(Text(), " Go AllIntro. Results follow.");
+  const uint32_t global = IdAt(5);
   EXPECT_NE(dynamic_cast<VHyperlinkPanedWnd*>(hyperlinks.FindById(global)), nullptr);
 }
 

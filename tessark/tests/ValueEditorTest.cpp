@@ -4,6 +4,7 @@
 // Enter, or left chosen as the focus goes elsewhere, is what the node file holds afterwards.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -267,5 +268,28 @@ TEST_F(ValueEditor, AChoiceInTheDroppedListIsWrittenOnEnterOrAsTheFocusLeaves) {
     Close();
   }
 }
+
+#ifdef TESSARK_LIBRARY_PATH
+TEST_F(ValueEditor, TheShippedTemplatesConditionCellShowsWhatTheTrialHolds) {
+  // The hierarchy template that ships beside the control's library defines the trials'
+  // Condition column and its allowed values.
+  const std::filesystem::path shipped =
+      std::filesystem::path(TESSARK_LIBRARY_PATH).parent_path() / "GaitLaboratory.tni";
+  ASSERT_TRUE(std::filesystem::exists(shipped));
+  Write("db/Gait.tni", ReadBytes(shipped.string()));
+  OpenSession();
+  EXPECT_EQ(ctrl().BuildColumnText(ctrl().NodeOfItem(walk1_)), "Shoes");
+  EXPECT_EQ(ctrl().BuildColumnText(ctrl().NodeOfItem(walk2_)), "") << "nothing stored, none shown";
+  EXPECT_EQ(Condition(walk2_file_), "") << "showing the row wrote nothing";
+
+  // The cell's list offers each allowed value on its own.
+  ctl::ComboBox* editor = EditWalk1Condition();
+  ASSERT_NE(editor, nullptr);
+  std::vector<std::string> offered;
+  for (int32_t i = 0; i < editor->items().count(); ++i) offered.push_back(editor->items()[i].text);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Barefoot", "Shoes", "Orthosis"}));
+  Press(vk::kEscape);
+}
+#endif
 
 }  // namespace

@@ -215,6 +215,28 @@ TEST_F(RichEditCtrlTest, ApplyDropsUnknownLinksAndReplacesTexts) {
   EXPECT_EQ(ctrl.redraw_lock(), 0);
 }
 
+TEST_F(RichEditCtrlTest, NewTextsOfLinksSideBySideReplaceEachLinkWhole) {
+  // Three fields side by side, in the order they were placed, each given a text of another
+  // length: the links after a replaced one move with it, also the one right behind it.
+  SetText("> abcdefghij <");
+  ctrl.MarkHyperlink(2, 5, 1, CRichEditCtrl2::kKindTextField);   // "abc"
+  ctrl.MarkHyperlink(5, 9, 2, CRichEditCtrl2::kKindTextField);   // "defg"
+  ctrl.MarkHyperlink(9, 12, 3, CRichEditCtrl2::kKindTextField);  // "hij"
+  const std::map<uint32_t, std::string> texts{{1, "Walk1"}, {2, "Gait1"}, {3, "Ann"}};
+  ctrl.ApplyHyperlinkFormats(nullptr, 0, -1, &texts);
+  EXPECT_EQ(Text(), "> Walk1Gait1Ann <");
+  EXPECT_EQ(IdAt(2), 1u);
+  EXPECT_EQ(IdAt(6), 1u);
+  EXPECT_EQ(IdAt(7), 2u);
+  EXPECT_EQ(IdAt(11), 2u);
+  EXPECT_EQ(IdAt(12), 3u);
+  EXPECT_EQ(IdAt(14), 3u);
+  EXPECT_EQ(IdAt(15), 0u);
+  // Brought up to date again, nothing changes.
+  ctrl.ApplyHyperlinkFormats(nullptr, 0, -1, &texts);
+  EXPECT_EQ(Text(), "> Walk1Gait1Ann <");
+}
+
 TEST_F(RichEditCtrlTest, PasteDropsLinksTheRegisterDoesNotHold) {
   SetText("x link y ");
   ctrl.MarkHyperlink(2, 6, 8, CRichEditCtrl2::kKindHyperlink);
