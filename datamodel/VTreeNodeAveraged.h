@@ -109,6 +109,9 @@ class VTreeNodeAveraged : public VTreeNode {
  private:
   // The settings of the preferences (none in the viewer).
   void TakePreferences();
+  // The node of the name below the tree's root, the root itself left out: a report may be named
+  // as one of its trials.
+  VTreeNode* FindBelowRoot(const std::string& name);
   // The source's node below the tree's root, else the application's data when it is a folder.
   VTreeNode* ResolveSource(const std::string& name);
   // The name a source is written under: the key path of the node of that name when this folder

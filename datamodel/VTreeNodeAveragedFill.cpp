@@ -169,7 +169,7 @@ void VTreeNodeAveraged::RemoveSourceTrial(VTreeNode& trial, uint32_t point_count
   auto found = std::find(sources_.begin(), sources_.end(), name);
   if (found == sources_.end()) {
     // A placeholder's sources are key paths.
-    if (VTreeNode* node = GetRoot()->FindNode(name, true)) {
+    if (VTreeNode* node = FindBelowRoot(name)) {
       found = std::find(sources_.begin(), sources_.end(), node->GetPath(true, 0));
     }
   }
@@ -180,7 +180,7 @@ void VTreeNodeAveraged::RemoveSourceTrial(VTreeNode& trial, uint32_t point_count
 }
 
 VTreeNode* VTreeNodeAveraged::ResolveSource(const std::string& name) {
-  if (VTreeNode* node = GetRoot()->FindNode(name, true)) return node;
+  if (VTreeNode* node = FindBelowRoot(name)) return node;
   // A placeholder's sources are key paths into its own report.
   VDataSource* own = GetDataSource();
   if (own && !name.empty() && name.front() == VDataSource::kPrefix) {

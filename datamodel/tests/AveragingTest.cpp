@@ -335,6 +335,29 @@ TEST_F(AveragingTest, Recalculate_KeepsTheObjectsItMakesAgainAndDropsTheRest) {
   EXPECT_EQ(ContextNames(), std::vector<std::string>{"Avg"});
 }
 
+// A report named as one of its trials: the source is the trial, not the report's root.
+TEST_F(AveragingTest, Recalculate_FindsTheSourceBelowARootOfTheSameName) {
+  AddSeries("LKneeAngles", "Left", 10);
+  // Another trial of the report, not a source of the average.
+  VRef<VTreeNode> other = MakeRef<VTreeNode>("Walk 2", element_type::kFile);
+  source_.AddChildNode(other.get());
+  VRef<VTreeNode> events = MakeRef<VTreeNode>(element_type::kEvents);
+  other->AddChild(events.get(), true);
+  VRef<VEventContext> left = MakeRef<VEventContext>("Left");
+  events->AddChild(left.get(), true);
+  AddEvent(*left, FC, 0.0);
+  AddEvent(*left, FC, 1.0);
+  left->SetMasks(0, 0);
+  AddSeries("LKneeAngles", "Left", 30, element_type::kAngles, other.get());
+  source_.SetRootName("Walk 1");
+  averaged_->SetNominatedCycles(false);
+  averaged_->AddSourceTrial(*trial_, 3, true);
+  ASSERT_EQ(averaged_->GetSourceTrials(), std::vector<std::string>{"Walk 1"});
+  averaged_->Recalculate(true);
+  EXPECT_EQ(Averaged("KneeAngles")->GetPopulationValue(), 1);
+  ExpectPoints(*Averaged("KneeAngles"), {10, 15, 20});
+}
+
 TEST_F(AveragingTest, NeverAveragesAFolderIntoItself) {
   AddSeries("LKneeAngles", "Left", 10);
   averaged_->AddSourceTrial(*trial_, 3, true);

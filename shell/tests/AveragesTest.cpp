@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -277,7 +278,8 @@ Shown ShownBy(VViewGraph& view) {
 }
 
 TEST_F(AveragesTest, AnAverageOfTrialsHoldsTheirAnglesAndItsGraphKeepsThemThroughRecalculate) {
-  const std::string folder = home().path() + "/reports/Walk";
+  // The report is named as its first trial, as a lab's reports often are.
+  const std::string folder = home().path() + "/reports/Walk 1";
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
@@ -292,6 +294,9 @@ TEST_F(AveragesTest, AnAverageOfTrialsHoldsTheirAnglesAndItsGraphKeepsThemThroug
   auto* averaged = dynamic_cast<VTreeNodeAveraged*>(root->FindNode("Mean", true));
   ASSERT_NE(averaged, nullptr);
   ASSERT_EQ(averaged->GetParent(), root);
+  std::vector<std::string> sources = averaged->GetSourceTrials();
+  std::sort(sources.begin(), sources.end());
+  EXPECT_EQ(sources, (std::vector<std::string>{"Walk 1", "Walk 2"}));
   std::vector<std::string> children;
   for (int32_t i = 0; i < averaged->GetChildCount(); ++i)
     children.push_back(averaged->GetChild(i)->GetDisplayName());
