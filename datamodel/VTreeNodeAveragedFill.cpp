@@ -207,6 +207,11 @@ void VTreeNodeAveraged::Recalculate(bool delete_contents) {
     Rebuilt rebuilt;
     rebuilt.from_scratch = delete_contents;
     rebuilt_ = &rebuilt;
+    // The record of the rebuild goes with it, also when a source fails.
+    struct Forget {
+      Rebuilt*& held;
+      ~Forget() { held = nullptr; }
+    } forget{rebuilt_};
     for (const VRef<VTreeNode>& node : resolved) {
       if (node->IsPlaceholder()) continue;
       AddSourceTrial(*node, point_count_, false);
