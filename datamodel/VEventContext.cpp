@@ -262,6 +262,10 @@ void VEventContext::Read(VObjectStreamer& stream) {
     bool reserved = false;
     stream.ReadBool(reserved);
   }
+  // A record whose cycles were never built still holds its nominations: the list is built now
+  // without nominating, so that no later query replaces what the report holds and both
+  // programs show the same cycles.
+  if (version >= 8 && cycles_.empty()) RebuildCycleList(true, false, false);
 }
 
 // ---------------------------------------------------------------- events

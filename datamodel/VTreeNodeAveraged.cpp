@@ -136,13 +136,21 @@ void VTreeNodeAveraged::BuildContextMenu(plat::menu::Menu& menu) {
   VTreeNode::BuildContextMenu(menu);
 }
 
+VTreeNode* VTreeNodeAveraged::FindBelowRoot(const std::string& name) {
+  VTreeNode* root = GetRoot();
+  for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+    if (VTreeNode* found = root->GetChild(i)->FindNode(name, true)) return found;
+  }
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- record
 
 std::string VTreeNodeAveraged::StoredSourceName(const std::string& name) {
   // A placeholder names its sources by key path, which stays valid when the template is filled
   // with trials of other names.
   if (GetPlaceholderMarker() == 0) return name;
-  VTreeNode* node = GetRoot()->FindNode(name, true);
+  VTreeNode* node = FindBelowRoot(name);
   return node ? node->GetPath(true, 0) : name;
 }
 

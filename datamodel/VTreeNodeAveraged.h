@@ -74,7 +74,11 @@ class VTreeNodeAveraged : public VTreeNode {
   // Takes the trial's data out of the averages and its name out of the sources.
   void RemoveSourceTrial(VTreeNode& trial, uint32_t point_count);
   // Rebuilds the averages from the sources. When a source cannot be found the averages stay as
-  // they are; the data bar and the report's text fields are refreshed either way.
+  // they are; the data bar and the report's text fields are refreshed either way. The averaged
+  // objects and contexts that the sources make again are the same objects, given their new
+  // values and told so, so that graphs showing them keep showing them; with delete_contents,
+  // whatever the sources no longer make (a kind no longer averaged, a context no longer kept)
+  // goes.
   void Recalculate(bool delete_contents);
   // Deletes every child and data object; with forget_sources also the sources.
   void Clear(bool forget_sources);
@@ -105,11 +109,23 @@ class VTreeNodeAveraged : public VTreeNode {
  private:
   // The settings of the preferences (none in the viewer).
   void TakePreferences();
+  // The node of the name below the tree's root, the root itself left out: a report may be named
+  // as one of its trials.
+  VTreeNode* FindBelowRoot(const std::string& name);
   // The source's node below the tree's root, else the application's data when it is a folder.
   VTreeNode* ResolveSource(const std::string& name);
   // The name a source is written under: the key path of the node of that name when this folder
   // is a placeholder, else the name.
   std::string StoredSourceName(const std::string& name);
+  // The target's averaged object of the name, searching its subfolders.
+  VData* FindAverage(VTreeNode& target, const std::string& name, const std::string& context_name);
+  // A context of the average (one cycle from 0 to 1 s), made when missing.
+  void MakeContext(const std::string& name, uint32_t colour);
+  // While a rebuild runs: the folders, objects and contexts it made or found again.
+  struct Rebuilt;
+  // Deletes from the folder what the rebuild did not make or find again, and then the folders
+  // left empty.
+  void DeleteNotRebuilt(VTreeNode& folder, const Rebuilt& rebuilt);
 
   uint32_t point_count_ = 0;
   int32_t across_contexts_ = 0;
@@ -117,4 +133,5 @@ class VTreeNodeAveraged : public VTreeNode {
   std::vector<std::string> sources_;
   size_t source_cursor_ = 0;
   std::map<uint32_t, uint32_t> kinds_;
+  Rebuilt* rebuilt_ = nullptr;
 };

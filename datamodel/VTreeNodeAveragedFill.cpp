@@ -1,5 +1,8 @@
 // Filling an averaged folder from its source trials (authoring program only).
 #include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "datamodel/VData.h"
 #include "datamodel/VDataModelServices.h"
@@ -35,9 +38,36 @@ uint32_t DeviationColour() {
 
 }  // namespace
 
+struct VTreeNodeAveraged::Rebuilt {
+  bool from_scratch = false;
+  std::set<const VDataBarElement*> elements;
+  std::set<std::string> contexts;
+};
+
+void VTreeNodeAveraged::MakeContext(const std::string& name, uint32_t colour) {
+  VEventContext::CreateDefaultContext(this, name, colour, 1.0);
+  if (rebuilt_) rebuilt_->contexts.insert(name);
+}
+
+VData* VTreeNodeAveraged::FindAverage(VTreeNode& target, const std::string& name,
+                                      const std::string& context_name) {
+  VData* average = target.FindData(name, false, true);
+  // A rebuild from scratch takes an object it has not met yet only where it would make it
+  // again: in the context the settings give it now. Any other goes at once, so that the name
+  // finds the one made in its place.
+  if (average && rebuilt_ && rebuilt_->from_scratch && !rebuilt_->elements.count(average) &&
+      average->GetContextName() != context_name) {
+    VTreeNode* holder = average->GetOwnerCount() > 0 ? average->GetOwner(0) : nullptr;
+    if (!holder || !holder->RemoveElement(average)) return nullptr;
+    return FindAverage(target, name, context_name);
+  }
+  return average;
+}
+
 void VTreeNodeAveraged::AccumulateTrial(VTreeNode& folder, uint32_t point_count, bool add) {
-  // An average is never made from itself, from a folder that holds it or from one it holds.
-  if (folder.IsAncestorOf(this) || IsAncestorOf(&folder)) return;
+  // An average is never made from itself or from a folder it holds. A trial that holds it (its
+  // average within the trial) is averaged: its walk below leaves averaged folders out.
+  if (IsAncestorOf(&folder)) return;
   const uint32_t type = folder.GetElementType();
   if (IsKindAveraged(type)) {
     VTreeNode* target = FindChildOfType(*this, type);
@@ -46,30 +76,39 @@ void VTreeNodeAveraged::AccumulateTrial(VTreeNode& folder, uint32_t point_count,
       AddChild(made.get(), true);
       target = made.get();
     }
+    if (rebuilt_) rebuilt_->elements.insert(target);
     const std::string average_context = AverageContextName();
     for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
       VRef<VData> source(folder.GetData(i));
       std::string name = source->GetDisplayName();
-      VData* average = target->FindData(name, false, true);
+      const std::string context_name =
+          IsAcrossContexts() ? average_context : source->GetEventContextName();
+      VData* average = FindAverage(*target, name, context_name);
       if (!average && IsAcrossContexts()) {
         // LKneeAngles and RKneeAngles both go into KneeAngles.
         std::string rest;
         if (source->SplitContextPrefix(rest) != 0) {
           name = rest;
-          average = target->FindData(name, false, true);
+          average = FindAverage(*target, name, context_name);
         }
       }
       if (!average) {
         VRef<VData> made = DynamicRefCast<VData>(source->CreateInstance());
         if (!made) continue;
         made->SetName(name);
-        made->SetContextName(IsAcrossContexts() ? average_context : source->GetEventContextName());
+        made->SetContextName(context_name);
         const VRange frames(0, static_cast<double>(point_count) - 1,
                             VUnitManager::Instance().GetPercentUnit());
         made->SetProperty("FrameRange", "", &frames);
         target->AddData(made.get());
         average = made.get();
+      } else if (rebuilt_ && !rebuilt_->elements.count(average)) {
+        // Found again by a rebuild: it takes the point count it is rebuilt with.
+        const VRange frames(0, static_cast<double>(point_count) - 1,
+                            VUnitManager::Instance().GetPercentUnit());
+        average->SetProperty("FrameRange", "", &frames);
       }
+      if (rebuilt_) rebuilt_->elements.insert(average);
 
       VEventContext* context = source->GetEventContext();
       if (!context) continue;
@@ -98,8 +137,7 @@ void VTreeNodeAveraged::CopyContexts(VTreeNode& trial) {
     for (int32_t i = 0; i < trial.GetDataCount(); ++i) {
       const VEventContext* context = trial.GetData(i)->GetEventContext();
       if (!context) continue;
-      VEventContext::CreateDefaultContext(this, context->GetDisplayName(), context->GetColour(),
-                                          1.0);
+      MakeContext(context->GetDisplayName(), context->GetColour());
     }
   }
   for (int32_t i = 0; i < trial.GetChildCount(); ++i) {
@@ -112,7 +150,7 @@ void VTreeNodeAveraged::CopyContexts(VTreeNode& trial) {
 void VTreeNodeAveraged::AddSourceTrial(VTreeNode& trial, uint32_t point_count, bool remember) {
   AccumulateTrial(trial, point_count, true);
   if (IsAcrossContexts()) {
-    VEventContext::CreateDefaultContext(this, AverageContextName(), DeviationColour(), 1.0);
+    MakeContext(AverageContextName(), DeviationColour());
   } else {
     CopyContexts(trial);
   }
@@ -131,7 +169,7 @@ void VTreeNodeAveraged::RemoveSourceTrial(VTreeNode& trial, uint32_t point_count
   auto found = std::find(sources_.begin(), sources_.end(), name);
   if (found == sources_.end()) {
     // A placeholder's sources are key paths.
-    if (VTreeNode* node = GetRoot()->FindNode(name, true)) {
+    if (VTreeNode* node = FindBelowRoot(name)) {
       found = std::find(sources_.begin(), sources_.end(), node->GetPath(true, 0));
     }
   }
@@ -142,7 +180,7 @@ void VTreeNodeAveraged::RemoveSourceTrial(VTreeNode& trial, uint32_t point_count
 }
 
 VTreeNode* VTreeNodeAveraged::ResolveSource(const std::string& name) {
-  if (VTreeNode* node = GetRoot()->FindNode(name, true)) return node;
+  if (VTreeNode* node = FindBelowRoot(name)) return node;
   // A placeholder's sources are key paths into its own report.
   VDataSource* own = GetDataSource();
   if (own && !name.empty() && name.front() == VDataSource::kPrefix) {
@@ -164,17 +202,48 @@ void VTreeNodeAveraged::Recalculate(bool delete_contents) {
     resolved.emplace_back(node);
   }
   if (all_found) {
-    if (delete_contents) {
-      DeleteContents();
-    } else {
-      ClearValues(nullptr);
-    }
+    // The objects graphs show stay: their values are made again in place.
+    ClearValues(nullptr);
+    Rebuilt rebuilt;
+    rebuilt.from_scratch = delete_contents;
+    rebuilt_ = &rebuilt;
+    // The record of the rebuild goes with it, also when a source fails.
+    struct Forget {
+      Rebuilt*& held;
+      ~Forget() { held = nullptr; }
+    } forget{rebuilt_};
     for (const VRef<VTreeNode>& node : resolved) {
       if (node->IsPlaceholder()) continue;
       AddSourceTrial(*node, point_count_, false);
     }
+    rebuilt_ = nullptr;
+    if (delete_contents) DeleteNotRebuilt(*this, rebuilt);
   }
   if (VDataSource* source = GetDataSource()) source->UpdateDataBar(nullptr, false);
-  if (!delete_contents) NotifyReplaced(nullptr);
+  NotifyReplaced(nullptr);
   VDataModelServices::Get().PostMainWindowCommand(kCommandUpdateFields);
+}
+
+void VTreeNodeAveraged::DeleteNotRebuilt(VTreeNode& folder, const Rebuilt& rebuilt) {
+  const bool events = folder.GetElementType() == element_type::kEvents;
+  std::vector<VRef<VTreeNode>> children;
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) children.emplace_back(folder.GetChild(i));
+  for (const VRef<VTreeNode>& child : children) {
+    if (events) {
+      // An Events folder keeps the contexts the sources asked for, with their events.
+      if (dynamic_cast<VEventContext*>(child.get()) &&
+          !rebuilt.contexts.count(child->GetDisplayName()))
+        folder.RemoveChild(child.get());
+      continue;
+    }
+    DeleteNotRebuilt(*child, rebuilt);
+    const bool empty = child->GetChildCount() == 0 && child->GetDataCount() == 0;
+    if (empty && !rebuilt.elements.count(child.get())) folder.RemoveChild(child.get());
+  }
+  if (events) return;
+  std::vector<VRef<VData>> data;
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) data.emplace_back(folder.GetData(i));
+  for (const VRef<VData>& object : data) {
+    if (!rebuilt.elements.count(object.get())) folder.RemoveElement(object.get());
+  }
 }

@@ -152,7 +152,9 @@ void VVisualBar::SetEventContext(VEventContext* context) {
     Invalidate(kStateContent);
     return;
   }
-  context_->RefreshContents();
+  // The context's cycles are built when it has none; its nominations stay as the report holds
+  // them, so that both programs show the same ones.
+  context_->GetCycleCount();
   for (int32_t i = 0; i < context_->GetDataCount(); ++i) {
     if (auto* event = dynamic_cast<VDataEventInstant*>(context_->GetData(i))) {
       event->CreateVisual(kTimeBarView, this);

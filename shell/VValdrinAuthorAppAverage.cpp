@@ -25,6 +25,20 @@
 
 namespace ids = resources::ids;
 
+namespace {
+
+// The trial (or averaged trial) of the name right below the report's root, as the dialog lists
+// them; the root itself is no trial, though a report may be named as one.
+VTreeNode* TopLevelNodeNamed(VTreeNode* root, const std::string& name) {
+  for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+    VTreeNode* child = root->GetChild(i);
+    if (child->GetDisplayName() == name || child->GetName(false) == name) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void VValdrinAuthorApp::AddAverageCommand() {
   on_command(kCmdAverage, [this](uint32_t) { OnAverage(); });
 }
@@ -40,8 +54,7 @@ void VValdrinAuthorApp::OnAverage() {
   VPreferencesEdit::SetAveragingOptions(dialog);
 
   // The node of that name is reused when it is an averaged node right below the root.
-  auto* averaged = dynamic_cast<VTreeNodeAveraged*>(root->FindNode(dialog.m_name, true));
-  if (averaged != nullptr && averaged->GetParent() != root) averaged = nullptr;
+  auto* averaged = dynamic_cast<VTreeNodeAveraged*>(TopLevelNodeNamed(root, dialog.m_name));
   std::vector<std::string> sources;
   VRef<VTreeNodeAveraged> made;
   if (averaged != nullptr) {
@@ -72,7 +85,7 @@ void VValdrinAuthorApp::OnAverage() {
   if (!sources.empty() && changed) {
     // The averages are built again from every source, so each must still be there.
     for (const std::string& name : sources) {
-      if (root->FindNode(name, true) == nullptr) {
+      if (TopLevelNodeNamed(root, name) == nullptr) {
         plat::prompt::message_box(ids::kAverageSourcesMissing, plat::prompt::kOk,
                                   plat::prompt::kIconWarning);
         return;
@@ -87,15 +100,15 @@ void VValdrinAuthorApp::OnAverage() {
       sources.erase(kept);
       continue;
     }
-    if (VTreeNode* trial = root->FindNode(name, true); trial != nullptr && trial != averaged)
+    if (VTreeNode* trial = TopLevelNodeNamed(root, name); trial != nullptr && trial != averaged)
       averaged->AddSourceTrial(*trial, averaged->GetPointCount(), true);
   }
   // Sources no longer chosen leave the average; one not in the report is loaded first.
   for (const std::string& name : sources) {
-    VTreeNode* trial = root->FindNode(name, true);
+    VTreeNode* trial = TopLevelNodeNamed(root, name);
     if (trial == nullptr && GetFileManager() != nullptr) {
       GetFileManager()->ImportFile(name, std::string(), false);
-      trial = root->FindNode(name, true);
+      trial = TopLevelNodeNamed(root, name);
     }
     if (trial == nullptr) {
       plat::prompt::message_box(ids::kAverageCannotRemove, {name}, plat::prompt::kOk,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,98 @@ TEST_F(AveragingTest, Recalculate_RebuildsFromTheSourcesAndKeepsThemWhenOneIsMis
   EXPECT_EQ(services_.posted.size(), 3u);
   EXPECT_EQ(services_.refreshed.size(), 3u);
   source_.AddChildNode(taken.get());
+}
+
+// Average Within Trial puts the averaged folder inside the trial it averages.
+TEST_F(AveragingTest, AnAverageWithinItsOwnTrial_AveragesTheTrialAndNotItself) {
+  AddSeries("LKneeAngles", "Left", 10);
+  VRef<VTreeNodeAveraged> within = MakeRef<VTreeNodeAveraged>("Averaged");
+  trial_->AddChild(within.get(), true);
+  within->SetPointCount(3);
+  within->SetNominatedCycles(true);
+  within->AddSourceTrial(*trial_, 3, true);
+  VData* knee = within->FindData("KneeAngles", false, true);
+  ASSERT_NE(knee, nullptr) << "the trial's angles are averaged";
+  EXPECT_EQ(knee->GetPopulationValue(), 2);
+  ExpectPoints(*knee, {15, 20, 25});
+  EXPECT_EQ(within->GetSourceTrials(), std::vector<std::string>{"Walk 1"});
+
+  // Rebuilt, and with Ignore Stdev (element type 41), it still leaves itself out.
+  within->SetElementType(element_type::kAveragedNoStdev);
+  within->Recalculate(true);
+  ASSERT_EQ(within->FindData("KneeAngles", false, true), knee);
+  EXPECT_EQ(knee->GetPopulationValue(), 2);
+  ExpectPoints(*knee, {15, 20, 25});
+}
+
+// A rebuild gives the objects graphs show their new values in place and tells their watchers;
+// what the sources no longer make goes.
+TEST_F(AveragingTest, Recalculate_KeepsTheObjectsItMakesAgainAndDropsTheRest) {
+  AddSeries("LKneeAngles", "Left", 10);
+  AddSeries("LKneePower", "Left", 10, element_type::kPowers);
+  averaged_->SetKindAveraged(element_type::kPowers, 1);
+  averaged_->SetNominatedCycles(false);
+  averaged_->SetAcrossContexts(false);
+  averaged_->AddSourceTrial(*trial_, 3, true);
+  VRef<VData> knee(Averaged("LKneeAngles"));
+  ASSERT_NE(knee, nullptr);
+  ASSERT_NE(Averaged("LKneePower"), nullptr);
+  VEventContext* left = knee->GetEventContext();
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(ContextNames(), std::vector<std::string>{"Left"});
+
+  struct Watcher : VObservationNode {
+    std::vector<int> codes;
+    int Update(int code, VHint*) override {
+      codes.push_back(code);
+      return 0;
+    }
+  } watcher;
+  watcher.Observe(knee.get());
+
+  averaged_->SetKindAveraged(element_type::kPowers, 0);
+  averaged_->SetPointCount(5);
+  averaged_->Recalculate(true);
+  EXPECT_EQ(Averaged("LKneeAngles"), knee.get()) << "graphs keep the object they show";
+  EXPECT_EQ(knee->GetEventContext(), left);
+  EXPECT_EQ(knee->GetPopulationValue(), 1);
+  ExpectPoints(*knee, {10, 12.5, 15, 17.5, 20});
+  EXPECT_EQ(Averaged("LKneePower"), nullptr);
+  EXPECT_EQ(AveragedFolder(element_type::kPowers), nullptr);
+  EXPECT_NE(std::find(watcher.codes.begin(), watcher.codes.end(), 44), watcher.codes.end())
+      << "the watchers read the object again";
+  watcher.StopObserving(knee.get());
+
+  // Across contexts the sides' objects and contexts give way to one "Avg" average.
+  averaged_->SetAcrossContexts(true);
+  averaged_->Recalculate(true);
+  EXPECT_EQ(Averaged("LKneeAngles"), nullptr);
+  ASSERT_NE(Averaged("KneeAngles"), nullptr);
+  ExpectPoints(*Averaged("KneeAngles"), {10, 12.5, 15, 17.5, 20});
+  EXPECT_EQ(ContextNames(), std::vector<std::string>{"Avg"});
+}
+
+// A report named as one of its trials: the source is the trial, not the report's root.
+TEST_F(AveragingTest, Recalculate_FindsTheSourceBelowARootOfTheSameName) {
+  AddSeries("LKneeAngles", "Left", 10);
+  // Another trial of the report, not a source of the average.
+  VRef<VTreeNode> other = MakeRef<VTreeNode>("Walk 2", element_type::kFile);
+  source_.AddChildNode(other.get());
+  VRef<VTreeNode> events = MakeRef<VTreeNode>(element_type::kEvents);
+  other->AddChild(events.get(), true);
+  VRef<VEventContext> left = MakeRef<VEventContext>("Left");
+  events->AddChild(left.get(), true);
+  AddEvent(*left, FC, 0.0);
+  AddEvent(*left, FC, 1.0);
+  left->SetMasks(0, 0);
+  AddSeries("LKneeAngles", "Left", 30, element_type::kAngles, other.get());
+  source_.SetRootName("Walk 1");
+  averaged_->SetNominatedCycles(false);
+  averaged_->AddSourceTrial(*trial_, 3, true);
+  ASSERT_EQ(averaged_->GetSourceTrials(), std::vector<std::string>{"Walk 1"});
+  averaged_->Recalculate(true);
+  EXPECT_EQ(Averaged("KneeAngles")->GetPopulationValue(), 1);
+  ExpectPoints(*Averaged("KneeAngles"), {10, 15, 20});
 }
 
 TEST_F(AveragingTest, NeverAveragesAFolderIntoItself) {

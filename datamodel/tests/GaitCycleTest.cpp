@@ -11,6 +11,7 @@
 #include "datamodel/VVectorTriple.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "datamodel/tests/NodeFileImporterDouble.h"
+#include "datamodel/tests/TreeDoubles.h"
 #include "resources/strings/DatamodelStrings.h"
 
 namespace gait_cycle_test {
@@ -328,6 +329,37 @@ TEST_F(GaitCycleTest, Nomination_IncludesCyclesWhoseStanceAPlateCovers) {
   VPreferences::Instance().sync_nomination_with_fp = 0;
   left->RefreshContents();
   EXPECT_EQ(left->GetExcludedMask(), 0u);
+}
+
+// A report holds one nomination: reading a context whose cycles were never built keeps the
+// stored masks, where the first query would otherwise nominate again from the plates.
+TEST_F(GaitCycleTest, Nomination_AReadContextKeepsTheStoredMasks) {
+  VPreferences::Instance().force_plate_threshold = 20;
+  VRef<VTreeNode> plates = MakeRef<VTreeNode>(element_type::kForcePlates);
+  trial_->AddChild(plates.get(), true);
+  plates->AddData(LoadedPlate(0.0, 0.55).get());
+  plates->AddData(LoadedPlate(1.2, 1.75).get());
+
+  // Kept apart from the trial, so that nothing nominates it: its cycles are cleared before the
+  // record is written, as in a report saved before anything asked for them.
+  VRef<VEventContext> made = MakeRef<VEventContext>("Left");
+  for (const Event& e :
+       {Event{FC, 0.0}, Event{FO, 0.6}, Event{FC, 1.2}, Event{FO, 1.8}, Event{FC, 2.4}})
+    AddEvent(*made, e.kind, e.time);
+  made->SetMasks(0, 0b10);
+  made->ClearCycles();
+  const std::string bytes = tree_doubles::WriteRecord([&](VObjectStreamer& s) { made->Write(s); });
+
+  VRef<VEventContext> read = MakeRef<VEventContext>();
+  events_->AddChild(read.get(), true);
+  tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { read->Read(s); });
+  EXPECT_EQ(read->GetCycleCount(), 2);
+  EXPECT_EQ(read->GetExcludedMask(), 0b10u) << "the plates would nominate both cycles";
+  EXPECT_EQ(read->GetCycleRange(1, false).GetMinimum(), 1.2);
+
+  // An edit of the events nominates again.
+  read->RefreshContents();
+  EXPECT_EQ(read->GetExcludedMask(), 0u);
 }
 
 TEST_F(GaitCycleTest, Nomination_WithoutForcePlatesFolderChangesNothing) {

@@ -1,0 +1,394 @@
+// Averages of trials as a person makes them in the authoring program: Data > Average... over two
+// trials of a report makes an averaged node holding the mean and deviation of their angles, cycle
+// by cycle, and Average Within Trial... does so for the cycles of one trial; a graph of the
+// averaged angles draws the mean with its band; Recalculate on the averaged node keeps what the
+// graph shows, also after the report is saved and opened again.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeAveraged.h"
+#include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "graphview/VViewGraph.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/View.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualTime.h"
+#include "platform/ui/Window.h"
+#include "prefs/dialogs/VDlgAverageData.h"
+#include "prefs/dialogs/VDlgAverageWithinTrial.h"
+#include "prefstore/VPreferences.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "units/VUnitManager.h"
+#include "viewer/VValdrinViewerApp.h"
+#include "views/VPanedWnd.h"
+
+namespace averages_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = plat::ui;
+
+constexpr uint32_t kEnterTextDialog = 152;
+constexpr const char* kEnterTextEdit = "1026";
+constexpr plat::Rect kPicture{0, 0, 600, 400};
+
+template <typename T>
+void CollectVisuals(VVisual* visual, std::vector<T*>& found) {
+  if (visual == nullptr) return;
+  if (auto* wanted = dynamic_cast<T*>(visual)) found.push_back(wanted);
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectVisuals(visual->ChildAt(i), found);
+}
+
+int64_t PixelsOf(const plat::gfx::Bitmap& picture, uint32_t colour) {
+  int64_t count = 0;
+  for (int32_t y = 0; y < picture.height(); ++y) {
+    for (int32_t x = 0; x < picture.width(); ++x)
+      count += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  }
+  return count;
+}
+
+class AveragesTest : public plat::testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    time_ = std::make_unique<ui::VirtualTime>(clock());
+    saved_folder_ = fs::current_path();
+    const std::string program = home().path() + "/program";
+    fs::create_directories(program);
+    fs::create_directories(home().path() + "/reports");
+    fs::current_path(program);
+    VPreferences::SetProgramFolder(program);
+  }
+  void TearDown() override {
+    StopProgram();
+    for (const std::string& folder : std::vector<std::string>(GetOpenReportFolders()))
+      RemoveOpenReportFolder(folder);
+    VPreferences::DeleteInstance();
+    VPreferences::SetProgramFolder(std::string());
+    fs::current_path(saved_folder_);
+    time_.reset();
+    Fixture::TearDown();
+  }
+
+  void StartAuthoring() {
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    ASSERT_TRUE(app_->init_instance());
+    VPreferences::Instance().automatically_normalize = 0;
+  }
+  void StartViewer(const std::string& command_line) {
+    auto viewer = std::make_unique<VValdrinViewerApp>();
+    viewer->SetCommandLine(command_line);
+    app_ = std::move(viewer);
+    ASSERT_TRUE(app_->init_instance());
+    ui::pump_pending();
+  }
+  void StopProgram() {
+    if (!app_) return;
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    ui::pump_pending();
+  }
+  static void ShowUpwards(plat::Handle window) {
+    for (; window != plat::kNullHandle; window = ui::parent_of(window))
+      ui::show_window(window, ui::sw::kShow);
+  }
+  static VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+  VValdrinViewerDoc* OpenReport(const std::string& folder) {
+    if (!fs::exists(folder)) {
+      VValdrinViewerDoc empty;
+      EXPECT_TRUE(empty.OnSaveDocument(folder));
+      RemoveOpenReportFolder(folder);
+    }
+    if (app_->open_document_file(folder) == nullptr) return nullptr;
+    ui::pump_pending();
+    VValdrinViewerDoc* report = ActiveReport();
+    if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
+    ShowUpwards(report->GetFrame()->handle());
+    return report;
+  }
+  static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {
+    VPanedWndFrame* frame = report->GetFrame();
+    plat::fw::View* made = frame->CreateView(GraphViewClass());
+    if (made == nullptr || !frame->AddView(made)) return nullptr;
+    auto* graph = dynamic_cast<VViewGraph*>(made);
+    if (graph != nullptr) ShowUpwards(graph->handle());
+    ui::pump_pending();
+    return graph;
+  }
+  static VViewGraph* GraphOf(VValdrinViewerDoc* report) {
+    if (report == nullptr) return nullptr;
+    for (plat::fw::View* view : report->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(view)) return graph;
+    }
+    return nullptr;
+  }
+  void Command(uint32_t id) {
+    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
+    ui::pump_pending();
+  }
+
+  // A trial of the report with a context "Left" (foot contacts at 1, 2 and 3 s, foot offs at
+  // 1.6 and 2.6 s) and, in its Angles folder, the knee angle of that side at 100 frames per
+  // second over 4 s: frame f holds f / 100 * scale, so a cycle from a to b s runs from
+  // a * scale to b * scale.
+  static VTreeNode* AddTrial(VTreeNode* root, const std::string& name, double scale) {
+    VRef<VTreeNode> trial = MakeRef<VTreeNode>(name, element_type::kFile);
+    root->AddChild(trial.get(), true);
+    VRef<VTreeNode> events = MakeRef<VTreeNode>(element_type::kEvents);
+    trial->AddChild(events.get(), true);
+    VRef<VEventContext> left = MakeRef<VEventContext>("Left");
+    events->AddChild(left.get(), true);
+    int32_t n = 0;
+    for (const auto& [kind, time] :
+         std::vector<std::pair<uint32_t, double>>{{VDataEventInstant::kFootContact, 1.0},
+                                                  {VDataEventInstant::kFootOff, 1.6},
+                                                  {VDataEventInstant::kFootContact, 2.0},
+                                                  {VDataEventInstant::kFootOff, 2.6},
+                                                  {VDataEventInstant::kFootContact, 3.0}}) {
+      VRef<VDataEventInstant> event =
+          MakeRef<VDataEventInstant>("Event " + std::to_string(++n), kind, time);
+      left->AddData(event.get());
+    }
+    left->SetMasks(0, 0);
+    VRef<VTreeNode> angles = MakeRef<VTreeNode>(element_type::kAngles);
+    trial->AddChild(angles.get(), true);
+    VRef<VDataTimeDoubles> knee = MakeRef<VDataTimeDoubles>();
+    knee->SetName("LKneeAngles");
+    knee->SetContextName("Left");
+    const VDouble period(4.0, VUnitManager::Instance().FindUnit("s"));
+    const VDouble frames(400);
+    knee->SetProperty("TimePeriod", "", &period);
+    knee->SetProperty("FrameRange", "", &frames);
+    for (int32_t f = 0; f <= 400; ++f)
+      knee->AppendValue(std::make_unique<VDouble>(f / 100.0 * scale), nullptr);
+    angles->AddData(knee.get());
+    return trial.get();
+  }
+
+  // Data > Average...: a new averaged node of the name made with Create, both trials moved
+  // across, the switches as the preferences give them; OK.
+  void AverageTrials(const std::string& name) {
+    prompts()
+        .expect_dialog(VDlgAverageData::kTemplateId)
+        .with_caption("Average Data")
+        .drive([](plat::dlg::DialogDriver& dialog) {
+          EXPECT_EQ(dialog.check_state(VDlgAverageData::kKindControls[0]), 1)
+              << "Average Angles is ticked";
+          EXPECT_TRUE(dialog.click(VDlgAverageData::kCreateButton));
+          while (dialog.item_count(VDlgAverageData::kAvailableList) > 0) {
+            EXPECT_TRUE(dialog.select(VDlgAverageData::kAvailableList, 0));
+            EXPECT_TRUE(dialog.click(VDlgAverageData::kAddButton));
+          }
+          EXPECT_EQ(dialog.item_count(VDlgAverageData::kChosenList), 2);
+          EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+        });
+    prompts()
+        .expect_dialog(kEnterTextDialog)
+        .set_field(kEnterTextEdit, name)
+        .answer(plat::prompt::kDialogOk);
+    Command(VValdrinAuthorApp::kCmdAverage);
+  }
+
+  // The person will choose the command in the next pop-up menu.
+  void ExpectChosen(uint32_t command) {
+    prompts().expect_popup_menu().with_item(command).choose(command);
+  }
+  // Opens the folder's menu in the data bar.
+  void OpenMenu(VTreeNode* folder) {
+    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->SelectNode(folder));
+    ui::set_focus(bar->GetCurrentTree()->handle());
+    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
+    ui::pump_pending();
+  }
+
+  std::unique_ptr<ui::VirtualTime> time_;
+  std::unique_ptr<VValdrinApp> app_;
+  fs::path saved_folder_;
+};
+
+// What a graph pane shows of its traces: each trace's name, its graph's title and whether the
+// mean and its band are drawn, in a picture of a fixed size.
+struct Shown {
+  std::vector<std::string> traces;
+  std::string title;
+  bool band = false;
+  int64_t mean_pixels = 0;
+  int64_t band_pixels = 0;
+};
+
+Shown ShownBy(VViewGraph& view) {
+  Shown shown;
+  std::vector<VVisualGraphCache*> graphs;
+  CollectVisuals(view.GetRootVisual(), graphs);
+  if (!graphs.empty()) shown.title = graphs.front()->MakeTitle(graphs.front()->GetName());
+  std::vector<VVisualGraphTrace*> traces;
+  CollectVisuals(view.GetRootVisual(), traces);
+  auto picture = plat::gfx::Bitmap::create(kPicture.size());
+  {
+    plat::gfx::DeviceContext dc(picture);
+    dc.fill_solid_rect(kPicture, view.GetBackgroundColour());
+    view.GetRoot()->Invalidate(VVisualArea::kStateLayout);
+    view.DrawTo(dc, kPicture, nullptr);
+  }
+  if (const char* keep = std::getenv("KORVATH_PICTURES"); keep)
+    plat::gfx::write_png(*picture, std::string(keep) + "/average.png");
+  for (VVisualGraphTrace* trace : traces) {
+    shown.traces.push_back(trace->GetName());
+    shown.band = shown.band || trace->GetShadeBand();
+    shown.mean_pixels += PixelsOf(*picture, trace->GetPenColour());
+    shown.band_pixels += PixelsOf(*picture, trace->GetShadeColour());
+  }
+  return shown;
+}
+
+TEST_F(AveragesTest, AnAverageOfTrialsHoldsTheirAnglesAndItsGraphKeepsThemThroughRecalculate) {
+  // The report is named as its first trial, as a lab's reports often are.
+  const std::string folder = home().path() + "/reports/Walk 1";
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* root = report->GetRoot();
+  AddTrial(root, "Walk 1", 10);  // first cycle 1 - 2 s: 10, 15, 20
+  AddTrial(root, "Walk 2", 30);  // 30, 45, 60
+  VPreferences::Instance().average_sample_points = 3;
+  VPreferences::Instance().average_across_context = 1;
+  VPreferences::Instance().nominated_cycles[VPreferences::kNominatedForAveraging] = 0;
+  AverageTrials("Mean");
+
+  auto* averaged = dynamic_cast<VTreeNodeAveraged*>(root->FindNode("Mean", true));
+  ASSERT_NE(averaged, nullptr);
+  ASSERT_EQ(averaged->GetParent(), root);
+  std::vector<std::string> sources = averaged->GetSourceTrials();
+  std::sort(sources.begin(), sources.end());
+  EXPECT_EQ(sources, (std::vector<std::string>{"Walk 1", "Walk 2"}));
+  std::vector<std::string> children;
+  for (int32_t i = 0; i < averaged->GetChildCount(); ++i)
+    children.push_back(averaged->GetChild(i)->GetDisplayName());
+  EXPECT_EQ(children, (std::vector<std::string>{"Angles", "Events"}));
+  auto* knee = dynamic_cast<VDataTimeSeries*>(averaged->FindData("KneeAngles", false, true));
+  ASSERT_NE(knee, nullptr);
+  EXPECT_EQ(knee->GetPopulationValue(), 2);
+  // The mean and deviation of each normalised sample.
+  const std::vector<std::pair<double, double>> expected = {
+      {20, 14.1421}, {30, 21.2132}, {40, 28.2843}};
+  ASSERT_EQ(knee->GetValueCount(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(knee->GetValueAt(i).AsDouble(), expected[i].first, 1e-6) << "sample " << i;
+    EXPECT_NEAR(knee->GetDeviationAt(i).AsDouble(), expected[i].second, 1e-3) << "sample " << i;
+  }
+
+  // A graph of the average draws the mean with its band (the mean over the band as the person
+  // asked for it with "Show Stdev Traces").
+  VPreferences::Instance().show_stdev_traces = 1;
+  VViewGraph* view = NewGraphPane(report);
+  ASSERT_NE(view, nullptr);
+  view->DropData(knee);
+  ui::pump_pending();
+  const Shown before = ShownBy(*view);
+  ASSERT_EQ(before.traces.size(), 1u);
+  EXPECT_NE(before.title, VVisualGraphCache::kNoDataTitle);
+  EXPECT_TRUE(before.band);
+  EXPECT_GT(before.mean_pixels, 20);
+  EXPECT_GT(before.band_pixels, 200);
+
+  // Recalculate from the averaged node's menu in the data bar.
+  ExpectChosen(VTreeNodeAveraged::kCommandRecalculate);
+  OpenMenu(averaged);
+  EXPECT_EQ(averaged->FindData("KneeAngles", false, true), knee);
+  const Shown recalculated = ShownBy(*view);
+  EXPECT_EQ(recalculated.traces, before.traces);
+  EXPECT_EQ(recalculated.title, before.title);
+  EXPECT_EQ(recalculated.mean_pixels, before.mean_pixels);
+  EXPECT_EQ(recalculated.band_pixels, before.band_pixels);
+
+  // Saved and opened again, the graph still draws the average.
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VViewGraph* reopened = GraphOf(report);
+  ASSERT_NE(reopened, nullptr);
+  const Shown again = ShownBy(*reopened);
+  EXPECT_EQ(again.traces, before.traces);
+  EXPECT_NE(again.title, VVisualGraphCache::kNoDataTitle);
+  EXPECT_GT(again.band_pixels, 200);
+}
+
+TEST_F(AveragesTest, AverageWithinTrialAveragesTheTrialsAngles) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = AddTrial(report->GetRoot(), "Walk 1", 10);
+  app_->GetMainFrame()->GetTreeDialogbar()->UpdateSource(report, nullptr, true);
+  VPreferences::Instance().averaged_kinds[element_type::kAngles] = 1;
+
+  ExpectChosen(VTreeNode::kCommandAverageWithinTrial);
+  prompts()
+      .expect_dialog(VDlgAverageWithinTrial::kTemplateId)
+      .with_caption("Average Within Trial")
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_EQ(dialog.check_state(element_type::kAngles), 1) << "Average Angles is ticked";
+        EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kAcrossContextsControl, false));
+        EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kNominatedControl, true));
+        EXPECT_TRUE(dialog.set_text(VDlgAverageWithinTrial::kSamplePointsControl, "3"));
+        EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+      });
+  OpenMenu(trial);
+
+  auto* averaged = dynamic_cast<VTreeNodeAveraged*>(trial->FindNode("Averaged", true));
+  ASSERT_NE(averaged, nullptr);
+  std::vector<std::string> children;
+  for (int32_t i = 0; i < averaged->GetChildCount(); ++i)
+    children.push_back(averaged->GetChild(i)->GetDisplayName());
+  EXPECT_EQ(children, (std::vector<std::string>{"Angles", "Events"}));
+  // The trial's two cycles, 1 - 2 s and 2 - 3 s: 10, 15, 20 and 20, 25, 30.
+  auto* knee = dynamic_cast<VDataTimeSeries*>(averaged->FindData("LKneeAngles", false, true));
+  ASSERT_NE(knee, nullptr);
+  EXPECT_EQ(knee->GetPopulationValue(), 2);
+  ASSERT_EQ(knee->GetValueCount(), 3);
+  const double means[] = {15, 20, 25};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(knee->GetValueAt(i).AsDouble(), means[i], 1e-6) << "sample " << i;
+    EXPECT_NEAR(knee->GetDeviationAt(i).AsDouble(), 7.0711, 1e-3) << "sample " << i;
+  }
+}
+
+}  // namespace
+}  // namespace averages_test
