@@ -391,15 +391,25 @@ int32_t VViewGraph::AddGraph(VData* data, bool reuse, bool normalise) {
   } else {
     made = data->CreateVisual(kKindGraph, graph);
   }
-  auto* trace = dynamic_cast<VVisualGraphTrace*>(made);
+  if (made == nullptr && graph->GetChildCount() == 0) {
+    // Nothing to show: no empty tab is left behind.
+    grid->RemoveChild(graph);
+    return 0;
+  }
   graph->SetProperty(kPropertyCycleChoice, VInteger(cycle_choice_, nullptr));
 
-  VRange time = trace ? trace->GetTimeRange() : VRange();
+  // The axes cover every trace of the graph, not only the one just made: the union of the
+  // traces' time ranges and of their display ranges (each a variable's preferred range where
+  // the variable-range list gives one, else the range of its samples).
+  VRange time;
   if (normalise &&
       (graph->AllTracesHaveContexts() || VPreferences::Instance().automatically_normalize != 0)) {
     time = VRange(0.0, 100.0, VUnitManager::Instance().GetPercentUnit());
+  } else {
+    graph->GetProperty(VVisualRuler::kPropertyFullX, time);
   }
-  const VRange value = trace ? trace->GetDisplayRange() : VRange();
+  VRange value;
+  graph->GetProperty(VVisualRuler::kPropertyFullY, value);
   UpdateTimeAllocation();
   if (time.IsSet()) root_->SetProperty(kPropertyTimeAxis, time);
   if (value.IsSet()) root_->SetProperty(kPropertyValueAxis, value);
