@@ -35,15 +35,15 @@ constexpr int kCodeRealTimeFrame = 43;
 
 // Properties.
 constexpr int32_t kPropertyDisplayedRange = 3;
-constexpr int32_t kPropertyDisplayedEnd = 4;
+constexpr int32_t kPropertyValueRange = 4;
 constexpr int32_t kPropertyRange = 9;
 constexpr int32_t kPropertyTime = 16;
 constexpr int32_t kPropertyRangeStart = 17;
 constexpr int32_t kPropertyRangeEnd = 18;
 constexpr int32_t kPropertyFullRange = 19;
-constexpr int32_t kPropertyZoom = 27;
-constexpr int32_t kPropertyZoomStart = 28;
-constexpr int32_t kPropertyZoomEnd = 29;
+constexpr int32_t kPropertyActiveGraph = 27;
+constexpr int32_t kPropertyActiveTimeRange = 28;
+constexpr int32_t kPropertyActiveValueRange = 29;
 constexpr int32_t kPropertySyncEventBars = 39;
 constexpr int32_t kPropertyLayoutChanging = 42;
 constexpr int32_t kPropertyRealTimeFrames = 52;
@@ -416,14 +416,16 @@ void VVisualRootNode::SetProperty(int32_t code, const VType& value) {
         clock_->SetRangeEnd(value);
       }
       return;
-    case kPropertyZoom: {
+    case kPropertyActiveGraph: {
+      // The rulers take the ranges of the graph that became active: its time range and its
+      // value range, with their units.
       VVisualCache::SetProperty(code, value);
-      VDouble start;
-      if (GetProperty(kPropertyZoomStart, start) && start.IsSet())
-        SetProperty(kPropertyDisplayedRange, start);
-      VDouble end;
-      if (GetProperty(kPropertyZoomEnd, end) && end.IsSet())
-        SetProperty(kPropertyDisplayedEnd, end);
+      VRange time;
+      if (GetProperty(kPropertyActiveTimeRange, time) && time.IsSet())
+        SetProperty(kPropertyDisplayedRange, time);
+      VRange values;
+      if (GetProperty(kPropertyActiveValueRange, values) && values.IsSet())
+        SetProperty(kPropertyValueRange, values);
       return;
     }
     case kPropertySyncEventBars:

@@ -6,6 +6,8 @@
 #include "datamodel/VData.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTimeVectorTriple.h"
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
@@ -13,6 +15,7 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "derived/VDataFunction.h"
+#include "derived/VDataFunctionGetComponent.h"
 #include "drawing/VVisualAxis.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualCursor.h"
@@ -343,13 +346,30 @@ void VViewGraph::DropData(VDataBarElement* element) {
     return;
   }
   if (auto* series = dynamic_cast<VDataTimeSeries*>(element)) {
-    AddGraph(series, !drawn_since_drop_, true);
+    if (!DropComponents(series)) AddGraph(series, !drawn_since_drop_, true);
   } else if (auto* folder = dynamic_cast<VTreeNode*>(element)) {
     AddFolderToGraphs(folder);
   } else if (auto* data = dynamic_cast<VData*>(element)) {
     AddGraph(data, !drawn_since_drop_, false);
   }
   drawn_since_drop_ = false;
+}
+
+bool VViewGraph::DropComponents(VDataTimeSeries* series) {
+  // A trajectory (or a plate's triple) handed over without a function of its own has no single
+  // value to draw: its three components go into one graph, as "Components > All" shows them.
+  const bool vectors = dynamic_cast<VDataTimeVectors*>(series) != nullptr ||
+                       dynamic_cast<VDataTimeVectorTriple*>(series) != nullptr;
+  if (!vectors || series->GetFunction() != nullptr) return false;
+  bool reuse = !drawn_since_drop_;
+  for (uint32_t component = 1; component <= 3; ++component) {
+    series->SetFunction(std::make_unique<VDataFunctionGetComponent>(component).release());
+    AddGraph(series, reuse, true);
+    // A function no trace took goes back with the series.
+    if (VDataFunctionBase* left = series->TakeFunction()) VDataFunctionBase::Release(left);
+    reuse = true;
+  }
+  return true;
 }
 
 void VViewGraph::AddFolderToGraphs(VTreeNode* folder) {
@@ -391,15 +411,25 @@ int32_t VViewGraph::AddGraph(VData* data, bool reuse, bool normalise) {
   } else {
     made = data->CreateVisual(kKindGraph, graph);
   }
-  auto* trace = dynamic_cast<VVisualGraphTrace*>(made);
+  if (made == nullptr && graph->GetChildCount() == 0) {
+    // Nothing to show: no empty tab is left behind.
+    grid->RemoveChild(graph);
+    return 0;
+  }
   graph->SetProperty(kPropertyCycleChoice, VInteger(cycle_choice_, nullptr));
 
-  VRange time = trace ? trace->GetTimeRange() : VRange();
+  // The axes cover every trace of the graph, not only the one just made: the union of the
+  // traces' time ranges and of their display ranges (each a variable's preferred range where
+  // the variable-range list gives one, else the range of its samples).
+  VRange time;
   if (normalise &&
       (graph->AllTracesHaveContexts() || VPreferences::Instance().automatically_normalize != 0)) {
     time = VRange(0.0, 100.0, VUnitManager::Instance().GetPercentUnit());
+  } else {
+    graph->GetProperty(VVisualRuler::kPropertyFullX, time);
   }
-  const VRange value = trace ? trace->GetDisplayRange() : VRange();
+  VRange value;
+  graph->GetProperty(VVisualRuler::kPropertyFullY, value);
   UpdateTimeAllocation();
   if (time.IsSet()) root_->SetProperty(kPropertyTimeAxis, time);
   if (value.IsSet()) root_->SetProperty(kPropertyValueAxis, value);

@@ -234,6 +234,9 @@ class VViewGraph : public plat::fw::View,
   // A time or percentage value dropped on the pane becomes a cursor in the grid page's
   // "CursorCache"; true when the value was taken so (or the pane has no grid page).
   bool DropSingleValueCursor(VDataSingleValue* value);
+  // A trajectory or a plate's triple dropped without a function of its own shows its three
+  // components in one graph; false for any other series, which shows as it is.
+  bool DropComponents(VDataTimeSeries* series);
   // A folder dropped on the pane ("Add %s variables to Graphs"): each graph of the page shows
   // the folder's trial's data of the names its traces show, as traces of their own; one undo
   // step takes them back. Nothing when the page has no graph.

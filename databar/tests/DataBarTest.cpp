@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
@@ -15,17 +18,21 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVisual.h"
+#include "drawing/VGraphTraceSamples.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualRuler.h"
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/fw/CommandState.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/menu/Menu.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/DataBarStrings.h"
 #include "resources/strings/ShellStrings.h"
@@ -51,6 +58,53 @@ int CountTraces(VVisual* visual, const VData* data) {
   for (int32_t i = 0; i < visual->GetChildCount(); ++i)
     count += CountTraces(visual->ChildAt(i), data);
   return count;
+}
+
+// The graph traces of a visual tree that show the data.
+std::vector<VVisualGraphTrace*> TracesOf(VVisual* visual, const VData* data) {
+  std::vector<VVisualGraphTrace*> traces;
+  if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual); trace && trace->GetData() == data)
+    traces.push_back(trace);
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) {
+    for (VVisualGraphTrace* below : TracesOf(visual->ChildAt(i), data)) traces.push_back(below);
+  }
+  return traces;
+}
+
+// The value ruler the pane shows.
+VVisualRuler* ValueRuler(VViewGraph& graph) {
+  std::vector<VVisual*> open{graph.GetRoot()};
+  while (!open.empty()) {
+    VVisual* visual = open.back();
+    open.pop_back();
+    auto* ruler = dynamic_cast<VVisualRuler*>(visual);
+    if (ruler && !ruler->IsHorizontal() && ruler->IsShown()) return ruler;
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) open.push_back(visual->ChildAt(i));
+  }
+  return nullptr;
+}
+
+// Every curve has samples, and its highest and lowest land inside the ruler's range, on the
+// pixels the ruler gives their values.
+void ExpectRulerCovers(VVisualRuler& ruler, const std::vector<VVisualGraphTrace*>& traces,
+                       const char* when) {
+  const VRange& axis = ruler.GetRange();
+  ASSERT_TRUE(axis.IsSet()) << when;
+  for (VVisualGraphTrace* trace : traces) {
+    const VGraphTraceSamples& samples = trace->GetSamples();
+    double low = INFINITY;
+    double high = -INFINITY;
+    for (double v : samples.GetValues()) {
+      if (std::isnan(v)) continue;
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    ASSERT_LE(low, high) << when << ": " << trace->GetName() << " draws nothing";
+    EXPECT_GE(low, axis.GetMinimum() - 1e-9) << when << ": " << trace->GetName();
+    EXPECT_LE(high, axis.GetMaximum() + 1e-9) << when << ": " << trace->GetName();
+    for (double v : {low, high})
+      EXPECT_NEAR(samples.ValueToY(v), ruler.PixelOf(v), 2) << when << ": " << trace->GetName();
+  }
 }
 
 ui::LParam PointParam(plat::Point p) {
@@ -144,6 +198,50 @@ TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAd
       .choose(VTreeDialogbar::kCmdMarkNode);
   bar->ShowContextMenu(tree->handle(), {5, 5});
   EXPECT_NE(trial->GetMarkNumber(), 0);
+}
+
+TEST_F(DataBarTest, AMarkerDraggedOntoAGraphDrawsItsComponentsInATabOfTheirOwn) {
+  StartAuthoring();
+  VViewGraph* graph = OpenReportWithGraph(home().path() + "/reports/Walk");
+  ASSERT_NE(graph, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  ui::pump_pending();
+  VTreeDialogbar* bar = Bar();
+  VDataTimeSeries* marker = FindSeries(trial, "RSK3");
+  ASSERT_NE(marker, nullptr);
+  // A first tab: the marker's speed.
+  SelectRows({marker});
+  Command(33100);
+  ui::update_window(graph->handle());
+  const std::vector<VVisualGraphTrace*> before = TracesOf(graph->GetRoot(), marker);
+  ASSERT_EQ(before.size(), 1u);
+  const VRange speed_axis = ValueRuler(*graph)->GetRange();
+
+  // The marker's row dragged onto the pane: its three components, drawn in a tab of their own
+  // whose value ruler covers them.
+  const int32_t row = bar->FindRow(marker->GetDisplayName());
+  ASSERT_GE(row, 0);
+  DragRowOnto(*bar, row, graph->handle());
+  ui::update_window(graph->handle());
+  std::vector<VVisualGraphTrace*> dropped;
+  for (VVisualGraphTrace* trace : TracesOf(graph->GetRoot(), marker)) {
+    if (trace != before[0]) dropped.push_back(trace);
+  }
+  ASSERT_EQ(dropped.size(), 3u);
+  EXPECT_NE(dropped[0]->GetParentVisual(), before[0]->GetParentVisual());
+  VVisualRuler* ruler = ValueRuler(*graph);
+  ASSERT_NE(ruler, nullptr);
+  EXPECT_FALSE(ruler->GetRange().GetMinimum() == speed_axis.GetMinimum() &&
+               ruler->GetRange().GetMaximum() == speed_axis.GetMaximum());
+  ExpectRulerCovers(*ruler, dropped, "dropped");
+
+  // "Full Range" on the value ruler fits the same curves.
+  ruler->SetSelected(1);
+  graph->on_cmd_msg(VVisualRuler::kCommandFullRange, plat::fw::kCodeCommand, nullptr);
+  ui::update_window(graph->handle());
+  EXPECT_GT(ruler->GetRange().GetMaximum() - ruler->GetRange().GetMinimum(), 0.0);
+  ExpectRulerCovers(*ruler, dropped, "full range");
 }
 
 TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -86,12 +87,14 @@ class MarkedSwapTest : public DataBarFixture {
     ASSERT_EQ(Shown(), std::vector<const VData*>{rft_a_});
   }
 
-  // The data the report's graph panes show, in trace order.
+  // The data the report's graph panes show, in trace order, each once (a trajectory shows as
+  // its three components).
   std::vector<const VData*> Shown() {
     std::vector<const VData*> shown;
     for (plat::fw::View* view : report_->views()) {
       if (auto* graph = dynamic_cast<VViewGraph*>(view)) CollectShown(graph->GetRoot(), shown);
     }
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
     return shown;
   }
 

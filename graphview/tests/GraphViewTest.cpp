@@ -1863,6 +1863,8 @@ TEST_F(GraphViewTest, AFolderDroppedOnThePageAddsItsTrialsVariablesToEveryGraphI
   EXPECT_TRUE(shown().empty());
   EXPECT_FALSE(view->query_state(VViewGraph::kCommandUndo).enabled());
 
+  // The data bar hands a marker over with the component it shows.
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
   view->DropData(marker);
   ASSERT_EQ(shown(), (std::vector<VData*>{marker}));
   auto* graph = FindVisual<VVisualGraphCache>(view->GetRoot());
@@ -1893,6 +1895,8 @@ TEST_F(GraphViewTest, AppearanceStylesTheSelectedTraceOrEveryTraceOfTheTickedTri
   ASSERT_NE(marker, nullptr);
   VDataTimeSeries* other = FindSeriesLike(trial, marker);
   ASSERT_NE(other, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  other->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
   view->DropData(marker);
   view->DropData(other);
   std::vector<VVisualGraphTrace*> traces;

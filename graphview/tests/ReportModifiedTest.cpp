@@ -201,7 +201,8 @@ const PaneEdit kPaneEdits[] = {
      [](ReportModifiedTest& test) {
        const size_t traces = test.Traces().size();
        ASSERT_TRUE(test.report_->GetFrame()->VisualiseData(test.first_, VVisualTarget::kKindGraph));
-       EXPECT_EQ(test.Traces().size(), traces + 1);
+       // A trajectory shows as its three components.
+       EXPECT_EQ(test.Traces().size(), traces + 3);
      }},
     {"GraphTabDeleted", nullptr,
      [](ReportModifiedTest& test) {
