@@ -58,8 +58,9 @@ struct Scene {
     auto index = [](int r, int s) { return r * kSegments + s % kSegments; };
     for (int r = 0; r < kRings; ++r) {
       for (int s = 0; s < kSegments; ++s) {
-        const int quad[2][3] = {{index(r, s), index(r + 1, s), index(r + 1, s + 1)},
-                                {index(r, s), index(r + 1, s + 1), index(r, s + 1)}};
+        // Clockwise seen from outside: the lit side faces the viewer.
+        const int quad[2][3] = {{index(r, s), index(r + 1, s + 1), index(r + 1, s)},
+                                {index(r, s), index(r, s + 1), index(r + 1, s + 1)}};
         for (const auto& corners : quad) {
           Ref<Face> face = mesh->create_face();
           for (int c : corners) face->add_vertex_and_normal_indexed(c, c);
