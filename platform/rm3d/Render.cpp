@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -154,6 +155,10 @@ struct PlaneOf {
   double value(double rx, double ry) const { return at + dx * rx + dy * ry; }
 };
 
+// Four floats or integers, worked on at once.
+using Floats = float __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(16)));
+
 class Rasteriser {
  public:
   Rasteriser(gfx::Bitmap& bitmap, std::vector<float>& depth, Rect clip, Projector projector,
@@ -291,9 +296,23 @@ class Rasteriser {
     const bool mono = bitmap_.is_monochrome();
     if (s.flat) {
       const uint32_t colour = mono ? bitmap_.storable(s.colour) : s.colour;
-      for (int i = 0; i < count; ++i) {
+      const Ints colours = Ints{} + static_cast<int32_t>(colour);
+      int i = 0;
+      for (; i + 4 <= count; i += 4) {
+        const Floats k = k0 + kx * (Floats{0.0f, 1.0f, 2.0f, 3.0f} + static_cast<float>(i));
+        Floats held;
+        std::memcpy(&held, depth + i, sizeof held);
+        const Ints nearer = (k < held) & (k <= back);
+        const Floats kept = nearer ? k : held;
+        std::memcpy(depth + i, &kept, sizeof kept);
+        Ints old;
+        std::memcpy(&old, pixels + i, sizeof old);
+        const Ints now = (colours & nearer) | (old & ~nearer);
+        std::memcpy(pixels + i, &now, sizeof now);
+      }
+      for (; i < count; ++i) {
         const float k = k0 + kx * static_cast<float>(i);
-        if (!(k < depth[i]) || k > back) continue;
+        if (!(k < depth[i]) || !(k <= back)) continue;
         depth[i] = k;
         pixels[i] = colour;
       }
@@ -302,20 +321,85 @@ class Rasteriser {
     const float r0 = static_cast<float>(s.r.value(rx, ry)), rdx = static_cast<float>(s.r.dx);
     const float g0 = static_cast<float>(s.g.value(rx, ry)), gdx = static_cast<float>(s.g.dx);
     const float b0 = static_cast<float>(s.b.value(rx, ry)), bdx = static_cast<float>(s.b.dx);
-    for (int i = 0; i < count; ++i) {
+    if (mono) {
+      for (int i = 0; i < count; ++i) {
+        const float t = static_cast<float>(i);
+        const float k = k0 + kx * t;
+        if (!(k < depth[i]) || !(k <= back)) continue;
+        depth[i] = k;
+        pixels[i] = bitmap_.storable(
+            rgb(channel(r0 + rdx * t), channel(g0 + gdx * t), channel(b0 + bdx * t)));
+      }
+      return;
+    }
+    // Along the row a channel runs from its value at the first pixel to its value at the last,
+    // the floats' rounding keeping that order: where both ends of every channel lie within 0 to
+    // 255, so does every pixel, and the limits are left out.
+    const float end = static_cast<float>(count - 1);
+    const auto within = [end](float v, float dv) {
+      const float w = v + dv * end;
+      return v >= 0.0f && v <= 255.0f && w >= 0.0f && w <= 255.0f;
+    };
+    const Ramps ramps{k0, kx, r0, rdx, g0, gdx, b0, bdx};
+    if (within(r0, rdx) && within(g0, gdx) && within(b0, bdx)) {
+      blend<false>(depth, pixels, count, back, ramps);
+    } else {
+      blend<true>(depth, pixels, count, back, ramps);
+    }
+  }
+
+  // The depth key and the three channels along a row: each at its first pixel and its step.
+  struct Ramps {
+    float k, dk, r, dr, g, dg, b, db;
+  };
+
+  // The pixels of a row with their colours ramped, four at a time, each worked out and written
+  // back whether it changes or not; the last few one by one, with the same operations.
+  template <bool Limit>
+  static void blend(float* depth, uint32_t* pixels, int count, float back, const Ramps& c) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+      const Floats t = Floats{0.0f, 1.0f, 2.0f, 3.0f} + static_cast<float>(i);
+      const Floats k = c.k + c.dk * t;
+      Floats held;
+      std::memcpy(&held, depth + i, sizeof held);
+      const Ints nearer = (k < held) & (k <= back);
+      const Floats kept = nearer ? k : held;
+      std::memcpy(depth + i, &kept, sizeof kept);
+      const Ints colour = levels<Limit>(c.r + c.dr * t) | (levels<Limit>(c.g + c.dg * t) << 8) |
+                          (levels<Limit>(c.b + c.db * t) << 16);
+      Ints old;
+      std::memcpy(&old, pixels + i, sizeof old);
+      const Ints now = (colour & nearer) | (old & ~nearer);
+      std::memcpy(pixels + i, &now, sizeof now);
+    }
+    for (; i < count; ++i) {
       const float t = static_cast<float>(i);
-      const float k = k0 + kx * t;
-      if (!(k < depth[i]) || k > back) continue;
+      const float k = c.k + c.dk * t;
+      if (!(k < depth[i]) || !(k <= back)) continue;
       depth[i] = k;
-      const Color colour = rgb(channel(r0 + rdx * t), channel(g0 + gdx * t), channel(b0 + bdx * t));
-      pixels[i] = mono ? bitmap_.storable(colour) : colour;
+      pixels[i] = static_cast<uint32_t>(level(c.r + c.dr * t)) |
+                  (static_cast<uint32_t>(level(c.g + c.dg * t)) << 8) |
+                  (static_cast<uint32_t>(level(c.b + c.db * t)) << 16);
     }
   }
 
   // A channel scaled to 0 to 255, limited to that range and rounded; not a number gives 0.
-  static uint8_t channel(float v) {
-    return static_cast<uint8_t>(static_cast<int>(std::max(0.0f, std::min(v, 255.0f)) + 0.5f));
+  static int level(float v) {
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    return static_cast<int>(v + 0.5f);
   }
+  template <bool Limit>
+  static Ints levels(Floats v) {
+    if constexpr (Limit) {
+      v = v > 0.0f ? v : Floats{};
+      v = v < 255.0f ? v : Floats{} + 255.0f;
+    }
+    return __builtin_convertvector(v + 0.5f, Ints);
+  }
+
+  static uint8_t channel(float v) { return static_cast<uint8_t>(level(v)); }
 
   // The triangle (x[i], y[i]) cut to the pane and two pixels around it, into (px, py); the
   // number of corners left. The polygon stays convex and turns the same way.

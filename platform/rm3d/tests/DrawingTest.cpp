@@ -90,7 +90,7 @@ Matrix4 placed(float x, float y, float z, float scale = 1.0f) {
 }
 
 // A sphere of the given rings and segments, each pole a ring of vertices at one place (or all but
-// at one place), its faces turning one way or, reversed, the other.
+// at one place), its faces turning clockwise seen from outside or, reversed, from inside.
 Ref<MeshBuilder> sphere(Engine& engine, int rings, int segments, bool reversed = false) {
   Ref<MeshBuilder> mesh = engine.create_mesh_builder();
   for (int r = 0; r <= rings; ++r) {
@@ -106,8 +106,8 @@ Ref<MeshBuilder> sphere(Engine& engine, int rings, int segments, bool reversed =
   auto index = [segments](int r, int s) { return r * segments + s % segments; };
   for (int r = 0; r < rings; ++r) {
     for (int s = 0; s < segments; ++s) {
-      int quad[2][3] = {{index(r, s), index(r + 1, s), index(r + 1, s + 1)},
-                        {index(r, s), index(r + 1, s + 1), index(r, s + 1)}};
+      int quad[2][3] = {{index(r, s), index(r + 1, s + 1), index(r + 1, s)},
+                        {index(r, s), index(r, s + 1), index(r + 1, s + 1)}};
       for (auto& corners : quad) {
         if (reversed) std::swap(corners[1], corners[2]);
         Ref<Face> face = mesh->create_face();
@@ -508,8 +508,8 @@ TEST_F(DrawingTest, FacesThatCloseUpKnowWhereTheirOutsideIs) {
   ASSERT_EQ(ball.size(), 96u);
   for (size_t f = 0; f < ball.size(); ++f) {
     const bool pole = (f < 16 && f % 2 == 1) || (f >= 80 && f % 2 == 0);
-    EXPECT_EQ(ball[f], pole ? '.' : '-') << f;
-    EXPECT_EQ(turned[f], pole ? '.' : '+') << f;
+    EXPECT_EQ(ball[f], pole ? '.' : '+') << f;
+    EXPECT_EQ(turned[f], pole ? '.' : '-') << f;
   }
 }
 
