@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/rm3d/Enclosure.h"
 #include "platform/rm3d/FailureSeam.h"
 
 namespace plat::rm3d {
@@ -14,6 +15,7 @@ bool Face::add_vertex_and_normal_indexed(int32_t vertex, int32_t normal) {
   if (vertex < 0 || vertex >= owner_->vertex_count()) return false;
   if (normal < 0 || normal >= owner_->normal_count()) return false;
   corners_.push_back({vertex, normal});
+  owner_->changed();
   return true;
 }
 
@@ -37,6 +39,7 @@ bool MeshBuilder::reserve_space(int32_t vertices, int32_t normals, int32_t faces
 
 int32_t MeshBuilder::add_vertex(const Vec3& p) {
   vertices_.push_back(p);
+  changed();
   return vertex_count() - 1;
 }
 
@@ -48,6 +51,7 @@ int32_t MeshBuilder::add_normal(const Vec3& n) {
 bool MeshBuilder::set_vertex(int32_t index, const Vec3& p) {
   if (seam::should_fail(Call::kSetVertex) || index < 0 || index >= vertex_count()) return false;
   vertices_[static_cast<size_t>(index)] = p;
+  changed();
   return true;
 }
 
@@ -72,6 +76,7 @@ Ref<Face> MeshBuilder::create_face() {
   Ref<Face> face = make_ref<Face>(this);
   face->set_color(default_color_);
   faces_.push_back(face);
+  changed();
   return face;
 }
 
@@ -88,10 +93,12 @@ bool MeshBuilder::get_faces(std::vector<Ref<Face>>& faces) const {
 
 void MeshBuilder::scale(float sx, float sy, float sz) {
   for (Vec3& v : vertices_) v = {v.x * sx, v.y * sy, v.z * sz};
+  changed();
 }
 
 void MeshBuilder::translate(float dx, float dy, float dz) {
   for (Vec3& v : vertices_) v = v + Vec3{dx, dy, dz};
+  changed();
 }
 
 void MeshBuilder::set_color(Argb color) {
@@ -116,6 +123,14 @@ void MeshBuilder::generate_normals() {
   for (auto& face : faces_) {
     for (auto& corner : face->corners_) corner.normal = corner.vertex;
   }
+}
+
+const std::vector<int8_t>& MeshBuilder::face_outsides() const {
+  if (outsides_revision_ != revision_) {
+    outsides_ = outside_sides(*this);
+    outsides_revision_ = revision_;
+  }
+  return outsides_;
 }
 
 bool MeshBuilder::save(const std::string& path) const {

@@ -2,7 +2,9 @@
 // A mesh of the retained scene: vertices and normals in the scene's space, and faces that list
 // (vertex, normal) index pairs in order. A face is seen from the side where its vertices run
 // clockwise; its geometric normal is (B - A) x (C - A) of its first three vertices. Faces are
-// drawn from both sides, lit on the side that faces the viewer.
+// drawn from both sides, lit on the side that faces the viewer; where the faces close up into
+// the surface of a solid seen from outside, those turned away from the viewer are hidden by the
+// others and are not drawn at all (Enclosure.h).
 //
 // Colours: SetColor colours every face; a face may then be given its own colour. A render
 // quality (draw mode) says how the mesh is filled, shaded and lit.
@@ -41,7 +43,7 @@ class Face : public Object {
     int32_t normal;
   };
 
-  explicit Face(const class MeshBuilder* owner) : owner_(owner) {}
+  explicit Face(class MeshBuilder* owner) : owner_(owner) {}
   // Appends a corner; fails for an index the mesh does not have.
   bool add_vertex_and_normal_indexed(int32_t vertex, int32_t normal);
   int32_t vertex_count() const { return static_cast<int32_t>(corners_.size()); }
@@ -53,7 +55,7 @@ class Face : public Object {
 
  private:
   friend class MeshBuilder;
-  const MeshBuilder* owner_;  // cleared when the mesh goes; the face then takes no corners
+  MeshBuilder* owner_;  // cleared when the mesh goes; the face then takes no corners
   std::vector<Corner> corners_;
   Argb color_ = 0xFFFFFFFFu;
 };
@@ -99,6 +101,10 @@ class MeshBuilder : public Object {
   // file cannot be written, in which case nothing is left under the name.
   bool save(const std::string& path) const;
 
+  // Per face, the side of it on which the outside of the solid it bounds lies (Enclosure.h):
+  // worked out on first use after the vertices or faces changed.
+  const std::vector<int8_t>& face_outsides() const;
+
  protected:
   ~MeshBuilder() override;
 
@@ -110,6 +116,12 @@ class MeshBuilder : public Object {
   ColorSource color_source_ = ColorSource::kFromFace;
   Argb default_color_ = 0xFFFFFFFFu;
   uint32_t quality_ = quality::kFillSolid | quality::kLightOn | quality::kShadeGouraud;
+  // Counts the changes to vertices and faces; the face outsides are of the count they carry.
+  friend class Face;
+  void changed() { ++revision_; }
+  uint64_t revision_ = 0;
+  mutable uint64_t outsides_revision_ = ~uint64_t{0};
+  mutable std::vector<int8_t> outsides_;
 };
 
 }  // namespace plat::rm3d

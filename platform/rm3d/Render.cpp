@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rm3d/FailureSeam.h"
@@ -67,236 +69,145 @@ void collect_lights(const Frame& frame, const Matrix4& to_camera, std::vector<Ca
   for (const auto& child : frame.children()) collect_lights(*child, m, out);
 }
 
-// The pixels a triangle's box covers: columns x0 to x1, rows y0 to y1.
-struct Box {
-  int x0, x1, y0, y1;
-};
+// Corners are placed on a grid of 1/256 pixel. A triangle's edges are then exact integer functions
+// of a pixel's centre, so two triangles that share an edge agree on every pixel along it: a pixel
+// whose centre lies on the edge goes to exactly one of them, never to both or to neither.
+constexpr int64_t kSubpixel = 256;
+// A triangle reaching farther out than this many pixels is first cut down to a little beyond the
+// pane, so that its edge values fit 64 bits.
+constexpr float kReach = 262144.0f;
 
-// What the rasteriser computes of a triangle's pixel, from its projected corners (x[i], y[i])
-// and twice its signed area: per row, row0 = ex0 * (sy - y[1]) and row1 = ex1 * (sy - y[2]);
-// per pixel the numerators n0 = row0 - (sx - x[1]) * ey0 and n1 = row1 - (sx - x[2]) * ey1,
-// the weights w0 = n0 / area, w1 = n1 / area, w2 = 1 - w0 - w1, all in floats. Exactly, the
-// weights are linear in the pixel's centre; the floats differ from that by their rounding,
-// which the helpers below bound (u = 2^-24 per operation, doubled) from the largest values
-// over the triangle's box. Their answers are computed in doubles.
-struct Plane {
-  double inv_area = 0.0;
-  // The largest over the box's corners of |n0| + |n1| and of the sum of the magnitudes the
-  // third weight's rounding depends on.
-  double numerators = 0.0;
-  double third = 0.0;
+// floor(n / d) for d > 0.
+int64_t floor_div(int64_t n, int64_t d) {
+  const int64_t q = n / d;
+  return (n % d != 0 && n < 0) ? q - 1 : q;
+}
 
-  Plane() = default;
-  Plane(const float (&x)[3], const float (&y)[3], float area, const Box& box) {
-    inv_area = 1.0 / area;
-    const double ex0 = x[2] - x[1], ey0 = y[2] - y[1];
-    const double ex1 = x[0] - x[2], ey1 = y[0] - y[2];
-    for (int column : {box.x0, box.x1}) {
-      for (int row : {box.y0, box.y1}) {
-        const double sx = column + 0.5, sy = row + 0.5;
-        const double r0 = ex0 * (sy - y[1]), d0 = (sx - x[1]) * ey0;
-        const double r1 = ex1 * (sy - y[2]), d1 = (sx - x[2]) * ey1;
-        const double n0 = r0 - d0, n1 = r1 - d1;
-        const double w0 = n0 * inv_area, w1 = n1 * inv_area;
-        numerators = std::max(numerators, std::fabs(n0) + std::fabs(n1));
-        third = std::max(third, std::fabs(1.0 - w0) + std::fabs(1.0 - w0 - w1) + std::fabs(w0) +
-                                    std::fabs(w1) +
-                                    (std::fabs(n0) + 3.0 * std::fabs(d0) + 2.0 * std::fabs(r0) +
-                                     std::fabs(n1) + 3.0 * std::fabs(d1) + 2.0 * std::fabs(r1)) *
-                                        std::fabs(inv_area));
-      }
+// One edge of a convex polygon as a bound on the pixels of each row. With the corners a and b on
+// the grid and s the sign of the polygon's area, the edge's value at a pixel centre P is
+// E(P) = s * ((b - a) x (P - a)), positive inside; a pixel whose centre lies on the edge belongs to
+// the polygon when the edge's inward normal points right, or straight down. Along a row
+// E = step * column + n; n grows by `rise` from row to row, and floor(n / |step|) follows it
+// with its remainder, without a division.
+class EdgeBound {
+ public:
+  // False for an edge of no length, which bounds nothing.
+  bool start(int64_t xa, int64_t ya, int64_t xb, int64_t yb, int64_t s, int row) {
+    const int64_t a = -s * (yb - ya), b = s * (xb - xa);
+    if (a == 0 && b == 0) return false;
+    const bool owner = a > 0 || (a == 0 && b > 0);
+    n_ = a * (kSubpixel / 2 - xa) + b * (row * kSubpixel + kSubpixel / 2 - ya) - (owner ? 0 : 1);
+    rise_ = b * kSubpixel;
+    kind_ = a > 0 ? 1 : a < 0 ? -1 : 0;
+    if (kind_ == 0) return true;
+    d_ = (a > 0 ? a : -a) * kSubpixel;
+    q_ = floor_div(n_, d_);
+    r_ = n_ - q_ * d_;
+    dq_ = floor_div(rise_, d_);
+    dr_ = rise_ - dq_ * d_;
+    return true;
+  }
+
+  // Narrows the row's columns [first, last] to those inside the edge.
+  void bound(int64_t& first, int64_t& last) const {
+    if (kind_ > 0) {
+      first = std::max(first, -q_);
+    } else if (kind_ < 0) {
+      last = std::min(last, q_);
+    } else if (n_ < 0) {
+      last = first - 1;
     }
   }
-};
 
-constexpr double kRounding = 5.9604644775390625e-8;  // 2^-24
-
-// The third weight: the pixels of a row where its exact value is below -e, e bounding the
-// floats' rounding, are turned away by the test of w2 too; the span keeps the others and a
-// pixel more.
-class ThirdWeight {
- public:
-  ThirdWeight() = default;
-  ThirdWeight(const float (&x)[3], const float (&y)[3], const Plane& plane)
-      : xa_(x[1]), xb_(x[2]), ey0_(y[2] - y[1]), ey1_(y[0] - y[2]) {
-    inv_area_ = plane.inv_area;
-    slope_ = (static_cast<double>(ey0_) + ey1_) * inv_area_;
-    e_ = plane.third * 2.0 * kRounding;
-    valid_ =
-        slope_ != 0.0 && std::isfinite(slope_) && std::isfinite(e_) && std::isfinite(inv_area_);
-  }
-
-  // Narrows [first, last] to the pixels whose w2 can be 0 or more.
-  void narrow(float row0, float row1, int& first, int& last) const {
-    if (!valid_) return;
-    // w2 = c + slope * sx exactly.
-    const double c = 1.0 - (row0 + static_cast<double>(xa_) * ey0_) * inv_area_ -
-                     (row1 + static_cast<double>(xb_) * ey1_) * inv_area_;
-    const double edge = (-e_ - c) / slope_ - 0.5;
-    if (!(std::fabs(edge) < 1.0e9)) return;
-    if (slope_ > 0.0) {
-      first = std::max(first, static_cast<int>(std::floor(edge)) - 1);
-    } else {
-      last = std::min(last, static_cast<int>(std::ceil(edge)) + 1);
+  void next_row() {
+    if (kind_ == 0) {
+      n_ += rise_;
+      return;
+    }
+    q_ += dq_;
+    r_ += dr_;
+    if (r_ >= d_) {
+      r_ -= d_;
+      ++q_;
     }
   }
 
  private:
-  float xa_ = 0, xb_ = 0, ey0_ = 0, ey1_ = 0;
-  double inv_area_ = 0.0, slope_ = 0.0, e_ = 0.0;
-  bool valid_ = false;
+  int64_t n_ = 0, rise_ = 0, d_ = 1, q_ = 0, r_ = 0, dq_ = 0, dr_ = 0;
+  int kind_ = 0;
 };
 
-// The depth key k = key[0] * w0 + key[1] * w1 + key[2] * w2 is linear in the numerators:
-// key[2] + b * n0 + c * n1. A guess taken that way with two products differs from the key
-// the floats give by at most e; a pixel whose guess lies beyond the stored depth by more than
-// that fails the depth test for certain, and its divisions are saved.
-class DepthGuess {
- public:
-  // Without a plane, no guess: every pixel goes on to the divisions.
-  DepthGuess() = default;
-  DepthGuess(const float (&key)[3], float area, const Plane& plane) : a_(key[2]) {
-    b_ = (key[0] - key[2]) / area;
-    c_ = (key[1] - key[2]) / area;
-    const double largest = std::max({std::fabs(key[0]), std::fabs(key[1]), std::fabs(key[2])});
-    // 22 roundings' worth is what the weights, the key and the guess can add up to; 32 are
-    // allowed, and a little for products that fall below the normal range.
-    const double e =
-        32.0 * kRounding * largest * (1.0 + plane.numerators * std::fabs(plane.inv_area)) * 1.01 +
-        1e-30;
-    const bool valid =
-        std::isfinite(e) && e < 1e30 && std::isfinite(a_) && std::isfinite(b_) && std::isfinite(c_);
-    e_ = valid ? static_cast<float>(e) * (1.0f + 2.0f * static_cast<float>(kRounding))
-               : std::numeric_limits<float>::infinity();
-  }
+// A quantity that is linear over the screen within a triangle (the depth key, a colour channel):
+// its value at the first corner and its change per pixel across and down.
+struct PlaneOf {
+  double at = 0.0, dx = 0.0, dy = 0.0;
 
-  // The pixel's key is not below the stored depth.
-  bool behind(float n0, float n1, float stored) const {
-    return a_ + b_ * n0 + c_ * n1 - e_ > stored;
+  PlaneOf() = default;
+  // From the triangle's corners (x[i], y[i]), twice its area `twice` and the values v[i].
+  PlaneOf(const double (&x)[3], const double (&y)[3], double twice, double v0, double v1, double v2)
+      : at(v0) {
+    const double e1x = x[1] - x[0], e1y = y[1] - y[0];
+    const double e2x = x[2] - x[0], e2y = y[2] - y[0];
+    dx = ((v1 - v0) * e2y - (v2 - v0) * e1y) / twice;
+    dy = ((v2 - v0) * e1x - (v1 - v0) * e2x) / twice;
   }
-
- private:
-  float a_ = 0.0f, b_ = 0.0f, c_ = 0.0f, e_ = std::numeric_limits<float>::infinity();
+  // The value at a point, relative to the first corner.
+  double value(double rx, double ry) const { return at + dx * rx + dy * ry; }
 };
+
+// Four floats or integers, worked on at once.
+using Floats = float __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(16)));
 
 class Rasteriser {
  public:
-  static constexpr int kNarrowFrom = 16;
-  static constexpr int kGuessFrom = 16;
-
   Rasteriser(gfx::Bitmap& bitmap, std::vector<float>& depth, Rect clip, Projector projector,
              float back)
-      : bitmap_(bitmap), depth_(depth), clip_(clip), pr_(projector), back_(back) {}
+      : bitmap_(bitmap), depth_(depth), clip_(clip), pr_(projector), back_(back) {
+    // A depth key beyond this is behind the back distance (the key grows with the distance).
+    back_key_ = !projector.perspective ? back : back <= 0.0f ? -HUGE_VALF : -1.0f / back;
+  }
 
-  void triangle(const Corner& a, const Corner& b, const Corner& c) {
+  // Fills the triangle with a depth test, its depth and colours interpolated linearly over the
+  // screen. `outside` is the side of the solid's outside as the triangle's corners turn on the
+  // screen (+1: the side of a counter-clockwise turn, which faces the viewer); a triangle that
+  // turns the other way is hidden by the solid's other faces and is left out. 0 draws both.
+  void triangle(const Corner& a, const Corner& b, const Corner& c, int outside) {
     float x[3], y[3], key[3];
     const Corner* v[3] = {&a, &b, &c};
     for (int i = 0; i < 3; ++i) pr_.project(v[i]->p, x[i], y[i], key[i]);
     const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     if (std::fabs(area) < 1e-12f || !std::isfinite(area)) return;
-    const int x0 = std::max(clip_.left, pixel_index(std::min({x[0], x[1], x[2]})));
-    const int x1 = std::min(clip_.right - 1, pixel_index(std::max({x[0], x[1], x[2]})) + 1);
-    const int y0 = std::max(clip_.top, pixel_index(std::min({y[0], y[1], y[2]})));
-    const int y1 = std::min(clip_.bottom - 1, pixel_index(std::max({y[0], y[1], y[2]})) + 1);
-    if (x0 > x1 || y0 > y1) return;
-    // Each pixel's weights are computed exactly as written per pixel (same operations, same
-    // order), with the parts that do not change along a row taken out of the row's loop.
-    const float ex0 = x[2] - x[1], ey0 = y[2] - y[1];
-    const float ex1 = x[0] - x[2], ey1 = y[0] - y[2];
-    const size_t width = static_cast<size_t>(bitmap_.width());
-    const bool mono = bitmap_.is_monochrome();
-    // A weight is negative exactly when its numerator has the sign opposite to the area's (the
-    // quotient of these screen-sized numbers never underflows to zero), so pixels outside the
-    // triangle are turned away before any division. A numerator that is not a number goes on to
-    // the division, as before.
-    const bool positive = area > 0.0f;
-    const auto outside = [positive](float numerator) {
-      return positive ? numerator < 0.0f : numerator > 0.0f;
-    };
-    // Rows of a few pixels are quicker to test whole than to narrow.
-    const bool narrow = x1 - x0 >= kNarrowFrom;
-    // Boxes of a few pixels are quicker to test whole than to set the guesses up for.
-    const bool large = narrow || (x1 - x0 + 1) * (y1 - y0 + 1) >= kGuessFrom;
-    const Plane plane = large ? Plane(x, y, area, {x0, x1, y0, y1}) : Plane();
-    const ThirdWeight third = narrow ? ThirdWeight(x, y, plane) : ThirdWeight();
-    const DepthGuess guess = large ? DepthGuess(key, area, plane) : DepthGuess();
-    for (int py = y0; py <= y1; ++py) {
-      const float sy = static_cast<float>(py) + 0.5f;
-      const float row0 = ex0 * (sy - y[1]);
-      const float row1 = ex1 * (sy - y[2]);
-      const auto numerator0 = [&](int px) {
-        return row0 - (static_cast<float>(px) + 0.5f - x[1]) * ey0;
-      };
-      const auto numerator1 = [&](int px) {
-        return row1 - (static_cast<float>(px) + 0.5f - x[2]) * ey1;
-      };
-      // Along a row each numerator is a monotone function of the pixel (every operation in it
-      // rounds monotonically), so the pixels that one edge turns away lie at one end of the
-      // row: two searches find the span between the first two edges. The third weight is
-      // not monotone in general; the span keeps every pixel its rounding could let through.
-      // Only the span's pixels are tested, as before.
-      int first = x0;
-      int last = x1;
-      if (narrow) {
-        if (!Narrow(numerator0, outside, first, last) || !Narrow(numerator1, outside, first, last))
-          continue;
-        third.narrow(row0, row1, first, last);
-        if (first > last) continue;
-      }
-      float* depth_row = depth_.data() + static_cast<size_t>(py) * width;
-      uint32_t* pixels = bitmap_.scanline(py);
-      for (int px = first; px <= last; ++px) {
-        const float sx = static_cast<float>(px) + 0.5f;
-        const float n0 = row0 - (sx - x[1]) * ey0;
-        if (outside(n0)) continue;
-        const float n1 = row1 - (sx - x[2]) * ey1;
-        if (outside(n1)) continue;
-        if (guess.behind(n0, n1, depth_row[px])) continue;
-        const float w0 = n0 / area;
-        const float w1 = n1 / area;
-        if (w0 < 0.0f || w1 < 0.0f) continue;
-        const float w2 = 1.0f - w0 - w1;
-        if (w2 < 0.0f) continue;
-        const float k = key[0] * w0 + key[1] * w1 + key[2] * w2;
-        float& d = depth_row[px];
-        if (k >= d || pr_.depth_of(k) > back_) continue;
-        d = k;
-        const Color col = to_pixel(a.color * w0 + b.color * w1 + c.color * w2);
-        pixels[px] = mono ? bitmap_.storable(col) : (col & 0xFFFFFFu);
-      }
-    }
-  }
-
-  // Narrows [first, last] to the pixels whose numerator the test does not turn away, the
-  // numerator being monotone over the row; false when none is left. A numerator that is not a
-  // number at an end leaves the span as it is (such pixels go on to the division).
-  template <typename Numerator, typename Outside>
-  static bool Narrow(const Numerator& numerator, const Outside& outside, int& first, int& last) {
-    const float at_first = numerator(first);
-    const float at_last = numerator(last);
-    if (std::isnan(at_first) || std::isnan(at_last)) return true;
-    const bool keep_first = !outside(at_first);
-    const bool keep_last = !outside(at_last);
-    if (keep_first && keep_last) return true;
-    if (!keep_first && !keep_last) return false;
-    // The kept pixels are those past the boundary on the side of the kept end.
-    int lo = first;
-    int hi = last;
-    while (hi - lo > 1) {
-      const int mid = lo + (hi - lo) / 2;
-      const bool kept = !outside(numerator(mid));
-      if (kept == keep_last) {
-        hi = mid;
-      } else {
-        lo = mid;
-      }
-    }
-    if (keep_last) {
-      first = hi;
+    if (outside != 0 && (area > 0.0f) != (outside > 0)) return;
+    const double dxs[3] = {x[0], x[1], x[2]}, dys[3] = {y[0], y[1], y[2]};
+    const double twice =
+        (dxs[1] - dxs[0]) * (dys[2] - dys[0]) - (dxs[2] - dxs[0]) * (dys[1] - dys[0]);
+    if (twice == 0.0 || !std::isfinite(twice)) return;
+    Shading shading;
+    shading.x0 = dxs[0];
+    shading.y0 = dys[0];
+    shading.key = PlaneOf(dxs, dys, twice, key[0], key[1], key[2]);
+    shading.flat = a.color == b.color && b.color == c.color;
+    if (shading.flat) {
+      shading.colour = to_pixel(a.color);
     } else {
-      last = lo;
+      const ColorF& ca = a.color;
+      const ColorF& cb = b.color;
+      const ColorF& cc = c.color;
+      shading.r = PlaneOf(dxs, dys, twice, ca.r * 255.0, cb.r * 255.0, cc.r * 255.0);
+      shading.g = PlaneOf(dxs, dys, twice, ca.g * 255.0, cb.g * 255.0, cc.g * 255.0);
+      shading.b = PlaneOf(dxs, dys, twice, ca.b * 255.0, cb.b * 255.0, cc.b * 255.0);
     }
-    return true;
+    const bool near = std::max({std::fabs(x[0]), std::fabs(x[1]), std::fabs(x[2]), std::fabs(y[0]),
+                                std::fabs(y[1]), std::fabs(y[2])}) <= kReach;
+    if (near) {
+      fill(dxs, dys, 3, shading);
+      return;
+    }
+    // Cut down to the pane and two pixels around it: what lies beyond is never drawn.
+    double px[3 + 4], py[3 + 4];
+    const int count = cut_to_pane(dxs, dys, px, py);
+    if (count >= 3) fill(px, py, count, shading);
   }
 
   void line(const Corner& a, const Corner& b) {
@@ -321,6 +232,216 @@ class Rasteriser {
   }
 
  private:
+  // What a triangle paints: its depth key, and its colour, one for all pixels or per channel
+  // (scaled to 0 to 255); the planes are relative to the first corner (x0, y0).
+  struct Shading {
+    double x0 = 0.0, y0 = 0.0;
+    PlaneOf key, r, g, b;
+    bool flat = false;
+    Color colour = 0;
+  };
+
+  // The convex polygon (x[i], y[i]) on the sub-pixel grid, filled row by row between its edges.
+  void fill(const double* x, const double* y, int count, const Shading& s) {
+    int64_t gx[3 + 4], gy[3 + 4];
+    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    for (int i = 0; i < count; ++i) {
+      gx[i] = std::llround(x[i] * static_cast<double>(kSubpixel));
+      gy[i] = std::llround(y[i] * static_cast<double>(kSubpixel));
+      top = std::min(top, gy[i]);
+      bottom = std::max(bottom, gy[i]);
+    }
+    // Twice the area on the grid: its sign says which way the corners turn.
+    int64_t twice = 0;
+    for (int i = 1; i + 1 < count; ++i) {
+      twice += (gx[i] - gx[0]) * (gy[i + 1] - gy[0]) - (gx[i + 1] - gx[0]) * (gy[i] - gy[0]);
+    }
+    if (twice == 0) return;
+    const int64_t sign = twice > 0 ? 1 : -1;
+    // The rows whose centres lie within the polygon's height, inside the pane.
+    const int64_t first_row =
+        std::max<int64_t>(clip_.top, floor_div(top - kSubpixel / 2 + kSubpixel - 1, kSubpixel));
+    const int64_t last_row =
+        std::min<int64_t>(clip_.bottom - 1, floor_div(bottom - kSubpixel / 2, kSubpixel));
+    if (first_row > last_row) return;
+    EdgeBound edges[3 + 4];
+    int bounds = 0;
+    for (int i = 0; i < count; ++i) {
+      const int j = i + 1 < count ? i + 1 : 0;
+      if (edges[bounds].start(gx[i], gy[i], gx[j], gy[j], sign, static_cast<int>(first_row))) {
+        ++bounds;
+      }
+    }
+    for (int64_t row = first_row; row <= last_row; ++row) {
+      int64_t first = clip_.left, last = clip_.right - 1;
+      for (int e = 0; e < bounds; ++e) edges[e].bound(first, last);
+      if (first <= last)
+        span(static_cast<int>(row), static_cast<int>(first), static_cast<int>(last), s);
+      for (int e = 0; e < bounds; ++e) edges[e].next_row();
+    }
+  }
+
+  // The pixels first to last of a row, each taken when it is nearer than what the row holds and
+  // not behind the back distance.
+  void span(int row, int first, int last, const Shading& s) {
+    const double rx = static_cast<double>(first) + 0.5 - s.x0;
+    const double ry = static_cast<double>(row) + 0.5 - s.y0;
+    const float k0 = static_cast<float>(s.key.value(rx, ry));
+    const float kx = static_cast<float>(s.key.dx);
+    const float back = back_key_;
+    float* depth =
+        depth_.data() + static_cast<size_t>(row) * static_cast<size_t>(bitmap_.width()) + first;
+    uint32_t* pixels = bitmap_.scanline(row) + first;
+    const int count = last - first + 1;
+    const bool mono = bitmap_.is_monochrome();
+    if (s.flat) {
+      const uint32_t colour = mono ? bitmap_.storable(s.colour) : s.colour;
+      const Ints colours = Ints{} + static_cast<int32_t>(colour);
+      int i = 0;
+      for (; i + 4 <= count; i += 4) {
+        const Floats k = k0 + kx * (Floats{0.0f, 1.0f, 2.0f, 3.0f} + static_cast<float>(i));
+        Floats held;
+        std::memcpy(&held, depth + i, sizeof held);
+        const Ints nearer = (k < held) & (k <= back);
+        const Floats kept = nearer ? k : held;
+        std::memcpy(depth + i, &kept, sizeof kept);
+        Ints old;
+        std::memcpy(&old, pixels + i, sizeof old);
+        const Ints now = (colours & nearer) | (old & ~nearer);
+        std::memcpy(pixels + i, &now, sizeof now);
+      }
+      for (; i < count; ++i) {
+        const float k = k0 + kx * static_cast<float>(i);
+        if (!(k < depth[i]) || !(k <= back)) continue;
+        depth[i] = k;
+        pixels[i] = colour;
+      }
+      return;
+    }
+    const float r0 = static_cast<float>(s.r.value(rx, ry)), rdx = static_cast<float>(s.r.dx);
+    const float g0 = static_cast<float>(s.g.value(rx, ry)), gdx = static_cast<float>(s.g.dx);
+    const float b0 = static_cast<float>(s.b.value(rx, ry)), bdx = static_cast<float>(s.b.dx);
+    if (mono) {
+      for (int i = 0; i < count; ++i) {
+        const float t = static_cast<float>(i);
+        const float k = k0 + kx * t;
+        if (!(k < depth[i]) || !(k <= back)) continue;
+        depth[i] = k;
+        pixels[i] = bitmap_.storable(
+            rgb(channel(r0 + rdx * t), channel(g0 + gdx * t), channel(b0 + bdx * t)));
+      }
+      return;
+    }
+    // Along the row a channel runs from its value at the first pixel to its value at the last,
+    // the floats' rounding keeping that order: where both ends of every channel lie within 0 to
+    // 255, so does every pixel, and the limits are left out.
+    const float end = static_cast<float>(count - 1);
+    const auto within = [end](float v, float dv) {
+      const float w = v + dv * end;
+      return v >= 0.0f && v <= 255.0f && w >= 0.0f && w <= 255.0f;
+    };
+    const Ramps ramps{k0, kx, r0, rdx, g0, gdx, b0, bdx};
+    if (within(r0, rdx) && within(g0, gdx) && within(b0, bdx)) {
+      blend<false>(depth, pixels, count, back, ramps);
+    } else {
+      blend<true>(depth, pixels, count, back, ramps);
+    }
+  }
+
+  // The depth key and the three channels along a row: each at its first pixel and its step.
+  struct Ramps {
+    float k, dk, r, dr, g, dg, b, db;
+  };
+
+  // The pixels of a row with their colours ramped, four at a time, each worked out and written
+  // back whether it changes or not; the last few one by one, with the same operations.
+  template <bool Limit>
+  static void blend(float* depth, uint32_t* pixels, int count, float back, const Ramps& c) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+      const Floats t = Floats{0.0f, 1.0f, 2.0f, 3.0f} + static_cast<float>(i);
+      const Floats k = c.k + c.dk * t;
+      Floats held;
+      std::memcpy(&held, depth + i, sizeof held);
+      const Ints nearer = (k < held) & (k <= back);
+      const Floats kept = nearer ? k : held;
+      std::memcpy(depth + i, &kept, sizeof kept);
+      const Ints colour = levels<Limit>(c.r + c.dr * t) | (levels<Limit>(c.g + c.dg * t) << 8) |
+                          (levels<Limit>(c.b + c.db * t) << 16);
+      Ints old;
+      std::memcpy(&old, pixels + i, sizeof old);
+      const Ints now = (colour & nearer) | (old & ~nearer);
+      std::memcpy(pixels + i, &now, sizeof now);
+    }
+    for (; i < count; ++i) {
+      const float t = static_cast<float>(i);
+      const float k = c.k + c.dk * t;
+      if (!(k < depth[i]) || !(k <= back)) continue;
+      depth[i] = k;
+      pixels[i] = static_cast<uint32_t>(level(c.r + c.dr * t)) |
+                  (static_cast<uint32_t>(level(c.g + c.dg * t)) << 8) |
+                  (static_cast<uint32_t>(level(c.b + c.db * t)) << 16);
+    }
+  }
+
+  // A channel scaled to 0 to 255, limited to that range and rounded; not a number gives 0.
+  static int level(float v) {
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    return static_cast<int>(v + 0.5f);
+  }
+  template <bool Limit>
+  static Ints levels(Floats v) {
+    if constexpr (Limit) {
+      v = v > 0.0f ? v : Floats{};
+      v = v < 255.0f ? v : Floats{} + 255.0f;
+    }
+    return __builtin_convertvector(v + 0.5f, Ints);
+  }
+
+  static uint8_t channel(float v) { return static_cast<uint8_t>(level(v)); }
+
+  // The triangle (x[i], y[i]) cut to the pane and two pixels around it, into (px, py); the
+  // number of corners left. The polygon stays convex and turns the same way.
+  int cut_to_pane(const double (&x)[3], const double (&y)[3], double* px, double* py) const {
+    const double limits[4] = {clip_.left - 2.0, clip_.right + 2.0, clip_.top - 2.0,
+                              clip_.bottom + 2.0};
+    double ax[3 + 4], ay[3 + 4];
+    int count = 3;
+    std::copy(x, x + 3, px);
+    std::copy(y, y + 3, py);
+    for (int side = 0; side < 4; ++side) {
+      const bool vertical = side < 2;
+      const bool low = side % 2 == 0;
+      const double limit = limits[side];
+      auto inside = [&](double u, double w) {
+        const double c = vertical ? u : w;
+        return low ? c >= limit : c <= limit;
+      };
+      int out = 0;
+      for (int i = 0; i < count; ++i) {
+        const int j = i + 1 < count ? i + 1 : 0;
+        const bool in_i = inside(px[i], py[i]), in_j = inside(px[j], py[j]);
+        if (in_i) {
+          ax[out] = px[i];
+          ay[out] = py[i];
+          ++out;
+        }
+        if (in_i != in_j && out < 3 + 4) {
+          const double ci = vertical ? px[i] : py[i], cj = vertical ? px[j] : py[j];
+          const double t = (limit - ci) / (cj - ci);
+          ax[out] = vertical ? limit : px[i] + (px[j] - px[i]) * t;
+          ay[out] = vertical ? py[i] + (py[j] - py[i]) * t : limit;
+          ++out;
+        }
+      }
+      count = std::min(out, 3 + 4);
+      std::copy(ax, ax + count, px);
+      std::copy(ay, ay + count, py);
+      if (count < 3) return count;
+    }
+    return count;
+  }
   void plot(int x, int y, float key, const ColorF& color) {
     if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) return;
     float& d = depth_[static_cast<size_t>(y) * static_cast<size_t>(bitmap_.width()) +
@@ -336,6 +457,7 @@ class Rasteriser {
   Rect clip_;
   Projector pr_;
   float back_;
+  float back_key_;
 };
 
 // The part of a polygon in front of the plane z = front, into `out`.
@@ -398,6 +520,40 @@ struct Walker {
     return fill | shade_mode | light;
   }
 
+  // Whether the mesh's closed surfaces may leave out the faces turned away from the viewer: only
+  // when they are filled (lines and points show what lies behind) and the whole mesh lies beyond
+  // the front distance, so that the viewer is outside every solid and no cut opens one up.
+  bool solid_seen_from_outside(uint32_t q) const {
+    if ((q & quality::kFillMask) != quality::kFillSolid) return false;
+    if (projector.perspective && !(viewport.front() > 0.0f)) return false;
+    for (const Vec3& p : camera_points) {
+      if (!(p.z >= viewport.front())) return false;
+    }
+    return true;
+  }
+
+  // +1 when the transform keeps the mesh's turning sense, -1 when it mirrors it, 0 when it
+  // flattens it.
+  static int turn_of(const Matrix4& t) {
+    const auto& m = t.m;
+    const float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    return det > 0.0f ? 1 : det < 0.0f ? -1 : 0;
+  }
+
+  // Every triangle of the face's fan shows the viewer the side opposite its solid's outside.
+  bool turned_away(const std::vector<Corner>& polygon, int outside) const {
+    if (polygon.size() < 3) return false;
+    const Vec3& a = polygon[0].p;
+    const Vec3 towards_eye = projector.perspective ? a * -1.0f : Vec3{0, 0, -1};
+    for (size_t i = 1; i + 1 < polygon.size(); ++i) {
+      const float facing = dot(cross(polygon[i].p - a, polygon[i + 1].p - a), towards_eye);
+      if (!(facing * static_cast<float>(outside) < 0.0f)) return false;
+    }
+    return true;
+  }
+
   void draw_mesh(const MeshBuilder& mesh, const Matrix4& to_camera, Rasteriser& r) const {
     const uint32_t q = capped(mesh.quality(), device_quality);
     const bool lit = (q & quality::kLightMask) != 0;
@@ -413,6 +569,8 @@ struct Walker {
       for (size_t i = 0; i < normals.size(); ++i)
         camera_normals[i] = normalised(to_camera.direction(normals[i]));
     }
+    const int turn = solid_seen_from_outside(q) ? turn_of(to_camera) : 0;
+    const std::vector<int8_t>* outsides = turn != 0 ? &mesh.face_outsides() : nullptr;
     std::vector<Corner>& polygon = polygon_buffer;
     for (int32_t f = 0; f < mesh.face_count(); ++f) {
       const Face& face = *mesh.face(f);
@@ -425,6 +583,8 @@ struct Walker {
         polygon.push_back({camera_points[static_cast<size_t>(c.vertex)], base});
         crosses_front = crosses_front || !(polygon.back().p.z >= viewport.front());
       }
+      const int outside = outsides ? (*outsides)[static_cast<size_t>(f)] * turn : 0;
+      if (outside != 0 && turned_away(polygon, outside)) continue;
       Vec3 geometric{};
       if (polygon.size() >= 3)
         geometric = normalised(cross(polygon[1].p - polygon[0].p, polygon[2].p - polygon[0].p));
@@ -454,7 +614,7 @@ struct Walker {
       switch (q & quality::kFillMask) {
         case quality::kFillSolid:
           for (size_t i = 1; i + 1 < clipped.size(); ++i)
-            r.triangle(clipped[0], clipped[i], clipped[i + 1]);
+            r.triangle(clipped[0], clipped[i], clipped[i + 1], outside);
           break;
         case quality::kFillWireframe:
           for (size_t i = 0; i < clipped.size(); ++i)

@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <vector>
 
@@ -356,152 +353,6 @@ TEST_F(RetainedSceneTest, AViewportDrawsOnlyIntoItsRectangle) {
   EXPECT_EQ(at(0, 0), rgb(9, 9, 9));
   EXPECT_EQ(at(20, 0), rgb(1, 2, 3));
   EXPECT_FALSE(engine->create_viewport(device.get(), camera.get(), {0, 0, 0, 10}));
-}
-
-}  // namespace
-}  // namespace plat::rm3d
-
-namespace plat::rm3d {
-namespace {
-
-// A pixel-by-pixel fill of unlit triangles facing a camera at the origin, every pixel of each
-// triangle's box tested with the weights written out: what the drawing must match exactly,
-// whatever it skips.
-class PixelByPixel {
- public:
-  PixelByPixel(int width, int height, float front, float field, float back)
-      : width_(width),
-        height_(height),
-        cx_(static_cast<float>(width) * 0.5f),
-        cy_(static_cast<float>(height) * 0.5f),
-        k_(static_cast<float>(std::max(width, height)) * front / field),
-        back_(back),
-        depth_(static_cast<size_t>(width) * static_cast<size_t>(height), FLT_MAX),
-        pixels_(depth_.size(), 0u) {}
-
-  void triangle(const Vec3 (&p)[3], Argb face) {
-    float x[3], y[3], key[3];
-    for (int i = 0; i < 3; ++i) {
-      x[i] = cx_ + p[i].x * k_ / p[i].z;
-      y[i] = cy_ - p[i].y * k_ / p[i].z;
-      key[i] = -1.0f / p[i].z;
-    }
-    const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-    if (std::fabs(area) < 1e-12f || !std::isfinite(area)) return;
-    auto index = [](float v) {
-      return static_cast<int>(std::clamp(std::floor(v), -1.0e9f, 1.0e9f));
-    };
-    const int x0 = std::max(0, index(std::min({x[0], x[1], x[2]})));
-    const int x1 = std::min(width_ - 1, index(std::max({x[0], x[1], x[2]})) + 1);
-    const int y0 = std::max(0, index(std::min({y[0], y[1], y[2]})));
-    const int y1 = std::min(height_ - 1, index(std::max({y[0], y[1], y[2]})) + 1);
-    const ColorF colour = ColorF::of(face);
-    for (int py = y0; py <= y1; ++py) {
-      for (int px = x0; px <= x1; ++px) {
-        const float sx = static_cast<float>(px) + 0.5f;
-        const float sy = static_cast<float>(py) + 0.5f;
-        const float w0 = ((x[2] - x[1]) * (sy - y[1]) - (sx - x[1]) * (y[2] - y[1])) / area;
-        const float w1 = ((x[0] - x[2]) * (sy - y[2]) - (sx - x[2]) * (y[0] - y[2])) / area;
-        if (w0 < 0.0f || w1 < 0.0f) continue;
-        const float w2 = 1.0f - w0 - w1;
-        if (w2 < 0.0f) continue;
-        const float k = key[0] * w0 + key[1] * w1 + key[2] * w2;
-        float& d = depth_[static_cast<size_t>(py * width_ + px)];
-        if (k >= d || -1.0f / k > back_) continue;
-        d = k;
-        const ColorF c = colour * w0 + colour * w1 + colour * w2;
-        auto channel = [](float v) {
-          const float f = std::clamp(v, 0.0f, 1.0f) * 255.0f;
-          return static_cast<uint8_t>(std::lround(f));
-        };
-        pixels_[static_cast<size_t>(py * width_ + px)] =
-            rgb(channel(c.r), channel(c.g), channel(c.b));
-      }
-    }
-  }
-
-  Color at(int x, int y) const { return pixels_[static_cast<size_t>(y * width_ + x)]; }
-
- private:
-  int width_, height_;
-  float cx_, cy_, k_, back_;
-  std::vector<float> depth_;
-  std::vector<Color> pixels_;
-};
-
-class RasteriserTest : public testkit::Fixture {};
-
-TEST_F(RasteriserTest, WideTrianglesDrawWhatAPixelByPixelFillDraws) {
-  constexpr int kWidth = 160, kHeight = 120;
-  Ref<Engine> engine = Engine::create();
-  Ref<Display> display = Display::create();
-  Ref<Surface> surface = display->create_offscreen_surface({kWidth, kHeight});
-  Ref<Device> device = engine->create_device_from_surface(display.get(), surface.get());
-  Ref<Frame> root = engine->create_frame(nullptr);
-  Ref<Frame> camera = engine->create_frame(root.get());
-  Ref<Viewport> viewport =
-      engine->create_viewport(device.get(), camera.get(), {0, 0, kWidth, kHeight});
-  viewport->set_front(1.0f);
-  viewport->set_field(1.0f);
-  viewport->set_back(50.0f);
-  PixelByPixel expected(kWidth, kHeight, 1.0f, 1.0f, 50.0f);
-
-  // Triangles of every shape: tilted ones of some ten to a hundred pixels crossing each other,
-  // twins that cross their triangle at a hair's depth, slivers along each axis, and large ones
-  // at the back with corners far outside the view; both windings.
-  std::mt19937 random(20261213);
-  std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
-  Ref<MeshBuilder> mesh = engine->create_mesh_builder();
-  std::vector<std::array<Vec3, 3>> shapes;
-  for (int i = 0; i < 300; ++i) {
-    const float depth = 6.0f + 4.0f * spread(random);
-    const float reach = (i % 3 == 0 ? 0.4f : 0.12f) * depth;
-    const Vec3 centre{spread(random) * 0.5f * depth, spread(random) * 0.4f * depth, depth};
-    std::array<Vec3, 3> t;
-    for (Vec3& v : t) {
-      v = {centre.x + spread(random) * reach, centre.y + spread(random) * reach,
-           depth + spread(random)};
-    }
-    if (i % 5 == 1) t[2] = {t[1].x + 1e-4f * spread(random), t[0].y + 1.5f, t[1].z};
-    if (i % 5 == 2) t[2] = {t[0].x + 1.5f, t[1].y + 1e-4f * spread(random), t[0].z};
-    if (i % 17 == 0) {
-      for (Vec3& v : t) v = {v.x * 40.0f, v.y * 40.0f, 19.0f + 0.5f * spread(random)};
-    }
-    shapes.push_back(t);
-    if (i % 4 == 3) {
-      t[0].z += 1e-3f;
-      t[1].z -= 1e-3f;
-      std::swap(t[1], t[2]);
-      shapes.push_back(t);
-    }
-  }
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    const Argb colour = argb(255, static_cast<uint8_t>(37 * i), static_cast<uint8_t>(91 * i),
-                             static_cast<uint8_t>(13 * i + 60));
-    Ref<Face> face = mesh->create_face();
-    for (const Vec3& v : shapes[i]) {
-      const int32_t index = mesh->add_vertex(v);
-      mesh->add_normal({0, 0, -1});
-      face->add_vertex_and_normal_indexed(index, index);
-    }
-    face->set_color(colour);
-    const Vec3 corners[3] = {shapes[i][0], shapes[i][1], shapes[i][2]};
-    expected.triangle(corners, colour);
-  }
-  mesh->set_quality(kUnlit);
-  root->add_visual(mesh.get());
-  ASSERT_TRUE(engine->tick(1.0f));
-
-  int differing = 0;
-  int drawn = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      differing += surface->bitmap()->pixel(x, y) != expected.at(x, y);
-      drawn += expected.at(x, y) != 0u;
-    }
-  }
-  EXPECT_EQ(differing, 0);
-  EXPECT_GT(drawn, kWidth * kHeight / 4);
 }
 
 }  // namespace
