@@ -8,7 +8,8 @@
 // shown open also composes and presents the frame's picture after each step, as the program's
 // loop does between its messages. "ratio" is the shown open (headless open and presenting) over
 // the headless open (read, tree and painting), timed in the same iteration (aim: 1.3 or less);
-// "tree_ms" is the tree's part of the headless open, "present_ms" the presenter's part.
+// "cpu_ratio" is the same in this thread's processor time; "tree_ms" is the tree's part of the
+// headless open, "present_ms" the presenter's part.
 
 #include <benchmark/benchmark.h>
 
@@ -103,40 +104,55 @@ void BM_ReportOpenShown(benchmark::State& state) {
   ViewerFrame frame;
   presenter->present_all();
   double headless_seconds = 0, tree_seconds = 0, present_seconds = 0;
+  // The same in this thread's processor time: steadier on a shared machine, where the wall time
+  // of a step also counts the time other programs had the core.
+  double headless_cpu = 0, present_cpu = 0;
   size_t items = 0;
   // The windows paint what the step changed (headless too), then the presenter shows it.
   const auto paint_and_present = [&]() {
     auto start = std::chrono::steady_clock::now();
+    double cpu_start = bench::ThreadSeconds();
     ui::pump_pending();
+    headless_cpu += bench::ThreadSeconds() - cpu_start;
     headless_seconds += Seconds(start);
     tree_seconds += Seconds(start);
     start = std::chrono::steady_clock::now();
+    cpu_start = bench::ThreadSeconds();
     presenter->present_all();
+    present_cpu += bench::ThreadSeconds() - cpu_start;
     present_seconds += Seconds(start);
   };
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
+    double cpu_start = bench::ThreadSeconds();
     std::unique_ptr<VDataSource> report = bench::OpenReport(file.path());
+    headless_cpu += bench::ThreadSeconds() - cpu_start;
     headless_seconds += Seconds(start);
 
     auto tree = std::make_unique<VDataTreeCtrl>();
     start = std::chrono::steady_clock::now();
+    cpu_start = bench::ThreadSeconds();
     tree->Create(frame.data_bar(), {0, 0, 300, 950}, 1001,
                  ui::ws::kVisible | ctl::tvs::kHasButtons | ctl::tvs::kHasLines);
+    headless_cpu += bench::ThreadSeconds() - cpu_start;
     headless_seconds += Seconds(start);
     tree_seconds += Seconds(start);
     paint_and_present();
 
     start = std::chrono::steady_clock::now();
+    cpu_start = bench::ThreadSeconds();
     tree->SetRootNode(report->GetRoot());
     tree->SetRootNode(report->GetRoot());
+    headless_cpu += bench::ThreadSeconds() - cpu_start;
     headless_seconds += Seconds(start);
     tree_seconds += Seconds(start);
     paint_and_present();
 
     start = std::chrono::steady_clock::now();
+    cpu_start = bench::ThreadSeconds();
     tree->RefreshItemTexts(static_cast<VDataTreeCtrl::Item>(
         ui::send_message(tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0)));
+    headless_cpu += bench::ThreadSeconds() - cpu_start;
     headless_seconds += Seconds(start);
     tree_seconds += Seconds(start);
     paint_and_present();
@@ -152,6 +168,7 @@ void BM_ReportOpenShown(benchmark::State& state) {
   state.counters["tree_ms"] = tree_seconds / n * 1e3;
   state.counters["present_ms"] = present_seconds / n * 1e3;
   state.counters["ratio"] = (headless_seconds + present_seconds) / headless_seconds;
+  state.counters["cpu_ratio"] = (headless_cpu + present_cpu) / headless_cpu;
   if (items != static_cast<size_t>(kObjects / kObjectsPerFolder * 11 / 10))
     state.SkipWithError("the tree does not show every folder");
 }
