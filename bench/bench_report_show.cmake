@@ -1,1 +1,1 @@
-target_link_libraries(bench_report_show PRIVATE datamodel resources)
+target_link_libraries(bench_report_show PRIVATE datamodel resources platform)

@@ -5,6 +5,7 @@
 //
 // User-interface thread only.
 
+#include <cstddef>
 #include <string>
 
 #include "datamodel/VRef.h"
@@ -37,4 +38,40 @@ class ScopedDataClassFactory {
 
  private:
   const VDataClassFactory* previous_;
+};
+
+// Storage for the objects of one data class made in batches: a report of thousands of series
+// reads thousands of objects of one class in a row, and each one taken from a block of many
+// costs no call to the allocator of its own. A class uses it through its own operator new and
+// delete; a block goes back to the allocator when its last object has gone, so that a closed
+// report keeps no memory (but one empty block, for the next objects). Objects of another size (a
+// derived class) are left to the allocator.
+//
+// User-interface thread only, as the data objects are.
+class VObjectBatches {
+ public:
+  // Storage for one object of `object_size` bytes, aligned for any object.
+  VObjectBatches(size_t object_size, size_t objects_per_block);
+  ~VObjectBatches();
+  VObjectBatches(const VObjectBatches&) = delete;
+  VObjectBatches& operator=(const VObjectBatches&) = delete;
+
+  void* Allocate(size_t size);
+  void Free(void* object, size_t size) noexcept;
+  // Blocks held now (for the tests).
+  size_t GetBlockCount() const { return block_count_; }
+
+ private:
+  struct Block;
+  struct Slot;
+  Block* NewBlock();
+  void Unlink(Block* block) noexcept;
+
+  size_t object_size_;
+  size_t slot_size_;
+  size_t objects_per_block_;
+  // Blocks with a free slot, the one objects are taken from first.
+  Block* open_ = nullptr;
+  Block* empty_ = nullptr;  // the one empty block kept
+  size_t block_count_ = 0;
 };

@@ -111,6 +111,22 @@ void VDataTimeVectors::BuildContextMenu(plat::menu::Menu& menu) {
   VDataTimeSamples::BuildContextMenu(menu);
 }
 
+namespace {
+
+// Never destroyed: series may outlive the program's other statics.
+VObjectBatches& SeriesBatches() {
+  static VObjectBatches& batches = *new VObjectBatches(sizeof(VDataTimeVectors), 64);
+  return batches;
+}
+
+}  // namespace
+
+void* VDataTimeVectors::operator new(size_t size) { return SeriesBatches().Allocate(size); }
+
+void VDataTimeVectors::operator delete(void* object, size_t size) noexcept {
+  SeriesBatches().Free(object, size);
+}
+
 VRef<VDataBarElement> VDataTimeVectors::CreateInstance() const {
   return MakeRef<VDataTimeVectors>();
 }

@@ -60,6 +60,10 @@ class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
   static constexpr int kFilteredPositionsPopup = 3;
   static constexpr int kFilteredAnglesPopup = 5;
 
+  // Series are made in batches (VObjectBatches): a report reads thousands in a row.
+  static void* operator new(size_t size);
+  static void operator delete(void* object, size_t size) noexcept;
+
   std::string GetClassName() const override { return "VDataTimeVectors"; }
   VRef<VDataBarElement> CreateInstance() const override;
   void Read(VObjectStreamer& stream) override;

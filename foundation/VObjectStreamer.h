@@ -74,37 +74,63 @@ class VObjectStreamer {
   virtual VObjectStreamer& WriteUnit(const VUnit* unit);
   virtual VObjectStreamer& WriteValue(const VType& value);
   VObjectStreamer& WriteString(std::string_view text) {
-    return PutTextFast(text) ? *this : DoWriteString(text);
+    if (!PutTextFast(text)) DoWriteString(text);
+    return *this;
   }
   // A null text is written as an empty one.
   virtual VObjectStreamer& WriteChars(const char* text);
-  VObjectStreamer& WriteByte(uint8_t value) { return PutFast(value) ? *this : DoWriteByte(value); }
-  VObjectStreamer& WriteChar(char value) { return PutFast(value) ? *this : DoWriteChar(value); }
+  VObjectStreamer& WriteByte(uint8_t value) {
+    if (!PutFast(value)) DoWriteByte(value);
+    return *this;
+  }
+  VObjectStreamer& WriteChar(char value) {
+    if (!PutFast(value)) DoWriteChar(value);
+    return *this;
+  }
   VObjectStreamer& WriteULong(uint32_t value) {
-    return PutFast(value) ? *this : DoWriteULong(value);
+    if (!PutFast(value)) DoWriteULong(value);
+    return *this;
   }
-  VObjectStreamer& WriteLong(int32_t value) { return PutFast(value) ? *this : DoWriteLong(value); }
+  VObjectStreamer& WriteLong(int32_t value) {
+    if (!PutFast(value)) DoWriteLong(value);
+    return *this;
+  }
   VObjectStreamer& WriteUShort(uint16_t value) {
-    return PutFast(value) ? *this : DoWriteUShort(value);
+    if (!PutFast(value)) DoWriteUShort(value);
+    return *this;
   }
-  VObjectStreamer& WriteFloat(float value) { return PutFast(value) ? *this : DoWriteFloat(value); }
+  VObjectStreamer& WriteFloat(float value) {
+    if (!PutFast(value)) DoWriteFloat(value);
+    return *this;
+  }
   VObjectStreamer& WriteShort(int16_t value) {
-    return PutFast(value) ? *this : DoWriteShort(value);
+    if (!PutFast(value)) DoWriteShort(value);
+    return *this;
   }
-  VObjectStreamer& WriteUInt(uint32_t value) { return PutFast(value) ? *this : DoWriteUInt(value); }
-  VObjectStreamer& WriteInt(int32_t value) { return PutFast(value) ? *this : DoWriteInt(value); }
+  VObjectStreamer& WriteUInt(uint32_t value) {
+    if (!PutFast(value)) DoWriteUInt(value);
+    return *this;
+  }
+  VObjectStreamer& WriteInt(int32_t value) {
+    if (!PutFast(value)) DoWriteInt(value);
+    return *this;
+  }
   VObjectStreamer& WriteUInt64(uint64_t value) {
-    return PutFast(value) ? *this : DoWriteUInt64(value);
+    if (!PutFast(value)) DoWriteUInt64(value);
+    return *this;
   }
   VObjectStreamer& WriteInt64(int64_t value) {
-    return PutFast(value) ? *this : DoWriteInt64(value);
+    if (!PutFast(value)) DoWriteInt64(value);
+    return *this;
   }
   VObjectStreamer& WriteDouble(double value) {
-    return PutFast(value) ? *this : DoWriteDouble(value);
+    if (!PutFast(value)) DoWriteDouble(value);
+    return *this;
   }
   // 'T' for any non-zero flag, else 'F'.
   VObjectStreamer& WriteBool(int32_t flag) {
-    return PutFast(flag ? 'T' : 'F') ? *this : DoWriteBool(flag);
+    if (!PutFast(flag ? 'T' : 'F')) DoWriteBool(flag);
+    return *this;
   }
   // The bytes alone; returns the byte stream underneath (null when there is none).
   virtual std::ostream* WriteBytes(const void* data, size_t count) = 0;
@@ -120,29 +146,58 @@ class VObjectStreamer {
   virtual VObjectStreamer& ReadUnit(VUnit*& unit);
   virtual VObjectStreamer& ReadValue(VType& value);
   VObjectStreamer& ReadString(std::string& text) {
-    return GetTextFast(text) ? *this : DoReadString(text);
+    if (!GetTextFast(text)) DoReadString(text);
+    return *this;
   }
   // The text of a string record in a new buffer of exactly its bytes (UTF-8, no terminator).
   virtual VObjectStreamer& ReadChars(std::vector<char>& buffer);
-  VObjectStreamer& ReadByte(uint8_t& value) { return GetFast(value) ? *this : DoReadByte(value); }
-  VObjectStreamer& ReadChar(char& value) { return GetFast(value) ? *this : DoReadChar(value); }
+  VObjectStreamer& ReadByte(uint8_t& value) {
+    if (!GetFast(value)) DoReadByte(value);
+    return *this;
+  }
+  VObjectStreamer& ReadChar(char& value) {
+    if (!GetFast(value)) DoReadChar(value);
+    return *this;
+  }
   VObjectStreamer& ReadULong(uint32_t& value) {
-    return GetFast(value) ? *this : DoReadULong(value);
+    if (!GetFast(value)) DoReadULong(value);
+    return *this;
   }
-  VObjectStreamer& ReadLong(int32_t& value) { return GetFast(value) ? *this : DoReadLong(value); }
+  VObjectStreamer& ReadLong(int32_t& value) {
+    if (!GetFast(value)) DoReadLong(value);
+    return *this;
+  }
   VObjectStreamer& ReadUShort(uint16_t& value) {
-    return GetFast(value) ? *this : DoReadUShort(value);
+    if (!GetFast(value)) DoReadUShort(value);
+    return *this;
   }
-  VObjectStreamer& ReadFloat(float& value) { return GetFast(value) ? *this : DoReadFloat(value); }
-  VObjectStreamer& ReadShort(int16_t& value) { return GetFast(value) ? *this : DoReadShort(value); }
-  VObjectStreamer& ReadUInt(uint32_t& value) { return GetFast(value) ? *this : DoReadUInt(value); }
-  VObjectStreamer& ReadInt(int32_t& value) { return GetFast(value) ? *this : DoReadInt(value); }
+  VObjectStreamer& ReadFloat(float& value) {
+    if (!GetFast(value)) DoReadFloat(value);
+    return *this;
+  }
+  VObjectStreamer& ReadShort(int16_t& value) {
+    if (!GetFast(value)) DoReadShort(value);
+    return *this;
+  }
+  VObjectStreamer& ReadUInt(uint32_t& value) {
+    if (!GetFast(value)) DoReadUInt(value);
+    return *this;
+  }
+  VObjectStreamer& ReadInt(int32_t& value) {
+    if (!GetFast(value)) DoReadInt(value);
+    return *this;
+  }
   VObjectStreamer& ReadUInt64(uint64_t& value) {
-    return GetFast(value) ? *this : DoReadUInt64(value);
+    if (!GetFast(value)) DoReadUInt64(value);
+    return *this;
   }
-  VObjectStreamer& ReadInt64(int64_t& value) { return GetFast(value) ? *this : DoReadInt64(value); }
+  VObjectStreamer& ReadInt64(int64_t& value) {
+    if (!GetFast(value)) DoReadInt64(value);
+    return *this;
+  }
   VObjectStreamer& ReadDouble(double& value) {
-    return GetFast(value) ? *this : DoReadDouble(value);
+    if (!GetFast(value)) DoReadDouble(value);
+    return *this;
   }
   // 'T' gives 1, 'F' gives 0; any other character fails with the format error.
   void ReadBool(int32_t& flag) {
@@ -240,7 +295,13 @@ class VObjectStreamer {
   char* pos_ = nullptr;
   char* limit_ = nullptr;
   char* window_end_ = nullptr;
-  void SetWindow(bool open) { window_end_ = open ? limit_ : nullptr; }
+  // The first position at which a whole word no longer fits the window (0 while it is shut), so
+  // that a fixed-size value costs one comparison of the position.
+  uintptr_t word_stop_ = 0;
+  void SetWindow(bool open) {
+    window_end_ = open ? limit_ : nullptr;
+    word_stop_ = open ? reinterpret_cast<uintptr_t>(limit_) - (kWordBytes - 1) : 0;
+  }
   // Whether short ASCII texts may take the window as well; a stream that looks at the texts it
   // moves (through DoWriteString and DoReadString) leaves this off.
   bool plain_texts_ = false;
@@ -278,11 +339,12 @@ class VObjectStreamer {
 
  private:
   [[noreturn]] void FailBadBool();
-  // The fast paths move eight bytes whatever the value's size, as one unaligned 64-bit word:
-  // a store of that type cannot change the stream's own pointers, so the compiler keeps pos_
-  // in a register across a run of values instead of reloading it after every store. Bytes
-  // past the value stay inside the window and are overwritten by what follows (writing) or
-  // ignored (reading).
+  // Reading takes eight bytes whatever the value's size, as one unaligned 64-bit word, and
+  // ignores the bytes past the value (they lie inside the window); a text's count is written
+  // the same way, its bytes past the count overwritten by the text. Every fast path takes pos_
+  // once and stores it once, after its bytes: the compiler then keeps the position in a
+  // register across a run of values instead of reading it again after each store of bytes.
+  // A value written is stored in its own size, so that no store overlaps the one before.
   struct alignas(1) Word {
     uint64_t bits;
   } __attribute__((packed));
@@ -290,11 +352,10 @@ class VObjectStreamer {
   template <typename T>
   bool PutFast(T value) {
     static_assert(sizeof(T) <= sizeof(uint64_t));
-    if (WindowRoom() < kWordBytes) return false;
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(T));
-    reinterpret_cast<Word*>(pos_)->bits = bits;
-    pos_ += sizeof(T);
+    char* const at = pos_;
+    if (reinterpret_cast<uintptr_t>(at) >= word_stop_) return false;
+    std::memcpy(at, &value, sizeof(T));
+    pos_ = at + sizeof(T);
     return true;
   }
   // A short ASCII text (at most 16 bytes) is stored as its count and its bytes by whole-word
@@ -309,7 +370,10 @@ class VObjectStreamer {
       return false;
     }
     const char* from = text.data();
-    char* to = pos_ + 2;
+    // The position is taken once and stored once: the bytes stored in between may, as far as the
+    // compiler knows, change any member, which would make it read pos_ again from memory.
+    char* const at = pos_;
+    char* to = at + 2;
     uint64_t seen = 0;
     if (n >= 8) {
       uint64_t head, tail;
@@ -317,7 +381,7 @@ class VObjectStreamer {
       std::memcpy(&tail, from + n - 8, 8);
       seen = head | tail;
       if (seen & 0x8080808080808080ull) return false;
-      reinterpret_cast<Word*>(pos_)->bits = n;
+      reinterpret_cast<Word*>(at)->bits = n;
       reinterpret_cast<Word*>(to)->bits = head;
       reinterpret_cast<Word*>(to + n - 8)->bits = tail;
     } else if (n >= 4) {
@@ -325,16 +389,16 @@ class VObjectStreamer {
       std::memcpy(&head, from, 4);
       std::memcpy(&tail, from + n - 4, 4);
       if ((head | tail) & 0x80808080u) return false;
-      reinterpret_cast<Word*>(pos_)->bits = n;
+      reinterpret_cast<Word*>(at)->bits = n;
       std::memcpy(to, &head, 4);
       std::memcpy(to + n - 4, &tail, 4);
     } else {
       for (size_t i = 0; i < n; ++i) seen |= static_cast<unsigned char>(from[i]);
       if (seen & 0x80) return false;
-      reinterpret_cast<Word*>(pos_)->bits = n;
+      reinterpret_cast<Word*>(at)->bits = n;
       for (size_t i = 0; i < n; ++i) to[i] = from[i];
     }
-    pos_ += 2 + n;
+    pos_ = at + 2 + n;
     return true;
   }
   // The same short ASCII texts read back: the bytes are checked and moved as whole words that
@@ -342,11 +406,13 @@ class VObjectStreamer {
   // string that already holds a text at least as long); the others take the stream's own way.
   bool GetTextFast(std::string& text) {
     if (!plain_texts_ || WindowRoom() < 2) return false;
+    // Taken once and stored once, as in PutTextFast: the string's bytes may alias anything.
+    const char* const at = pos_;
     uint16_t length;
-    std::memcpy(&length, pos_, 2);
+    std::memcpy(&length, at, 2);
     const size_t n = length;
     if (n > kFastTextBytes || WindowRoom() < 2 + static_cast<intptr_t>(n)) return false;
-    const char* from = pos_ + 2;
+    const char* from = at + 2;
     if (n >= 8) {
       uint64_t head, tail;
       std::memcpy(&head, from, 8);
@@ -373,18 +439,19 @@ class VObjectStreamer {
       char* to = text.data();
       for (size_t i = 0; i < n; ++i) to[i] = from[i];
     }
-    pos_ += 2 + n;
+    pos_ = const_cast<char*>(at) + 2 + n;
     return true;
   }
   template <typename T>
   bool GetFast(T& value) {
     static_assert(sizeof(T) <= sizeof(uint64_t));
-    if (WindowRoom() < kWordBytes) return false;
-    const uint64_t bits = reinterpret_cast<const Word*>(pos_)->bits;
-    // A store of the value's own type, which the compiler knows cannot change pos_ (a copy of
-    // bytes could), so pos_ stays in a register across a run of values.
+    char* const at = pos_;
+    if (reinterpret_cast<uintptr_t>(at) >= word_stop_) return false;
+    const uint64_t bits = reinterpret_cast<const Word*>(at)->bits;
+    // The new position is stored from the one taken before the value: a one-byte value may, as
+    // far as the compiler knows, change any member, and pos_ would be read again from memory.
     value = FromLowBits<T>(bits);
-    pos_ += sizeof(T);
+    pos_ = at + sizeof(T);
     return true;
   }
   template <typename T>

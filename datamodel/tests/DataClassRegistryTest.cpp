@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "datamodel/VDataClassFactory.h"
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VVector.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/VObjectStreamerIOStream.h"
 
@@ -104,3 +112,73 @@ TEST_F(DataClassRegistryTest, FolderOfDataReadsBackAsTheSameClasses) {
 }
 
 }  // namespace
+
+// Objects made in batches: each takes its own storage inside a block of many, a freed place is
+// taken again, a block goes back when its last object has gone (one empty block is kept), and
+// storage of another size is the allocator's.
+TEST(ObjectBatchesTest, BlocksHoldTheirObjectsApartAndGoBackWhenEmptied) {
+  struct Payload {
+    char bytes[40];
+  };
+  VObjectBatches batches(sizeof(Payload), 4);
+  std::vector<Payload*> objects;
+  for (int i = 0; i < 10; ++i) {
+    auto* object = static_cast<Payload*>(batches.Allocate(sizeof(Payload)));
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(object) % alignof(std::max_align_t), 0u);
+    std::memset(object->bytes, i, sizeof object->bytes);
+    objects.push_back(object);
+  }
+  EXPECT_EQ(batches.GetBlockCount(), 3u);
+  // No object overlaps another: each still holds what was written into it.
+  for (int i = 0; i < 10; ++i) {
+    for (char byte : objects[static_cast<size_t>(i)]->bytes) ASSERT_EQ(byte, i);
+  }
+  // A freed place is taken by the next object.
+  batches.Free(objects[5], sizeof(Payload));
+  EXPECT_EQ(batches.Allocate(sizeof(Payload)), objects[5]);
+  // Emptying the first two blocks keeps one of them and gives the other back.
+  for (size_t i = 0; i < 8; ++i) batches.Free(objects[i], sizeof(Payload));
+  EXPECT_EQ(batches.GetBlockCount(), 2u);
+  // A new object fills the kept block before any other is made.
+  void* again = batches.Allocate(sizeof(Payload));
+  EXPECT_EQ(batches.GetBlockCount(), 2u);
+  batches.Free(again, sizeof(Payload));
+  batches.Free(objects[8], sizeof(Payload));
+  batches.Free(objects[9], sizeof(Payload));
+  EXPECT_EQ(batches.GetBlockCount(), 1u);
+  // Another size is left to the allocator.
+  void* other = batches.Allocate(sizeof(Payload) + 8);
+  EXPECT_EQ(batches.GetBlockCount(), 1u);
+  batches.Free(other, sizeof(Payload) + 8);
+}
+
+// A folder of more series than a block holds, written and read back: every series is whole.
+TEST_F(DataClassRegistryTest, ManySeriesReadBackFromBatches) {
+  VDataClassRegistry::Instance();
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>();
+  for (int i = 0; i < 300; ++i) {
+    VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+    series->SetName("M" + std::to_string(i));
+    series->AppendValue(std::make_unique<VVector>(1.0 * i, 2.0 * i, 3.0, nullptr), nullptr);
+    folder->AddData(series.get());
+  }
+  std::stringstream bytes;
+  {
+    VObjectStreamerIOStream out(bytes, nullptr, nullptr, 0, "");
+    folder->Write(out);
+    out.Flush();
+  }
+  folder = nullptr;
+  VRef<VTreeNode> back = MakeRef<VTreeNode>();
+  {
+    VObjectStreamerIOStream in(bytes, nullptr, nullptr, "", 0, 1);
+    back->Read(in);
+  }
+  ASSERT_EQ(back->GetDataCount(), 300);
+  for (int i = 0; i < 300; i += 37) {
+    auto* series = dynamic_cast<VDataTimeVectors*>(back->GetData(i));
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->GetDisplayName(), "M" + std::to_string(i));
+    EXPECT_EQ(series->GetValueAt(0).AsVVector().GetVector().y, 2.0 * i);
+  }
+}

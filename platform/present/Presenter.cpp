@@ -323,6 +323,9 @@ struct Presenter::Shown {
   SDL_Window* window = nullptr;
   uint32_t id = 0;
   std::shared_ptr<gfx::Bitmap> last;  // the picture on the screen
+  // The picture composed before the last one (or the whole of a window shown in part), which
+  // the next composition writes into again instead of a new full-size picture.
+  std::shared_ptr<gfx::Bitmap> spare;
   std::string title;
   const gfx::Icon* icon = nullptr;  // the icon the desktop window shows
   Rect rect;                        // the window's rectangle on the desktop
@@ -544,10 +547,13 @@ void Presenter::present_all() {
       raised.push_back(h);
     }
     if (!changed && !shown->exposed && shown->last) continue;
-    auto picture = ui::compose_window(h);
+    std::shared_ptr<gfx::Bitmap> picture = ui::compose_window(h, std::move(shown->spare));
     if (!picture) continue;
     // A window larger than the screen (full screen, its frame outside) shows the screen's part.
-    if (place != r) picture = picture_part(*picture, place.translated(-r.left, -r.top));
+    if (place != r) {
+      shown->spare = picture;
+      picture = picture_part(*picture, place.translated(-r.left, -r.top));
+    }
     if (!picture) continue;
     std::vector<Rect> areas = changed_areas(shown->exposed ? nullptr : shown->last.get(), *picture);
     SDL_Surface* surface = SDL_GetWindowSurface(shown->window);
@@ -567,6 +573,7 @@ void Presenter::present_all() {
       }
     }
     if (surface) {
+      if (place == r) shown->spare = std::move(shown->last);
       shown->last = std::move(picture);
       shown->exposed = false;
     }

@@ -22,11 +22,39 @@ namespace plat::ui {
 
 namespace {
 
+// Fills by rows: the pixel stored for the colour is worked out once for the whole area.
 void fill(gfx::Bitmap& target, const Rect& r, const Rect& clip, Color c) {
   Rect area = r.intersected(clip).intersected(target.rect());
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    for (int32_t x = area.left; x < area.right; ++x) target.set_pixel(x, y, c);
-  }
+  if (area.is_empty()) return;
+  const uint32_t pixel = target.storable(c);
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    std::fill_n(target.scanline(y) + area.left, area.width(), pixel);
+}
+
+// Fills r except the hole: the bands above and below it and the parts beside it.
+void fill_around(gfx::Bitmap& target, const Rect& r, const Rect& hole, const Rect& clip, Color c) {
+  Rect inside = hole.intersected(r);
+  if (inside.is_empty()) return fill(target, r, clip, c);
+  fill(target, {r.left, r.top, r.right, inside.top}, clip, c);
+  fill(target, {r.left, inside.top, inside.left, inside.bottom}, clip, c);
+  fill(target, {inside.right, inside.top, r.right, inside.bottom}, clip, c);
+  fill(target, {r.left, inside.bottom, r.right, r.bottom}, clip, c);
+}
+
+// The part of a window's client area (at `client` in the picture) that its surface covers: the
+// surface is the client area's size within the bounds every surface keeps (Paint.cpp).
+Rect surface_cover(const Rect& client) {
+  Size size{std::clamp(client.width(), 1, detail::kMaxSurfaceSide),
+            std::clamp(client.height(), 1, detail::kMaxSurfaceSide)};
+  return Rect::from_origin(client.top_left(), size).intersected(client);
+}
+
+// The part of the picture a window drawn at `at` covers whatever its contents: its whole
+// rectangle when it has a frame, else the part of its client area its surface covers.
+Rect drawn_cover(const detail::WindowData& w, Point at) {
+  Rect whole = Rect::from_origin(at, w.rect.size());
+  Rect client = detail::client_area_in_window(w).translated(at.x, at.y);
+  return client != whole ? whole : surface_cover(client);
 }
 
 void copy(gfx::Bitmap& target, const gfx::Bitmap& source, Point at, const Rect& clip) {
@@ -154,9 +182,12 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
   Rect in = detail::frame_insets(w);
   Rect client = detail::client_area_in_window(w).translated(at.x, at.y);
   bool active = w.parent == kNullHandle && active_window() == w.handle;
-  // The frame: border colour everywhere outside the client area, then the bars.
-  if (client != whole)
-    fill(target, whole, clip, system_color(active ? sc::ActiveBorder : sc::InactiveBorder));
+  // The frame: border colour everywhere outside the part of the client area that the surface
+  // covers (each pixel is written once), then the bars.
+  if (client != whole) {
+    fill_around(target, whole, surface_cover(client), clip,
+                system_color(active ? sc::ActiveBorder : sc::InactiveBorder));
+  }
   int32_t y = whole.top + in.left;
   if ((w.style & ws::kCaption) == ws::kCaption) {
     Rect caption{whole.left + in.left, y, whole.right - in.left, y + 19};
@@ -210,11 +241,21 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
 }  // namespace
 
 std::shared_ptr<gfx::Bitmap> compose_window(Handle window) {
+  return compose_window(window, nullptr);
+}
+
+std::shared_ptr<gfx::Bitmap> compose_window(Handle window, std::shared_ptr<gfx::Bitmap> reuse) {
   detail::WindowData* w = detail::find(window);
   if (!w) return nullptr;
   Size size{std::clamp(w->rect.width(), 1, detail::kMaxSurfaceSide),
             std::clamp(w->rect.height(), 1, detail::kMaxSurfaceSide)};
-  auto picture = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::AppWorkspace));
+  std::shared_ptr<gfx::Bitmap> picture = std::move(reuse);
+  if (!picture || picture.use_count() != 1 || picture->size() != size || picture->is_monochrome())
+    picture = gfx::Bitmap::create(size);
+  picture->set_has_alpha(false);
+  // The workspace colour shows only where the window leaves the picture uncovered.
+  fill_around(*picture, picture->rect(), drawn_cover(*w, Point{0, 0}), picture->rect(),
+              gfx::system_color(gfx::sys_color::AppWorkspace));
   draw(*w, picture, Point{0, 0}, picture->rect());
   return picture;
 }

@@ -1,0 +1,158 @@
+// The composed picture of a window, pixel for pixel: a few window layouts (a frame with a menu
+// bar, scroll bars and overlapping children, a frameless pop-up whose child runs past its edge,
+// a bordered child composed alone) give the pictures they always gave, and a picture composed
+// into one made before (the presenter's reuse) is the same as a new one.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/res/WindowStyles.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/WindowScroll.h"
+#include "platform/ui/tests/UiTest.h"
+
+namespace plat::ui::test {
+namespace {
+
+// FNV-1a over the size and the pixels: a picture's fingerprint.
+uint64_t fingerprint(const gfx::Bitmap& picture) {
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      h ^= (v >> (8 * i)) & 0xFFu;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(static_cast<uint32_t>(picture.width()));
+  mix(static_cast<uint32_t>(picture.height()));
+  for (int32_t y = 0; y < picture.height(); ++y) {
+    const uint32_t* row = picture.scanline(y);
+    for (int32_t x = 0; x < picture.width(); ++x) mix(row[x] & 0xFFFFFFu);
+  }
+  return h;
+}
+
+class SnapshotTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    // Each window paints a pattern of its own: stripes in a colour of its handle's order.
+    handler = [this](Handle h, uint32_t m, WParam, LParam) -> std::optional<LResult> {
+      if (m != msg::kPaint) return std::nullopt;
+      PaintStruct ps = begin_paint(h);
+      Rect r = client_rect(h);
+      const Color base = rgb(static_cast<uint8_t>(40 * (order_[h] % 6)), 90, 200);
+      ps.dc->fill_rect(r, gfx::Brush::solid(base));
+      for (int32_t y = r.top; y < r.bottom; y += 6)
+        ps.dc->fill_rect({r.left, y, r.right, y + 2}, gfx::Brush::solid(rgb(250, 250, 0)));
+      end_paint(h, ps);
+      return 0;
+    };
+    if (!find_class("Button", nullptr)) {
+      WindowClass c;
+      c.name = "Button";
+      c.background = rgb(10, 200, 10);
+      register_class(c);
+    }
+  }
+  // Windows without texts, so that the pictures do not hang on the faces installed.
+  Handle make(Handle parent, Rect r, uint32_t style, const char* class_name = kClassName) {
+    WindowSpec spec;
+    spec.class_name = class_name;
+    spec.style = style;
+    spec.rect = r;
+    spec.parent = parent;
+    Handle h = create_window(std::move(spec));
+    order_[h] = static_cast<int>(order_.size());
+    return h;
+  }
+  // A frame with a menu bar of two (untitled) menus, both scroll bars, a group box behind a
+  // child that overlaps another and runs past the client area's right edge.
+  Handle make_frame(Rect r) {
+    Handle top =
+        make(kNullHandle, r, ws::kOverlappedWindow | ws::kVScroll | ws::kHScroll | ws::kVisible);
+    auto bar = std::make_unique<menu::Menu>();
+    bar->append_popup(menu::kString, std::make_unique<menu::Menu>(), "");
+    bar->append_popup(menu::kString | menu::kGrayed, std::make_unique<menu::Menu>(), "");
+    set_menu(top, std::move(bar));
+    Handle a = make(top, {10, 10, 120, 90}, ws::kChild | ws::kVisible | ws::kBorder);
+    make(top, {60, 40, 400, 120}, ws::kChild | ws::kVisible);
+    make(top, {5, 5, 200, 150}, ws::kChild | ws::kVisible | res::style::kGroupBox, "Button");
+    make(a, {20, 20, 300, 50}, ws::kChild | ws::kVisible);
+    make(top, {0, 0, 30, 30}, ws::kChild);  // hidden: not in the picture
+    return top;
+  }
+
+ private:
+  // Each window's place in the order of making, whatever handles the process gave before.
+  std::map<Handle, int> order_;
+};
+
+TEST_F(SnapshotTest, LayoutsComposeToTheirKnownPictures) {
+  Handle frame = make_frame({100, 100, 420, 330});
+  Handle inactive = make_frame({50, 60, 290, 230});
+  Handle popup = make(kNullHandle, {0, 0, 160, 120}, ws::kPopup | ws::kVisible);
+  make(popup, {100, 70, 260, 200}, ws::kChild | ws::kVisible | ws::kBorder);
+  Handle bordered = make(popup, {5, 5, 80, 60}, ws::kChild | ws::kVisible | ws::kBorder);
+  set_active_window(frame);
+  pump_pending();
+  struct Case {
+    const char* name;
+    Handle window;
+    uint64_t fingerprint;
+  };
+  for (const Case& c : {Case{"active frame", frame, 0x3a81014b1e6a54daull},
+                        Case{"inactive frame", inactive, 0x8470dbb7405191a9ull},
+                        Case{"pop-up", popup, 0xd650eb37e0f136f9ull},
+                        Case{"bordered child", bordered, 0xed64158ba4cdc853ull}}) {
+    auto picture = compose_window(c.window);
+    ASSERT_TRUE(picture) << c.name;
+    EXPECT_EQ(fingerprint(*picture), c.fingerprint) << c.name;
+  }
+}
+
+TEST_F(SnapshotTest, APictureComposedAgainIntoAnOldOneIsTheSameAsANewOne) {
+  Handle frame = make_frame({0, 0, 300, 220});
+  Handle popup = make(kNullHandle, {0, 0, 300, 220}, ws::kPopup | ws::kVisible);
+  make(popup, {200, 150, 400, 300}, ws::kChild | ws::kVisible);
+  Handle empty = make(kNullHandle, {0, 0, 300, 0}, ws::kPopup | ws::kVisible);
+  set_active_window(frame);
+  pump_pending();
+  for (Handle h : {frame, popup, empty}) {
+    auto fresh = compose_window(h);
+    ASSERT_TRUE(fresh);
+    // An old picture of another content, as the presenter keeps from before.
+    auto old = gfx::Bitmap::create_filled(fresh->size(), rgb(1, 2, 3));
+    gfx::Bitmap* kept = old.get();
+    auto again = compose_window(h, std::move(old));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.get(), kept) << "the old picture is written again";
+    EXPECT_TRUE(again->same_pixels(*fresh)) << h;
+    // A picture someone else still holds, or of another size, is left as it is.
+    auto held = compose_window(h, again);
+    EXPECT_NE(held.get(), again.get());
+    EXPECT_TRUE(held->same_pixels(*fresh));
+    auto small = compose_window(h, gfx::Bitmap::create({3, 3}));
+    EXPECT_TRUE(small->same_pixels(*fresh));
+  }
+  // After a change, the reused picture shows the change and nothing of before.
+  auto before = compose_window(frame);
+  move_window(frame, {0, 0, 300, 220});
+  set_active_window(popup);
+  pump_pending();
+  auto fresh = compose_window(frame);
+  EXPECT_FALSE(fresh->same_pixels(*before));
+  EXPECT_TRUE(compose_window(frame, std::move(before))->same_pixels(*fresh));
+}
+
+}  // namespace
+}  // namespace plat::ui::test
