@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/com/InprocServer.h"
@@ -421,9 +422,20 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
     ~LevelScope() { current = before; }
   } scope{m_level, m_level};
   if (!probe) m_level = level.get();
+  // A folder named after a folderless node of this level (its node file lies beside the folder,
+  // not in it) holds that node's own files, such as the report a REPORT node keeps: it is no
+  // node of its own.
+  std::unordered_set<std::string> folderless_titles;
+  for (const auto& entry : entries) {
+    if (entry.attributes & plat::files::kAttrFolder) continue;
+    const std::string lowered = plat::ascii_lowered(entry.name);
+    if (lowered.size() < 4 || lowered.compare(lowered.size() - 4, 4, ".tnf") != 0) continue;
+    folderless_titles.insert(std::string(paths::NamePartOf(lowered)));
+  }
   for (const auto& entry : entries) {
     if (!(entry.attributes & plat::files::kAttrFolder)) continue;
     if (entry.name == "." || entry.name == "..") continue;
+    if (folderless_titles.count(plat::ascii_lowered(entry.name)) != 0) continue;
     if (probe) return 1;
     if (node->folder.empty()) {
       plat::prompt::message_box(ids::kBuildTreeFolderLost);

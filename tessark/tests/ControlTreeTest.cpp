@@ -178,6 +178,21 @@ TEST_F(ControlTree, FolderlessNodeNamingASiblingGoesUnderIt) {
   EXPECT_TRUE(ctrl().NodeOfItem(Child(walk2, "Notes"))->parentTag.empty());
 }
 
+// A REPORT node without a folder of its own keeps its report in a folder of its name beside its
+// node file: that folder is the node's store, not another node of the level.
+TEST_F(ControlTree, AFolderlessNodesOwnFolderIsNoNodeOfItsLevel) {
+  WriteHierarchy();
+  Write("db/Ann/Gait1/Summary/Summary.vrf", "report");
+  Write("db/Ann/Gait1/Summary/Summary.dat", "data");
+  Write("db/Ann/Gait1/Other/Other.vrf", "report");
+  Open();
+  const Item gait = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait);
+  // A folder no node file of the level names is still read as a node.
+  EXPECT_EQ(Texts(gait), (Strings{"Other", "Summary", "Walk1", "Walk2"}));
+  EXPECT_EQ(ctrl().NodeOfItem(Child(gait, "Summary"))->type->GetStereotype(), "REPORT");
+}
+
 TEST_F(ControlTree, APendingNodeThatJoinedTheLevelReceivesTheOnesAfterIt) {
   WriteHierarchy();
   // No trial 9: Rep5 joins the session's level, and Zed, listed after it, goes under it.
