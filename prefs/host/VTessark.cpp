@@ -111,10 +111,18 @@ std::string VTessark::FindInstalledLibrary() {
 }
 
 std::unique_ptr<VTessark> VTessark::Create(bool register_installed) {
-  if (!ClassIsRegistered()) {
+  // The control that comes with this program is the one it hosts: a registration left by another
+  // build or an earlier install elsewhere is replaced, as an installer would.
+  const std::string installed = register_installed ? FindInstalledLibrary() : std::string();
+  std::error_code error;
+  const bool other_registered =
+      !installed.empty() && ClassIsRegistered() &&
+      !std::filesystem::equivalent(plat::com::server_path(ids::kControlClass), installed, error);
+  if (!ClassIsRegistered() || other_registered) {
     if (!register_installed) return nullptr;
-    const std::string library = FindInstalledLibrary();
-    if (library.empty() || !RegisterLibrary(library)) return nullptr;
+    if (installed.empty() || !RegisterLibrary(installed)) {
+      if (!ClassIsRegistered()) return nullptr;
+    }
   }
   plat::com::ComPtr<plat::com::Dispatch> control;
   if (plat::com::create_instance(ids::kControlClass, plat::com::kIidDispatch, control.put()) !=
