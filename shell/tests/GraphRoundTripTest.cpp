@@ -59,6 +59,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/BothProgramsFixture.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 #include "viewer/VValdrinViewerApp.h"
@@ -193,55 +194,8 @@ int64_t PixelsOf(const plat::gfx::Bitmap& picture, uint32_t colour) {
   return count;
 }
 
-class GraphRoundTripTest : public plat::testkit::Fixture {
+class GraphRoundTripTest : public shell::test::BothProgramsFixture {
  protected:
-  void SetUp() override {
-    Fixture::SetUp();
-    time_ = std::make_unique<ui::VirtualTime>(clock());
-    saved_folder_ = fs::current_path();
-    const std::string program = home().path() + "/program";
-    fs::create_directories(program);
-    fs::create_directories(home().path() + "/reports");
-    fs::current_path(program);
-    VPreferences::SetProgramFolder(program);
-  }
-  void TearDown() override {
-    StopProgram();
-    for (const std::string& folder : std::vector<std::string>(GetOpenReportFolders()))
-      RemoveOpenReportFolder(folder);
-    VPreferences::DeleteInstance();
-    VPreferences::SetProgramFolder(std::string());
-    fs::current_path(saved_folder_);
-    time_.reset();
-    Fixture::TearDown();
-  }
-
-  void StartAuthoring() {
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
-    VPreferences::Instance().automatically_normalize = 0;
-  }
-  void StartViewer(const std::string& command_line) {
-    auto viewer = std::make_unique<VValdrinViewerApp>();
-    viewer->SetCommandLine(command_line);
-    app_ = std::move(viewer);
-    ASSERT_TRUE(app_->init_instance());
-    ui::pump_pending();
-  }
-  void StopProgram() {
-    if (!app_) return;
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    ui::pump_pending();
-  }
-  static void ShowUpwards(plat::Handle window) {
-    for (; window != plat::kNullHandle; window = ui::parent_of(window))
-      ui::show_window(window, ui::sw::kShow);
-  }
-  static VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
   static std::vector<VViewGraph*> GraphsOf(VValdrinViewerDoc* report) {
     std::vector<VViewGraph*> graphs;
     if (report == nullptr) return graphs;
@@ -316,10 +270,6 @@ class GraphRoundTripTest : public plat::testkit::Fixture {
     view.on_cmd_msg(id, plat::fw::kCodeCommand, nullptr);
     ui::pump_pending();
   }
-
-  std::unique_ptr<ui::VirtualTime> time_;
-  std::unique_ptr<VValdrinApp> app_;
-  fs::path saved_folder_;
 };
 
 void ExpectSameState(const PaneState& before, const PaneState& after, const std::string& program) {

@@ -1,0 +1,80 @@
+#pragma once
+// A test that runs the authoring program and the viewer one after the other in one process, on
+// reports under the test's home: each program starts and stops whole, with its preferences kept
+// in a program folder of its own and the report folders it opened let go.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testkit/Fixture.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/VirtualTime.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "viewer/VValdrinViewerApp.h"
+
+namespace shell::test {
+
+class BothProgramsFixture : public plat::testkit::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
+    saved_folder_ = std::filesystem::current_path();
+    const std::string program = home().path() + "/program";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(home().path() + "/reports");
+    std::filesystem::current_path(program);
+    VPreferences::SetProgramFolder(program);
+  }
+  void TearDown() override {
+    StopProgram();
+    for (const std::string& folder : std::vector<std::string>(GetOpenReportFolders()))
+      RemoveOpenReportFolder(folder);
+    VPreferences::DeleteInstance();
+    VPreferences::SetProgramFolder(std::string());
+    std::filesystem::current_path(saved_folder_);
+    time_.reset();
+    Fixture::TearDown();
+  }
+
+  void StartAuthoring() {
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    ASSERT_TRUE(app_->init_instance());
+    VPreferences::Instance().automatically_normalize = 0;
+  }
+  void StartViewer(const std::string& command_line) {
+    auto viewer = std::make_unique<VValdrinViewerApp>();
+    viewer->SetCommandLine(command_line);
+    app_ = std::move(viewer);
+    ASSERT_TRUE(app_->init_instance());
+    plat::ui::pump_pending();
+  }
+  void StopProgram() {
+    if (!app_) return;
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    plat::ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    plat::ui::pump_pending();
+  }
+  static void ShowUpwards(plat::Handle window) {
+    for (; window != plat::kNullHandle; window = plat::ui::parent_of(window))
+      plat::ui::show_window(window, plat::ui::sw::kShow);
+  }
+  static VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+
+  std::unique_ptr<plat::ui::VirtualTime> time_;
+  std::unique_ptr<VValdrinApp> app_;
+  std::filesystem::path saved_folder_;
+};
+
+}  // namespace shell::test
