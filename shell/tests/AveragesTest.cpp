@@ -81,19 +81,6 @@ int64_t PixelsOf(const plat::gfx::Bitmap& picture, uint32_t colour) {
 
 class AveragesTest : public shell::test::BothProgramsFixture {
  protected:
-  VValdrinViewerDoc* OpenReport(const std::string& folder) {
-    if (!fs::exists(folder)) {
-      VValdrinViewerDoc empty;
-      EXPECT_TRUE(empty.OnSaveDocument(folder));
-      RemoveOpenReportFolder(folder);
-    }
-    if (app_->open_document_file(folder) == nullptr) return nullptr;
-    ui::pump_pending();
-    VValdrinViewerDoc* report = ActiveReport();
-    if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
-    ShowUpwards(report->GetFrame()->handle());
-    return report;
-  }
   static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {
     VPanedWndFrame* frame = report->GetFrame();
     plat::fw::View* made = frame->CreateView(GraphViewClass());

@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "viewer/VValdrinViewerApp.h"
@@ -71,6 +72,21 @@ class BothProgramsFixture : public plat::testkit::Fixture {
       plat::ui::show_window(window, plat::ui::sw::kShow);
   }
   static VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+  // Opens the report folder (made empty first when it is not there) in the running program and
+  // shows its frame; the opened report, or null.
+  VValdrinViewerDoc* OpenReport(const std::string& folder) {
+    if (!std::filesystem::exists(folder)) {
+      VValdrinViewerDoc empty;
+      EXPECT_TRUE(empty.OnSaveDocument(folder));
+      RemoveOpenReportFolder(folder);
+    }
+    if (app_->open_document_file(folder) == nullptr) return nullptr;
+    plat::ui::pump_pending();
+    VValdrinViewerDoc* report = ActiveReport();
+    if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
+    ShowUpwards(report->GetFrame()->handle());
+    return report;
+  }
 
   std::unique_ptr<plat::ui::VirtualTime> time_;
   std::unique_ptr<VValdrinApp> app_;

@@ -204,19 +204,6 @@ class GraphRoundTripTest : public shell::test::BothProgramsFixture {
     }
     return graphs;
   }
-  VValdrinViewerDoc* OpenReport(const std::string& folder) {
-    if (!fs::exists(folder)) {
-      VValdrinViewerDoc empty;
-      EXPECT_TRUE(empty.OnSaveDocument(folder));
-      RemoveOpenReportFolder(folder);
-    }
-    if (app_->open_document_file(folder) == nullptr) return nullptr;
-    ui::pump_pending();
-    VValdrinViewerDoc* report = ActiveReport();
-    if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
-    ShowUpwards(report->GetFrame()->handle());
-    return report;
-  }
   // A new graph pane of the report, beside its other panes.
   static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {
     VPanedWndFrame* frame = report->GetFrame();
