@@ -1,5 +1,5 @@
 // The main frame's data-management dialog: made with the frame, shown at start, toggled by
-// "Data Manager" (F2), out of the way while a report has the focus.
+// "Data Manager" (F2).
 #include <cstdio>
 #include <memory>
 
@@ -101,8 +101,6 @@ void VMainFrame::OnToggleDataManager() {
 }
 
 void VMainFrame::OnDataManagerFrameFocus() {
-  if (data_manager_ && data_manager_->GetControl() != nullptr &&
-      GetActiveFrameResource().GetActiveDocument() != nullptr) {
-    data_manager_->Show(false);
-  }
+  // The frame taking the focus (a click on it) leaves the dialog as it is, with a report open or
+  // not: the person shows and hides it with F2.
 }

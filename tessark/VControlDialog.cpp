@@ -7,6 +7,9 @@
 
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/CustomDraw.h"
+#include "platform/ctl/ListView.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/prompt/DialogFieldNames.h"
 #include "platform/prompt/Requests.h"
 #include "platform/res/WindowStyles.h"
@@ -22,6 +25,8 @@ namespace st = plat::res::style;
 
 // "<id>.tabs": the tab stops of a list's entries, in dialog units, separated by ",".
 constexpr std::string_view kTabsSuffix = ".tabs";
+// "<id>.columns": the column titles of a list view, one a line.
+constexpr std::string_view kColumnsSuffix = ".columns";
 
 // The control id a field names, and what follows the digits.
 bool ParseFieldName(std::string_view name, int32_t& id, std::string_view& rest) {
@@ -54,6 +59,96 @@ bool IsPushButton(const plat::res::DialogControl& c) {
   const uint32_t kind = ButtonKind(c);
   return kind == ctl::bs::kPushButton || kind == ctl::bs::kDefPushButton ||
          kind == ctl::bs::kOwnerDraw;
+}
+
+bool IsGrid(const plat::res::DialogControl& c) { return IsClass(c, "SysListView32"); }
+bool IsTree(const plat::res::DialogControl& c) { return IsClass(c, "SysTreeView32"); }
+
+std::vector<std::string> Cells(std::string_view line) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    out.emplace_back(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
+    if (tab == std::string_view::npos) return out;
+    start = tab + 1;
+  }
+}
+
+void FillGridColumns(ctl::ListView& grid, const std::string& titles) {
+  while (grid.column_count() > 0)
+    plat::ui::send_message(grid.handle(), ctl::lvm::kDeleteColumn, 0, 0);
+  const std::vector<std::string> names = Lines(titles);
+  if (names.empty()) return;
+  const int32_t width =
+      plat::ui::client_rect(grid.handle()).width() / static_cast<int32_t>(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string text = names[i];
+    ctl::ListColumn column;
+    column.mask = ctl::lvcf::kText | ctl::lvcf::kWidth | ctl::lvcf::kSubItem;
+    column.width = width;
+    column.text = text.data();
+    column.sub_item = static_cast<int32_t>(i);
+    plat::ui::send_message(grid.handle(), ctl::lvm::kInsertColumn, i,
+                           reinterpret_cast<plat::ui::LParam>(&column));
+  }
+}
+
+void FillGridRows(ctl::ListView& grid, const std::string& rows) {
+  plat::ui::send_message(grid.handle(), ctl::lvm::kDeleteAllItems, 0, 0);
+  const std::vector<std::string> lines = Lines(rows);
+  for (size_t row = 0; row < lines.size(); ++row) {
+    std::vector<std::string> cells = Cells(lines[row]);
+    for (size_t column = 0; column < cells.size(); ++column) {
+      ctl::ListItemRecord record;
+      record.mask = ctl::lvif::kText;
+      record.item = static_cast<int32_t>(row);
+      record.sub_item = static_cast<int32_t>(column);
+      record.text = cells[column].data();
+      plat::ui::send_message(grid.handle(),
+                             column == 0 ? ctl::lvm::kInsertItem : ctl::lvm::kSetItem, 0,
+                             reinterpret_cast<plat::ui::LParam>(&record));
+    }
+  }
+}
+
+void FillTree(ctl::TreeView& tree, const std::string& items) {
+  tree.remove(ctl::tvi::kRoot);
+  ctl::TreeItemHandle parent = 0;
+  for (std::string line : Lines(items)) {
+    const bool child = !line.empty() && line.front() == '\t';
+    if (child && parent == 0) continue;
+    if (child) line.erase(0, 1);
+    ctl::TreeInsert insert;
+    insert.parent = child ? parent : ctl::tvi::kRoot;
+    insert.item.mask = ctl::tvif::kText;
+    insert.item.text = line.data();
+    const ctl::TreeItemHandle made = tree.insert(insert);
+    if (!child) parent = made;
+  }
+}
+
+// The item named by its parent's text, a TAB and its own text (or its text alone at the top).
+ctl::TreeItemHandle TreeItemOfPath(const ctl::TreeView& tree, std::string_view path) {
+  const size_t tab = path.find('\t');
+  const std::string_view top = path.substr(0, tab);
+  for (ctl::TreeItemHandle item = tree.next(ctl::tvi::kRoot, ctl::tvgn::kChild); item != 0;
+       item = tree.next(item, ctl::tvgn::kNext)) {
+    if (tree.text(item) != top) continue;
+    if (tab == std::string_view::npos) return item;
+    const std::string_view name = path.substr(tab + 1);
+    for (ctl::TreeItemHandle child = tree.next(item, ctl::tvgn::kChild); child != 0;
+         child = tree.next(child, ctl::tvgn::kNext))
+      if (tree.text(child) == name) return child;
+  }
+  return 0;
+}
+
+std::string TreePathOf(const ctl::TreeView& tree, ctl::TreeItemHandle item) {
+  if (item == 0) return {};
+  const ctl::TreeItemHandle parent = tree.next(item, ctl::tvgn::kParent);
+  if (parent == 0 || parent == ctl::tvi::kRoot) return tree.text(item);
+  return tree.text(parent) + '\t' + tree.text(item);
 }
 
 bool IsCheckOrRadio(const plat::res::DialogControl& c) {
@@ -135,7 +230,15 @@ void VControlDialog::Fill() {
     const plat::Handle window = item(id);
     if (c == nullptr || window == plat::kNullHandle) continue;
     const std::string value = m_fields.get(name).value_or("");
-    if (rest == plat::prompt::kFieldItemsSuffix) {
+    auto* grid = dynamic_cast<ctl::ListView*>(ctl::Control::from_handle(window));
+    auto* tree = dynamic_cast<ctl::TreeView*>(ctl::Control::from_handle(window));
+    if (rest == kColumnsSuffix && grid != nullptr) {
+      FillGridColumns(*grid, value);
+    } else if (rest == plat::prompt::kFieldItemsSuffix && grid != nullptr) {
+      FillGridRows(*grid, value);
+    } else if (rest == plat::prompt::kFieldItemsSuffix && tree != nullptr) {
+      FillTree(*tree, value);
+    } else if (rest == plat::prompt::kFieldItemsSuffix) {
       const bool list = IsClass(*c, "ListBox");
       plat::ui::send_message(window, list ? ctl::lb::kResetContent : ctl::cb::kResetContent, 0, 0);
       for (const std::string& line : Lines(value))
@@ -166,7 +269,26 @@ void VControlDialog::Fill() {
     const plat::Handle window = item(id);
     if (c == nullptr || window == plat::kNullHandle) continue;
     const std::string value = m_fields.get(name).value_or("");
-    if (IsCheckOrRadio(*c)) {
+    if (IsGrid(*c)) {
+      int32_t row = -1;
+      std::from_chars(value.data(), value.data() + value.size(), row);
+      if (auto* grid = dynamic_cast<ctl::ListView*>(ctl::Control::from_handle(window));
+          grid != nullptr && row >= 0 && row < grid->count()) {
+        ctl::ListItemRecord state;
+        state.state = ctl::lvis::kSelected | ctl::lvis::kFocused;
+        state.state_mask = state.state;
+        plat::ui::send_message(window, ctl::lvm::kSetItemState, static_cast<plat::ui::WParam>(row),
+                               reinterpret_cast<plat::ui::LParam>(&state));
+        grid->ensure_visible(row);
+      }
+    } else if (IsTree(*c)) {
+      if (auto* tree = dynamic_cast<ctl::TreeView*>(ctl::Control::from_handle(window))) {
+        if (const ctl::TreeItemHandle chosen = TreeItemOfPath(*tree, value); chosen != 0) {
+          tree->select(chosen, ctl::tvgn::kCaret);
+          tree->ensure_visible(chosen);
+        }
+      }
+    } else if (IsCheckOrRadio(*c)) {
       plat::ui::send_message(window, ctl::bm::kSetCheck,
                              value == "1" ? ctl::kChecked : ctl::kUnchecked, 0);
     } else if (IsClass(*c, "ListBox") || IsClass(*c, "ComboBox")) {
@@ -194,7 +316,14 @@ void VControlDialog::ReadBack() {
     const plat::res::DialogControl* c = ControlOfId(id);
     const plat::Handle window = item(id);
     if (c == nullptr || window == plat::kNullHandle || IsPushButton(*c)) continue;
-    if (IsCheckOrRadio(*c)) {
+    if (IsGrid(*c)) {
+      const intptr_t row = plat::ui::send_message(
+          window, ctl::lvm::kGetNextItem, static_cast<plat::ui::WParam>(-1), ctl::lvni::kSelected);
+      m_fields.set(name, row < 0 ? std::string() : std::to_string(row));
+    } else if (IsTree(*c)) {
+      auto* tree = dynamic_cast<ctl::TreeView*>(ctl::Control::from_handle(window));
+      m_fields.set(name, tree == nullptr ? std::string() : TreePathOf(*tree, tree->selected()));
+    } else if (IsCheckOrRadio(*c)) {
       m_fields.set(name, plat::ui::send_message(window, ctl::bm::kGetCheck, 0, 0) == ctl::kChecked
                              ? "1"
                              : "0");
@@ -236,6 +365,21 @@ bool VControlDialog::on_command(uint32_t id, uint16_t code, plat::Handle control
   return Dialog::on_command(id, code, control);
 }
 
+plat::ui::LResult VControlDialog::on_message(uint32_t message, plat::ui::WParam wparam,
+                                             plat::ui::LParam lparam) {
+  // A double click on a row of a list view ends the dialog with OK, as one in a list does.
+  if (message == plat::ui::msg::kNotify && lparam != 0) {
+    const auto* header = reinterpret_cast<const ctl::NotifyHeader*>(lparam);
+    const plat::res::DialogControl* c = ControlOfId(static_cast<int32_t>(header->id_from));
+    if (c != nullptr && IsGrid(*c) && header->code == ctl::nm::kDblClk) {
+      ReadBack();
+      end_dialog(plat::dlg::kIdOk);
+      return 0;
+    }
+  }
+  return Dialog::on_message(message, wparam, lparam);
+}
+
 void VControlDialog::on_cancel() { end_dialog(m_dismissed); }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,6 +402,10 @@ bool VProgress::Step() {
     plat::ui::set_window_text(item(kCounter), std::to_string(m_count));
   plat::ui::pump_pending();
   return !m_cancelled;
+}
+
+void VProgress::Close() {
+  if (handle() != plat::kNullHandle) end_dialog(plat::dlg::kIdCancel);
 }
 
 void VProgress::on_cancel() { m_cancelled = true; }

@@ -3,7 +3,12 @@
 // values travel as fields named by control id: "<id>" is an edit's or a static's text, a check
 // box's or radio button's "0"/"1", a list or combo box's chosen entry; "<id>.items" lists a list
 // or combo box's entries, one a line; "<id>.enabled" of "0" greys the control; "<id>.tabs" gives a
-// list's tab stops in dialog units, separated by "," (its entries' tabs then lead to them). Every
+// list's tab stops in dialog units, separated by "," (its entries' tabs then lead to them). A list
+// view's "<id>.columns" are its column titles, one a line, sharing its width; its "<id>.items" are
+// its rows, one a line with a TAB between two cells; its "<id>" is the chosen row's number ("" for
+// none). A tree's "<id>.items" are its top-level items, one a line, each followed by its children,
+// each of them a line that begins with a TAB; its "<id>" is the chosen item's text, after its
+// parent's text and a TAB for a child. Every
 // push button ends the dialog with its id, and so does a double click in a list (with OK); the
 // controls' values are read back into the fields unless the dialog was cancelled. Where a dialog's
 // button 2 is not a Cancel (the search's "Continue Search"), Escape and the close box end it with
@@ -49,6 +54,8 @@ class VControlDialog : public plat::dlg::Dialog {
  private:
   void Fill();
   void ReadBack();
+  plat::ui::LResult on_message(uint32_t message, plat::ui::WParam wparam,
+                               plat::ui::LParam lparam) override;
   const plat::res::DialogControl* ControlOfId(int32_t id) const;
 
   plat::prompt::FieldMap& m_fields;
@@ -69,6 +76,8 @@ class VProgress : public plat::dlg::Dialog {
   // One more node visited: the counter shows it and waiting messages are handled. False once
   // Cancel was pressed.
   bool Step();
+  // The walk is over: the window goes.
+  void Close();
   bool Cancelled() const { return m_cancelled; }
   int32_t Count() const { return m_count; }
 

@@ -1,5 +1,6 @@
 #include "tessark/VTessarkSearch.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -225,7 +226,10 @@ bool VTessarkSearch::SearchWalk(const SSearchCriteria& criteria, const Progress&
   bool failed = false;
   const auto visit = [&](SItemInfo* node) {
     if (progress && !progress(++visited)) return false;
-    if (Test(node, criteria, failed)) m_results.push_back(node->id);
+    if (Test(node, criteria, failed) &&
+        std::find(m_results.begin() + static_cast<std::ptrdiff_t>(m_ownFrom), m_results.end(),
+                  node->id) == m_results.end())
+      m_results.push_back(node->id);
     return !failed;
   };
   if (criteria.scope == 2) {
@@ -265,7 +269,9 @@ bool VTessarkSearch::SearchWalk(const SSearchCriteria& criteria, const Progress&
 
 bool VTessarkSearch::NewSearch(const SSearchCriteria& criteria, const Progress& progress) {
   const size_t before = m_results.size();
+  m_ownFrom = before;
   const bool ok = SearchWalk(criteria, progress);
+  m_ownFrom = 0;
   m_results.erase(m_results.begin(), m_results.begin() + static_cast<std::ptrdiff_t>(before));
   return ok;
 }
@@ -359,7 +365,7 @@ SSearchCriteria VTessarkSearch::CriteriaOf(const Settings& settings) {
 }
 
 std::string VTessarkSearch::FieldChoices() {
-  // The active node's sections, and the fields of each, one "section<TAB>field" a line.
+  // The active node's sections, each followed by its fields.
   const auto split = [](const std::string& list) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -373,8 +379,9 @@ std::string VTessarkSearch::FieldChoices() {
   };
   std::string choices;
   for (const std::string& section : split(m_control.EnumerateDiscreteData(0, {}, {}).ToText())) {
+    choices += section + '\n';
     for (const std::string& field : split(m_control.EnumerateDiscreteData(0, section, {}).ToText()))
-      choices += section + '\t' + field + '\n';
+      choices += '\t' + field + '\n';
   }
   return choices;
 }
@@ -448,24 +455,27 @@ void VTessarkSearch::RunSheet() {
   } else {
     SearchWalk(criteria, step);
   }
+  // The search is over: its window goes before the results are shown.
+  progress.Close();
 
   // One row a result: the names of the node and its ancestors, one column a node type.
   const std::vector<SItemInfo*> nodes = ResultNodes();
-  std::vector<std::string> lines;
+  std::string columns;
+  for (int32_t i = 1; i <= static_cast<int32_t>(db.GetNodeTypeCount()); ++i)
+    columns += db.GetNodeType(i)->GetType() + '\n';
   std::string rows;
   for (SItemInfo* node : nodes) {
     std::string line;
     for (const std::string& cell : RowOf(node)) line += cell + '\t';
-    lines.push_back(line);
+    if (!line.empty()) line.pop_back();
     rows += line + '\n';
   }
-  plat::prompt::FieldMap results{{"541.items", rows}, {"541", ""}};
+  plat::prompt::FieldMap results{{"541.columns", columns}, {"541.items", rows}, {"541", ""}};
   if (tessark::RunControlDialog(kResultsPage, results, Title()) != plat::prompt::kDialogOk) return;
   const std::string row = results.get("541").value_or("");
   int32_t index = -1;
-  for (size_t i = 0; i < lines.size() && index < 0; ++i)
-    if (!row.empty() && lines[i] == row) index = static_cast<int32_t>(i);
-  if (index < 0) return;
+  std::from_chars(row.data(), row.data() + row.size(), index);
+  if (index < 0 || static_cast<size_t>(index) >= nodes.size()) return;
   m_chosen = nodes[static_cast<size_t>(index)]->id;
   m_control.SetActiveNode(m_chosen);
 }

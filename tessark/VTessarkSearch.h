@@ -39,15 +39,15 @@ class VTessarkSearch {
   static constexpr uint32_t kSearchPage = 25;
   static constexpr uint32_t kResultsPage = 26;
   static constexpr int kNewSearch = 1;
-  static constexpr int kContinueSearch = 2;
+  static constexpr int kContinueSearch = 556;
 
   explicit VTessarkSearch(VTessarkCtrl& control) : m_control(control) {}
 
   // Progress of a walk: called at each visited node with the count so far; false cancels.
   using Progress = std::function<bool(int32_t visited)>;
 
-  // Tests nodes from the scope's start and appends the matches to the results. False when a
-  // bound could not be read (the user was told); the matches found before stay.
+  // Tests nodes from the scope's start and appends the matches not listed yet to the results.
+  // False when a bound could not be read (the user was told); the matches found before stay.
   bool SearchWalk(const SSearchCriteria& criteria, const Progress& progress = {});
   // "New Search": only the new matches remain.
   bool NewSearch(const SSearchCriteria& criteria, const Progress& progress = {});
@@ -79,11 +79,15 @@ class VTessarkSearch {
   static SSearchCriteria CriteriaOf(const Settings& settings);
 
  private:
-  // The fields of the active node's discrete data the search page offers.
+  // The fields of the active node's discrete data the search page offers: each section, then its
+  // fields, each on a line of its own after a TAB.
   std::string FieldChoices();
   bool Test(SItemInfo* node, const SSearchCriteria& criteria, bool& failed);
 
   VTessarkCtrl& m_control;
   std::vector<uint32_t> m_results;
+  // The results from this position on are the running search's own: a match among them is not
+  // listed twice.
+  size_t m_ownFrom = 0;
   uint32_t m_chosen = 0;
 };

@@ -37,6 +37,10 @@ constexpr uint32_t kDropList = kChildVisible | st::kTabStop | st::kVScroll | st:
 constexpr uint32_t kModal =
     st::kPopup | st::kCaption | st::kSysMenu | st::kDialogModalFrame | st::kDialogSetFont;
 constexpr int32_t kNoId = -1;
+// A tree with lines and buttons at every level, and the selection shown without the focus.
+constexpr uint32_t kTree = kChildVisible | st::kBorder | st::kTabStop | 0x0027u;
+// A list view of rows and columns with a header, one row chosen at a time.
+constexpr uint32_t kGrid = kChildVisible | st::kBorder | st::kTabStop | 0x0001u | 0x0004u | 0x0008u;
 
 // "About Tessark Control": the version and build beside their labels, and the maker's notice.
 constexpr plat::res::DialogControlEntry kAboutControls[] = {
@@ -106,14 +110,15 @@ constexpr plat::res::DialogControlEntry kSearchControls[] = {
      10},
     {"Edit", "", control_ids::kContainingText, kEdit, 130, 109, 146, 12},
     {"Static", "Available Fields in Selected Node", kNoId, kLabel, 7, 126, 200, 8},
-    {"ListBox", "", control_ids::kFieldList, kList, 7, 136, 269, 54},
+    {"SysTreeView32", "", control_ids::kFieldList, kTree, 7, 136, 269, 54},
     {"Button", "New Search", kOk, kDefault, 118, 196, 76, 14},
-    {"Button", "Continue Search", kCancel, kPush, 200, 196, 76, 14},
+    // Not the Cancel id: Escape and the close box end the page without a search.
+    {"Button", "Continue Search", control_ids::kContinueSearch, kPush, 200, 196, 76, 14},
 };
 
-// "Results": the nodes found, one row each.
+// "Results": the nodes found, one row each, a column per node type.
 constexpr plat::res::DialogControlEntry kResultsControls[] = {
-    {"ListBox", "", control_ids::kResultList, kList | st::kHScroll, 7, 7, 269, 176},
+    {"SysListView32", "", control_ids::kResultList, kGrid, 7, 7, 269, 176},
     {"Button", "OK", kOk, kDefault, 172, 190, 50, 14},
     {"Button", "Cancel", kCancel, kPush, 226, 190, 50, 14},
 };

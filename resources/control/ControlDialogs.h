@@ -66,6 +66,7 @@ inline constexpr int32_t kResultList = 541;
 inline constexpr int32_t kScopeResults = 542;
 inline constexpr int32_t kFieldNone = 547;
 inline constexpr int32_t kMatchCase = 555;
+inline constexpr int32_t kContinueSearch = 556;
 
 // The protocol dialogs.
 inline constexpr uint32_t kDialogSelectProtocol = 36;

@@ -239,6 +239,27 @@ TEST_F(DataManager, CancellingTheTemplateOfANodesNewReportLeavesTheDataManagerSh
   EXPECT_FALSE(fs::exists(database_ + "/Ann/Gait1/Walks"));
 }
 
+TEST_F(DataManager, AClickOnTheMainFrameWithAReportOpenLeavesTheDataManagerShown) {
+  VTessark& control = StartWithControl();
+  ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
+  VMainFrame& frame = *app_->GetMainFrame();
+  VTessarkDlg* dialog = frame.GetDataManager();
+  ASSERT_NE(dialog, nullptr);
+  const std::string session_file = database_ + "/Ann/Gait1/Gait1.Session 1.tnf";
+  const int32_t session = control.GetNodeIDFromPath(&session_file);
+  ASSERT_NE(session, 0);
+  prompts().expect_message_box(resources::ids::kAskBaseOnTemplate).answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(app_->OpenReportOfNode("REPORT", database_ + "/Ann/Gait1/Walks/Walks", session));
+  plat::ui::pump_pending();
+  ASSERT_NE(ActiveReport(), nullptr);
+  dialog->Show(true);
+  plat::ui::set_focus(frame.handle());
+  plat::ui::send_message(frame.handle(), plat::ui::msg::kSetFocus, 0, 0);
+  plat::ui::pump_pending();
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_EQ(frame.query_state(VMainFrame::kCmdToggleDataManager).check(), 1);
+}
+
 }  // namespace
 }  // namespace shell::test
 

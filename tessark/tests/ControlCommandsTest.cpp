@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/ctl/ListView.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/store/IniFile.h"
@@ -192,6 +194,30 @@ TEST(WildcardMatch, PiecesAndAsterisks) {
         << c.text << " ~ " << c.pattern;
 }
 
+// Clicks the child item of a top-level item in a dialog's tree, as a person picks it.
+bool ClickTreeItem(plat::dlg::DialogDriver& page, int32_t id, const std::string& parent,
+                   const std::string& child) {
+  const plat::Handle h = page.control(id);
+  auto* tree = dynamic_cast<ctl::TreeView*>(ctl::Control::from_handle(h));
+  if (tree == nullptr) return false;
+  for (ctl::TreeItemHandle top = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild); top != 0;
+       top = tree->next(top, ctl::tvgn::kNext)) {
+    if (tree->text(top) != parent) continue;
+    for (ctl::TreeItemHandle item = tree->next(top, ctl::tvgn::kChild); item != 0;
+         item = tree->next(item, ctl::tvgn::kNext)) {
+      if (tree->text(item) != child) continue;
+      tree->ensure_visible(item);
+      const plat::Rect r = tree->item_rect(item, true);
+      plat::ui::inject_click(plat::ui::MouseButton::Left,
+                             plat::ui::client_to_screen(
+                                 h, plat::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+      page.pump();
+      return tree->selected() == item;
+    }
+  }
+  return false;
+}
+
 class ControlSearch : public ControlCommands {
  protected:
   void SetUp() override {
@@ -345,7 +371,7 @@ TEST_F(ControlSearch, TheSearchPageOffersTheActiveNodesFieldsForAValueSearch) {
   prompts()
       .expect_dialog(VTessarkSearch::kSearchPage)
       .drive([](plat::dlg::DialogDriver& page) {
-        EXPECT_TRUE(page.select_text(532, "Measures\tSTEPS"));
+        EXPECT_TRUE(ClickTreeItem(page, 532, "Measures", "STEPS"));
         EXPECT_TRUE(page.set_check(536, true));
         EXPECT_TRUE(page.set_check(538, true));
         EXPECT_TRUE(page.set_text(533, "0"));
@@ -393,6 +419,94 @@ TEST_F(ControlSearch, TheSearchSheetMakesThePickedResultActive) {
   EXPECT_EQ(kept.criteria.name, "S*");
   EXPECT_EQ(kept.typePosition, 3);
   EXPECT_EQ(kept.criteria.scope, 0);
+}
+
+TEST_F(ControlSearch, EscapeAndTheCloseBoxEndTheSearchPageWithoutASearch) {
+  Open();
+  using Leave = void (*)(plat::dlg::DialogDriver&);
+  const Leave kWays[] = {
+      [](plat::dlg::DialogDriver& page) { page.press_key(plat::ui::vk::kEscape); },
+      [](plat::dlg::DialogDriver& page) {
+        plat::ui::send_message(page.dialog_window(), plat::ui::msg::kClose, 0, 0);
+      },
+  };
+  for (const Leave leave : kWays) {
+    prompts()
+        .expect_dialog(VTessarkSearch::kSearchPage)
+        .drive([leave](plat::dlg::DialogDriver& page) {
+          EXPECT_TRUE(page.set_text(515, "*"));
+          EXPECT_TRUE(page.set_check(536, true));
+          leave(page);
+          EXPECT_FALSE(page.is_open());
+        })
+        .answer(plat::prompt::kDialogCancel);
+    std::vector<plat::com::Variant> none;
+    ctrl().invoke(VTessarkCtrl::kDispSearch, plat::com::dispatch_flags::kMethod, none, nullptr);
+    EXPECT_TRUE(ctrl().Search().Results().empty()) << "no search ran";
+  }
+}
+
+// The Results page as the person sees it: its grid's column titles and rows of cells.
+struct Grid {
+  Strings columns;
+  std::vector<Strings> rows;
+};
+
+Grid GridOf(plat::dlg::DialogDriver& results, int32_t id) {
+  Grid grid;
+  auto* view = dynamic_cast<ctl::ListView*>(ctl::Control::from_handle(results.control(id)));
+  if (view == nullptr) return grid;
+  for (int32_t c = 0; c < view->column_count(); ++c) {
+    char text[64] = {};
+    ctl::ListColumn column;
+    column.mask = ctl::lvcf::kText;
+    column.text = text;
+    column.text_max = sizeof text;
+    plat::ui::send_message(view->handle(), ctl::lvm::kGetColumn, static_cast<plat::ui::WParam>(c),
+                           reinterpret_cast<plat::ui::LParam>(&column));
+    grid.columns.emplace_back(text);
+  }
+  for (int32_t r = 0; r < view->count(); ++r) {
+    Strings row;
+    for (int32_t c = 0; c < view->column_count(); ++c) row.push_back(view->text(r, c));
+    grid.rows.push_back(row);
+  }
+  return grid;
+}
+
+TEST_F(ControlSearch, ASearchRunTwiceListsEachMatchOnceInAGridWithoutItsWindow) {
+  Open();
+  for (const int button : {VTessarkSearch::kNewSearch, VTessarkSearch::kContinueSearch}) {
+    SCOPED_TRACE(button);
+    ctrl().Search().ClearResults(true);
+    for (int run = 0; run < 2; ++run) {
+      prompts()
+          .expect_dialog(VTessarkSearch::kSearchPage)
+          .set_field("515", "S*")
+          .set_field("536", "1")
+          .set_field("531", "Trial")
+          .answer(button);
+      prompts()
+          .expect_dialog(VTessarkSearch::kResultsPage)
+          .with_caption("Total matches: 2")
+          .drive([](plat::dlg::DialogDriver& results) {
+            // The search's progress window is gone once its results show.
+            for (const plat::Handle w : plat::ui::top_level_windows())
+              EXPECT_NE(plat::ui::window_text(w), "Searching Tessark Hierarchy");
+            const Grid grid = GridOf(results, 541);
+            EXPECT_EQ(grid.columns, (Strings{"Patient", "Session", "Trial", "Report"}));
+            ASSERT_EQ(grid.rows.size(), 2u);
+            EXPECT_EQ(grid.rows[0], (Strings{"Bob", "Gait2", "Short", ""}));
+            EXPECT_EQ(grid.rows[1], (Strings{"Bob", "Gait2", "Slow", ""}));
+            for (const Strings& row : grid.rows)
+              for (const std::string& cell : row) EXPECT_EQ(cell.find('\t'), std::string::npos);
+          })
+          .answer(plat::prompt::kDialogCancel);
+      std::vector<plat::com::Variant> none;
+      ctrl().invoke(VTessarkCtrl::kDispSearch, plat::com::dispatch_flags::kMethod, none, nullptr);
+    }
+    EXPECT_EQ(ctrl().Search().Results().size(), 2u);
+  }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(ControlDialogTemplates, EveryDialogTheCodeRunsHasItsTemplateWithTheControls
       {VDlgArchive::kDialogId, {528, 526, 508, 529, 530, 1, 2}},
       {CSaveArchiveDlg::kTemplateId, {583, 582, 1, 2}},
       {VTessarkSearch::kSearchPage,
-       {515, 531, 555, 536, 537, 542, 547, 538, 539, 533, 534, 535, 532, 1, 2}},
+       {515, 531, 555, 536, 537, 542, 547, 538, 539, 533, 534, 535, 532, 1, 556}},
       {VTessarkSearch::kResultsPage, {541, 1, 2}},
       {tessark::VProgress::kDialogId, {524, 2}},
       {VDlgSelectProtocol::kDialogId, {561, 1, 2}},
