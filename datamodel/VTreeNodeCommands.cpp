@@ -123,6 +123,11 @@ void VTreeNode::BuildContextMenu(plat::menu::Menu& menu) {
       AppendCommand(menu, kCommandExportScript);
       AppendSeparator(menu);
       AppendCommand(menu, kCommandImportScript);
+    } else if (type == et::kSubjectData) {
+      // A subject's calculated data starts here: the first value made through the "Add" pop-up
+      // makes the subject's Calculated folder.
+      AppendSeparator(menu);
+      AppendResourcePopup(menu, kMenuScript);
     }
     if (IsInOrUnder(*this, et::kMuscleSet)) AppendResourcePopup(menu, kMenuMuscles);
     // A Segment folder puts its own items in (VTreeNodeSegment); a plain folder of the type gets

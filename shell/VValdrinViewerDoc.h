@@ -214,9 +214,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // Checked while a rule is set.
   static constexpr uint32_t kCmdAutomaticTessarkName = 33338;
   void OnAutomaticTessarkName();
-  // Appends the variable-range and normalisation files (without protection) and the viewer's
-  // program files to the report file list. False when the viewer was not found and the person
-  // declined to look for it.
+  // Appends the variable-range and normalisation files (without protection, and only those the
+  // program has) and the viewer's program files to the report file list. False when the viewer was
+  // not found and the person declined to look for it.
   bool AddViewerFiles();
   // "&Uncompressed...": the report and the viewer copied into an export folder.
   void OnExportUncompressed();

@@ -135,9 +135,13 @@ bool VValdrinViewerDoc::AddViewerFiles() {
   const VPreferences& preferences = VPreferences::Instance();
   const bool protect = preferences.protect_exported_report != 0;
   if (!protect) {
+    // The site's variable ranges and normalisation schemes are optional: a program that has none
+    // keeps no ranges and normalises over the gait cycle, and the viewer does the same. Like the
+    // branding files they go with the report when the program has them. Every other listed file
+    // is required, and one that cannot be exported is said.
     for (const std::string& file :
          {preferences.GetVariableRangesPath(), preferences.GetNormalisationPath()}) {
-      if (!file.empty()) report_files_.push_back(file);
+      if (!file.empty() && plat::files::file_exists(file)) report_files_.push_back(file);
     }
   }
   // The viewer and the error reporter are looked for in the program folder, then beside the

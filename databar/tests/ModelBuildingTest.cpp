@@ -238,6 +238,73 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   EXPECT_EQ(read_muscle->GetWrapObjects(), std::vector<VDataWrapObject*>{read_wrap});
 }
 
+// A subject's own menu offers the expression editors, so that a subject without calculated data
+// gets its first value: each command opens its editor, Cancel leaves the tree as it was, and a
+// constant made through it goes into a new Calculated folder of the subject.
+TEST_F(ModelBuildingTest,
+       ASubjectOffersTheExpressionEditorsAndItsFirstValueMakesItsCalculatedFolder) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Calc");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* subject = AddFolder(trial, "Jane", et::kSubjectData);
+  VRef<VTreeNode> markers = trial->RemoveChild(trial->FindNodeOfType(et::kTrajectories));
+  ASSERT_TRUE(markers);
+  subject->AddChild(markers.get(), true);
+  Bar()->UpdateSource(report, nullptr, true);
+  ASSERT_EQ(subject->FindNodeOfType(et::kCalculated), nullptr);
+
+  struct Case {
+    uint32_t command;
+    uint32_t dialog;
+    const char* caption;  // nullptr: not looked at
+  };
+  const Case cases[] = {
+      {ids::kCommandAddVirtualMarker, ids::kDialogAddVirtualMarker, nullptr},
+      {ids::kCommandAddSegment, ids::kDialogAddSegment, nullptr},
+      {ids::kCommandAddChord, ids::kDialogAddFunction, nullptr},
+      {ids::kCommandAddNorm, ids::kDialogAddFunction, nullptr},
+      {ids::kCommandAddPerp, ids::kDialogAddFunction, nullptr},
+      {ids::kCommandAddConstant, ids::kDialogAddVirtualMarker, "Add calculated constant"},
+      {ids::kCommandAddScalar, ids::kDialogAddVirtualMarker, "Add time-dependent scalar"},
+  };
+  for (const Case& c : cases) {
+    Choose(subject, c.command);
+    VDlgNonModal* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr) << c.command;
+    EXPECT_EQ(editor->template_id(), c.dialog) << c.command;
+    if (c.caption != nullptr) {
+      EXPECT_EQ(plat::ui::window_text(editor->handle()), c.caption);
+    }
+    plat::dlg::DialogDriver(*editor).click(2);
+    EXPECT_EQ(VDlgNonModal::OpenCount(), 0u) << c.command;
+  }
+  EXPECT_EQ(subject->FindNodeOfType(et::kCalculated), nullptr) << "Cancel placed nothing";
+
+  Choose(subject, ids::kCommandAddConstant);
+  VDlgNonModal* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  {
+    plat::dlg::DialogDriver dialog(*editor);
+    ASSERT_TRUE(dialog.set_text(1077, "Leg Length"));
+    ASSERT_TRUE(dialog.set_text(1325, "10"));
+    ASSERT_TRUE(dialog.click(1));
+  }
+  auto* constant =
+      dynamic_cast<VDataExpressionValue*>(subject->FindData("Leg Length", false, true));
+  ASSERT_NE(constant, nullptr);
+  EXPECT_TRUE(constant->IsParsed());
+  VTreeNode* analysis = constant->GetParent();
+  ASSERT_NE(analysis, nullptr);
+  EXPECT_EQ(analysis->GetElementType(), et::kAnalysis);
+  VTreeNode* calculated = analysis->GetParent();
+  ASSERT_NE(calculated, nullptr);
+  EXPECT_EQ(calculated->GetElementType(), et::kCalculated);
+  EXPECT_EQ(calculated->GetParent(), subject);
+  EXPECT_EQ(calculated->GetDisplayName(), "Calculated");
+}
+
 // Editors left open go with their report: closing it closes them as Cancel does, so that no
 // editor outlives the data it edits, and the new element they were making is not placed.
 TEST_F(ModelBuildingTest, EditorsLeftOpenCloseWithTheirReport) {

@@ -149,6 +149,44 @@ TEST_F(ReportExportTest, UncompressedExportCopiesTheReportAndTheViewerAndTheView
   EXPECT_EQ(open_in_viewer(target + "/Walk.vrf", program_folder()), "Walk 1");
 }
 
+// A new installation has no variable ranges or normalisation schemes of its own: the site's
+// files are optional, and an export without them is whole. The export holds every listed file
+// there is, the site's files where the program has them.
+TEST_F(ReportExportTest, TheSiteFilesAreOptionalAndGoWithTheReportOnlyWhereThereAreAny) {
+  struct Case {
+    const char* report;
+    std::vector<std::string> site_files;
+  };
+  const Case cases[] = {
+      {"Fresh", {}},
+      {"Ranges", {"VariableRanges.txt"}},
+      {"Schemes", {"NormalisationInfo.txt"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove(program_folder() + "/VariableRanges.txt");
+    fs::remove(program_folder() + "/NormalisationInfo.txt");
+    for (const std::string& name : c.site_files) write_file(program_folder() + "/" + name, "");
+    VValdrinViewerDoc& report = new_report(home().path() + "/reports/" + c.report);
+    expect_export_folder();
+    // Nothing but the success is said.
+    prompts()
+        .expect_message_box(ids::kExportSucceeded)
+        .with_text(std::string("Report ") + c.report + " exported successfully to")
+        .answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
+
+    const std::string target = exports_ + "/" + c.report;
+    std::set<std::string> expected{std::string(c.report) + ".vrf", std::string(c.report) + ".dat",
+                                   "valdrinviewer", "libviewerparts.so"};
+    expected.insert(c.site_files.begin(), c.site_files.end());
+    EXPECT_EQ(names_in(target), expected) << c.report;
+    for (const std::string& entry : report.GetReportFileList()) {
+      const std::string name = fs::path(entry).filename();
+      EXPECT_EQ(expected.count(name), 1u) << c.report << " lists " << entry;
+    }
+  }
+}
+
 TEST_F(ReportExportTest, ProtectedExportIsOnePackedFileWithoutTextsAndTheViewerOpensIt) {
   VValdrinViewerDoc& report = new_report(home().path() + "/reports/Run");
   // A text kept in its own file would be lost: the export refuses before it saves anything.
@@ -184,6 +222,7 @@ TEST_F(ReportExportTest, ProtectedExportIsOnePackedFileWithoutTextsAndTheViewerO
 }
 
 TEST_F(ReportExportTest, AFileThatCannotBeCopiedIsSaidAndTheExportIsNotCalledASuccess) {
+  // A required file that cannot be exported is still a failure, whichever files are optional.
   new_report(home().path() + "/reports/Walk");
   // A folder of the person's stands where the viewer would go: it is not written over.
   write_file(exports_ + "/Walk/valdrinviewer/kept.txt", "the person's own");
