@@ -11,6 +11,8 @@
 #include "datamodel/VVectorGaussian.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VXMLPlatform.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/testkit/DesktopLook.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/VDataParameter.h"
@@ -288,6 +290,18 @@ TEST_F(ScalerTest, ATrialWithoutPosesGivesNothingToScaleTo) {
   EXPECT_FALSE(scaler.Scale());
   EXPECT_NE(scaler.GetErrorText().find("nothing to scale it to"), std::string::npos);
   EXPECT_DOUBLE_EQ(SegmentOf(*thigh_)->GetSizeRef().GetMean(), 0.5) << "the model as it was";
+
+  // On the desktop the error box shows why, in its read-only text.
+  std::string shown;
+  {
+    plat::testkit::DesktopLook desktop([&](plat::dlg::DialogDriver& d) {
+      shown = d.text(static_cast<int32_t>(ids::kParseLogText));
+    });
+    VKinematicModelScaler again(skeleton_.get());
+    EXPECT_FALSE(again.Scale());
+    EXPECT_EQ(desktop.looked(), 1);
+  }
+  EXPECT_NE(shown.find("nothing to scale it to"), std::string::npos) << shown;
 }
 
 // Loading a model file over a trial with poses asks whether to scale the model to it.
