@@ -1,5 +1,6 @@
 #include "platform/dlg/TemplateDialog.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/dlg/DialogDriver.h"
@@ -19,6 +20,7 @@ TemplateDialog::TemplateDialog(const res::DialogTemplate& dialog_template,
 bool TemplateDialog::on_init_dialog() {
   const bool focus_first = Dialog::on_init_dialog();
   fill_problems_.clear();
+  unshown_.clear();
   if (!fields_) return focus_first;
   DialogDriver driver(*this);
   // A list's lines and a control's state first, then the values shown in them.
@@ -29,6 +31,7 @@ bool TemplateDialog::on_init_dialog() {
       if (!value) continue;
       if (std::optional<std::string> problem = driver.fill(name, *value)) {
         fill_problems_.push_back("field \"" + name + "\": " + *problem);
+        unshown_.push_back(name);
       }
     }
   }
@@ -39,7 +42,11 @@ void TemplateDialog::on_ok() {
   if (fields_) {
     const DialogDriver driver(*this);
     for (const std::string& name : fields_->names()) {
-      if (describes_control(name)) continue;
+      // A value the dialog could not show is not one the person changed: it stays the code's.
+      if (describes_control(name) ||
+          std::find(unshown_.begin(), unshown_.end(), name) != unshown_.end()) {
+        continue;
+      }
       if (std::optional<std::string> value = driver.get(name)) fields_->set(name, *value);
     }
   }

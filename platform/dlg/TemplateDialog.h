@@ -2,8 +2,8 @@
 // A dialog known only by its template, shown with the fields the code that asks hands in
 // (DialogFields by control id, see DialogDriver::fill): they fill its controls when it opens,
 // as a program fills them (a read-only or disabled edit shows its text, a list its lines), and
-// take the controls' values back when it ends with OK. A field that could not be filled is
-// kept as a problem for the provider to tell.
+// take the controls' values back when it ends with OK (all but those it could not show). A field
+// that could not be filled is kept as a problem for the provider to tell.
 //
 // A dialog belongs to the thread that creates it.
 
@@ -31,6 +31,7 @@ class TemplateDialog : public Dialog {
  private:
   prompt::DialogFields* fields_;
   std::vector<std::string> fill_problems_;
+  std::vector<std::string> unshown_;  // the names of the fields that could not be filled
 };
 
 }  // namespace plat::dlg

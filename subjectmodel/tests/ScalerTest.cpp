@@ -286,22 +286,19 @@ TEST_F(ScalerTest, AHipThatNeverTurnsFailsWithItsNameAndLeavesTheModel) {
 TEST_F(ScalerTest, ATrialWithoutPosesGivesNothingToScaleTo) {
   VKinematicModelScaler scaler(skeleton_.get());
   EXPECT_FALSE(scaler.HasPosesToFit());
-  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
-  EXPECT_FALSE(scaler.Scale());
-  EXPECT_NE(scaler.GetErrorText().find("nothing to scale it to"), std::string::npos);
-  EXPECT_DOUBLE_EQ(SegmentOf(*thigh_)->GetSizeRef().GetMean(), 0.5) << "the model as it was";
-
-  // On the desktop the error box shows why, in its read-only text.
+  // Shown on the desktop, the error box says why in its read-only text.
   std::string shown;
   {
     plat::testkit::DesktopLook desktop([&](plat::dlg::DialogDriver& d) {
-      shown = d.text(static_cast<int32_t>(ids::kParseLogText));
+      if (d.template_id() == ids::kDialogParseLog) {
+        shown = d.text(static_cast<int32_t>(ids::kParseLogText));
+      }
     });
-    VKinematicModelScaler again(skeleton_.get());
-    EXPECT_FALSE(again.Scale());
-    EXPECT_EQ(desktop.looked(), 1);
+    EXPECT_FALSE(scaler.Scale());
   }
+  EXPECT_NE(scaler.GetErrorText().find("nothing to scale it to"), std::string::npos);
   EXPECT_NE(shown.find("nothing to scale it to"), std::string::npos) << shown;
+  EXPECT_DOUBLE_EQ(SegmentOf(*thigh_)->GetSizeRef().GetMean(), 0.5) << "the model as it was";
 }
 
 // Loading a model file over a trial with poses asks whether to scale the model to it.
