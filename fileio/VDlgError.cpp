@@ -1,5 +1,6 @@
 #include "fileio/VDlgError.h"
 
+#include "platform/prompt/DialogFieldNames.h"
 #include "platform/prompt/Prompt.h"
 #include "resources/strings/MeshStrings.h"
 
@@ -16,7 +17,9 @@ int VDlgError::DoModal() {
   if (log_) log_->FillErrorDialog(*this);
   std::string list;
   for (const std::string& line : lines_) list += line + "\n";
-  plat::prompt::FieldMap fields{{std::to_string(resources::ids::kErrorReportTitle), title_},
-                                {std::to_string(resources::ids::kErrorReportList), list}};
+  // The list box is filled with its lines; a plain value of it would only select one.
+  plat::prompt::FieldMap fields{
+      {std::to_string(resources::ids::kErrorReportTitle), title_},
+      {plat::prompt::items_field(resources::ids::kErrorReportList), list}};
   return plat::prompt::run_dialog(resources::ids::kDialogErrorReport, &fields);
 }

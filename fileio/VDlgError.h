@@ -3,7 +3,7 @@
 // over a list of entries (list box 1038), closed with OK. The mesh import shows the log of an
 // OBJ file that failed to read this way. The log fills the dialog when it opens.
 //
-// Fields of the dialog request: "1037" the title, "1038" the list's lines, one per line.
+// Fields of the dialog request: "1037" the title, "1038.items" the list's lines, one per line.
 //
 // User-interface thread only.
 

@@ -1,5 +1,6 @@
 #include "platform/dlg/DialogDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/base/Utf8.h"
@@ -9,8 +10,10 @@
 #include "platform/ctl/Edit.h"
 #include "platform/ctl/ListBox.h"
 #include "platform/ctl/ListView.h"
+#include "platform/ctl/Static.h"
 #include "platform/ctl/TabControl.h"
 #include "platform/dlg/Dialog.h"
+#include "platform/prompt/DialogFieldNames.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -38,6 +41,26 @@ std::optional<int32_t> parse_id(std::string_view name) {
     v = v * 10 + (c - '0');
   }
   return v > INT32_MAX ? std::nullopt : std::optional<int32_t>(static_cast<int32_t>(v));
+}
+
+bool is_check_kind(const ctl::Button& b) {
+  const uint32_t t = b.type();
+  return t != ctl::bs::kPushButton && t != ctl::bs::kDefPushButton && t != ctl::bs::kGroupBox &&
+         t != ctl::bs::kOwnerDraw;
+}
+
+// What a control is, for a person reading why a field was refused.
+std::string kind_of(ctl::Control* c) {
+  if (dynamic_cast<ctl::Edit*>(c)) return "an edit";
+  if (dynamic_cast<ctl::ComboBox*>(c)) return "a combo box";
+  if (dynamic_cast<ctl::ListBox*>(c)) return "a list box";
+  if (dynamic_cast<ctl::ListView*>(c)) return "a list view";
+  if (dynamic_cast<ctl::TabControl*>(c)) return "a tab control";
+  if (dynamic_cast<ctl::Static*>(c)) return "a label";
+  if (auto* b = dynamic_cast<ctl::Button*>(c)) {
+    return b->type() == ctl::bs::kGroupBox ? "a group box" : "a push button";
+  }
+  return "no field";
 }
 
 }  // namespace
@@ -274,11 +297,7 @@ std::vector<std::string> DialogDriver::names() const {
     if (id <= 0 || id == 0xFFFF) continue;
     bool field = dynamic_cast<ctl::Edit*>(c) || dynamic_cast<ctl::ComboBox*>(c) ||
                  dynamic_cast<ctl::ListBox*>(c);
-    if (auto* b = dynamic_cast<ctl::Button*>(c)) {
-      uint32_t t = b->type();
-      field = t != ctl::bs::kPushButton && t != ctl::bs::kDefPushButton &&
-              t != ctl::bs::kGroupBox && t != ctl::bs::kOwnerDraw;
-    }
+    if (auto* b = dynamic_cast<ctl::Button*>(c)) field = is_check_kind(*b);
     if (field) out.push_back(std::to_string(id));
   }
   return out;
@@ -297,15 +316,105 @@ std::optional<std::string> DialogDriver::get(std::string_view name) const {
 }
 
 bool DialogDriver::set(std::string_view name, std::string_view value) {
-  std::optional<int32_t> id = parse_id(name);
-  if (!id || !control(*id)) return false;
-  ctl::Control* c = ctl::Control::from_handle(control(*id));
-  if (dynamic_cast<ctl::Button*>(c)) {
-    if (value != "0" && value != "1") return false;
-    return set_check(*id, value == "1");
+  return !enter(name, value).has_value();
+}
+
+std::optional<std::string> DialogDriver::enter(std::string_view name, std::string_view value) {
+  const size_t dot = name.find('.');
+  std::optional<int32_t> id = parse_id(name.substr(0, dot));
+  if (id && dot != std::string_view::npos) {
+    return "it describes control " + std::to_string(*id) + "; a person cannot type it";
   }
-  if (dynamic_cast<ctl::ListBox*>(c)) return select_text(*id, value);
-  return set_text(*id, value);
+  if (!id) return "it names no control (fields are control ids)";
+  Handle h = control(*id);
+  const std::string which = "control " + std::to_string(*id);
+  if (!h) return "the dialog has no " + which;
+  if (!ui::is_window_visible(h)) return which + " is hidden";
+  if (!ui::is_window_enabled(h)) return which + " is disabled";
+  ctl::Control* c = ctl::Control::from_handle(h);
+  const std::string shown(value);
+  if (auto* b = dynamic_cast<ctl::Button*>(c)) {
+    if (!is_check_kind(*b)) return which + " is " + kind_of(c) + ": it is pressed, not set";
+    if (value != "0" && value != "1") return which + " is checked (\"1\") or not (\"0\")";
+    if (!set_check(*id, value == "1")) return which + " does not take that check";
+    return std::nullopt;
+  }
+  auto* combo = dynamic_cast<ctl::ComboBox*>(c);
+  if (dynamic_cast<ctl::ListBox*>(c) || (combo && !combo->edit())) {
+    if (!select_text(*id, value)) return which + " lists no item \"" + shown + "\"";
+    return std::nullopt;
+  }
+  auto* edit = dynamic_cast<ctl::Edit*>(c);
+  if (!edit && !combo) return which + " is " + kind_of(c) + ": a person types into no such control";
+  if (edit && edit->read_only()) return which + " is read-only";
+  if (!set_text(*id, value)) return which + " did not take \"" + shown + "\"";
+  return std::nullopt;
+}
+
+std::optional<std::string> DialogDriver::fill(std::string_view name, std::string_view value) {
+  const size_t dot = name.find('.');
+  const std::string_view suffix = dot == std::string_view::npos ? "" : name.substr(dot);
+  std::optional<int32_t> id = parse_id(name.substr(0, dot));
+  if (!id || (!suffix.empty() && suffix != prompt::kFieldItemsSuffix &&
+              suffix != prompt::kFieldEnabledSuffix)) {
+    return "it names no control (fields are control ids)";
+  }
+  Handle h = control(*id);
+  const std::string which = "control " + std::to_string(*id);
+  if (!h) return "the dialog has no " + which;
+  ctl::Control* c = ctl::Control::from_handle(h);
+  const std::string shown(value);
+  if (suffix == prompt::kFieldEnabledSuffix) {
+    ui::enable_window(h, value != "0");
+    return std::nullopt;
+  }
+  auto* list = dynamic_cast<ctl::ListBox*>(c);
+  auto* combo = dynamic_cast<ctl::ComboBox*>(c);
+  if (suffix == prompt::kFieldItemsSuffix) {
+    if (!list && !combo) return which + " is " + kind_of(c) + ": it has no items";
+    const uint32_t add = list ? ctl::lb::kAddString : ctl::cb::kAddString;
+    size_t start = 0;
+    while (start < value.size()) {
+      const size_t end = std::min(value.find('\n', start), value.size());
+      const std::string line(value.substr(start, end - start));
+      ui::send_message(h, add, 0, reinterpret_cast<ui::LParam>(line.c_str()));
+      start = end + 1;
+    }
+    return std::nullopt;
+  }
+  if (list || (combo && !combo->edit())) {
+    // A list shows the item its value names; its lines are filled through "<id>.items".
+    const ctl::ListItems& items = list ? list->items() : combo->items();
+    const int32_t i = value.empty() ? -1 : items.find(value, -1, true);
+    if (!value.empty() && i < 0) {
+      std::string why = which + " lists no item \"" + shown + "\"";
+      if (value.find('\n') != std::string_view::npos) {
+        why += " (a list's lines are its \"" + std::to_string(*id) +
+               std::string(prompt::kFieldItemsSuffix) + "\")";
+      }
+      return why;
+    }
+    ui::send_message(h, list ? ctl::lb::kSetCurSel : ctl::cb::kSetCurSel, static_cast<WParam>(i),
+                     0);
+    return std::nullopt;
+  }
+  if (auto* b = dynamic_cast<ctl::Button*>(c)) {
+    if (!is_check_kind(*b)) return which + " is " + kind_of(c) + ": it holds no value";
+    if (value != "0" && value != "1" && value != "2") {
+      return which + " is checked (\"1\"), not (\"0\") or neither (\"2\")";
+    }
+    ui::send_message(h, ctl::bm::kSetCheck, static_cast<WParam>(value[0] - '0'), 0);
+    return std::nullopt;
+  }
+  // An edit takes its text even when read-only or disabled: only a person cannot type it.
+  Handle text_window = combo ? combo->edit() : h;
+  if (!dynamic_cast<ctl::Edit*>(ctl::Control::from_handle(text_window)) &&
+      !dynamic_cast<ctl::Static*>(c)) {
+    return which + " is " + kind_of(c) + ": it shows no text field";
+  }
+  ui::set_window_text(text_window, value);
+  if (ui::window_text(text_window) != value) return which + " did not take \"" + shown + "\"";
+  return std::nullopt;
 }
 
 }  // namespace plat::dlg

@@ -6,7 +6,10 @@
 // for a person. A refused OK leaves the dialog open; is_open() says so.
 //
 // As DialogFields, a dialog's fields are its controls by id ("1001"): an edit's or combo box's
-// text, a check box's "0", "1" or "2", a list box's selected item.
+// text, a check box's "0", "1" or "2", a list box's selected item. Setting one is a person's
+// input, with a person's limits: a read-only, disabled or hidden control takes nothing, a list
+// only an item it lists. The program that opens a dialog fills it with fill(), which a read-only
+// or disabled control takes too and which adds a list's lines ("1001.items").
 //
 // It lives while do_modal asks the provider, on the dialog's thread.
 
@@ -66,6 +69,15 @@ class DialogDriver : public prompt::DialogFields {
   void type(std::string_view text);
   // Handles whatever is pending in the queue; returns how many messages.
   size_t pump();
+
+  // The program fills a field: "<id>" the control's value (an edit's or a static's text, a
+  // check box's "0", "1" or "2", the item a list or combo box selects), "<id>.items" the lines
+  // of a list or combo box, "<id>.enabled" "0" or "1". Why the field could not be filled,
+  // nothing when it was.
+  std::optional<std::string> fill(std::string_view name, std::string_view value);
+  // A person enters the value into the field as set() does; why no person could, nothing when
+  // the control shows it.
+  std::optional<std::string> enter(std::string_view name, std::string_view value);
 
   // DialogFields.
   std::vector<std::string> names() const override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -13,10 +14,11 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/dlg/FileChooser.h"
+#include "platform/dlg/TemplateDialog.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/present/PopupMenuWindow.h"
-#include "platform/prompt/DialogFieldNames.h"
+#include "platform/prompt/Requests.h"
 #include "platform/res/DialogTemplate.h"
 #include "platform/res/WindowStyles.h"
 #include "platform/ui/Focus.h"
@@ -122,47 +124,6 @@ class MessageBoxDialog : public dlg::Dialog {
   std::vector<int> answers_;
 };
 
-// A dialog whose controls start from the fields a caller hands in (by control id). A field
-// "<id>.items" lists a combo box's entries, one a line, before its text is set; a field
-// "<id>.enabled" of "0" disables the control.
-void fill_controls(dlg::DialogDriver& driver, const prompt::DialogFields& fields) {
-  for (const std::string& name : fields.names()) {
-    int32_t id = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
-    if (ec != std::errc() || !driver.exists(id)) continue;
-    const std::string_view rest(end, static_cast<size_t>(name.data() + name.size() - end));
-    const std::optional<std::string> value = fields.get(name);
-    if (!value) continue;
-    if (rest == prompt::kFieldItemsSuffix) {
-      size_t start = 0;
-      while (start < value->size()) {
-        const size_t line_end = std::min(value->find('\n', start), value->size());
-        const std::string item = value->substr(start, line_end - start);
-        ui::send_message(driver.control(id), ctl::cb::kAddString, 0,
-                         reinterpret_cast<ui::LParam>(item.c_str()));
-        start = line_end + 1;
-      }
-    } else if (rest == prompt::kFieldEnabledSuffix) {
-      ui::enable_window(driver.control(id), *value != "0");
-    }
-  }
-  for (const std::string& name : fields.names()) {
-    int32_t id = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
-    if (ec != std::errc() || end != name.data() + name.size() || !driver.exists(id)) continue;
-    if (auto value = fields.get(name)) driver.set(name, *value);
-  }
-}
-
-void read_controls(const dlg::DialogDriver& driver, prompt::DialogFields& fields) {
-  for (const std::string& name : fields.names()) {
-    int32_t id = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
-    if (ec != std::errc() || end != name.data() + name.size() || !driver.exists(id)) continue;
-    if (auto value = driver.get(name)) fields.set(name, *value);
-  }
-}
-
 std::optional<int32_t> whole_number(const std::string& text, int32_t lowest, int32_t highest) {
   size_t start = text.find_first_not_of(' ');
   size_t end = text.find_last_not_of(' ');
@@ -215,11 +176,8 @@ void add_ok_cancel(res::DialogTemplate& t, int32_t right, int32_t top) {
 }  // namespace
 
 bool DesktopProvider::ask_fields(const res::DialogTemplate& t, prompt::FieldMap& fields) {
-  prompt::DialogFields* outer = template_fields_;
-  template_fields_ = &fields;
-  dlg::Dialog dialog(t, owner_window());
+  dlg::TemplateDialog dialog(t, &fields, owner_window());
   int32_t result = dialog.do_modal();
-  template_fields_ = outer;
   return result == dlg::kIdOk;
 }
 
@@ -374,16 +332,13 @@ int DesktopProvider::run_dialog(const prompt::DialogRequest& request) {
     if (request.dialog_template == nullptr) return HeadlessProvider::run_dialog(request);
     res::DialogTemplate t = *request.dialog_template;
     if (!request.caption.empty()) t.caption = request.caption;
-    prompt::DialogFields* outer = template_fields_;
-    template_fields_ = request.fields;
-    dlg::Dialog dialog(t, owner_window());
+    dlg::TemplateDialog dialog(t, request.fields, owner_window());
     int32_t result = dialog.do_modal();
-    template_fields_ = outer;
+    for (const std::string& problem : dialog.fill_problems()) {
+      std::fprintf(stderr, "[prompt] %s: %s\n", prompt::describe(request).c_str(), problem.c_str());
+    }
     return result < 0 ? prompt::kDialogCancel : result;
   }
-  prompt::DialogFields* fields = template_fields_;
-  template_fields_ = nullptr;
-  if (fields) fill_controls(*driver, *fields);
   Handle window = driver->dialog_window();
   dlg::Dialog* dialog = dlg::Dialog::from_handle(window);
   // The dialog's own modal loop: the dialog manager sees keys for the dialog first.
@@ -402,9 +357,7 @@ int DesktopProvider::run_dialog(const prompt::DialogRequest& request) {
     ui::translate_message(m);
     ui::dispatch_message(m);
   }
-  std::optional<int32_t> result = driver->result();
-  if (fields && result == dlg::kIdOk) read_controls(*driver, *fields);
-  return result.value_or(prompt::kDialogCancel);
+  return driver->result().value_or(prompt::kDialogCancel);
 }
 
 }  // namespace plat::present

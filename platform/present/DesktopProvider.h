@@ -37,9 +37,6 @@ class DesktopProvider : public prompt::HeadlessProvider {
   // Shows a dialog made here with its controls started from the fields (by control id); true,
   // with the fields read back, when it ends with OK.
   bool ask_fields(const res::DialogTemplate& t, prompt::FieldMap& fields);
-  // The fields of a dialog known only by its template, filled into its controls once it shows
-  // and read back when it ends with OK.
-  prompt::DialogFields* template_fields_ = nullptr;
 };
 
 }  // namespace plat::present

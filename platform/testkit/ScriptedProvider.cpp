@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string_view>
 
 #include "platform/dlg/DialogDriver.h"
+#include "platform/dlg/TemplateDialog.h"
 #include "platform/prompt/AnswerRules.h"
-#include "platform/prompt/DialogFieldNames.h"
 #include "platform/prompt/DialogFields.h"
 #include "platform/res/DialogTemplate.h"
-#include "platform/res/WindowStyles.h"
 #include "platform/ui/Keys.h"
 
 namespace plat::testkit {
@@ -424,63 +422,16 @@ uint32_t ScriptedProvider::track_popup_menu(const PopupMenuRequest& request) {
   return answer;
 }
 
-namespace {
-
-// A field's control: "1001", "1001.items" or "1001.enabled" name control 1001 (the suffix is
-// returned in `rest`); nothing for a name that is no control id.
-std::optional<int32_t> field_control(std::string_view name, std::string_view* rest = nullptr) {
-  int32_t id = 0;
-  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
-  if (ec != std::errc() || end == name.data()) return std::nullopt;
-  const std::string_view suffix(end, static_cast<size_t>(name.data() + name.size() - end));
-  if (!suffix.empty() && suffix != kFieldItemsSuffix && suffix != kFieldEnabledSuffix) {
-    return std::nullopt;
-  }
-  if (rest) *rest = suffix;
-  return id;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
-// Why a person could not type or pick the value into the field of a dialog known by its
-// template and the fields the code supplied; nothing when a person could.
-std::optional<std::string> field_problem(const res::DialogTemplate& t, const DialogFields& fields,
-                                         const std::string& name, const std::string& value) {
-  std::string_view rest;
-  const std::optional<int32_t> id = field_control(name, &rest);
-  if (!id) return "\"" + name + "\" names no control (fields are control ids)";
-  const res::DialogControl* control = t.find_control(*id);
-  if (!control) return "the template has no control " + std::to_string(*id);
-  if (!rest.empty()) return "\"" + name + "\" describes the control; a person cannot type it";
-  const bool disabled = (control->style & res::style::kDisabled) ||
-                        fields.get(enabled_field(*id)).value_or("1") == "0";
-  if (disabled) return "control " + std::to_string(*id) + " is disabled";
-  const bool picked_from_list = control->class_name == "ListBox" ||
-                                (control->class_name == "ComboBox" &&
-                                 (control->style & 0x3u) == res::style::kComboDropDownList);
-  if (const auto items = fields.get(items_field(*id));
-      items && picked_from_list && !value.empty()) {
-    const std::vector<std::string> listed = lines_of(*items);
-    if (std::find(listed.begin(), listed.end(), value) == listed.end()) {
-      return "control " + std::to_string(*id) + " lists no item \"" + value + "\"";
-    }
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 int ScriptedProvider::run_dialog(const DialogRequest& request) {
   std::lock_guard lock(mutex_);
+  auto* driver = dynamic_cast<dlg::DialogDriver*>(request.fields);
+  if (driver && opening_) {
+    // The dialog made below for a request known by its template: the expectation taken for
+    // that request answers it.
+    const Opening opening = *opening_;
+    opening_.reset();
+    return answer_dialog(opening.expectation, opening.index, *driver);
+  }
   PromptRecord record{PromptKind::kDialog, describe(request), request, {}, {}, false};
   std::get<DialogRequest>(record.request).fields = nullptr;
   if (request.fields) {
@@ -490,75 +441,79 @@ int ScriptedProvider::run_dialog(const DialogRequest& request) {
   }
   // A real dialog: the script works its controls, and prompts it raises meanwhile (a refused
   // value's message box) come after it in the transcript.
-  auto* driver = dynamic_cast<dlg::DialogDriver*>(request.fields);
-  const res::DialogTemplate* t = request.dialog_template;
-  int answer = kDialogCancel;
   PromptExpectation* e = take(record);
   const size_t index = transcript_.size();
   transcript_.push_back(std::move(record));
-  const std::source_location where = e ? e->where_ : std::source_location::current();
-  const auto fail = [&](const std::string& why) {
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << why << ": " << transcript_[index].description;
-  };
+  if (driver) return answer_dialog(e, index, *driver);
+  const res::DialogTemplate* t = request.dialog_template;
+  int answer = kDialogCancel;
   if (t == nullptr) {
     // No person could see this dialog: on a desktop it would be cancelled unseen.
-    fail("dialog " + std::to_string(request.template_id) +
-         " has no template in the current resources");
-  } else if (request.fields && !driver) {
-    // The fields the code supplies, and so reads back, are the template's controls by id.
-    for (const std::string& name : request.fields->names()) {
-      std::string_view rest;
-      const std::optional<int32_t> id = field_control(name, &rest);
-      if (!id) {
-        fail("the code's field \"" + name + "\" names no control (fields are control ids)");
-      } else if (!t->find_control(*id)) {
-        fail("the code's field \"" + name + "\" names no control of the template");
-      }
+    fail_dialog(e, index,
+                "dialog " + std::to_string(request.template_id) +
+                    " has no template in the current resources");
+  } else {
+    // Shown as the desktop shows it: a dialog made from the template and filled with the
+    // code's fields, which the script then works as a person would.
+    res::DialogTemplate shown = *t;
+    if (!request.caption.empty()) shown.caption = request.caption;
+    dlg::TemplateDialog dialog(shown, request.fields);
+    opening_ = Opening{e, index};
+    const int32_t result = dialog.do_modal();
+    const bool asked = !opening_;
+    opening_.reset();
+    for (const std::string& problem : dialog.fill_problems()) {
+      fail_dialog(e, index, "the dialog does not show the code's " + problem);
     }
+    if (!asked) fail_dialog(e, index, "the dialog could not be shown");
+    if (result >= 0) answer = result;
   }
+  transcript_[index].answer = "result " + std::to_string(answer);
+  return answer;
+}
+
+void ScriptedProvider::fail_dialog(const PromptExpectation* e, size_t index,
+                                   const std::string& why) {
+  const std::source_location where = e ? e->where_ : std::source_location::current();
+  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+      << why << ": " << transcript_[index].description;
+}
+
+int ScriptedProvider::answer_dialog(PromptExpectation* e, size_t index, dlg::DialogDriver& driver) {
+  int answer = kDialogCancel;
   if (e) {
+    // Each field is typed or picked as a person would: the control must show, be enabled and
+    // take input of that kind (a read-only edit takes none, a list only an item it lists).
     for (const auto& [name, value] : e->fields_) {
-      std::optional<std::string> problem;
-      if (t && request.fields && !driver) problem = field_problem(*t, *request.fields, name, value);
-      if (!problem && (!request.fields || !request.fields->set(name, value))) {
-        problem = "the dialog has no field \"" + name + "\" to set";
+      if (std::optional<std::string> problem = driver.enter(name, value)) {
+        fail_dialog(
+            e, index,
+            "no person could enter \"" + value + "\" as field \"" + name + "\": " + *problem);
       }
-      if (problem) fail(*problem);
     }
-    if (!e->steps_.empty() && !driver) fail("no dialog to drive");
-    for (const auto& step : e->steps_) {
-      if (driver) step(*driver);
-    }
+    for (const auto& step : e->steps_) step(driver);
     if (e->answer_ != PromptExpectation::Answer::kDecline &&
         answer_kind_fits(*e, e->answer_ == PromptExpectation::Answer::kButton, "a result id")) {
       answer = e->button_;
-      // The answer is a button of the template that a person presses (Cancel is also Escape);
-      // a dialog shown from its template alone ends only with OK or Cancel.
-      if (t && !driver && answer != kDialogCancel && !t->find_control(answer)) {
-        fail("the template has no button " + std::to_string(answer) + " to press");
-      } else if (t && !driver && answer != kDialogOk && answer != kDialogCancel) {
-        fail("button " + std::to_string(answer) +
-             " cannot end a dialog shown from its template alone (only OK and Cancel do)");
-      }
     }
   }
-  if (driver && driver->is_open()) {
+  if (driver.is_open()) {
     // The answer is pressed as a person presses the button (or sends its command).
-    if (answer != kDialogCancel && !driver->exists(answer)) {
-      fail("the dialog has no button " + std::to_string(answer) + " to press");
+    if (answer != kDialogCancel && !driver.exists(answer)) {
+      fail_dialog(e, index, "the dialog has no button " + std::to_string(answer) + " to press");
     }
-    if (driver->is_enabled(answer)) {
-      driver->click(answer);
+    if (driver.is_enabled(answer)) {
+      driver.click(answer);
     } else {
-      driver->press_key(answer == kDialogCancel ? ui::vk::kEscape : ui::vk::kReturn);
+      driver.press_key(answer == kDialogCancel ? ui::vk::kEscape : ui::vk::kReturn);
     }
-    if (driver->is_open()) {
-      fail("dialog " + std::to_string(request.template_id) +
-           " is still open when its script ended");
+    if (driver.is_open()) {
+      fail_dialog(e, index,
+                  "dialog " + std::to_string(driver.template_id()) +
+                      " is still open when its script ended");
     }
   }
-  if (driver && driver->result()) answer = *driver->result();
+  if (driver.result()) answer = *driver.result();
   transcript_[index].answer = "result " + std::to_string(answer);
   return answer;
 }

@@ -156,10 +156,22 @@ class ScriptedProvider : public prompt::Provider {
   // The next unused expectation if it matches the record, marking it used; null (after failing
   // the test) when there is none or it does not match.
   PromptExpectation* take(PromptRecord& record);
+  // Works the dialog of the transcript's entry `index` with the expectation's fields, steps and
+  // answer (none: it is cancelled); the id it ended with.
+  int answer_dialog(PromptExpectation* e, size_t index, dlg::DialogDriver& driver);
+  // Fails the test where the expectation was set up (else here) for that dialog.
+  void fail_dialog(const PromptExpectation* e, size_t index, const std::string& why);
+
+  // A dialog known by its template that this provider made and is opening, and what answers it.
+  struct Opening {
+    PromptExpectation* expectation = nullptr;
+    size_t index = 0;
+  };
 
   mutable std::recursive_mutex mutex_;
   std::vector<std::unique_ptr<PromptExpectation>> expectations_;
   std::vector<PromptRecord> transcript_;
+  std::optional<Opening> opening_;
 };
 
 }  // namespace plat::testkit

@@ -8,6 +8,8 @@
 
 #include "datamodel/VMesh.h"
 #include "foundation/IProgressDisplay.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/testkit/DesktopLook.h"
 #include "resources/ProgramResources.h"
 #include "scene3d/CS3dMeshShape.h"
 #include "scene3d/VMeshLog.h"
@@ -266,16 +268,44 @@ TEST_F(MeshImportTest, ProgressIsShownWhileReading) {
 
 TEST_F(MeshImportTest, AFailedImportShowsItsLogInTheErrorReport) {
   VSegmentedMesh meshes;
-  prompts().expect_dialog(149).answer(1);
+  // The dialog shows the title in its read-only box and one list line per message.
+  struct Shown {
+    std::string title;
+    std::vector<std::string> lines;
+  };
+  const auto look = [](Shown& shown) {
+    return [&shown](plat::dlg::DialogDriver& d) {
+      shown.title = d.text(1037);
+      for (int32_t i = 0; i < d.item_count(1038); ++i) {
+        ASSERT_TRUE(d.select(1038, i));
+        shown.lines.push_back(d.get("1038").value_or(""));
+      }
+    };
+  };
+  const Shown expected{"Reading Mesh File ",
+                       {"Error\tObject: 'a' - All faces must have more than 3 vertices."}};
+  Shown scripted;
+  prompts().expect_dialog(149).drive(look(scripted)).answer(1);
   const std::string path = home().write_file("arm.obj", "g a\nv 0 0 0\nv 1 0 0\nf 1 2\n");
   EXPECT_FALSE(S3dImportMeshFile(path, nullptr, meshes));
   EXPECT_EQ(meshes.GetCount(), 0);
   const auto& transcript = prompts().transcript();
   ASSERT_EQ(transcript.size(), 1u);
-  EXPECT_EQ(transcript[0].dialog_fields,
-            (std::vector<std::pair<std::string, std::string>>{
-                {"1037", "Reading Mesh File "},
-                {"1038", "Error\tObject: 'a' - All faces must have more than 3 vertices.\n"}}));
+  EXPECT_EQ(
+      transcript[0].dialog_fields,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"1037", "Reading Mesh File "},
+          {"1038.items", "Error\tObject: 'a' - All faces must have more than 3 vertices.\n"}}));
+  EXPECT_EQ(scripted.title, expected.title);
+  EXPECT_EQ(scripted.lines, expected.lines);
+  Shown desktop_shown;
+  {
+    plat::testkit::DesktopLook desktop(look(desktop_shown));
+    EXPECT_FALSE(S3dImportMeshFile(path, nullptr, meshes));
+    EXPECT_EQ(desktop.looked(), 1);
+  }
+  EXPECT_EQ(desktop_shown.title, expected.title);
+  EXPECT_EQ(desktop_shown.lines, expected.lines);
 
   // The dialog's filling: the prefix as title, one line per message up to its first line break.
   VMeshLog log("Reading Mesh File   ");

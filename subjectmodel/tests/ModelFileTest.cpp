@@ -17,6 +17,7 @@
 #include "foundation/VXMLDocumentRef.h"
 #include "foundation/VXMLPlatform.h"
 #include "foundation/VXMLSerializer.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
 #include "prefstore/VPreferences.h"
@@ -594,13 +595,21 @@ TEST(ModelFileKind, TheNameDecidesAndTheFilterOnlyWithoutAKindInIt) {
 TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
   const std::string path = home().write_file("models/jane.qsk", "the old model");
   VXMLSerializer::SetWriteLimitForTests(16);  // the disk fills after 16 bytes
-  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+  std::string box;                            // what the error box's read-only text shows
+  prompts()
+      .expect_dialog(ids::kDialogParseLog)
+      .drive([&](plat::dlg::DialogDriver& d) {
+        box = d.text(static_cast<int32_t>(ids::kParseLogText));
+      })
+      .answer(1);
   EXPECT_FALSE(Save(path));
   EXPECT_EQ(ReadFile(path), "the old model");
   const auto& shown = prompts().transcript().back().dialog_fields;
   ASSERT_FALSE(shown.empty());
   EXPECT_NE(shown[0].second.find("Unable to open model file '" + path + "' for saving"),
             std::string::npos);
+  EXPECT_NE(box.find("Unable to open model file '" + path + "' for saving"), std::string::npos)
+      << box;
   prompts().verify();
   VXMLSerializer::SetWriteLimitForTests(std::nullopt);
   EXPECT_EQ(plat::files::list_names(home().file("models/*.*")),

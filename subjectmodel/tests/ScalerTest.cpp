@@ -11,6 +11,8 @@
 #include "datamodel/VVectorGaussian.h"
 #include "foundation/C3Matrix.h"
 #include "foundation/VXMLPlatform.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/testkit/DesktopLook.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/VDataParameter.h"
@@ -284,9 +286,18 @@ TEST_F(ScalerTest, AHipThatNeverTurnsFailsWithItsNameAndLeavesTheModel) {
 TEST_F(ScalerTest, ATrialWithoutPosesGivesNothingToScaleTo) {
   VKinematicModelScaler scaler(skeleton_.get());
   EXPECT_FALSE(scaler.HasPosesToFit());
-  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
-  EXPECT_FALSE(scaler.Scale());
+  // Shown on the desktop, the error box says why in its read-only text.
+  std::string shown;
+  {
+    plat::testkit::DesktopLook desktop([&](plat::dlg::DialogDriver& d) {
+      if (d.template_id() == ids::kDialogParseLog) {
+        shown = d.text(static_cast<int32_t>(ids::kParseLogText));
+      }
+    });
+    EXPECT_FALSE(scaler.Scale());
+  }
   EXPECT_NE(scaler.GetErrorText().find("nothing to scale it to"), std::string::npos);
+  EXPECT_NE(shown.find("nothing to scale it to"), std::string::npos) << shown;
   EXPECT_DOUBLE_EQ(SegmentOf(*thigh_)->GetSizeRef().GetMean(), 0.5) << "the model as it was";
 }
 

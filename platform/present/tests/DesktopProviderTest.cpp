@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ctl/ControlMessages.h"
@@ -189,6 +190,7 @@ TEST_F(DesktopProviderTest, ADialogsFieldsListAComboBoxsEntriesAndDisableAContro
   int32_t count = -1;
   std::string second;
   bool edit_enabled = true;
+  std::string greyed_text;
   person({[&](Handle dialog) {
     Handle combo = ui::child_by_id(dialog, 1001);
     count = static_cast<int32_t>(ui::send_message(combo, ctl::cb::kGetCount, 0, 0));
@@ -196,6 +198,7 @@ TEST_F(DesktopProviderTest, ADialogsFieldsListAComboBoxsEntriesAndDisableAContro
     ui::send_message(combo, ctl::cb::kGetLbText, 1, reinterpret_cast<ui::LParam>(text));
     second = text;
     edit_enabled = ui::is_window_enabled(ui::child_by_id(dialog, 1002));
+    greyed_text = text_of(dialog, 1002);
     press(dialog, dlg::kIdOk);
   }});
   prompt::DialogRequest request;
@@ -206,6 +209,7 @@ TEST_F(DesktopProviderTest, ADialogsFieldsListAComboBoxsEntriesAndDisableAContro
   EXPECT_EQ(count, 2);
   EXPECT_EQ(second, "<FILENAME>");
   EXPECT_FALSE(edit_enabled);
+  EXPECT_EQ(greyed_text, "kept") << "a greyed field still shows the code's value";
   EXPECT_EQ(fields.get("1001").value_or(""), "<FILENAME>");
 }
 

@@ -3,6 +3,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/res/WindowStyles.h"
 #include "platform/testkit/Fixture.h"
 
 namespace plat::prompt {
@@ -77,8 +78,10 @@ TEST_F(PopupMenuTest, AProvidersGreyedOrUnknownCommandIsDeclined) {
 
 class DialogTest : public testkit::Fixture {};
 
-constexpr res::DialogControlEntry kControls[] = {{"Edit", "", 1026, 0, 50, 7, 90, 14},
-                                                 {"Button", "OK", kDialogOk, 0, 50, 28, 40, 14}};
+constexpr uint32_t kShown = res::style::kChild | res::style::kVisible | res::style::kTabStop;
+constexpr res::DialogControlEntry kControls[] = {
+    {"Edit", "", 1026, kShown | res::style::kBorder, 50, 7, 90, 14},
+    {"Button", "OK", kDialogOk, kShown | res::style::kDefPushButton, 50, 28, 40, 14}};
 constexpr res::DialogResource kDialogs[] = {
     {225,
      {.cx = 150, .cy = 50, .caption = "Set Real Time Engine IP Address", .controls = kControls}}};

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
+#include "platform/testkit/DesktopLook.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/ScriptedProvider.h"
 
@@ -20,6 +24,8 @@ constexpr uint32_t kNameDialog = 990;
 constexpr int32_t kNameEdit = 1001;
 constexpr int32_t kKindList = 1002;
 constexpr int32_t kGreyedNote = 1003;
+constexpr int32_t kShownNote = 1004;
+constexpr int32_t kLineList = 1005;
 
 class ScriptedProviderTest : public Fixture {
  protected:
@@ -28,7 +34,7 @@ class ScriptedProviderTest : public Fixture {
     static constexpr res::StringEntry kTable[] = {{kSaveChangesId, "Save changes to %s?"}};
     module_.add_strings(kTable);
     // Dialog kNameDialog: a name typed into an edit box, a kind picked from a drop-down list, a
-    // greyed note; OK and Cancel.
+    // greyed note, a read-only note and a list of lines; OK and Cancel.
     namespace st = res::style;
     constexpr uint32_t kShown = st::kChild | st::kVisible | st::kTabStop;
     static constexpr res::DialogControlEntry kControls[] = {
@@ -37,10 +43,12 @@ class ScriptedProviderTest : public Fixture {
         {"Edit", "", kGreyedNote, kShown | st::kBorder | st::kDisabled, 7, 43, 100, 12},
         {"Button", "OK", kDialogOk, kShown | st::kDefPushButton, 7, 61, 50, 14},
         {"Button", "Cancel", kDialogCancel, kShown | st::kPushButton, 60, 61, 50, 14},
+        {"Edit", "", kShownNote, kShown | st::kBorder | st::kEditReadOnly, 7, 79, 100, 12},
+        {"ListBox", "", kLineList, kShown | st::kBorder | st::kVScroll, 7, 95, 100, 40},
     };
     static constexpr res::DialogResource kDialogs[] = {
         {kNameDialog,
-         {st::kPopup | st::kCaption, 0, 0, 0, 120, 82, "Name", 8, "MS Sans Serif", kControls, 0}},
+         {st::kPopup | st::kCaption, 0, 0, 0, 120, 140, "Name", 8, "MS Sans Serif", kControls, 0}},
     };
     module_.add_dialogs(kDialogs);
     scope_ = std::make_unique<res::ScopedResourceModule>(module_);
@@ -216,9 +224,64 @@ TEST_F(ScriptedProviderTest, ADialogAnswerGoesThroughTheTemplatesControls) {
   EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &disabled), "control 1001 is disabled");
   // Only OK and Cancel end a dialog shown from its template, and only its own buttons.
   prompts().expect_dialog(kNameDialog).answer(1001);
-  EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &fields), "shown from its template alone");
+  EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &fields), "still open when its script ended");
   prompts().expect_dialog(kNameDialog).answer(7);
   EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &fields), "no button 7");
+}
+
+// The code fills a read-only or greyed field and a list's lines, as the desktop shows them; a
+// person types into none of them, and a list handed as one text shows nothing.
+TEST_F(ScriptedProviderTest, TheCodeFillsWhatAPersonCannotType) {
+  FieldMap fields{{"1003", "greyed"},
+                  {"1004", "Line one\r\r\nLine two"},
+                  {"1005.items", "Error\tfirst\nWarning\tsecond\n"}};
+  std::string greyed, note;
+  std::vector<std::string> lines;
+  const auto look = [&](dlg::DialogDriver& d) {
+    greyed = d.text(kGreyedNote);
+    note = d.text(kShownNote);
+    lines.clear();
+    for (int32_t i = 0; i < d.item_count(kLineList); ++i) {
+      ASSERT_TRUE(d.select(kLineList, i));
+      lines.push_back(d.get("1005").value_or(""));
+    }
+  };
+  prompts().expect_dialog(kNameDialog).drive(look);
+  EXPECT_EQ(run_dialog(kNameDialog, &fields), kDialogCancel);
+  EXPECT_EQ(greyed, "greyed");
+  EXPECT_EQ(note, "Line one\r\r\nLine two");
+  EXPECT_EQ(lines, (std::vector<std::string>{"Error\tfirst", "Warning\tsecond"}));
+  {
+    // The desktop shows the same dialog the same way.
+    greyed = note = "";
+    DesktopLook desktop(look);
+    EXPECT_EQ(run_dialog(kNameDialog, &fields), kDialogCancel);
+    EXPECT_EQ(desktop.looked(), 1);
+    EXPECT_EQ(greyed, "greyed");
+    EXPECT_EQ(note, "Line one\r\r\nLine two");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Error\tfirst", "Warning\tsecond"}));
+  }
+
+  struct Case {
+    FieldMap fields;
+    const char* field;  // what the person types, if anything
+    const char* why;
+  };
+  const Case cases[] = {
+      {{{"1004", "shown"}}, "1004", "control 1004 is read-only"},
+      {{{"1005.items", "a\nb"}}, "1005", "control 1005 lists no item \"x\""},
+      {{{"1005", "a\nb"}}, nullptr, "lines are its \"1005.items\""},
+      {{{"1", "Close"}}, nullptr, "control 1 is a push button: it holds no value"},
+      {{{"1001.items", "a"}}, nullptr, "control 1001 is an edit: it has no items"},
+      {{{"1003", "x"}}, "1003", "control 1003 is disabled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FieldMap opened = c.fields;
+    PromptExpectation& e = prompts().expect_dialog(kNameDialog);
+    if (c.field) e.set_field(c.field, "x");
+    EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &opened), c.why);
+  }
 }
 
 TEST_F(ScriptedProviderTest, ADialogTheCodeCannotShowFails) {
@@ -230,11 +293,11 @@ TEST_F(ScriptedProviderTest, ADialogTheCodeCannotShowFails) {
   FieldMap named{{"1001", ""}, {"colour", "255"}};
   prompts().expect_dialog(kNameDialog).cancel();
   EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &named),
-                          "field \"colour\" names no control (fields are control ids)");
+                          "field \"colour\": it names no control (fields are control ids)");
   FieldMap missing{{"4242", ""}};
   prompts().expect_dialog(kNameDialog).cancel();
   EXPECT_NONFATAL_FAILURE(run_dialog(kNameDialog, &missing),
-                          "field \"4242\" names no control of the template");
+                          "field \"4242\": the dialog has no control 4242");
 }
 
 TEST_F(ScriptedProviderTest, AnAnswerOfTheWrongKindFails) {
