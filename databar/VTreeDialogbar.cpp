@@ -437,7 +437,10 @@ void VTreeDialogbar::UpdateOverlays() {
 
 void VTreeDialogbar::RecalcLayout() {
   if (!has_window() || !pages_.HasFixedPages() || tab_ == plat::kNullHandle) return;
-  const plat::Rect client = client_rect();
+  // The band along the right edge stays the bar's own, for a press that drags the bar's width:
+  // the tab control and the controls on it leave it free.
+  plat::Rect client = client_rect();
+  client.right = std::max(client.left, client.right - VDataBarLayout::kSplitterSize);
   ui::move_window(tab_, client);
   VDataBarLayout::Input input;
   input.client = client;

@@ -234,7 +234,7 @@ bool VMainFrame::OnCreate() {
 
   status_bar_ = std::make_unique<VProgressStatusBar>();
   if (!status_bar_->create(*this, kAlignBottom | kBorderTop, plat::fw::kIdStatusBar) ||
-      !status_bar_->set_indicators(kIndicators)) {
+      !status_bar_->SetIndicators(kIndicators)) {
     return false;
   }
 

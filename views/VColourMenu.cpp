@@ -31,6 +31,7 @@ VOwnerDrawnMenu::~VOwnerDrawnMenu() = default;
 bool VOwnerDrawnMenu::AppendItem(uint32_t command, uint32_t value, bool checked) {
   using namespace plat::menu;
   if (!menu_->append(kOwnerDraw | (checked ? kChecked : 0u), command)) return false;
+  plat::ctl::add_menu_item_painter(command, *this);
   return menu_->set_item_data(command, kByCommand, value);
 }
 

@@ -4,30 +4,29 @@
 // of a VLineMenu carries a pen width in pixels and shows a black line of that width. A checked
 // item shows a check mark at its left. Items are 50 pixels wide; the height is the menu's.
 //
-// Whoever tracks the pop-up hands its measure and draw requests to the menu object.
-// User-interface thread only.
+// While the object lives it measures and draws its items wherever a pop-up menu shows them,
+// copies of its menu included. User-interface thread only.
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "platform/base/Geometry.h"
+#include "platform/ctl/MenuItemPainter.h"
 #include "platform/menu/Menu.h"
 
-namespace plat::ctl {
-struct DrawItemRequest;
-struct MeasureItemRequest;
-}  // namespace plat::ctl
 namespace plat::gfx {
 class DeviceContext;
 }
 
-class VOwnerDrawnMenu {
+class VOwnerDrawnMenu : public plat::ctl::MenuItemPainter {
  public:
   static constexpr uint32_t kItemWidth = 50;
 
   VOwnerDrawnMenu();
-  virtual ~VOwnerDrawnMenu();
+  ~VOwnerDrawnMenu() override;
+  VOwnerDrawnMenu(const VOwnerDrawnMenu&) = delete;
+  VOwnerDrawnMenu& operator=(const VOwnerDrawnMenu&) = delete;
 
   // Appends an owner-drawn item carrying the value.
   bool AppendItem(uint32_t command, uint32_t value, bool checked = false);
@@ -37,6 +36,13 @@ class VOwnerDrawnMenu {
   // Background (highlight when selected, else the menu colour), the check mark when checked,
   // then the item's own picture inside (left + 16, top + 4, right - 4, bottom - 4).
   void DrawItem(const plat::ctl::DrawItemRequest& request) const;
+
+  void measure_menu_item(plat::ctl::MeasureItemRequest& request) const override {
+    MeasureItem(request);
+  }
+  void draw_menu_item(const plat::ctl::DrawItemRequest& request) const override {
+    DrawItem(request);
+  }
 
  protected:
   virtual void DrawPicture(plat::gfx::DeviceContext& dc, const plat::Rect& inner,

@@ -5,40 +5,36 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "datamodel/VRange.h"
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/OwnerDraw.h"
 #include "platform/gfx/FontFamilies.h"
-#include "platform/prompt/DialogFieldNames.h"
 #include "platform/prompt/DialogFields.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Window.h"
 #include "resources/PrefsDialogs.h"
 #include "resources/strings/GraphStrings.h"
 #include "units/VUnit.h"
+#include "views/VColourButtonControl.h"
 #include "views/VDlgPropertiesGrid.h"
 
 namespace {
 
 constexpr uint32_t kSizeControl = 1014;
 constexpr uint32_t kFaceControl = 1241;
-constexpr uint32_t kColourControl = 1255;
 constexpr uint32_t kFirstCaptionControl = 1249;
 constexpr uint32_t kFirstStringControl = 1252;
 constexpr uint32_t kVerticalControl = 1243;
 constexpr uint32_t kSaveAsDefaultsControl = 1244;
 constexpr uint32_t kApplyFontControl = 1245;
 constexpr uint32_t kApplyStringsControl = 1246;
-constexpr uint32_t kGridButton = 1258;
 constexpr uint32_t kMinimumControl = 1073;
 constexpr uint32_t kMaximumControl = 1074;
 
 std::string Name(uint32_t id) { return std::to_string(id); }
-
-const char* Check(bool on) { return on ? "1" : "0"; }
-bool Checked(const plat::prompt::FieldMap& fields, uint32_t id, bool fallback) {
-  const std::optional<std::string> value = fields.get(Name(id));
-  return value ? *value == "1" : fallback;
-}
 
 // A number typed by a person; the fallback when the text holds none.
 double NumberOr(const std::string& text, double fallback) {
@@ -73,76 +69,123 @@ std::vector<std::string> VDlgPropertyFont::OfferedPlaceholders() const {
 
 namespace {
 
-std::string Lines(const std::vector<std::string>& items) {
-  std::string joined;
-  for (const std::string& item : items) {
-    if (!joined.empty()) joined += '\n';
-    joined += item;
-  }
-  return joined;
+void AddComboText(plat::Handle combo, const std::string& text) {
+  plat::ui::send_message(combo, plat::ctl::cb::kAddString, 0,
+                         reinterpret_cast<plat::ui::LParam>(text.c_str()));
+}
+
+void SetCheck(plat::Handle box, bool on) {
+  plat::ui::send_message(box, plat::ctl::bm::kSetCheck, on ? 1 : 0, 0);
+}
+bool IsChecked(plat::Handle box, bool fallback) {
+  if (box == plat::kNullHandle) return fallback;
+  return plat::ui::send_message(box, plat::ctl::bm::kGetCheck, 0, 0) == 1;
 }
 
 }  // namespace
 
+VDlgPropertyFont::VDlgPropertyFont(plat::Handle parent)
+    : plat::dlg::Dialog(resources::ids::kDialogLabelArea, parent) {}
+
 int VDlgPropertyFont::DoModal() {
-  plat::prompt::FieldMap fields{{Name(kSizeControl), std::to_string(font_size)},
-                                {Name(kFaceControl), font_face},
-                                {Name(kColourControl), std::to_string(colour)}};
+  return do_modal() == plat::dlg::kIdOk ? plat::prompt::kDialogOk : plat::prompt::kDialogCancel;
+}
+
+bool VDlgPropertyFont::on_init_dialog() {
+  plat::dlg::Dialog::on_init_dialog();
+  if (!title.empty()) plat::ui::set_window_text(handle(), title);
+  plat::ui::set_window_text(item(kSizeControl), std::to_string(font_size));
   // The face combo lists the installed font families; each row's combo its placeholders, and a
   // row without a caption is not offered.
-  fields.add(plat::prompt::items_field(kFaceControl), Lines(plat::gfx::installed_font_families()));
-  const std::string offered = Lines(OfferedPlaceholders());
+  const plat::Handle faces = item(kFaceControl);
+  for (const std::string& face : plat::gfx::installed_font_families()) AddComboText(faces, face);
+  plat::ui::set_window_text(faces, font_face);
+  const std::vector<std::string> offered = OfferedPlaceholders();
   for (uint32_t row = 0; row < 3; ++row) {
-    const auto control = static_cast<int>(kFirstStringControl + row);
+    const plat::Handle combo = item(static_cast<int32_t>(kFirstStringControl + row));
     if (row_captions[row].empty()) {
-      fields.add(plat::prompt::enabled_field(control), "0");
+      plat::ui::enable_window(combo, false);
       continue;
     }
-    fields.add(Name(kFirstCaptionControl + row), row_captions[row]);
-    fields.add(plat::prompt::items_field(control), offered);
-    fields.add(Name(kFirstStringControl + row), row_strings[row]);
+    plat::ui::set_window_text(item(static_cast<int32_t>(kFirstCaptionControl + row)),
+                              row_captions[row]);
+    for (const std::string& placeholder : offered) AddComboText(combo, placeholder);
+    plat::ui::set_window_text(combo, row_strings[row]);
   }
-  if (enable_vertical) fields.add(Name(kVerticalControl), Check(vertical));
-  if (enable_save_as_defaults) fields.add(Name(kSaveAsDefaultsControl), Check(save_as_defaults));
-  if (enable_apply_font_to_page) fields.add(Name(kApplyFontControl), Check(apply_font_to_page));
-  if (enable_apply_strings_to_page)
-    fields.add(Name(kApplyStringsControl), Check(apply_strings_to_page));
-  if (enable_grid_button) fields.add(Name(kGridButton), "0");
-  const int result = plat::prompt::run_dialog(resources::ids::kDialogLabelArea, &fields, title);
-  if (result != plat::prompt::kDialogOk) return result;
-  const double size = NumberOr(fields.get(Name(kSizeControl)).value_or(""), font_size);
+  colour_button::Show(item(kColourButton), colour);
+  const std::pair<uint32_t, std::pair<bool, bool>> checks[] = {
+      {kVerticalControl, {enable_vertical, vertical}},
+      {kSaveAsDefaultsControl, {enable_save_as_defaults, save_as_defaults}},
+      {kApplyFontControl, {enable_apply_font_to_page, apply_font_to_page}},
+      {kApplyStringsControl, {enable_apply_strings_to_page, apply_strings_to_page}}};
+  for (const auto& [id, state] : checks) {
+    const plat::Handle box = item(static_cast<int32_t>(id));
+    SetCheck(box, state.second);
+    plat::ui::enable_window(box, state.first);
+  }
+  plat::ui::enable_window(item(kGridButton), enable_grid_button);
+  return true;
+}
+
+void VDlgPropertyFont::on_ok() {
+  const double size = NumberOr(plat::ui::window_text(item(kSizeControl)), font_size);
   // A size a font can have: 1 to 200 points.
   font_size = size >= 1 && size <= 200 ? static_cast<int32_t>(size) : font_size;
-  font_face = fields.get(Name(kFaceControl)).value_or(font_face);
-  colour = static_cast<uint32_t>(NumberOr(fields.get(Name(kColourControl)).value_or(""), colour)) &
-           0xFFFFFFu;
+  if (const plat::Handle faces = item(kFaceControl)) font_face = plat::ui::window_text(faces);
+  colour = colour_button::Read(item(kColourButton), colour);
   for (uint32_t row = 0; row < 3; ++row) {
     if (row_captions[row].empty()) continue;
-    row_strings[row] = fields.get(Name(kFirstStringControl + row)).value_or(row_strings[row]);
+    if (const plat::Handle combo = item(static_cast<int32_t>(kFirstStringControl + row)))
+      row_strings[row] = plat::ui::window_text(combo);
   }
-  if (enable_vertical) vertical = Checked(fields, kVerticalControl, vertical);
+  // An option not offered keeps its value.
+  if (enable_vertical) vertical = IsChecked(item(kVerticalControl), vertical);
   if (enable_save_as_defaults)
-    save_as_defaults = Checked(fields, kSaveAsDefaultsControl, save_as_defaults);
+    save_as_defaults = IsChecked(item(kSaveAsDefaultsControl), save_as_defaults);
   if (enable_apply_font_to_page)
-    apply_font_to_page = Checked(fields, kApplyFontControl, apply_font_to_page);
+    apply_font_to_page = IsChecked(item(kApplyFontControl), apply_font_to_page);
   if (enable_apply_strings_to_page)
-    apply_strings_to_page = Checked(fields, kApplyStringsControl, apply_strings_to_page);
-  if (enable_grid_button && Checked(fields, kGridButton, false)) {
-    VDlgPropertiesGrid grid;
-    grid.spacing = grid_spacing;
-    grid.mark_size = grid_mark_size;
-    grid.primary_colour = grid_primary_colour;
-    grid.secondary_colour = grid_secondary_colour;
-    grid.background_colour = grid_background_colour;
-    if (grid.DoModal() == plat::prompt::kDialogOk) {
-      grid_spacing = grid.spacing;
-      grid_mark_size = grid.mark_size;
-      grid_primary_colour = grid.primary_colour;
-      grid_secondary_colour = grid.secondary_colour;
-      grid_background_colour = grid.background_colour;
+    apply_strings_to_page = IsChecked(item(kApplyStringsControl), apply_strings_to_page);
+  plat::dlg::Dialog::on_ok();
+}
+
+void VDlgPropertyFont::RunGridSettings() {
+  VDlgPropertiesGrid grid(handle());
+  grid.spacing = grid_spacing;
+  grid.mark_size = grid_mark_size;
+  grid.primary_colour = grid_primary_colour;
+  grid.secondary_colour = grid_secondary_colour;
+  grid.background_colour = grid_background_colour;
+  if (grid.DoModal() != plat::prompt::kDialogOk) return;
+  grid_spacing = grid.spacing;
+  grid_mark_size = grid.mark_size;
+  grid_primary_colour = grid.primary_colour;
+  grid_secondary_colour = grid.secondary_colour;
+  grid_background_colour = grid.background_colour;
+}
+
+bool VDlgPropertyFont::on_command(uint32_t id, uint16_t code, plat::Handle control) {
+  if (code == plat::ctl::bn::kClicked && static_cast<int32_t>(id) == kColourButton) {
+    colour_button::Choose(item(kColourButton));
+    return true;
+  }
+  if (code == plat::ctl::bn::kClicked && static_cast<int32_t>(id) == kGridButton) {
+    if (enable_grid_button) RunGridSettings();
+    return true;
+  }
+  return plat::dlg::Dialog::on_command(id, code, control);
+}
+
+plat::dlg::LResult VDlgPropertyFont::on_message(uint32_t message, plat::dlg::WParam wparam,
+                                                plat::dlg::LParam lparam) {
+  if (message == plat::ctl::msg::kDrawItem && lparam != 0) {
+    const auto& request = *reinterpret_cast<const plat::ctl::DrawItemRequest*>(lparam);
+    if (request.control_id == static_cast<uint32_t>(kColourButton)) {
+      colour_button::Draw(request);
+      return 1;
     }
   }
-  return result;
+  return plat::dlg::Dialog::on_message(message, wparam, lparam);
 }
 
 bool VLabelAreaEditor::EditLabel(Request& request) {

@@ -14,11 +14,14 @@
 
 #include "drawing/ILabelEditor.h"
 #include "drawing/IRangeEditor.h"
+#include "platform/dlg/Dialog.h"
 
-class VDlgPropertyFont {
+class VDlgPropertyFont : public plat::dlg::Dialog {
  public:
-  VDlgPropertyFont() = default;
-  virtual ~VDlgPropertyFont() = default;
+  static constexpr int32_t kColourButton = 1255;
+  static constexpr int32_t kGridButton = 1258;
+
+  explicit VDlgPropertyFont(plat::Handle parent = plat::kNullHandle);
 
   int32_t font_size = 0;  // points
   std::string font_face;
@@ -46,13 +49,23 @@ class VDlgPropertyFont {
   uint32_t grid_secondary_colour = 0;
   uint32_t grid_background_colour = 0;
 
-  // 1 for OK, 2 for Cancel. A row whose caption is empty is not offered and keeps its string.
-  // "Set Grid Properties" pressed ("1" in its field) runs "Grid Settings", whose OK copies the
-  // grid back.
+  // 1 for OK, 2 for Cancel (also when the dialog cannot be shown). A row whose caption is empty
+  // is not offered and keeps its string. "Font Color:" shows the colour and opens the colour
+  // chooser; "Set Grid Properties" opens "Grid Settings" at once, whose OK copies the grid back.
   virtual int DoModal();
   // The placeholders the row combos list: each once, leaving out one that an entry listed
   // before it already begins with (ignoring case).
   std::vector<std::string> OfferedPlaceholders() const;
+
+ protected:
+  bool on_init_dialog() override;
+  void on_ok() override;
+  bool on_command(uint32_t id, uint16_t code, plat::Handle control) override;
+  plat::dlg::LResult on_message(uint32_t message, plat::dlg::WParam wparam,
+                                plat::dlg::LParam lparam) override;
+
+ private:
+  void RunGridSettings();
 };
 
 class VLabelAreaEditor : public ILabelEditor {

@@ -2,6 +2,7 @@
 
 #include "platform/ctl/Control.h"
 #include "platform/ctl/ProgressBar.h"
+#include "platform/ctl/StatusBar.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -13,6 +14,20 @@ FW_DEFINE_CLASS(VProgressStatusBar, plat::fw::StatusBar);
 VProgressStatusBar::VProgressStatusBar() = default;
 
 VProgressStatusBar::~VProgressStatusBar() = default;
+
+bool VProgressStatusBar::SetIndicators(std::span<const uint32_t> ids) {
+  if (!set_indicators(ids)) return false;
+  const auto* control =
+      dynamic_cast<const plat::ctl::StatusBar*>(plat::ctl::Control::from_handle(handle()));
+  if (control == nullptr) return true;
+  for (int32_t i = 0; i < count(); ++i) {
+    const Pane& shown = pane(i);
+    if (shown.id == 0 || shown.text.empty()) continue;
+    const int32_t needed = control->part_width_for(shown.text);
+    if (needed > shown.width) set_pane_info(i, shown.id, shown.style, needed);
+  }
+  return true;
+}
 
 bool VProgressStatusBar::create(plat::fw::FrameWnd& frame, uint32_t style, uint32_t id) {
   if (!StatusBar::create(frame, style, id)) return false;

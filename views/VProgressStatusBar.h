@@ -11,6 +11,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "foundation/IProgressDisplay.h"
@@ -28,6 +29,8 @@ class VProgressStatusBar : public plat::fw::StatusBar, public IProgressDisplay {
 
   // The bar with its text and (hidden) progress controls.
   bool create(plat::fw::FrameWnd& frame, uint32_t style, uint32_t id);
+  // The panes of the ids; each indicator is as wide as its text needs in the bar's font.
+  bool SetIndicators(std::span<const uint32_t> ids);
 
   // Shows the text beside the progress at 0 of 0..100, repaints at once and shows the wait
   // cursor.

@@ -31,6 +31,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
@@ -471,6 +472,26 @@ TEST_F(DataBarPagesTest, TheSplittersKeepTheirLimits) {
   const plat::Rect client = bar->client_rect();
   press_and_release({client.right - 2, client.bottom / 2}, {-5000, client.bottom / 2});
   EXPECT_EQ(bar->calc_fixed_layout(false).cx, 24);
+}
+
+// A person widens the bar by pressing on its right edge and dragging it: the press and the
+// release go to whatever window is under the mouse, as on a desktop.
+TEST_F(DataBarPagesTest, TheRightEdgeDraggedWithTheMouseWidensTheBar) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  VTreeDialogbar* bar = Bar();
+  ui::pump_pending();
+  const plat::Rect before = ui::window_rect(bar->handle());
+  const plat::Point edge{before.right - 3, (before.top + before.bottom) / 2};
+  const plat::Point to{edge.x + 120, edge.y};
+  ui::inject_mouse_move(edge);
+  ui::inject_mouse_down(ui::MouseButton::Left, edge);
+  ui::pump_pending();
+  ui::inject_mouse_move(to);
+  ui::inject_mouse_up(ui::MouseButton::Left, to);
+  ui::pump_pending();
+  EXPECT_EQ(bar->calc_fixed_layout(false).cx, before.width() + 120);
+  EXPECT_EQ(ui::window_rect(bar->handle()).width(), before.width() + 120) << "laid out wider";
 }
 
 }  // namespace

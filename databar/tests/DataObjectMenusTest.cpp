@@ -257,6 +257,19 @@ TEST_F(DataObjectMenusTest, GenerateParamsComputesTheTrialsTemporalParameters) {
   EXPECT_NEAR(stride->GetValueAt(0).AsDouble(), 1.0, 1e-6);
 }
 
+// Each group of the event context's menu is parted from the next by one line, never two.
+TEST_F(DataObjectMenusTest, AnEventContextsMenuNeverShowsTwoSeparatorsInARow) {
+  VEventContext* context = AddContext("Left", {{VDataEventInstant::kFootContact, 0.5}});
+  Bar()->UpdateSource(ActiveReport(), nullptr, true);
+  ASSERT_TRUE(Bar()->SelectNode(context));
+  std::unique_ptr<plat::menu::Menu> menu =
+      Bar()->BuildContextMenu(Bar()->GetCurrentTree()->handle());
+  ASSERT_NE(menu, nullptr);
+  const plat::menu::MenuSnapshot shown = menu->snapshot();
+  ASSERT_NE(shown.find(VEventContext::kCommandShowContextEvents), nullptr);
+  EXPECT_EQ(shown.to_string().find("----\n----\n"), std::string::npos) << shown.to_string();
+}
+
 TEST_F(DataObjectMenusTest, ContextAppearanceOpensTheContextsSettings) {
   VEventContext* context = AddContext("Left", {{VDataEventInstant::kFootContact, 0.5}});
   Bar()->UpdateSource(ActiveReport(), nullptr, true);

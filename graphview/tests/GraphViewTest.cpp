@@ -522,13 +522,14 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
       .expect_dialog(230)
       .set_field("1253", "height")
       .set_field("1243", "1")
-      .set_field("1258", "1")
+      .drive([](plat::dlg::DialogDriver& d) { d.click(1258); })
       .answer(plat::prompt::kDialogOk);
   prompts()
       .expect_dialog(234)
       .set_field("1265", "50")
-      .set_field("1264", "255")
+      .drive([](plat::dlg::DialogDriver& d) { d.click(1264); })
       .answer(plat::prompt::kDialogOk);
+  prompts().expect_color().pick_color(255);
   const plat::Point side = Centre(pane->GetSideBand());
   plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
                          Point(side.x, side.y));
@@ -543,7 +544,7 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
       .expect_dialog(230)
       .set_field("1252", "Frames")
       .set_field("1253", "Trial 15")
-      .set_field("1258", "1")
+      .drive([](plat::dlg::DialogDriver& d) { d.click(1258); })
       .answer(plat::prompt::kDialogOk);
   prompts().expect_dialog(234).set_field("1265", "25").answer(plat::prompt::kDialogOk);
   const plat::Point bottom = Centre(pane->GetBottomBand());

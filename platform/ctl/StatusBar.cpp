@@ -89,6 +89,17 @@ int32_t StatusBar::bar_height() const {
   return std::max(text + 2 * kBorderY + 4, min_height_ + 2 * kBorderY);
 }
 
+int32_t StatusBar::part_width_for(std::string_view text) const {
+  // The text stands inside the part's edge (2 pixels a side) and its own margin (2 more).
+  constexpr int32_t kInsets = 2 * (2 + 2);
+  int32_t width = static_cast<int32_t>(text.size()) * 8;
+  if (auto dc = ui::client_dc(handle())) {
+    dc->select_font(font());
+    width = dc->text_extent(text).cx;
+  }
+  return width + kInsets + 2;
+}
+
 Rect StatusBar::part_rect(int32_t index) const {
   Rect c = ui::client_rect(handle());
   Rect inner{c.left + kBorderX, c.top + kBorderY, c.right, c.bottom};

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ctl/BarToolTip.h"
@@ -84,6 +85,8 @@ class StatusBar : public Control {
   int32_t part_at(Point p) const;
   bool simple() const { return simple_; }
   int32_t bar_height() const;
+  // The width of a bordered part that shows the text whole in the bar's font.
+  int32_t part_width_for(std::string_view text) const;
   std::string tip_text(int32_t part) const;
   Handle tooltip() const { return tooltip_.handle(); }
 

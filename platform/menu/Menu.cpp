@@ -141,6 +141,11 @@ bool Menu::insert_item(uint32_t item, uint32_t flags, MenuItem new_item) {
 }
 
 bool Menu::append(uint32_t flags, uint32_t id, std::string_view text) {
+  // Groups of items are parted by one separator: one after another shows as an empty band.
+  if ((flags & kSeparator) != 0 && (flags & kPopup) == 0 && !items_.empty() &&
+      items_.back().is_separator() && !items_.back().is_popup()) {
+    return true;
+  }
   return insert_item(kNoItem, kByPosition, make_item(flags, id, text, nullptr));
 }
 

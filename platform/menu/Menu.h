@@ -55,7 +55,8 @@ class Menu {
   const Menu* sub_menu(int position) const;
 
   // Adds an item at the end. With kPopup and no sub-menu given, the item opens an empty one.
-  // kDefault makes it the menu's only default item.
+  // kDefault makes it the menu's only default item. A separator right after a separator is not
+  // added (and that counts as success); a separator into an empty menu is.
   bool append(uint32_t flags, uint32_t id = 0, std::string_view text = {});
   bool append_popup(uint32_t flags, std::unique_ptr<Menu> popup, std::string_view text);
   // Adds an item before the named one. By position, kNoItem or a position past the end appends.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ctl/MenuItemPainter.h"
+#include "platform/ctl/OwnerDraw.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/SystemColors.h"
@@ -52,11 +54,38 @@ struct Opener {
   int row = -1;
 };
 
-gfx::Font menu_font() {
+// The menu's default item shows in bold.
+gfx::Font menu_font(bool bold = false) {
   gfx::Font font;
   font.face = "Tahoma";
   font.height = -11;
+  if (bold) font.weight = gfx::font_weight::Bold;
   return font;
+}
+
+// The painter of an owner-drawn item; null for any other item, or one that no painter knows.
+const ctl::MenuItemPainter* painter_of(const MenuSnapshotItem& item) {
+  if (!item.is_owner_drawn() || item.is_separator() || item.is_popup()) return nullptr;
+  return ctl::menu_item_painter(item.id);
+}
+
+void draw_owner_drawn(gfx::DeviceContext& dc, Handle h, const ctl::MenuItemPainter& painter,
+                      const MenuSnapshotItem& item, const Rect& row, bool hot) {
+  ctl::DrawItemRequest request;
+  request.control_type = ctl::odt::kMenu;
+  request.item_id = item.id;
+  request.item_action = ctl::oda::kDrawEntire;
+  if (hot) request.item_state |= ctl::ods::kSelected;
+  if (item.is_checked()) request.item_state |= ctl::ods::kChecked;
+  if (item.is_greyed()) request.item_state |= ctl::ods::kGrayed | ctl::ods::kDisabled;
+  if (item.is_default()) request.item_state |= ctl::ods::kDefault;
+  request.item_window = h;
+  request.dc = &dc;
+  request.item_rect = row;
+  request.item_data = static_cast<uintptr_t>(item.item_data);
+  const int32_t saved = dc.save();
+  painter.draw_menu_item(request);
+  dc.restore(saved);
 }
 
 std::string label_of(const std::string& text) { return text.substr(0, text.find('\t')); }
@@ -87,6 +116,10 @@ void paint(Handle h, MenuState& state) {
       continue;
     }
     bool hot = static_cast<int>(i) == state.hot;
+    if (const ctl::MenuItemPainter* painter = painter_of(item)) {
+      draw_owner_drawn(dc, h, *painter, item, row, hot);
+      continue;
+    }
     if (hot) dc.fill_rect(row, gfx::Brush::solid(gfx::system_color(sc::Highlight)));
     Color text = item.is_greyed() ? gfx::system_color(sc::GrayText)
                  : hot            ? gfx::system_color(sc::HighlightText)
@@ -101,6 +134,7 @@ void paint(Handle h, MenuState& state) {
         dc.fill_rect({x + 3 + d, y + 1 - d, x + 4 + d, y + 3 - d}, gfx::Brush::solid(text));
     }
     Rect label{row.left + kTextLeft, row.top, row.right - 16, row.bottom};
+    dc.select_font(menu_font(item.is_default()));
     dc.draw_text(label_of(item.text), label, f::SingleLine | f::VCenter);
     std::string keys = accelerator_of(item.text);
     if (!keys.empty())
@@ -151,13 +185,31 @@ Size lay_out(const Items& items, std::vector<Rect>& rows) {
   gfx::DeviceContext dc(scratch);
   dc.select_font(menu_font());
   namespace f = gfx::draw_text_flag;
-  int32_t label = 0, keys = 0, height = 0;
+  int32_t label = 0, keys = 0, height = 0, drawn = 0;
+  std::vector<int32_t> heights;
   for (const MenuSnapshotItem& item : items) {
     if (item.is_separator()) {
       height += kSeparatorHeight;
+      heights.push_back(kSeparatorHeight);
+      continue;
+    }
+    if (const ctl::MenuItemPainter* painter = painter_of(item)) {
+      // The painter says how wide its picture is; the height stays the menu's unless it asks.
+      ctl::MeasureItemRequest request;
+      request.control_type = ctl::odt::kMenu;
+      request.item_id = item.id;
+      request.item_height = kItemHeight;
+      request.item_data = static_cast<uintptr_t>(item.item_data);
+      painter->measure_menu_item(request);
+      const int32_t h =
+          request.item_height > 0 ? static_cast<int32_t>(request.item_height) : kItemHeight;
+      drawn = std::max(drawn, static_cast<int32_t>(request.item_width));
+      height += h;
+      heights.push_back(h);
       continue;
     }
     Rect r{0, 0, 2000, kItemHeight};
+    dc.select_font(menu_font(item.is_default()));
     dc.draw_text(label_of(item.text), r, f::SingleLine | f::CalcRect);
     label = std::max(label, r.width());
     std::string a = accelerator_of(item.text);
@@ -167,11 +219,11 @@ Size lay_out(const Items& items, std::vector<Rect>& rows) {
       keys = std::max(keys, k.width());
     }
     height += kItemHeight;
+    heights.push_back(kItemHeight);
   }
-  int32_t width = kTextLeft + label + (keys > 0 ? 24 + keys : 0) + 24;
+  int32_t width = std::max(kTextLeft + label + (keys > 0 ? 24 + keys : 0) + 24, drawn);
   int32_t y = 0;
-  for (const MenuSnapshotItem& item : items) {
-    int32_t h = item.is_separator() ? kSeparatorHeight : kItemHeight;
+  for (int32_t h : heights) {
     rows.push_back({0, y, width, y + h});
     y += h;
   }

@@ -13,6 +13,7 @@
 #include "foundation/VStreamError.h"
 #include "foundation/VStreamServices.h"
 #include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/StatusBar.h"
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/ToolBar.h"
 #include "platform/gfx/Bitmap.h"
@@ -121,6 +122,22 @@ TEST_F(MainFrameTest, CreationMakesTheBarsTheTimerAndTheClipboardFormat) {
   EXPECT_EQ(frame().GetPlaybackTimer(), VMainFrame::kPlaybackTimerId);
   ASSERT_NE(frame().GetClipboardFormat(), 0u);
   EXPECT_EQ(plat::ui::clipboard_format_name(frame().GetClipboardFormat()), "ValdrinClipboard");
+}
+
+// "CAP", "NUM" and "SCRL" stand whole in their panes, in the bar's own font.
+TEST_F(MainFrameTest, TheStatusBarIndicatorsAreWideEnoughForTheirTexts) {
+  start_app();
+  VProgressStatusBar* status = frame().GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  const auto* control =
+      dynamic_cast<const plat::ctl::StatusBar*>(plat::ctl::Control::from_handle(status->handle()));
+  ASSERT_NE(control, nullptr);
+  for (int32_t i = 1; i < status->count(); ++i) {
+    const auto& pane = status->pane(i);
+    ASSERT_FALSE(pane.text.empty()) << i;
+    EXPECT_GE(pane.width, control->part_width_for(pane.text)) << pane.text;
+    EXPECT_GE(control->part_rect(i).width(), control->part_width_for(pane.text)) << pane.text;
+  }
 }
 
 TEST_F(MainFrameTest, ThePlaybackTimerTicksTheActiveReportEveryTwentyMilliseconds) {

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/ctl/ControlMessages.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "resources/ProgramResources.h"
 #include "views/VDlgCycleFormat.h"
+#include "views/VDlgPropertiesGrid.h"
 #include "views/VDlgPropertyFont.h"
 #include "views/VDlgThumbnailLayout.h"
 
@@ -102,23 +109,38 @@ TEST_F(GraphPageDialogsTest, LabelArea_OffersOnlyItsOptionsAndRunsTheGridSetting
   request.offer_vertical = true;
   request.offer_grid = true;
   request.grid = {0.0, 1000, 0x808080, 0xC0C0C0, 0x12345678};
+  bool grid_open_during_label = false;
+  bool second_row_enabled = true, apply_font_enabled = true;
+  std::string background_shown;
+  // The grid dialog opens while the label dialog is open, from the button itself.
   prompts()
       .expect_dialog(230)
-      .set_field("1243", "1")
-      .set_field("1258", "1")
+      .drive([&](plat::dlg::DialogDriver& d) {
+        second_row_enabled = d.is_enabled(1253);
+        apply_font_enabled = d.is_enabled(1245);
+        d.set_check(1243, true);
+        d.click(VDlgPropertyFont::kGridButton);
+        grid_open_during_label = d.is_open();
+      })
       .answer(plat::prompt::kDialogOk);
   prompts()
       .expect_dialog(234)
-      .set_field("1265", "2.5")
-      .set_field("1266", "abc")
-      .set_field("1256", "255")
+      .drive([&](plat::dlg::DialogDriver& d) {
+        background_shown = d.text(VDlgPropertiesGrid::kBackgroundButton);
+        d.set_text(VDlgPropertiesGrid::kSpacingControl, "2.5");
+        d.set_text(VDlgPropertiesGrid::kMarkSizeControl, "abc");
+        d.click(VDlgPropertiesGrid::kSecondaryButton);
+      })
       .answer(plat::prompt::kDialogOk);
+  prompts().expect_color().pick_color(255);
   EXPECT_TRUE(editor.EditLabel(request));
-  // Rows without a caption and options not offered are not in the dialog.
-  EXPECT_EQ(Shown(0, "1253"), "(absent)");
-  EXPECT_EQ(Shown(0, "1245"), "(absent)");
-  EXPECT_EQ(Shown(1, "1257"), std::to_string(0x12345678));
+  EXPECT_TRUE(grid_open_during_label);
+  // Rows without a caption and options not offered are disabled.
+  EXPECT_FALSE(second_row_enabled);
+  EXPECT_FALSE(apply_font_enabled);
+  EXPECT_EQ(background_shown, std::to_string(0x12345678));
   EXPECT_TRUE(request.vertical);
+  EXPECT_EQ(request.strings[0], "<UNIT>");
   EXPECT_EQ(request.strings[1], "kept");
   EXPECT_DOUBLE_EQ(request.grid.spacing, 2.5);
   EXPECT_EQ(request.grid.mark_size, 1000);  // not a number: kept
@@ -126,10 +148,75 @@ TEST_F(GraphPageDialogsTest, LabelArea_OffersOnlyItsOptionsAndRunsTheGridSetting
   EXPECT_EQ(request.grid.background_colour, 0x12345678u);  // untouched, not cut to 24 bits
 
   // The grid's own Cancel keeps the grid; the label's OK still counts.
-  prompts().expect_dialog(230).set_field("1258", "1").answer(plat::prompt::kDialogOk);
-  prompts().expect_dialog(234).set_field("1265", "9").cancel();
+  prompts()
+      .expect_dialog(230)
+      .drive([](plat::dlg::DialogDriver& d) { d.click(VDlgPropertyFont::kGridButton); })
+      .answer(plat::prompt::kDialogOk);
+  prompts()
+      .expect_dialog(234)
+      .drive(
+          [](plat::dlg::DialogDriver& d) { d.set_text(VDlgPropertiesGrid::kSpacingControl, "9"); })
+      .cancel();
   EXPECT_TRUE(editor.EditLabel(request));
   EXPECT_DOUBLE_EQ(request.grid.spacing, 2.5);
+
+  // Without the grid offered the button is disabled and opens nothing.
+  request.offer_grid = false;
+  bool grid_enabled = true;
+  prompts()
+      .expect_dialog(230)
+      .drive([&](plat::dlg::DialogDriver& d) {
+        grid_enabled = d.is_enabled(VDlgPropertyFont::kGridButton);
+      })
+      .answer(plat::prompt::kDialogOk);
+  EXPECT_TRUE(editor.EditLabel(request));
+  EXPECT_FALSE(grid_enabled);
+}
+
+// The colour button shows the label's colour, an unchanged OK keeps it, and the colour chooser
+// (opened on that colour) changes it; its Cancel keeps it.
+TEST_F(GraphPageDialogsTest, LabelArea_TheFontColourShowsAndOnlyTheChooserChangesIt) {
+  VLabelAreaEditor editor;
+  ILabelEditor::Request request;
+  request.captions = {"Top String:", "", ""};
+  request.colour = 0xFF0000;  // blue
+  request.size_points = 10;
+  int blue_pixels = 0;
+  prompts()
+      .expect_dialog(230)
+      .drive([&](plat::dlg::DialogDriver& d) {
+        const plat::Handle button = d.control(VDlgPropertyFont::kColourButton);
+        plat::ui::invalidate_rect(button, nullptr, true);
+        plat::ui::update_window(button);
+        const auto surface = plat::ui::window_surface(button);
+        for (int32_t y = 0; y < surface->height(); ++y) {
+          for (int32_t x = 0; x < surface->width(); ++x)
+            blue_pixels += (surface->pixel(x, y) & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+        }
+      })
+      .answer(plat::prompt::kDialogOk);
+  EXPECT_TRUE(editor.EditLabel(request));
+  EXPECT_EQ(request.colour, 0xFF0000u) << "an unchanged OK keeps the colour";
+  EXPECT_EQ(request.size_points, 10);
+  EXPECT_GT(blue_pixels, 100) << "the button shows the colour";
+
+  const auto click_colour = [](plat::dlg::DialogDriver& d) {
+    d.click(VDlgPropertyFont::kColourButton);
+  };
+  prompts().expect_dialog(230).drive(click_colour).answer(plat::prompt::kDialogOk);
+  prompts().expect_color().cancel();
+  EXPECT_TRUE(editor.EditLabel(request));
+  EXPECT_EQ(request.colour, 0xFF0000u) << "the chooser's Cancel keeps the colour";
+
+  prompts().expect_dialog(230).drive(click_colour).answer(plat::prompt::kDialogOk);
+  prompts().expect_color().pick_color(0x00FF00);
+  EXPECT_TRUE(editor.EditLabel(request));
+  EXPECT_EQ(request.colour, 0x00FF00u);
+
+  // The label's Cancel drops a colour picked on the way.
+  prompts().expect_dialog(230).drive(click_colour).cancel();
+  prompts().expect_color().pick_color(0x0000FF);
+  EXPECT_FALSE(editor.EditLabel(request));
 }
 
 TEST_F(GraphPageDialogsTest, LabelArea_ListsTheFontFamiliesAndEachRowsPlaceholdersOnce) {
@@ -138,17 +225,28 @@ TEST_F(GraphPageDialogsTest, LabelArea_ListsTheFontFamiliesAndEachRowsPlaceholde
   request.captions = {"Top String:", "Middle String:", ""};
   // "<UNIT>" is offered once; "<unit" is found by the start of an entry already there.
   request.placeholders = {"<UNIT>", "<UNIT SYMBOL>", "<UNIT>", "<unit", "<EMPTY>"};
-  prompts().expect_dialog(230).cancel();
+  std::vector<int32_t> counts;
+  bool third_enabled = true;
+  bool liberation = false;
+  int32_t faces = 0;
+  prompts()
+      .expect_dialog(230)
+      .drive([&](plat::dlg::DialogDriver& d) {
+        for (int32_t id : {1252, 1253, 1254}) counts.push_back(d.item_count(id));
+        third_enabled = d.is_enabled(1254);
+        faces = d.item_count(1241);
+        const char* wanted = "Liberation Sans";
+        liberation = plat::ui::send_message(d.control(1241), plat::ctl::cb::kFindStringExact,
+                                            static_cast<plat::ui::WParam>(-1),
+                                            reinterpret_cast<plat::ui::LParam>(wanted)) >= 0;
+      })
+      .cancel();
   EXPECT_FALSE(editor.EditLabel(request));
-  const std::string offered = "<UNIT>\n<UNIT SYMBOL>\n<EMPTY>";
-  EXPECT_EQ(Shown(0, "1252.items"), offered);
-  EXPECT_EQ(Shown(0, "1253.items"), offered);
   // The row without a caption is not offered: its combo is disabled and lists nothing.
-  EXPECT_EQ(Shown(0, "1254.enabled"), "0");
-  EXPECT_EQ(Shown(0, "1254.items"), "(absent)");
+  EXPECT_EQ(counts, (std::vector<int32_t>{3, 3, 0}));
+  EXPECT_FALSE(third_enabled);
   // The face combo lists the installed families, among them the program's own fonts.
-  const std::string faces = "\n" + Shown(0, "1241.items") + "\n";
-  EXPECT_NE(faces.find("\nLiberation Sans\n"), std::string::npos) << faces;
+  EXPECT_TRUE(liberation) << faces;
 }
 
 }  // namespace

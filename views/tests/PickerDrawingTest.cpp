@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ctl/MenuItemPainter.h"
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/SystemColors.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/testkit/Fixture.h"
 #include "resources/ProgramResources.h"
 #include "views/VColourMenu.h"
@@ -69,6 +71,26 @@ TEST_F(PickerDrawingTest, ColourMenuItemFillsItsSwatchAndShowsTheCheckMark) {
     for (int32_t x = 4; x < 12; ++x) marked = marked || At(x, y) == 0x000000u;
   }
   EXPECT_TRUE(marked);
+}
+
+TEST_F(PickerDrawingTest, AMenuWindowFindsThePickerOfItsItemsWhileThePickerLives) {
+  // The pop-up shows a copy of the picker's menu: the items' commands lead it to the picker.
+  plat::menu::MenuSnapshot shown;
+  {
+    VColourMenu colours;
+    ASSERT_TRUE(colours.AppendItem(33410, 0x00FF00));
+    shown = colours.GetMenu().clone()->snapshot();
+    ASSERT_EQ(shown.items.size(), 1u);
+    EXPECT_TRUE(shown.items[0].is_owner_drawn());
+    const plat::ctl::MenuItemPainter* painter = plat::ctl::menu_item_painter(33410);
+    ASSERT_EQ(painter, &colours);
+    plat::ctl::MeasureItemRequest measure;
+    painter->measure_menu_item(measure);
+    EXPECT_EQ(measure.item_width, 50u);
+    painter->draw_menu_item(Request(0, static_cast<uintptr_t>(shown.items[0].item_data)));
+    EXPECT_EQ(At(30, 10), 0x00FF00u);
+  }
+  EXPECT_EQ(plat::ctl::menu_item_painter(33410), nullptr) << "gone with the picker";
 }
 
 TEST_F(PickerDrawingTest, ColourItemShowsItsSwatch) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -14,6 +15,15 @@
 
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VEventContext.h"
+#include "platform/ctl/MenuItemPainter.h"
+#include "platform/ctl/OwnerDraw.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/SystemColors.h"
+#include "platform/menu/MenuSnapshot.h"
+#include "platform/prompt/HeadlessProvider.h"
+#include "platform/prompt/Provider.h"
+#include "platform/prompt/Requests.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -313,6 +323,60 @@ TEST_F(WorkspaceEditingTest, OverlayDrawsLinesWithTheirAnglesAndItsPopupSetsTheP
 }  // namespace
 
 namespace {
+
+// The display's part of a pop-up menu: each owner-drawn item is drawn by whoever paints it,
+// into a picture of its row; the menu is then dismissed.
+class OwnerDrawnRowsShown : public plat::prompt::HeadlessProvider {
+ public:
+  uint32_t track_popup_menu(const plat::prompt::PopupMenuRequest& request) override {
+    for (const plat::menu::MenuSnapshotItem& popup : request.menu.items) {
+      for (const plat::menu::MenuSnapshotItem& item : popup.children) {
+        if (!item.is_owner_drawn()) continue;
+        const plat::ctl::MenuItemPainter* painter = plat::ctl::menu_item_painter(item.id);
+        auto row = plat::gfx::Bitmap::create_filled({60, 20}, 0x123456);
+        plat::gfx::DeviceContext dc(row);
+        if (painter != nullptr) {
+          plat::ctl::DrawItemRequest draw;
+          draw.control_type = plat::ctl::odt::kMenu;
+          draw.item_id = item.id;
+          draw.dc = &dc;
+          draw.item_rect = {0, 0, 60, 20};
+          draw.item_data = static_cast<uintptr_t>(item.item_data);
+          painter->draw_menu_item(draw);
+        }
+        rows.push_back({item.id, row->pixel(30, 10) & 0xFFFFFF});
+      }
+    }
+    return 0;
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> rows;  // command, colour in the row's middle
+};
+
+TEST_F(WorkspaceEditingTest, TheOverlayMenuShowsItsPenColoursAndWidths) {
+  VViewWorkspace* view = ShowTrial();
+  ASSERT_NE(view, nullptr);
+  Command(*view, ids::kWorkspaceOverlayMode);
+  ASSERT_TRUE(view->IsOverlayMode());
+  OwnerDrawnRowsShown display;
+  {
+    plat::prompt::ScopedProvider shown(display);
+    RightClick(*view, {30, 30});
+  }
+  ASSERT_EQ(display.rows.size(), 10u) << "four widths and six colours";
+  for (const auto& [command, middle] : display.rows)
+    EXPECT_NE(middle, 0x123456u) << command << " left empty";
+  // A colour row shows its colour; a width row a black line.
+  const auto colour_row = std::find_if(display.rows.begin(), display.rows.end(), [](auto& r) {
+    return r.first == VViewWorkspace::kFirstPenColourCommand + 2;
+  });
+  ASSERT_NE(colour_row, display.rows.end());
+  EXPECT_NE(colour_row->second, plat::gfx::system_color(plat::gfx::sys_color::Menu) & 0xFFFFFF);
+  const auto width_row = std::find_if(display.rows.begin(), display.rows.end(), [](auto& r) {
+    return r.first == VViewWorkspace::kFirstPenWidthCommand + 3;
+  });
+  ASSERT_NE(width_row, display.rows.end());
+  EXPECT_EQ(width_row->second, 0x000000u);
+}
 
 TEST_F(WorkspaceEditingTest, SynchroniseWithoutAnEventContextDoesNothing) {
   VViewWorkspace* view = ShowTrial();

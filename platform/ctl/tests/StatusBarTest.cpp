@@ -154,5 +154,33 @@ TEST_F(StatusBarTest, PartsShowIconsAndTheirTipsWhenTheMouseRests) {
   ui::destroy_window(h);
 }
 
+// A part as wide as part_width_for says shows its text whole: as much ink as in a wide part.
+TEST_F(StatusBarTest, APartOfTheWidthForItsTextShowsItWhole) {
+  Handle h = make("msctls_statusbar32", 0, {0, 0, 10, 10}, 71);
+  auto* bar = dynamic_cast<StatusBar*>(Control::from_handle(h));
+  ASSERT_NE(bar, nullptr);
+  for (const char* text : {"CAP", "NUM", "SCRL", "OVR"}) {
+    const int32_t fitted = bar->part_width_for(text);
+    const int32_t edges[] = {20, 22 + fitted, 22 + fitted + 2 + 120};
+    ui::send_message(h, sbmsg::kSetParts, 3, reinterpret_cast<LParam>(edges));
+    ui::send_message(h, sbmsg::kSetText, 1, reinterpret_cast<LParam>(text));
+    ui::send_message(h, sbmsg::kSetText, 2, reinterpret_cast<LParam>(text));
+    ui::invalidate_rect(h, nullptr, true);
+    ui::update_window(h);
+    auto surface = ui::window_surface(h);
+    const auto ink = [&](int32_t part) {
+      const Rect r = bar->part_rect(part).inflated(-2, -2);
+      int n = 0;
+      for (int32_t y = r.top; y < r.bottom; ++y) {
+        for (int32_t x = r.left; x < r.right; ++x)
+          n += ((surface->pixel(x, y) >> 8) & 0xFF) < 0x60 ? 1 : 0;  // dark: the text
+      }
+      return n;
+    };
+    EXPECT_GT(ink(2), 10) << text;
+    EXPECT_EQ(ink(1), ink(2)) << text << " is cut in a part " << fitted << " pixels wide";
+  }
+}
+
 }  // namespace
 }  // namespace plat::ctl::test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/menu/Menu.h"
 #include "platform/res/ResourceModule.h"
@@ -235,6 +237,36 @@ TEST(Menu, ACommandUnderAGreyedPopupCannotBeChosen) {
   m->enable(0, kByPosition | kGrayed);
   EXPECT_FALSE(m->snapshot().can_choose(33038));
   EXPECT_TRUE(m->snapshot().can_choose(33039));
+}
+
+TEST(Menu, AppendNeverPutsTwoSeparatorsInARow) {
+  // Context menus are built group by group, each group opening with a separator: whatever the
+  // order, a person sees one line between two groups.
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> appended;  // 0: a separator, 1: a pop-up, otherwise a command
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"separator into an empty menu", {0}, "----\n"},
+      {"two separators at the top", {0, 0, 10}, "----\n10 x\n"},
+      {"three between two commands", {10, 0, 0, 0, 11}, "10 x\n----\n11 x\n"},
+      {"a separator after a pop-up", {1, 0, 0, 11}, "[popup] x\n----\n11 x\n"},
+      {"separators apart", {10, 0, 11, 0}, "10 x\n----\n11 x\n----\n"},
+  };
+  for (const Case& c : cases) {
+    Menu m;
+    for (uint32_t a : c.appended) {
+      if (a == 0) {
+        EXPECT_TRUE(m.append(kSeparator)) << c.what << ": a dropped separator counts as done";
+      } else if (a == 1) {
+        m.append_popup(kPopup, std::make_unique<Menu>(), "x");
+      } else {
+        m.append(kString, a, "x");
+      }
+    }
+    EXPECT_EQ(m.snapshot().to_string(), c.shown) << c.what;
+  }
 }
 
 }  // namespace
