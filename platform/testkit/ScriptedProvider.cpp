@@ -11,6 +11,7 @@
 #include "platform/prompt/AnswerRules.h"
 #include "platform/prompt/DialogFields.h"
 #include "platform/res/DialogTemplate.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 
 namespace plat::testkit {
@@ -403,6 +404,9 @@ std::optional<FontChoice> ScriptedProvider::choose_font(const FontRequest& reque
 
 uint32_t ScriptedProvider::track_popup_menu(const PopupMenuRequest& request) {
   std::lock_guard lock(mutex_);
+  // On the desktop the menu takes the mouse while it is open and lets it go when it closes, so
+  // no window holds the mouse after a menu: a dialog the chosen command opens takes the clicks.
+  if (ui::capture_window() != kNullHandle) ui::release_capture();
   PromptRecord record{PromptKind::kPopupMenu, describe(request), request, {}, {}, false};
   uint32_t answer = 0;
   if (PromptExpectation* e = take(record)) {
