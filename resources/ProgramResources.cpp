@@ -80,6 +80,7 @@ void install_program_resources() {
     m.add_strings(workspace_kind_strings());
     m.add_strings(display_set_strings());
     m.add_menus(view_menus());
+    m.add_accelerators(view_accelerators());
     m.add_dialogs(import_log_dialogs());
     m.add_strings(data_bar_strings());
     m.add_menus(data_bar_menus());

@@ -117,8 +117,42 @@ constexpr plat::res::MenuTemplateEntry kViewMenu[] = {
 
 constexpr plat::res::MenuResource kMenus[] = {{ids::kViewMenus, kViewMenu}};
 
+using plat::res::kAccelControl;
+constexpr uint8_t kKey = plat::res::kAccelVirtualKey;
+
+// The keys the "Graph View" pop-up names; + and - are the numeric keypad's.
+constexpr plat::res::AcceleratorEntry kGraphPaneKeys[] = {
+    {kKey | kAccelControl, 'Z', 57643},
+    {kKey | kAccelControl, 'Y', 57644},
+    {kKey | kAccelControl, 'K', 33166},
+    {kKey, 0x20, 33121},  // Space
+    {kKey | kAccelControl, 'A', 33128},
+    {kKey, 0x6B, 33161},  // keypad +
+    {kKey, 0x6D, 33160},  // keypad -
+};
+
+// The keys the "Text View" pop-up names. Ctrl+A gives 33128, which the text pane takes as Select
+// All (the graph pane takes the same key as Average Traces).
+constexpr plat::res::AcceleratorEntry kTextPaneKeys[] = {
+    {kKey | kAccelControl, 'Z', 57643}, {kKey | kAccelControl, 'Y', 57644},
+    {kKey | kAccelControl, 'B', 32822}, {kKey | kAccelControl, 'I', 32824},
+    {kKey | kAccelControl, 'U', 32825}, {kKey | kAccelControl, 'A', 33128},
+    {kKey | kAccelControl, 'F', 57636}, {kKey | kAccelControl, 'R', 57641},
+};
+
+// The workspace pane's Space shows or hides its title.
+constexpr plat::res::AcceleratorEntry kWorkspacePaneKeys[] = {
+    {kKey, 0x20, 33121},  // Space
+};
+
+constexpr plat::res::AcceleratorResource kAccelerators[] = {
+    {ids::kGraphPaneKeys, kGraphPaneKeys},
+    {ids::kTextPaneKeys, kTextPaneKeys},
+    {ids::kWorkspacePaneKeys, kWorkspacePaneKeys}};
+
 }  // namespace
 
 std::span<const plat::res::MenuResource> view_menus() { return kMenus; }
+std::span<const plat::res::AcceleratorResource> view_accelerators() { return kAccelerators; }
 
 }  // namespace resources

@@ -6,14 +6,21 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/res/AcceleratorTable.h"
 #include "platform/res/MenuTemplate.h"
 
 namespace resources {
 
 namespace ids {
 inline constexpr uint32_t kViewMenus = 205;
+// The keys of the graph and text panes: they act while the pane has the keyboard, so that a key
+// a pane names (Space, Ctrl+A) stays a typed key in a text box elsewhere.
+inline constexpr uint32_t kGraphPaneKeys = 206;
+inline constexpr uint32_t kTextPaneKeys = 207;
+inline constexpr uint32_t kWorkspacePaneKeys = 208;
 }  // namespace ids
 
 std::span<const plat::res::MenuResource> view_menus();
+std::span<const plat::res::AcceleratorResource> view_accelerators();
 
 }  // namespace resources

@@ -60,8 +60,8 @@ constexpr plat::res::MenuTemplateEntry kViewerMenu[] = {
     {kPopup, 0, "&View"},
     {kItem, 33010, "Title Bar\tF5"},
     {kItem | plat::menu::kChecked, 33011, "Menu Bar\tF6"},
-    {kItem, 32839, "Time Bar\tF7"},
-    {kItem, 32838, "Data Bar\tF8"},
+    {kItem, 32839, "Time Bar\tF8"},
+    {kItem, 32838, "Data Bar\tF7"},
     {kItem, 59392, "&Toolbar\tF10"},
     {kItem, 59393, "&Status Bar\tF11"},
     {kSeparator},
@@ -88,6 +88,9 @@ constexpr plat::res::MenuResource kMenus[] = {{ids::kViewerTemplate, kViewerMenu
 
 constexpr uint8_t kKey = kAccelVirtualKey;
 
+// F7 shows and hides the data bar and F8 the time bar, as in the authoring program. Space is the
+// graph and workspace panes' own key (see ViewMenus.h): here it would take a typed space from
+// every text box of the frame.
 constexpr plat::res::AcceleratorEntry kViewerAccelerators[] = {
     {kKey | kAccelAlt, 'A', 33000},
     {kKey | kAccelAlt, 'D', 33001},
@@ -113,8 +116,7 @@ constexpr plat::res::AcceleratorEntry kViewerAccelerators[] = {
     {kKey, 0x27, 32783},  // Page Up, Right
     {kKey | kAccelControl, 0x27, 33007},
     {kKey | kAccelShift, 0x27, 1023},
-    {kKey, 0x20, 33121},
-    {kKey, 0x26, 32781},  // Space, Up
+    {kKey, 0x26, 32781},  // Up
     {kKey | kAccelAlt, 'X', 33024},
     {kKey | kAccelAlt, 'Y', 33025},
     {kKey | kAccelAlt, 'Z', 33026},

@@ -25,10 +25,13 @@
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/fw/ProgramFolder.h"
+#include "platform/fw/View.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/AcceleratorTable.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
@@ -37,6 +40,7 @@
 #include "prefstore/VPreferences.h"
 #include "realtime/RealTimeClasses.h"
 #include "realtime/VSocketSimple.h"
+#include "resources/ViewMenus.h"
 #include "resources/strings/ShellStrings.h"
 #include "scene3d/S3dSingleton.h"
 #include "scene3d/VMeshReader.h"
@@ -52,6 +56,7 @@
 #include "subjectmodel/SubjectModelClasses.h"
 #include "units/VUnitManager.h"
 #include "views/VViewText.h"
+#include "views/VVisualTarget.h"
 
 FW_DEFINE_CLASS(VValdrinApp, plat::fw::Application);
 
@@ -322,10 +327,58 @@ VDataBarElement* VValdrinApp::FindData(const std::string& path) {
   return document != nullptr ? document->FindData(path) : nullptr;
 }
 
+namespace {
+
+// The pane that holds the window and the table of its keys (the keys its view menu names); no
+// view for a window outside the panes that have keys.
+struct SPaneKeys {
+  plat::fw::View* view = nullptr;
+  uint32_t table = 0;
+};
+
+SPaneKeys PaneKeysOf(plat::Handle window) {
+  for (plat::Handle at = window; at != plat::kNullHandle; at = plat::ui::parent_of(at)) {
+    auto* view = dynamic_cast<plat::fw::View*>(plat::fw::Wnd::from_handle(at));
+    if (view == nullptr) continue;
+    if (dynamic_cast<VViewText*>(view) != nullptr) return {view, resources::ids::kTextPaneKeys};
+    const auto* target = dynamic_cast<VVisualTarget*>(view);
+    if (target == nullptr) return {};
+    switch (target->GetViewKind()) {
+      case VVisualTarget::kKindGraph:
+        return {view, resources::ids::kGraphPaneKeys};
+      case VVisualTarget::kKindWorkspace:
+        return {view, resources::ids::kWorkspacePaneKeys};
+      default:
+        return {};
+    }
+  }
+  return {};
+}
+
+// A key pressed while a pane has the keyboard carries out the pane's command for it, as its view
+// menu's item would. A key whose command the pane does not take goes on as typed.
+bool RunPaneKey(const plat::ui::Message& m) {
+  if (m.message != plat::ui::msg::kKeyDown && m.message != plat::ui::msg::kSysKeyDown) return false;
+  const SPaneKeys pane = PaneKeysOf(m.window);
+  if (pane.view == nullptr) return false;
+  const plat::res::AcceleratorTable* keys = plat::res::find_accelerators(pane.table);
+  if (keys == nullptr) return false;
+  plat::res::KeyStroke stroke;
+  stroke.key = static_cast<uint16_t>(m.wparam);
+  stroke.shift = plat::ui::key_state(plat::ui::vk::kShift) < 0;
+  stroke.control = plat::ui::key_state(plat::ui::vk::kControl) < 0;
+  stroke.alt = plat::ui::key_state(plat::ui::vk::kMenu) < 0;
+  const uint16_t command = keys->translate(stroke);
+  return command != 0 && pane.view->execute_command(command);
+}
+
+}  // namespace
+
 bool VValdrinApp::pre_translate_message(plat::ui::Message& m) {
   if (VViewText* text = VViewText::FromKeyboardWindow(m.window)) {
     if (text->PreTranslateMessage(m)) return true;
   }
+  if (RunPaneKey(m)) return true;
   // The data bar keeps the keys that move through its trees, lists and boxes: the arrows are
   // also the time bar's keys, which act only while the keyboard is elsewhere.
   if (VMainFrame* main = GetMainFrame(); main != nullptr && main->GetDataBar() != nullptr) {

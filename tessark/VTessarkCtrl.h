@@ -280,6 +280,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // While the editor is open (a value being edited), the keys that reach the tree choose in it
   // (Up, Down) and write the choice (Enter); no other key acts. True when the key was taken.
   bool OnValueEditorKey(uint32_t key);
+  // The keys the shortcut menu names (Ctrl+C, Ctrl+X, Ctrl+V, F5) carry out their commands as the
+  // menu would: a command the menu shows greyed does nothing. True when the key is one of them.
+  bool OnShortcutKey(uint32_t key);
   // The editor's notifications to the tree window: a choice made in the list is written (a
   // selection change in the closed list, an entry taken from the dropped one, the list closing
   // or the focus leaving with a choice not written yet); Escape in the list takes the choice

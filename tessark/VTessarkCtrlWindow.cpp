@@ -19,6 +19,7 @@
 #include "platform/gfx/SystemColors.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/AcceleratorTable.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
 #include "platform/ui/Cursor.h"
@@ -431,6 +432,7 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
       return true;
     case msg::kKeyDown:
       if (OnValueEditorKey(static_cast<uint32_t>(wparam))) return true;
+      if (OnShortcutKey(static_cast<uint32_t>(wparam))) return true;
       switch (wparam) {
         case plat::ui::vk::kReturn: {
           const Item caret = GetCaretItem();
@@ -486,6 +488,23 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
     default:
       return false;
   }
+}
+
+bool VTessarkCtrl::OnShortcutKey(uint32_t key) {
+  const plat::res::AcceleratorTable* keys =
+      resources::control_module().find_accelerators(resources::ids::kControlKeys);
+  if (keys == nullptr) return false;
+  plat::res::KeyStroke stroke;
+  stroke.key = static_cast<uint16_t>(key);
+  stroke.shift = plat::ui::key_state(plat::ui::vk::kShift) < 0;
+  stroke.control = plat::ui::key_state(plat::ui::vk::kControl) < 0;
+  stroke.alt = plat::ui::key_state(plat::ui::vk::kMenu) < 0;
+  const uint16_t command = keys->translate(stroke);
+  if (command == 0) return false;
+  CommandState state;
+  OnCmdMsg(command, -1, &state);
+  if (state.enabled) plat::ui::post_message(m_window, msg::kCommand, command, 0);
+  return true;
 }
 
 void VTessarkCtrl::EndDrag() {

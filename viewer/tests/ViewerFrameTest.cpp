@@ -110,10 +110,10 @@ TEST_F(ViewerFrameTest, WithNoReportThePanesMenuShowsNoPanesGreyed) {
   ASSERT_NE(panes, nullptr);
   EXPECT_EQ(panes->text(36600, plat::menu::kByCommand), "<No Panes>");
   EXPECT_NE(panes->state(36600, plat::menu::kByCommand) & plat::menu::kGrayed, 0u);
-  // The menu text of the data bar's item names F8.
+  // The menu text of the data bar's item names F7, the key that shows and hides the data bar.
   const plat::menu::Menu* view = menu->sub_menu(1);
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->text(VMainFrame::kCmdToggleDataBar, plat::menu::kByCommand), "Data Bar\tF8");
+  EXPECT_EQ(view->text(VMainFrame::kCmdToggleDataBar, plat::menu::kByCommand), "Data Bar\tF7");
 }
 
 // The viewer keeps no report folder of its own: Open asks for a folder without naming one, so
