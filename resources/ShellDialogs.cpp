@@ -79,8 +79,7 @@ constexpr plat::res::DialogControlEntry kChooseFolderControls[] = {
     {"Static", "Current Folder:", 1045, style::kChild | style::kVisible | style::kStaticLeft, 7,
      104, 60, 8},
     {"Edit", "", 1042,
-     style::kChild | style::kVisible | style::kBorder | style::kEditAutoHScroll |
-         style::kEditReadOnly,
+     style::kChild | style::kVisible | style::kBorder | style::kTabStop | style::kEditAutoHScroll,
      70, 102, 203, 14},
     {"Static", "New Folder Name:", 1044, style::kChild | style::kVisible | style::kStaticLeft, 7,
      123, 60, 8},
