@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/TreeView.h"
@@ -43,6 +45,12 @@ bool HasSubFolders(const std::string& folder) { return !SubFolders(folder).empty
 bool LiesOn(const std::string& folder, const std::string& path) {
   if (folder.empty() || path.compare(0, folder.size(), folder) != 0) return false;
   return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
+}
+
+// The first child of an item, or the first top-level item for the root.
+uintptr_t FirstChild(const tv::TreeView& tree, uintptr_t parent) {
+  return parent == tv::tvi::kRoot ? tree.next(0, tv::tvgn::kRoot)
+                                  : tree.next(parent, tv::tvgn::kChild);
 }
 
 }  // namespace
@@ -166,9 +174,90 @@ uintptr_t VDlgDirectory::FillChildren(const std::string& folder, uintptr_t paren
 
 void VDlgDirectory::OnSelChanged(uintptr_t tree_item) {
   m_path = ItemPath(tree_item);
+  if (following_typed_) return;
   m_new_folder_name.clear();
-  plat::ui::set_window_text(item(kPathControl), m_path);
+  ShowPath(m_path);
   if (offer_new_folder_) plat::ui::set_window_text(item(kNewFolderControl), std::string());
+}
+
+void VDlgDirectory::ShowPath(const std::string& text) {
+  writing_path_ = true;
+  plat::ui::set_window_text(item(kPathControl), text);
+  writing_path_ = false;
+}
+
+void VDlgDirectory::OnPathTyped() {
+  if (writing_path_) return;
+  std::string typed = plat::ui::window_text(item(kPathControl));
+  if (typed == "~" || typed.rfind("~/", 0) == 0) {
+    if (const char* home = std::getenv("HOME")) typed = std::string(home) + typed.substr(1);
+  }
+  std::error_code error;
+  if (typed.empty() || !fs::path(typed).is_absolute() || !fs::is_directory(typed, error)) return;
+  following_typed_ = true;
+  ShowFolder(fs::path(typed).lexically_normal().string());
+  following_typed_ = false;
+}
+
+bool VDlgDirectory::ShowFolder(const std::string& wanted) {
+  std::string folder = wanted;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  auto* tree = dynamic_cast<tv::TreeView*>(tv::Control::from_handle(Tree()));
+  if (tree == nullptr) return false;
+  // The deepest item on the way, from the top level down.
+  uintptr_t reached = 0;
+  for (uintptr_t level = tv::tvi::kRoot;;) {
+    uintptr_t next = 0;
+    for (uintptr_t child = FirstChild(*tree, level); child != 0;
+         child = tree->next(child, tv::tvgn::kNext)) {
+      if (LiesOn(ItemPath(child), folder)) {
+        next = child;
+        break;
+      }
+    }
+    if (next == 0) break;
+    reached = next;
+    if (ItemPath(next) == folder) break;
+    if (tree->next(next, tv::tvgn::kChild) == 0) FillChildren(ItemPath(next), next);
+    level = next;
+  }
+  if (reached == 0) return false;
+  plat::ui::send_message(Tree(), tv::tvm::kSelectItem, tv::tvgn::kCaret,
+                         static_cast<plat::ui::LParam>(reached));
+  plat::ui::send_message(Tree(), tv::tvm::kEnsureVisible, 0,
+                         static_cast<plat::ui::LParam>(reached));
+  return true;
+}
+
+bool VDlgDirectory::dialog_message(const plat::ui::Message& m) {
+  auto* tree = dynamic_cast<tv::TreeView*>(tv::Control::from_handle(Tree()));
+  if (m.message != plat::ui::msg::kChar || tree == nullptr || m.window != Tree() ||
+      m.wparam < 0x20 || tree->edit_window() != plat::kNullHandle) {
+    return plat::dlg::Dialog::dialog_message(m);
+  }
+  // The folders the tree shows, top to bottom.
+  std::vector<uintptr_t> shown;
+  std::vector<std::string> names;
+  int32_t current = -1;
+  auto walk = [&](auto&& self, uintptr_t parent) -> void {
+    for (uintptr_t child = FirstChild(*tree, parent); child != 0;
+         child = tree->next(child, tv::tvgn::kNext)) {
+      if (child == tree->selected()) current = static_cast<int32_t>(shown.size());
+      shown.push_back(child);
+      names.push_back(tree->text(child));
+      if (tree->state(child) & tv::tvis::kExpanded) self(self, child);
+    }
+  };
+  walk(walk, tv::tvi::kRoot);
+  const int32_t at = type_ahead_.type(static_cast<uint32_t>(m.wparam), m.time, names, current);
+  if (at >= 0) {
+    const uintptr_t picked = shown[static_cast<size_t>(at)];
+    plat::ui::send_message(Tree(), tv::tvm::kSelectItem, tv::tvgn::kCaret,
+                           static_cast<plat::ui::LParam>(picked));
+    plat::ui::send_message(Tree(), tv::tvm::kEnsureVisible, 0,
+                           static_cast<plat::ui::LParam>(picked));
+  }
+  return true;
 }
 
 void VDlgDirectory::OnItemExpanding(uintptr_t tree_item) {
@@ -184,7 +273,7 @@ void VDlgDirectory::OnNewFolderNameChange() {
     if (shown.empty() || shown.back() != '/') shown += '/';
     shown += name;
   }
-  plat::ui::set_window_text(item(kPathControl), shown);
+  ShowPath(shown);
 }
 
 void VDlgDirectory::on_ok() {
@@ -211,6 +300,10 @@ void VDlgDirectory::on_ok() {
 bool VDlgDirectory::on_command(uint32_t id, uint16_t code, plat::Handle control) {
   if (static_cast<int32_t>(id) == kNewFolderControl && code == plat::ctl::en::kChange) {
     OnNewFolderNameChange();
+    return true;
+  }
+  if (static_cast<int32_t>(id) == kPathControl && code == plat::ctl::en::kChange) {
+    OnPathTyped();
     return true;
   }
   return plat::dlg::Dialog::on_command(id, code, control);

@@ -1,10 +1,12 @@
 #pragma once
 // "Choose Folder" (dialog 170): the program's own folder chooser. A tree of the file system
-// opens at a start folder, a read-only line shows the chosen path and, when offered, a box takes
-// the name of a new sub-folder, which is appended to the path as it is typed. OK on a folder that
-// does not exist asks "Directory not found. Create?" and makes it; the dialog stays open when
-// the person declines or the folder cannot be made. After OK the process's current folder is the
-// chosen one.
+// opens at a start folder, a line shows the chosen path and, when offered, a box takes the name of
+// a new sub-folder, which is appended to the path as it is typed. A path may be typed into the
+// line: once it names a folder the tree moves there, and OK takes the line as it stands. Letters
+// typed in the tree pick the next shown folder whose name starts with them (type-ahead). OK on a
+// folder that does not exist asks "Directory not found. Create?" and makes it; the dialog stays
+// open when the person declines or the folder cannot be made. After OK the process's current folder
+// is the chosen one.
 //
 // The tree's top level is the person's home folder, then the file system's root; a folder's
 // sub-folders are read when it is first expanded. Opening walks down from the first top-level
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/dlg/Dialog.h"
+#include "platform/dlg/TypeAhead.h"
 
 class VDlgDirectory : public plat::dlg::Dialog {
  public:
@@ -42,6 +45,9 @@ class VDlgDirectory : public plat::dlg::Dialog {
   // 1 for OK, 2 for Cancel.
   int32_t DoModal();
 
+  // Letters typed in the tree pick a folder by its name.
+  bool dialog_message(const plat::ui::Message& m) override;
+
  protected:
   bool on_init_dialog() override;
   void do_data_exchange(plat::dlg::DataExchange& dx) override;
@@ -57,12 +63,22 @@ class VDlgDirectory : public plat::dlg::Dialog {
   void OnSelChanged(uintptr_t item);
   void OnItemExpanding(uintptr_t item);
   void OnNewFolderNameChange();
+  // A path typed into the path line: the tree follows it once it names a folder.
+  void OnPathTyped();
+  // Selects the folder's item, filling and opening the items on the way; false when the tree
+  // has no item on the way to it.
+  bool ShowFolder(const std::string& folder);
+  // Writes the path line without taking it as typed.
+  void ShowPath(const std::string& text);
   // The path an item stands for; empty for an unknown item.
   const std::string& ItemPath(uintptr_t item) const;
   plat::Handle Tree() const;
 
   bool offer_new_folder_;
   bool start_in_current_folder_;
+  bool writing_path_ = false;     // the dialog itself writes the path line
+  bool following_typed_ = false;  // the tree follows a typed path: the line stays as typed
+  plat::dlg::TypeAhead type_ahead_;
   // Each item's folder; an item's data is its index here.
   std::vector<std::string> item_paths_;
 };

@@ -1,6 +1,7 @@
 #include "viewer/VDlgOpenReport.h"
 
 #include "platform/ctl/ControlMessages.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 
@@ -17,6 +18,23 @@ bool VDlgOpenReport::on_init_dialog() {
                            reinterpret_cast<plat::ui::LParam>(title.c_str()));
   }
   plat::ui::enable_window(item(plat::dlg::kIdOk), false);
+  return true;
+}
+
+bool VDlgOpenReport::dialog_message(const plat::ui::Message& m) {
+  if (m.message != plat::ui::msg::kChar || list_ == plat::kNullHandle || m.window != list_ ||
+      m.wparam < 0x20) {
+    return plat::dlg::Dialog::dialog_message(m);
+  }
+  const plat::ui::LResult current = plat::ui::send_message(list_, plat::ctl::lb::kGetCurSel, 0, 0);
+  const int32_t picked =
+      type_ahead_.type(static_cast<uint32_t>(m.wparam), m.time, titles_,
+                       current == plat::ctl::kLbErr ? -1 : static_cast<int32_t>(current));
+  if (picked >= 0) {
+    plat::ui::send_message(list_, plat::ctl::lb::kSetCurSel, static_cast<plat::ui::WParam>(picked),
+                           0);
+    plat::ui::enable_window(item(plat::dlg::kIdOk), true);
+  }
   return true;
 }
 

@@ -2,7 +2,8 @@
 // The Open Report dialog (template 183): the viewer's start step offers the reports found beside
 // the program in it when there are several. The titles are listed in the order given, even
 // though the list box's style sorts; "Open" stays disabled until an item is selected. After
-// "Open" the chosen title is the selected item's text; after Cancel it stays empty.
+// "Open" the chosen title is the selected item's text; after Cancel it stays empty. Letters typed
+// in the list pick the next title that starts with them.
 //
 // User-interface thread only.
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/dlg/Dialog.h"
+#include "platform/dlg/TypeAhead.h"
 
 class VDlgOpenReport : public plat::dlg::Dialog {
  public:
@@ -23,6 +25,9 @@ class VDlgOpenReport : public plat::dlg::Dialog {
 
   const std::string& GetChosenTitle() const { return chosen_title_; }
 
+  // Letters typed in the list pick a title by its start.
+  bool dialog_message(const plat::ui::Message& m) override;
+
  protected:
   bool on_init_dialog() override;
   bool on_command(uint32_t id, uint16_t code, plat::Handle control) override;
@@ -32,4 +37,5 @@ class VDlgOpenReport : public plat::dlg::Dialog {
   const std::vector<std::string>& titles_;
   plat::Handle list_ = plat::kNullHandle;
   std::string chosen_title_;
+  plat::dlg::TypeAhead type_ahead_;
 };

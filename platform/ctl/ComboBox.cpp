@@ -11,6 +11,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
@@ -287,6 +288,16 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
       if (list_) show_list(false);
       notify_parent(cbn::kKillFocus);
       return 0;
+    case ui::msg::kGetDlgCode: {
+      // While the list is dropped, Enter and Escape close the list (taking or leaving its
+      // choice); they reach the dialog only once it is closed.
+      int32_t code = dialog_code();
+      const auto* m = reinterpret_cast<const ui::Message*>(lparam);
+      if (dropped() && m != nullptr && m->message == ui::msg::kKeyDown &&
+          (m->wparam == ui::vk::kEscape || m->wparam == ui::vk::kReturn))
+        code |= dlgc::kWantAllKeys;
+      return code;
+    }
     case ui::msg::kMouseWheel:
       // The wheel turns the dropped list.
       return list_ ? ui::send_message(list_, message, wparam, lparam) : 0;

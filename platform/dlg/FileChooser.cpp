@@ -233,7 +233,9 @@ bool FileChooser::on_init_dialog() {
   }
   if (!show_folder(start)) show_folder("/");
   ui::set_window_text(item(kNameEdit), name);
+  // A suggested name is chosen whole, so that what the person types takes its place.
   ui::set_focus(item(kNameEdit));
+  ui::send_message(item(kNameEdit), ctl::em::kSetSel, 0, -1);
   return false;
 }
 
@@ -498,6 +500,32 @@ LResult FileChooser::on_message(uint32_t message, WParam wparam, LParam lparam) 
     }
   }
   return Dialog::on_message(message, wparam, lparam);
+}
+
+bool FileChooser::dialog_message(const ui::Message& m) {
+  Handle list = item(kEntryList);
+  if (m.message == ui::msg::kChar && list && m.window == list) {
+    auto* view = dynamic_cast<ctl::ListView*>(ctl::Control::from_handle(list));
+    if (view != nullptr && m.wparam >= 0x20) {
+      std::vector<std::string> names;
+      for (int32_t row = 0; row < view->count(); ++row) names.push_back(view->text(row, 0));
+      const int32_t focused = static_cast<int32_t>(
+          ui::send_message(list, ctl::lvm::kGetNextItem, static_cast<WParam>(-1),
+                           static_cast<LParam>(ctl::lvni::kFocused)));
+      const int32_t row = type_ahead_.type(static_cast<uint32_t>(m.wparam), m.time, names, focused);
+      if (row >= 0) {
+        for (int32_t i = 0; i < view->count(); ++i) {
+          if (i != row && (view->state(i) & ctl::lvis::kSelected))
+            view->set_state(i, 0, ctl::lvis::kSelected | ctl::lvis::kFocused);
+        }
+        view->set_state(row, ctl::lvis::kSelected | ctl::lvis::kFocused,
+                        ctl::lvis::kSelected | ctl::lvis::kFocused);
+        view->ensure_visible(row);
+      }
+      return true;
+    }
+  }
+  return Dialog::dialog_message(m);
 }
 
 }  // namespace plat::dlg

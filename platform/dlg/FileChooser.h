@@ -2,10 +2,11 @@
 // The file chooser a person browses: the entries of a folder with their kinds (folders first,
 // then the files the chosen filter lets through), going into a folder (double click, or Enter on
 // it) and up to its parent, the filter list the request gives, a name typed or picked from the
-// list, and several files at once where the request allows it. A typed name may be a whole path,
-// a folder (the chooser goes there) or a pattern ("*.c3d", which filters the list). The folder a
-// choice was made in is where the next chooser of the program starts when its request names none;
-// without one, the person's home.
+// list or picked by typing its first letters there, and several files at once where the request
+// allows it (Control+click adds a file, Shift+click a run of them). A typed name may be a whole
+// path, a folder (the chooser goes there) or a pattern ("*.c3d", which filters the list). The
+// folder a choice was made in is where the next chooser of the program starts when its request
+// names none; without one, the person's home.
 //
 // It is a dialog like any other: on a desktop a window a person works, in tests one a dialog
 // driver works through its control ids (the system's common dialog ids below).
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/dlg/Dialog.h"
+#include "platform/dlg/TypeAhead.h"
 #include "platform/prompt/Requests.h"
 
 namespace plat::dlg {
@@ -53,6 +55,9 @@ class FileChooser : public Dialog {
 
   // Whether a file name matches one of the patterns ("*.c3d", "trial??.*", "*.*"), ignoring case.
   static bool name_matches(const std::string& name, const std::vector<std::string>& patterns);
+
+  // Letters typed in the list pick the entry they start (type-ahead).
+  bool dialog_message(const ui::Message& m) override;
 
  protected:
   bool on_init_dialog() override;
@@ -91,6 +96,7 @@ class FileChooser : public Dialog {
   bool folders_only_ = false;
   std::string chosen_folder_;
   bool filling_ = false;
+  TypeAhead type_ahead_;
 };
 
 }  // namespace plat::dlg

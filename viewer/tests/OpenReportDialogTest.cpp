@@ -1,6 +1,6 @@
 // The Open Report dialog: the titles in the order given, "Open" only with a selection, the
-// chosen title after "Open" or Enter, nothing after Cancel, and a double click that only
-// selects.
+// chosen title after "Open" or Enter, nothing after Cancel, a double click that only selects,
+// and letters typed in the list that pick a title.
 
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -74,6 +75,27 @@ TEST_F(OpenReportDialogTest, CancelChoosesNothing) {
   });
   EXPECT_EQ(dialog.do_modal(), plat::dlg::kIdCancel);
   EXPECT_TRUE(dialog.GetChosenTitle().empty());
+}
+
+TEST_F(OpenReportDialogTest, LettersTypedInTheListPickATitleThatEnterOpens) {
+  const std::vector<std::string> titles{"Walk Anna", "Run Bert", "Walk Bert", "Stairs"};
+  struct Case {
+    std::string typed;
+    std::string opened;
+  };
+  const Case cases[] = {
+      {"w", "Walk Anna"}, {"ww", "Walk Bert"}, {"s", "Stairs"}, {"ru", "Run Bert"}};
+  for (const Case& c : cases) {
+    VDlgOpenReport dialog(titles);
+    prompts().expect_dialog(183).drive([&](DialogDriver& d) {
+      plat::ui::set_focus(d.control(VDlgOpenReport::kListControl));
+      d.type(c.typed);
+      EXPECT_TRUE(d.is_enabled(plat::dlg::kIdOk)) << c.typed;
+      d.press_key(plat::ui::vk::kReturn);
+    });
+    EXPECT_EQ(dialog.do_modal(), plat::dlg::kIdOk) << c.typed;
+    EXPECT_EQ(dialog.GetChosenTitle(), c.opened) << c.typed;
+  }
 }
 
 }  // namespace
