@@ -64,10 +64,10 @@ class PopupMenuWindowTest : public testkit::Fixture {
       return ui::default_window_proc(h, m, wp, lp);
     };
     ui::register_class(c);
-    ui::WindowSpec spec;
-    spec.class_name = c.name;
-    spec.rect = {0, 0, 10, 10};
-    helper_ = ui::create_window(std::move(spec));
+    ui::WindowSpec window_spec;
+    window_spec.class_name = c.name;
+    window_spec.rect = {0, 0, 10, 10};
+    helper_ = ui::create_window(std::move(window_spec));
     time_ = std::make_unique<ui::VirtualTime>(clock());
   }
   void TearDown() override {

@@ -66,12 +66,12 @@ class SnapshotTest : public UiTest {
   }
   // Windows without texts, so that the pictures do not hang on the faces installed.
   Handle make(Handle parent, Rect r, uint32_t style, const char* class_name = kClassName) {
-    WindowSpec spec;
-    spec.class_name = class_name;
-    spec.style = style;
-    spec.rect = r;
-    spec.parent = parent;
-    Handle h = create_window(std::move(spec));
+    WindowSpec window_spec;
+    window_spec.class_name = class_name;
+    window_spec.style = style;
+    window_spec.rect = r;
+    window_spec.parent = parent;
+    Handle h = create_window(std::move(window_spec));
     order_[h] = static_cast<int>(order_.size());
     return h;
   }
