@@ -63,12 +63,7 @@ constexpr uint32_t kEnterTextDialog = 152;
 constexpr const char* kEnterTextEdit = "1026";
 constexpr plat::Rect kPicture{0, 0, 600, 400};
 
-template <typename T>
-void CollectVisuals(VVisual* visual, std::vector<T*>& found) {
-  if (visual == nullptr) return;
-  if (auto* wanted = dynamic_cast<T*>(visual)) found.push_back(wanted);
-  for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectVisuals(visual->ChildAt(i), found);
-}
+using shell::test::CollectVisuals;
 
 int64_t PixelsOf(const plat::gfx::Bitmap& picture, uint32_t colour) {
   int64_t count = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VVisual.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
@@ -22,6 +23,14 @@
 #include "viewer/VValdrinViewerApp.h"
 
 namespace shell::test {
+
+// The visuals of a kind in a tree of visuals, the tree walked depth first.
+template <typename T>
+void CollectVisuals(VVisual* visual, std::vector<T*>& found) {
+  if (visual == nullptr) return;
+  if (auto* wanted = dynamic_cast<T*>(visual)) found.push_back(wanted);
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectVisuals(visual->ChildAt(i), found);
+}
 
 class BothProgramsFixture : public plat::testkit::Fixture {
  protected:

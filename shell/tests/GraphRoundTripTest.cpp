@@ -77,12 +77,7 @@ constexpr const char* kEnterTextEdit = "1026";
 // The size the pane's picture is compared at, the same in both programs.
 constexpr plat::Rect kPicture{0, 0, 900, 700};
 
-template <typename T>
-void CollectVisuals(VVisual* visual, std::vector<T*>& found) {
-  if (visual == nullptr) return;
-  if (auto* wanted = dynamic_cast<T*>(visual)) found.push_back(wanted);
-  for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectVisuals(visual->ChildAt(i), found);
-}
+using shell::test::CollectVisuals;
 
 std::string Describe(const VRange& range) {
   if (!range.IsSet()) return "unset";
