@@ -20,6 +20,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/FileChooser.h"
 #include "platform/present/DesktopProvider.h"
+#include "platform/present/tests/PersonSteps.h"
 #include "platform/prompt/Provider.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
@@ -38,34 +39,12 @@ namespace {
 namespace fs = std::filesystem;
 using dlg::FileChooser;
 
-// The person's steps, one each time the chooser's loop has nothing else to do.
-std::deque<std::function<void(Handle)>>* g_chooser_steps = nullptr;
-
 class ChooserKeysTest : public testkit::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
     FileChooser::set_last_folder({});
-    ui::WindowClass c;
-    c.name = "ChooserKeysTestHelper";
-    c.proc = [](Handle h, uint32_t m, ui::WParam wp, ui::LParam lp) -> ui::LResult {
-      if (m == ui::msg::kTimer && g_chooser_steps) {
-        ui::kill_timer(h, 1);
-        if (g_chooser_steps->empty()) return 0;
-        auto step = std::move(g_chooser_steps->front());
-        g_chooser_steps->pop_front();
-        step(ui::active_window());
-        if (!g_chooser_steps->empty()) ui::set_timer(h, 1, 100);
-        return 0;
-      }
-      return ui::default_window_proc(h, m, wp, lp);
-    };
-    ui::register_class(c);
-    ui::WindowSpec window_spec;
-    window_spec.class_name = c.name;
-    window_spec.rect = {0, 0, 10, 10};
-    helper_ = ui::create_window(std::move(window_spec));
-    g_chooser_steps = &steps_;
+    person_.emplace("ChooserKeysTestHelper");
     scoped_.emplace(provider_);
     time_ = std::make_unique<ui::VirtualTime>(clock());
     root_ = home().path() + "/gait";
@@ -73,9 +52,7 @@ class ChooserKeysTest : public testkit::Fixture {
   void TearDown() override {
     time_.reset();
     scoped_.reset();
-    g_chooser_steps = nullptr;
-    if (helper_) ui::destroy_window(helper_);
-    ui::unregister_class("ChooserKeysTestHelper");
+    person_.reset();
     FileChooser::set_last_folder({});
     Fixture::TearDown();
   }
@@ -90,10 +67,7 @@ class ChooserKeysTest : public testkit::Fixture {
         std::ofstream(p) << "x";
     }
   }
-  void person(std::vector<std::function<void(Handle)>> steps) {
-    for (auto& s : steps) steps_.push_back(std::move(s));
-    ui::set_timer(helper_, 1, 100);
-  }
+  void person(std::vector<std::function<void(Handle)>> steps) { person_->add(std::move(steps)); }
   static void key(uint32_t k) {
     ui::inject_key_down(k);
     ui::inject_key_up(k);
@@ -127,8 +101,7 @@ class ChooserKeysTest : public testkit::Fixture {
 
   DesktopProvider provider_;
   std::optional<prompt::ScopedProvider> scoped_;
-  Handle helper_ = kNullHandle;
-  std::deque<std::function<void(Handle)>> steps_;
+  std::optional<PersonSteps> person_;
   std::unique_ptr<ui::VirtualTime> time_;
   std::string root_;
 };

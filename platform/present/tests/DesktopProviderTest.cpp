@@ -16,6 +16,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/present/DesktopProvider.h"
+#include "platform/present/tests/PersonSteps.h"
 #include "platform/prompt/DialogFields.h"
 #include "platform/prompt/Provider.h"
 #include "platform/prompt/Requests.h"
@@ -34,51 +35,23 @@
 namespace plat::present::test {
 namespace {
 
-// The steps a person takes, one each time the loop showing a window has nothing else to do (a
-// timer under the loop's virtual time), each on the window then active.
-std::deque<std::function<void(Handle)>>* g_steps = nullptr;
-
 class DesktopProviderTest : public testkit::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    ui::WindowClass c;
-    c.name = "DesktopProviderTestHelper";
-    c.proc = [](Handle h, uint32_t m, ui::WParam wp, ui::LParam lp) -> ui::LResult {
-      if (m == ui::msg::kTimer && g_steps) {
-        ui::kill_timer(h, 1);
-        if (g_steps->empty()) return 0;
-        auto step = std::move(g_steps->front());
-        g_steps->pop_front();
-        step(ui::active_window());
-        if (!g_steps->empty()) ui::set_timer(h, 1, 100);
-        return 0;
-      }
-      return ui::default_window_proc(h, m, wp, lp);
-    };
-    ui::register_class(c);
-    ui::WindowSpec window_spec;
-    window_spec.class_name = c.name;
-    window_spec.rect = {0, 0, 10, 10};
-    helper_ = ui::create_window(std::move(window_spec));
-    g_steps = &steps_;
+    person_.emplace("DesktopProviderTestHelper");
     scoped_.emplace(provider_);
     time_ = std::make_unique<ui::VirtualTime>(clock());
   }
   void TearDown() override {
     time_.reset();
     scoped_.reset();
-    g_steps = nullptr;
-    if (helper_) ui::destroy_window(helper_);
-    ui::unregister_class("DesktopProviderTestHelper");
+    person_.reset();
     Fixture::TearDown();
   }
 
   // The person's steps start once the chooser is up.
-  void person(std::vector<std::function<void(Handle)>> steps) {
-    for (auto& s : steps) steps_.push_back(std::move(s));
-    ui::set_timer(helper_, 1, 100);
-  }
+  void person(std::vector<std::function<void(Handle)>> steps) { person_->add(std::move(steps)); }
   static std::string text_of(Handle dialog, int32_t id) {
     return ui::window_text(ui::child_by_id(dialog, static_cast<uintptr_t>(id)));
   }
@@ -95,8 +68,7 @@ class DesktopProviderTest : public testkit::Fixture {
 
   DesktopProvider provider_;
   std::optional<prompt::ScopedProvider> scoped_;  // the dialogs' own loops ask the provider
-  Handle helper_ = kNullHandle;
-  std::deque<std::function<void(Handle)>> steps_;
+  std::optional<PersonSteps> person_;
   std::unique_ptr<ui::VirtualTime> time_;
 };
 
@@ -333,7 +305,7 @@ TEST_F(DesktopProviderTest, ASubMenuOpenedByKeyStartsOnItsFirstItem) {
        2u},
   };
   // Keys go to the window with the focus, as they would to the frame the menu opened over.
-  ui::set_focus(helper_);
+  ui::set_focus(person_->window());
   for (const Case& c : cases) {
     person({[&](Handle) {
       for (uint32_t k : c.keys) key(k);
