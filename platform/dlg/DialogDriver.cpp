@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/base/AsciiCase.h"
 #include "platform/base/Utf8.h"
 #include "platform/ctl/Button.h"
 #include "platform/ctl/ComboBox.h"
@@ -61,6 +62,22 @@ std::string kind_of(ctl::Control* c) {
     return b->type() == ctl::bs::kGroupBox ? "a group box" : "a push button";
   }
   return "no field";
+}
+
+// The row of a list view whose first column shows the text, as a list box finds its item: the
+// whole text, without regard to case; -1 when no row shows it.
+int32_t row_showing(const ctl::ListView& view, std::string_view text) {
+  for (int32_t row = 0; row < view.count(); ++row) {
+    if (ascii_equal_ignoring_case(view.text(row, 0), text)) return row;
+  }
+  return -1;
+}
+
+// The first column's text of a list view's selected row, empty when none is selected.
+std::string chosen_row_text(const ctl::ListView& view) {
+  const auto row = static_cast<int32_t>(ui::send_message(
+      view.handle(), ctl::lvm::kGetNextItem, static_cast<WParam>(-1), ctl::lvni::kSelected));
+  return row < 0 ? std::string() : view.text(row, 0);
 }
 
 }  // namespace
@@ -279,6 +296,10 @@ bool DialogDriver::double_click_item(int32_t id, int32_t index) {
 bool DialogDriver::select_text(int32_t id, std::string_view text) {
   Handle h = control(id);
   ctl::Control* c = ctl::Control::from_handle(h);
+  if (auto* view = dynamic_cast<ctl::ListView*>(c)) {
+    const int32_t row = row_showing(*view, text);
+    return row >= 0 && select(id, row);
+  }
   const ctl::ListItems* items = nullptr;
   if (auto* list = dynamic_cast<ctl::ListBox*>(c)) items = &list->items();
   if (auto* combo = dynamic_cast<ctl::ComboBox*>(c)) items = &combo->items();
@@ -296,7 +317,7 @@ std::vector<std::string> DialogDriver::names() const {
     auto id = static_cast<int32_t>(ui::window_id(h));
     if (id <= 0 || id == 0xFFFF) continue;
     bool field = dynamic_cast<ctl::Edit*>(c) || dynamic_cast<ctl::ComboBox*>(c) ||
-                 dynamic_cast<ctl::ListBox*>(c);
+                 dynamic_cast<ctl::ListBox*>(c) || dynamic_cast<ctl::ListView*>(c);
     if (auto* b = dynamic_cast<ctl::Button*>(c)) field = is_check_kind(*b);
     if (field) out.push_back(std::to_string(id));
   }
@@ -312,6 +333,7 @@ std::optional<std::string> DialogDriver::get(std::string_view name) const {
     int32_t i = list->current();
     return list->items().valid(i) ? list->items()[i].text : std::string();
   }
+  if (auto* view = dynamic_cast<ctl::ListView*>(c)) return chosen_row_text(*view);
   return text(*id);
 }
 
@@ -342,6 +364,10 @@ std::optional<std::string> DialogDriver::enter(std::string_view name, std::strin
   auto* combo = dynamic_cast<ctl::ComboBox*>(c);
   if (dynamic_cast<ctl::ListBox*>(c) || (combo && !combo->edit())) {
     if (!select_text(*id, value)) return which + " lists no item \"" + shown + "\"";
+    return std::nullopt;
+  }
+  if (dynamic_cast<ctl::ListView*>(c)) {
+    if (!select_text(*id, value)) return which + " shows no row \"" + shown + "\"";
     return std::nullopt;
   }
   auto* edit = dynamic_cast<ctl::Edit*>(c);
@@ -396,6 +422,21 @@ std::optional<std::string> DialogDriver::fill(std::string_view name, std::string
     }
     ui::send_message(h, list ? ctl::lb::kSetCurSel : ctl::cb::kSetCurSel, static_cast<WParam>(i),
                      0);
+    return std::nullopt;
+  }
+  if (auto* view = dynamic_cast<ctl::ListView*>(c)) {
+    // A list view chooses the row whose first column shows the value; its rows are its own.
+    const int32_t row = value.empty() ? -1 : row_showing(*view, value);
+    if (!value.empty() && row < 0) return which + " shows no row \"" + shown + "\"";
+    ctl::ListItemRecord chosen;
+    chosen.state_mask = ctl::lvis::kSelected | ctl::lvis::kFocused;
+    ui::send_message(h, ctl::lvm::kSetItemState, static_cast<WParam>(-1),
+                     reinterpret_cast<ui::LParam>(&chosen));
+    if (row < 0) return std::nullopt;
+    chosen.state = chosen.state_mask;
+    ui::send_message(h, ctl::lvm::kSetItemState, static_cast<WParam>(row),
+                     reinterpret_cast<ui::LParam>(&chosen));
+    view->ensure_visible(row);
     return std::nullopt;
   }
   if (auto* b = dynamic_cast<ctl::Button*>(c)) {

@@ -6,9 +6,11 @@
 // for a person. A refused OK leaves the dialog open; is_open() says so.
 //
 // As DialogFields, a dialog's fields are its controls by id ("1001"): an edit's or combo box's
-// text, a check box's "0", "1" or "2", a list box's selected item. Setting one is a person's
-// input, with a person's limits: a read-only, disabled or hidden control takes nothing, a list
-// only an item it lists. The program that opens a dialog fills it with fill(), which a read-only
+// text, a check box's "0", "1" or "2", a list box's selected item, the first column's text of a
+// list view's selected row. Setting one is a person's input, with a person's limits: a
+// read-only, disabled or hidden control takes nothing, a list only an item it lists, a list view
+// only a row it shows (found by its first column's whole text, without regard to case, as a
+// list finds its item). The program that opens a dialog fills it with fill(), which a read-only
 // or disabled control takes too and which adds a list's lines ("1001.items").
 //
 // It lives while do_modal asks the provider, on the dialog's thread.
@@ -58,6 +60,8 @@ class DialogDriver : public prompt::DialogFields {
   bool set_check(int32_t id, bool checked);
   // Selects an item of a list or combo box, or a tab, as a click would (the parent is told).
   bool select(int32_t id, int32_t index);
+  // Selects the item of a list or combo box, or the row of a list view, that shows the text
+  // (a list view's row by its first column); false when there is none.
   bool select_text(int32_t id, std::string_view text);
   // Two clicks on a list view's row, as a person double-clicks it.
   bool double_click_item(int32_t id, int32_t index);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/ListView.h"
 #include "platform/dlg/DataExchange.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
@@ -337,6 +338,100 @@ TEST_F(DialogTest, ControlsFramedByAGroupBoxListedBeforeThemShowOverIt) {
     EXPECT_EQ(differing, 0) << "radio button " << id;
   }
   dialog.end_dialog(kIdCancel);
+}
+
+// A list of databases as rows of a name and a path: the dialog remembers the row chosen when
+// OK is pressed.
+constexpr int32_t kDatabases = 1101;
+
+const std::array<res::DialogControlEntry, 3> kDatabaseControls = {{
+    {"SysListView32", "", kDatabases,
+     st::kVisible | st::kTabStop | st::kBorder | ctl::lvs::kReport | ctl::lvs::kSingleSel |
+         ctl::lvs::kShowSelAlways,
+     7, 7, 200, 80},
+    {"Button", "OK", kIdOk, st::kVisible | st::kTabStop | st::kDefPushButton, 214, 7, 50, 14},
+    {"Button", "Cancel", kIdCancel, st::kVisible | st::kTabStop | st::kPushButton, 214, 24, 50, 14},
+}};
+
+class DatabaseListDialog : public Dialog {
+ public:
+  DatabaseListDialog() : Dialog(list_template()) {}
+
+  int32_t chosen = -1;
+
+ protected:
+  static res::DialogTemplate list_template() {
+    res::DialogEntry entry;
+    entry.style = st::kPopup | st::kCaption | st::kSysMenu | st::kDialogModalFrame;
+    entry.cx = 270;
+    entry.cy = 95;
+    entry.caption = "Databases";
+    entry.controls = kDatabaseControls;
+    return res::DialogTemplate::from_entry(311, entry);
+  }
+  bool on_init_dialog() override {
+    const Handle list = item(kDatabases);
+    const std::array<const char*, 2> titles = {"Name", "Path"};
+    for (size_t i = 0; i < titles.size(); ++i) {
+      std::string text = titles[i];
+      ctl::ListColumn column;
+      column.mask = ctl::lvcf::kText | ctl::lvcf::kWidth;
+      column.width = 150;
+      column.text = text.data();
+      ui::send_message(list, ctl::lvm::kInsertColumn, i, reinterpret_cast<LParam>(&column));
+    }
+    const std::array<std::array<const char*, 2>, 3> rows = {{{"Gait Lab", "/data/Gait Lab.tnf"},
+                                                             {"Clinic", "/data/Clinic.tnf"},
+                                                             {"Clinic 2", "/data/Clinic 2.tnf"}}};
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = 0; c < 2; ++c) {
+        std::string text = rows[r][c];
+        ctl::ListItemRecord record;
+        record.mask = ctl::lvif::kText;
+        record.item = static_cast<int32_t>(r);
+        record.sub_item = static_cast<int32_t>(c);
+        record.text = text.data();
+        ui::send_message(list, c == 0 ? ctl::lvm::kInsertItem : ctl::lvm::kSetItem, 0,
+                         reinterpret_cast<LParam>(&record));
+      }
+    }
+    return Dialog::on_init_dialog();
+  }
+  void on_ok() override {
+    chosen = static_cast<int32_t>(ui::send_message(item(kDatabases), ctl::lvm::kGetNextItem,
+                                                   static_cast<WParam>(-1), ctl::lvni::kSelected));
+    Dialog::on_ok();
+  }
+};
+
+// A list view's row is chosen by its first column's whole text, by a person's click: the same
+// rule whether a script's step or its fields choose it, and a row it does not show is refused.
+TEST_F(DialogTest, AListViewsRowIsChosenByItsFirstColumnsText) {
+  DatabaseListDialog stepped;
+  prompts()
+      .expect_dialog(311)
+      .drive([](DialogDriver& d) {
+        EXPECT_EQ(d.get("1101"), "") << "no row chosen yet";
+        EXPECT_TRUE(d.select_text(kDatabases, "clinic")) << "without regard to case";
+        EXPECT_EQ(d.selection(kDatabases), 1);
+        EXPECT_EQ(d.get("1101"), "Clinic");
+        EXPECT_FALSE(d.select_text(kDatabases, "/data/Clinic 2.tnf")) << "not the first column";
+        EXPECT_FALSE(d.select_text(kDatabases, "Clin")) << "the whole text";
+        EXPECT_EQ(d.enter("1101", "Nowhere"), "control 1101 shows no row \"Nowhere\"");
+        EXPECT_EQ(d.selection(kDatabases), 1) << "a refused row leaves the choice as it was";
+      })
+      .answer(kIdOk);
+  EXPECT_EQ(stepped.do_modal(), kIdOk);
+  EXPECT_EQ(stepped.chosen, 1);
+
+  DatabaseListDialog scripted;
+  prompts().expect_dialog(311).set_field("1101", "Clinic 2").answer(kIdOk);
+  EXPECT_EQ(scripted.do_modal(), kIdOk);
+  EXPECT_EQ(scripted.chosen, 2);
+
+  DatabaseListDialog missing;
+  prompts().expect_dialog(311).set_field("1101", "Nowhere").answer(kIdCancel);
+  EXPECT_NONFATAL_FAILURE(missing.do_modal(), "control 1101 shows no row \"Nowhere\"");
 }
 
 TEST_F(DialogTest, AMissingTemplateIsAFaultTheProviderIsToldOf) {
