@@ -367,7 +367,8 @@ bool VControlDialog::on_command(uint32_t id, uint16_t code, plat::Handle control
 
 plat::ui::LResult VControlDialog::on_message(uint32_t message, plat::ui::WParam wparam,
                                              plat::ui::LParam lparam) {
-  // A double click on a row of a list view ends the dialog with OK, as one in a list does.
+  // A double click on a row of a list view ends the dialog with OK, as one in a list does; a
+  // row newly chosen is followed as a list's is.
   if (message == plat::ui::msg::kNotify && lparam != 0) {
     const auto* header = reinterpret_cast<const ctl::NotifyHeader*>(lparam);
     const plat::res::DialogControl* c = ControlOfId(static_cast<int32_t>(header->id_from));
@@ -375,6 +376,13 @@ plat::ui::LResult VControlDialog::on_message(uint32_t message, plat::ui::WParam 
       ReadBack();
       end_dialog(plat::dlg::kIdOk);
       return 0;
+    }
+    if (c != nullptr && IsGrid(*c) && header->code == ctl::lvn::kItemChanged && m_onSelect) {
+      const auto* change = reinterpret_cast<const ctl::ListNotify*>(lparam);
+      if ((change->new_state & ctl::lvis::kSelected) != 0 &&
+          (change->old_state & ctl::lvis::kSelected) == 0) {
+        m_onSelect(*this, c->id, change->item);
+      }
     }
   }
   return Dialog::on_message(message, wparam, lparam);

@@ -29,8 +29,9 @@
 
 namespace tessark {
 
-// What a dialog does while it is open when the row chosen in one of its lists changes (the list's
-// id and the row, -1 for none) or one of its check boxes is clicked (its id and its new state).
+// What a dialog does while it is open when the row chosen in one of its lists or list views
+// changes (the list's id and the row, -1 for none) or one of its check boxes is clicked (its id and
+// its new state).
 using OnControlChange =
     std::function<void(plat::dlg::Dialog& dialog, int32_t control, int32_t value)>;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -125,27 +126,38 @@ int VDlgBrowseDB::DoModal() {
   VTessarkPreferences& preferences = VTessarkPreferences::Get();
   if (m_creationMode && !Create()) return plat::prompt::kDialogCancel;
   for (;;) {
-    // Each row shows a root file's path, whose file name is the database's name.
+    // Each row shows a database's name and its root file's path.
+    const std::vector<Row> rows = Rows();
     std::string listing;
-    for (const Row& row : Rows()) listing += row.path + '\n';
+    int32_t current_row = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      listing += rows[i].name + '\t' + rows[i].path + '\n';
+      if (current_row < 0 && rows[i].path == preferences.CurrentPath())
+        current_row = static_cast<int32_t>(i);
+    }
     // Remove is greyed while the current database's row is chosen.
     const std::string current = StemOf(preferences.CurrentPath());
-    const std::vector<Row> rows = Rows();
     const auto removable = [&](int32_t row) {
       return row >= 0 && static_cast<size_t>(row) < rows.size() &&
              rows[static_cast<size_t>(row)].name != current;
     };
-    bool current_listed = false;
-    for (const Row& row : rows)
-      current_listed = current_listed || row.path == preferences.CurrentPath();
-    plat::prompt::FieldMap fields{{"509.items", listing},
-                                  {"509", preferences.CurrentPath()},
-                                  {"510.enabled", current_listed ? "0" : "1"}};
+    plat::prompt::FieldMap fields{
+        {"509.columns", plat::res::load_string(ids::kDatabaseColumnName) + '\n' +
+                            plat::res::load_string(ids::kDatabaseColumnPath)},
+        {"509.items", listing},
+        {"509", current_row < 0 ? std::string() : std::to_string(current_row)},
+        {"510.enabled", current_row < 0 ? "1" : "0"}};
     const auto follow_row = [&](plat::dlg::Dialog& dialog, int32_t, int32_t row) {
       plat::ui::enable_window(dialog.item(kRemove), removable(row));
     };
     const int result = tessark::RunControlDialog(kDialogId, fields, {}, follow_row);
-    const std::string marked = fields.get("509").value_or("");
+    // The marked row's root file.
+    int32_t row = -1;
+    const std::string chosen = fields.get("509").value_or("");
+    std::from_chars(chosen.data(), chosen.data() + chosen.size(), row);
+    const std::string marked = row >= 0 && static_cast<size_t>(row) < rows.size()
+                                   ? rows[static_cast<size_t>(row)].path
+                                   : std::string();
     switch (result) {
       case plat::prompt::kDialogOk:
         if (marked.empty()) continue;

@@ -5,9 +5,9 @@
 // template a new database is made.
 //
 // The dialogs are shown from their templates: each showing of Open Database ends with the
-// button pressed (Open, Browse..., New..., Remove or Cancel) and the row marked in list 509 (the
-// root file's path); the dialog is shown again after Browse, New and Remove, and New Database
-// again after its "..." (the folder browser). User-interface thread only.
+// button pressed (Open, Browse..., New..., Remove or Cancel) and the row marked in list 509 (a
+// database's name and its root file's path); the dialog is shown again after Browse, New and
+// Remove, and New Database again after its "..." (the folder browser). User-interface thread only.
 
 #include <cstdint>
 #include <string>

@@ -55,7 +55,7 @@ constexpr plat::res::DialogControlEntry kAboutControls[] = {
 // "Open Database": the known root files, and what can be done with them.
 constexpr plat::res::DialogControlEntry kOpenDatabaseControls[] = {
     {"Static", "Databases:", kNoId, kLabel, 7, 7, 200, 8},
-    {"ListBox", "", control_ids::kDatabaseList, kList, 7, 18, 240, 110},
+    {"SysListView32", "", control_ids::kDatabaseList, kGrid, 7, 18, 240, 110},
     {"Button", "&Open", kOk, kDefault, 254, 18, 56, 14},
     {"Button", "Browse...", control_ids::kBrowseButton, kPush, 254, 36, 56, 14},
     {"Button", "&New...", control_ids::kNewDatabaseButton, kPush, 254, 54, 56, 14},

@@ -134,6 +134,12 @@ constexpr plat::res::StringEntry kStrings[] = {
     {1996, "The pasted copy of\n%s\nis complete, but the original could not be removed."},
     {1997, "The value of %s could not be compared: %s"},
     {1998, "Please specify root folder for database:"},
+    {1960, "Name"},
+    {1961, "Path"},
+    {1962, "Auto Import found no loose files to import in\n%s"},
+    {1963,
+     "Auto Import could not import %s loose file(s) in\n%s\nCheck that the folder can be "
+     "written to and that the files' names are valid node names."},
     // Archives, protocols, session files and opening nodes in their host programs.
     {1103, "The session already has an SES file!\nOverwrite?"},
     {1140, "This node is a folderless node.\nYou can only restore nodes\nthat have folders."},

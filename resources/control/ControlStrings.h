@@ -143,6 +143,12 @@ inline constexpr uint32_t kPasteFailed = 1995;
 inline constexpr uint32_t kSourceNotRemoved = 1996;
 inline constexpr uint32_t kSearchValueUnreadable = 1997;
 inline constexpr uint32_t kOpenDatabaseFolderTitle = 1998;
+// The Open Database list's column titles.
+inline constexpr uint32_t kDatabaseColumnName = 1960;
+inline constexpr uint32_t kDatabaseColumnPath = 1961;
+// What Auto Import tells when it imported nothing, or not all it found.
+inline constexpr uint32_t kAutoImportNothing = 1962;
+inline constexpr uint32_t kAutoImportFailed = 1963;
 
 // Archives, protocols, session files and opening nodes in their host programs.
 inline constexpr uint32_t kSesFileExists = 1103;

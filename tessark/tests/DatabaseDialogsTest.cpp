@@ -1,8 +1,14 @@
 // The database dialogs as the control's Open Database and Create Database members show them:
 // picking a known database, adding one from disk, removing one from the list and making a new
 // database from a definition template.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
+#include "platform/ctl/Header.h"
+#include "platform/ctl/ListView.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/store/IniFile.h"
@@ -62,10 +68,57 @@ TEST_F(DatabaseDialogs, OpenDatabaseAddsOneFromDiskAndReloadsTheTree) {
   EXPECT_EQ(Call(VTessarkCtrl::kDispOpenDatabase).to_bool(), false);
   prompts()
       .expect_dialog(VDlgBrowseDB::kDialogId)
-      .set_field("509", root_file_)
+      .set_field("509", "Gait")
       .answer(plat::prompt::kDialogOk);
   Call(VTessarkCtrl::kDispOpenDatabase);
   EXPECT_EQ(Texts(ctl::tvi::kRoot), (std::vector<std::string>{"", "Ann", "Bob"}));
+  EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), root_file_);
+
+  // A database the list does not show is no answer: the script fails and nothing changes.
+  prompts()
+      .expect_dialog(VDlgBrowseDB::kDialogId)
+      .set_field("509", "Nowhere")
+      .answer(plat::prompt::kDialogCancel);
+  EXPECT_NONFATAL_FAILURE(Call(VTessarkCtrl::kDispOpenDatabase), "shows no row \"Nowhere\"");
+  EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), root_file_);
+}
+
+// Each known database is a row of its name and its root file's path, under the titles "Name"
+// and "Path", each column half of the list's width.
+TEST_F(DatabaseDialogs, TheListShowsEachDatabasesNameAndPath) {
+  VTessarkPreferences::Get().SetCurrentPath(other_root_);
+  VTessarkPreferences::Get().SetCurrentPath(root_file_);
+  Open();
+  VDlgBrowseDB dialog(ctrl().GetWindow(), false);
+  prompts()
+      .expect_dialog(VDlgBrowseDB::kDialogId)
+      .drive([&](plat::dlg::DialogDriver& open) {
+        auto* list = dynamic_cast<ctl::ListView*>(ctl::Control::from_handle(open.control(509)));
+        ASSERT_NE(list, nullptr) << "the databases are a list view";
+        auto* header =
+            dynamic_cast<ctl::Header*>(ctl::Control::from_handle(static_cast<plat::Handle>(
+                plat::ui::send_message(list->handle(), ctl::lvm::kGetHeader, 0, 0))));
+        ASSERT_NE(header, nullptr);
+        ASSERT_EQ(header->count(), 2);
+        EXPECT_EQ(header->text(0), "Name");
+        EXPECT_EQ(header->text(1), "Path");
+        const int32_t half = plat::ui::client_rect(list->handle()).width() / 2;
+        for (int32_t column : {0, 1}) {
+          EXPECT_EQ(plat::ui::send_message(list->handle(), ctl::lvm::kGetColumnWidth,
+                                           static_cast<plat::ui::WParam>(column), 0),
+                    half);
+        }
+        ASSERT_EQ(list->count(), 2);
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (int32_t row = 0; row < list->count(); ++row)
+          rows.emplace_back(list->text(row, 0), list->text(row, 1));
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{{"Clinic", other_root_},
+                                                                          {"Gait", root_file_}}));
+        EXPECT_EQ(open.get("509"), "Gait") << "the current database's row is chosen";
+      })
+      .cancel();
+  EXPECT_EQ(dialog.DoModal(), plat::prompt::kDialogCancel);
 }
 
 TEST_F(DatabaseDialogs, RemoveTakesAnotherDatabaseOffTheListButNeverTheCurrentOne) {
@@ -78,13 +131,13 @@ TEST_F(DatabaseDialogs, RemoveTakesAnotherDatabaseOffTheListButNeverTheCurrentOn
   prompts()
       .expect_dialog(VDlgBrowseDB::kDialogId)
       .drive([&](plat::dlg::DialogDriver& open) {
-        EXPECT_EQ(open.get("509").value_or(""), root_file_);
+        EXPECT_EQ(open.get("509").value_or(""), "Gait");
         EXPECT_FALSE(open.is_enabled(VDlgBrowseDB::kRemove));
-        EXPECT_TRUE(open.set("509", other_root_));
+        EXPECT_TRUE(open.set("509", "Clinic"));
         EXPECT_TRUE(open.is_enabled(VDlgBrowseDB::kRemove));
-        EXPECT_TRUE(open.set("509", root_file_));
+        EXPECT_TRUE(open.set("509", "Gait"));
         EXPECT_FALSE(open.is_enabled(VDlgBrowseDB::kRemove));
-        EXPECT_TRUE(open.set("509", other_root_));
+        EXPECT_TRUE(open.set("509", "Clinic"));
       })
       .answer(VDlgBrowseDB::kRemove);
   prompts().expect_message_box(ids::kConfirmRemoveDatabase).answer(plat::prompt::kAnswerYes);

@@ -119,7 +119,7 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
       .expect_dialog(VDlgBrowseDB::kDialogId)
       .drive([&](plat::dlg::DialogDriver& open) {
         EXPECT_EQ(open.item_count(509), 1);
-        EXPECT_EQ(open.get("509").value_or(""), db + "Gait Lab.tnf");
+        EXPECT_EQ(open.get("509").value_or(""), "Gait Lab");
       })
       .answer(plat::prompt::kDialogOk);
   Host();
