@@ -335,6 +335,12 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   bool OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lparam, intptr_t& result);
   // The row of one item (custom draw, item pre-paint): header, name and data columns.
   void DrawTreeRow(plat::ctl::CustomDrawRequest& request);
+  // Places the edit box of a name being edited over the name as its row draws it, wide enough
+  // for its text and a few more characters.
+  void FitLabelEditor();
+  // The node type whose name and column titles the header row shows: the caret node's, else
+  // the first top-level node's, else the first node type.
+  const VTessarkNode* HeaderType() const;
   // The grid over the painted rows, or silver while no row was drawn.
   void DrawGrid(plat::gfx::DeviceContext& dc, const plat::Rect& bounds);
   // The data columns of a node, separated by NUL characters (from its type's INFORMATION).
@@ -533,6 +539,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   void ResetInteraction();
   void DeleteSelected();
   void Sort(SItemInfo* selected, int32_t wanted);
+  // Auto Import: the loose files of the selected node's level become nodes, which the tree then
+  // shows; the person is told when there was nothing to import or some could not be.
+  void AutoImport(SItemInfo* selected);
   void CopySelected(bool cut);
   void ImportNode(SItemInfo* selected);
   void SelectFont();
@@ -625,6 +634,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   Item m_lastCreatedItem = 0;
   bool m_deleting = false;
   bool m_autoImportRunning = false;
+  // While Auto Import runs: the nodes it gave a node file, and how many it could not.
+  std::vector<uint32_t> m_autoImported;
+  int32_t m_autoImportFailures = 0;
   bool m_disableAutoUpdate = false;
   bool m_backgroundAutoImport = true;
   bool m_loadCancelled = false;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/TreeView.h"
@@ -217,9 +220,7 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
       return true;
     case kCmdAutoImport:
       if (selected == nullptr || selected->type == nullptr || m_autoImportRunning) return true;
-      m_autoImportRunning = true;
-      RefreshSubtree(selected);
-      m_autoImportRunning = false;
+      AutoImport(selected);
       return true;
     case kCmdClearMarks:
       for (uint32_t id_marked = FindNextMarked(0); id_marked != 0; id_marked = FindNextMarked(0)) {
@@ -366,6 +367,46 @@ void VTessarkCtrl::DeleteSelected() {
   }
 }
 
+void VTessarkCtrl::AutoImport(SItemInfo* selected) {
+  // The loose files are looked for in the folder the node's level is read from: a node without
+  // a folder of its own is imported beside, in its nearest folder node's level.
+  SItemInfo* level = selected;
+  while (level != nullptr && level != m_db.GetRoot() && level->type != nullptr &&
+         !level->type->HasFolder()) {
+    level = level->parent;
+  }
+  if (level == nullptr) return;
+  const std::string folder = paths::Native(m_db.GetNodeFolder(level));
+  const uint32_t level_id = level->id;
+  m_autoImported.clear();
+  m_autoImportFailures = 0;
+  m_autoImportRunning = true;
+  RefreshSubtree(selected);
+  m_autoImportRunning = false;
+  const std::vector<uint32_t> imported = std::move(m_autoImported);
+  m_autoImported.clear();
+  const int32_t failures = std::exchange(m_autoImportFailures, 0);
+  if (failures > 0) {
+    plat::prompt::message_box(ids::kAutoImportFailed, {std::to_string(failures), folder},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+  } else if (imported.empty()) {
+    plat::prompt::message_box(ids::kAutoImportNothing, {folder}, plat::prompt::kOk,
+                              plat::prompt::kIconInformation);
+  }
+  // What was imported shows: its level is opened and the first new node scrolled into view.
+  ctl::TreeView* tree = Tree();
+  if (tree == nullptr || imported.empty()) return;
+  if (SItemInfo* opened = ResolveNodeId(level_id)) {
+    const Item item = ItemOfNode(opened);
+    if (item != 0 && item != ctl::tvi::kRoot) tree->expand(item, ctl::tve::kExpand, false);
+  }
+  for (const uint32_t id : imported) {
+    if (SItemInfo* node = ResolveNodeId(id); node != nullptr && node->treeItem != 0) {
+      tree->ensure_visible(node->treeItem);
+      break;
+    }
+  }
+}
 void VTessarkCtrl::Sort(SItemInfo* selected, int32_t wanted) {
   if (selected == nullptr || selected->type == nullptr) return;
   const int32_t current = selected->sortMode == SItemInfo::kSortByTypeDefault

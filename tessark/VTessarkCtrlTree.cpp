@@ -837,7 +837,16 @@ Item VTessarkCtrl::InsertNodeItem(Item parent, const std::string& text, SItemInf
     if (level) {
       for (const plat::files::FolderEntry* entry : *level) named.push_back(*entry);
     }
-    m_db.EnsureNodeFile(node, m_autoImportRunning, node->name, level ? &named : nullptr);
+    const bool filed =
+        m_db.EnsureNodeFile(node, m_autoImportRunning, node->name, level ? &named : nullptr);
+    // An import counts the loose files it gave a node file, and those it could not.
+    if (m_autoImportRunning) {
+      if (filed) {
+        m_autoImported.push_back(node->id);
+      } else {
+        ++m_autoImportFailures;
+      }
+    }
   }
   return item;
 }

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/base/Color.h"
 #include "platform/ctl/Control.h"
+#include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/CustomDraw.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/gfx/DeviceContext.h"
@@ -483,6 +486,12 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
         OnValueEditorNotify(plat::ui::high_word(wparam));
         return true;
       }
+      // The name's edit box is fitted to what it holds when it opens and as the person types.
+      if (lparam != 0 && static_cast<plat::Handle>(lparam) == tree->edit_window()) {
+        const uint16_t code = plat::ui::high_word(wparam);
+        if (code == ctl::en::kSetFocus || code == ctl::en::kChange) FitLabelEditor();
+        return false;
+      }
       if (lparam != 0) return false;
       return OnCmdMsg(plat::ui::low_word(wparam), 0);
     default:
@@ -757,6 +766,34 @@ bool VTessarkCtrl::EndLabelEdit(Item item, const char* text) {
   return true;
 }
 
+void VTessarkCtrl::FitLabelEditor() {
+  ctl::TreeView* tree = Tree();
+  if (tree == nullptr || m_window == plat::kNullHandle) return;
+  const plat::Handle edit = tree->edit_window();
+  const Item item = m_editedItem;
+  if (edit == plat::kNullHandle || item == 0) return;
+  int32_t level = 0;
+  for (Item up = tree->next(item, ctl::tvgn::kParent); up != 0 && up != ctl::tvi::kRoot;
+       up = tree->next(up, ctl::tvgn::kParent)) {
+    ++level;
+  }
+  // Over the name as the row draws it (its border just left of the text), as wide as the text
+  // and a margin for the next characters, and never narrower than the tree column.
+  const std::unique_ptr<gfx::DeviceContext> dc = plat::ui::client_dc(edit);
+  if (dc == nullptr) return;
+  dc->select_font(m_font ? *m_font : gfx::Font());
+  const int32_t text_width = dc->text_extent(plat::ui::window_text(edit)).cx;
+  const int32_t margin = dc->text_extent("WW").cx + 6;
+  const Rect row = tree->item_rect(item, false);
+  const int32_t left = level * kIndent + 36 - 3;
+  const int32_t client_right = plat::ui::client_rect(m_window).right;
+  int32_t right = std::max(m_db.GetColumnWidth(0), left + text_width + margin);
+  // Past the window's edge the box scrolls its text instead of growing out of sight.
+  right = std::max(std::min(right, client_right), m_db.GetColumnWidth(0));
+  const Rect wanted{left, row.top, right, row.bottom};
+  if (plat::ui::window_rect_in_parent(edit) != wanted) plat::ui::move_window(edit, wanted, true);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
@@ -882,6 +919,23 @@ const std::string& VTessarkCtrl::ColumnTextOf(SItemInfo* node) {
   return at->second;
 }
 
+const VTessarkNode* VTessarkCtrl::HeaderType() const {
+  ctl::TreeView* tree = Tree();
+  if (tree == nullptr) return nullptr;
+  SItemInfo* subject = NodeOfItem(GetCaretItem());
+  if (subject == nullptr) {
+    const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
+    subject = NodeOfItem(tree->next(first, ctl::tvgn::kNext));
+  }
+  if (subject == nullptr) subject = m_db.GetRoot();
+  if (subject != nullptr && subject->type != nullptr && subject->type != m_db.GetDefaultNodeType())
+    return subject->type;
+  // The database root is of no type of the hierarchy: its header describes the nodes at the top
+  // level, of the first node type.
+  const VTessarkNode* first = m_db.GetNodeType(1);
+  return first != nullptr ? first : (subject != nullptr ? subject->type : nullptr);
+}
+
 void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest& request) {
   if (request.dc == nullptr) return;
   gfx::DeviceContext& dc = *request.dc;
@@ -902,16 +956,13 @@ void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest& request) {
   const bool header = row.top == 0;
   SItemInfo* node = NodeOfItem(item);
   std::vector<std::string> cells;
+  std::string tree_title;
   if (header) {
     m_rowHeight = row.height();
-    SItemInfo* subject = NodeOfItem(GetCaretItem());
-    if (subject == nullptr) {
-      const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
-      subject = NodeOfItem(tree->next(first, ctl::tvgn::kNext));
+    if (const VTessarkNode* type = HeaderType()) {
+      tree_title = type->GetType();
+      cells = SplitColumns(type->GetInformationHeader(), ';');
     }
-    if (subject == nullptr) subject = m_db.GetRoot();
-    if (subject != nullptr && subject->type != nullptr)
-      cells = SplitColumns(subject->type->GetInformationHeader(), ';');
     for (std::string& title : cells)
       if (title.empty()) title = " ";
   } else if (node != nullptr && node != m_topNode) {
@@ -1018,6 +1069,14 @@ void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest& request) {
   if (header) {
     dc.fill_solid_rect(tree_cell, face);
     RaisedFrame(dc, tree_cell);
+    // The kind of node the header describes, over the names.
+    if (!tree_title.empty()) {
+      dc.set_text_color(m_textColour);
+      Rect r{tree_cell.left + 2, tree_cell.top + 1, tree_cell.right, tree_cell.bottom};
+      dc.draw_text(Fitted(dc, tree_title, tree_cell.width() - 3), r,
+                   gfx::draw_text_flag::Left | gfx::draw_text_flag::SingleLine |
+                       gfx::draw_text_flag::NoPrefix);
+    }
     dc.select_font(m_font ? *m_font : gfx::Font());
     return;
   }

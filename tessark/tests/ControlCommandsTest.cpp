@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/ctl/ListView.h"
@@ -171,6 +172,44 @@ TEST_F(ControlCommands, DeletingAFolderWithOneOfItsNodesAsksOnceAndDeletesTheFol
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1"));
   EXPECT_EQ(Texts(Open({"Ann"})), Strings{});
   EXPECT_TRUE(ctrl().GetMultiSelection().empty());
+}
+
+// Auto Import on a trial looks in its session's folder: what it finds shows in the opened
+// session, and finding nothing, or a file it cannot make a node of, is told.
+TEST_F(ControlCommands, AutoImportOnATrialShowsWhatItFoundAndTellsWhatItDidNot) {
+  Open();
+  const std::string session = folder_ + "Ann/Gait1/";
+  prompts()
+      .expect_message_box(ids::kAutoImportNothing)
+      .with_text(session)
+      .answer(plat::prompt::kAnswerOk);
+  Select(Open({"Ann", "Gait1", "Walk1"}));
+  Run(VTessarkCtrl::kCmdAutoImport);
+  EXPECT_EQ(Texts(Open({"Ann", "Gait1"})), (Strings{"Summary", "Walk1", "Walk2"}));
+
+  // A capture copied in: its node is made, and the session is open on it.
+  Write("db/Ann/Gait1/Walk3.c3d", "c3d");
+  Item gait1 = Open({"Ann"});
+  gait1 = Child(gait1, "Gait1");
+  tree().expand(gait1, ctl::tve::kCollapse, false);
+  Select(Child(gait1, "Walk1"));
+  Run(VTessarkCtrl::kCmdAutoImport);
+  gait1 = Child(Child(ctl::tvi::kRoot, "Ann"), "Gait1");
+  EXPECT_TRUE(tree().state(gait1) & ctl::tvis::kExpanded) << "the session is opened";
+  EXPECT_NE(Child(gait1, "Walk3"), 0u);
+  const Strings files = Files("Ann/Gait1");
+  EXPECT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& file) {
+    return file.starts_with("Walk3.Trial") && file.ends_with(".tnf");
+  })) << "Walk3 has a node file";
+
+  // A file whose name cannot name a node: the import says so.
+  Write("db/Ann/Gait1/Run:1.c3d", "c3d");
+  prompts()
+      .expect_message_box(ids::kAutoImportFailed)
+      .with_text(session)
+      .answer(plat::prompt::kAnswerOk);
+  Select(Child(gait1, "Walk3"));
+  Run(VTessarkCtrl::kCmdAutoImport);
 }
 
 TEST(WildcardMatch, PiecesAndAsterisks) {

@@ -1,9 +1,16 @@
 // The control's tree window under the mouse and the keyboard: dragging over siblings selects a
 // range, Ctrl-clicks add and remove items while the caret stays put, the expand box opens and
-// closes a row, and rows follow the control's font.
+// closes a row, rows follow the control's font, and the header row names its columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
+#include "platform/gfx/SystemColors.h"
+#include "platform/gfx/TextFormat.h"
 #include "platform/prompt/Requests.h"
 #include "platform/store/AppProfile.h"
 #include "platform/ui/Input.h"
@@ -179,6 +186,108 @@ TEST_F(ControlTreeWindow, TheTreeColumnsBorderResizesItForTheCaretItemsRow) {
   drag_border();
   EXPECT_EQ(db().GetColumnWidth(0), width + 40) << "the new width is the mouse's x";
   EXPECT_FALSE(ctrl().IsDragging());
+}
+
+// The header cell of a column (0 the tree column), as the tree window shows it, is the cell
+// drawn with the title alone: button face, the title in the header's bold font at 2 pixels from
+// the left and 1 from the top. The frame around the cell is left out.
+::testing::AssertionResult HeaderShows(VTessarkCtrl& control, VHierarchyDatabase& db, size_t column,
+                                       const std::string& title) {
+  const int32_t height = control.GetRowHeight();
+  if (height == 0) return ::testing::AssertionFailure() << "no row drawn yet";
+  int32_t left = 0;
+  for (size_t c = 0; c < column; ++c) left += db.GetColumnWidth(c);
+  const int32_t width = db.GetColumnWidth(column);
+  const std::shared_ptr<plat::gfx::Bitmap> expected = plat::gfx::Bitmap::create({width, height});
+  plat::gfx::DeviceContext dc(expected);
+  const plat::Color face = plat::gfx::system_color(plat::gfx::sys_color::BtnFace);
+  dc.fill_solid_rect({0, 0, width, height}, face);
+  plat::gfx::Font font = control.GetFont() != nullptr ? *control.GetFont() : plat::gfx::Font();
+  font.weight = 900;
+  dc.select_font(font);
+  dc.set_bk_mode(plat::gfx::BkMode::Transparent);
+  dc.set_text_color(control.GetTextColour());
+  plat::Rect r{2, 1, width, height};
+  dc.draw_text(title, r,
+               plat::gfx::draw_text_flag::Left | plat::gfx::draw_text_flag::SingleLine |
+                   plat::gfx::draw_text_flag::NoPrefix);
+  const std::shared_ptr<plat::gfx::Bitmap> shown = plat::ui::window_surface(control.GetWindow());
+  int32_t differing = 0;
+  bool inked = false;
+  // A column running past the window is compared as far as the window shows it.
+  const int32_t shown_width = std::min(width - 1, shown->size().cx - left);
+  for (int32_t y = 1; y < height - 1; ++y) {
+    for (int32_t x = 1; x < shown_width; ++x) {
+      inked = inked || expected->pixel(x, y) != face;
+      if (shown->pixel(left + x, y) != expected->pixel(x, y)) ++differing;
+    }
+  }
+  if (!inked) return ::testing::AssertionFailure() << "\"" << title << "\" draws nothing";
+  if (differing != 0) {
+    return ::testing::AssertionFailure() << "column " << column << " does not show \"" << title
+                                         << "\" (" << differing << " pixels differ)";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(ControlTreeWindow, TheHeaderNamesTheNodeTypeAndItsColumns) {
+  Write(
+      "db/Gait.tni",
+      "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\nINFORMATION=CHILDCOUNT(SESSION)\n"
+      "INFO_HDR_STR=Sessions\n"
+      "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\n"
+      "[NODE 3]\nTYPE=Trial;TRL\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nFILEIDENTIFIERS=1\n"
+      "INFORMATION=DATE;NOINFO\nINFO_HDR_STR=Recorded;Files\n"
+      "[NODE 4]\nTYPE=Report\nSTEREOTYPE=REPORT\nHASFOLDER=False\n"
+      "[FILE 1]\nTYPE=c3d\nIMAGEINDEX=2\nPOSITIONINDEX=1\n");
+  // A new database holds no node yet: its header is that of the nodes made at its top level.
+  Open();
+  plat::ui::update_window(ctrl().GetWindow());
+  EXPECT_TRUE(HeaderShows(ctrl(), db(), 0, "Patient"));
+  EXPECT_TRUE(HeaderShows(ctrl(), db(), 1, "Sessions"));
+  Close();
+
+  WriteHierarchy();
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  ASSERT_NE(walk1, 0u);
+  tree().select(walk1, ctl::tvc::kUnknown);
+  plat::ui::update_window(ctrl().GetWindow());
+  EXPECT_TRUE(HeaderShows(ctrl(), db(), 0, "Trial"));
+  EXPECT_TRUE(HeaderShows(ctrl(), db(), 1, "Recorded"));
+  EXPECT_TRUE(HeaderShows(ctrl(), db(), 2, "Files"));
+}
+
+// Renaming a node: the edit box lies over the name, at least as wide as the tree column, and
+// widens as the person types so the whole name stays in view.
+TEST_F(ControlTreeWindow, TheNamesEditBoxGrowsToHoldALongName) {
+  WriteHierarchy();
+  Open();
+  const Item walk2 = Open({"Ann", "Gait1", "Walk2"});
+  ASSERT_NE(walk2, 0u);
+  tree().select(walk2, ctl::tvc::kUnknown);
+  plat::ui::update_window(ctrl().GetWindow());
+  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRename, 0));
+  const plat::Handle edit = tree().edit_window();
+  ASSERT_NE(edit, plat::kNullHandle);
+  const int32_t column = db().GetColumnWidth(0);
+  EXPECT_EQ(plat::ui::window_rect_in_parent(edit).right, column) << "a short name";
+  const auto room_for = [&](const std::string& text) {
+    const std::unique_ptr<plat::gfx::DeviceContext> dc = plat::ui::client_dc(edit);
+    dc->select_font(ctrl().GetFont() != nullptr ? *ctrl().GetFont() : plat::gfx::Font());
+    return dc->text_extent(text).cx;
+  };
+  const std::string name = "Walk with the new orthosis, second try";
+  for (char c : name) plat::ui::inject_char(static_cast<unsigned char>(c));
+  plat::ui::pump_pending();
+  ASSERT_EQ(plat::ui::window_text(edit), name);
+  const plat::Rect box = plat::ui::window_rect_in_parent(edit);
+  EXPECT_GT(box.right, column) << "wider than the column for a name that is";
+  EXPECT_GE(plat::ui::client_rect(edit).width(), room_for(name + "W"))
+      << "the whole name and room for the next letter";
+  EXPECT_LE(box.left, tree().item_rect(walk2, false).left + 3 * 19 + 36)
+      << "over the name as its row draws it";
+  tree().end_edit(true);
 }
 
 TEST_F(ControlTreeWindow, RowsFollowTheChosenFont) {

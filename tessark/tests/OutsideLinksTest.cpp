@@ -104,6 +104,9 @@ TEST_F(OutsideLinks, ALinkedPatientFolderIsReadButNeverWritten) {
   tree().select(run, plat::ctl::tvc::kUnknown);
   ctrl().OnCmdMsg(VTessarkCtrl::kCmdMark, 0);
   ctrl().OnCmdMsg(VTessarkCtrl::kCmdGenerateSes, 0);
+  prompts()
+      .expect_message_box(resources::control_ids::kAutoImportFailed)
+      .answer(plat::prompt::kAnswerOk);
   ctrl().OnCmdMsg(VTessarkCtrl::kCmdAutoImport, 0);
   // Archiving the patient would empty its folder there: it is refused before anything is asked.
   ASSERT_TRUE(ctrl().SetActiveItem(cy, false));
