@@ -634,6 +634,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   Item m_lastCreatedItem = 0;
   bool m_deleting = false;
   bool m_autoImportRunning = false;
+  // The font of the edit box of a name being renamed: the rows' font.
+  std::unique_ptr<plat::gfx::Font> m_labelEditorFont;
   // While Auto Import runs: the nodes it gave a node file, and how many it could not.
   std::vector<uint32_t> m_autoImported;
   int32_t m_autoImportFailures = 0;

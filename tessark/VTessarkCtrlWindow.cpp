@@ -772,25 +772,40 @@ void VTessarkCtrl::FitLabelEditor() {
   const plat::Handle edit = tree->edit_window();
   const Item item = m_editedItem;
   if (edit == plat::kNullHandle || item == 0) return;
+  // The box shows the name in the font its row draws it in.
+  const gfx::Font row_font = m_font ? *m_font : gfx::Font();
+  if (m_labelEditorFont == nullptr || !(*m_labelEditorFont == row_font))
+    m_labelEditorFont = std::make_unique<gfx::Font>(row_font);
+  const auto font = reinterpret_cast<WParam>(m_labelEditorFont.get());
+  if (plat::ui::send_message(edit, msg::kGetFont, 0, 0) != static_cast<LResult>(font))
+    plat::ui::send_message(edit, msg::kSetFont, font, 1);
   int32_t level = 0;
   for (Item up = tree->next(item, ctl::tvgn::kParent); up != 0 && up != ctl::tvi::kRoot;
        up = tree->next(up, ctl::tvgn::kParent)) {
     ++level;
   }
-  // Over the name as the row draws it (its border just left of the text), as wide as the text
-  // and a margin for the next characters, and never narrower than the tree column.
   const std::unique_ptr<gfx::DeviceContext> dc = plat::ui::client_dc(edit);
   if (dc == nullptr) return;
-  dc->select_font(m_font ? *m_font : gfx::Font());
+  dc->select_font(row_font);
   const int32_t text_width = dc->text_extent(plat::ui::window_text(edit)).cx;
-  const int32_t margin = dc->text_extent("WW").cx + 6;
+  const int32_t text_height = dc->text_metrics().height;
+  // The edit's border and inner margins, and room for the next few letters.
+  const int32_t frame_x = 8;
+  const int32_t frame_y = 6;
+  const int32_t margin = dc->text_extent("WW").cx;
+  // Over the name as the row draws it (its border just left of the text), as wide as the text
+  // and the margin, never narrower than the tree column; as tall as a line of the text, centred
+  // on the row.
   const Rect row = tree->item_rect(item, false);
-  const int32_t left = level * kIndent + 36 - 3;
+  const int32_t left = level * kIndent + 36 - 4;
+  const int32_t column_right = m_db.GetColumnWidth(0);
   const int32_t client_right = plat::ui::client_rect(m_window).right;
-  int32_t right = std::max(m_db.GetColumnWidth(0), left + text_width + margin);
+  int32_t right = std::max(column_right, left + text_width + frame_x + margin);
   // Past the window's edge the box scrolls its text instead of growing out of sight.
-  right = std::max(std::min(right, client_right), m_db.GetColumnWidth(0));
-  const Rect wanted{left, row.top, right, row.bottom};
+  right = std::max(std::min(right, client_right), column_right);
+  const int32_t height = std::max(row.height(), text_height + frame_y);
+  const int32_t top = row.top + (row.height() - height) / 2;
+  const Rect wanted{left, top, right, top + height};
   if (plat::ui::window_rect_in_parent(edit) != wanted) plat::ui::move_window(edit, wanted, true);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/ctl/Edit.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
@@ -258,8 +259,8 @@ TEST_F(ControlTreeWindow, TheHeaderNamesTheNodeTypeAndItsColumns) {
   EXPECT_TRUE(HeaderShows(ctrl(), db(), 2, "Files"));
 }
 
-// Renaming a node: the edit box lies over the name, at least as wide as the tree column, and
-// widens as the person types so the whole name stays in view.
+// Renaming a node: the edit box lies over the name, at least as wide as the tree column and as
+// tall as a line of it, and widens as the person types so the whole name stays in view.
 TEST_F(ControlTreeWindow, TheNamesEditBoxGrowsToHoldALongName) {
   WriteHierarchy();
   Open();
@@ -285,8 +286,16 @@ TEST_F(ControlTreeWindow, TheNamesEditBoxGrowsToHoldALongName) {
   EXPECT_GT(box.right, column) << "wider than the column for a name that is";
   EXPECT_GE(plat::ui::client_rect(edit).width(), room_for(name + "W"))
       << "the whole name and room for the next letter";
-  EXPECT_LE(box.left, tree().item_rect(walk2, false).left + 3 * 19 + 36)
-      << "over the name as its row draws it";
+  const auto* box_edit = dynamic_cast<ctl::Edit*>(ctl::Control::from_handle(edit));
+  ASSERT_NE(box_edit, nullptr);
+  EXPECT_EQ(box_edit->x_offset(), 0) << "no letter scrolled out of the box";
+  const plat::Rect row = tree().item_rect(walk2, false);
+  EXPECT_LE(box.top, row.top);
+  EXPECT_GE(box.bottom, row.bottom);
+  // The edit's border and inner margin take 3 pixels above and below its line.
+  const std::unique_ptr<plat::gfx::DeviceContext> dc = plat::ui::client_dc(edit);
+  dc->select_font(ctrl().GetFont() != nullptr ? *ctrl().GetFont() : plat::gfx::Font());
+  EXPECT_GE(box.height(), dc->text_metrics().height + 6) << "a whole line of the name";
   tree().end_edit(true);
 }
 
