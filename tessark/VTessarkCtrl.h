@@ -338,7 +338,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // Places the edit box of a name being edited over the name as its row draws it, wide enough
   // for its text and a few more characters.
   void FitLabelEditor();
-  // The node type whose name and column titles the header row shows: the caret node's, else
+  // The node type whose column titles the header row shows: the caret node's, else
   // the first top-level node's, else the first node type.
   const VTessarkNode* HeaderType() const;
   // The grid over the painted rows, or silver while no row was drawn.

@@ -971,13 +971,10 @@ void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest& request) {
   const bool header = row.top == 0;
   SItemInfo* node = NodeOfItem(item);
   std::vector<std::string> cells;
-  std::string tree_title;
   if (header) {
     m_rowHeight = row.height();
-    if (const VTessarkNode* type = HeaderType()) {
-      tree_title = type->GetType();
+    if (const VTessarkNode* type = HeaderType())
       cells = SplitColumns(type->GetInformationHeader(), ';');
-    }
     for (std::string& title : cells)
       if (title.empty()) title = " ";
   } else if (node != nullptr && node != m_topNode) {
@@ -1084,14 +1081,6 @@ void VTessarkCtrl::DrawTreeRow(ctl::CustomDrawRequest& request) {
   if (header) {
     dc.fill_solid_rect(tree_cell, face);
     RaisedFrame(dc, tree_cell);
-    // The kind of node the header describes, over the names.
-    if (!tree_title.empty()) {
-      dc.set_text_color(m_textColour);
-      Rect r{tree_cell.left + 2, tree_cell.top + 1, tree_cell.right, tree_cell.bottom};
-      dc.draw_text(Fitted(dc, tree_title, tree_cell.width() - 3), r,
-                   gfx::draw_text_flag::Left | gfx::draw_text_flag::SingleLine |
-                       gfx::draw_text_flag::NoPrefix);
-    }
     dc.select_font(m_font ? *m_font : gfx::Font());
     return;
   }

@@ -191,7 +191,8 @@ TEST_F(ControlTreeWindow, TheTreeColumnsBorderResizesItForTheCaretItemsRow) {
 
 // The header cell of a column (0 the tree column), as the tree window shows it, is the cell
 // drawn with the title alone: button face, the title in the header's bold font at 2 pixels from
-// the left and 1 from the top. The frame around the cell is left out.
+// the left and 1 from the top. The tree column's header cell has no title. The frame around the
+// cell is left out.
 ::testing::AssertionResult HeaderShows(VTessarkCtrl& control, VHierarchyDatabase& db, size_t column,
                                        const std::string& title) {
   const int32_t height = control.GetRowHeight();
@@ -231,7 +232,7 @@ TEST_F(ControlTreeWindow, TheTreeColumnsBorderResizesItForTheCaretItemsRow) {
   return ::testing::AssertionSuccess();
 }
 
-TEST_F(ControlTreeWindow, TheHeaderNamesTheNodeTypeAndItsColumns) {
+TEST_F(ControlTreeWindow, TheHeaderNamesTheColumnsOfTheNodesShown) {
   Write(
       "db/Gait.tni",
       "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\nINFORMATION=CHILDCOUNT(SESSION)\n"
@@ -244,7 +245,6 @@ TEST_F(ControlTreeWindow, TheHeaderNamesTheNodeTypeAndItsColumns) {
   // A new database holds no node yet: its header is that of the nodes made at its top level.
   Open();
   plat::ui::update_window(ctrl().GetWindow());
-  EXPECT_TRUE(HeaderShows(ctrl(), db(), 0, "Patient"));
   EXPECT_TRUE(HeaderShows(ctrl(), db(), 1, "Sessions"));
   Close();
 
@@ -254,7 +254,6 @@ TEST_F(ControlTreeWindow, TheHeaderNamesTheNodeTypeAndItsColumns) {
   ASSERT_NE(walk1, 0u);
   tree().select(walk1, ctl::tvc::kUnknown);
   plat::ui::update_window(ctrl().GetWindow());
-  EXPECT_TRUE(HeaderShows(ctrl(), db(), 0, "Trial"));
   EXPECT_TRUE(HeaderShows(ctrl(), db(), 1, "Recorded"));
   EXPECT_TRUE(HeaderShows(ctrl(), db(), 2, "Files"));
 }
