@@ -110,6 +110,18 @@ void FillGridRows(ctl::ListView& grid, const std::string& rows) {
                              reinterpret_cast<plat::ui::LParam>(&record));
     }
   }
+  // A column keeps its share of the list's width, and widens to its longest text or title.
+  for (int32_t column = 0; column < grid.column_count(); ++column) {
+    const auto share = static_cast<plat::ui::LParam>(plat::ui::send_message(
+        grid.handle(), ctl::lvm::kGetColumnWidth, static_cast<plat::ui::WParam>(column), 0));
+    plat::ui::send_message(grid.handle(), ctl::lvm::kSetColumnWidth,
+                           static_cast<plat::ui::WParam>(column), ctl::lvscw::kAutoSizeUseHeader);
+    if (plat::ui::send_message(grid.handle(), ctl::lvm::kGetColumnWidth,
+                               static_cast<plat::ui::WParam>(column), 0) < share) {
+      plat::ui::send_message(grid.handle(), ctl::lvm::kSetColumnWidth,
+                             static_cast<plat::ui::WParam>(column), share);
+    }
+  }
 }
 
 void FillTree(ctl::TreeView& tree, const std::string& items) {

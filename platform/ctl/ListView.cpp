@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 #include "platform/ctl/ControlMessages.h"
@@ -517,7 +518,12 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     case lvm::kSetColumnWidth: {
       auto at = static_cast<int32_t>(wparam);
       if (at < 0 || at >= column_count()) return 0;
-      columns_[static_cast<size_t>(at)].width = std::max<int32_t>(static_cast<int32_t>(lparam), 0);
+      const auto wanted = static_cast<int32_t>(lparam);
+      columns_[static_cast<size_t>(at)].width =
+          wanted == lvscw::kAutoSize || wanted == lvscw::kAutoSizeUseHeader
+              ? fitted_width(at, wanted == lvscw::kAutoSizeUseHeader)
+              : std::max<int32_t>(wanted, 0);
+      sync_layout();
       invalidate();
       return 1;
     }
@@ -634,6 +640,26 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
     default:
       return Control::on_message(message, wparam, lparam);
   }
+}
+
+int32_t ListView::fitted_width(int32_t column, bool with_title) const {
+  const std::unique_ptr<gfx::DeviceContext> dc = ui::client_dc(handle());
+  if (!dc) return columns_[static_cast<size_t>(column)].width;
+  dc->select_font(font());
+  int32_t widest = 0;
+  const auto at = static_cast<size_t>(column);
+  for (const Row& r : rows_)
+    if (at < r.cells.size()) widest = std::max(widest, dc->text_extent(r.cells[at]).cx);
+  // The first column also holds the row's pictures.
+  if (column == 0) {
+    if (state_images_)
+      widest += state_images_->image_size().cx;
+    else if (ex_style_ & lvs::kExCheckBoxes)
+      widest += 16;
+    if (images_) widest += images_->image_size().cx;
+  }
+  if (with_title) widest = std::max(widest, dc->text_extent(columns_[at].text).cx);
+  return widest + 2 * kCellPadding + 2;
 }
 
 void ListView::paint(gfx::DeviceContext& dc) {

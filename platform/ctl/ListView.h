@@ -50,7 +50,7 @@ constexpr uint32_t kSetColumn = 0x101A;
 constexpr uint32_t kInsertColumn = 0x101B;  // wparam: index, lparam: const ListColumn*
 constexpr uint32_t kDeleteColumn = 0x101C;
 constexpr uint32_t kGetColumnWidth = 0x101D;
-constexpr uint32_t kSetColumnWidth = 0x101E;
+constexpr uint32_t kSetColumnWidth = 0x101E;  // wparam: column, lparam: width or lvscw::
 constexpr uint32_t kGetHeader = 0x101F;
 constexpr uint32_t kSetItemState = 0x102B;  // wparam: row (-1: all), lparam: ListItemRecord*
 constexpr uint32_t kGetItemState = 0x102C;  // wparam: row, lparam: mask
@@ -65,6 +65,12 @@ constexpr uint32_t kGetCountPerPage = 0x1028;
 constexpr uint32_t kGetSubItemRect = 0x1038;  // wparam: row, lparam: Rect* whose top is the column
 constexpr uint32_t kSubItemHitTest = 0x1039;
 }  // namespace lvm
+
+// Widths kSetColumnWidth takes in place of a number of pixels.
+namespace lvscw {
+constexpr int32_t kAutoSize = -1;           // as wide as the column's widest cell
+constexpr int32_t kAutoSizeUseHeader = -2;  // as wide as its widest cell or its title
+}  // namespace lvscw
 namespace lvn {
 constexpr uint32_t kItemChanging = static_cast<uint32_t>(-100);
 constexpr uint32_t kItemChanged = static_cast<uint32_t>(-101);
@@ -233,6 +239,8 @@ class ListView : public Control {
   gfx::ImageList* images_ = nullptr;
   gfx::ImageList* state_images_ = nullptr;
   int32_t columns_width() const;
+  // The width a column needs for its widest cell (and its title, when asked), with the margins.
+  int32_t fitted_width(int32_t column, bool with_title) const;
   // Brings the header control's items and place in line with the columns.
   void sync_header();
   LResult on_header_notify(WParam wparam, LParam lparam);

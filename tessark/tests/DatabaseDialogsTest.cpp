@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/ctl/Header.h"
 #include "platform/ctl/ListView.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/store/IniFile.h"
+#include "platform/ui/Paint.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDlgBrowseDB.h"
 #include "tessark/tests/ControlFixture.h"
@@ -84,7 +87,7 @@ TEST_F(DatabaseDialogs, OpenDatabaseAddsOneFromDiskAndReloadsTheTree) {
 }
 
 // Each known database is a row of its name and its root file's path, under the titles "Name"
-// and "Path", each column half of the list's width.
+// and "Path", each column half of the list's width or as wide as its longest text.
 TEST_F(DatabaseDialogs, TheListShowsEachDatabasesNameAndPath) {
   VTessarkPreferences::Get().SetCurrentPath(other_root_);
   VTessarkPreferences::Get().SetCurrentPath(root_file_);
@@ -103,15 +106,25 @@ TEST_F(DatabaseDialogs, TheListShowsEachDatabasesNameAndPath) {
         EXPECT_EQ(header->text(0), "Name");
         EXPECT_EQ(header->text(1), "Path");
         const int32_t half = plat::ui::client_rect(list->handle()).width() / 2;
-        for (int32_t column : {0, 1}) {
-          EXPECT_EQ(plat::ui::send_message(list->handle(), ctl::lvm::kGetColumnWidth,
-                                           static_cast<plat::ui::WParam>(column), 0),
-                    half);
-        }
+        const auto width_of = [&](int32_t column) {
+          return static_cast<int32_t>(plat::ui::send_message(
+              list->handle(), ctl::lvm::kGetColumnWidth, static_cast<plat::ui::WParam>(column), 0));
+        };
         ASSERT_EQ(list->count(), 2);
+        const std::unique_ptr<plat::gfx::DeviceContext> dc = plat::ui::client_dc(list->handle());
+        const auto* font = reinterpret_cast<const plat::gfx::Font*>(
+            plat::ui::send_message(list->handle(), plat::ui::msg::kGetFont, 0, 0));
+        dc->select_font(font != nullptr ? *font : plat::gfx::Font::named("MS Sans Serif", -11));
         std::vector<std::pair<std::string, std::string>> rows;
-        for (int32_t row = 0; row < list->count(); ++row)
+        for (int32_t row = 0; row < list->count(); ++row) {
           rows.emplace_back(list->text(row, 0), list->text(row, 1));
+          // Each cell's whole text fits its column.
+          for (int32_t column : {0, 1})
+            EXPECT_GT(width_of(column), dc->text_extent(list->text(row, column)).cx);
+        }
+        for (int32_t column : {0, 1})
+          EXPECT_GE(width_of(column), half) << "a column never narrower than its share";
+        EXPECT_EQ(width_of(0), half) << "short names keep their share";
         std::sort(rows.begin(), rows.end());
         EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{{"Clinic", other_root_},
                                                                           {"Gait", root_file_}}));
