@@ -146,28 +146,44 @@ void VOperationDataCalcTempParams::Redo() {
   const bool every_cycle =
       preferences.GetNominatedCyclesOption(VPreferences::kNominatedForTemporal) != 0;
 
+  // Every trial that holds data gets its Analysis folder, empty until its parameters can be
+  // computed: its Properties are where the foot markers are named, so a trial whose markers have
+  // other names than the options say still leads to them. A trial that holds nothing (its file
+  // gave nothing) stays empty; it has no foot markers either.
+  VTreeNode* analysis = node.FindNodeOfType(element_type::kAnalysis);
+  bool made_analysis = false;
+  if (!analysis && (node.GetChildCount() > 0 || node.GetDataCount() > 0)) {
+    VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kAnalysis);
+    node.AddChild(made.get(), true);
+    analysis = made.get();
+    made_analysis = true;
+  }
+  // A run that stops before the parameters still shows the folder it made.
+  const auto show_made_folder = [&node, made_analysis] {
+    if (!made_analysis) return;
+    if (VDataSource* source = node.GetDataSource()) source->UpdateDataBar(&node, false);
+  };
+
   VDataTimeSeries* left = FindSeries(node, preferences.left_foot_marker);
   VDataTimeSeries* right = FindSeries(node, preferences.right_foot_marker);
   VEventContext* left_context = left ? left->GetEventContext() : nullptr;
   VEventContext* right_context = right ? right->GetEventContext() : nullptr;
   if (!left || !right || (!left_context && !right_context)) {
     ApplyPreferenceUnits();
+    show_made_folder();
     return;
   }
 
-  VTreeNode* analysis = node.FindNodeOfType(element_type::kAnalysis);
-  if (!analysis) {
-    VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kAnalysis);
-    node.AddChild(made.get(), true);
-    analysis = made.get();
-  }
   VTreeNode* events = node.FindNodeOfType(element_type::kEvents);
   if (!events) {
     if (VTreeNode* trial = node.FindAncestorOfType(element_type::kFile)) {
       events = trial->FindNodeOfType(element_type::kEvents);
     }
   }
-  if (!events) return;
+  if (!events) {
+    show_made_folder();
+    return;
+  }
 
   std::vector<VRef<VEventContext>> contexts;
   for (int32_t i = 0; i < events->GetChildCount(); ++i) {
@@ -175,7 +191,10 @@ void VOperationDataCalcTempParams::Redo() {
     if (child->GetElementType() != element_type::kContext) continue;
     if (auto* context = dynamic_cast<VEventContext*>(child)) contexts.emplace_back(context);
   }
-  if (contexts.empty()) return;
+  if (contexts.empty()) {
+    show_made_folder();
+    return;
+  }
 
   analysis->DeleteContents();
   VDoubleMean cadence;

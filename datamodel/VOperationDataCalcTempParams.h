@@ -9,7 +9,8 @@
 // ("LeftFootMarker", "RightFootMarker"): the context of the left marker's series has the right
 // marker's context as its opposite side, and the other way round. Without both markers, or when
 // neither has a context, the parameters already in the trial (imported with it) are re-expressed
-// in the preference units instead.
+// in the preference units instead. Either way a trial that holds data is left with an Analysis
+// folder (made empty when it had none), the folder whose Properties name the foot markers.
 //
 // Built by its caller (VTreeNode::CalcTemporalParameters) for the trial's Subject Data folder or
 // the trial, run once and let go. User-interface thread only.

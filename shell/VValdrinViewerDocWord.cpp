@@ -1,6 +1,8 @@
 // "&Export To Word...": the report's Word settings are shown in "Export Report to Word"; on
-// Export they become the report's (and it is marked modified) and the text view exports the
-// report's text with the pictures of its links into a Word document.
+// Export they become the report's and the text view exports the report's text with the pictures
+// of its links into a Word document. The export itself changes nothing in the report: it is
+// marked modified only when the person changed a setting in the dialog (the settings are stored
+// with the report).
 
 #include "fileio/VDlgExportToWord.h"
 #include "platform/dlg/Dialog.h"
@@ -44,6 +46,8 @@ void VValdrinViewerDoc::OnExportToWord() {
     if (*height < 0) *height = s.thumbnail_height;
   }
 
+  const SExportSettings shown = s;
+
   VValdrinApp* app = VValdrinApp::GetApp();
   VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
   VDlgExportToWord dialog(main != nullptr ? main->handle() : plat::kNullHandle);
@@ -83,6 +87,6 @@ void VValdrinViewerDoc::OnExportToWord() {
   s.header_text = dialog.m_header_text;
   s.footer_text = dialog.m_footer_text;
   s.word_template = dialog.m_word_template;
-  SetModified(1);
+  if (!(s == shown)) SetModified(1);
   text->ExportToWord();
 }

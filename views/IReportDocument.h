@@ -56,6 +56,8 @@ class IReportDocument : public VDataSource, public IStreamDocument {
     int32_t movie_width = -1;
     int32_t movie_height = -1;
     uint32_t movie_scale = 100;
+
+    bool operator==(const SExportSettings&) const = default;
   };
 
   // --- the pictures of a Word export: what the views a link shows put there, in order

@@ -1,9 +1,9 @@
 // The data objects' and folders' own context-menu items in the running authoring program, chosen
 // in the data bar's menus as a person does: the scalar series' graph commands (an analogue
 // channel's default is its enveloped graph), "Add ... variables to Graphs" on an analogue folder,
-// "Generate Params" of an Analysis folder, "Context Appearance" of a context, "Show Event" (an
-// event's default, so also its double click), "Import Script" on a Calculated folder, and a
-// segment's pose series with "Show Objects".
+// "Generate Params" and "Properties" of an imported trial's Analysis folder, "Context Appearance"
+// of a context, "Show Event" (an event's default, so also its double click), "Import Script" on a
+// Calculated folder, and a segment's pose series with "Show Objects".
 
 #include <gtest/gtest.h>
 
@@ -21,18 +21,22 @@
 #include "datamodel/VDataExpressionValue.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeMatrices.h"
+#include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRef.h"
+#include "datamodel/VTemporalParameters.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "foundation/C3Vector.h"
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
 #include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Requests.h"
@@ -40,6 +44,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefs/dialogs/VDlgTemporalParamsProcOptions.h"
 #include "prefstore/VPreferences.h"
 #include "shell/VMainFrame.h"
 #include "shell/VTimeDialogBar.h"
@@ -53,6 +58,7 @@ namespace {
 
 namespace ui = plat::ui;
 namespace et = element_type;
+using P = VTemporalParameters;
 
 void CollectGraphTraces(VVisual* visual, std::vector<VVisualGraphTrace*>& out) {
   if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) out.push_back(trace);
@@ -247,7 +253,8 @@ TEST_F(DataObjectMenusTest, GenerateParamsComputesTheTrialsTemporalParameters) {
     }
     subject->AddData(toe.get());
   }
-  VTreeNode* analysis = AddFolder(*trial_, et::kAnalysis, "Analysis");
+  VTreeNode* analysis = FindFolderOfType(trial_, et::kAnalysis);
+  ASSERT_NE(analysis, nullptr);
   Bar()->UpdateSource(ActiveReport(), nullptr, true);
   ASSERT_EQ(analysis->GetDataCount(), 0);
 
@@ -255,6 +262,106 @@ TEST_F(DataObjectMenusTest, GenerateParamsComputesTheTrialsTemporalParameters) {
   VData* stride = analysis->FindData("Left Stride Time", false, false);
   ASSERT_NE(stride, nullptr);
   EXPECT_NEAR(stride->GetValueAt(0).AsDouble(), 1.0, 1e-6);
+}
+
+// The sample's foot markers are not named "LTOE" and "RTOE", yet the imported trial has its
+// (empty) Analysis folder in the data bar. Its Properties name the trial's own toe markers and,
+// after OK, the folder holds the thirteen parameters of each side, as worked out by hand from the
+// events and the markers' positions.
+TEST_F(DataObjectMenusTest, AnalysisPropertiesNameTheTrialsOwnFootMarkers) {
+  VTreeNode* analysis = FindFolderOfType(trial_, et::kAnalysis);
+  ASSERT_NE(analysis, nullptr) << "every imported trial has its Analysis folder";
+  EXPECT_EQ(analysis->GetDataCount(), 0);
+  using E = VDataEventInstant;
+  // The sample walks along y: the left toe comes down at 1.7 s, lifts at 3.9 s and comes down
+  // again at 4.7 s; the right toe lifts at 2.2 s, comes down at 2.7 s, lifts at 4.9 s and comes
+  // down at 5.4 s.
+  VEventContext* left =
+      AddContext("Left", {{E::kFootContact, 1.7}, {E::kFootOff, 3.9}, {E::kFootContact, 4.7}});
+  VEventContext* right = AddContext(
+      "Right",
+      {{E::kFootOff, 2.2}, {E::kFootContact, 2.7}, {E::kFootOff, 4.9}, {E::kFootContact, 5.4}});
+  left->SetMasks(0, 0);
+  right->SetMasks(0, 0);
+  Bar()->UpdateSource(ActiveReport(), nullptr, true);
+
+  ChooseInFolderMenu(analysis, VTreeNode::kCommandProperties, [this] {
+    prompts()
+        .expect_dialog(VDlgTemporalParamsProcOptions::kTemplateId)
+        .drive([](plat::dlg::DialogDriver& dialog) {
+          EXPECT_TRUE(dialog.set_text(VDlgTemporalParamsProcOptions::kLeftMarkerControl, "LFT1"));
+          EXPECT_TRUE(dialog.set_text(VDlgTemporalParamsProcOptions::kRightMarkerControl, "RFT1"));
+        })
+        .answer(plat::dlg::kIdOk);
+  });
+  ASSERT_EQ(VPreferences::Instance().left_foot_marker, "LFT1");
+  EXPECT_EQ(analysis->GetDataCount(), 27) << "13 for each side and the overall cadence";
+  const auto value = [analysis](const std::string& name) {
+    VData* data = analysis->FindData(name, false, false);
+    return data != nullptr && data->HasValues() ? data->GetValueAt(0).AsDouble() : -1.0;
+  };
+
+  // Left: cycle 1.7 - 4.7 s; right off at 2.2, on at 2.7; left off at 3.9. Right: cycle
+  // 2.7 - 5.4 s; left off at 3.9, on at 4.7; right off at 4.9. Foot events in percent.
+  const struct {
+    int32_t index;
+    double left;
+    double right;
+  } timings[] = {
+      {P::kCadence, 1 / 3.0, 1 / 2.7},
+      {P::kStrideTime, 3.0, 2.7},
+      {P::kOppositeFootOff, 0.5 / 3.0 * 100, 1.2 / 2.7 * 100},
+      {P::kOppositeFootContact, 1.0 / 3.0 * 100, 2.0 / 2.7 * 100},
+      {P::kStepTime, 2.0, 0.7},
+      {P::kSingleSupport, 0.5, 0.8},
+      {P::kDoubleSupport, 0.5 + 1.2, 1.2 + 0.2},
+      {P::kFootOff, 2.2 / 3.0 * 100, 2.2 / 2.7 * 100},
+      {P::kLimpIndex, 2.2 / 2.5, 2.2 / 1.9},  // (SS + DS) / (T - SS)
+  };
+  for (const auto& t : timings) {
+    const std::string name = P::GetName(t.index);
+    EXPECT_NEAR(value("Left " + name), t.left, 1e-6) << name;
+    EXPECT_NEAR(value("Right " + name), t.right, 1e-6) << name;
+  }
+  EXPECT_NEAR(value("Cadence"), (1 / 3.0 + 1 / 2.7) / 2, 1e-6);
+
+  // Lengths from the toes: the stride from the own toe at the cycle's start to its end, the step
+  // along it to the other toe at its contact, the width across it.
+  const auto at = [this](const std::string& marker, double time) {
+    VDataTimeSeries* series = FindSeries(trial_, marker);
+    return series != nullptr ? series->ValueAtTime(time).AsVVector().GetVector() : C3Vector();
+  };
+  const struct {
+    const char* side;
+    const char* own;
+    const char* other;
+    double start;
+    double end;
+    double contact;
+    double period;
+  } sides[] = {{"Left ", "LFT1", "RFT1", 1.7, 4.7, 2.7, 3.0},
+               {"Right ", "RFT1", "LFT1", 2.7, 5.4, 4.7, 2.7}};
+  const auto minus = [](const C3Vector& a, const C3Vector& b) {
+    return C3Vector(a.x - b.x, a.y - b.y, a.z - b.z);
+  };
+  const auto dot = [](const C3Vector& a, const C3Vector& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+  };
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.side);
+    const C3Vector stride = minus(at(side.own, side.end), at(side.own, side.start));
+    const C3Vector to_other = minus(at(side.own, side.end), at(side.other, side.contact));
+    const double share = dot(stride, to_other) / dot(stride, stride);
+    const C3Vector along(stride.x * share, stride.y * share, stride.z * share);
+    const double length = stride.Length();
+    EXPECT_GT(length, 0.3) << "a walking stride, in metres";
+    EXPECT_LT(length, 2.5);
+    EXPECT_NEAR(value(std::string(side.side) + "Stride Length"), length, 1e-6);
+    EXPECT_NEAR(value(std::string(side.side) + "Walking Speed"), length / side.period, 1e-6);
+    EXPECT_NEAR(value(std::string(side.side) + "Step Length"), along.Length(), 1e-6);
+    EXPECT_NEAR(value(std::string(side.side) + "Step Width"), minus(to_other, along).Length(),
+                1e-6);
+  }
 }
 
 // Each group of the event context's menu is parted from the next by one line, never two.

@@ -201,6 +201,46 @@ TEST_F(TemporalOperationTest, WithoutContexts_TheAnalysisFolderIsKept) {
   EXPECT_TRUE(services_.refreshed.empty());
 }
 
+// A trial whose parameters cannot be computed yet still gets its Analysis folder, shown in the
+// data bar: its Properties are where the foot markers are named. A second run makes no second one.
+TEST_F(TemporalOperationTest, WithoutWhatTheParametersNeed_AnEmptyAnalysisFolderIsMade) {
+  const struct {
+    const char* what;
+    bool toes;
+    bool contexts;
+    bool events_folder;
+  } cases[] = {
+      {"toe markers named otherwise", false, true, true},
+      {"no Events folder", true, false, false},
+      {"an Events folder without contexts", true, false, true},
+  };
+  AddToes();
+  VRef<VTreeNode> events(events_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VPreferences::Instance().left_foot_marker = c.toes ? "LTOE" : "LFT1";
+    VPreferences::Instance().right_foot_marker = c.toes ? "RTOE" : "RFT1";
+    if (!c.contexts) {
+      while (events_->GetChildCount() > 0) events_->RemoveChild(events_->GetChild(0));
+      left_ = right_ = nullptr;
+    }
+    if (!c.events_folder && events_->GetParent() != nullptr) trial_->RemoveChild(events_);
+    if (c.events_folder && events_->GetParent() == nullptr) trial_->AddChild(events_, true);
+    for (int run = 0; run < 2; ++run) {
+      Run(trial_);
+      std::vector<VTreeNode*> made;
+      trial_->CollectNodesOfType(element_type::kAnalysis, made);
+      ASSERT_EQ(made.size(), 1u);
+      EXPECT_EQ(made.front()->GetParent(), trial_);
+      EXPECT_EQ(made.front()->GetDataCount(), 0);
+      // The data bar is asked to show the new folder once, when it is made.
+      EXPECT_EQ(services_.refreshed,
+                run == 0 ? std::vector<VTreeNode*>{trial_} : std::vector<VTreeNode*>{});
+    }
+    trial_->RemoveChild(Analysis());
+  }
+}
+
 TEST_F(TemporalOperationTest, WithoutMarkers_StoredParametersTakeThePreferenceUnits) {
   VRef<VTreeNode> analysis = MakeRef<VTreeNode>(element_type::kAnalysis);
   trial_->AddChild(analysis.get(), true);

@@ -84,8 +84,10 @@ TEST_F(C3DTrialImportTest, MarkersAndChannelsBecomeSeriesInBaseUnits) {
   EXPECT_EQ(result, 1);
   ASSERT_NE(trial->GetFileInterface(), nullptr) << "the trial keeps its importer";
   EXPECT_EQ(trial->GetFileInterface()->GetTypeTag(), "C3D");
-  // Empty folders are gone: only the trajectories and the analogue data remain.
-  EXPECT_EQ(ChildNames(*trial), (std::vector<std::string>{"Trajectories", "Analogue Data"}));
+  // Empty folders are gone: only the trajectories and the analogue data remain, and the
+  // Analysis folder that waits for the trial's temporal parameters.
+  EXPECT_EQ(ChildNames(*trial),
+            (std::vector<std::string>{"Trajectories", "Analogue Data", "Analysis"}));
 
   VTreeNode* trajectories = Folder(*trial, "Trajectories");
   ASSERT_EQ(DataNames(trajectories), (std::vector<std::string>{"LASI", "RASI"}));

@@ -222,4 +222,60 @@ TEST_F(LinkedPanesWordExportTest, EveryPaneOfALinkedLayoutGivesItsPicture) {
   EXPECT_EQ(media, 3);
 }
 
+// An export writes a file and changes nothing in the report: a saved report stays unmodified,
+// so closing it asks nothing, when the settings are taken as they are. Changed settings are the
+// report's own (stored with it) and mark it modified.
+TEST_F(LinkedPanesWordExportTest, ExportingLeavesASavedReportUnmodified) {
+  VValdrinViewerDoc* report = LinkedReport();
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->GetReportFolder();
+  const std::string path = folder + "/Walk.docx";
+  ExpectSettings();
+  prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(path);
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+  ASSERT_TRUE(Run(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Run(plat::fw::cmd::kFileClose));
+  fs::remove(path);
+
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(report->GetModified(), 0);
+  ASSERT_FALSE(report->IsTextModified());
+  prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(path);
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+  ASSERT_TRUE(fs::exists(path));
+  {
+    // The link showed its panes for their pictures.
+    const plat::office::Package package = plat::office::Package::read(path);
+    int media = 0;
+    for (const auto& part : package.parts()) media += part.name.starts_with("word/media/") ? 1 : 0;
+    EXPECT_EQ(media, 3);
+  }
+  fs::remove(path);
+  EXPECT_EQ(report->GetModified(), 0);
+  EXPECT_FALSE(report->IsTextModified());
+
+  // A changed setting is stored with the report.
+  prompts()
+      .expect_dialog(ids::kDialogExportToWord)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_text(ids::kWordHeaderText, "Gait laboratory"));
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(path);
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+  EXPECT_NE(report->GetModified(), 0);
+  ASSERT_TRUE(Run(plat::fw::cmd::kFileSave));
+  fs::remove(path);
+
+  // Closing the report exported with its settings as they were asks nothing (a question would
+  // be a prompt nobody expects).
+  prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(path);
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+  EXPECT_TRUE(Run(plat::fw::cmd::kFileClose));
+  EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), nullptr);
+}
+
 }  // namespace
