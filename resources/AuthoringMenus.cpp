@@ -141,9 +141,17 @@ using plat::res::kAccelShift;
 constexpr uint8_t kKey = plat::res::kAccelVirtualKey;
 
 // The keys the menu texts name, Ctrl+S for Save, Ctrl+Alt+Shift+A, which has no item, and the
-// time bar's keys. Cut, Copy, Paste and Delete have no keys here: the frame would take them from
-// the text panes and the data bar's edit boxes before those see them.
+// time bar's keys. Cut, Copy, Paste and Delete have their keys here too, for the panes and the data
+// bar; a text box that has the keyboard keeps those keys for its own text (the application's
+// pre_translate_message).
 constexpr plat::res::AcceleratorEntry kAuthoringAccelerators[] = {
+    {kKey | kAccelControl, 'X', 57635},
+    {kKey | kAccelShift, 0x2E, 57635},  // Shift+Delete
+    {kKey | kAccelControl, 'C', 57634},
+    {kKey | kAccelControl, 0x2D, 57634},  // Ctrl+Insert
+    {kKey | kAccelControl, 'V', 57637},
+    {kKey | kAccelShift, 0x2D, 57637},  // Shift+Insert
+    {kKey, 0x2E, 32845},                // Delete
     {kKey | kAccelControl, 'N', 57600},
     {kKey | kAccelControl, 'T', 32859},
     {kKey | kAccelControl, 'O', 57601},

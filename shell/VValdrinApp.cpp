@@ -31,7 +31,10 @@
 #include "platform/res/AcceleratorTable.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/richtext/RichFormats.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
@@ -372,12 +375,39 @@ bool RunPaneKey(const plat::ui::Message& m) {
   return command != 0 && pane.view->execute_command(command);
 }
 
+// A key the frame gives Cut, Copy, Paste or Delete (Ctrl+X, C or V; Shift+Delete, Ctrl+Insert,
+// Shift+Insert; Delete) typed in a text box of a bar, a pane or a dialog: the box keeps it for
+// its own text. The text pane's text is not such a box: its keys run the pane's own commands,
+// which keep its links in step.
+bool TextBoxKeepsKey(const plat::ui::Message& m) {
+  if (m.message != plat::ui::msg::kKeyDown || m.window == plat::kNullHandle) return false;
+  const std::string kind = plat::ui::window_class_name(m.window);
+  if (kind != "Edit" && kind != plat::richtext::kClassName) return false;
+  if (VViewText::FromKeyboardWindow(m.window) != nullptr) return false;
+  const bool shift = plat::ui::key_state(plat::ui::vk::kShift) < 0;
+  const bool control = plat::ui::key_state(plat::ui::vk::kControl) < 0;
+  if (plat::ui::key_state(plat::ui::vk::kMenu) < 0) return false;
+  switch (m.wparam) {
+    case 'X':
+    case 'C':
+    case 'V':
+      return control && !shift;
+    case plat::ui::vk::kInsert:
+      return control != shift;
+    case plat::ui::vk::kDelete:
+      return !control;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 bool VValdrinApp::pre_translate_message(plat::ui::Message& m) {
   if (VViewText* text = VViewText::FromKeyboardWindow(m.window)) {
     if (text->PreTranslateMessage(m)) return true;
   }
+  if (TextBoxKeepsKey(m)) return false;
   if (RunPaneKey(m)) return true;
   // The data bar keeps the keys that move through its trees, lists and boxes: the arrows are
   // also the time bar's keys, which act only while the keyboard is elsewhere.

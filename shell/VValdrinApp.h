@@ -79,7 +79,7 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   // The playback timer and mouse moves never start idle processing.
   bool is_idle_message(const plat::ui::Message& m) override;
   // A key typed in a text pane goes to the pane first (VViewText::PreTranslateMessage), then
-  // through the frame's accelerators.
+  // through the frame's accelerators; a text box keeps the keys of Cut, Copy, Paste and Delete.
   bool pre_translate_message(plat::ui::Message& m) override;
   // The raw command line (the arguments after the program's name, joined by blanks).
   void SetCommandLine(std::string text) { command_line_ = std::move(text); }

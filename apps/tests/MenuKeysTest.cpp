@@ -19,6 +19,8 @@
 
 #include "apps/tests/MenuSweep.h"
 #include "apps/tests/SweepFixture.h"
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VTreeNode.h"
 #include "platform/com/InprocServer.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/fw/CommandState.h"
@@ -30,6 +32,7 @@
 #include "platform/prompt/Provider.h"
 #include "platform/res/AcceleratorTable.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -45,6 +48,8 @@
 #include "shell/VMainFrame.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VFormatBar.h"
+#include "views/VViewText.h"
+#include "workspace/VViewWorkspace.h"
 
 namespace sweep::test {
 namespace {
@@ -132,11 +137,6 @@ struct KeyException {
 };
 
 const std::vector<KeyException> kKeyExceptions = {
-    {"korvath", 57635, 0,
-     "the focused text pane or text box cuts with its own key; as a frame key it would take the "
-     "key from them"},
-    {"korvath", 57634, 0, "the focused text pane or text box copies with its own key"},
-    {"korvath", 57637, 0, "the focused text pane or text box pastes with its own key"},
     {"korvath", 33143, 33128,
      "the text pane's Ctrl+A gives 33128, which it takes as Select All (the graph pane takes the "
      "same key as Average Traces)"},
@@ -207,13 +207,49 @@ class MenuKeysTest : public SweepFixture {
     }
     ui::pump_pending();
   }
-  // The key pressed and let go, with Ctrl held when asked, where the keyboard is.
-  void Press(uint32_t key, bool control = false) {
+  // The key pressed and let go, with Ctrl (and Shift) held when asked, where the keyboard is.
+  void Press(uint32_t key, bool control = false, bool shift = false) {
     if (control) ui::inject_key_down(ui::vk::kControl);
+    if (shift) ui::inject_key_down(ui::vk::kShift);
     ui::inject_key_down(key);
     ui::inject_key_up(key);
+    if (shift) ui::inject_key_up(ui::vk::kShift);
     if (control) ui::inject_key_up(ui::vk::kControl);
     Pump();
+  }
+  // A click near the window's lower right corner, as a person makes a pane the active one.
+  void Click(plat::Handle window) {
+    const plat::Rect on_screen = ui::window_rect(window);
+    ui::inject_click(ui::MouseButton::Left, {on_screen.right - 6, on_screen.bottom - 6});
+    Pump();
+  }
+  // The clipboard emptied, or holding the text.
+  void PutOnClipboard(const std::string* text) {
+    ASSERT_TRUE(ui::open_clipboard(app_->GetMainFrame()->handle()));
+    ui::empty_clipboard();
+    if (text != nullptr) ui::set_clipboard_text(*text);
+    ui::close_clipboard();
+  }
+  std::string ClipboardText() {
+    if (!ui::open_clipboard(app_->GetMainFrame()->handle())) return "<busy>";
+    const std::string text = ui::clipboard_text().value_or("");
+    ui::close_clipboard();
+    return text;
+  }
+  static bool ClipboardHoldsAPicture() {
+    return ui::is_clipboard_format_available(ui::cf::kBitmap) ||
+           ui::is_clipboard_format_available(ui::cf::kEnhMetafile);
+  }
+  // The edit box of the format bar's font box.
+  plat::Handle FontBox() {
+    plat::Handle box = plat::kNullHandle;
+    for (plat::Handle child : ui::children_of(app_->GetMainFrame()->GetFormatBar()->handle())) {
+      if (ui::window_id(child) == VFormatBar::kFontBoxId) box = child;
+    }
+    for (plat::Handle child : ui::children_of(box)) {
+      if (ui::window_class_name(child) == "Edit") return child;
+    }
+    return plat::kNullHandle;
   }
 
   // The checks of the menus of the program that runs: its menu bar with its own table, each
@@ -360,6 +396,111 @@ TEST_F(MenuKeysTest, CtrlCInTheDataManagersTreeCopiesTheNode) {
   std::optional<plat::menu::MenuSnapshot> after = SelectedNodesMenu(tree);
   ASSERT_TRUE(after.has_value());
   EXPECT_TRUE(after->can_choose(57637)) << "Paste is not offered: nothing was copied";
+}
+
+// Ctrl+C, Ctrl+Insert and the other clipboard keys with a graph or the 3-D pane focused run the
+// frame's Copy for the pane, as Edit > Copy does: the pane's picture goes to the clipboard.
+TEST_F(MenuKeysTest, CtrlCInAGraphOrThe3DPaneCopiesThePanesPicture) {
+  plat::prompt::ScopedProvider answers(provider_);
+  StartAuthoring();
+  ASSERT_TRUE(OpenReportWithTrial());
+  for (plat::fw::Wnd* pane : {PaneOf<VViewGraph>(), PaneOf<VViewWorkspace>()}) {
+    ASSERT_NE(pane, nullptr);
+    for (const auto& [key, control] :
+         {std::pair{uint32_t{'C'}, true}, std::pair{uint32_t{ui::vk::kInsert}, true}}) {
+      Click(pane->handle());
+      ASSERT_EQ(ui::focus_window(), pane->handle());
+      PutOnClipboard(nullptr);
+      Press(key, control);
+      EXPECT_TRUE(ClipboardHoldsAPicture())
+          << ui::window_class_name(pane->handle()) << ", key " << key;
+    }
+  }
+}
+
+// A text box keeps its own clipboard keys and Delete while a graph is the active pane: each
+// works on the box's text and the graph's picture never reaches the clipboard.
+TEST_F(MenuKeysTest, ATextBoxCutsCopiesPastesAndDeletesWithItsOwnKeys) {
+  plat::prompt::ScopedProvider answers(provider_);
+  StartAuthoring();
+  ASSERT_TRUE(OpenReportWithTrial());
+  auto* graph = dynamic_cast<VViewGraph*>(PaneOf<VViewGraph>());
+  ASSERT_NE(graph, nullptr);
+  const plat::Handle box = FontBox();
+  ASSERT_NE(box, plat::kNullHandle);
+  struct Case {
+    const char* name;
+    uint32_t key;
+    bool control;
+    bool shift;
+    const char* box_after;        // "Walking trial" with "Walking" selected, before the key
+    const char* clipboard_after;  // "Run" before the key
+  };
+  const Case cases[] = {
+      {"Ctrl+C", 'C', true, false, "Walking trial", "Walking"},
+      {"Ctrl+Insert", ui::vk::kInsert, true, false, "Walking trial", "Walking"},
+      {"Ctrl+X", 'X', true, false, " trial", "Walking"},
+      {"Shift+Delete", ui::vk::kDelete, false, true, " trial", "Walking"},
+      {"Ctrl+V", 'V', true, false, "Run trial", "Run"},
+      {"Shift+Insert", ui::vk::kInsert, false, true, "Run trial", "Run"},
+      {"Delete", ui::vk::kDelete, false, false, " trial", "Run"},
+  };
+  for (const Case& c : cases) {
+    Click(graph->handle());
+    ui::set_focus(box);
+    ui::set_window_text(box, "Walking trial");
+    ui::send_message(box, plat::ctl::em::kSetSel, 0, 7);
+    const std::string run = "Run";
+    PutOnClipboard(&run);
+    Press(c.key, c.control, c.shift);
+    EXPECT_EQ(ui::window_text(box), c.box_after) << c.name;
+    EXPECT_EQ(ClipboardText(), c.clipboard_after) << c.name;
+    EXPECT_FALSE(ClipboardHoldsAPicture()) << c.name << " copied the graph";
+  }
+}
+
+// Ctrl+C and Ctrl+V in the text pane copy and paste its text through the pane's own commands.
+TEST_F(MenuKeysTest, CtrlCAndCtrlVInTheTextPaneCopyAndPasteItsText) {
+  plat::prompt::ScopedProvider answers(provider_);
+  StartAuthoring();
+  ASSERT_TRUE(OpenReportWithTrial());
+  auto* text = dynamic_cast<VViewText*>(PaneOf<VViewText>());
+  ASSERT_NE(text, nullptr);
+  CRichEditCtrl2* control = text->GetRichEditCtrl2();
+  ui::set_focus(control->handle());
+  Pump();
+  ui::set_window_text(control->handle(), "Left foot contact");
+  control->SetSel(0, 4);
+  PutOnClipboard(nullptr);
+  Press('C', true);
+  EXPECT_EQ(ClipboardText(), "Left");
+  EXPECT_FALSE(ClipboardHoldsAPicture());
+  control->SetSel(5, 9);
+  Press('V', true);
+  EXPECT_EQ(ui::window_text(control->handle()), "Left Left contact");
+}
+
+// Ctrl+C in the data bar's tree copies the selected folder for the bar's Paste, and Ctrl+V
+// pastes it: the frame routes the keys to the bar while its tree has the keyboard.
+TEST_F(MenuKeysTest, CtrlCAndCtrlVInTheDataBarsTreeCopyAndPasteTheFolder) {
+  plat::prompt::ScopedProvider answers(provider_);
+  StartAuthoring();
+  ASSERT_TRUE(OpenReportWithTrial());
+  VTreeDialogbar* bar = Bar();
+  VTreeNode* root = Root();
+  ASSERT_NE(root, nullptr);
+  auto* trial = dynamic_cast<VTreeNode*>(Find(trial_path_));
+  ASSERT_NE(trial, nullptr);
+  const int32_t trials = root->GetChildCount();
+  ASSERT_TRUE(bar->SelectNode(trial));
+  ui::set_focus(bar->GetCurrentTree()->handle());
+  app_->GetMainFrame()->ClearNodeClipboard();
+  Press('C', true);
+  EXPECT_TRUE(app_->GetMainFrame()->HasCopiedNodes());
+  ASSERT_TRUE(bar->SelectNode(trial));
+  ui::set_focus(bar->GetCurrentTree()->handle());
+  Press('V', true);
+  EXPECT_EQ(root->GetChildCount(), trials + 1);
 }
 
 // Ctrl+F and Ctrl+R in the text pane open the find and the replace dialog.

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/base/Utf8.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
@@ -17,6 +19,8 @@
 #include "platform/dlg/TemplateDialog.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/present/PopupMenuWindow.h"
 #include "platform/prompt/Requests.h"
 #include "platform/res/DialogTemplate.h"
@@ -89,27 +93,99 @@ res::DialogTemplate frame_template(std::string caption, Size units) {
   return t;
 }
 
-// Lines of at most `width` characters, broken at spaces where it can.
-int32_t wrapped_lines(const std::string& text, size_t width) {
-  int32_t lines = 0;
+// The lines a message box shows its text in, none wider than `widest` pixels in the context's
+// font: each line of the text is broken at spaces, and a word longer than a line (a long path) is
+// broken after a folder separator in the line's second half, else after the last character that
+// fits.
+std::vector<std::string> message_box_lines(const gfx::DeviceContext& dc, std::string_view text,
+                                           int32_t widest) {
+  std::vector<std::string> lines;
   size_t start = 0;
-  while (start <= text.size()) {
+  for (;;) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    size_t length = end - start;
-    lines += static_cast<int32_t>(std::max<size_t>(1, (length + width - 1) / width));
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
+    std::string_view paragraph = text.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+    // Each character with its byte offset and advance.
+    std::vector<size_t> offsets;
+    for (size_t at = 0;;) {
+      const size_t here = at;
+      char32_t cp = 0;
+      if (!next_utf8(paragraph, at, cp)) break;
+      offsets.push_back(here);
+    }
+    const std::vector<int32_t> widths = dc.char_widths(paragraph);
+    const size_t count = std::min(offsets.size(), widths.size());
+    offsets.resize(count);
+    offsets.push_back(paragraph.size());
+    auto piece = [&](size_t from, size_t to) {
+      while (to > from && paragraph[offsets[to - 1]] == ' ') --to;
+      lines.emplace_back(paragraph.substr(offsets[from], offsets[to] - offsets[from]));
+    };
+    size_t at = 0;
+    do {
+      int32_t width = 0;
+      size_t next = at;
+      size_t last_space = std::string::npos;
+      while (next < count && width + widths[next] <= widest) {
+        if (paragraph[offsets[next]] == ' ' && next > at) last_space = next;
+        width += widths[next++];
+      }
+      size_t resume = next;
+      if (next < count && paragraph[offsets[next]] != ' ') {
+        if (last_space != std::string::npos) {
+          next = resume = last_space;
+        } else {
+          // A word wider than the line: its folders stay whole where they can.
+          size_t separator = next;
+          const size_t half = at + (next - at) / 2;
+          while (separator > half && paragraph[offsets[separator - 1]] != '/' &&
+                 paragraph[offsets[separator - 1]] != '\\')
+            --separator;
+          if (separator > half && separator > at) next = separator;
+          // At least one character a line, however narrow the line.
+          if (next == at) ++next;
+          resume = next;
+        }
+      }
+      piece(at, next);
+      at = resume;
+      while (at < count && paragraph[offsets[at]] == ' ') ++at;
+    } while (at < count);
+    if (last) break;
     start = end + 1;
   }
   return lines;
 }
 
+// A static control shows "&x" as an underlined x: its ampersands are doubled to show as typed.
+std::string without_prefixes(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    out.push_back(c);
+    if (c == '&') out.push_back('&');
+  }
+  return out;
+}
+
 // A message box: any of its answer buttons ends it with that answer, not only OK and Cancel.
+// It lays its text out in its own font once the window is made: the text wraps within a share
+// of the screen's width, the box grows to hold it and the buttons stand in a row below it.
 class MessageBoxDialog : public dlg::Dialog {
  public:
-  MessageBoxDialog(const res::DialogTemplate& t, Handle owner, std::vector<int> answers)
-      : dlg::Dialog(t, owner), answers_(std::move(answers)) {}
+  static constexpr int32_t kTextId = 0xFFFF;
+
+  MessageBoxDialog(const res::DialogTemplate& t, Handle owner, std::string text,
+                   std::vector<int> answers)
+      : dlg::Dialog(t, owner), text_(std::move(text)), answers_(std::move(answers)) {}
 
  protected:
+  bool on_init_dialog() override {
+    lay_out();
+    return dlg::Dialog::on_init_dialog();
+  }
+
   bool on_command(uint32_t id, uint16_t code, Handle control) override {
     const bool answer =
         std::find(answers_.begin(), answers_.end(), static_cast<int>(id)) != answers_.end();
@@ -121,6 +197,72 @@ class MessageBoxDialog : public dlg::Dialog {
   }
 
  private:
+  // Dialog units: the margins around the text, the gap above the buttons, the margin below them,
+  // a button and the space between buttons, the narrowest box.
+  static constexpr int32_t kMargin = 10, kButtonGap = 10, kBottomMargin = 8;
+  static constexpr int32_t kButtonWidth = 50, kButtonHeight = 14, kButtonSpace = 6;
+  static constexpr int32_t kNarrowest = 120;
+
+  void lay_out() {
+    const Handle box = handle();
+    const Handle label = ui::child_by_id(box, static_cast<uintptr_t>(kTextId));
+    if (label == kNullHandle) return;
+    const Rect margin = map_dialog_rect({0, 0, kMargin, kMargin});
+    const Rect button = map_dialog_rect({0, 0, kButtonWidth, kButtonHeight});
+    const Rect gaps = map_dialog_rect({0, 0, kButtonSpace, kButtonGap});
+    const Rect least = map_dialog_rect({0, 0, kNarrowest, kBottomMargin});
+    const Rect outer = ui::window_rect(box);
+    const Rect client = ui::client_rect(box);
+    const int32_t frame_cx = outer.width() - client.width();
+    const int32_t frame_cy = outer.height() - client.height();
+    // The box takes at most five eighths of the screen's width, as desktop message boxes do.
+    const Rect screen = ui::work_area();
+    const int32_t widest_text =
+        std::max(margin.width(), screen.width() * 5 / 8 - frame_cx - 2 * margin.width());
+
+    gfx::DeviceContext dc(gfx::Bitmap::create({1, 1}));
+    dc.select_font(font());
+    const std::vector<std::string> lines = message_box_lines(dc, text_, widest_text);
+    int32_t text_cx = 0;
+    for (const std::string& line : lines) {
+      int32_t cx = 0;
+      for (int32_t w : dc.char_widths(line)) cx += w;
+      text_cx = std::max(text_cx, cx);
+    }
+    const int32_t text_cy = dc.text_metrics().height * static_cast<int32_t>(lines.size());
+    std::string shown;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) shown += '\n';
+      shown += without_prefixes(lines[i]);
+    }
+    ui::set_window_text(label, shown);
+
+    const int32_t buttons = static_cast<int32_t>(answers_.size());
+    const int32_t row_cx = buttons * button.width() + std::max(0, buttons - 1) * gaps.width();
+    const int32_t client_cx =
+        std::max({text_cx + 2 * margin.width(), row_cx + 2 * margin.width(), least.width()});
+    const int32_t buttons_top = margin.height() + text_cy + gaps.height();
+    const int32_t client_cy = buttons_top + button.height() + least.height();
+    ui::move_window(label, Rect::from_origin({margin.width(), margin.height()},
+                                             {client_cx - 2 * margin.width(), text_cy}));
+    int32_t x = (client_cx - row_cx) / 2;
+    for (int answer : answers_) {
+      if (Handle b = ui::child_by_id(box, static_cast<uintptr_t>(answer)); b != kNullHandle) {
+        ui::move_window(b, Rect::from_origin({x, buttons_top}, button.size()));
+      }
+      x += button.width() + gaps.width();
+    }
+    // Still centred where it stood, and on the screen.
+    const Size size{client_cx + frame_cx, client_cy + frame_cy};
+    const Rect desktop = ui::desktop_rect();
+    int32_t left = outer.left + (outer.width() - size.cx) / 2;
+    int32_t top = outer.top + (outer.height() - size.cy) / 2;
+    left = std::max(desktop.left, std::min(left, desktop.right - size.cx));
+    top = std::max(desktop.top, std::min(top, desktop.bottom - size.cy));
+    ui::move_window(box, Rect::from_origin({left, top}, size));
+  }
+
+  std::string text_;
   std::vector<int> answers_;
 };
 
@@ -271,23 +413,14 @@ std::optional<prompt::FontChoice> DesktopProvider::choose_font(const prompt::Fon
 
 int DesktopProvider::message_box(const prompt::MessageBoxRequest& request) {
   std::vector<int> answers = prompt::answers_of(request.buttons);
-  constexpr size_t kLineChars = 64;
-  size_t longest = 0;
-  for (size_t start = 0; start <= request.text.size();) {
-    size_t end = request.text.find('\n', start);
-    if (end == std::string::npos) end = request.text.size();
-    longest = std::max(longest, end - start);
-    start = end + 1;
-  }
-  int32_t text_width = static_cast<int32_t>(std::min(longest, kLineChars)) * 4 + 8;
-  int32_t buttons_width = static_cast<int32_t>(answers.size()) * 56;
-  int32_t width = std::max({text_width + 20, buttons_width + 14, 120});
-  int32_t text_height = wrapped_lines(request.text, kLineChars) * 9;
-  int32_t height = 10 + text_height + 10 + 14 + 8;
+  // The places here are a start: the box lays its text and buttons out once it is made.
+  const int32_t buttons_width = static_cast<int32_t>(answers.size()) * 56;
+  const int32_t width = std::max(buttons_width + 14, 120);
+  const int32_t height = 10 + 9 + 10 + 14 + 8;
   std::string caption = request.caption.empty() ? program_name() : request.caption;
   res::DialogTemplate t = frame_template(caption, {width, height});
-  t.controls.push_back(res::child_control("Static", request.text, -1, st::kStaticLeft,
-                                          {10, 10, 10 + width - 20, 10 + text_height}));
+  t.controls.push_back(res::child_control("Static", "", MessageBoxDialog::kTextId, st::kStaticLeft,
+                                          {10, 10, width - 10, 19}));
   int32_t x = (width - buttons_width) / 2 + 3;
   for (size_t i = 0; i < answers.size(); ++i) {
     bool is_default = static_cast<int>(i) == request.default_button;
@@ -298,7 +431,7 @@ int DesktopProvider::message_box(const prompt::MessageBoxRequest& request) {
                                             {x, top, x + 50, top + 14}));
     x += 56;
   }
-  MessageBoxDialog box(t, owner_window(), answers);
+  MessageBoxDialog box(t, owner_window(), request.text, answers);
   int32_t answer = box.do_modal();
   if (std::find(answers.begin(), answers.end(), answer) == answers.end())
     return prompt::declining_answer(request.buttons);

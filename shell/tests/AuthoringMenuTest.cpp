@@ -179,8 +179,15 @@ TEST_F(AuthoringMenuTest, TheKeysTheMenuNamesReachTheirCommands) {
       {{0x77, true}, 32839},  // F7, F8
       {{'A', true, true, true, true}, 33167},
       {{'A', true, false, true}, 0},
-      {{'C', true, false, true}, 0},
-      {{0x2E, true}, 0},  // Delete
+      // Cut, Copy, Paste and Delete, each with its Insert and Delete forms too.
+      {{'X', true, false, true}, 57635},
+      {{0x2E, true, true}, 57635},  // Shift+Delete
+      {{'C', true, false, true}, 57634},
+      {{0x2D, true, false, true}, 57634},  // Ctrl+Insert
+      {{'V', true, false, true}, 57637},
+      {{0x2D, true, true}, 57637},  // Shift+Insert
+      {{0x2E, true}, 32845},        // Delete
+      {{'C', true, true, true}, 0},
       {{0x27, true}, 32783},
       {{0x25, true}, 32785},  // Right, Left: a frame's step
       {{0x26, true}, 32781},

@@ -14,6 +14,9 @@
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/TextFormat.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/present/DesktopProvider.h"
 #include "platform/present/tests/PersonSteps.h"
@@ -210,6 +213,128 @@ TEST_F(DesktopProviderTest, AMessageBoxEndsWithTheAnswerOfTheButtonPressed) {
   request.buttons = prompt::kYesNoCancel;
   person({[&](Handle box) { press(box, dlg::kIdCancel); }});
   EXPECT_EQ(provider_.message_box(request), prompt::kAnswerCancel);
+}
+
+// What a message box shows, read from its windows: its text's lines as the text control draws
+// them (with the control's font), and where the text, the buttons and the box stand.
+struct ShownMessage {
+  std::vector<std::string> lines;
+  std::vector<int32_t> line_widths;
+  int32_t line_height = 0;
+  // The lines' extent as the text control lays them out in its own rectangle.
+  Size laid_out;
+  Rect text;  // in the box's client area
+  Rect client;
+  Rect box;                   // on the screen
+  std::vector<Rect> buttons;  // in the box's client area
+};
+
+ShownMessage shown_message(Handle box) {
+  ShownMessage shown;
+  shown.client = ui::client_rect(box);
+  shown.box = ui::window_rect(box);
+  const dlg::Dialog* dialog = dlg::Dialog::from_handle(box);
+  gfx::DeviceContext dc(gfx::Bitmap::create({1, 1}));
+  if (dialog != nullptr) dc.select_font(dialog->font());
+  shown.line_height = dc.text_metrics().height;
+  for (Handle child : ui::children_of(box)) {
+    const std::string kind = ui::window_class_name(child);
+    if (kind == "Button") shown.buttons.push_back(ui::window_rect_in_parent(child));
+    if (kind != "Static") continue;
+    shown.text = ui::window_rect_in_parent(child);
+    const std::string drawn = ui::window_text(child);
+    Rect laid_out = ui::client_rect(child);
+    dc.draw_text(drawn, laid_out, gfx::draw_text_flag::WordBreak | gfx::draw_text_flag::CalcRect);
+    shown.laid_out = laid_out.size();
+    for (size_t start = 0;;) {
+      size_t end = drawn.find('\n', start);
+      std::string line = drawn.substr(start, end == std::string::npos ? end : end - start);
+      // "&&" shows as one ampersand.
+      for (size_t at = line.find("&&"); at != std::string::npos; at = line.find("&&", at + 1))
+        line.erase(at, 1);
+      shown.line_widths.push_back(dc.text_extent(line).cx);
+      shown.lines.push_back(std::move(line));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  return shown;
+}
+
+std::string without_blanks(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\n') out.push_back(c);
+  }
+  return out;
+}
+
+// A message box holds all of its text: lines wrap at spaces, a path longer than a line breaks
+// where it must, the box grows up to a share of the screen's width and its buttons stand below
+// the whole text. A short message keeps a small box.
+TEST_F(DesktopProviderTest, AMessageBoxShowsEveryCharacterOfItsTextInsideItself) {
+  const std::string folder =
+      "/home/clinician/GaitData/Hospital Gait Laboratory/Patient Ann Example/"
+      "Session 2026-12-14 barefoot & orthoses/";
+  const std::string name =
+      "Walk_at_self_selected_speed_with_ankle_foot_orthoses_after_botulinum_toxin_injection_"
+      "second_visit_trial_number_0007_of_the_afternoon_session_with_force_plates_one_and_two"
+      "_and_the_full_body_marker_set_and_two_video_cameras.c3d";
+  const std::string sentence =
+      "The trial could not be imported because the file does not hold any marker trajectories "
+      "or analogue channels that this program can read, or it was written by a capture system "
+      "whose parameter section names no point scale; open it in the capture program and export "
+      "it again as a C3D file.";
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t fewest_lines;
+  };
+  const Case cases[] = {
+      {"short", "Save changes?", 1},
+      {"long path", "Could not import file:\n" + folder + name + "\nNo importer reads it.", 5},
+      {"long sentence", sentence, 2},
+      {"one unbroken name", name + name, 3},
+  };
+  const Rect screen = ui::work_area();
+  for (const Case& c : cases) {
+    prompt::MessageBoxRequest request;
+    request.caption = "Korvath";
+    request.text = c.text;
+    request.buttons = prompt::kOkCancel;
+    ShownMessage shown;
+    person({[&](Handle box) {
+      shown = shown_message(box);
+      press(box, dlg::kIdOk);
+    }});
+    EXPECT_EQ(provider_.message_box(request), prompt::kAnswerOk) << c.what;
+    // Every character is there, in the order of the text.
+    std::string joined;
+    for (const std::string& line : shown.lines) joined += line + " ";
+    EXPECT_EQ(without_blanks(joined), without_blanks(c.text)) << c.what;
+    EXPECT_GE(shown.lines.size(), c.fewest_lines) << c.what;
+    // Each line lies inside the text's rectangle, which lies inside the box.
+    for (size_t i = 0; i < shown.lines.size(); ++i) {
+      EXPECT_LE(shown.line_widths[i], shown.text.width()) << c.what << ": " << shown.lines[i];
+    }
+    EXPECT_LE(shown.laid_out.cx, shown.text.width()) << c.what;
+    EXPECT_EQ(shown.laid_out.cy, shown.line_height * static_cast<int32_t>(shown.lines.size()))
+        << c.what << ": the text control breaks the lines again";
+    EXPECT_LE(shown.laid_out.cy, shown.text.height()) << c.what;
+    EXPECT_TRUE(shown.client.contains(shown.text)) << c.what;
+    // The buttons stand below the whole text, inside the box.
+    ASSERT_EQ(shown.buttons.size(), 2u) << c.what;
+    for (const Rect& button : shown.buttons) {
+      EXPECT_GE(button.top, shown.text.bottom) << c.what;
+      EXPECT_TRUE(shown.client.contains(button)) << c.what;
+    }
+    // The box stays within its share of the screen's width.
+    EXPECT_LE(shown.box.width(), screen.width() * 5 / 8) << c.what;
+    EXPECT_TRUE(ui::desktop_rect().contains(shown.box)) << c.what;
+    if (c.text == "Save changes?") {
+      EXPECT_LT(shown.box.width(), screen.width() / 4) << "a short message keeps a small box";
+    }
+  }
 }
 
 // The places of the open pop-up menus on the screen, the first opened first (sub-menus open to
