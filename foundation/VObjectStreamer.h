@@ -21,8 +21,10 @@
 #include <cstring>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class IStreamDocument;
@@ -30,6 +32,14 @@ class IStreamPersistent;
 class IStreamView;
 class VType;
 class VUnit;
+
+// The fixed-size values the stream moves in runs (WriteValues, ReadValues): those of its typed
+// writes and reads, byte for byte as they lie in memory.
+template <typename T>
+concept ObjectStreamValue = std::is_same_v<T, uint8_t> || std::is_same_v<T, char> ||
+    std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, int32_t> ||
+    std::is_same_v<T, uint32_t> || std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t> ||
+    std::is_same_v<T, float> || std::is_same_v<T, double>;
 
 // Whatever the code driving a read attaches to the stream (the hyperlink that reads its
 // snapshot and collects the views read from it).
@@ -203,6 +213,69 @@ class VObjectStreamer {
     pos_ = at + 1;
   }
   virtual void ReadBytes(void* data, size_t count) = 0;
+
+  // Runs of one kind of fixed-size value (a channel's samples): the same records as the typed
+  // write or read of each value in turn (WriteFloat, ReadDouble, ...), moved as blocks where the
+  // stream's window allows, value by value elsewhere (so a progress display still follows each).
+  template <ObjectStreamValue T>
+  VObjectStreamer& WriteValues(std::span<const T> values) {
+    const T* from = values.data();
+    size_t left = values.size();
+    while (left != 0) {
+      const size_t fit = ValuesInWindow<T>(left);
+      if (fit != 0) {
+        std::memcpy(pos_, from, fit * sizeof(T));
+        pos_ += fit * sizeof(T);
+        from += fit;
+        left -= fit;
+      } else {
+        WriteOneValue(*from++);
+        --left;
+      }
+    }
+    return *this;
+  }
+  template <ObjectStreamValue T>
+  VObjectStreamer& ReadValues(std::span<T> values) {
+    T* to = values.data();
+    size_t left = values.size();
+    while (left != 0) {
+      const size_t fit = ValuesInWindow<T>(left);
+      if (fit != 0) {
+        std::memcpy(to, pos_, fit * sizeof(T));
+        pos_ += fit * sizeof(T);
+        to += fit;
+        left -= fit;
+      } else {
+        ReadOneValue(*to++);
+        --left;
+      }
+    }
+    return *this;
+  }
+  // Appends `count` values read to `values`. The storage grows with the values read, so that a
+  // count the data does not hold fails at the end of the data with the format error, without
+  // an allocation sized from the count.
+  template <ObjectStreamValue T>
+  VObjectStreamer& ReadValues(std::vector<T>& values, size_t count) {
+    size_t left = count;
+    while (left != 0) {
+      const size_t fit = ValuesInWindow<T>(left);
+      if (fit != 0) {
+        const size_t old_size = values.size();
+        values.resize(old_size + fit);
+        std::memcpy(values.data() + old_size, pos_, fit * sizeof(T));
+        pos_ += fit * sizeof(T);
+        left -= fit;
+      } else {
+        T value{};
+        ReadOneValue(value);
+        values.push_back(value);
+        --left;
+      }
+    }
+    return *this;
+  }
 
   // For a record of many small values read in one pass: the next `count` bytes of the data
   // where they all lie in the stream's buffer and values may be taken from there, else null (the
@@ -397,6 +470,59 @@ class VObjectStreamer {
     } else {
       reinterpret_cast<Packed<T>*>(at)->value = value;
     }
+  }
+  // How many of `wanted` values lie whole in the window (none while it is shut).
+  template <typename T>
+  size_t ValuesInWindow(size_t wanted) const {
+    const intptr_t room = WindowRoom();
+    const size_t fit = room > 0 ? static_cast<size_t>(room) / sizeof(T) : 0;
+    return fit < wanted ? fit : wanted;
+  }
+  template <typename T>
+  VObjectStreamer& WriteOneValue(T value) {
+    if constexpr (std::is_same_v<T, uint8_t>)
+      return WriteByte(value);
+    else if constexpr (std::is_same_v<T, char>)
+      return WriteChar(value);
+    else if constexpr (std::is_same_v<T, int16_t>)
+      return WriteShort(value);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+      return WriteUShort(value);
+    else if constexpr (std::is_same_v<T, int32_t>)
+      return WriteInt(value);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+      return WriteUInt(value);
+    else if constexpr (std::is_same_v<T, int64_t>)
+      return WriteInt64(value);
+    else if constexpr (std::is_same_v<T, uint64_t>)
+      return WriteUInt64(value);
+    else if constexpr (std::is_same_v<T, float>)
+      return WriteFloat(value);
+    else
+      return WriteDouble(value);
+  }
+  template <typename T>
+  VObjectStreamer& ReadOneValue(T& value) {
+    if constexpr (std::is_same_v<T, uint8_t>)
+      return ReadByte(value);
+    else if constexpr (std::is_same_v<T, char>)
+      return ReadChar(value);
+    else if constexpr (std::is_same_v<T, int16_t>)
+      return ReadShort(value);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+      return ReadUShort(value);
+    else if constexpr (std::is_same_v<T, int32_t>)
+      return ReadInt(value);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+      return ReadUInt(value);
+    else if constexpr (std::is_same_v<T, int64_t>)
+      return ReadInt64(value);
+    else if constexpr (std::is_same_v<T, uint64_t>)
+      return ReadUInt64(value);
+    else if constexpr (std::is_same_v<T, float>)
+      return ReadFloat(value);
+    else
+      return ReadDouble(value);
   }
   // A fixed-size value moved through the window, or else through the stream's own slot.
   template <typename T>
