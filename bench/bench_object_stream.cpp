@@ -3,7 +3,8 @@
 // same iteration. "ratio" is stream time over memcpy time; "speed_vs_memcpy" its inverse, the
 // stream's speed as a share of memcpy's. Each direction has its floor beside it (the same values
 // moved with no check at all): aim, each direction within 1.2 times its floor's time (reading
-// at 0.5 of memcpy or more, writing at 0.65 or more).
+// at 0.5 of memcpy or more, writing at 0.65 or more). The samples pair moves channels of floats
+// as runs, the way the data classes' sample arrays can.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <istream>
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -279,10 +281,94 @@ void BM_ObjectStreamWriteFloor(benchmark::State& state) {
   Report(state, bytes, floor_seconds, memcpy_seconds);
 }
 
+// Samples as the data classes hold them: 10 million floats in channels of 1000, each channel
+// moved as one run (WriteValues, ReadValues), beside the same memcpy.
+constexpr int kSamples = 10'000'000;
+constexpr int kChannelSamples = 1000;
+
+const std::vector<float>& Samples() {
+  static const std::vector<float> samples = [] {
+    std::vector<float> out(kSamples);
+    for (int i = 0; i < kSamples; ++i) out[static_cast<size_t>(i)] = static_cast<float>(i) * 0.5f;
+    return out;
+  }();
+  return samples;
+}
+
+void WriteSamples(VObjectStreamer& s) {
+  const std::vector<float>& samples = Samples();
+  for (size_t at = 0; at < samples.size(); at += kChannelSamples) {
+    s.WriteValues(std::span<const float>(samples.data() + at, kChannelSamples));
+  }
+}
+
+constexpr size_t kSampleBytes = 6 + size_t{kSamples} * sizeof(float);
+
+void BM_ObjectStreamWriteSamples(benchmark::State& state) {
+  std::vector<char> block(kSampleBytes + 4096, 1);
+  std::vector<char> copy(kSampleBytes + 4096);
+  double stream_seconds = 0;
+  double memcpy_seconds = 0;
+  for (auto _ : state) {
+    memcpy_seconds += TimedMemcpy(copy, block, kSampleBytes);
+    MemorySink buf(block.data(), block.size());
+    std::ostream out(&buf);
+    const double start = ThreadSeconds();
+    {
+      VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+      WriteSamples(s);
+      s.Flush();
+    }
+    const double seconds = ThreadSeconds() - start;
+    stream_seconds += seconds;
+    state.SetIterationTime(seconds);
+    if (buf.written() != kSampleBytes) state.SkipWithError("unexpected size");
+  }
+  Report(state, kSampleBytes, stream_seconds, memcpy_seconds);
+}
+
+void BM_ObjectStreamReadSamples(benchmark::State& state) {
+  std::vector<char> block(kSampleBytes + 4096);
+  {
+    MemorySink buf(block.data(), block.size());
+    std::ostream out(&buf);
+    VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+    WriteSamples(s);
+    s.Flush();
+  }
+  std::vector<char> copy(kSampleBytes + 4096);
+  std::vector<float> samples(kSamples);
+  double stream_seconds = 0;
+  double memcpy_seconds = 0;
+  for (auto _ : state) {
+    memcpy_seconds += TimedMemcpy(copy, block, kSampleBytes);
+    MemorySource buf(block.data(), kSampleBytes);
+    std::istream in(&buf);
+    const double start = ThreadSeconds();
+    {
+      VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+      for (size_t at = 0; at < samples.size(); at += kChannelSamples) {
+        s.ReadValues(std::span<float>(samples.data() + at, kChannelSamples));
+      }
+    }
+    const double seconds = ThreadSeconds() - start;
+    benchmark::DoNotOptimize(samples.data());
+    stream_seconds += seconds;
+    state.SetIterationTime(seconds);
+    if (samples.back() != Samples().back()) state.SkipWithError("unexpected samples");
+  }
+  Report(state, kSampleBytes, stream_seconds, memcpy_seconds);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ObjectStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamWriteFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamReadFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ObjectStreamWriteSamples)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_ObjectStreamReadSamples)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

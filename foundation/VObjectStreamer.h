@@ -21,8 +21,10 @@
 #include <cstring>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class IStreamDocument;
@@ -30,6 +32,14 @@ class IStreamPersistent;
 class IStreamView;
 class VType;
 class VUnit;
+
+// The fixed-size values the stream moves in runs (WriteValues, ReadValues): those of its typed
+// writes and reads, byte for byte as they lie in memory.
+template <typename T>
+concept ObjectStreamValue = std::is_same_v<T, uint8_t> || std::is_same_v<T, char> ||
+    std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, int32_t> ||
+    std::is_same_v<T, uint32_t> || std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t> ||
+    std::is_same_v<T, float> || std::is_same_v<T, double>;
 
 // Whatever the code driving a read attaches to the stream (the hyperlink that reads its
 // snapshot and collects the views read from it).
@@ -74,62 +84,59 @@ class VObjectStreamer {
   virtual VObjectStreamer& WriteUnit(const VUnit* unit);
   virtual VObjectStreamer& WriteValue(const VType& value);
   VObjectStreamer& WriteString(std::string_view text) {
-    if (!PutTextFast(text)) DoWriteString(text);
+    char* const at = pos_;
+    if (PutTextFast(at, text)) [[likely]]
+      return *this;
+    HandOver(at);
+    DoWriteString(text);
+    Settle();
     return *this;
   }
   // A null text is written as an empty one.
   virtual VObjectStreamer& WriteChars(const char* text);
   VObjectStreamer& WriteByte(uint8_t value) {
-    if (!PutFast(value)) DoWriteByte(value);
-    return *this;
+    return PutValue(value, &VObjectStreamer::DoWriteByte);
   }
-  VObjectStreamer& WriteChar(char value) {
-    if (!PutFast(value)) DoWriteChar(value);
-    return *this;
-  }
+  VObjectStreamer& WriteChar(char value) { return PutValue(value, &VObjectStreamer::DoWriteChar); }
   VObjectStreamer& WriteULong(uint32_t value) {
-    if (!PutFast(value)) DoWriteULong(value);
-    return *this;
+    return PutValue(value, &VObjectStreamer::DoWriteULong);
   }
   VObjectStreamer& WriteLong(int32_t value) {
-    if (!PutFast(value)) DoWriteLong(value);
-    return *this;
+    return PutValue(value, &VObjectStreamer::DoWriteLong);
   }
   VObjectStreamer& WriteUShort(uint16_t value) {
-    if (!PutFast(value)) DoWriteUShort(value);
-    return *this;
+    return PutValue(value, &VObjectStreamer::DoWriteUShort);
   }
   VObjectStreamer& WriteFloat(float value) {
-    if (!PutFast(value)) DoWriteFloat(value);
-    return *this;
+    return PutValue(value, &VObjectStreamer::DoWriteFloat);
   }
   VObjectStreamer& WriteShort(int16_t value) {
-    if (!PutFast(value)) DoWriteShort(value);
-    return *this;
+    return PutValue(value, &VObjectStreamer::DoWriteShort);
   }
   VObjectStreamer& WriteUInt(uint32_t value) {
-    if (!PutFast(value)) DoWriteUInt(value);
-    return *this;
+    return PutValue(value, &VObjectStreamer::DoWriteUInt);
   }
-  VObjectStreamer& WriteInt(int32_t value) {
-    if (!PutFast(value)) DoWriteInt(value);
-    return *this;
-  }
+  VObjectStreamer& WriteInt(int32_t value) { return PutValue(value, &VObjectStreamer::DoWriteInt); }
   VObjectStreamer& WriteUInt64(uint64_t value) {
-    if (!PutFast(value)) DoWriteUInt64(value);
-    return *this;
+    return PutValue(value, &VObjectStreamer::DoWriteUInt64);
   }
   VObjectStreamer& WriteInt64(int64_t value) {
-    if (!PutFast(value)) DoWriteInt64(value);
-    return *this;
+    return PutValue(value, &VObjectStreamer::DoWriteInt64);
   }
   VObjectStreamer& WriteDouble(double value) {
-    if (!PutFast(value)) DoWriteDouble(value);
-    return *this;
+    return PutValue(value, &VObjectStreamer::DoWriteDouble);
   }
   // 'T' for any non-zero flag, else 'F'.
   VObjectStreamer& WriteBool(int32_t flag) {
-    if (!PutFast(flag ? 'T' : 'F')) DoWriteBool(flag);
+    char* const at = pos_;
+    if (WordFits(at)) [[likely]] {
+      Store(at, flag ? 'T' : 'F');
+      pos_ = at + 1;
+      return *this;
+    }
+    HandOver(at);
+    DoWriteBool(flag);
+    Settle();
     return *this;
   }
   // The bytes alone; returns the byte stream underneath (null when there is none).
@@ -146,67 +153,129 @@ class VObjectStreamer {
   virtual VObjectStreamer& ReadUnit(VUnit*& unit);
   virtual VObjectStreamer& ReadValue(VType& value);
   VObjectStreamer& ReadString(std::string& text) {
-    if (!GetTextFast(text)) DoReadString(text);
+    char* const at = pos_;
+    if (GetTextFast(at, text)) [[likely]]
+      return *this;
+    HandOver(at);
+    DoReadString(text);
+    Settle();
     return *this;
   }
   // The text of a string record in a new buffer of exactly its bytes (UTF-8, no terminator).
   virtual VObjectStreamer& ReadChars(std::vector<char>& buffer);
   VObjectStreamer& ReadByte(uint8_t& value) {
-    if (!GetFast(value)) DoReadByte(value);
-    return *this;
+    return TakeValue(value, &VObjectStreamer::DoReadByte);
   }
-  VObjectStreamer& ReadChar(char& value) {
-    if (!GetFast(value)) DoReadChar(value);
-    return *this;
-  }
+  VObjectStreamer& ReadChar(char& value) { return TakeValue(value, &VObjectStreamer::DoReadChar); }
   VObjectStreamer& ReadULong(uint32_t& value) {
-    if (!GetFast(value)) DoReadULong(value);
-    return *this;
+    return TakeValue(value, &VObjectStreamer::DoReadULong);
   }
   VObjectStreamer& ReadLong(int32_t& value) {
-    if (!GetFast(value)) DoReadLong(value);
-    return *this;
+    return TakeValue(value, &VObjectStreamer::DoReadLong);
   }
   VObjectStreamer& ReadUShort(uint16_t& value) {
-    if (!GetFast(value)) DoReadUShort(value);
-    return *this;
+    return TakeValue(value, &VObjectStreamer::DoReadUShort);
   }
   VObjectStreamer& ReadFloat(float& value) {
-    if (!GetFast(value)) DoReadFloat(value);
-    return *this;
+    return TakeValue(value, &VObjectStreamer::DoReadFloat);
   }
   VObjectStreamer& ReadShort(int16_t& value) {
-    if (!GetFast(value)) DoReadShort(value);
-    return *this;
+    return TakeValue(value, &VObjectStreamer::DoReadShort);
   }
   VObjectStreamer& ReadUInt(uint32_t& value) {
-    if (!GetFast(value)) DoReadUInt(value);
-    return *this;
+    return TakeValue(value, &VObjectStreamer::DoReadUInt);
   }
-  VObjectStreamer& ReadInt(int32_t& value) {
-    if (!GetFast(value)) DoReadInt(value);
-    return *this;
-  }
+  VObjectStreamer& ReadInt(int32_t& value) { return TakeValue(value, &VObjectStreamer::DoReadInt); }
   VObjectStreamer& ReadUInt64(uint64_t& value) {
-    if (!GetFast(value)) DoReadUInt64(value);
-    return *this;
+    return TakeValue(value, &VObjectStreamer::DoReadUInt64);
   }
   VObjectStreamer& ReadInt64(int64_t& value) {
-    if (!GetFast(value)) DoReadInt64(value);
-    return *this;
+    return TakeValue(value, &VObjectStreamer::DoReadInt64);
   }
   VObjectStreamer& ReadDouble(double& value) {
-    if (!GetFast(value)) DoReadDouble(value);
-    return *this;
+    return TakeValue(value, &VObjectStreamer::DoReadDouble);
   }
   // 'T' gives 1, 'F' gives 0; any other character fails with the format error.
   void ReadBool(int32_t& flag) {
-    char c = 0;
-    if (!GetFast(c)) return DoReadBool(flag);
-    if (c != 'T' && c != 'F') FailBadBool();
+    char* const at = pos_;
+    if (!WordFits(at)) [[unlikely]] {
+      HandOver(at);
+      DoReadBool(flag);
+      Settle();
+      return;
+    }
+    const char c = static_cast<char>(reinterpret_cast<const Word*>(at)->bits);
+    if (c != 'T' && c != 'F') [[unlikely]] {
+      HandOver(at + 1);
+      FailBadBool();
+    }
     flag = c == 'T' ? 1 : 0;
+    pos_ = at + 1;
   }
   virtual void ReadBytes(void* data, size_t count) = 0;
+
+  // Runs of one kind of fixed-size value (a channel's samples): the same records as the typed
+  // write or read of each value in turn (WriteFloat, ReadDouble, ...), moved as blocks where the
+  // stream's window allows, value by value elsewhere (so a progress display still follows each).
+  template <ObjectStreamValue T>
+  VObjectStreamer& WriteValues(std::span<const T> values) {
+    const T* from = values.data();
+    size_t left = values.size();
+    while (left != 0) {
+      const size_t fit = ValuesInWindow<T>(left);
+      if (fit != 0) {
+        std::memcpy(pos_, from, fit * sizeof(T));
+        pos_ += fit * sizeof(T);
+        from += fit;
+        left -= fit;
+      } else {
+        WriteOneValue(*from++);
+        --left;
+      }
+    }
+    return *this;
+  }
+  template <ObjectStreamValue T>
+  VObjectStreamer& ReadValues(std::span<T> values) {
+    T* to = values.data();
+    size_t left = values.size();
+    while (left != 0) {
+      const size_t fit = ValuesInWindow<T>(left);
+      if (fit != 0) {
+        std::memcpy(to, pos_, fit * sizeof(T));
+        pos_ += fit * sizeof(T);
+        to += fit;
+        left -= fit;
+      } else {
+        ReadOneValue(*to++);
+        --left;
+      }
+    }
+    return *this;
+  }
+  // Appends `count` values read to `values`. The storage grows with the values read, so that a
+  // count the data does not hold fails at the end of the data with the format error, without
+  // an allocation sized from the count.
+  template <ObjectStreamValue T>
+  VObjectStreamer& ReadValues(std::vector<T>& values, size_t count) {
+    size_t left = count;
+    while (left != 0) {
+      const size_t fit = ValuesInWindow<T>(left);
+      if (fit != 0) {
+        const size_t old_size = values.size();
+        values.resize(old_size + fit);
+        std::memcpy(values.data() + old_size, pos_, fit * sizeof(T));
+        pos_ += fit * sizeof(T);
+        left -= fit;
+      } else {
+        T value{};
+        ReadOneValue(value);
+        values.push_back(value);
+        --left;
+      }
+    }
+    return *this;
+  }
 
   // For a record of many small values read in one pass: the next `count` bytes of the data
   // where they all lie in the stream's buffer and values may be taken from there, else null (the
@@ -295,16 +364,23 @@ class VObjectStreamer {
   char* pos_ = nullptr;
   char* limit_ = nullptr;
   char* window_end_ = nullptr;
-  // The first position at which a whole word no longer fits the window (0 while it is shut), so
-  // that a fixed-size value costs one comparison of the position.
-  uintptr_t word_stop_ = 0;
+  // The first position at which a whole word no longer fits the window (null while it is shut),
+  // so that a fixed-size value costs one comparison of the position. A pointer, so that no value
+  // the stream moves has its type.
+  char* word_stop_ = nullptr;
+  // The same for a short text's whole record; null as well while the texts are looked at.
+  char* text_stop_ = nullptr;
   void SetWindow(bool open) {
     window_end_ = open ? limit_ : nullptr;
-    word_stop_ = open ? reinterpret_cast<uintptr_t>(limit_) - (kWordBytes - 1) : 0;
+    word_stop_ = open ? Before(limit_, kWordBytes - 1) : nullptr;
+    text_stop_ = open && plain_texts_ ? Before(limit_, kShortTextRecordBytes - 1) : nullptr;
   }
   // Whether short ASCII texts may take the window as well; a stream that looks at the texts it
-  // moves (through DoWriteString and DoReadString) leaves this off.
-  bool plain_texts_ = false;
+  // moves (through DoWriteString and DoReadString) turns this off.
+  void SetPlainTexts(bool plain) {
+    plain_texts_ = plain;
+    SetWindow(window_end_ != nullptr);
+  }
   // Bytes left in the window; negative when it is shut (addresses of user memory are far below
   // the top of intptr_t, so the difference cannot overflow).
   intptr_t WindowRoom() const {
@@ -339,132 +415,243 @@ class VObjectStreamer {
 
  private:
   [[noreturn]] void FailBadBool();
-  // Reading takes eight bytes whatever the value's size, as one unaligned 64-bit word, and
-  // ignores the bytes past the value (they lie inside the window); a text's count is written
-  // the same way, its bytes past the count overwritten by the text. Every fast path takes pos_
-  // once and stores it once, after its bytes: the compiler then keeps the position in a
-  // register across a run of values instead of reading it again after each store of bytes.
-  // A value written is stored in its own size, so that no store overlaps the one before.
+
+  // The fast paths. Each takes the position once into a local and stores it once, after its
+  // bytes. Values are stored as their own types (a byte as an Octet) and no two stores of
+  // different types overlap, so that the compiler knows the bytes moved are not the stream's
+  // members and keeps their order: it holds the window's end in a register across a run of
+  // values, and of the positions stored after each value only the last is left.
+  //
+  // A flag and a text's count are read as one unaligned 64-bit word, ignoring the bytes past
+  // them (they lie inside the window).
   struct alignas(1) Word {
     uint64_t bits;
   } __attribute__((packed));
-  static constexpr intptr_t kWordBytes = sizeof(uint64_t);
   template <typename T>
-  bool PutFast(T value) {
+  struct alignas(1) Packed {
+    T value;
+  } __attribute__((packed));
+  // A byte of the record stored as a type of its own: a store through a character type could,
+  // as far as the compiler knows, change the stream's members.
+  enum class Octet : uint8_t {};
+  static constexpr intptr_t kWordBytes = sizeof(uint64_t);
+  bool plain_texts_ = false;
+  // A short text's record: its count and at most kFastTextBytes bytes.
+  static constexpr size_t kFastTextBytes = 16;
+  static constexpr intptr_t kShortTextRecordBytes = 2 + kFastTextBytes;
+  // A stop `bytes` before the end of the window, taken as an address so that no pointer is
+  // formed outside the buffer.
+  static char* Before(char* end, intptr_t bytes) {
+    return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(end) - bytes);
+  }
+
+  // Whether a whole word fits the window at `at`; never while the window is shut.
+  bool WordFits(const char* at) const {
+    return reinterpret_cast<uintptr_t>(at) < reinterpret_cast<uintptr_t>(word_stop_);
+  }
+  // Whether a short text's whole record fits the window at `at` and may be moved there.
+  bool TextFits(const char* at) const {
+    return reinterpret_cast<uintptr_t>(at) < reinterpret_cast<uintptr_t>(text_stop_);
+  }
+  // Around a slow path, which works from the member: HandOver stores the position before it,
+  // Settle stores the position it left after it. The empty asm hides from the compiler that the
+  // value stored is the one already there, so that it keeps these stores on the slow path; it
+  // then sees each fast path's own store overwritten on every path and drops it, and takes the
+  // next value's position from a register instead of from memory.
+  void HandOver(char* at) {
+    asm("" : "+r"(at));
+    pos_ = at;
+  }
+  void Settle() { HandOver(pos_); }
+  template <typename T>
+  static void Store(char* at, T value) {
+    if constexpr (sizeof(T) == 1) {
+      reinterpret_cast<Packed<Octet>*>(at)->value = std::bit_cast<Octet>(value);
+    } else {
+      reinterpret_cast<Packed<T>*>(at)->value = value;
+    }
+  }
+  // How many of `wanted` values lie whole in the window (none while it is shut).
+  template <typename T>
+  size_t ValuesInWindow(size_t wanted) const {
+    const intptr_t room = WindowRoom();
+    const size_t fit = room > 0 ? static_cast<size_t>(room) / sizeof(T) : 0;
+    return fit < wanted ? fit : wanted;
+  }
+  template <typename T>
+  VObjectStreamer& WriteOneValue(T value) {
+    if constexpr (std::is_same_v<T, uint8_t>)
+      return WriteByte(value);
+    else if constexpr (std::is_same_v<T, char>)
+      return WriteChar(value);
+    else if constexpr (std::is_same_v<T, int16_t>)
+      return WriteShort(value);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+      return WriteUShort(value);
+    else if constexpr (std::is_same_v<T, int32_t>)
+      return WriteInt(value);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+      return WriteUInt(value);
+    else if constexpr (std::is_same_v<T, int64_t>)
+      return WriteInt64(value);
+    else if constexpr (std::is_same_v<T, uint64_t>)
+      return WriteUInt64(value);
+    else if constexpr (std::is_same_v<T, float>)
+      return WriteFloat(value);
+    else
+      return WriteDouble(value);
+  }
+  template <typename T>
+  VObjectStreamer& ReadOneValue(T& value) {
+    if constexpr (std::is_same_v<T, uint8_t>)
+      return ReadByte(value);
+    else if constexpr (std::is_same_v<T, char>)
+      return ReadChar(value);
+    else if constexpr (std::is_same_v<T, int16_t>)
+      return ReadShort(value);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+      return ReadUShort(value);
+    else if constexpr (std::is_same_v<T, int32_t>)
+      return ReadInt(value);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+      return ReadUInt(value);
+    else if constexpr (std::is_same_v<T, int64_t>)
+      return ReadInt64(value);
+    else if constexpr (std::is_same_v<T, uint64_t>)
+      return ReadUInt64(value);
+    else if constexpr (std::is_same_v<T, float>)
+      return ReadFloat(value);
+    else
+      return ReadDouble(value);
+  }
+  // A fixed-size value moved through the window, or else through the stream's own slot.
+  template <typename T>
+  VObjectStreamer& PutValue(T value, VObjectStreamer& (VObjectStreamer::*slow)(T)) {
     static_assert(sizeof(T) <= sizeof(uint64_t));
     char* const at = pos_;
-    if (reinterpret_cast<uintptr_t>(at) >= word_stop_) return false;
-    std::memcpy(at, &value, sizeof(T));
-    pos_ = at + sizeof(T);
-    return true;
-  }
-  // A short ASCII text (at most 16 bytes) is stored as its count and its bytes by whole-word
-  // copies that read no byte outside the text; a longer text, one with bytes of 0x80 and above
-  // (which the record holds in Windows-1252) and one that does not fit the window take the
-  // stream's own way.
-  static constexpr size_t kFastTextBytes = 16;
-  bool PutTextFast(std::string_view text) {
-    const size_t n = text.size();
-    if (!plain_texts_ || n > kFastTextBytes ||
-        WindowRoom() < static_cast<intptr_t>(2 + kFastTextBytes)) {
-      return false;
+    if (WordFits(at)) [[likely]] {
+      Store(at, value);
+      pos_ = at + sizeof(T);
+      return *this;
     }
-    const char* from = text.data();
-    // The position is taken once and stored once: the bytes stored in between may, as far as the
-    // compiler knows, change any member, which would make it read pos_ again from memory.
+    HandOver(at);
+    (this->*slow)(value);
+    Settle();
+    return *this;
+  }
+  template <typename T>
+  VObjectStreamer& TakeValue(T& value, VObjectStreamer& (VObjectStreamer::*slow)(T&)) {
+    static_assert(sizeof(T) <= sizeof(uint64_t));
     char* const at = pos_;
+    if (WordFits(at)) [[likely]] {
+      value = reinterpret_cast<const Packed<T>*>(at)->value;
+      pos_ = at + sizeof(T);
+      return *this;
+    }
+    HandOver(at);
+    (this->*slow)(value);
+    Settle();
+    return *this;
+  }
+
+  // A short ASCII text (at most 16 bytes) is stored as its count and its bytes, each word read
+  // lying inside the text and each stored inside the record; a longer text, one with bytes of
+  // 0x80 and above (which the record holds in Windows-1252) and one that does not fit the window
+  // take the stream's own way.
+  bool PutTextFast(char* at, std::string_view text) {
+    const size_t n = text.size();
+    if (n > kFastTextBytes || !TextFits(at)) return false;
+    const char* from = text.data();
     char* to = at + 2;
-    uint64_t seen = 0;
     if (n >= 8) {
       uint64_t head, tail;
       std::memcpy(&head, from, 8);
       std::memcpy(&tail, from + n - 8, 8);
-      seen = head | tail;
-      if (seen & 0x8080808080808080ull) return false;
-      reinterpret_cast<Word*>(at)->bits = n;
-      reinterpret_cast<Word*>(to)->bits = head;
-      reinterpret_cast<Word*>(to + n - 8)->bits = tail;
+      if ((head | tail) & 0x8080808080808080ull) return false;
+      Store(to, head);
+      Store(to + n - 8, tail);
     } else if (n >= 4) {
       uint32_t head, tail;
       std::memcpy(&head, from, 4);
       std::memcpy(&tail, from + n - 4, 4);
       if ((head | tail) & 0x80808080u) return false;
-      reinterpret_cast<Word*>(at)->bits = n;
-      std::memcpy(to, &head, 4);
-      std::memcpy(to + n - 4, &tail, 4);
-    } else {
-      for (size_t i = 0; i < n; ++i) seen |= static_cast<unsigned char>(from[i]);
-      if (seen & 0x80) return false;
-      reinterpret_cast<Word*>(at)->bits = n;
-      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+      Store(to, head);
+      Store(to + n - 4, tail);
+    } else if (n >= 2) {
+      uint16_t head, tail;
+      std::memcpy(&head, from, 2);
+      std::memcpy(&tail, from + n - 2, 2);
+      if ((head | tail) & 0x8080u) return false;
+      Store(to, head);
+      Store(to + n - 2, tail);
+    } else if (n == 1) {
+      if (from[0] & 0x80) return false;
+      Store(to, from[0]);
     }
-    pos_ = at + 2 + n;
+    Store(at, static_cast<uint16_t>(n));
+    pos_ = to + n;
     return true;
   }
-  // The same short ASCII texts read back: the bytes are checked and moved as whole words that
-  // lie inside the text, and the string is sized in place (no call for the common case of a
-  // string that already holds a text at least as long); the others take the stream's own way.
-  bool GetTextFast(std::string& text) {
-    if (!plain_texts_ || WindowRoom() < 2) return false;
-    // Taken once and stored once, as in PutTextFast: the string's bytes may alias anything.
-    const char* const at = pos_;
-    uint16_t length;
-    std::memcpy(&length, at, 2);
-    const size_t n = length;
-    if (n > kFastTextBytes || WindowRoom() < 2 + static_cast<intptr_t>(n)) return false;
+  // The same short ASCII texts read back, checked by whole words that lie inside the text. A
+  // string already as long as the text is sized in place and filled by the same words, with no
+  // call.
+  bool GetTextFast(char* at, std::string& text) {
+    if (!TextFits(at)) return false;
+    const size_t n = static_cast<uint16_t>(reinterpret_cast<const Word*>(at)->bits);
+    if (n > kFastTextBytes) return false;
     const char* from = at + 2;
     if (n >= 8) {
       uint64_t head, tail;
       std::memcpy(&head, from, 8);
       std::memcpy(&tail, from + n - 8, 8);
       if ((head | tail) & 0x8080808080808080ull) return false;
-      text.resize(n);
-      char* to = text.data();
-      std::memcpy(to, &head, 8);
-      std::memcpy(to + n - 8, &tail, 8);
+      if (n > text.size()) {
+        text.assign(from, n);
+      } else {
+        text.resize(n);
+        std::memcpy(text.data(), &head, 8);
+        std::memcpy(text.data() + n - 8, &tail, 8);
+      }
     } else if (n >= 4) {
       uint32_t head, tail;
       std::memcpy(&head, from, 4);
       std::memcpy(&tail, from + n - 4, 4);
       if ((head | tail) & 0x80808080u) return false;
-      text.resize(n);
-      char* to = text.data();
-      std::memcpy(to, &head, 4);
-      std::memcpy(to + n - 4, &tail, 4);
+      if (n > text.size()) {
+        text.assign(from, n);
+      } else {
+        text.resize(n);
+        std::memcpy(text.data(), &head, 4);
+        std::memcpy(text.data() + n - 4, &tail, 4);
+      }
     } else {
-      unsigned char seen = 0;
-      for (size_t i = 0; i < n; ++i) seen |= static_cast<unsigned char>(from[i]);
-      if (seen & 0x80) return false;
-      text.resize(n);
-      char* to = text.data();
-      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+      if (!IsShortAscii(from, n)) return false;
+      text.assign(from, n);
     }
-    pos_ = const_cast<char*>(at) + 2 + n;
+    pos_ = at + 2 + n;
     return true;
   }
-  template <typename T>
-  bool GetFast(T& value) {
-    static_assert(sizeof(T) <= sizeof(uint64_t));
-    char* const at = pos_;
-    if (reinterpret_cast<uintptr_t>(at) >= word_stop_) return false;
-    const uint64_t bits = reinterpret_cast<const Word*>(at)->bits;
-    // The new position is stored from the one taken before the value: a one-byte value may, as
-    // far as the compiler knows, change any member, and pos_ would be read again from memory.
-    value = FromLowBits<T>(bits);
-    pos_ = at + sizeof(T);
-    return true;
-  }
-  template <typename T>
-  static T FromLowBits(uint64_t bits) {
-    if constexpr (sizeof(T) == 8) {
-      return std::bit_cast<T>(bits);
-    } else if constexpr (sizeof(T) == 4) {
-      return std::bit_cast<T>(static_cast<uint32_t>(bits));
-    } else if constexpr (sizeof(T) == 2) {
-      return std::bit_cast<T>(static_cast<uint16_t>(bits));
-    } else {
-      return std::bit_cast<T>(static_cast<uint8_t>(bits));
+  // IsAscii for at most 16 bytes: two words, overlapping where the text is shorter than both.
+  static bool IsShortAscii(const char* from, size_t n) {
+    if (n >= 8) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      return ((head | tail) & 0x8080808080808080ull) == 0;
     }
+    if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      return ((head | tail) & 0x80808080u) == 0;
+    }
+    if (n >= 2) {
+      uint16_t head, tail;
+      std::memcpy(&head, from, 2);
+      std::memcpy(&tail, from + n - 2, 2);
+      return ((head | tail) & 0x8080u) == 0;
+    }
+    return n == 0 || (from[0] & 0x80) == 0;
   }
 
   std::string error_text_;

@@ -22,7 +22,7 @@ VObjectStreamerChangeDependencies::VObjectStreamerChangeDependencies(std::istrea
                                                                      int32_t whole_path)
     : VObjectStreamerIOStream(input, document, nullptr, std::string(), 0, 0),
       whole_path_(whole_path) {
-  plain_texts_ = false;  // every text passes through the path rules
+  SetPlainTexts(false);  // every text passes through the path rules
 }
 
 VObjectStreamerChangeDependencies::VObjectStreamerChangeDependencies(std::ostream& output,
@@ -30,7 +30,7 @@ VObjectStreamerChangeDependencies::VObjectStreamerChangeDependencies(std::ostrea
                                                                      int32_t whole_path)
     : VObjectStreamerIOStream(output, document, nullptr, 0, std::string(), 0),
       whole_path_(whole_path) {
-  plain_texts_ = false;  // every text passes through the path rules
+  SetPlainTexts(false);  // every text passes through the path rules
 }
 
 std::string VObjectStreamerChangeDependencies::TrialPrefixOf(std::string_view reference) {

@@ -58,7 +58,7 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::istream& input, IStreamDoc
                                                  const std::string& progress_text, int32_t options,
                                                  int32_t quiet)
     : VObjectStreamer(document, options), input_(&input), buffer_(new char[kBufferSize]) {
-  plain_texts_ = true;
+  SetPlainTexts(true);
   base_ = pos_ = limit_ = buffer_.get();
   g_reading = 1;
   try {
@@ -77,7 +77,7 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::ostream& output, IStreamDo
       build_number_(VStreamServices::Get().GetAppBuildNumber()),
       byte_total_(byte_total),
       buffer_(new char[kBufferSize]) {
-  plain_texts_ = true;
+  SetPlainTexts(true);
   UseOwnBuffer();
   TakePutArea();
   std::memcpy(pos_, &build_number_, sizeof build_number_);

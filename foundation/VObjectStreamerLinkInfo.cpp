@@ -10,7 +10,7 @@ VObjectStreamerLinkInfo::VObjectStreamerLinkInfo(std::istream& input, IStreamDoc
                                                  IProgressDisplay* progress,
                                                  const std::string& progress_text)
     : VObjectStreamerIOStream(input, document, progress, progress_text, 0, 0) {
-  plain_texts_ = false;  // every text read is looked at for references
+  SetPlainTexts(false);  // every text read is looked at for references
 }
 
 void VObjectStreamerLinkInfo::AddLinkReference(const std::string& reference) {

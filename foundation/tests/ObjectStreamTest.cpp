@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -457,6 +458,163 @@ TEST_F(ObjectStreamTest, MemoryAreas_RecordsCrossTheEdgesOfTheByteStreamsAreas) 
     ReadMixed(s);
   }
   EXPECT_EQ(source.Consumed(), expected.size());
+}
+
+// Channels of samples of several kinds, each behind a byte that puts it off the alignment of
+// the one before, long enough to cross the edges of the stream's buffer and of a byte stream's
+// areas.
+struct Channels {
+  std::vector<float> floats;
+  std::vector<double> doubles;
+  std::vector<int16_t> shorts;
+  std::vector<uint8_t> bytes;
+};
+
+Channels MakeChannels() {
+  Channels c;
+  for (int i = 0; i < 70001; ++i) c.floats.push_back(static_cast<float>(i) * 0.5f);
+  for (int i = 0; i < 20011; ++i) c.doubles.push_back(-i * 0.125);
+  for (int i = 0; i < 9; ++i) c.shorts.push_back(static_cast<int16_t>(-300 * i));
+  for (int i = 0; i < 30001; ++i) c.bytes.push_back(static_cast<uint8_t>(i * 13));
+  return c;
+}
+
+void WriteChannelsValueByValue(VObjectStreamer& s, const Channels& c) {
+  s.WriteByte(1);
+  for (float v : c.floats) s.WriteFloat(v);
+  s.WriteByte(2);
+  for (double v : c.doubles) s.WriteDouble(v);
+  s.WriteString("LKneeAngles");
+  for (int16_t v : c.shorts) s.WriteShort(v);
+  for (uint8_t v : c.bytes) s.WriteByte(v);
+  s.WriteInt(-1);
+}
+
+void WriteChannelsAsRuns(VObjectStreamer& s, const Channels& c) {
+  s.WriteByte(1).WriteValues(std::span<const float>(c.floats));
+  s.WriteByte(2).WriteValues(std::span<const double>(c.doubles));
+  s.WriteString("LKneeAngles").WriteValues(std::span<const int16_t>(c.shorts));
+  s.WriteValues(std::span<const uint8_t>(c.bytes)).WriteInt(-1);
+}
+
+void ReadChannelsValueByValue(VObjectStreamer& s, Channels& c) {
+  uint8_t mark = 0;
+  std::string name;
+  int32_t last = 0;
+  s.ReadByte(mark);
+  for (float& v : c.floats) s.ReadFloat(v);
+  s.ReadByte(mark);
+  for (double& v : c.doubles) s.ReadDouble(v);
+  s.ReadString(name);
+  for (int16_t& v : c.shorts) s.ReadShort(v);
+  for (uint8_t& v : c.bytes) s.ReadByte(v);
+  s.ReadInt(last);
+}
+
+// Reads into sized channels, except the doubles, which are appended to an empty vector.
+void ReadChannelsAsRuns(VObjectStreamer& s, Channels& c) {
+  uint8_t mark = 0;
+  std::string name;
+  int32_t last = 0;
+  const size_t doubles = c.doubles.size();
+  c.doubles.clear();
+  s.ReadByte(mark).ReadValues(std::span<float>(c.floats));
+  s.ReadByte(mark).ReadValues(c.doubles, doubles);
+  s.ReadString(name).ReadValues(std::span<int16_t>(c.shorts));
+  s.ReadValues(std::span<uint8_t>(c.bytes)).ReadInt(last);
+  EXPECT_EQ(mark, 2);
+  EXPECT_EQ(name, "LKneeAngles");
+  EXPECT_EQ(last, -1);
+}
+
+bool SameChannels(const Channels& a, const Channels& b) {
+  return a.floats == b.floats && a.doubles == b.doubles && a.shorts == b.shorts &&
+         a.bytes == b.bytes;
+}
+
+TEST_F(ObjectStreamTest, ValueRuns_WriteTheRecordsOfTheirValuesOneByOne) {
+  const Channels channels = MakeChannels();
+  for (const bool with_progress : {false, true}) {
+    SCOPED_TRACE(with_progress ? "with progress" : "without progress");
+    RecordingProgress each_progress;
+    RecordingProgress runs_progress;
+    const uint32_t total = with_progress ? 600000 : 0;
+    const std::string each =
+        WriteFile([&](VObjectStreamer& s) { WriteChannelsValueByValue(s, channels); }, total,
+                  with_progress ? &each_progress : nullptr);
+    const std::string runs =
+        WriteFile([&](VObjectStreamer& s) { WriteChannelsAsRuns(s, channels); }, total,
+                  with_progress ? &runs_progress : nullptr);
+    EXPECT_EQ(runs, each);
+    EXPECT_EQ(runs_progress.percents, each_progress.percents);
+  }
+  ChunkedSink sink;
+  {
+    std::ostream out(&sink);
+    VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
+    WriteChannelsAsRuns(s, channels);
+    s.Flush();
+  }
+  EXPECT_EQ(sink.Contents(),
+            WriteFile([&](VObjectStreamer& s) { WriteChannelsValueByValue(s, channels); }));
+}
+
+TEST_F(ObjectStreamTest, ValueRuns_ReadBackAcrossEdgesAndFollowTheProgress) {
+  const Channels channels = MakeChannels();
+  const std::string file =
+      WriteFile([&](VObjectStreamer& s) { WriteChannelsValueByValue(s, channels); });
+  for (const bool with_progress : {false, true}) {
+    SCOPED_TRACE(with_progress ? "with progress" : "without progress");
+    // A byte total in the head, so that a progress display follows the read.
+    std::string data = file;
+    const auto size = static_cast<uint32_t>(data.size());
+    std::memcpy(data.data() + 2, &size, 4);
+    RecordingProgress each_progress;
+    {
+      std::istringstream in(data);
+      VObjectStreamerIOStream s(in, nullptr, with_progress ? &each_progress : nullptr, "");
+      Channels read = MakeChannels();
+      ReadChannelsValueByValue(s, read);
+    }
+    RecordingProgress runs_progress;
+    {
+      std::istringstream in(data);
+      VObjectStreamerIOStream s(in, nullptr, with_progress ? &runs_progress : nullptr, "");
+      Channels read = MakeChannels();
+      ReadChannelsAsRuns(s, read);
+      EXPECT_TRUE(SameChannels(read, channels));
+    }
+    EXPECT_EQ(runs_progress.percents, each_progress.percents);
+  }
+  ChunkedSource source(file + "tail");
+  {
+    std::istream in(&source);
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+    Channels read = MakeChannels();
+    ReadChannelsAsRuns(s, read);
+    EXPECT_TRUE(SameChannels(read, channels));
+  }
+  EXPECT_EQ(source.Consumed(), file.size());
+}
+
+TEST_F(ObjectStreamTest, ValueRuns_ACountBeyondTheDataFailsWithoutStorageForIt) {
+  std::string data = Head(65151, 0);
+  for (int i = 0; i < 10; ++i) data += Bytes({0, 0, 0x80, 0x3F});  // 1.0f
+  std::vector<float> appended;
+  const auto append = [&](VObjectStreamer& s) { s.ReadValues(appended, size_t{1} << 30); };
+  EXPECT_EQ(FailureOf(data, append), 52400u);
+  EXPECT_EQ(appended, std::vector<float>(10, 1.0f));
+  EXPECT_LT(appended.capacity(), size_t{1} << 20) << "storage grew with the data, not the count";
+
+  std::vector<float> sized(11);
+  EXPECT_EQ(FailureOf(data, [&](VObjectStreamer& s) { s.ReadValues(std::span<float>(sized)); }),
+            52400u);
+  // A file that counts values counts each value of a run.
+  std::string counted = Head(50, 1000) + data.substr(6);
+  std::istringstream in(counted);
+  VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+  s.ReadValues(std::span<float>(sized.data(), 10));
+  EXPECT_EQ(s.GetProgressCount(), 10u);
 }
 
 TEST_F(ObjectStreamTest, Writer_LeavesContentAfterTheWritePositionAlone) {
