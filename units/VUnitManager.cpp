@@ -569,8 +569,11 @@ bool VUnitManager::RecentRecord::StartsWith(const char* from) const {
 const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream) {
   last_record_ = nullptr;
   if (const char* bytes = stream.PeekBuffered(kMostRecordBytes)) {
+    uint64_t head;
+    std::memcpy(&head, bytes, sizeof head);
     for (RecentRecord& recent : recent_records_) {
-      if (recent.size != 0 && recent.StartsWith(bytes)) {
+      if (((head ^ recent.head) & recent.head_mask) == 0 && recent.size != 0 &&
+          recent.StartsWith(bytes)) {
         stream.ConsumeBuffered(recent.size);
         last_record_ = &recent;
         return recent.has_unit ? &recent.record : nullptr;
@@ -582,6 +585,9 @@ const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream
     if (const size_t size = ParseRecordBytes(bytes, slot.record, slot.has_unit)) {
       std::memcpy(slot.bytes, bytes, size);
       slot.size = size;
+      const size_t head_size = std::min(size, sizeof(uint64_t));
+      slot.head_mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - head_size));
+      slot.head = head & slot.head_mask;
       next_recent_record_ = (next_recent_record_ + 1) % kRecentRecords;
       stream.ConsumeBuffered(size);
       last_record_ = &slot;

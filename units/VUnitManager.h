@@ -174,6 +174,10 @@ class VUnitManager {
     UnitRecord record;
     VUnit* unit = nullptr;
     VUnit* shared = nullptr;
+    // The record's first bytes (up to eight) as a word, and the mask of those bytes: most records
+    // of another unit differ there already.
+    uint64_t head = 0;
+    uint64_t head_mask = 0;
     // Whether the bytes start with this record (kMostRecordBytes of them may be read).
     bool StartsWith(const char* bytes) const;
   };
