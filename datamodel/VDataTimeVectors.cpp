@@ -319,17 +319,22 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
       // The samples lying whole in the stream's buffer are taken from it in one pass.
       const int32_t run = std::min(count - i, kSamplesAtOnce);
       if (const char* bytes = stream.PeekBuffered(static_cast<size_t>(run) * kMostSampleBytes)) {
+        // The run's bytes are there: its samples are written in place, with no check of room
+        // per sample.
+        const size_t first = samples.size();
+        samples.resize(first + static_cast<size_t>(run));
+        Sample* out = samples.data() + first;
         const char* at = bytes;
         for (int32_t k = 0; k < run; ++k) {
-          Sample sample = kMissingVector;
           const char flag = *at++;
           if (flag == 'T') {
-            std::memcpy(sample.data(), at, 3 * sizeof(float));
+            std::memcpy(out[k].data(), at, 3 * sizeof(float));
             at += 3 * sizeof(float);
-          } else if (flag != 'F') {
+          } else if (flag == 'F') {
+            out[k] = kMissingVector;
+          } else {
             stream.Fail(resources::ids::kStreamUnknownFormat);
           }
-          samples.push_back(sample);
         }
         stream.ConsumeBuffered(static_cast<size_t>(at - bytes));
         i += run;
