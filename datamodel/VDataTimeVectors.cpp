@@ -274,7 +274,7 @@ void VDataTimeVectors::Write(VObjectStreamer& stream) {
     }
   };
   // Samples travel in base units, whatever unit the series shows them in.
-  auto base_sample = [](const std::vector<Sample>& samples, int32_t i,
+  auto base_sample = [](const VVectorSamples::Storage& samples, int32_t i,
                         VVector& out) -> const VType& {
     if (static_cast<size_t>(i) >= samples.size() || std::isnan(samples[static_cast<size_t>(i)][0]))
       return VTypeRegistry::Instance().GetNoValue();
@@ -306,7 +306,7 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
   // kept unit, it is the one unit of its identity, not a new copy for every series.
   units.ReadUnit(stream, true);
   const int32_t count = GetStoredCount();
-  auto read_samples = [&stream, count](std::vector<Sample>& samples) {
+  auto read_samples = [&stream, count](VVectorSamples::Storage& samples) {
     // The storage grows with the samples read, so that a count the file does not hold fails
     // at the end of the data instead of sizing an allocation.
     samples.clear();
