@@ -104,16 +104,29 @@ std::string VData::GetDescription() const {
   return text;
 }
 
-void VData::AddOwner(VTreeNode* folder) { owners_.insert(owners_.begin(), folder); }
+void VData::AddOwner(VTreeNode* folder) {
+  if (first_owner_) earlier_owners_.insert(earlier_owners_.begin(), first_owner_);
+  first_owner_ = folder;
+}
 
 void VData::RemoveOwner(VTreeNode* folder) {
-  auto it = std::find(owners_.begin(), owners_.end(), folder);
-  if (it != owners_.end()) owners_.erase(it);
+  if (first_owner_ && first_owner_ == folder) {
+    if (earlier_owners_.empty()) {
+      first_owner_ = nullptr;
+    } else {
+      first_owner_ = earlier_owners_.front();
+      earlier_owners_.erase(earlier_owners_.begin());
+    }
+    return;
+  }
+  auto it = std::find(earlier_owners_.begin(), earlier_owners_.end(), folder);
+  if (it != earlier_owners_.end()) earlier_owners_.erase(it);
 }
 
 VTreeNode* VData::GetOwner(int32_t index) const {
   if (index < 0 || index >= GetOwnerCount()) return nullptr;
-  return owners_[static_cast<size_t>(index)];
+  if (index == 0) return first_owner_;
+  return earlier_owners_[static_cast<size_t>(index - 1)];
 }
 
 void VData::Invalidate(VObservationNode*) {}
@@ -122,10 +135,10 @@ void VData::SetProperty(const std::string&, const std::string&, const VType*) {}
 
 std::string VData::GetName(bool) const { return GetDisplayName(); }
 
-VTreeNode* VData::GetParent() const { return owners_.empty() ? nullptr : owners_.front(); }
+VTreeNode* VData::GetParent() const { return first_owner_; }
 
 VDataSource* VData::GetDataSource() const {
-  return owners_.empty() ? nullptr : owners_.front()->GetDataSource();
+  return first_owner_ ? first_owner_->GetDataSource() : nullptr;
 }
 
 bool VData::HasNoObservers() const { return GetObserverCount() == 0; }
@@ -133,8 +146,8 @@ bool VData::HasNoObservers() const { return GetObserverCount() == 0; }
 bool VData::HasNoDependents() const { return GetDependentCount() == 0; }
 
 std::string VData::GetPath(bool use_key, int32_t path_style) const {
-  if (owners_.empty()) return {};
-  return owners_.front()->GetPath(use_key, path_style) + GetName(use_key);
+  if (!first_owner_) return {};
+  return first_owner_->GetPath(use_key, path_style) + GetName(use_key);
 }
 
 void VData::Read(VObjectStreamer& stream) {

@@ -35,7 +35,9 @@ class VData : public VDataBarElement {
   // Forgets the first entry of the folder. Called by the folder that releases the object,
   // which then lets go of its VRef.
   void RemoveOwner(VTreeNode* folder);
-  int32_t GetOwnerCount() const { return static_cast<int32_t>(owners_.size()); }
+  int32_t GetOwnerCount() const {
+    return (first_owner_ ? 1 : 0) + static_cast<int32_t>(earlier_owners_.size());
+  }
   VTreeNode* GetOwner(int32_t index) const;
 
   // 1 when the ignore-stdev flag is set, else the population.
@@ -177,6 +179,9 @@ class VData : public VDataBarElement {
   mutable std::string context_name_;
   // The next child of the Events folder to enumerate; -1 when the enumeration has ended.
   int32_t context_cursor_ = -1;
-  std::vector<VTreeNode*> owners_;
+  // The owners, most recent first: the first held apart (nearly every object has one owner
+  // alone, and then no list is made), the others after it.
+  VTreeNode* first_owner_ = nullptr;
+  std::vector<VTreeNode*> earlier_owners_;
   VDataFunctionBase* function_ = nullptr;
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "datamodel/VData.h"
@@ -11,7 +14,61 @@
 
 namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// The head of a block of sample arrays: the arrays in it still held (and one more while arrays
+// are taken from it) and the bytes handed out so far, the head's own included.
+struct SampleBlock {
+  size_t live;
+  size_t used;
+};
+
+constexpr size_t kSampleAlign = alignof(std::max_align_t);
+constexpr size_t RoundUpToSampleAlign(size_t n) {
+  return (n + kSampleAlign - 1) & ~(kSampleAlign - 1);
+}
+constexpr std::align_val_t kSampleBlockAlign{VSampleBlocks::kBlockBytes};
+
+// The block arrays are being taken from.
+SampleBlock* g_current_sample_block = nullptr;
+size_t g_sample_block_count = 0;
+
+void ReleaseSampleBlockUse(SampleBlock* block) noexcept {
+  if (--block->live > 0) return;
+  block->~SampleBlock();
+  ::operator delete(block, kSampleBlockAlign);
+  --g_sample_block_count;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- blocks of sample arrays
+
+void* VSampleBlocks::Allocate(size_t bytes) {
+  if (bytes > kLargestShared) return ::operator new(bytes);
+  const size_t size = RoundUpToSampleAlign(std::max<size_t>(bytes, 1));
+  SampleBlock* block = g_current_sample_block;
+  if (!block || block->used + size > kBlockBytes) {
+    // Blocks are aligned on their size, so that an array finds its block from its address.
+    void* memory = ::operator new(kBlockBytes, kSampleBlockAlign);
+    ++g_sample_block_count;
+    g_current_sample_block = new (memory) SampleBlock{1, RoundUpToSampleAlign(sizeof(SampleBlock))};
+    if (block) ReleaseSampleBlockUse(block);
+    block = g_current_sample_block;
+  }
+  void* memory = reinterpret_cast<char*>(block) + block->used;
+  block->used += size;
+  ++block->live;
+  return memory;
+}
+
+void VSampleBlocks::Free(void* memory, size_t bytes) noexcept {
+  if (!memory) return;
+  if (bytes > kLargestShared) return ::operator delete(memory);
+  const uintptr_t address = reinterpret_cast<uintptr_t>(memory);
+  ReleaseSampleBlockUse(reinterpret_cast<SampleBlock*>(address & ~(kBlockBytes - 1)));
+}
+
+size_t VSampleBlocks::GetBlockCount() { return g_sample_block_count; }
 
 // ---------------------------------------------------------------- kinds of sample
 

@@ -19,9 +19,45 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VVector.h"
 
+// Storage for the small sample arrays of many series: a report reads thousands of series of a
+// few hundred bytes each, which are carved one after another from shared blocks of 64 KiB
+// instead of costing an allocation each. A block goes back to the allocator when the last array
+// in it has gone (the block arrays are being taken from stays until the next one is begun).
+// Larger arrays have an allocation of their own.
+//
+// User-interface thread only, as the series are.
+class VSampleBlocks {
+ public:
+  static constexpr size_t kBlockBytes = size_t{64} * 1024;
+  // Arrays above this size are allocated alone.
+  static constexpr size_t kLargestShared = 2048;
+
+  static void* Allocate(size_t bytes);
+  // `bytes` is the size the array was allocated with.
+  static void Free(void* memory, size_t bytes) noexcept;
+  // Blocks held now (for the tests).
+  static size_t GetBlockCount();
+};
+
+// The allocator of a sample array kept in VSampleBlocks.
+template <typename T>
+struct VSampleAllocator {
+  using value_type = T;
+  VSampleAllocator() = default;
+  template <typename U>
+  VSampleAllocator(const VSampleAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(VSampleBlocks::Allocate(n * sizeof(T))); }
+  void deallocate(T* memory, size_t n) noexcept { VSampleBlocks::Free(memory, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const VSampleAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 // One 32-bit float per frame; the value is a VDouble.
 struct VScalarSamples {
   using Sample = float;
+  using Storage = std::vector<Sample>;
   using Value = VDouble;
   using Numbers = std::array<double, 1>;
 
@@ -38,6 +74,7 @@ struct VScalarSamples {
 // Three 32-bit floats per frame; the value is a VVector.
 struct VVectorSamples {
   using Sample = std::array<float, 3>;
+  using Storage = std::vector<Sample, VSampleAllocator<Sample>>;
   using Value = VVector;
   using Numbers = std::array<double, 3>;
 
@@ -84,8 +121,8 @@ class VDataTimeSamples : public VDataTimeSeries {
   // The deviation stored at a set point, as this kind combines it into an average.
   virtual Numbers StoredDeviationAt(int32_t frame) const = 0;
 
-  std::vector<Sample> values_;
-  std::vector<Sample> deviations_;
+  typename Kind::Storage values_;
+  typename Kind::Storage deviations_;
 
  private:
   // The reused result of InterpolatedValueAtTime.

@@ -274,7 +274,7 @@ void VDataTimeVectors::Write(VObjectStreamer& stream) {
     }
   };
   // Samples travel in base units, whatever unit the series shows them in.
-  auto base_sample = [](const std::vector<Sample>& samples, int32_t i,
+  auto base_sample = [](const VVectorSamples::Storage& samples, int32_t i,
                         VVector& out) -> const VType& {
     if (static_cast<size_t>(i) >= samples.size() || std::isnan(samples[static_cast<size_t>(i)][0]))
       return VTypeRegistry::Instance().GetNoValue();
@@ -306,7 +306,7 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
   // kept unit, it is the one unit of its identity, not a new copy for every series.
   units.ReadUnit(stream, true);
   const int32_t count = GetStoredCount();
-  auto read_samples = [&stream, count](std::vector<Sample>& samples) {
+  auto read_samples = [&stream, count](VVectorSamples::Storage& samples) {
     // The storage grows with the samples read, so that a count the file does not hold fails
     // at the end of the data instead of sizing an allocation.
     samples.clear();
@@ -319,17 +319,22 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
       // The samples lying whole in the stream's buffer are taken from it in one pass.
       const int32_t run = std::min(count - i, kSamplesAtOnce);
       if (const char* bytes = stream.PeekBuffered(static_cast<size_t>(run) * kMostSampleBytes)) {
+        // The run's bytes are there: its samples are written in place, with no check of room
+        // per sample.
+        const size_t first = samples.size();
+        samples.resize(first + static_cast<size_t>(run));
+        Sample* out = samples.data() + first;
         const char* at = bytes;
         for (int32_t k = 0; k < run; ++k) {
-          Sample sample = kMissingVector;
           const char flag = *at++;
           if (flag == 'T') {
-            std::memcpy(sample.data(), at, 3 * sizeof(float));
+            std::memcpy(out[k].data(), at, 3 * sizeof(float));
             at += 3 * sizeof(float);
-          } else if (flag != 'F') {
+          } else if (flag == 'F') {
+            out[k] = kMissingVector;
+          } else {
             stream.Fail(resources::ids::kStreamUnknownFormat);
           }
-          samples.push_back(sample);
         }
         stream.ConsumeBuffered(static_cast<size_t>(at - bytes));
         i += run;

@@ -55,6 +55,7 @@ class VObservationNode::WalkGuard {
 struct VObservationNode::Locks {
   VMutex node;
   VMutex trace;
+  std::vector<std::string> lock_trace;
 };
 
 VObservationNode::VObservationNode() = default;
@@ -71,7 +72,9 @@ VObservationNode::~VObservationNode() {
   // depend on it, and the lists of the nodes it observes or depends on.
   for (VObservationNode* observer : observers_) observer->ForgetTarget(this);
   for (VObservationNode* dependent : dependents_) dependent->ForgetTarget(this);
-  for (VObservationNode* pending : queued_additions_) pending->ForgetTarget(this);
+  if (queued_) {
+    for (VObservationNode* pending : queued_->additions) pending->ForgetTarget(this);
+  }
   // Copies: a node that observes itself changes these lists while it forgets itself.
   const std::vector<VObservationNode*> subjects = subjects_;
   const std::vector<VObservationNode*> sources = sources_;
@@ -124,12 +127,18 @@ int VObservationNode::WalkList(ListId id, int code, VHint* hint) {
   return result;
 }
 
+VObservationNode::Queued& VObservationNode::GetQueued() {
+  if (!queued_) queued_ = std::make_unique<Queued>();
+  return *queued_;
+}
+
 void VObservationNode::FlushDeferredChanges() {
   dispatch_depth_ = 0;
+  if (!queued_) return;
   std::vector<VObservationNode*> removals;
   std::vector<VObservationNode*> additions;
-  removals.swap(queued_removals_);
-  additions.swap(queued_additions_);
+  removals.swap(queued_->removals);
+  additions.swap(queued_->additions);
   for (VObservationNode* node : removals) EraseFirst(ListId::kDependents, node);
   dependents_.insert(dependents_.end(), additions.begin(), additions.end());
 }
@@ -144,7 +153,7 @@ void VObservationNode::RemoveObserver(VObservationNode* node) {
 
 void VObservationNode::AddDependent(VObservationNode* node) {
   if (IsDispatching()) {
-    queued_additions_.push_back(node);
+    GetQueued().additions.push_back(node);
   } else {
     dependents_.push_back(node);
   }
@@ -152,7 +161,7 @@ void VObservationNode::AddDependent(VObservationNode* node) {
 
 void VObservationNode::RemoveDependent(VObservationNode* node) {
   if (IsDispatching()) {
-    queued_removals_.push_back(node);
+    GetQueued().removals.push_back(node);
   } else {
     EraseFirst(ListId::kDependents, node);
   }
@@ -211,8 +220,10 @@ void VObservationNode::ForgetListener(VObservationNode* dying) {
       if (list[i] == dying) EraseAt(id, i);
     }
   }
-  std::erase(queued_additions_, dying);
-  std::erase(queued_removals_, dying);
+  if (queued_) {
+    std::erase(queued_->additions, dying);
+    std::erase(queued_->removals, dying);
+  }
 }
 
 void VObservationNode::ForgetTarget(VObservationNode* dying) {
@@ -273,24 +284,27 @@ void VObservationNode::LockTraced(const char* file, int line) {
   char text[64];
   std::snprintf(text, sizeof text, "(%d): In Thread %X", line,
                 static_cast<unsigned>(::syscall(SYS_gettid)));
-  GetLocks().trace.Lock();
-  lock_trace_.push_back(std::string(file ? file : "") + text);
-  GetLocks().trace.Unlock();
+  Locks& locks = GetLocks();
+  locks.trace.Lock();
+  locks.lock_trace.push_back(std::string(file ? file : "") + text);
+  locks.trace.Unlock();
   ++lock_count_;
 }
 
 void VObservationNode::UnlockTraced() {
   --lock_count_;
-  GetLocks().trace.Lock();
-  if (!lock_trace_.empty()) lock_trace_.pop_back();
-  GetLocks().trace.Unlock();
+  Locks& locks = GetLocks();
+  locks.trace.Lock();
+  if (!locks.lock_trace.empty()) locks.lock_trace.pop_back();
+  locks.trace.Unlock();
   GetLocks().node.Unlock();
 }
 
 std::vector<std::string> VObservationNode::GetLockTrace() {
-  GetLocks().trace.Lock();
-  std::vector<std::string> copy = lock_trace_;
-  GetLocks().trace.Unlock();
+  Locks& locks = GetLocks();
+  locks.trace.Lock();
+  std::vector<std::string> copy = locks.lock_trace;
+  locks.trace.Unlock();
   return copy;
 }
 

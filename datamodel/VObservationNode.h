@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,11 +149,16 @@ class VObservationNode {
   Locks& GetLocks();
   std::atomic<Locks*> locks_{nullptr};
   int lock_count_ = 0;
-  std::vector<std::string> lock_trace_;
 
   int dispatch_depth_ = 0;
-  std::vector<VObservationNode*> queued_removals_;
-  std::vector<VObservationNode*> queued_additions_;
+  // The dependent changes queued during a dispatch, made by the first one queued: most nodes
+  // never have any.
+  struct Queued {
+    std::vector<VObservationNode*> removals;
+    std::vector<VObservationNode*> additions;
+  };
+  Queued& GetQueued();
+  std::unique_ptr<Queued> queued_;
   // The innermost active walk over this node's lists; each walk links to the one it nests in.
   Walk* walks_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -38,7 +39,8 @@ struct KeyPrefix {
 };
 KeyPrefix* g_read_key_prefix = nullptr;
 
-std::string DataKeyPrefix(const VTreeNode& folder) {
+// The prefix kept for the folder, else one made into `made`.
+const std::string& DataKeyPrefix(const VTreeNode& folder, std::string& made) {
   const uint32_t type = folder.GetElementType();
   KeyPrefix* kept = g_read_key_prefix;
   if (kept && kept->folder == &folder) {
@@ -48,7 +50,8 @@ std::string DataKeyPrefix(const VTreeNode& folder) {
     }
     return kept->text;
   }
-  return TypeText(type) + " ";
+  made = TypeText(type) + " ";
+  return made;
 }
 
 // Keeps the key prefix for one folder's data records while they are read.
@@ -294,9 +297,15 @@ void VTreeNode::AddElement(VDataBarElement* element) {
 void VTreeNode::AddData(VData* data) {
   data_.emplace_back(data);
   data->AddOwner(this);
-  std::string key = DataKeyPrefix(*this);
+  std::string made;
+  const std::string& prefix = DataKeyPrefix(*this, made);
+  // The key is put together in one buffer and handed over whole.
   char number[24];
-  key.append(number, std::to_chars(number, number + sizeof number, data_.size()).ptr);
+  const char* number_end = std::to_chars(number, number + sizeof number, data_.size()).ptr;
+  const size_t number_size = static_cast<size_t>(number_end - number);
+  std::string key(prefix.size() + number_size, '\0');
+  std::memcpy(key.data(), prefix.data(), prefix.size());
+  std::memcpy(key.data() + prefix.size(), number, number_size);
   data->SetKey(std::move(key));
   SetActiveDataModified();
 }

@@ -209,11 +209,15 @@ void VUnitManager::Release() {
   if (GetUnitStreaming() == &g_unit_streaming) SetUnitStreaming(nullptr);
   g_manager.reset();
   g_default_unit.reset();
+  default_unit_ = nullptr;
 }
 
-VUnit* VUnitManager::GetDefaultUnit() {
+VUnit* VUnitManager::default_unit_ = nullptr;
+
+VUnit* VUnitManager::MakeDefaultUnit() {
   if (!g_default_unit) g_default_unit = std::make_unique<VUnitEmpty>();
-  return g_default_unit.get();
+  default_unit_ = g_default_unit.get();
+  return default_unit_;
 }
 
 VUnitManager::VUnitManager() { BuildStandardUnits(); }
@@ -363,6 +367,7 @@ void VUnitManager::ForgetAnswers() {
   found_by_text_.clear();
   for (RecentText& recent : recent_texts_) recent.unit = nullptr;
   recent_custom_.unit = nullptr;
+  for (RecentRecord& recent : recent_records_) recent.unit = recent.shared = nullptr;
 }
 
 VUnit* VUnitManager::GuessUnit(std::string_view variable) const {
@@ -505,25 +510,112 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
   return ReadUnit(stream, keep, made);
 }
 
-bool VUnitManager::ReadRecord(VObjectStreamer& stream, UnitRecord& record) {
+size_t VUnitManager::ParseRecordBytes(const char* bytes, UnitRecord& record, bool& has_unit) {
+  size_t at = 0;
+  const auto flag = [bytes, &at](bool& value) {
+    const char c = bytes[at++];
+    value = c == 'T';
+    return c == 'T' || c == 'F';
+  };
+  // A text of the record: its 16-bit count and its bytes. Only plain ASCII is taken here (the
+  // stream converts other texts), and nothing starting with '$', which a stream that follows
+  // references wants to see.
+  const auto text = [bytes, &at](std::string& value) {
+    uint16_t length = 0;
+    std::memcpy(&length, bytes + at, sizeof length);
+    at += sizeof length;
+    if (at + length + 2 * sizeof(double) > kMostRecordBytes) return false;
+    for (size_t i = 0; i < length; ++i) {
+      if (static_cast<unsigned char>(bytes[at + i]) >= 0x80) return false;
+    }
+    if (length > 0 && bytes[at] == '$') return false;
+    value.assign(bytes + at, length);
+    at += length;
+    return true;
+  };
+  const auto number = [bytes, &at](double& value) {
+    std::memcpy(&value, bytes + at, sizeof value);
+    at += sizeof value;
+  };
+  if (static_cast<uint8_t>(bytes[at++]) != kRecordVersion) return 0;
+  if (!flag(has_unit)) return 0;
+  if (!has_unit) return at;
+  if (!text(record.symbol) || !flag(record.custom)) return 0;
+  if (!record.custom) return at;
+  if (!text(record.quantity) || !text(record.name)) return 0;
+  number(record.scale);
+  number(record.offset);
+  return at;
+}
+
+bool VUnitManager::RecentRecord::StartsWith(const char* from) const {
+  // Word by word; the last word of the record is compared under a mask, since the bytes after
+  // the record belong to what follows it.
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+    uint64_t mine, theirs;
+    std::memcpy(&mine, bytes + at, sizeof mine);
+    std::memcpy(&theirs, from + at, sizeof theirs);
+    if (mine != theirs) return false;
+  }
+  if (at == size) return true;
+  uint64_t mine, theirs;
+  std::memcpy(&mine, bytes + at, sizeof mine);
+  std::memcpy(&theirs, from + at, sizeof theirs);
+  const uint64_t mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - (size - at)));
+  return ((mine ^ theirs) & mask) == 0;
+}
+
+const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream) {
+  last_record_ = nullptr;
+  if (const char* bytes = stream.PeekBuffered(kMostRecordBytes)) {
+    uint64_t head;
+    std::memcpy(&head, bytes, sizeof head);
+    for (RecentRecord& recent : recent_records_) {
+      if (((head ^ recent.head) & recent.head_mask) == 0 && recent.size != 0 &&
+          recent.StartsWith(bytes)) {
+        stream.ConsumeBuffered(recent.size);
+        last_record_ = &recent;
+        return recent.has_unit ? &recent.record : nullptr;
+      }
+    }
+    RecentRecord& slot = recent_records_[next_recent_record_];
+    slot.size = 0;
+    slot.unit = slot.shared = nullptr;
+    if (const size_t size = ParseRecordBytes(bytes, slot.record, slot.has_unit)) {
+      std::memcpy(slot.bytes, bytes, size);
+      slot.size = size;
+      const size_t head_size = std::min(size, sizeof(uint64_t));
+      slot.head_mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - head_size));
+      slot.head = head & slot.head_mask;
+      next_recent_record_ = (next_recent_record_ + 1) % kRecentRecords;
+      stream.ConsumeBuffered(size);
+      last_record_ = &slot;
+      return slot.has_unit ? &slot.record : nullptr;
+    }
+  }
+  UnitRecord& record = read_record_;
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
   bool has_unit = false;
   stream.ReadBool(has_unit);
-  if (!has_unit) return false;
+  if (!has_unit) return nullptr;
   stream.ReadString(record.symbol);
   stream.ReadBool(record.custom);
-  if (!record.custom) return true;
+  if (!record.custom) return &record;
   stream.ReadString(record.quantity)
       .ReadString(record.name)
       .ReadDouble(record.scale)
       .ReadDouble(record.offset);
-  return true;
+  return &record;
 }
 
 VUnit* VUnitManager::ReadNonCustom(const UnitRecord& record) {
-  return record.custom ? UnitOfComposition(record.symbol) : FindUnit(record.symbol);
+  if (last_record_ && last_record_->unit) return last_record_->unit;
+  VUnit* unit = record.custom ? UnitOfComposition(record.symbol) : FindUnit(record.symbol);
+  if (last_record_) last_record_->unit = unit;
+  return unit;
 }
 
 VUnit* VUnitManager::ReferenceForRecord(const UnitRecord& record) const {
@@ -535,10 +627,11 @@ VUnit* VUnitManager::ReferenceForRecord(const UnitRecord& record) const {
 
 VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
   made = false;
-  // Reused from record to record, so that reading its texts allocates nothing.
-  static UnitRecord record;
-  if (!ReadRecord(stream, record)) return nullptr;
+  const UnitRecord* read = ReadRecord(stream);
+  if (!read) return nullptr;
+  const UnitRecord& record = *read;
   if (!record.custom || record.quantity.empty()) return ReadNonCustom(record);
+  if (keep && last_record_ && last_record_->unit) return last_record_->unit;
   const std::string& quantity = record.quantity;
   const std::string& name = record.name;
   const std::string& symbol = record.symbol;
@@ -549,6 +642,7 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
       recent_custom_.name == name && recent_custom_.symbol == symbol &&
       std::memcmp(&recent_custom_.scale, &scale, sizeof(double)) == 0 &&
       std::memcmp(&recent_custom_.offset, &offset, sizeof(double)) == 0) {
+    if (last_record_) last_record_->unit = recent_custom_.unit;
     return recent_custom_.unit;
   }
   const auto remember = [this, &quantity, &name, &symbol, scale, offset](VUnit* unit) {
@@ -558,6 +652,7 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
     recent_custom_.scale = scale;
     recent_custom_.offset = offset;
     recent_custom_.unit = unit;
+    if (last_record_) last_record_->unit = unit;
     return unit;
   };
   if (keep) {
@@ -582,14 +677,18 @@ VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
 }
 
 VUnitHold VUnitManager::ReadSharedUnit(VObjectStreamer& stream) {
-  static UnitRecord record;
-  if (!ReadRecord(stream, record)) return VUnitHold();
+  const UnitRecord* read = ReadRecord(stream);
+  if (!read) return VUnitHold();
+  const UnitRecord& record = *read;
   if (!record.custom || record.quantity.empty()) return VUnitHold(ReadNonCustom(record));
   // Series after series of a file store the same sampling: they share the unit made for the
   // first of them, as long as it lives and nothing has redefined it.
+  if (last_record_ && last_record_->shared && last_record_->shared == VUnit::last_read_)
+    return VUnitHold(last_record_->shared);
   if (VUnit* last = VUnit::last_read_;
       last && HasIdentity(*last, record.quantity, record.name, record.symbol, record.scale,
                           record.offset)) {
+    if (last_record_) last_record_->shared = last;
     return VUnitHold(last);
   }
   std::unique_ptr<VUnit> made(MakeCustomUnit(record.quantity, record.name, record.symbol,
@@ -597,5 +696,9 @@ VUnitHold VUnitManager::ReadSharedUnit(VObjectStreamer& stream) {
   if (!made) return VUnitHold(ReferenceForRecord(record));
   VUnitHold hold = VUnitHold::Adopt(std::move(made));
   VUnit::last_read_ = hold.get();
+  // A record remembered with an earlier unit (which may have lived at the same address) no
+  // longer names the last unit made.
+  for (RecentRecord& recent : recent_records_) recent.shared = nullptr;
+  if (last_record_) last_record_->shared = hold.get();
   return hold;
 }

@@ -34,7 +34,7 @@ class VUnitManager {
   static VUnitManager& Instance();
   // Deletes the manager with every unit it holds, then the default unit.
   static void Release();
-  static VUnit* GetDefaultUnit();
+  static VUnit* GetDefaultUnit() { return default_unit_ ? default_unit_ : MakeDefaultUnit(); }
 
   VUnitManager(const VUnitManager&) = delete;
   VUnitManager& operator=(const VUnitManager&) = delete;
@@ -110,8 +110,12 @@ class VUnitManager {
     double scale = 1.0;
     double offset = 0.0;
   };
-  // Reads a record; false for a record without a unit.
-  static bool ReadRecord(VObjectStreamer& stream, UnitRecord& record);
+  // Reads a record: its fields, or null for a record without a unit. The fields stay valid
+  // until the next record is read.
+  const UnitRecord* ReadRecord(VObjectStreamer& stream);
+  // The fields of a record lying whole in the bytes (at most kMostRecordBytes, texts in ASCII):
+  // the record's size, or 0 when it must be read through the stream.
+  static size_t ParseRecordBytes(const char* bytes, UnitRecord& record, bool& has_unit);
   // A record's unit when it is not a custom one of a quantity (a standard or generic unit).
   VUnit* ReadNonCustom(const UnitRecord& record);
   // For a custom record whose quantity's units cannot be copied.
@@ -156,4 +160,35 @@ class VUnitManager {
     VUnit* unit = nullptr;
   };
   RecentCustom recent_custom_;
+  // The last few unit records read, byte for byte, with their fields: a file stores the same few
+  // records over and over (every series its sampling, every value its unit), and a record that
+  // equals one of them is taken without reading its texts again. `unit` is what ReadUnit with
+  // keep set answered for the record (a standard, generic or kept custom unit, all of which the
+  // manager keeps), until a unit is redefined (ForgetAnswers); `shared` is the counted unit that
+  // ReadSharedUnit made for it, while that unit is still the last one it made.
+  static constexpr size_t kMostRecordBytes = 64;
+  struct RecentRecord {
+    char bytes[kMostRecordBytes];
+    size_t size = 0;
+    bool has_unit = false;
+    UnitRecord record;
+    VUnit* unit = nullptr;
+    VUnit* shared = nullptr;
+    // The record's first bytes (up to eight) as a word, and the mask of those bytes: most records
+    // of another unit differ there already.
+    uint64_t head = 0;
+    uint64_t head_mask = 0;
+    // Whether the bytes start with this record (kMostRecordBytes of them may be read).
+    bool StartsWith(const char* bytes) const;
+  };
+  static constexpr size_t kRecentRecords = 4;
+  RecentRecord recent_records_[kRecentRecords];
+  size_t next_recent_record_ = 0;
+  // The record just read when it is one of the recent records, else null.
+  RecentRecord* last_record_ = nullptr;
+  // The fields of a record read through the stream.
+  UnitRecord read_record_;
+
+  static VUnit* MakeDefaultUnit();
+  static VUnit* default_unit_;
 };

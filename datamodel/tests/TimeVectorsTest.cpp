@@ -190,6 +190,49 @@ TEST_F(TimeVectorsTest, Record_ASampleFlagOtherThanTrueOrFalseFails) {
   }
 }
 
+// A report's series keep their samples side by side in shared blocks: many series take few
+// blocks, each series keeps its own samples whatever the others do, and a block goes with the
+// last series in it.
+TEST_F(TimeVectorsTest, Samples_ManySeriesShareBlocksThatGoWithTheirLastSeries) {
+  const size_t before = VSampleBlocks::GetBlockCount();
+  constexpr int kSeries = 2000;
+  constexpr int kFrames = 10;
+  const auto point = [](int s, int f) { return C3Vector(s, f, -s * f); };
+  std::vector<VRef<VDataTimeVectors>> all;
+  for (int s = 0; s < kSeries; ++s) {
+    all.push_back(MakeRef<VDataTimeVectors>());
+    for (int f = 0; f < kFrames; ++f) {
+      const C3Vector p = point(s, f);
+      all.back()->SetValueAt(f, V(p.x, p.y, p.z), s % 3 == 0 ? V(1, 2, 3) : nullptr);
+    }
+  }
+  EXPECT_LT(VSampleBlocks::GetBlockCount() - before, 50u) << "far fewer blocks than series";
+
+  // Every 400th series stays; the others go.
+  std::vector<VRef<VDataTimeVectors>> kept;
+  for (int s = 0; s < kSeries; s += 400) kept.push_back(all[static_cast<size_t>(s)]);
+  all.clear();
+  EXPECT_LE(VSampleBlocks::GetBlockCount(), before + kept.size() + 1);
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const int s = static_cast<int>(k) * 400;
+    EXPECT_EQ(kept[k]->HasDeviation(), s % 3 == 0) << s;
+    for (int f = 0; f < kFrames; ++f) {
+      ASSERT_TRUE(kept[k]->GetValueAt(f).IsSet()) << s << " " << f;
+      EXPECT_EQ(kept[k]->GetValueAt(f).AsVVector().GetVector(), point(s, f)) << s << " " << f;
+      if (s % 3 == 0)
+        EXPECT_EQ(kept[k]->GetDeviationAt(f).AsVVector().GetVector(), C3Vector(1, 2, 3));
+    }
+  }
+  kept.clear();
+  EXPECT_LE(VSampleBlocks::GetBlockCount(), before + 1) << "only the block in use stays";
+
+  // A large array is allocated alone.
+  const size_t blocks = VSampleBlocks::GetBlockCount();
+  void* large = VSampleBlocks::Allocate(VSampleBlocks::kLargestShared + 1);
+  EXPECT_EQ(VSampleBlocks::GetBlockCount(), blocks);
+  VSampleBlocks::Free(large, VSampleBlocks::kLargestShared + 1);
+}
+
 TEST_F(TimeVectorsTest, MarkerMass_OfZeroCountsAsNone) {
   VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
   series->SetMarkerMass(VDouble(0.0, U("kg")));

@@ -91,6 +91,48 @@ TEST_F(TreeNodeTest, SharedData_LivesUntilItsLastFolderReleasesIt) {
   EXPECT_EQ(TestData::Live(), live_before_) << "died with its last folder";
 }
 
+TEST_F(TreeNodeTest, Owners_MostRecentFirstWhicheverFolderLetsGo) {
+  VDataSource source;
+  std::vector<VRef<VTreeNode>> folders;
+  for (uint32_t type : {element_type::kAngles, element_type::kMoments, element_type::kPowers}) {
+    folders.push_back(Folder(type));
+    source.GetRoot()->AddChild(folders.back().get(), true);
+  }
+  VTreeNode* a = folders[0].get();
+  VTreeNode* b = folders[1].get();
+  VTreeNode* c = folders[2].get();
+  const auto owners = [](const VData& data) {
+    std::vector<VTreeNode*> list;
+    for (int32_t i = 0; i < data.GetOwnerCount(); ++i) list.push_back(data.GetOwner(i));
+    return list;
+  };
+  // Each row: the folders that release the object in turn, and the owners left after each.
+  struct Case {
+    std::vector<VTreeNode*> released;
+    std::vector<std::vector<VTreeNode*>> left;
+  };
+  const std::vector<Case> cases = {
+      {{c, b, a}, {{b, a}, {a}, {}}},
+      {{a, b, c}, {{c, b}, {c}, {}}},
+      {{b, c, a}, {{c, a}, {a}, {}}},
+  };
+  for (size_t row = 0; row < cases.size(); ++row) {
+    VRef<TestData> held = MakeRef<TestData>("LKneeAngles");
+    VData* knee = held.get();
+    for (VTreeNode* folder : {a, b, c}) folder->AddData(knee);
+    ASSERT_EQ(owners(*knee), (std::vector<VTreeNode*>{c, b, a})) << row;
+    EXPECT_EQ(knee->GetOwner(3), nullptr);
+    EXPECT_EQ(knee->GetOwner(-1), nullptr);
+    for (size_t step = 0; step < cases[row].released.size(); ++step) {
+      EXPECT_TRUE(cases[row].released[step]->RemoveElement(knee)) << row << " " << step;
+      EXPECT_EQ(owners(*knee), cases[row].left[step]) << row << " " << step;
+      const std::vector<VTreeNode*>& left = cases[row].left[step];
+      EXPECT_EQ(knee->GetParent(), left.empty() ? nullptr : left.front()) << row << " " << step;
+    }
+    EXPECT_EQ(knee->GetPath(false, 0), "");
+  }
+}
+
 // An observer that still knows the object by a plain pointer takes a reference to it when it
 // hears that the object dies: that reference neither keeps the object alive nor deletes it again.
 TEST_F(TreeNodeTest, ReferenceTakenToADyingObject_NeitherRevivesNorDeletesIt) {

@@ -289,6 +289,95 @@ TEST_F(UnitManagerTest, ReadSharedUnit_GivesEqualRecordsOneCountedUnitWhileItLiv
   EXPECT_EQ(VUnit::CountLive(), live - 3);
 }
 
+// In a file a record is followed by more data, and records repeat: a record read where the
+// stream holds plenty after it, and read again right after an equal one, gives what it gives
+// read alone at the end of a file.
+TEST_F(UnitManagerTest, UnitRecord_RecordsAmongMoreDataReadAsAlone) {
+  std::unique_ptr<VUnit> frames(
+      manager().MakeCustomUnit("Time", "frames", "fr", 100, 2.5, false, nullptr));
+  std::unique_ptr<VUnit> dollar(
+      manager().MakeCustomUnit("Time", "$frames", "$fr", 60, 0, false, nullptr));
+  std::unique_ptr<VUnit> long_named(
+      manager().MakeCustomUnit("Time", std::string(70, 'n'), "ln", 30, 0, false, nullptr));
+  std::unique_ptr<VUnit> accented(
+      manager().MakeCustomUnit("Time", "Zeitschrïtte", "zs", 40, 0, false, nullptr));
+  const std::vector<const VUnit*> cases = {
+      Find("s"),    Find("mm"), Find("m/s²"),     Find("?"),      frames.get(),
+      dollar.get(), Find("Nm"), long_named.get(), accented.get(), Find("m")->Multiply(*Find("kg"))};
+  const std::string more_data(100, 'F');
+  for (const VUnit* unit : cases) {
+    const std::string record = WriteUnits({unit});
+    VUnit* alone = ReadUnits(record, 1)[0];
+    const std::string file = WriteUnits({unit, unit, Find("mm"), unit}) + more_data;
+    const std::vector<VUnit*> read = ReadUnits(file, 4);
+    for (size_t i : {0, 1, 3}) {
+      EXPECT_EQ(read[i], alone) << unit->GetName() << " " << i;
+      EXPECT_EQ(read[i]->GetName(), unit->GetName());
+      EXPECT_EQ(read[i]->GetSymbol(), unit->GetSymbol());
+      EXPECT_DOUBLE_EQ(read[i]->GetScale(), unit->GetScale());
+    }
+    EXPECT_EQ(read[2], Find("mm"));
+  }
+  // A record without a unit among others.
+  std::istringstream in(WriteUnits({Find("mm"), nullptr, Find("mm"), nullptr}) + more_data);
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(manager().ReadUnit(stream, true), Find("mm"));
+    EXPECT_EQ(manager().ReadUnit(stream, true), nullptr);
+  }
+}
+
+// The same records repeated among more data, while the units they gave are redefined or go.
+TEST_F(UnitManagerTest, UnitRecord_RepeatedRecordsFollowRedefinedAndDeletedUnits) {
+  const std::string more_data(100, 'F');
+  std::unique_ptr<VUnit> frames(
+      manager().MakeCustomUnit("Time", "frames", "fr", 100, 2.5, false, nullptr));
+  const std::string file = WriteUnits({frames.get(), frames.get()}) + more_data;
+
+  // A kept unit redefined in place no longer answers its record.
+  VUnit* kept = ReadUnits(file, 2)[1];
+  ASSERT_EQ(manager().MakeCustomUnit("Time", "samples", "sa", 50, 0, false, kept), kept);
+  VUnit* again = ReadUnits(file, 1)[0];
+  EXPECT_NE(again, kept);
+  EXPECT_EQ(again->GetName(), "frames");
+  EXPECT_DOUBLE_EQ(again->GetScale(), 100);
+
+  // A standard unit redefined in place answers by its new symbol, not its old one.
+  VUnit* mm = Find("mm");
+  const std::string mm_file = WriteUnits({mm, mm}) + more_data;
+  ASSERT_EQ(ReadUnits(mm_file, 2)[1], mm);
+  manager().MakeCustomUnit("Length", "hands", "hh", 9.84, 0, true, mm);
+  EXPECT_NE(ReadUnits(mm_file, 1)[0], mm);
+  EXPECT_EQ(ReadUnits(WriteUnits({mm}) + more_data, 1)[0], mm);
+
+  // A shared unit that went is never offered again, even when a new unit takes its place in
+  // memory; one redefined in place is not offered either.
+  const size_t live = VUnit::CountLive();
+  const void* gone = nullptr;
+  {
+    std::istringstream in(file);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    VUnitHold first = manager().ReadSharedUnit(stream);
+    ASSERT_EQ(manager().ReadSharedUnit(stream).get(), first.get());
+    gone = first.get();
+  }
+  EXPECT_EQ(VUnit::CountLive(), live);
+  std::unique_ptr<VUnit> in_its_place(
+      manager().MakeCustomUnit("Time", "other", "ot", 7, 0, false, nullptr));
+  EXPECT_EQ(static_cast<const void*>(in_its_place.get()), gone);
+  std::istringstream in(file);
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  VUnitHold first = manager().ReadSharedUnit(stream);
+  ASSERT_NE(first.get(), nullptr);
+  EXPECT_NE(first.get(), in_its_place.get());
+  EXPECT_EQ(first.get()->GetName(), "frames");
+  EXPECT_DOUBLE_EQ(first.get()->GetScale(), 100);
+  manager().MakeCustomUnit("Time", "frames", "fr", 25, 2.5, false, first.get());
+  VUnitHold second = manager().ReadSharedUnit(stream);
+  EXPECT_NE(second.get(), first.get());
+  EXPECT_DOUBLE_EQ(second.get()->GetScale(), 100);
+}
+
 TEST_F(UnitManagerTest, CustomTimeUnit_RoundTripsAndConverts) {
   VUnit* frames = manager().MakeCustomUnit("Time", "frames", "fr", 100, 2.5, true, nullptr);
   ASSERT_NE(frames, nullptr);
