@@ -138,6 +138,16 @@ VDouble VOperationDataCalcTempParams::ComputeParameter(int32_t index, VEventCont
       index, GatherCycle(range, own, opposite, own_foot, opposite_foot), units_);
 }
 
+VTreeNode* VOperationDataCalcTempParams::EnsureAnalysisFolder(VTreeNode& node, bool* made) {
+  if (made) *made = false;
+  if (VTreeNode* analysis = node.FindNodeOfType(element_type::kAnalysis)) return analysis;
+  if (node.GetChildCount() == 0 && node.GetDataCount() == 0) return nullptr;
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>(element_type::kAnalysis);
+  node.AddChild(folder.get(), true);
+  if (made) *made = true;
+  return folder.get();
+}
+
 void VOperationDataCalcTempParams::Redo() {
   if (!node_) return;
   VTreeNode& node = *node_;
@@ -149,16 +159,10 @@ void VOperationDataCalcTempParams::Redo() {
   // Every trial that holds data gets its Analysis folder, empty until its parameters can be
   // computed: its Properties are where the foot markers are named, so a trial whose markers have
   // other names than the options say still leads to them. A trial that holds nothing (its file
-  // gave nothing) stays empty; it has no foot markers either.
-  VTreeNode* analysis = node.FindNodeOfType(element_type::kAnalysis);
+  // gave nothing) stays empty; it has no foot markers either. A run that stops before the
+  // parameters still shows the folder it made.
   bool made_analysis = false;
-  if (!analysis && (node.GetChildCount() > 0 || node.GetDataCount() > 0)) {
-    VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kAnalysis);
-    node.AddChild(made.get(), true);
-    analysis = made.get();
-    made_analysis = true;
-  }
-  // A run that stops before the parameters still shows the folder it made.
+  VTreeNode* analysis = EnsureAnalysisFolder(node, &made_analysis);
   const auto show_made_folder = [&node, made_analysis] {
     if (!made_analysis) return;
     if (VDataSource* source = node.GetDataSource()) source->UpdateDataBar(&node, false);

@@ -57,6 +57,11 @@ class VOperationDataCalcTempParams : public VOperationData {
 
   VTreeNode* GetNode() const { return node_.get(); }
 
+  // The node's Analysis folder, made when the node holds data and has none: its Properties are
+  // where the temporal options are set, so every trial that holds data leads to them. Null for a
+  // node that holds nothing; `made` says whether it was made.
+  static VTreeNode* EnsureAnalysisFolder(VTreeNode& node, bool* made = nullptr);
+
  private:
   VRef<VTreeNode> node_;
   STemporalUnits units_;

@@ -512,10 +512,19 @@ VRef<VData> VTreeNode::CreateMuscleData(std::vector<VData*>& data_list, uint32_t
 }
 
 void VTreeNode::CalcTemporalParameters(bool force, bool refresh) {
-  if (!force && VPreferences::Instance().autogenerate_temporal_params == 0) return;
   VTreeNode* target = NearestOfType(this, et::kSubjectData);
   if (!target) {
     target = et::IsTrial(GetElementType()) ? this : NearestOfType(this, et::kFile);
+  }
+  if (!force && VPreferences::Instance().autogenerate_temporal_params == 0) {
+    // Nothing is computed, but the trial still gets the Analysis folder whose Generate Params
+    // and Properties are the way to its parameters and back to the automatic computation.
+    bool made = false;
+    if (target) VOperationDataCalcTempParams::EnsureAnalysisFolder(*target, &made);
+    if (made) {
+      if (VDataSource* source = target->GetDataSource()) source->UpdateDataBar(target, false);
+    }
+    return;
   }
   if (!target) return;
   VOperationDataCalcTempParams operation(target);

@@ -290,6 +290,31 @@ TEST_F(TemporalOperationTest, ComputeParameter_OfOneCycleInThePreferenceUnits) {
               50, 1e-9);
 }
 
+// With the automatic computation off, a trial computes nothing until asked, but still gets the
+// Analysis folder whose commands compute its parameters and set the options back.
+TEST_F(TemporalOperationTest, AutomaticComputationOff_TheTrialStillGetsItsAnalysisFolder) {
+  AddToes();
+  VPreferences& preferences = VPreferences::Instance();
+  const auto automatic = preferences.autogenerate_temporal_params;
+  preferences.autogenerate_temporal_params = 0;
+  services_.refreshed.clear();
+  trial_->CalcTemporalParameters(false, false);
+  ASSERT_NE(Analysis(), nullptr);
+  EXPECT_EQ(Analysis()->GetDataCount(), 0) << "nothing computed";
+  EXPECT_EQ(services_.refreshed, std::vector<VTreeNode*>{trial_}) << "the new folder is shown";
+  services_.refreshed.clear();
+  trial_->CalcTemporalParameters(false, false);
+  EXPECT_TRUE(services_.refreshed.empty()) << "an existing folder is left as it is";
+
+  // Asked for (Generate Params), the parameters are computed into that folder.
+  trial_->CalcTemporalParameters(true, false);
+  EXPECT_EQ(Values().size(), 27u);
+  std::vector<VTreeNode*> folders;
+  trial_->CollectNodesOfType(element_type::kAnalysis, folders);
+  EXPECT_EQ(folders.size(), 1u);
+  preferences.autogenerate_temporal_params = automatic;
+}
+
 }  // namespace
 
 }  // namespace temporal_operation_test
