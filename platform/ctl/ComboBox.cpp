@@ -134,6 +134,9 @@ LResult ComboBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
   };
   switch (message) {
     case ui::msg::kCreate: {
+      // A template's scroll bars belong to the dropped list, which scrolls by itself: the field
+      // shows none.
+      ui::modify_style(handle(), ui::ws::kVScroll | ui::ws::kHScroll, 0);
       // The template's height is the dropped height; the window keeps the field's.
       dropped_height_ = ui::client_rect(handle()).height();
       item_height_ = 16;

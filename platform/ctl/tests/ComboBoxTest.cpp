@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/ctl/ComboBox.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Snapshot.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl::test {
@@ -164,6 +166,39 @@ TEST_F(ComboBoxTest, LongDroppedListScrollsAndOpensOnTheSelection) {
   click(c->dropped_list(), {20, 1 + 8});
   EXPECT_EQ(ui::send_message(combo, cb::kGetCurSel, 0, 0), 15 - per_page - 3);
   EXPECT_FALSE(c->dropped());
+}
+
+// A template's combo box usually asks for a vertical scroll bar: it is the dropped list's, never
+// a bar beside the closed field, and the field's picture is the same as without it.
+TEST_F(ComboBoxTest, AScrollBarStyleScrollsTheDroppedListNotTheField) {
+  Handle plain = make("ComboBox", cbs::kDropDownList, {10, 10, 160, 130}, 9);
+  Handle scrolled = make("ComboBox", cbs::kDropDownList | ui::ws::kVScroll, {10, 40, 160, 160}, 10);
+  for (Handle combo : {plain, scrolled}) {
+    for (int i = 0; i < 20; ++i) {
+      const std::string name = "Unit " + std::to_string(i);
+      ui::send_message(combo, cb::kAddString, 0, reinterpret_cast<LParam>(name.c_str()));
+    }
+    ui::send_message(combo, cb::kSetCurSel, 3, 0);
+  }
+  settle();
+  EXPECT_EQ(ui::window_rect(scrolled).size(), ui::window_rect(plain).size());
+  EXPECT_EQ(ui::client_rect(scrolled), ui::client_rect(plain)) << "no room taken by a bar";
+  const std::shared_ptr<gfx::Bitmap> a = ui::compose_window(plain);
+  const std::shared_ptr<gfx::Bitmap> b = ui::compose_window(scrolled);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->size(), b->size());
+  int32_t differing = 0;
+  for (int32_t y = 0; y < a->size().cy; ++y)
+    for (int32_t x = 0; x < a->size().cx; ++x) differing += a->pixel(x, y) != b->pixel(x, y);
+  EXPECT_EQ(differing, 0) << "the closed fields look alike";
+  // Dropped, the list still scrolls through its twenty lines.
+  ui::set_focus(scrolled);
+  ui::send_message(scrolled, cb::kShowDropDown, 1, 0);
+  settle();
+  auto* c = dynamic_cast<ComboBox*>(Control::from_handle(scrolled));
+  auto* list = dynamic_cast<ComboList*>(Control::from_handle(c->dropped_list()));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->scroller().bar_shown());
 }
 
 }  // namespace
