@@ -72,9 +72,14 @@ VEventContext* VData::GetEventContext() const {
     if (node && node->GetElementType() == element_type::kContext)
       found = dynamic_cast<VEventContext*>(node);
   }
-  if (!found) found = dynamic_cast<VEventContext*>(events->GetChild(0));
-  context_name_ = found ? found->GetDisplayName() : std::string();
-  return found;
+  if (found) {
+    context_name_ = found->GetDisplayName();
+    return found;
+  }
+  // Without a context of its own the object goes with the first one for now, but does not keep
+  // its name: a context named for it that is added later (Left after Right) is then found.
+  context_name_.clear();
+  return dynamic_cast<VEventContext*>(events->GetChild(0));
 }
 
 std::string VData::GetEventContextName() const {

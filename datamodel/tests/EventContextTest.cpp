@@ -337,6 +337,19 @@ TEST_F(ContextTest, ContextMenu_OffersTheContextCommands) {
   EXPECT_LT(event_menu.position_of(VData::kCommandContext), 0);
 }
 
+// A marker asked for its context while the trial has only another side's goes with that one for
+// the while, and finds its own once it is added.
+TEST_F(ContextTest, DataObject_FindsItsOwnContextAddedAfterAnother) {
+  AddContext("Right", {});
+  VData* toe = AddAngles("LFT1");
+  ASSERT_NE(toe->GetEventContext(), nullptr);
+  EXPECT_EQ(toe->GetEventContext()->GetDisplayName(), "Right");
+  AddContext("Left", {});
+  ASSERT_NE(toe->GetEventContext(), nullptr);
+  EXPECT_EQ(toe->GetEventContext()->GetDisplayName(), "Left");
+  EXPECT_EQ(toe->GetContextName(), "Left");
+}
+
 TEST_F(ContextTest, DataObject_FindsItsContextByPrefixAndStoresItsName) {
   AddContext("Left", {});
   AddContext("Right", {});
@@ -353,6 +366,7 @@ TEST_F(ContextTest, DataObject_FindsItsContextByPrefixAndStoresItsName) {
 
   VData* other = AddAngles("Pelvis");
   EXPECT_EQ(other->GetEventContextName(), "Left");  // the first context
+  EXPECT_EQ(other->GetContextName(), "") << "the first context is not the object's own";
 
   EXPECT_EQ(knee->GetNameWithoutContext(false), "KneeAngles");
   EXPECT_EQ(AddAngles("Left Knee")->GetNameWithoutContext(false), "Knee");
