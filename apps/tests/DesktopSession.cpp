@@ -186,9 +186,8 @@ std::shared_ptr<plat::gfx::Bitmap> DesktopSession::wait_until_still(
   auto since = ts::Clock::now();
   std::shared_ptr<plat::gfx::Bitmap> out;
   screen_.eventually([&] {
-    pause(std::chrono::milliseconds(300));
     auto now = screen_.grab(part);
-    const bool same = now && last && ts::share_of_pixels_differing(*now, *last, 0) == 0.0;
+    const bool same = now && last && now->same_pixels(*last);
     if (!same) since = ts::Clock::now();
     last = now;
     if (same && ts::Clock::now() - since >= quiet) out = now;

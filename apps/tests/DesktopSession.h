@@ -79,9 +79,10 @@ class DesktopSession : public ::testing::Test {
   // The shown pop-up menus, left to right: untitled windows other than the main one, smaller
   // than `largest`.
   std::vector<ts::Place> open_menus(const ts::Place& main, plat::Size largest = {600, 800});
-  // Waits until the part of the screen has stayed the same for the quiet time, looked at every
-  // 300 ms. A program busy repainting leaves the screen as it was for a while although keys
-  // wait for it: the longer the quiet time, the surer it is that what shows has settled.
+  // Waits until the part of the screen has stayed the same for the quiet time, looked at as
+  // often as a wait looks (every look in that time the same). A program busy repainting leaves
+  // the screen as it was for a while although keys wait for it: the longer the quiet time, the
+  // surer it is that what shows has settled.
   std::shared_ptr<plat::gfx::Bitmap> wait_until_still(
       const ts::Place& part, std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
   // Lets the programs work for a moment while the display is watched.

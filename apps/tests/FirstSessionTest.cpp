@@ -109,8 +109,9 @@ std::optional<std::vector<double>> curve_profile(const plat::gfx::Bitmap& window
   int box_left = window.width(), box_right = -1, box_top = window.height(), box_bottom = -1;
   int64_t count = 0;
   for (int y = top; y < bottom; ++y) {
+    const uint32_t* row = window.scanline(y);
     for (int x = left; x < window.width(); ++x) {
-      if (!is_trace_pixel(window.pixel(x, y))) continue;
+      if (!is_trace_pixel(row[x])) continue;
       ++count;
       box_left = std::min(box_left, x);
       box_right = std::max(box_right, x);
@@ -127,7 +128,7 @@ std::optional<std::vector<double>> curve_profile(const plat::gfx::Bitmap& window
     int64_t sum = 0, n = 0;
     for (int x = x0; x < x1; ++x) {
       for (int y = box_top; y <= box_bottom; ++y) {
-        if (!is_trace_pixel(window.pixel(x, y))) continue;
+        if (!is_trace_pixel(window.scanline(y)[x])) continue;
         sum += y - box_top;
         ++n;
       }
@@ -217,10 +218,12 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   std::shared_ptr<plat::gfx::Bitmap> progress;
   bool imported = false;
   int32_t reads_while_importing = 0;
-  const auto deadline = ts::Clock::now() + ts::kPatience;
-  while (!imported && ts::Clock::now() < deadline) {
-    // The progress shows only while the trial is read: the status bar is looked at as often as
-    // the screen can be read.
+  ts::WorkingPatience reading(std::chrono::duration_cast<std::chrono::milliseconds>(ts::kPatience),
+                              ts::programs_cpu_ticks);
+  for (bool first = true; !imported && reading.still_waiting(); first = false) {
+    // The progress shows only while the trial is read: the status bar is looked at every 20 ms,
+    // more often than any other wait looks, and still leaving the program the processor to read.
+    if (!first) pause(std::chrono::milliseconds(20));
     std::shared_ptr<plat::gfx::Bitmap> now = status_strip();
     ++reads_while_importing;
     if (!progress && now && ts::share_of_pixels_differing(*now, *idle_status, 8) > 0.02)
@@ -487,8 +490,9 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   auto held = [](const plat::gfx::Bitmap& picture) {
     Held out;
     for (int y = 0; y < picture.height(); y += 2) {
+      const uint32_t* row = picture.scanline(y);
       for (int x = 0; x < picture.width(); x += 2) {
-        const uint32_t p = picture.pixel(x, y);
+        const uint32_t p = row[x] & 0xFFFFFF;
         out.black += (p & 0xFFFFFF) == 0;
         out.trace += is_trace_pixel(p);
       }

@@ -94,10 +94,13 @@ GraphReading read_graph(const plat::gfx::Bitmap& g) {
   const int w = g.width(), h = g.height();
   // The axes are the longest black lines; a line at the value zero can be nearly as long as the
   // time axis, which lies below it (and the value axis left of any other column).
+  // Rows are read through their pixels' memory: each reading looks at every pixel several times.
+  auto at = [&](int x, int y) { return rgb(g.scanline(y)[x]); };
   std::vector<int> columns(static_cast<size_t>(w), 0), rows(static_cast<size_t>(h), 0);
   for (int y = 0; y < h; ++y) {
+    const uint32_t* row = g.scanline(y);
     for (int x = 0; x < w; ++x) {
-      if (rgb(g.pixel(x, y)) != kBlack) continue;
+      if (rgb(row[x]) != kBlack) continue;
       ++columns[static_cast<size_t>(x)];
       ++rows[static_cast<size_t>(y)];
     }
@@ -113,31 +116,41 @@ GraphReading read_graph(const plat::gfx::Bitmap& g) {
   // over them leaves gaps of a few pixels.
   out.axis_top = out.axis_y;
   for (int y = out.axis_y; y >= 0 && out.axis_top - y <= 6; --y)
-    if (rgb(g.pixel(out.axis_x, y)) == kBlack) out.axis_top = y;
+    if (at(out.axis_x, y) == kBlack) out.axis_top = y;
   out.axis_right = out.axis_x;
   for (int x = out.axis_x; x < w && x - out.axis_right <= 6; ++x)
-    if (rgb(g.pixel(x, out.axis_y)) == kBlack) out.axis_right = x;
+    if (at(x, out.axis_y) == kBlack) out.axis_right = x;
   // The label's box, grown a little: its text is drawn in the trace's colour.
   plat::Rect label{w, h, -1, -1};
   for (int y = 0; y < h; ++y) {
+    const uint32_t* row = g.scanline(y);
     for (int x = 0; x < w; ++x) {
-      if (rgb(g.pixel(x, y)) != kLabelFill) continue;
+      if (rgb(row[x]) != kLabelFill) continue;
       ++out.label_pixels;
       label = {std::min(label.left, x - 3), std::min(label.top, y - 3),
                std::max(label.right, x + 4), std::max(label.bottom, y + 4)};
     }
   }
-  auto counts = [&](int x, int y) {
-    return is_trace_pixel(g.pixel(x, y)) &&
-           !(x >= label.left && x < label.right && y >= label.top && y < label.bottom);
-  };
-  // A column the trace's colour fills over a third of the axis is the time cursor's line.
-  std::vector<bool> cursor(static_cast<size_t>(w), false);
-  for (int x = 0; x < w; ++x) {
-    int n = 0;
-    for (int y = 0; y < h; ++y) n += counts(x, y);
-    cursor[static_cast<size_t>(x)] = n * 3 > out.axis_y - out.axis_top;
+  // Whether the pixel is the trace's, outside the label; read once for the whole picture.
+  std::vector<char> trace(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = g.scanline(y);
+    const bool by_label = y >= label.top && y < label.bottom;
+    for (int x = 0; x < w; ++x) {
+      trace[static_cast<size_t>(y) * w + x] =
+          is_trace_pixel(row[x]) && !(by_label && x >= label.left && x < label.right);
+    }
   }
+  auto counts = [&](int x, int y) { return trace[static_cast<size_t>(y) * w + x] != 0; };
+  // A column the trace's colour fills over a third of the axis is the time cursor's line.
+  std::vector<int> in_column(static_cast<size_t>(w), 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) in_column[static_cast<size_t>(x)] += counts(x, y);
+  }
+  std::vector<char> cursor(static_cast<size_t>(w), 0);
+  for (int x = 0; x < w; ++x)
+    cursor[static_cast<size_t>(x)] =
+        in_column[static_cast<size_t>(x)] * 3 > out.axis_y - out.axis_top;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       if (cursor[static_cast<size_t>(x)] || !counts(x, y)) continue;
@@ -310,8 +323,11 @@ class GraphOnDisplayTest : public desktop_test::DesktopSession {
     const ts::Place time_display{0, main.x + 10, main.y + 1008, 96, 22};
     std::shared_ptr<plat::gfx::Bitmap> was = screen_.grab(time_display);
     screen_.click(main.x + main.width * 5 / 6, main.y + 300);
-    // The first key goes where the keyboard was until the pane has taken it: the first step is
-    // waited for, the key pressed again until it is seen.
+    // The first key goes where the keyboard was until the pane has taken it: the click is let
+    // settle in the graph pane first, then the first step is waited for, the key pressed again
+    // until it is seen.
+    wait_until_still(ts::Place{0, main.x + main.width * 2 / 3, main.y + 140, main.width / 3 - 12,
+                               main.height - 260});
     bool stepped = false;
     for (int tries = 0; tries < 10 && !stepped; ++tries) {
       screen_.press(key);
@@ -351,13 +367,15 @@ TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAn
     return main && main->width == 1500 && main->height == 900;
   })) << "the main window kept its size";
   // A program busy laying out can leave the screen still for a while before the panes follow:
-  // the graph is waited for until its time axis ends inside its pane (or the patience runs out,
-  // and the comparison below shows what stayed).
+  // the graph is waited for until its curve ends inside its pane (or the patience runs out, and
+  // the comparison below shows what stayed). The time axis's arrow reaches the pane's edge at
+  // this size even when laid out afresh; the curve of a graph still laid out for the wider
+  // window runs past it.
   std::shared_ptr<plat::gfx::Bitmap> sized;
   screen_.eventually([&] {
     sized = settled_graph(*main);
     std::shared_ptr<plat::gfx::Bitmap> graph = sized ? graph_part(*sized) : nullptr;
-    return graph && read_graph(*graph).axis_right < graph->width() - 3;
+    return graph && read_graph(*graph).trace_right < graph->width() - 3;
   });
   keep_picture("1-window-sized");
   ASSERT_TRUE(sized) << "no curve in the graph after the window's size changed";

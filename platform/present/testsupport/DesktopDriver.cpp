@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -65,24 +67,42 @@ long cpu_ticks_of(const std::string& stat_path, pid_t* parent = nullptr,
   return user + system;
 }
 
-// The processor time the programs the test started have used: its children other than the
-// display server, whose work the test's own looking at the screen makes.
-long programs_cpu_ticks() {
-  long total = 0;
-  const pid_t self = ::getpid();
+// The processes the test started and that still run (or wait to be reaped): the children each
+// of its threads has, as the kernel lists them; where it does not, the processes of the machine
+// whose parent is the test.
+std::vector<pid_t> children_of_the_test() {
+  std::vector<pid_t> out;
   std::error_code ec;
+  bool listed = true;
+  for (const auto& thread : fs::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream in(thread.path() / "children");
+    listed = listed && in.is_open();
+    for (pid_t pid = 0; in >> pid;) out.push_back(pid);
+  }
+  if (listed && !ec) return out;
+  out.clear();
+  const pid_t self = ::getpid();
   for (const auto& entry : fs::directory_iterator("/proc", ec)) {
     const std::string pid = entry.path().filename().string();
     if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
     pid_t parent = 0;
-    std::string name;
-    long ticks = cpu_ticks_of(entry.path().string() + "/stat", &parent, &name);
-    if (parent == self && name != "Xvfb") total += ticks;
+    cpu_ticks_of(entry.path().string() + "/stat", &parent);
+    if (parent == self) out.push_back(static_cast<pid_t>(std::atol(pid.c_str())));
   }
-  return total;
+  return out;
 }
 
 }  // namespace
+
+long programs_cpu_ticks() {
+  long total = 0;
+  for (pid_t pid : children_of_the_test()) {
+    std::string name;
+    long ticks = cpu_ticks_of("/proc/" + std::to_string(pid) + "/stat", nullptr, &name);
+    if (name != "Xvfb") total += ticks;
+  }
+  return total;
+}
 
 WorkingPatience::WorkingPatience(std::chrono::milliseconds patience, std::function<long()> ticks)
     : limit_(Clock::now() + patience),
@@ -301,21 +321,25 @@ bool Program::running() {
 bool Screen::eventually(const std::function<bool()>& condition,
                         std::chrono::milliseconds patience) {
   WorkingPatience waiting(patience, programs_cpu_ticks);
+  std::chrono::milliseconds interval = kFirstInterval;
   for (;;) {
     if (condition()) return true;
     if (!waiting.still_waiting()) return false;
-    watch_display();
+    watch_display(interval);
+    interval = std::min(interval * 3 / 2, kLongestInterval);
   }
 }
 
 void Screen::pause(std::chrono::milliseconds time) {
   const auto end = Clock::now() + time;
-  while (Clock::now() < end) watch_display();
+  for (auto now = Clock::now(); now < end; now = Clock::now())
+    watch_display(std::chrono::ceil<std::chrono::milliseconds>(end - now));
 }
 
-void Screen::watch_display() {
+void Screen::watch_display(std::chrono::milliseconds longest) {
   pollfd p{ConnectionNumber(x_), POLLIN, 0};
-  ::poll(&p, 1, 50);
+  // Events read earlier but not yet taken would not wake the poll.
+  if (XPending(x_) == 0) ::poll(&p, 1, static_cast<int>(longest.count()));
   while (XPending(x_)) {
     XEvent e;
     XNextEvent(x_, &e);
@@ -372,12 +396,25 @@ std::shared_ptr<gfx::Bitmap> Screen::grab(int x, int y, int width, int height) {
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) return nullptr;
   auto picture = gfx::Bitmap::create({width, height});
+  // The usual 24-bit screen keeps each pixel as a 32-bit 0x00RRGGBB in the machine's byte order:
+  // its rows are read as they are, not a pixel at a time through the library.
+  const bool plain =
+      image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+      image->blue_mask == 0xFF &&
+      image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
   for (int row = 0; row < height; ++row) {
+    uint32_t* out = picture->scanline(row);
+    if (plain) {
+      std::memcpy(out, image->data + static_cast<size_t>(row) * image->bytes_per_line,
+                  static_cast<size_t>(width) * sizeof(uint32_t));
+    } else {
+      for (int column = 0; column < width; ++column)
+        out[column] = static_cast<uint32_t>(XGetPixel(image, column, row));
+    }
+    // The screen's 0x00RRGGBB as the platform's 0x00BBGGRR.
     for (int column = 0; column < width; ++column) {
-      unsigned long p = XGetPixel(image, column, row);
-      // The screen's 0x00RRGGBB as the platform's 0x00BBGGRR.
-      picture->set_pixel(
-          column, row, static_cast<Color>(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16)));
+      const uint32_t p = out[column];
+      out[column] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
     }
   }
   XDestroyImage(image);
@@ -455,34 +492,32 @@ void Screen::type(const std::string& text) {
   }
 }
 
+namespace {
+
+// Whether two pixels differ by more than the tolerance in one of their channels.
+bool pixels_differ(Color p, Color q, int tolerance) {
+  const int dr = static_cast<int>(p & 0xFF) - static_cast<int>(q & 0xFF);
+  const int dg = static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((q >> 8) & 0xFF);
+  const int db = static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((q >> 16) & 0xFF);
+  return std::abs(dr) > tolerance || std::abs(dg) > tolerance || std::abs(db) > tolerance;
+}
+
+}  // namespace
+
 double share_of_pixels_differing(const gfx::Bitmap& a, const gfx::Bitmap& b, int tolerance) {
   if (a.size().cx != b.size().cx || a.size().cy != b.size().cy) return 1.0;
-  int64_t differing = 0;
-  for (int y = 0; y < a.size().cy; ++y) {
-    for (int x = 0; x < a.size().cx; ++x) {
-      Color p = a.pixel(x, y), q = b.pixel(x, y);
-      for (int shift : {0, 8, 16}) {
-        int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
-        if (d > tolerance || -d > tolerance) {
-          ++differing;
-          break;
-        }
-      }
-    }
+  const size_t all = static_cast<size_t>(a.size().cx) * static_cast<size_t>(a.size().cy);
+  const uint32_t* p = a.data();
+  const uint32_t* q = b.data();
+  size_t differing = 0;
+  for (size_t i = 0; i < all; ++i) {
+    // Most pixels of two looks at a screen are the same: those need no channel compared.
+    if (((p[i] ^ q[i]) & 0xFFFFFF) != 0 && pixels_differ(p[i], q[i], tolerance)) ++differing;
   }
-  const int64_t all = static_cast<int64_t>(a.size().cx) * a.size().cy;
   return all == 0 ? 0.0 : static_cast<double>(differing) / static_cast<double>(all);
 }
 
 namespace {
-
-bool pixels_differ(Color p, Color q, int tolerance) {
-  for (int shift : {0, 8, 16}) {
-    int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF);
-    if (d > tolerance || -d > tolerance) return true;
-  }
-  return false;
-}
 
 // The share of the area's pixels, every `stride`th each way, that differ in the other picture
 // at the shift; pixels shifted outside it differ.
@@ -490,11 +525,14 @@ double differing_at(const gfx::Bitmap& picture, const Rect& area, const gfx::Bit
                     int dy, int tolerance, int stride) {
   int64_t seen = 0, differing = 0;
   for (int y = area.top; y < area.bottom; y += stride) {
+    const uint32_t* row = picture.scanline(y);
+    const int oy = y + dy;
+    const uint32_t* other_row = oy >= 0 && oy < other.size().cy ? other.scanline(oy) : nullptr;
     for (int x = area.left; x < area.right; x += stride) {
       ++seen;
-      const int ox = x + dx, oy = y + dy;
-      if (ox < 0 || oy < 0 || ox >= other.size().cx || oy >= other.size().cy ||
-          pixels_differ(picture.pixel(x, y), other.pixel(ox, oy), tolerance))
+      const int ox = x + dx;
+      if (!other_row || ox < 0 || ox >= other.size().cx ||
+          pixels_differ(row[x], other_row[ox], tolerance))
         ++differing;
     }
   }

@@ -50,6 +50,11 @@ class WorkingPatience {
   long ticks_ = 0;
 };
 
+// The processor time, in clock ticks, that the programs the test started have used: its children
+// other than the display server, whose work the test's own looking at the screen makes. Only the
+// test's own children are read, not every process of the machine.
+long programs_cpu_ticks();
+
 // Whether a program of the name can be started from the PATH.
 bool on_path(const std::string& name);
 
@@ -138,8 +143,10 @@ class Screen {
  public:
   explicit Screen(_XDisplay* x) : x_(x) {}
 
-  // Checks the condition whenever the display reports something, and at least every 50 ms,
-  // until it holds or the patience runs out while the programs the test started do nothing.
+  // Checks the condition whenever the display reports something, else 50 ms after the last look,
+  // then less and less often (at most 250 ms apart: each look, a picture of the screen read and
+  // compared, takes processor time from the programs it waits for), until it holds or the
+  // patience runs out while the programs the test started do nothing.
   bool eventually(const std::function<bool()>& condition,
                   std::chrono::milliseconds patience =
                       std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
@@ -182,8 +189,11 @@ class Screen {
   void chord(unsigned long modifier, unsigned long keysym);
 
  private:
-  // Takes what the display reported, waiting for it at most 50 ms.
-  void watch_display();
+  // How long a wait leaves the screen alone between two looks: at first, and at most.
+  static constexpr std::chrono::milliseconds kFirstInterval{50}, kLongestInterval{250};
+
+  // Takes what the display reported, waiting for it at most `longest`.
+  void watch_display(std::chrono::milliseconds longest);
 
   _XDisplay* x_;
 };
