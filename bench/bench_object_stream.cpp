@@ -142,8 +142,9 @@ void Report(benchmark::State& state, size_t bytes, double stream_seconds, double
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 
-void BM_ObjectStreamWrite(benchmark::State& state) {
-  const size_t bytes = FileSize();
+// Times `write` putting its `bytes` through the stream into memory, beside a memcpy of as many.
+template <class Write>
+void TimeWrites(benchmark::State& state, size_t bytes, Write write) {
   std::vector<char> block(bytes + 4096, 1);
   std::vector<char> copy(bytes + 4096);
   double stream_seconds = 0;
@@ -155,7 +156,7 @@ void BM_ObjectStreamWrite(benchmark::State& state) {
     const double start = ThreadSeconds();
     {
       VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
-      WriteAll(s);
+      write(s);
       s.Flush();
     }
     const double seconds = ThreadSeconds() - start;
@@ -164,6 +165,10 @@ void BM_ObjectStreamWrite(benchmark::State& state) {
     if (buf.written() != bytes) state.SkipWithError("unexpected size");
   }
   Report(state, bytes, stream_seconds, memcpy_seconds);
+}
+
+void BM_ObjectStreamWrite(benchmark::State& state) {
+  TimeWrites(state, FileSize(), [](VObjectStreamer& s) { WriteAll(s); });
 }
 
 // The records as the stream writes them, in a block of memory with room to spare.
@@ -305,26 +310,7 @@ void WriteSamples(VObjectStreamer& s) {
 constexpr size_t kSampleBytes = 6 + size_t{kSamples} * sizeof(float);
 
 void BM_ObjectStreamWriteSamples(benchmark::State& state) {
-  std::vector<char> block(kSampleBytes + 4096, 1);
-  std::vector<char> copy(kSampleBytes + 4096);
-  double stream_seconds = 0;
-  double memcpy_seconds = 0;
-  for (auto _ : state) {
-    memcpy_seconds += TimedMemcpy(copy, block, kSampleBytes);
-    MemorySink buf(block.data(), block.size());
-    std::ostream out(&buf);
-    const double start = ThreadSeconds();
-    {
-      VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
-      WriteSamples(s);
-      s.Flush();
-    }
-    const double seconds = ThreadSeconds() - start;
-    stream_seconds += seconds;
-    state.SetIterationTime(seconds);
-    if (buf.written() != kSampleBytes) state.SkipWithError("unexpected size");
-  }
-  Report(state, kSampleBytes, stream_seconds, memcpy_seconds);
+  TimeWrites(state, kSampleBytes, [](VObjectStreamer& s) { WriteSamples(s); });
 }
 
 void BM_ObjectStreamReadSamples(benchmark::State& state) {
