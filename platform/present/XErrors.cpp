@@ -1,5 +1,7 @@
 #include "platform/present/XErrors.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 
@@ -25,9 +27,28 @@ int log_x_error(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+// The display server went away: nothing can be shown or asked any more. Xlib's own handling ends
+// the program through exit() on the thread that noticed, and each connection notices on its own
+// (the frames', the clipboard's): the second exit() runs the program's teardown again while the
+// first is under way, which corrupts the heap. One line is written, once, and the process ends
+// at once, without a teardown that would talk to the server again.
+int end_on_lost_display(Display*) {
+  static std::atomic<bool> written{false};
+  if (!written.exchange(true)) {
+    static constexpr char kLine[] =
+        "present: the connection to the X display was lost; the program ends\n";
+    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  }
+  std::fflush(nullptr);
+  ::_exit(1);
+}
+
 }  // namespace
 
-void install_x_error_logging() { XSetErrorHandler(&log_x_error); }
+void install_x_error_logging() {
+  XSetErrorHandler(&log_x_error);
+  XSetIOErrorHandler(&end_on_lost_display);
+}
 
 void set_quiet_x_connection(_XDisplay* connection) { g_quiet.store(connection); }
 

@@ -6,6 +6,9 @@
 // and the program goes on. Errors on a quiet connection (the clipboard's, whose requestors come
 // and go at any time) are not written.
 //
+// A connection lost to the display server (the server ended or was killed) ends the program at
+// once with status 1 and one line on stderr, whichever thread's connection notices first.
+//
 // Xlib's handler is one for the process: installing makes this one the handler again, after
 // whatever a library set meanwhile. Any thread.
 

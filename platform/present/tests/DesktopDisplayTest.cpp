@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -734,6 +735,52 @@ TEST(DesktopDisplayStart, ADisplayThatCannotBeOpenedEndsTheProgramWithOneLine) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << path;
     EXPECT_NE(err.find("cannot open the display :999999"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+// The display server going away under a program (the session ends without asking, the server
+// fails) ends it at once with status 1 and one line saying why; each of its connections notices,
+// and the program must not end twice over (a crash on the way out).
+TEST_F(DesktopDisplayTest, AProgramWhoseDisplayGoesAwayEndsOnceWithoutACrash) {
+  const char* const programs[] = {KORVATH_PROGRAM_PATH, VALDRINVIEWER_PROGRAM_PATH};
+  int run = 0;
+  for (const char* path : programs) {
+    SCOPED_TRACE(path);
+    auto own = std::make_unique<testsupport::VirtualDisplay>();
+    std::string why;
+    ASSERT_TRUE(own->start(&why, {1024, 768})) << why;
+    testsupport::ProgramSetup setup;
+    setup.home = home_ / ("gone-" + std::to_string(++run));
+    fs::create_directories(setup.home);
+    setup.errors = home_ / ("gone-errors-" + std::to_string(run));
+    Program program(path, own->name(), setup);
+    // Up once it shows a window on that display.
+    ASSERT_TRUE(eventually([&] {
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      XSync(own->x(), False);
+      if (!XQueryTree(own->x(), DefaultRootWindow(own->x()), &root, &parent, &children, &count))
+        return false;
+      bool mapped = false;
+      for (unsigned int i = 0; i < count && !mapped; ++i) {
+        XWindowAttributes a{};
+        mapped = XGetWindowAttributes(own->x(), children[i], &a) && a.map_state == IsViewable;
+      }
+      if (children) XFree(children);
+      return mapped;
+    })) << "the program showed no window";
+    own.reset();
+    std::optional<int> status = program.wait_exit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    std::ifstream errors(setup.errors);
+    const std::string written(std::istreambuf_iterator<char>(errors), {});
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << ": " << written;
+    EXPECT_EQ(WEXITSTATUS(*status), 1) << written;
+    const std::string line = "the connection to the X display was lost";
+    const size_t first = written.find(line);
+    EXPECT_NE(first, std::string::npos) << written;
+    EXPECT_EQ(written.find(line, first + 1), std::string::npos)
+        << "said more than once: " << written;
   }
 }
 
