@@ -4,10 +4,8 @@
 // and its choices go through its own routing, which the host cannot ask whether it answered: for
 // the control the sweep checks that each enabled item changes something.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,7 +14,6 @@
 #include "apps/tests/MenuSweep.h"
 #include "apps/tests/SweepFixture.h"
 #include "apps/tests/SweepSupport.h"
-#include "platform/com/InprocServer.h"
 #include "platform/prompt/Provider.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
@@ -28,7 +25,6 @@
 namespace sweep::test {
 namespace {
 
-namespace fs = std::filesystem;
 namespace ui = plat::ui;
 
 // The items the control's shortcut menu must offer: New, Open, Mark Node(s), Clear Marks,
@@ -57,17 +53,7 @@ class ControlMenuSweepTest : public SweepFixture {
  protected:
   void SetUp() override {
     SweepFixture::SetUp();
-    // The installation registers the control's library through its own export.
-    void* library = dlopen(TESSARK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto register_server =
-        reinterpret_cast<plat::com::RegisterServerFn>(dlsym(library, "DllRegisterServer"));
-    ASSERT_NE(register_server, nullptr);
-    ASSERT_EQ(register_server(), plat::kOk);
-    dlclose(library);
-    database_ = home().path() + "/GaitLab";
-    fs::copy(plat::testkit::test_data_path("tessark/GaitLab"), database_,
-             fs::copy_options::recursive);
+    RegisterControl();
   }
 
   // The control's shortcut menu at a point of its window (client coordinates): a right click on
@@ -105,8 +91,6 @@ class ControlMenuSweepTest : public SweepFixture {
     };
     return target;
   }
-
-  std::string database_;
 };
 
 TEST_F(ControlMenuSweepTest, EveryShortcutMenuItemDoesWhatItSays) {

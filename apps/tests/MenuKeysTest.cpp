@@ -4,13 +4,11 @@
 // the program's accelerators or, for a pane's item, from the pane's own keys. Then the keys are
 // pressed through the running programs and their commands seen to act.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +19,6 @@
 #include "apps/tests/SweepFixture.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VTreeNode.h"
-#include "platform/com/InprocServer.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
@@ -54,7 +51,6 @@
 namespace sweep::test {
 namespace {
 
-namespace fs = std::filesystem;
 namespace ui = plat::ui;
 using plat::menu::MenuSnapshotItem;
 using plat::res::KeyStroke;
@@ -282,17 +278,17 @@ class MenuKeysTest : public SweepFixture {
     EXPECT_GT(seen, 20) << program;
   }
 
-  void RegisterControl() {
-    void* library = dlopen(TESSARK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto register_server =
-        reinterpret_cast<plat::com::RegisterServerFn>(dlsym(library, "DllRegisterServer"));
-    ASSERT_NE(register_server, nullptr);
-    ASSERT_EQ(register_server(), plat::kOk);
-    dlclose(library);
-    database_ = home().path() + "/GaitLab";
-    fs::copy(plat::testkit::test_data_path("tessark/GaitLab"), database_,
-             fs::copy_options::recursive);
+  // The authoring program with the control registered and the sample database open in it; null
+  // when any of it failed.
+  VTessark* StartWithTheSampleDatabase() {
+    RegisterControl();
+    if (HasFatalFailure()) return nullptr;
+    StartAuthoring();
+    VTessark* control = app_->GetMainFrame()->GetTessarkControl();
+    const std::string root_file = database_ + "/GaitLab.tnf";
+    if (control == nullptr || !control->OpenDatabaseFile(&root_file)) return nullptr;
+    Pump();
+    return control;
   }
   // The control's window under the point (client coordinates of the control).
   plat::Handle ControlWindowAt(plat::Point& point) {
@@ -329,8 +325,6 @@ class MenuKeysTest : public SweepFixture {
     if (menus.empty()) return std::nullopt;
     return menus.back();
   }
-
-  std::string database_;
 };
 
 TEST_F(MenuKeysTest, EveryKeyTheMenusNameGivesTheItemsCommand) {
@@ -344,13 +338,8 @@ TEST_F(MenuKeysTest, EveryKeyTheMenusNameGivesTheItemsCommand) {
 
 TEST_F(MenuKeysTest, EveryKeyTheControlsShortcutMenuNamesGivesTheItemsCommand) {
   plat::prompt::ScopedProvider answers(provider_);
-  RegisterControl();
-  StartAuthoring();
-  VTessark* control = app_->GetMainFrame()->GetTessarkControl();
+  VTessark* control = StartWithTheSampleDatabase();
   ASSERT_NE(control, nullptr);
-  const std::string root_file = database_ + "/GaitLab.tnf";
-  ASSERT_TRUE(control->OpenDatabaseFile(&root_file));
-  Pump();
   const std::optional<plat::menu::MenuSnapshot> menu = ControlMenuAt({30, 44});
   ASSERT_TRUE(menu.has_value());
   const plat::res::AcceleratorTable* keys =
@@ -363,13 +352,8 @@ TEST_F(MenuKeysTest, EveryKeyTheControlsShortcutMenuNamesGivesTheItemsCommand) {
 // patient's Paste, greyed before, is offered once the session is copied.
 TEST_F(MenuKeysTest, CtrlCInTheDataManagersTreeCopiesTheNode) {
   plat::prompt::ScopedProvider answers(provider_);
-  RegisterControl();
-  StartAuthoring();
-  VTessark* control = app_->GetMainFrame()->GetTessarkControl();
+  VTessark* control = StartWithTheSampleDatabase();
   ASSERT_NE(control, nullptr);
-  const std::string root_file = database_ + "/GaitLab.tnf";
-  ASSERT_TRUE(control->OpenDatabaseFile(&root_file));
-  Pump();
   const std::string session_file = database_ + "/Ann/Gait1/Gait1.Session 1.tnf";
   const int32_t session = control->GetNodeIDFromPath(&session_file);
   ASSERT_NE(session, 0);
