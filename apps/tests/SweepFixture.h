@@ -3,8 +3,6 @@
 // of each kind and a walking trial, a picture and a movie imported into it, made again whenever
 // a command the sweep chose took away what the sweep works on.
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <map>
 #include <set>
@@ -26,8 +24,8 @@
 #include "datamodel/VTreeNodeAveraged.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
-#include "platform/com/InprocServer.h"
 #include "platform/fw/View.h"
+#include "platform/testkit/LibraryServer.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
@@ -193,13 +191,8 @@ class SweepFixture : public databar::test::DataBarFixture {
   // The control registered as the installation registers it, through its library's own export,
   // and a copy of the sample database in the home folder (`database_`).
   void RegisterControl() {
-    void* library = dlopen(TESSARK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto register_server =
-        reinterpret_cast<plat::com::RegisterServerFn>(dlsym(library, "DllRegisterServer"));
-    ASSERT_NE(register_server, nullptr);
-    ASSERT_EQ(register_server(), plat::kOk);
-    dlclose(library);
+    // The installation registers the control's library through its own export.
+    ASSERT_EQ(plat::testkit::register_library_server(TESSARK_LIBRARY_PATH), "");
     database_ = home().path() + "/GaitLab";
     std::filesystem::copy(plat::testkit::test_data_path("tessark/GaitLab"), database_,
                           std::filesystem::copy_options::recursive);

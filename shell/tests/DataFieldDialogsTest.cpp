@@ -4,7 +4,6 @@
 // clears it again), and a folder's "Tessark Description" takes one as its description. Each asks
 // in the "Select field from" dialog, which lists the fields of the node and its ancestors. The
 // dialog's buttons show the node types' symbols and tool tips.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,6 +26,7 @@
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/store/IniFile.h"
+#include "platform/testkit/LibraryServer.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
@@ -123,13 +123,8 @@ class DataFieldDialogs : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    void* library = dlopen(TESSARK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto register_server =
-        reinterpret_cast<plat::com::RegisterServerFn>(dlsym(library, "DllRegisterServer"));
-    ASSERT_NE(register_server, nullptr);
-    ASSERT_EQ(register_server(), plat::kOk);
-    dlclose(library);
+    // The installation registers the control's library through its own export.
+    ASSERT_EQ(plat::testkit::register_library_server(TESSARK_LIBRARY_PATH), "");
     database_ = home().path() + "/GaitLab";
     fs::copy(SampleDatabase(), database_, fs::copy_options::recursive);
     // The database names its node symbols: eight pictures of 12 pixels.

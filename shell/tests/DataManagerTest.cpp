@@ -4,7 +4,6 @@
 // node made by an automatic report opens as a report of the program, a value edited in the
 // control shows in the report's text field, and the datalink the database names is refused
 // because its class is not registered as a datalink.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "platform/store/IniFile.h"
 #include "platform/store/RegValue.h"
 #include "platform/store/Registry.h"
+#include "platform/testkit/LibraryServer.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -53,13 +53,7 @@ class DataManager : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     // The installation registers the control's library through its own export.
-    void* library = dlopen(TESSARK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto register_server =
-        reinterpret_cast<plat::com::RegisterServerFn>(dlsym(library, "DllRegisterServer"));
-    ASSERT_NE(register_server, nullptr);
-    ASSERT_EQ(register_server(), plat::kOk);
-    dlclose(library);
+    ASSERT_EQ(plat::testkit::register_library_server(TESSARK_LIBRARY_PATH), "");
     // The sample database, copied: the control writes into its node files.
     database_ = home().path() + "/GaitLab";
     fs::copy(SampleDatabase(), database_, fs::copy_options::recursive);
