@@ -27,6 +27,7 @@
 #include "platform/res/WindowStyles.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/ScrollBarLayout.h"
 #include "platform/ui/Window.h"
 
 namespace plat::present {
@@ -175,6 +176,8 @@ std::string without_prefixes(std::string_view text) {
 class MessageBoxDialog : public dlg::Dialog {
  public:
   static constexpr int32_t kTextId = 0xFFFF;
+  // The read-only box that holds a text too tall for the screen.
+  static constexpr int32_t kScrollingTextId = 0xFFFE;
 
   MessageBoxDialog(const res::DialogTemplate& t, Handle owner, std::string text,
                    std::vector<int> answers)
@@ -202,6 +205,9 @@ class MessageBoxDialog : public dlg::Dialog {
   static constexpr int32_t kMargin = 10, kButtonGap = 10, kBottomMargin = 8;
   static constexpr int32_t kButtonWidth = 50, kButtonHeight = 14, kButtonSpace = 6;
   static constexpr int32_t kNarrowest = 120;
+  // Pixels a scrolling text box's border and insets take around its lines, both sides
+  // together.
+  static constexpr int32_t kScrollerFrameCx = 10, kScrollerFrameCy = 8;
 
   void lay_out() {
     const Handle box = handle();
@@ -229,22 +235,43 @@ class MessageBoxDialog : public dlg::Dialog {
       for (int32_t w : dc.char_widths(line)) cx += w;
       text_cx = std::max(text_cx, cx);
     }
-    const int32_t text_cy = dc.text_metrics().height * static_cast<int32_t>(lines.size());
-    std::string shown;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0) shown += '\n';
-      shown += without_prefixes(lines[i]);
-    }
-    ui::set_window_text(label, shown);
+    const int32_t line_cy = dc.text_metrics().height;
+    int32_t text_cy = line_cy * static_cast<int32_t>(lines.size());
 
     const int32_t buttons = static_cast<int32_t>(answers_.size());
+    // A text taller than the screen leaves room for the buttons: it shows in a read-only box
+    // of its own that scrolls, as many whole lines high as fit.
+    const int32_t room_cy = screen.height() - frame_cy - 2 * margin.height() - gaps.height() -
+                            button.height() - least.height();
+    const Handle scroller = ui::child_by_id(box, static_cast<uintptr_t>(kScrollingTextId));
+    Handle shown_in = label;
+    std::string shown;
+    if (text_cy > room_cy && scroller != kNullHandle) {
+      shown_in = scroller;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) shown += '\n';
+        shown += lines[i];
+      }
+      text_cy =
+          std::max(line_cy, (room_cy - kScrollerFrameCy) / line_cy * line_cy) + kScrollerFrameCy;
+      text_cx += ui::ScrollBarLayout::kThickness + kScrollerFrameCx;
+      ui::show_window(label, ui::sw::kHide);
+    } else {
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) shown += '\n';
+        shown += without_prefixes(lines[i]);
+      }
+      if (scroller != kNullHandle) ui::destroy_window(scroller);
+    }
+    ui::set_window_text(shown_in, shown);
+
     const int32_t row_cx = buttons * button.width() + std::max(0, buttons - 1) * gaps.width();
     const int32_t client_cx =
         std::max({text_cx + 2 * margin.width(), row_cx + 2 * margin.width(), least.width()});
     const int32_t buttons_top = margin.height() + text_cy + gaps.height();
     const int32_t client_cy = buttons_top + button.height() + least.height();
-    ui::move_window(label, Rect::from_origin({margin.width(), margin.height()},
-                                             {client_cx - 2 * margin.width(), text_cy}));
+    ui::move_window(shown_in, Rect::from_origin({margin.width(), margin.height()},
+                                                {client_cx - 2 * margin.width(), text_cy}));
     int32_t x = (client_cx - row_cx) / 2;
     for (int answer : answers_) {
       if (Handle b = ui::child_by_id(box, static_cast<uintptr_t>(answer)); b != kNullHandle) {
@@ -421,6 +448,11 @@ int DesktopProvider::message_box(const prompt::MessageBoxRequest& request) {
   res::DialogTemplate t = frame_template(caption, {width, height});
   t.controls.push_back(res::child_control("Static", "", MessageBoxDialog::kTextId, st::kStaticLeft,
                                           {10, 10, width - 10, 19}));
+  // Shown instead of the text when the text is taller than the screen.
+  t.controls.push_back(
+      res::child_control("Edit", "", MessageBoxDialog::kScrollingTextId,
+                         st::kEditMultiLine | st::kEditReadOnly | st::kVScroll | st::kBorder,
+                         {10, 10, width - 10, 19}));
   int32_t x = (width - buttons_width) / 2 + 3;
   for (size_t i = 0; i < answers.size(); ++i) {
     bool is_default = static_cast<int>(i) == request.default_button;

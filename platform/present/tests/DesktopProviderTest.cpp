@@ -30,6 +30,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/ScrollRange.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
@@ -335,6 +336,52 @@ TEST_F(DesktopProviderTest, AMessageBoxShowsEveryCharacterOfItsTextInsideItself)
       EXPECT_LT(shown.box.width(), screen.width() / 4) << "a short message keeps a small box";
     }
   }
+}
+
+// A text taller than the screen (a list of many files that could not be read) shows in a box of
+// its own that scrolls: the whole message box stays on the screen with its buttons below the
+// text, every line is in the box, and the box scrolls to the last one.
+TEST_F(DesktopProviderTest, AMessageTallerThanTheScreenScrollsAndKeepsItsButtonsOnTheScreen) {
+  std::string text = "These files could not be imported:";
+  for (int i = 1; i <= 300; ++i)
+    text += "\n/home/clinician/GaitData/Walk " + std::to_string(i) + ".c3d";
+  prompt::MessageBoxRequest request;
+  request.caption = "Korvath";
+  request.text = text;
+  request.buttons = prompt::kOkCancel;
+  Rect box_rect, client, text_rect;
+  std::vector<Rect> buttons;
+  std::string held;
+  bool static_shown = true;
+  int32_t first_line_at_end = 0;
+  person({[&](Handle box) {
+    box_rect = ui::window_rect(box);
+    client = ui::client_rect(box);
+    for (Handle child : ui::children_of(box)) {
+      const std::string kind = ui::window_class_name(child);
+      if (kind == "Button") buttons.push_back(ui::window_rect_in_parent(child));
+      if (kind == "Static") static_shown = ui::is_window_visible(child);
+      if (kind != "Edit") continue;
+      text_rect = ui::window_rect_in_parent(child);
+      held = ui::window_text(child);
+      // The box's scroll bar moved to its end shows the last lines.
+      ui::send_message(child, ui::msg::kVScroll, ui::sb::kBottom, 0);
+      first_line_at_end =
+          static_cast<int32_t>(ui::send_message(child, ctl::em::kGetFirstVisibleLine, 0, 0));
+    }
+    press(box, dlg::kIdOk);
+  }});
+  EXPECT_EQ(provider_.message_box(request), prompt::kAnswerOk);
+  EXPECT_FALSE(static_shown);
+  EXPECT_TRUE(held == text) << "every line is in the box";
+  EXPECT_TRUE(ui::desktop_rect().contains(box_rect));
+  EXPECT_TRUE(client.contains(text_rect));
+  ASSERT_EQ(buttons.size(), 2u);
+  for (const Rect& button : buttons) {
+    EXPECT_GE(button.top, text_rect.bottom);
+    EXPECT_TRUE(client.contains(button));
+  }
+  EXPECT_GT(first_line_at_end, 200) << "the box scrolls to the last lines";
 }
 
 // The places of the open pop-up menus on the screen, the first opened first (sub-menus open to
