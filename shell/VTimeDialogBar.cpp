@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
@@ -10,6 +11,8 @@
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualRootNode.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
 #include "graphview/VViewTimebar.h"
 #include "platform/base/Clock.h"
 #include "platform/ctl/Trackbar.h"
@@ -271,6 +274,39 @@ void VTimeDialogBar::Read(VObjectStreamer& stream) {
   view_->LoadEventBars(stream);
 }
 
+void VTimeDialogBar::FollowReport(VValdrinViewerDoc* report) {
+  if (!view_ || report == nullptr || report == shown_report_) return;
+  if (shown_report_ != nullptr) {
+    std::ostringstream out;
+    try {
+      VObjectStreamerIOStream writer(out, shown_report_, nullptr, 0, std::string());
+      view_->SaveEventBars(writer);
+      writer.Flush();
+      kept_bars_[shown_report_] = out.str();
+    } catch (const VStreamError&) {
+      kept_bars_.erase(shown_report_);
+    }
+  }
+  shown_report_ = report;
+  const auto kept = kept_bars_.find(report);
+  if (kept == kept_bars_.end()) {
+    SetEventBarVisible(true, nullptr);
+    SetEventBarVisible(false, nullptr);
+    return;
+  }
+  std::istringstream in(kept->second);
+  try {
+    VObjectStreamerIOStream reader(in, report, nullptr, std::string(), 0, 1);
+    view_->LoadEventBars(reader);
+  } catch (const VStreamError&) {
+    // Bars whose contexts are gone show nothing.
+    SetEventBarVisible(true, nullptr);
+    SetEventBarVisible(false, nullptr);
+  }
+  kept_bars_.erase(kept);
+  InvalidateTimebar();
+}
+
 void VTimeDialogBar::WriteDetachedState(VObjectStreamer& stream) {
   VViewTimebar scratch;
   stream.WriteByte(kStateVersion);
@@ -381,6 +417,8 @@ int VTimeDialogBar::Update(int code, VHint* hint) {
       VPanedWndFrame* frame = window ? window->GetWindow() : nullptr;
       VValdrinViewerDoc* report = frame ? frame->GetDocument() : nullptr;
       if (report && report->GetTimeManager() == clock_) FollowClock(nullptr);
+      if (report) kept_bars_.erase(report);
+      if (report && report == shown_report_) shown_report_ = nullptr;
       return 0;
     }
     case kCodeActiveReport: {
@@ -388,6 +426,7 @@ int VTimeDialogBar::Update(int code, VHint* hint) {
       VPanedWndFrame* frame = window ? window->GetWindow() : nullptr;
       VValdrinViewerDoc* report = frame ? frame->GetDocument() : nullptr;
       FollowClock(report ? report->GetTimeManager() : nullptr);
+      FollowReport(report);
       return 0;
     }
     default:

@@ -12,12 +12,15 @@
 // bars show); the main frame installs it as the clock's services.
 //
 // Time-bar state record (in the report's layout file): version byte 1, then the timebar view's
-// event-bar record.
+// event-bar record. With several reports open the bar shows the event bars of the active one:
+// a report that goes to the back keeps what its bars showed, and gets it back when it comes to
+// the front again, so that its next save writes its own bars.
 //
 // User-interface thread only.
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -28,6 +31,7 @@
 class VAutoRepeatButton;
 class VObjectStreamer;
 class VValdrinTimeManager;
+class VValdrinViewerDoc;
 class VViewTimebar;
 class VVisualBar;
 
@@ -104,6 +108,9 @@ class VTimeDialogBar : public plat::fw::DialogBar,
 
  private:
   void FollowClock(VValdrinTimeManager* clock);
+  // The event bars of the report now in front: the bars of the report that was in front are
+  // kept for it, and the new one's kept bars (none for a report not shown before) are shown.
+  void FollowReport(VValdrinViewerDoc* report);
   void SetSpeed(double speed);
   void GoToEvent(bool forward);
   void LayoutTimebar();
@@ -114,6 +121,8 @@ class VTimeDialogBar : public plat::fw::DialogBar,
   std::array<std::unique_ptr<VAutoRepeatButton>, 2> step_buttons_;
   VValdrinTimeManager* clock_ = nullptr;
   VObservationNode* tracker_ = nullptr;
+  VValdrinViewerDoc* shown_report_ = nullptr;
+  std::map<const VValdrinViewerDoc*, std::string> kept_bars_;
   plat::Rect margins_;
   bool initialised_ = false;
   bool rate_mode_ = false;
