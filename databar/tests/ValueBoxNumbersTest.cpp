@@ -63,6 +63,32 @@ double NinthFrameX(const std::vector<char>& bytes) {
 
 class ValueBoxNumbersTest : public DataBarFixture {
  protected:
+  // The sample recorded from frame 101: its ninth frame is frame 109, at 2.16 s.
+  std::string SampleFromFrame101() {
+    std::vector<char> bytes = ReadFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"));
+    SetWord(bytes, kFirstFrameByte, 101);
+    SetWord(bytes, kLastFrameByte, static_cast<uint16_t>(Word(bytes, kLastFrameByte) + 100));
+    const std::string path = home().path() + "/Eb015pi_from101.c3d";
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  // Selects RFT1's row in the data bar of the running program and sets the report's clock; the
+  // value box's text.
+  std::string ShownAt(VTreeNode* trial, double time) {
+    VDataTimeSeries* marker = FindSeries(trial, "RFT1");
+    if (marker == nullptr) return "no RFT1";
+    VTreeDialogbar* bar = Bar();
+    if (!bar->SelectNode(marker->GetOwner(0))) return "folder not selected";
+    bar->SelectRow(bar->FindRow(marker->GetDisplayName()));
+    if (!ActiveReport()->GetTimeManager()->SetTime(
+            VDouble(time, VUnitManager::Instance().FindUnit("s"))))
+      return "time not set";
+    bar->ShowSelectionValues();
+    return bar->GetValueBoxText();
+  }
+
   // Imports the trial, shows RFT1 in the graph and selects its row; the value box's text at the
   // time.
   std::string ValueBoxAt(const std::string& path, double time) {
@@ -121,6 +147,29 @@ TEST_F(ValueBoxNumbersTest, AMarkersPositionAtAKnownFrameIsTheFilesNumberInMilli
     EXPECT_NE(text.find("mm"), std::string::npos) << text;
     StopProgram();
   }
+}
+
+TEST_F(ValueBoxNumbersTest, TheViewerShowsTheSavedTrialsNumbersAtTheSameFrames) {
+  const std::string folder = home().path() + "/reports/Numbers";
+  StartAuthoring();
+  ASSERT_NE(OpenReportWithGraph(folder), nullptr);
+  const double times[] = {108 / 50.0, 300 / 50.0 + 0.013};
+  std::vector<std::string> authored{ValueBoxAt(SampleFromFrame101(), times[0])};
+  authored.push_back(ShownAt(ActiveReport()->GetRoot()->GetChild(0), times[1]));
+  EXPECT_EQ(authored[0].rfind("109: ", 0), 0u) << authored[0];
+  // 6.013 s lies between frames 301 (6.00 s) and 302 (6.02 s): the box shows the frame reached.
+  EXPECT_EQ(authored[1].rfind("301: ", 0), 0u) << authored[1];
+  ASSERT_TRUE(ActiveReport()->do_file_save());
+  StopProgram();
+
+  StartViewer(folder);
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  ASSERT_GT(report->GetRoot()->GetChildCount(), 0);
+  for (size_t i = 0; i < std::size(times); ++i) {
+    EXPECT_EQ(ShownAt(report->GetRoot()->GetChild(0), times[i]), authored[i]) << times[i];
+  }
+  StopProgram();
 }
 
 }  // namespace
