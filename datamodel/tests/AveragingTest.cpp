@@ -175,6 +175,21 @@ TEST_F(AveragingTest, NominatedCycles_GiveTheMeanAndSampleDeviationOfTheCycles) 
     EXPECT_NEAR(knee->GetDeviationAt(i).AsDouble(), std::sqrt(50.0), 1e-5) << "point " << i;
 }
 
+// An averaged folder whose deviations are ignored ("Ignore Stdev") and then recalculated: the
+// rebuild starts its series from population 0, yet a series with the flag set counts as an
+// average already, so the first curve finds no stored point to combine with and every point
+// becomes NaN. The averaged series' storage decides this; the test waits for it there.
+TEST_F(AveragingTest, DISABLED_IgnoredDeviations_SurviveARecalculation) {
+  AddSeries("LKneeAngles", "Left", 10);
+  averaged_->SetNominatedCycles(true);
+  averaged_->AddSourceTrial(*trial_, 3, true);
+  averaged_->SetIgnoreStdev(1);
+  averaged_->Recalculate(false);
+  VData* knee = Averaged("KneeAngles");
+  ASSERT_NE(knee, nullptr);
+  ExpectPoints(*knee, {15, 20, 25});
+}
+
 // Kinetic data need a nominated cycle (a force plate hit); kinematic data a shown one.
 TEST_F(AveragingTest, KineticDataSkipTheExcludedCycleAndKinematicDataDoNot) {
   VRef<VTreeNode> kinetic = MakeRef<VTreeNode>(element_type::kKineticData);
