@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,50 @@ TEST_F(AveragingTest, NominatedCycles_AddEveryShownCycleElseOnlyTheFirst) {
   averaged_->AddSourceTrial(*trial_, 3, false);
   ExpectPoints(*Averaged("KneeAngles"), {20, 25, 30});
   EXPECT_TRUE(knee->HasValue());
+}
+
+// Two cycles of one trial: the mean and the sample standard deviation at each point, worked out
+// by hand (10 and 20 at 0 %: mean 15, deviation sqrt(50)); a second trial whose cycles repeat the
+// first's values keeps the mean and narrows the deviation to sqrt(100 / 3); taking it out again
+// gives back the first numbers. Samples are held in single precision.
+TEST_F(AveragingTest, NominatedCycles_GiveTheMeanAndSampleDeviationOfTheCycles) {
+  AddSeries("LKneeAngles", "Left", 10);
+  averaged_->SetNominatedCycles(true);
+  averaged_->AddSourceTrial(*trial_, 3, false);
+  VData* knee = Averaged("KneeAngles");
+  ASSERT_NE(knee, nullptr);
+  EXPECT_EQ(knee->GetPopulationValue(), 2);
+  ExpectPoints(*knee, {15, 20, 25});
+  ASSERT_TRUE(knee->HasDeviation());
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(knee->GetDeviationAt(i).AsDouble(), std::sqrt(50.0), 1e-5) << "point " << i;
+
+  averaged_->AddSourceTrial(*trial_, 3, false);
+  EXPECT_EQ(knee->GetPopulationValue(), 4);
+  ExpectPoints(*knee, {15, 20, 25});
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(knee->GetDeviationAt(i).AsDouble(), std::sqrt(100.0 / 3), 1e-5) << "point " << i;
+
+  averaged_->RemoveSourceTrial(*trial_, 3);
+  EXPECT_EQ(knee->GetPopulationValue(), 2);
+  ExpectPoints(*knee, {15, 20, 25});
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(knee->GetDeviationAt(i).AsDouble(), std::sqrt(50.0), 1e-5) << "point " << i;
+}
+
+// An averaged folder whose deviations are ignored ("Ignore Stdev") and then recalculated: the
+// rebuild starts its series from population 0, yet a series with the flag set counts as an
+// average already, so the first curve finds no stored point to combine with and every point
+// becomes NaN. The averaged series' storage decides this; the test waits for it there.
+TEST_F(AveragingTest, DISABLED_IgnoredDeviations_SurviveARecalculation) {
+  AddSeries("LKneeAngles", "Left", 10);
+  averaged_->SetNominatedCycles(true);
+  averaged_->AddSourceTrial(*trial_, 3, true);
+  averaged_->SetIgnoreStdev(1);
+  averaged_->Recalculate(false);
+  VData* knee = Averaged("KneeAngles");
+  ASSERT_NE(knee, nullptr);
+  ExpectPoints(*knee, {15, 20, 25});
 }
 
 // Kinetic data need a nominated cycle (a force plate hit); kinematic data a shown one.

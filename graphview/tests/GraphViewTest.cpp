@@ -293,6 +293,59 @@ TEST_F(GraphViewTest, AMarkerDroppedOnTheViewIsDrawnPickedAndFollowsTheClock) {
   clock->Stop();
 }
 
+TEST_F(GraphViewTest, TheRulersShowAMarkersHeightInMillimetresAndFramesWhereItsSamplesLand) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(3).release());
+  view->DropData(marker);
+  auto* trace = FindVisual<VVisualGraphTrace>(view->GetRoot());
+  ASSERT_NE(trace, nullptr);
+  auto picture = Picture(*view, "graph-view-rulers");
+
+  // RFT1's height in the file: 30.92 mm to 132.00 mm over its 450 frames at 50 Hz, frame 1 at
+  // 0 s; frame 9 (0.16 s) at 36.083 mm.
+  std::vector<VVisualRuler*> rulers;
+  std::function<void(VVisual*)> collect = [&](VVisual* visual) {
+    if (auto* ruler = dynamic_cast<VVisualRuler*>(visual)) rulers.push_back(ruler);
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) collect(visual->ChildAt(i));
+  };
+  collect(view->GetRoot());
+  VVisualRuler* time_ruler = nullptr;
+  VVisualRuler* value_ruler = nullptr;
+  for (VVisualRuler* ruler : rulers) {
+    if (ruler->GetTicks().major_values.size() < 2) continue;
+    (ruler->IsHorizontal() ? time_ruler : value_ruler) = ruler;
+  }
+  ASSERT_NE(time_ruler, nullptr);
+  ASSERT_NE(value_ruler, nullptr);
+  for (double label : value_ruler->GetTicks().major_values) {
+    EXPECT_GE(label, 0.0) << "height labels in mm";
+    EXPECT_LE(label, 200.0) << "height labels in mm";
+  }
+  EXPECT_GE(
+      value_ruler->GetTicks().major_values.back() - value_ruler->GetTicks().major_values.front(),
+      40.0);
+  for (double label : time_ruler->GetTicks().major_values) {
+    // The time axis counts the trial's frames.
+    EXPECT_GE(label, 0.0) << "time labels in frames";
+    EXPECT_LE(label, 451.0) << "time labels in frames";
+  }
+
+  const int32_t x = time_ruler->PixelOf(8 / 50.0);
+  const int32_t y = value_ruler->PixelOf(0.036083);
+  const uint32_t pen = trace->GetPenColour();
+  bool near = false;
+  for (int32_t dy = -2; dy <= 2 && !near; ++dy) {
+    for (int32_t dx = -2; dx <= 2 && !near; ++dx) near = picture->pixel(x + dx, y + dy) == pen;
+  }
+  EXPECT_TRUE(near) << "frame 9 expected at " << x << "," << y;
+}
+
 TEST_F(GraphViewTest, TheTimeBarShowsThePlaybackPositionAndItsEventsAndDrivesTheClock) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);

@@ -95,14 +95,21 @@ class TrialsToExcelTest : public ReportAppFixture {
 
   // One gait cycle of each side with the other side's events inside it, the forefoot markers
   // belonging to their sides, and the temporal parameters worked out.
+  struct Event {
+    uint32_t kind;
+    double time;
+  };
+  static constexpr uint32_t kContact = VDataEventInstant::kFootContact;
+  static constexpr uint32_t kOff = 2;
   static void AddGaitEvents(VTreeNode& trial) {
+    AddGaitEvents(trial, {{kContact, 0.30}, {kOff, 0.96}, {kContact, 1.40}, {kOff, 2.06}},
+                  {{kOff, 0.42}, {kContact, 0.86}, {kOff, 1.50}, {kContact, 1.96}});
+  }
+  static void AddGaitEvents(VTreeNode& trial, const std::vector<Event>& left,
+                            const std::vector<Event>& right) {
     VRef<VTreeNode> events = MakeRef<VTreeNode>("Events", element_type::kEvents);
     trial.AddChild(events.get(), true);
-    struct Event {
-      uint32_t kind;
-      double time;
-    };
-    const auto side = [&](const char* name, std::vector<Event> list) {
+    const auto side = [&](const char* name, const std::vector<Event>& list) {
       VRef<VEventContext> context = MakeRef<VEventContext>(name);
       events->AddChild(context.get(), true);
       for (const Event& e : list) {
@@ -112,10 +119,8 @@ class TrialsToExcelTest : public ReportAppFixture {
       }
       context->SetMasks(0, 0);
     };
-    constexpr uint32_t kContact = VDataEventInstant::kFootContact;
-    constexpr uint32_t kOff = 2;
-    side("Left", {{kContact, 0.30}, {kOff, 0.96}, {kContact, 1.40}, {kOff, 2.06}});
-    side("Right", {{kOff, 0.42}, {kContact, 0.86}, {kOff, 1.50}, {kContact, 1.96}});
+    side("Left", left);
+    side("Right", right);
     VTreeNode* markers = TrialFolderOfType(&trial, element_type::kTrajectories);
     for (int32_t i = 0; markers != nullptr && i < markers->GetDataCount(); ++i) {
       auto* series = dynamic_cast<VDataTimeSeries*>(markers->GetData(i));
@@ -192,6 +197,62 @@ TEST_F(TrialsToExcelTest, EveryTemporalParameterGoesUnderItsSidedHeadingInItsUni
   EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Left Cadence"])), 120 / 1.1, 1e-6);
   EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Right Stride Time"])), 1.1, 1e-6);
   EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Left Foot Off"])), 60, 1e-6);
+}
+
+TEST_F(TrialsToExcelTest, TheLengthsAndSpeedsAreThoseOfTheFootMarkersInTheFile) {
+  VTreeNode* trial = Import("Walk 1");
+  ASSERT_NE(trial, nullptr);
+  // Cycles of 1.1 s inside the frames where both forefoot markers are seen (LFT1 from frame 26,
+  // 0.50 s): left 1.00 s to 2.10 s (frames 51 to 106), right 1.56 s to 2.66 s (frames 79 to 134).
+  AddGaitEvents(*trial, {{kContact, 1.00}, {kOff, 1.66}, {kContact, 2.10}, {kOff, 2.76}},
+                {{kOff, 1.12}, {kContact, 1.56}, {kOff, 2.20}, {kContact, 2.66}});
+  VTreeNode* analysis = TrialFolderOfType(trial, element_type::kAnalysis);
+  ASSERT_NE(analysis, nullptr);
+
+  // Worked out from the file's samples (POINT:SCALE 0.08333 mm): LFT1 at frames 51 and 106 and
+  // RFT1 at frame 79 for the left side; RFT1 at 79 and 134 and LFT1 at 106 for the right.
+  struct Expected {
+    const char* name;
+    double value;  // metres, metres a second, seconds or percent of the cycle
+  };
+  const Expected expected[] = {
+      {"Left Stride Length", 0.482994},
+      {"Left Walking Speed", 0.439085},
+      {"Left Step Length", 0.287086},
+      {"Left Step Width", 0.340414},
+      {"Right Stride Length", 0.575087},
+      {"Right Walking Speed", 0.522806},
+      {"Right Step Length", 0.305291},
+      {"Right Step Width", 0.354275},
+      {"Left Opposite Foot Off", 0.12 / 1.1 * 100},
+      {"Left Opposite Foot Contact", 0.56 / 1.1 * 100},
+      {"Left Foot Off", 0.66 / 1.1 * 100},
+      {"Left Step Time", 0.54},
+      {"Left Single Support", 0.44},
+      {"Left Double Support", 0.22},
+      {"Left Limp Index", 1.0},
+  };
+  for (const Expected& e : expected) {
+    VData* value = analysis->FindData(e.name, false, true);
+    ASSERT_NE(value, nullptr) << e.name;
+    EXPECT_NEAR(value->GetValueAt(0).AsDouble(), e.value, 1e-5) << e.name;
+  }
+
+  Send({0});
+  std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(workbooks_ + "/Walk 1.xlsx");
+  plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
+  ASSERT_NE(data, nullptr);
+  std::map<std::string, int32_t> columns;
+  for (int32_t column = 1; !plat::office::is_empty(data->cell(2, column)); ++column)
+    columns[plat::office::to_text(data->cell(2, column))] = column;
+  // The lengths in metres, the speed in metres a second, as the template's units say.
+  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Left Stride Length"])), "metres");
+  EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Left Stride Length"])), 0.482994,
+              1e-5);
+  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Right Walking Speed"])),
+            "metres per second");
+  EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Right Walking Speed"])), 0.522806,
+              1e-5);
 }
 
 TEST_F(TrialsToExcelTest, ATrialWithNothingForTheTemplateIsSaidAndWritesNoWorkbook) {
