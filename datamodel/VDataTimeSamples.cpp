@@ -190,7 +190,10 @@ const VType& VDataTimeSamples<Kind>::InterpolatedValueAtTime(double time, bool d
 template <typename Kind>
 void VDataTimeSamples<Kind>::AccumulateAt(int32_t frame, const VType& value, int32_t weight,
                                           const VType* deviation, bool add) {
-  const bool average = GetIgnoreStdev() || GetPopulationValue() != 0;
+  // A series that holds no curve yet takes the first one as it comes, also when it is marked
+  // to ignore deviations: there is nothing stored to combine it with (a rebuilt average starts
+  // from an empty series and would otherwise lose every point).
+  const bool average = GetPopulationValue() != 0;
   VUnit* unit = value.GetUnit();
   if (!average) {
     std::unique_ptr<VType> spread =

@@ -260,7 +260,10 @@ TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback)
   bar->SelectRow(bar->FindRow(marker->GetDisplayName()));
 
   VValdrinTimeManager* clock = ActiveReport()->GetTimeManager();
-  clock->SetTime(VDouble(clock->GetStartTime().AsDouble(), nullptr));
+  // Half a second in: the trial's 26th frame at 50 frames a second.
+  VDouble half_second = clock->GetStartTime();
+  half_second.SetValue(half_second.AsDouble() + 0.5);
+  ASSERT_TRUE(clock->SetTime(half_second));
   bar->ShowSelectionValues();
   // The value box shows the frame at the time, then the marker's position.
   const auto frame_of = [](const std::string& text) {
@@ -268,7 +271,7 @@ TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback)
     return colon == std::string::npos ? -1 : std::stoi(text.substr(0, colon));
   };
   const std::string at_start = bar->GetValueBoxText();
-  ASSERT_GE(frame_of(at_start), 0) << at_start;
+  EXPECT_EQ(frame_of(at_start), 26) << at_start;
   EXPECT_NE(at_start.find("mm"), std::string::npos) << at_start;
 
   // Playing moves the boxes along with the clock.

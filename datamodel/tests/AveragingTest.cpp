@@ -176,10 +176,9 @@ TEST_F(AveragingTest, NominatedCycles_GiveTheMeanAndSampleDeviationOfTheCycles) 
 }
 
 // An averaged folder whose deviations are ignored ("Ignore Stdev") and then recalculated: the
-// rebuild starts its series from population 0, yet a series with the flag set counts as an
-// average already, so the first curve finds no stored point to combine with and every point
-// becomes NaN. The averaged series' storage decides this; the test waits for it there.
-TEST_F(AveragingTest, DISABLED_IgnoredDeviations_SurviveARecalculation) {
+// rebuild starts its series from population 0, and the first curve is taken as it comes although
+// the series is marked to ignore deviations (it lost every point, shown as NaN, before).
+TEST_F(AveragingTest, IgnoredDeviations_SurviveARecalculation) {
   AddSeries("LKneeAngles", "Left", 10);
   averaged_->SetNominatedCycles(true);
   averaged_->AddSourceTrial(*trial_, 3, true);
