@@ -224,6 +224,7 @@ void VVisualGraphTrace::Sample() {
     samples_.SetSamples({}, {}, {}, 0.0);
     time_range_ = VRange();
     value_range_ = VRange();
+    sampled_unit_ = nullptr;
     return;
   }
   SetName(data->GetName(false));
@@ -250,6 +251,7 @@ void VVisualGraphTrace::Sample() {
         return number;
       });
   boolean_ = samples_.IsBoolean();
+  sampled_unit_ = value_unit;
   value_range_ = RangeOf(samples_.GetValueRange(), value_unit);
   band_range_ = with_deviations ? RangeOf(samples_.GetBandRange(), value_unit) : VRange();
 

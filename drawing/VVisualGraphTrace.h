@@ -158,11 +158,13 @@ class VVisualGraphTrace : public VVisualTrace {
   // when the band is shaded), appended to the collected text.
   void AppendExportText(VString& collected);
   // One trace's block of the text export, for any trace whose samples start at `origin` and
-  // follow at `rate`: with deviations (empty: zeros) their line follows the values'.
+  // follow at `rate`: with deviations (empty: zeros) their line follows the values'. The values
+  // are written in `values_unit` (a function's unit), else in the data's own.
   static void AppendExportBlock(VString& collected, VData& data, const std::string& name,
                                 const VRange& window, double origin, double rate,
                                 const std::vector<double>& values,
-                                const std::vector<double>* deviations);
+                                const std::vector<double>* deviations,
+                                VUnit* values_unit = nullptr);
   // Linear interpolation between the samples around a fractional position; NaN outside them.
   static double InterpolateSamples(const std::vector<double>& samples, double x);
   // The trial the data lies in, through its first folder; null when none.
@@ -319,6 +321,8 @@ class VVisualGraphTrace : public VVisualTrace {
   VRange requested_time_axis_;
   VRange band_range_;
   VRange value_range_;
+  // The unit of the sampled values (the function's), null before a sampling.
+  VUnit* sampled_unit_ = nullptr;
   VRange time_range_;
   VRange display_range_;
   int32_t width_ = 1;

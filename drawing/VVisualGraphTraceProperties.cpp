@@ -259,17 +259,22 @@ VString VVisualGraphTrace::GetInfoText() {
 void VVisualGraphTrace::AppendExportText(VString& collected) {
   if (!GetData()) return;
   const double origin = time_range_.IsSet() ? time_range_.GetMinimum() : 0.0;
+  // The samples are the function's values: they are written in its unit.
   AppendExportBlock(collected, *GetData(), GetName(), window_, origin, samples_.GetRate(),
-                    samples_.GetValues(), shade_band_ ? &samples_.GetDeviations() : nullptr);
+                    samples_.GetValues(), shade_band_ ? &samples_.GetDeviations() : nullptr,
+                    sampled_unit_);
 }
 
 void VVisualGraphTrace::AppendExportBlock(VString& collected, VData& data, const std::string& name,
                                           const VRange& window, double origin, double rate,
                                           const std::vector<double>& values,
-                                          const std::vector<double>* deviations) {
+                                          const std::vector<double>* deviations,
+                                          VUnit* values_unit) {
   std::string text = collected.GetText();
   if (!text.empty()) text += "\r\n";
-  VUnit* unit = data.GetUnit() ? data.GetUnit() : VUnitManager::GetDefaultUnit();
+  VUnit* unit = values_unit      ? values_unit
+                : data.GetUnit() ? data.GetUnit()
+                                 : VUnitManager::GetDefaultUnit();
   VTreeNode* trial = TrialOf(&data);
   char flag[16];
   std::snprintf(flag, sizeof flag, "%d", data.GetIgnoreStdev());

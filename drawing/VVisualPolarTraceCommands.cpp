@@ -436,12 +436,16 @@ std::string VVisualPolarTrace::ExportText(int32_t points) {
   const double start = common_time_range_.GetMinimum();
   const double span = common_time_range_.GetMaximum() - start;
   std::string text;
+  // The samples are the functions' values: each row is written in its function's unit.
   const auto row = [&](VDataTimeSeries* data, const VString& label,
-                       const std::vector<double>& samples, const VRange& times, double rate) {
+                       const std::vector<double>& samples, const VRange& times, double rate,
+                       const VRange& values) {
     std::string trial = SeriesLabel(data);
     const size_t bracket = trial.find(" (");
     if (bracket != std::string::npos) trial.resize(bracket);
-    VUnit* unit = data->GetUnit() ? data->GetUnit() : VUnitManager::GetDefaultUnit();
+    VUnit* unit = values.GetUnit()  ? values.GetUnit()
+                  : data->GetUnit() ? data->GetUnit()
+                                    : VUnitManager::GetDefaultUnit();
     char flag[16];
     std::snprintf(flag, sizeof flag, "%d", data->GetIgnoreStdev() ? 1 : 0);
     text += trial + "\t" + label.GetText() + "\t" + flag + "\t" + unit->GetSymbol() + "\t";
@@ -453,7 +457,7 @@ std::string VVisualPolarTrace::ExportText(int32_t points) {
     }
     text += "\r\n";
   };
-  row(x_data_, x_label_, x_samples_, x_time_range_, x_rate_);
-  row(y_data_, y_label_, y_samples_, y_time_range_, y_rate_);
+  row(x_data_, x_label_, x_samples_, x_time_range_, x_rate_, x_value_range_);
+  row(y_data_, y_label_, y_samples_, y_time_range_, y_rate_, y_value_range_);
   return text;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
@@ -188,6 +189,47 @@ TEST_F(GraphTraceContextTest, ContextTag_NamesTheCycleOfTheCurrentTimeOrAsksWhen
         << c.given;
     EXPECT_EQ(tag.GetText(), c.expected) << c.given;
   }
+}
+
+// An angle worked out of the series: a hundredth of a radian a frame, shown in degrees.
+class AngleOfFrame : public VDataFunctionBase {
+ public:
+  const VType* Evaluate(VData&, int32_t frame, bool deviation) override {
+    if (deviation) return nullptr;
+    value_ = VDouble(frame * 0.01, VUnitManager::Instance().FindUnit("deg"));
+    return &value_;
+  }
+
+ private:
+  VDouble value_;
+};
+
+// A trace whose function gives another quantity than its data's (here an angle of plain numbers;
+// an angle of marker positions the same) exports its values in the function's unit, named so:
+// they were written in the data's unit (marker positions: the radians times a thousand, under
+// "mm").
+TEST_F(GraphTraceContextTest, ExportText_WritesAFunctionsValuesInItsUnit) {
+  auto* angle = new VVisualGraphTrace(knee_, new AngleOfFrame, 0);
+  pane_->AddChild(angle);
+  angle->Release();
+  pane_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0, 4, U("s")));
+  VPreferences::Instance().average_sample_points = 5;
+  VString text;
+  angle->GetProperty(VVisualGraphTrace::kPropertyExportText, text);
+  std::vector<std::string> fields(1);
+  for (char ch : text.GetText()) {
+    if (ch == '\t') {
+      fields.emplace_back();
+    } else {
+      fields.back() += ch;
+    }
+  }
+  // Trial, trace, ignore-stdev flag, unit, then the values at 0, 1, .. 4 s (frames 0 .. 400).
+  ASSERT_EQ(fields.size(), 4u + 5u + 1u) << text.GetText();
+  EXPECT_EQ(fields[3], "deg");
+  // Written to the unit's precision (three figures for degrees).
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NEAR(std::stod(fields[4 + i]), i * 57.2957795, 0.005 * i * 57.3) << text.GetText();
 }
 
 TEST_F(GraphTraceContextTest, ExportText_SamplesTheWindowAtTheAverageSamplePoints) {

@@ -5,12 +5,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "datamodel/tests/EventContextSupport.h"
+#include "derived/VDataFunction.h"
 #include "drawing/VVisualBitmapEvent.h"
 #include "drawing/VVisualCache.h"
 #include "drawing/VVisualPolarTrace.h"
@@ -213,6 +215,49 @@ TEST_F(PolarTraceTest, Export_WritesTwoRowsOfTheAveragePointCount) {
   VString exported;
   EXPECT_EQ(trace->GetProperty(49, exported), 0);
   EXPECT_FALSE(exported.GetText().empty());
+}
+
+// A function of the series that gives radians, shown in degrees: a hundredth of a radian a
+// frame.
+class PolarAngleOfFrame : public VDataFunction {
+ public:
+  const VType* Evaluate(VData&, int32_t frame, bool deviation) override {
+    if (deviation) return nullptr;
+    value_ = VDouble(frame * 0.01, VUnitManager::Instance().FindUnit("deg"));
+    return &value_;
+  }
+  std::string& GetTypeCode(std::string& text) const override { return text = "AF"; }
+  std::string MakeLabel(const VString* label) const override {
+    return label ? label->GetText() : std::string();
+  }
+  std::string MakeShortLabel(const VString* label) const override { return MakeLabel(label); }
+  std::unique_ptr<VDataFunction> CloneFor(VTreeNode*) const override {
+    return std::make_unique<PolarAngleOfFrame>();
+  }
+
+ private:
+  VDouble value_;
+};
+
+// A row whose function gives another quantity than its series writes the function's values in
+// the function's unit, named so (they were written in the series' own unit).
+TEST_F(PolarTraceTest, Export_WritesAFunctionsValuesInItsUnit) {
+  auto* trace = Add(root_, new VVisualPolarTrace(hip_, new PolarAngleOfFrame, knee_, nullptr));
+  const std::string text = trace->ExportText(5);
+  const std::string row = text.substr(0, text.find("\r\n"));
+  std::vector<std::string> fields(1);
+  for (char ch : row) {
+    if (ch == '\t') {
+      fields.emplace_back();
+    } else {
+      fields.back() += ch;
+    }
+  }
+  ASSERT_EQ(fields.size(), 4u + 5u + 1u) << row;
+  EXPECT_EQ(fields[3], "deg");
+  // At 0, 1, .. 4 s (frames 0 .. 400), to the unit's three figures.
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NEAR(std::stod(fields[4 + i]), i * 57.2957795, 0.005 * i * 57.3) << row;
 }
 
 TEST_F(PolarTraceTest, Record_ReadsBackTheSeriesAndSettings) {
