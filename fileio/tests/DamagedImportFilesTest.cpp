@@ -15,9 +15,13 @@
 
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSingleValue.h"
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSubject.h"
 #include "datamodel/VTypeRegistry.h"
+#include "datamodel/VVector.h"
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFileVDF.h"
 #include "fileio/VInterfaceList.h"
@@ -73,10 +77,15 @@ class DamagedImportFilesTest : public plat::testkit::Fixture {
     Fixture::TearDown();
   }
 
-  // Imports each copy under the name; the failures are listed with the copy's name.
-  void Sweep(const std::string& name, const std::vector<DamagedCopy>& copies) {
+  // Imports the good file, then each copy, under the name; the failures are listed with the
+  // copy's name.
+  void Sweep(const std::string& name, const std::string& good,
+             const std::vector<DamagedCopy>& copies) {
     DecliningProvider declining;
     plat::prompt::ScopedProvider scope(declining);
+    VRef<VTreeNode> imported;
+    EXPECT_TRUE(manager_.ImportReporting(home().write_file(name, good), {}, imported));
+    EXPECT_EQ(declining.messages, 0) << name << ": the good file imports without a message";
     for (const DamagedCopy& copy : copies) {
       SCOPED_TRACE(name + ": " + copy.name);
       const std::string path = home().write_file(name, copy.bytes);
@@ -119,7 +128,7 @@ TEST_F(DamagedImportFilesTest, ExternalDataFiles) {
   options.field_step = 1;
   std::vector<DamagedCopy> copies = plat::testkit::damaged_copies(good, options);
   copies.push_back({"a trial's file", importtest::SmallTrial().Write()});
-  Sweep("damaged.vdx", copies);
+  Sweep("damaged.vdx", good, copies);
 }
 
 TEST_F(DamagedImportFilesTest, C3DTrials) {
@@ -129,7 +138,7 @@ TEST_F(DamagedImportFilesTest, C3DTrials) {
   options.field_step = 8;
   std::vector<DamagedCopy> copies = plat::testkit::damaged_copies(good, options);
   copies.push_back({"an external data file", std::string("\x01\xef\xab\x75\x41\0\0", 7)});
-  Sweep("damaged.c3d", copies);
+  Sweep("damaged.c3d", good, copies);
 }
 
 TEST_F(DamagedImportFilesTest, GaitCycleFiles) {
@@ -139,16 +148,35 @@ TEST_F(DamagedImportFilesTest, GaitCycleFiles) {
       "&GROUPNODE 0;;Scalars;;Scalars;;Kinematics;;\n"
       "!Knee[L|R]Angle;double;Knee angle;deg;KneeAngle;VDataTimeDoubles;Kinematics;;\n"
       "$Cadence;double;Cadence;steps/min;Cadence;VDataTimeDoubles;Scalars;;\n"
-      "$PelvisY;double;Pelvis;m;Pelvis(2);VDataTimeVectors;Kinematics;;\n");
+      "$PelvisY;double;Pelvis;m;Pelvis(2);VDataTimeVectors;Kinematics;;\n"
+      "!HipX;double;Hip;m;Hip(1);VDataTimeVectors;Kinematics;;\n"
+      "!HipZ;double;Hip;m;Hip(3);VDataTimeVectors;Kinematics;;\n");
   const std::string good =
       "#!DST 1\n$Cadence\n 101.5\n$PelvisY\n 0.9\n!KneeLAngle 2\n 1.0 0.1\n 2.0 0.2 {* note *}\n"
-      " 3.0 0.3\n!KneeRAngle 3\n 4 0.4 5 0.5\n";
+      " 3.0 0.3\n!KneeRAngle 3\n 4 0.4 5 0.5\n!HipX 2\n 1 0.1 2 0.2\n!HipZ 3\n 3 0.3 4 0.4 5 0.5\n";
   std::vector<DamagedCopy> copies = plat::testkit::damaged_copies(good);
   for (DamagedCopy& copy : plat::testkit::damaged_numbers(good)) copies.push_back(std::move(copy));
-  Sweep("damaged.gcd", copies);
+  Sweep("damaged.gcd", good, copies);
 }
 
 TEST_F(DamagedImportFilesTest, MarkerSetFiles) {
+  // The subject the marker set goes to, selected in the data bar, with its trajectories.
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Walk.c3d", element_type::kFile);
+  report_.GetRoot()->AddChild(trial.get(), true);
+  VRef<VTreeNodeSubject> subject = MakeRef<VTreeNodeSubject>();
+  subject->SetName("Pat");
+  trial->AddChild(subject.get(), true);
+  VRef<VTreeNode> trajectories = MakeRef<VTreeNode>(element_type::kTrajectories);
+  subject->AddChild(trajectories.get(), true);
+  VUnit* mm = VUnitManager::Instance().FindUnit("mm");
+  for (const char* label : {"LASI", "RASI", "LPSI", "RPSI", "LKNE"}) {
+    VRef<VDataTimeVectors> data = MakeRef<VDataTimeVectors>();
+    data->SetName(label);
+    data->SetValueAt(0, std::make_unique<VVector>(1.0, 2.0, 3.0, mm), nullptr);
+    data->SetValueAt(1, std::make_unique<VVector>(2.0, 3.0, 4.0, mm), nullptr);
+    trajectories->AddData(data.get());
+  }
+  services_.selected = subject.get();
   const std::string good =
       "!MKR#2\r\n[Bones]\r\nLASI\r\nRASI\r\nLPSI\r\nRPSI\r\nLKNE\r\n"
       "Pelvis = LASI, RASI, LPSI, RPSI\r\nThigh = LASI, LKNE, RPSI\r\nLASI, LKNE\r\n"
@@ -159,7 +187,7 @@ TEST_F(DamagedImportFilesTest, MarkerSetFiles) {
     copies.push_back(std::move(copy));
   for (DamagedCopy& copy : plat::testkit::damaged_numbers(version1))
     copies.push_back(std::move(copy));
-  Sweep("damaged.mkr", copies);
+  Sweep("damaged.mkr", good, copies);
 }
 
 }  // namespace
