@@ -4,8 +4,12 @@
 // trial or fails with a message; none crashes, throws past the import or reserves what its file
 // cannot fill.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -188,6 +192,23 @@ TEST_F(DamagedImportFilesTest, MarkerSetFiles) {
   for (DamagedCopy& copy : plat::testkit::damaged_numbers(version1))
     copies.push_back(std::move(copy));
   Sweep("damaged.mkr", good, copies);
+}
+
+// A named pipe and a device are no files to import, whatever their names: no importer takes them
+// (reading one could wait for a writer or read without end).
+TEST_F(DamagedImportFilesTest, PipesAndDevicesFindNoImporter) {
+  const std::string pipe = home().file("walk.gcd");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Held open here with a first line waiting in it, so that a reader is neither kept waiting
+  // for a writer nor for that line.
+  const int held = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::write(held, "#!DST 1\n", 8), 8);
+  const std::string device = home().file("null.c3d");
+  std::filesystem::create_symlink("/dev/null", device);
+  EXPECT_EQ(VFileManager::FindInterface(pipe, false), nullptr);
+  EXPECT_EQ(VFileManager::FindInterface(device, false), nullptr);
+  ::close(held);
 }
 
 }  // namespace
