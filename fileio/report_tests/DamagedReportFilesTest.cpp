@@ -197,6 +197,32 @@ TEST_F(DamagedReportFilesTest, DamagedCopiesOpenOrAreRefusedWithNothingLeftOpen)
   }
 }
 
+// A folder whose element type is far beyond any known one (as a damaged data file or mapping
+// file gives) opens in the data bar without a picture.
+// Disabled until the data bar's tree computes a folder's picture without overflow: the
+// picture's index, twice the element type, overflows a 32-bit integer in
+// VDataTreeCtrl::InsertNode (the sanitizer stops the test there).
+TEST_F(DamagedReportFilesTest, DISABLED_AFolderOfAnUnknownTypeOpensInTheDataBar) {
+  const std::string folder = home().path() + "/reports/Walk";
+  ASSERT_EQ(SaveReport(folder).size(), 2u);
+  ASSERT_NE(app_->open_document_file(folder), nullptr);
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  VRef<VTreeNode> odd = MakeRef<VTreeNode>("Odd", 0x4600000Eu);
+  report->GetRoot()->AddChild(odd.get(), true);
+  ASSERT_TRUE(report->do_file_save());
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+
+  ASSERT_NE(app_->open_document_file(folder), nullptr);
+  plat::ui::pump_pending();
+  ASSERT_NE(ActiveReport(), nullptr);
+  VTreeNode* read = ActiveReport()->GetRoot()->FindNode("Odd", true);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetElementType(), 0x4600000Eu);
+}
+
 // The data file's records read by the report's reader as the open reads them, every byte of it
 // made part of a huge or negative count in turn: the reader refuses with its format error or
 // reads a tree, and reserves nothing its file cannot fill.
