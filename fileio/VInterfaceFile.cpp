@@ -43,11 +43,13 @@ std::string VInterfaceFile::GetFileName() const { return GetFileNamePart(path_);
 bool VInterfaceFile::FileOpens(const std::string& path) const {
   const std::string target = plat::files::native_path(path.empty() ? path_ : path);
   if (target.empty()) return false;
-  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a named pipe would keep the open waiting for a writer.
+  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  // A folder opens on Linux but is no file to import.
+  // A folder opens on Linux but is no file to import, and neither is a pipe or a device, which
+  // a reader could wait on or read without end.
   struct stat status {};
-  const bool is_file = ::fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode);
+  const bool is_file = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   ::close(fd);
   return is_file;
 }

@@ -62,7 +62,7 @@ class VInterfaceFile : public VInterface {
   // --- helpers of the kinds
   // The part of the path after its last separator (the whole path when there is none).
   std::string GetFileName() const;
-  // Whether the path (the importer's own when empty) opens for reading as a file.
+  // Whether the path (the importer's own when empty) opens for reading as a plain file.
   bool FileOpens(const std::string& path = {}) const;
   int64_t GetFileTime() const { return file_time_; }
   void SetFileTime(int64_t time) { file_time_ = time; }

@@ -39,6 +39,9 @@ namespace fs = std::filesystem;
 namespace ids = resources::control_ids;
 namespace paths = tessark::paths;
 
+// The zip method number of deflate, the one packing besides storing that archives are read with.
+constexpr int kDeflatedEntry = 8;
+
 // The parts of an entry name below the destination, ".." and "." resolved; nothing when the
 // name is absolute, names a drive, holds a control character, or climbs above the destination.
 std::optional<std::vector<std::string>> EntryParts(std::string_view name) {
@@ -277,7 +280,12 @@ void VTessarkCtrl::ImportFromZip() {
   const std::optional<uint64_t> free_space = plat::files::free_disk_space(destination);
   for (bool more = zip.first_entry(); more; more = zip.next_entry()) {
     const std::optional<plat::zip::EntryInfo> info = zip.entry_info();
-    if (!info) continue;
+    // A record that cannot be read is a damaged archive, not an entry to leave out.
+    if (!info) {
+      plat::prompt::message_box(ids::kCannotOpenArchive, {archive}, plat::prompt::kOk,
+                                plat::prompt::kIconError);
+      return;
+    }
     if (!EntryParts(info->name)) {
       plat::prompt::message_box(ids::kZipEntryOutside, {info->name}, plat::prompt::kOk,
                                 plat::prompt::kIconError);
@@ -293,12 +301,26 @@ void VTessarkCtrl::ImportFromZip() {
     }
   }
 
+  // A directory that ends before its last entry would unpack only the entries before the damage.
+  if (zip.directory_damaged()) {
+    plat::prompt::message_box(ids::kCannotOpenArchive, {archive}, plat::prompt::kOk,
+                              plat::prompt::kIconError);
+    return;
+  }
+
   std::optional<plat::ui::WaitCursor> wait;
   wait.emplace();
   for (bool more = zip.first_entry(); more; more = zip.next_entry()) {
     const std::optional<plat::zip::EntryInfo> info = zip.entry_info();
-    // An entry that cannot be opened is skipped.
-    if (!info || !zip.entry_open()) continue;
+    if (!info) continue;
+    // An entry that cannot be opened, encrypted or packed in a way this reader does not know, is
+    // skipped; a stored or deflated one that cannot be opened is damaged.
+    if (!zip.entry_open()) {
+      if (info->encrypted || (info->method != 0 && info->method != kDeflatedEntry)) continue;
+      plat::prompt::message_box(ids::kZipEntryDamaged, {info->name}, plat::prompt::kOk,
+                                plat::prompt::kIconError);
+      return;
+    }
     const std::vector<std::string> parts = *EntryParts(info->name);
     if (parts.empty()) continue;
     // Every part but the last, and a last part without a full stop, is a folder.

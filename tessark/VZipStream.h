@@ -85,6 +85,8 @@ class basic_VUNZIPBuffer : public std::basic_streambuf<charT, traits> {
   // Closes the current entry; true when it was read whole and matched its size and checksum.
   bool CloseEntry();
   bool Damaged() const { return m_damaged; }
+  // True once moving to an entry met a directory record that could not be read.
+  bool DirectoryDamaged() const { return IsOpen() && m_zip->damaged(); }
 
  protected:
   int_type underflow() override;
@@ -116,6 +118,9 @@ class basic_VUNZIPStream : public std::basic_istream<charT, traits> {
   bool locate_entry(const std::string& name);
   // The current entry's record: name, declared size and checksum.
   std::optional<plat::zip::EntryInfo> entry_info() const;
+  // True when the last move to an entry stopped at a damaged directory record rather than at
+  // the end of the archive.
+  bool directory_damaged() const { return m_buffer.DirectoryDamaged(); }
   // Closes the current entry; true when it was read whole and matched its checksum.
   bool close_entry();
   void close();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,8 @@ namespace {
 
 // A part larger than this is taken as a damaged or hostile file rather than a workbook.
 constexpr size_t kMaxPartSize = size_t{1} << 30;
+// What is reserved ahead for a part at most: its record's size is only a claim until it is read.
+constexpr size_t kMaxPartReserve = size_t{1} << 20;
 
 std::string strip_slash(std::string_view name) {
   if (!name.empty() && name.front() == '/') name.remove_prefix(1);
@@ -61,7 +64,7 @@ Package Package::read(const std::string& path) {
         fail_read(path, "part " + part.name + " is too large");
       if (unzOpenCurrentFile(file) != UNZ_OK)
         fail_read(path, "part " + part.name + " cannot be opened (unsupported compression?)");
-      part.data.reserve(static_cast<size_t>(info.uncompressed_size));
+      part.data.reserve(std::min(static_cast<size_t>(info.uncompressed_size), kMaxPartReserve));
       char buffer[65536];
       int got = 0;
       while ((got = unzReadCurrentFile(file, buffer, sizeof buffer)) > 0) {
@@ -74,6 +77,9 @@ Package Package::read(const std::string& path) {
       int closed = unzCloseCurrentFile(file);
       if (got < 0) fail_read(path, "part " + part.name + " is damaged");
       if (closed == UNZ_CRCERROR) fail_read(path, "part " + part.name + " fails its checksum");
+      // The checksum is only tested when the part ends where its record says.
+      if (part.data.size() != info.uncompressed_size)
+        fail_read(path, "part " + part.name + " is damaged");
       package.parts_.push_back(std::move(part));
     }
     status_code = unzGoToNextFile(file);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/menu/Menu.h"
+#include "platform/testkit/DamagedCopies.h"
 #include "prefstore/tests/PrefsFixture.h"
 #include "units/VUnit.h"
 
@@ -275,6 +280,39 @@ TEST_F(PreferenceListsTest, Parameters_ReadTabSeparatedLinesAndSkipOthers) {
 TEST_F(PreferenceListsTest, ProgramFiles_AreFoundIgnoringCase) {
   WriteProgramFile("variableranges.TXT", "Knee;;0;;1;;m;;;;;;;;\r\n");
   EXPECT_EQ(prefs().GetVariableRanges().size(), 1u);
+}
+
+// Damaged copies of each program-folder list (cut short, bytes flipped, numbers made huge,
+// negative or no numbers) are read by a new store: the lists hold what the copies still say and
+// are written back whole, and no copy crashes the store.
+TEST_F(PreferenceListsTest, DamagedListsReadAndWriteBack) {
+  const std::pair<const char*, std::string> lists[] = {
+      {"VariableRanges.txt",
+       "$Height;;1000.00;;2500.00;;mm;;\r\nKneeAngles;;-15.00;;70.00;;deg;;Flexion;;Flex/Ext;;"
+       "Knee Flexion;;\r\nHipPower 0 100 W Power Gen/Abs HipTitle\r\n$Mass kg\r\n"},
+      {"NormalisationInfo.txt",
+       "Gait Cycle;;1;;1;;192;;49152;;12582912;;Gait Cycle;;\r\nStep;;1;;2;;255;;65280;;0;;;;\r\n"
+       "Step"},
+      {"ParameterInfo.txt", "Cadence\tCadence (steps/min)\r\nSpeed\tWalking Speed\r\n"},
+  };
+  for (const auto& [name, good] : lists) {
+    plat::testkit::DamageOptions options;
+    options.flips = 24;
+    options.field_bytes = 0;
+    std::vector<plat::testkit::DamagedCopy> copies = plat::testkit::damaged_copies(good, options);
+    for (plat::testkit::DamagedCopy& copy : plat::testkit::damaged_numbers(good))
+      copies.push_back(std::move(copy));
+    for (const plat::testkit::DamagedCopy& copy : copies) {
+      SCOPED_TRACE(std::string(name) + ": " + copy.name);
+      WriteProgramFile(name, copy.bytes);
+      VPreferences& p = prefs();
+      for (size_t i = 0; i < p.GetNormSchemes().size(); ++i)
+        EXPECT_NE(p.GetNormScheme(static_cast<int32_t>(i)), nullptr);
+      (void)p.GetCurrentNormScheme();
+      p.WriteNormalisationInfo();
+      VPreferences::DeleteInstance();
+    }
+  }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VMesh.h"
 #include "foundation/IProgressDisplay.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/testkit/DamagedCopies.h"
 #include "platform/testkit/DesktopLook.h"
 #include "resources/ProgramResources.h"
 #include "scene3d/CS3dMeshShape.h"
@@ -323,6 +325,33 @@ TEST_F(MeshImportTest, AFailedImportShowsItsLogInTheErrorReport) {
   // A good file gives its meshes without a dialog.
   EXPECT_TRUE(S3dImportMeshFile(home().write_file("ok.obj", kTriangle), nullptr, meshes));
   EXPECT_EQ(meshes.GetCount(), 1);
+}
+
+// Damaged copies of a two-group file (cut short, bytes flipped, numbers made huge, negative or no
+// numbers): each either logs an error and gives no mesh, or gives meshes whose faces name only
+// their own vertices.
+TEST_F(MeshImportTest, DamagedCopiesLogOrGiveWholeMeshes) {
+  const std::string good =
+      "# two groups\ng upper\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\nf 1 2 4 3\n"
+      "g lower\nv 0 0 -1\nv 1 0 -1.5e0\nv 0 1 -1\ns 1\nusemtl Skin\nf 5/1/1 6/2/1 7/3/1\n";
+  std::vector<plat::testkit::DamagedCopy> copies = plat::testkit::damaged_copies(good);
+  for (plat::testkit::DamagedCopy& copy : plat::testkit::damaged_numbers(good))
+    copies.push_back(std::move(copy));
+  copies.push_back({"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20)});
+  for (const plat::testkit::DamagedCopy& copy : copies) {
+    SCOPED_TRACE(copy.name);
+    VSegmentedMesh meshes;
+    VMeshLog log("Reading Mesh File ");
+    Read("damaged.obj", copy.bytes, meshes, log);
+    if (!log.NoErrors()) continue;
+    for (int32_t m = 0; m < meshes.GetCount(); ++m) {
+      auto& shape = dynamic_cast<CS3dMeshShape&>(*meshes.GetAt(m)->GetShape());
+      for (int32_t index : FaceList(*meshes.GetAt(m))) {
+        EXPECT_GE(index, -1);
+        EXPECT_LT(index, shape.GetVertexCount());
+      }
+    }
+  }
 }
 
 }  // namespace

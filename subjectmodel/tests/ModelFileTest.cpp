@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VDoubleGaussian.h"
@@ -20,6 +22,8 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
+#include "platform/prompt/Provider.h"
+#include "platform/testkit/DamagedCopies.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/VDataMuscle.h"
@@ -511,6 +515,42 @@ TEST_F(ModelFileTest, ADamagedFileFailsAndLeavesTheOldModel) {
     VTreeNode* skeleton = subject_->FindNodeOfType(element_type::kSkeleton);
     ASSERT_NE(skeleton, nullptr);
     EXPECT_NE(skeleton->FindData("LASI", false, true), nullptr) << "the markers are back";
+  }
+}
+
+// Damaged copies of a saved model (cut short, bytes flipped, numbers made huge, negative or no
+// numbers) each load, giving a model that saves again, or fail with the parse log's text; none
+// crashes.
+// Answers each message with its first button (Yes to replacing the model) and closes dialogs.
+class FirstAnswerProvider : public prompt::Provider {
+ public:
+  int message_box(const prompt::MessageBoxRequest& request) override {
+    return prompt::answers_of(request.buttons).front();
+  }
+};
+
+TEST_F(ModelFileTest, DamagedCopiesLoadOrFailWithTheParseLog) {
+  const std::string path = home().file("jane.qsk");
+  ASSERT_TRUE(Save(path));
+  const std::string good = ReadFile(path);
+  plat::testkit::DamageOptions options;
+  options.field_bytes = 0;
+  std::vector<plat::testkit::DamagedCopy> copies = plat::testkit::damaged_copies(good, options);
+  for (plat::testkit::DamagedCopy& copy : plat::testkit::damaged_numbers(good, 30))
+    copies.push_back(std::move(copy));
+  FirstAnswerProvider first_answers;
+  prompt::ScopedProvider scope(first_answers);
+  for (const plat::testkit::DamagedCopy& copy : copies) {
+    SCOPED_TRACE(copy.name);
+    VTreeNode* joe = AddBareSubject("Joe");
+    const std::string damaged = home().write_file("damaged.qsk", copy.bytes);
+    VKinematicModelReader reader;
+    if (reader.Load(damaged, joe, false)) {
+      EXPECT_FALSE(ModelText(*joe).empty());
+    } else {
+      EXPECT_FALSE(reader.GetErrorText().empty());
+    }
+    trial_->RemoveChild(joe);
   }
 }
 

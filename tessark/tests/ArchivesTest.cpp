@@ -8,15 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/prompt/Provider.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/sys/Process.h"
+#include "platform/testkit/DamagedCopies.h"
 #include "platform/zip/ZipArchive.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDlgArchive.h"
@@ -275,6 +279,83 @@ TEST_F(Archives, HostileArchivesUnpackNothingAndSayWhy) {
     EXPECT_EQ(Files(destination), Strings{}) << "nothing is left unpacked";
     EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), before);
   }
+}
+
+// Picks the archive and the folder it is asked for, and declines every other question.
+class UnpackingAnswers : public plat::prompt::Provider {
+ public:
+  int message_box(const plat::prompt::MessageBoxRequest& request) override {
+    return plat::prompt::declining_answer(request.buttons);
+  }
+  plat::prompt::FileAnswer choose_file(const plat::prompt::FileRequest&) override {
+    plat::prompt::FileAnswer answer;
+    answer.confirmed = true;
+    answer.paths = {archive};
+    return answer;
+  }
+  std::optional<std::string> choose_folder(const plat::prompt::FolderRequest&) override {
+    return destination;
+  }
+  std::string archive;
+  std::string destination;
+};
+
+// Damaged copies of an exported trial's archive (cut short, bytes flipped, the first records'
+// counts and sizes made huge or negative): each unpacks whole, every file as it was exported, and
+// opens as the current database, or is refused and leaves the current database as it was.
+TEST_F(Archives, DamagedCopiesOfAnExportedTrialUnpackWholeOrNotAtAll) {
+  Open();
+  Select(Open({"Ann", "Gait1", "Walk1"}));
+  const std::string archive = home().file("out/walk1.zip");
+  fs::create_directories(home().file("out"));
+  prompts().expect_file_save().pick_file(archive);
+  prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
+  Run(VTessarkCtrl::kCmdExportZip);
+  const std::string good = Bytes(archive);
+  ASSERT_FALSE(good.empty());
+  const char* const kCompared[] = {"Ann/Gait1/Walk1.c3d", "Ann/Gait1/cal1.cal",
+                                   "Ann/Gait1/Walk1.Trial 1.tnf", "Gait.tni"};
+  std::map<std::string, std::string> exported;
+  for (const char* file : kCompared) exported[file] = ReadBytes(folder_ + file);
+
+  UnpackingAnswers answers;
+  plat::prompt::ScopedProvider scope(answers);
+  plat::testkit::DamageOptions options;
+  options.flips = 24;
+  options.field_bytes = 64;  // the first entry's record
+  std::vector<plat::testkit::DamagedCopy> copies = plat::testkit::damaged_copies(good, options);
+  // The directory record of the last entry unreadable; the second entry's own record naming
+  // another packing than its directory record does.
+  std::string directory = good;
+  directory[directory.rfind("PK\x01\x02") + 3] = '\x03';
+  copies.push_back({"last directory record damaged", directory});
+  std::string local = good;
+  const size_t second = local.find("PK\x03\x04", 4);
+  ASSERT_NE(second, std::string::npos);
+  local[second + 8] = 0;  // the method: stored instead of deflated
+  copies.push_back({"second entry's record damaged", local});
+  int n = 0;
+  int unpacked = 0;
+  for (const plat::testkit::DamagedCopy& copy : copies) {
+    SCOPED_TRACE(copy.name);
+    const std::string before = VTessarkPreferences::Get().CurrentPath();
+    answers.archive = home().write_file("damaged/copy.zip", copy.bytes);
+    answers.destination = home().file("unpacked" + std::to_string(++n));
+    fs::create_directories(answers.destination);
+    Run(VTessarkCtrl::kCmdImportZip);
+    if (VTessarkPreferences::Get().CurrentPath() == answers.destination + "/Gait/Gait.tnf") {
+      ++unpacked;
+      EXPECT_EQ(Files(answers.destination).size(), 8u) << "every entry is unpacked";
+      for (const char* file : kCompared) {
+        EXPECT_TRUE(ReadBytes(answers.destination + "/Gait/" + file) == exported[file])
+            << file
+            << " differs; unpacked: " << ::testing::PrintToString(Files(answers.destination));
+      }
+    } else {
+      EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), before);
+    }
+  }
+  EXPECT_GT(unpacked, 0) << "copies damaged only in their comment or times still unpack";
 }
 
 TEST_F(Archives, AnUnpackedFolderIsNeverFollowedThroughALink) {

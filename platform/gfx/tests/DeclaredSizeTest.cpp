@@ -10,11 +10,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/tests/LargestAllocation.h"
+#include "platform/testkit/DamagedCopies.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
 
@@ -212,6 +215,43 @@ TEST_F(DeclaredSizeTest, AGifScreenFarLargerThanItsImageGivesTheImage) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->size(), (Size{6, 5}));
   EXPECT_EQ(picture->pixel(0, 1), rgb(0, 255, 0));
+}
+
+// Damaged copies of a good picture of each kind the programs show (cut short, bytes flipped,
+// header numbers made huge or negative): each decodes to a picture of a sensible size or fails
+// with a reason, and none allocates what its file cannot fill.
+TEST_F(DeclaredSizeTest, DamagedCopiesOfEveryKindDecodeOrFailWithAReason) {
+  auto bitmap = Bitmap::create_filled({5, 3}, rgb(200, 100, 50));
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> pictures = {
+      {"bmp", encode_bmp(*bitmap)},
+      {"bmp 8 bits", bmp_mutant(3, 2, 8, 0, std::vector<uint8_t>(8, 1), 2)},
+      {"bmp run lengths", bmp_mutant(255, 2, 8, 1, {255, 1, 0, 0, 255, 1, 0, 1}, 2)},
+      {"png", encode_png(*bitmap)},
+      {"jpeg", jpeg_file(false)},
+      {"jpeg progressive", jpeg_file(true)},
+      {"gif", picture_fixture("transparent.gif")},
+  };
+  for (const auto& [kind, good] : pictures) {
+    ASSERT_TRUE(decode_picture(good)) << kind;
+    const std::string text(good.begin(), good.end());
+    for (const testkit::DamagedCopy& copy : testkit::damaged_copies(text)) {
+      const std::vector<uint8_t> bytes(copy.bytes.begin(), copy.bytes.end());
+      std::optional<testing::LargestAllocation> watch;
+      if (testing::LargestAllocation::available()) watch.emplace();
+      ImageError error = ImageError::CannotRead;
+      auto picture = decode_picture(bytes, &error);
+      if (picture) {
+        EXPECT_EQ(error, ImageError::None) << kind << ", " << copy.name;
+        EXPECT_GT(picture->width(), 0) << kind << ", " << copy.name;
+        EXPECT_GT(picture->height(), 0) << kind << ", " << copy.name;
+      } else {
+        EXPECT_NE(error, ImageError::None) << kind << ", " << copy.name;
+      }
+      if (watch) {
+        EXPECT_LT(watch->bytes(), kSmallAllocation) << kind << ", " << copy.name;
+      }
+    }
+  }
 }
 
 }  // namespace

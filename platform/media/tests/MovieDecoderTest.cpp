@@ -5,11 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/tests/LargestAllocation.h"
 #include "platform/media/MovieDecoder.h"
+#include "platform/testkit/DamagedCopies.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/MovieClip.h"
 
@@ -112,6 +116,54 @@ TEST_F(MovieDecoderTest, FilesThatAreNoMovieFailWithAReason) {
     auto picture = decoder.read_frame(0);
     if (!picture) {
       EXPECT_FALSE(decoder.error().empty());
+    }
+  }
+}
+
+// Damaged copies of a clip of each container (cut short, bytes flipped, header counts and sizes
+// made huge or negative): each opens with a sensible frame rate, count and size and reads its
+// frames or fails with a reason, or is refused with a reason; none crashes or hangs.
+TEST_F(MovieDecoderTest, DamagedCopiesOpenSensiblyOrFailWithAReason) {
+  for (const char* name : {"walk.avi", "walk.mpg"}) {
+    ClipSpec clip;
+    clip.frames = 8;
+    clip.codec = std::string(name).ends_with(".mpg") ? "mpeg2video" : "mpeg4";
+    const std::string good_path = MakeClip(name, clip);
+    std::ifstream in(good_path, std::ios::binary);
+    const std::string good(std::istreambuf_iterator<char>(in), {});
+    plat::testkit::DamageOptions options;
+    options.flips = 24;
+    options.cuts = 12;
+    options.field_bytes = 256;
+    options.field_step = 8;
+    for (const plat::testkit::DamagedCopy& copy : plat::testkit::damaged_copies(good, options)) {
+      SCOPED_TRACE(std::string(name) + ": " + copy.name);
+      const std::string path = home().path() + "/damaged-" + name;
+      {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << copy.bytes;
+      }
+      std::optional<plat::gfx::testing::LargestAllocation> watch;
+      if (plat::gfx::testing::LargestAllocation::available()) watch.emplace();
+      MovieDecoder decoder;
+      if (!decoder.open(path)) {
+        EXPECT_FALSE(decoder.error().empty());
+        continue;
+      }
+      const plat::media::MovieInfo& info = decoder.info();
+      EXPECT_GT(info.frame_rate, 0.0);
+      EXPECT_GT(info.frame_count, 0);
+      EXPECT_GT(info.width, 0);
+      EXPECT_GT(info.height, 0);
+      for (int64_t index : {int64_t{0}, int64_t{5}, int64_t{2}, info.frame_count - 1}) {
+        auto picture = decoder.read_frame(index);
+        if (!picture) {
+          EXPECT_FALSE(decoder.error().empty());
+        }
+      }
+      if (watch) {
+        EXPECT_LT(watch->bytes(), size_t{64} << 20) << info.width << " x " << info.height;
+      }
     }
   }
 }

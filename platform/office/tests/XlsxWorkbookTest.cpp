@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
+#include "platform/gfx/tests/LargestAllocation.h"
 #include "platform/office/AutomationError.h"
 #include "platform/office/Package.h"
 #include "platform/office/XlsxWorkbook.h"
+#include "platform/testkit/DamagedCopies.h"
 #include "platform/testkit/TempDir.h"
 
 namespace plat::office {
@@ -323,6 +327,78 @@ TEST_F(XlsxWorkbookTest, LibreOfficeReadsTheSavedWorkbook) {
   EXPECT_NE(csv.find("NUM_ELEM,60.00"), std::string::npos) << csv;
   EXPECT_NE(csv.find("TOTAL,120.00"), std::string::npos) << csv;  // recalculated on opening
   EXPECT_NE(csv.find("Cadence"), std::string::npos) << csv;
+}
+
+// Damaged copies of a template, made by the sweep of the test kit: of the whole file (its zip
+// records) and of the parts the workbook reads. Each either opens or fails with the workbook's own
+// error; none crashes, and none makes the reader reserve memory its file cannot fill.
+TEST_F(XlsxWorkbookTest, DamagedCopiesOpenOrFailWithTheWorkbooksError) {
+  std::ifstream in(template_path_, std::ios::binary);
+  const std::string good(std::istreambuf_iterator<char>(in), {});
+  std::vector<testkit::DamagedCopy> copies = testkit::damaged_copies(good);
+  // The records of each part, local and central: their sizes and name lengths set huge.
+  struct Record {
+    const char* signature;
+    std::vector<size_t> fields;  // compressed and uncompressed size, name length
+  };
+  for (const Record& record :
+       {Record{"PK\x03\x04", {18, 22, 26}}, Record{"PK\x01\x02", {20, 24, 28}}}) {
+    for (size_t at = good.find(record.signature); at != std::string::npos;
+         at = good.find(record.signature, at + 4)) {
+      for (size_t field : record.fields) {
+        if (at + field + 4 > good.size()) continue;
+        std::string bytes = good;
+        bytes.replace(at + field, 4, std::string("\xff\xff\xff\x3f", 4));
+        copies.push_back({"record at " + std::to_string(at) + " field " + std::to_string(field),
+                          std::move(bytes)});
+      }
+    }
+  }
+  // Every part declaring a gigabyte in both its records, as a hostile file would.
+  std::string declaring = good;
+  for (const Record& record : {Record{"PK\x03\x04", {22}}, Record{"PK\x01\x02", {24}}}) {
+    for (size_t at = declaring.find(record.signature); at != std::string::npos;
+         at = declaring.find(record.signature, at + 4)) {
+      declaring.replace(at + record.fields.front(), 4, std::string("\xff\xff\xff\x3f", 4));
+    }
+  }
+  copies.push_back({"every part declaring a gigabyte", declaring});
+  EXPECT_THROW(XlsxWorkbook::open(dir_.write_file("declaring.xlsx", declaring)), AutomationError);
+  for (const char* part : {"xl/workbook.xml", "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml",
+                           "xl/_rels/workbook.xml.rels"}) {
+    const std::string text = *template_package().find(part);
+    testkit::DamageOptions options;
+    options.flips = 24;
+    options.field_bytes = 0;
+    for (testkit::DamagedCopy& copy : testkit::damaged_copies(text, options)) {
+      Package package = template_package();
+      package.put(part, copy.bytes);
+      const std::string path = dir_.file("part.xlsx");
+      std::filesystem::remove(path);
+      package.write(path);
+      std::ifstream written(path, std::ios::binary);
+      copies.push_back({std::string(part) + " " + copy.name,
+                        std::string(std::istreambuf_iterator<char>(written), {})});
+    }
+  }
+  for (const testkit::DamagedCopy& copy : copies) {
+    const std::string path = dir_.write_file("damaged.xlsx", copy.bytes);
+    std::optional<gfx::testing::LargestAllocation> watch;
+    if (gfx::testing::LargestAllocation::available()) watch.emplace();
+    try {
+      std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(path);
+      for (int32_t i = 1; i <= book->sheet_count(); ++i) {
+        Worksheet* sheet = book->sheet(i);
+        ASSERT_NE(sheet, nullptr) << copy.name;
+        (void)sheet->find("VAL", SearchOrder::ByRows);
+      }
+    } catch (const AutomationError& error) {
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << copy.name;
+    }
+    if (watch) {
+      EXPECT_LT(watch->bytes(), 8u * copy.bytes.size() + (2u << 20)) << copy.name;
+    }
+  }
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/richtext/RichDocument.h"
 #include "platform/richtext/Rtf.h"
+#include "platform/testkit/DamagedCopies.h"
 
 namespace plat::richtext {
 namespace {
@@ -223,6 +227,29 @@ TEST(RtfTest, BadInputIsRefused) {
   }
   std::string deep = "{\\rtf1 " + std::string(100000, '{') + std::string(100000, '}') + "}";
   EXPECT_THROW(read_rtf(deep), RtfError);
+}
+
+// Damaged copies of a common writer's text (cut short, bytes flipped, control words' numbers
+// made huge, negative or no numbers) read into a document or are refused with the reader's error.
+TEST(RtfTest, DamagedCopiesReadOrAreRefused) {
+  const std::string good =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+      "{\\f1\\froman Times New Roman;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+      "\\viewkind4\\uc1\\pard\\qc\\li720\\ri360\\fi-360\\sb120\\sa240\\tx1440\\f0\\fs24 "
+      "Hello \\b bold\\b0  {\\i it}\\cf1  red\\cf0\\par\r\n"
+      "\\pard\\f1 x\\~y\\tab z\\u8364?\\'e9{\\*\\blob\\bin3 {\\x}\\par\r\n}";
+  ASSERT_NO_THROW(read_rtf(good));
+  std::vector<plat::testkit::DamagedCopy> copies = plat::testkit::damaged_copies(good);
+  for (plat::testkit::DamagedCopy& copy : plat::testkit::damaged_numbers(good))
+    copies.push_back(std::move(copy));
+  for (const plat::testkit::DamagedCopy& copy : copies) {
+    SCOPED_TRACE(copy.name);
+    try {
+      RichDocument d = read_rtf(copy.bytes);
+      EXPECT_LE(d.length(), static_cast<int32_t>(copy.bytes.size()));
+    } catch (const RtfError&) {
+    }
+  }
 }
 
 TEST(RtfTest, BinaryDataIsSkippedWhole) {
