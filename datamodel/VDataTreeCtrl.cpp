@@ -1,5 +1,6 @@
 #include "datamodel/VDataTreeCtrl.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -143,7 +144,9 @@ VDataTreeCtrl::Item VDataTreeCtrl::InsertNode(Item parent, VTreeNode* node) {
                              (blank == std::string::npos ? std::string() : key.substr(blank)));
   }
   std::string text = MakeItemText(*node);
-  const int32_t image = 2 * static_cast<int32_t>(node->GetElementType());
+  // Two pictures a type; a type far beyond the known ones (a damaged file's) has none.
+  const int64_t doubled = 2 * static_cast<int64_t>(node->GetElementType());
+  const int32_t image = doubled < INT32_MAX ? static_cast<int32_t>(doubled) : -2;
 
   ctl::TreeInsert insert;
   insert.parent = parent;

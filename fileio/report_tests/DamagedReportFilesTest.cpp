@@ -198,11 +198,9 @@ TEST_F(DamagedReportFilesTest, DamagedCopiesOpenOrAreRefusedWithNothingLeftOpen)
 }
 
 // A folder whose element type is far beyond any known one (as a damaged data file or mapping
-// file gives) opens in the data bar without a picture.
-// Disabled until the data bar's tree computes a folder's picture without overflow: the
-// picture's index, twice the element type, overflows a 32-bit integer in
-// VDataTreeCtrl::InsertNode (the sanitizer stops the test there).
-TEST_F(DamagedReportFilesTest, DISABLED_AFolderOfAnUnknownTypeOpensInTheDataBar) {
+// file gives) opens in the data bar without a picture (its picture's number, twice the type,
+// overflowed before).
+TEST_F(DamagedReportFilesTest, AFolderOfAnUnknownTypeOpensInTheDataBar) {
   const std::string folder = home().path() + "/reports/Walk";
   ASSERT_EQ(SaveReport(folder).size(), 2u);
   ASSERT_NE(app_->open_document_file(folder), nullptr);
