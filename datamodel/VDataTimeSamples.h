@@ -54,6 +54,26 @@ struct VSampleAllocator {
   }
 };
 
+// A value that a const query hands out by reference (the interpolated value of a series, its
+// value at a frame), made by the first query: most series of a report never answer one, and a
+// value made with each series would cost every series its making and its room. A copy starts
+// without one.
+template <typename Value>
+class VLazyResult {
+ public:
+  VLazyResult() = default;
+  VLazyResult(const VLazyResult&) noexcept {}
+  VLazyResult& operator=(const VLazyResult&) noexcept { return *this; }
+  Value& Get() const {
+    if (!value_) [[unlikely]]
+      value_ = std::make_unique<Value>();
+    return *value_;
+  }
+
+ private:
+  mutable std::unique_ptr<Value> value_;
+};
+
 // One 32-bit float per frame; the value is a VDouble.
 struct VScalarSamples {
   using Sample = float;
@@ -126,7 +146,7 @@ class VDataTimeSamples : public VDataTimeSeries {
 
  private:
   // The reused result of InterpolatedValueAtTime.
-  mutable typename Kind::Value interpolated_result_;
+  VLazyResult<typename Kind::Value> interpolated_result_;
 };
 
 extern template class VDataTimeSamples<VScalarSamples>;

@@ -571,13 +571,21 @@ const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream
   if (const char* bytes = stream.PeekBuffered(kMostRecordBytes)) {
     uint64_t head;
     std::memcpy(&head, bytes, sizeof head);
+    const auto matches = [head, bytes](const RecentRecord& recent) {
+      return ((head ^ recent.head) & recent.head_mask) == 0 && recent.size != 0 &&
+             recent.StartsWith(bytes);
+    };
+    const auto take = [this, &stream](RecentRecord& recent) {
+      stream.ConsumeBuffered(recent.size);
+      if (previous_record_) previous_record_->follower = &recent;
+      last_record_ = previous_record_ = &recent;
+      return recent.has_unit ? &recent.record : nullptr;
+    };
+    if (RecentRecord* expected = previous_record_ ? previous_record_->follower : nullptr;
+        expected && matches(*expected)) [[likely]]
+      return take(*expected);
     for (RecentRecord& recent : recent_records_) {
-      if (((head ^ recent.head) & recent.head_mask) == 0 && recent.size != 0 &&
-          recent.StartsWith(bytes)) {
-        stream.ConsumeBuffered(recent.size);
-        last_record_ = &recent;
-        return recent.has_unit ? &recent.record : nullptr;
-      }
+      if (matches(recent)) return take(recent);
     }
     RecentRecord& slot = recent_records_[next_recent_record_];
     slot.size = 0;
@@ -589,9 +597,7 @@ const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream
       slot.head_mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - head_size));
       slot.head = head & slot.head_mask;
       next_recent_record_ = (next_recent_record_ + 1) % kRecentRecords;
-      stream.ConsumeBuffered(size);
-      last_record_ = &slot;
-      return slot.has_unit ? &slot.record : nullptr;
+      return take(slot);
     }
   }
   UnitRecord& record = read_record_;

@@ -180,12 +180,17 @@ class VUnitManager {
     uint64_t head_mask = 0;
     // Whether the bytes start with this record (kMostRecordBytes of them may be read).
     bool StartsWith(const char* bytes) const;
+    // The recent record read after this one the last time: a file's records come in the same
+    // order object after object, so it is the one compared first.
+    RecentRecord* follower = nullptr;
   };
   static constexpr size_t kRecentRecords = 4;
   RecentRecord recent_records_[kRecentRecords];
   size_t next_recent_record_ = 0;
   // The record just read when it is one of the recent records, else null.
   RecentRecord* last_record_ = nullptr;
+  // The last recent record read, kept across records read otherwise.
+  RecentRecord* previous_record_ = nullptr;
   // The fields of a record read through the stream.
   UnitRecord read_record_;
 
