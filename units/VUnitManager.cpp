@@ -571,18 +571,23 @@ const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream
   if (const char* bytes = stream.PeekBuffered(kMostRecordBytes)) {
     uint64_t head;
     std::memcpy(&head, bytes, sizeof head);
+    // A record of at most a word is whole in its head.
     const auto matches = [head, bytes](const RecentRecord& recent) {
       return ((head ^ recent.head) & recent.head_mask) == 0 && recent.size != 0 &&
-             recent.StartsWith(bytes);
+             (recent.size <= sizeof(uint64_t) || recent.StartsWith(bytes));
     };
-    const auto take = [this, &stream](RecentRecord& recent) {
+    RecentRecord** follower =
+        previous_record_ ? &previous_record_->follower[FollowerIndex(before_previous_record_)]
+                         : nullptr;
+    const auto take = [this, &stream, follower](RecentRecord& recent) {
       stream.ConsumeBuffered(recent.size);
-      if (previous_record_) previous_record_->follower = &recent;
+      if (follower) *follower = &recent;
+      before_previous_record_ = previous_record_;
       last_record_ = previous_record_ = &recent;
       return recent.has_unit ? &recent.record : nullptr;
     };
-    if (RecentRecord* expected = previous_record_ ? previous_record_->follower : nullptr;
-        expected && matches(*expected)) [[likely]]
+    if (RecentRecord* expected = follower ? *follower : nullptr; expected && matches(*expected))
+        [[likely]]
       return take(*expected);
     for (RecentRecord& recent : recent_records_) {
       if (matches(recent)) return take(recent);

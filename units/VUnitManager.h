@@ -167,6 +167,7 @@ class VUnitManager {
   // manager keeps), until a unit is redefined (ForgetAnswers); `shared` is the counted unit that
   // ReadSharedUnit made for it, while that unit is still the last one it made.
   static constexpr size_t kMostRecordBytes = 64;
+  static constexpr size_t kRecentRecords = 4;
   struct RecentRecord {
     char bytes[kMostRecordBytes];
     size_t size = 0;
@@ -180,17 +181,22 @@ class VUnitManager {
     uint64_t head_mask = 0;
     // Whether the bytes start with this record (kMostRecordBytes of them may be read).
     bool StartsWith(const char* bytes) const;
-    // The recent record read after this one the last time: a file's records come in the same
-    // order object after object, so it is the one compared first.
-    RecentRecord* follower = nullptr;
+    // The recent record read after this one the last time, for each recent record read before
+    // this one (the last entry: another record): a file's records come in the same order
+    // object after object, so the one expected there is compared first.
+    RecentRecord* follower[kRecentRecords + 1] = {};
   };
-  static constexpr size_t kRecentRecords = 4;
   RecentRecord recent_records_[kRecentRecords];
   size_t next_recent_record_ = 0;
   // The record just read when it is one of the recent records, else null.
   RecentRecord* last_record_ = nullptr;
-  // The last recent record read, kept across records read otherwise.
+  // The last two recent records read, kept across records read otherwise (null: none yet).
   RecentRecord* previous_record_ = nullptr;
+  RecentRecord* before_previous_record_ = nullptr;
+  // The entry of `follower` for the record read after `before`.
+  size_t FollowerIndex(const RecentRecord* before) const {
+    return before ? static_cast<size_t>(before - recent_records_) : kRecentRecords;
+  }
   // The fields of a record read through the stream.
   UnitRecord read_record_;
 
