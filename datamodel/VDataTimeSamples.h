@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VDataTimeSeries.h"
@@ -48,6 +50,16 @@ struct VSampleAllocator {
   VSampleAllocator(const VSampleAllocator<U>&) noexcept {}
   T* allocate(size_t n) { return static_cast<T*>(VSampleBlocks::Allocate(n * sizeof(T))); }
   void deallocate(T* memory, size_t n) noexcept { VSampleBlocks::Free(memory, n * sizeof(T)); }
+  // A sample made without a value (an array grown by resize alone) is left unwritten: the
+  // record's reader writes each one at once. Every other making takes its value.
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
   template <typename U>
   bool operator==(const VSampleAllocator<U>&) const noexcept {
     return true;

@@ -321,7 +321,7 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
       const int32_t run = std::min(count - i, kSamplesAtOnce);
       if (const char* bytes = stream.PeekBuffered(static_cast<size_t>(run) * kMostSampleBytes)) {
         // The run's bytes are there: its samples are written in place, with no check of room
-        // per sample.
+        // per sample (the array grows by them unwritten, VSampleAllocator).
         const size_t first = samples.size();
         samples.resize(first + static_cast<size_t>(run));
         Sample* out = samples.data() + first;
@@ -334,6 +334,8 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
           } else if (flag == 'F') {
             out[k] = kMissingVector;
           } else {
+            // The samples of the run not written go; those before stay as read.
+            samples.resize(first + static_cast<size_t>(k));
             stream.Fail(resources::ids::kStreamUnknownFormat);
           }
         }

@@ -566,16 +566,34 @@ bool VUnitManager::RecentRecord::StartsWith(const char* from) const {
   return ((mine ^ theirs) & mask) == 0;
 }
 
+// Defined before its users, so that they take it in place: nearly every record of a file is
+// the one expected.
+inline VUnitManager::RecentRecord* VUnitManager::TakeExpectedRecord(VObjectStreamer& stream) {
+  if (!previous_record_) return nullptr;
+  RecentRecord* expected = previous_record_->follower[FollowerIndex(before_previous_record_)];
+  if (!expected) return nullptr;
+  const char* bytes = stream.PeekBuffered(kMostRecordBytes);
+  if (!bytes) return nullptr;
+  uint64_t head;
+  std::memcpy(&head, bytes, sizeof head);
+  if (!expected->Matches(bytes, head)) return nullptr;
+  stream.ConsumeBuffered(expected->size);
+  before_previous_record_ = previous_record_;
+  last_record_ = previous_record_ = expected;
+  return expected;
+}
+
 const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream) {
+  if (RecentRecord* expected = TakeExpectedRecord(stream)) [[likely]]
+    return expected->has_unit ? &expected->record : nullptr;
+  return ReadOtherRecord(stream);
+}
+
+const VUnitManager::UnitRecord* VUnitManager::ReadOtherRecord(VObjectStreamer& stream) {
   last_record_ = nullptr;
   if (const char* bytes = stream.PeekBuffered(kMostRecordBytes)) {
     uint64_t head;
     std::memcpy(&head, bytes, sizeof head);
-    // A record of at most a word is whole in its head.
-    const auto matches = [head, bytes](const RecentRecord& recent) {
-      return ((head ^ recent.head) & recent.head_mask) == 0 && recent.size != 0 &&
-             (recent.size <= sizeof(uint64_t) || recent.StartsWith(bytes));
-    };
     RecentRecord** follower =
         previous_record_ ? &previous_record_->follower[FollowerIndex(before_previous_record_)]
                          : nullptr;
@@ -586,11 +604,8 @@ const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream
       last_record_ = previous_record_ = &recent;
       return recent.has_unit ? &recent.record : nullptr;
     };
-    if (RecentRecord* expected = follower ? *follower : nullptr; expected && matches(*expected))
-        [[likely]]
-      return take(*expected);
     for (RecentRecord& recent : recent_records_) {
-      if (matches(recent)) return take(recent);
+      if (recent.Matches(bytes, head)) return take(recent);
     }
     RecentRecord& slot = recent_records_[next_recent_record_];
     slot.size = 0;
@@ -638,7 +653,18 @@ VUnit* VUnitManager::ReferenceForRecord(const UnitRecord& record) const {
 
 VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
   made = false;
-  const UnitRecord* read = ReadRecord(stream);
+  if (RecentRecord* expected = TakeExpectedRecord(stream)) [[likely]] {
+    // The unit answered for the record before, when it is answered again (see below).
+    const UnitRecord& record = expected->record;
+    if (!expected->has_unit) return nullptr;
+    if (expected->unit && (keep || !record.custom || record.quantity.empty()))
+      return expected->unit;
+    return UnitOfRecord(&record, keep, made);
+  }
+  return UnitOfRecord(ReadOtherRecord(stream), keep, made);
+}
+
+VUnit* VUnitManager::UnitOfRecord(const UnitRecord* read, bool keep, bool& made) {
   if (!read) return nullptr;
   const UnitRecord& record = *read;
   if (!record.custom || record.quantity.empty()) return ReadNonCustom(record);
