@@ -549,21 +549,25 @@ size_t VUnitManager::ParseRecordBytes(const char* bytes, UnitRecord& record, boo
 }
 
 bool VUnitManager::RecentRecord::StartsWith(const char* from) const {
-  // Word by word; the last word of the record is compared under a mask, since the bytes after
-  // the record belong to what follows it.
-  size_t at = 0;
-  for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+  const auto same_word = [this, from](size_t at) {
     uint64_t mine, theirs;
     std::memcpy(&mine, bytes + at, sizeof mine);
     std::memcpy(&theirs, from + at, sizeof theirs);
-    if (mine != theirs) return false;
+    return mine == theirs;
+  };
+  if (size < sizeof(uint64_t)) {
+    // The one word under a mask, since the bytes after the record belong to what follows it.
+    uint64_t mine, theirs;
+    std::memcpy(&mine, bytes, sizeof mine);
+    std::memcpy(&theirs, from, sizeof theirs);
+    const uint64_t mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - size));
+    return ((mine ^ theirs) & mask) == 0;
   }
-  if (at == size) return true;
-  uint64_t mine, theirs;
-  std::memcpy(&mine, bytes + at, sizeof mine);
-  std::memcpy(&theirs, from + at, sizeof theirs);
-  const uint64_t mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - (size - at)));
-  return ((mine ^ theirs) & mask) == 0;
+  // Word by word; the last word ends where the record ends, overlapping the one before it.
+  for (size_t at = 0; at + sizeof(uint64_t) < size; at += sizeof(uint64_t)) {
+    if (!same_word(at)) return false;
+  }
+  return same_word(size - sizeof(uint64_t));
 }
 
 // Defined before its users, so that they take it in place: nearly every record of a file is

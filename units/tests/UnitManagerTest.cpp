@@ -362,6 +362,26 @@ TEST_F(UnitManagerTest, UnitRecord_RecordsInChangingOrderReadAsAlone) {
   }
 }
 
+// Records of many lengths, each beside one that differs from it in one byte alone (the last
+// letter of the name, which lies at every place of a word as the name grows): neither is taken
+// for the other.
+TEST_F(UnitManagerTest, UnitRecord_RecordsDifferingInTheirLastByteStayApart) {
+  for (size_t length = 1; length <= 20; ++length) {
+    std::unique_ptr<VUnit> a(manager().MakeCustomUnit("Time", std::string(length, 'n') + "a", "u",
+                                                      100, 0, false, nullptr));
+    std::unique_ptr<VUnit> b(manager().MakeCustomUnit("Time", std::string(length, 'n') + "b", "u",
+                                                      100, 0, false, nullptr));
+    const std::vector<VUnit*> read = ReadUnits(
+        WriteUnits({a.get(), b.get(), a.get(), b.get(), b.get(), a.get()}) + std::string(100, 'F'),
+        6);
+    const std::string names[] = {"a", "b", "a", "b", "b", "a"};
+    for (size_t i = 0; i < read.size(); ++i) {
+      ASSERT_NE(read[i], nullptr);
+      EXPECT_EQ(read[i]->GetName(), std::string(length, 'n') + names[i]) << length << " " << i;
+    }
+  }
+}
+
 // The same records repeated among more data, while the units they gave are redefined or go.
 TEST_F(UnitManagerTest, UnitRecord_RepeatedRecordsFollowRedefinedAndDeletedUnits) {
   const std::string more_data(100, 'F');
