@@ -17,8 +17,6 @@
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
 
-VData::VData() = default;
-
 VData::VData(const VData& source)
     : VDataBarElement(source),
       population_(source.population_),

@@ -168,7 +168,7 @@ class VData : public VDataBarElement {
   std::string GetPath(bool use_key, int32_t path_style) const override;
 
  protected:
-  VData();
+  VData() = default;
   // A copy has no owners.
   VData(const VData& source);
   ~VData() override;

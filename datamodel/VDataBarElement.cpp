@@ -3,8 +3,6 @@
 #include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamer.h"
 
-VDataBarElement::VDataBarElement() = default;
-
 VDataBarElement::VDataBarElement(const VDataBarElement& source)
     : VRefCounted(),
       VObservationNode(source),
@@ -45,6 +43,7 @@ void VDataBarElement::Read(VObjectStreamer& stream) {
   stream.ReadUInt(element_type_);
   stream.ReadString(name_);
   stream.ReadString(key_);
+  key_read_ = true;
   ignore_stdev_ = 0;
   if (version == 2) stream.ReadBool(ignore_stdev_);
 }

@@ -40,7 +40,7 @@ class VDataBarElement : public VRefCounted, public VObservationNode {
  public:
   static constexpr uint8_t kRecordVersion = 2;
 
-  VDataBarElement();
+  VDataBarElement() = default;
 
   // --- the element's fields
   const std::string& GetDisplayName() const { return name_; }
@@ -102,4 +102,8 @@ class VDataBarElement : public VRefCounted, public VObservationNode {
   IElementEditor* editor_ = nullptr;
   std::string name_;
   std::string key_;
+  // Set by Read: the key is the one of the element record. A folder reading its data objects
+  // gives a key of its own only to an object whose record holds none.
+  bool key_read_ = false;
+  friend class VTreeNode;
 };

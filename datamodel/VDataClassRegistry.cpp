@@ -1,5 +1,8 @@
 #include "datamodel/VDataClassRegistry.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "datamodel/VData.h"
 #include "datamodel/VDataDDV.h"
 #include "datamodel/VDataEventInstant.h"
@@ -91,10 +94,41 @@ VDataClassRegistry::VDataClassRegistry() {
 
 VDataClassRegistry::~VDataClassRegistry() = default;
 
+namespace {
+
+// Whether two class names are equal, compared word by word in place: a report's records name
+// their classes one after another, and each name costs no call of its own.
+bool SameClassName(const std::string& a, const std::string& b) {
+  const size_t size = a.size();
+  if (size != b.size()) return false;
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+    uint64_t word_a, word_b;
+    std::memcpy(&word_a, a.data() + at, sizeof word_a);
+    std::memcpy(&word_b, b.data() + at, sizeof word_b);
+    if (word_a != word_b) return false;
+  }
+  for (; at < size; ++at) {
+    if (a[at] != b[at]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 VRef<VDataBarElement> VDataClassRegistry::CreateByClassName(const std::string& class_name) const {
-  for (const Position& position : positions_) {
-    if (position.class_name != class_name) continue;
-    if (position.prototype) return position.prototype->CreateInstance();
+  // The position that made the last object is asked first.
+  if (last_position_ < positions_.size()) {
+    const Position& last = positions_[last_position_];
+    if (SameClassName(last.class_name, class_name)) return last.prototype->CreateInstance();
+  }
+  for (size_t i = 0; i < positions_.size(); ++i) {
+    const Position& position = positions_[i];
+    if (!SameClassName(position.class_name, class_name)) continue;
+    if (position.prototype) {
+      last_position_ = i;
+      return position.prototype->CreateInstance();
+    }
   }
   return nullptr;
 }
@@ -133,6 +167,7 @@ bool VDataClassRegistry::SetPrototype(const std::string& class_name,
   for (Position& position : positions_) {
     if (position.class_name != class_name) continue;
     position.prototype = std::move(prototype);
+    last_position_ = positions_.size();
     return true;
   }
   return false;

@@ -8,6 +8,7 @@
 // data-class factory of the folder reader; Release at exit deletes it and restores the default
 // factory. User-interface thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -57,4 +58,7 @@ class VDataClassRegistry : public VDataClassFactory {
   // without searching their bases again (a report reads thousands of one class in a row).
   mutable const std::type_info* last_folder_type_ = nullptr;
   mutable const std::type_info* last_data_type_ = nullptr;
+  // The position that made the last object (positions_.size(): none), so that a run of records
+  // of one class finds it with one comparison. A prototype set starts it anew.
+  mutable size_t last_position_ = SIZE_MAX;
 };

@@ -179,12 +179,14 @@ const VType& VDataTimeSamples<Kind>::InterpolatedValueAtTime(double time, bool d
     Numbers result{};
     for (size_t k = 0; k < result.size(); ++k)
       result[k] = lower_value[k] * (1 - w) + upper_value[k] * w;
-    interpolated_result_ = Kind::MakeValue(result, unit);
-    return interpolated_result_;
+    typename Kind::Value& made = interpolated_result_.Get();
+    made = Kind::MakeValue(result, unit);
+    return made;
   }
   if (!lower_found) return none;
-  interpolated_result_ = Kind::MakeValue(lower_value, unit);
-  return interpolated_result_;
+  typename Kind::Value& made = interpolated_result_.Get();
+  made = Kind::MakeValue(lower_value, unit);
+  return made;
 }
 
 template <typename Kind>

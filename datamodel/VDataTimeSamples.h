@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VDataTimeSeries.h"
@@ -48,10 +50,40 @@ struct VSampleAllocator {
   VSampleAllocator(const VSampleAllocator<U>&) noexcept {}
   T* allocate(size_t n) { return static_cast<T*>(VSampleBlocks::Allocate(n * sizeof(T))); }
   void deallocate(T* memory, size_t n) noexcept { VSampleBlocks::Free(memory, n * sizeof(T)); }
+  // A sample made without a value (an array grown by resize alone) is left unwritten: the
+  // record's reader writes each one at once. Every other making takes its value.
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
   template <typename U>
   bool operator==(const VSampleAllocator<U>&) const noexcept {
     return true;
   }
+};
+
+// A value that a const query hands out by reference (the interpolated value of a series, its
+// value at a frame), made by the first query: most series of a report never answer one, and a
+// value made with each series would cost every series its making and its room. A copy starts
+// without one.
+template <typename Value>
+class VLazyResult {
+ public:
+  VLazyResult() = default;
+  VLazyResult(const VLazyResult&) noexcept {}
+  VLazyResult& operator=(const VLazyResult&) noexcept { return *this; }
+  Value& Get() const {
+    if (!value_) [[unlikely]]
+      value_ = std::make_unique<Value>();
+    return *value_;
+  }
+
+ private:
+  mutable std::unique_ptr<Value> value_;
 };
 
 // One 32-bit float per frame; the value is a VDouble.
@@ -126,7 +158,7 @@ class VDataTimeSamples : public VDataTimeSeries {
 
  private:
   // The reused result of InterpolatedValueAtTime.
-  mutable typename Kind::Value interpolated_result_;
+  VLazyResult<typename Kind::Value> interpolated_result_;
 };
 
 extern template class VDataTimeSamples<VScalarSamples>;

@@ -233,8 +233,9 @@ const VType& VDataTimeVectors::GetValueAt(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= values_.size() ||
       std::isnan(values_[static_cast<size_t>(index)][0]))
     return VTypeRegistry::Instance().GetNoValue();
-  value_result_ = VVector(SampleVector(values_[static_cast<size_t>(index)]), GetBounds().GetUnit());
-  return value_result_;
+  VVector& result = value_result_.Get();
+  result = VVector(SampleVector(values_[static_cast<size_t>(index)]), GetBounds().GetUnit());
+  return result;
 }
 
 const VType& VDataTimeVectors::GetDeviationAt(int32_t index) const {
@@ -242,9 +243,9 @@ const VType& VDataTimeVectors::GetDeviationAt(int32_t index) const {
       std::isnan(deviations_[static_cast<size_t>(index)][0]))
     return VTypeRegistry::Instance().GetNoValue();
   if (GetIgnoreStdev()) return VTypeRegistry::Instance().GetZeroValue();
-  deviation_result_ =
-      VVector(SampleVector(deviations_[static_cast<size_t>(index)]), GetBounds().GetUnit());
-  return deviation_result_;
+  VVector& result = deviation_result_.Get();
+  result = VVector(SampleVector(deviations_[static_cast<size_t>(index)]), GetBounds().GetUnit());
+  return result;
 }
 
 VVectorSamples::Numbers VDataTimeVectors::StoredDeviationAt(int32_t frame) const {
@@ -320,7 +321,7 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
       const int32_t run = std::min(count - i, kSamplesAtOnce);
       if (const char* bytes = stream.PeekBuffered(static_cast<size_t>(run) * kMostSampleBytes)) {
         // The run's bytes are there: its samples are written in place, with no check of room
-        // per sample.
+        // per sample (the array grows by them unwritten, VSampleAllocator).
         const size_t first = samples.size();
         samples.resize(first + static_cast<size_t>(run));
         Sample* out = samples.data() + first;
@@ -333,6 +334,8 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
           } else if (flag == 'F') {
             out[k] = kMissingVector;
           } else {
+            // The samples of the run not written go; those before stay as read.
+            samples.resize(first + static_cast<size_t>(k));
             stream.Fail(resources::ids::kStreamUnknownFormat);
           }
         }

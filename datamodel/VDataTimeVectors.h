@@ -79,6 +79,6 @@ class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
   void AttachToMarkerCoM();
 
   VDouble mass_;
-  mutable VVector value_result_;
-  mutable VVector deviation_result_;
+  VLazyResult<VVector> value_result_;
+  VLazyResult<VVector> deviation_result_;
 };

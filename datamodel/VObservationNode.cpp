@@ -58,8 +58,6 @@ struct VObservationNode::Locks {
   std::vector<std::string> lock_trace;
 };
 
-VObservationNode::VObservationNode() = default;
-
 VObservationNode::VObservationNode(const VObservationNode&) : VObservationNode() {}
 
 VObservationNode::~VObservationNode() {

@@ -52,7 +52,9 @@ class VObservationNode {
   // A place in one of the lists for the Get...First/Next cursors; 0 is the end.
   using Position = size_t;
 
-  VObservationNode();
+  // Inline, as are the element constructors above it: a report makes thousands of nodes in a
+  // row, and each level of construction costs no call of its own.
+  VObservationNode() = default;
   VObservationNode& operator=(const VObservationNode&) = delete;
 
   // Calls Update on every observer in list order; the last observer's result (0 with none).

@@ -32,10 +32,14 @@ std::string TypeText(uint32_t type) { return plat::res::load_string(type); }
 
 // The text a folder's data keys start with ("File "), looked up once for all the data objects
 // that one folder record adds, instead of once for each.
+// While the folder reads its data records, `unread` is the object about to read its record: it
+// is added without a key, since its record holds the key it had (see VTreeNode::Read).
 struct KeyPrefix {
   const VTreeNode* folder;
   uint32_t type;
   std::string text;
+  const VData* unread = nullptr;
+  size_t unread_number = 0;  // its place among the folder's objects once added, from 1
 };
 KeyPrefix* g_read_key_prefix = nullptr;
 
@@ -62,6 +66,13 @@ class ReadingDataOf {
   ~ReadingDataOf() { g_read_key_prefix = previous_; }
   ReadingDataOf(const ReadingDataOf&) = delete;
   ReadingDataOf& operator=(const ReadingDataOf&) = delete;
+  // The next object added to the folder is the one whose record is read next.
+  void Expect(const VData* data) {
+    kept_.unread = data;
+    kept_.unread_number = 0;
+  }
+  // The place of the expected object when it was added without a key, else 0.
+  size_t AddedWithoutKey() const { return kept_.unread_number; }
 
  private:
   KeyPrefix kept_;
@@ -297,17 +308,29 @@ void VTreeNode::AddElement(VDataBarElement* element) {
 void VTreeNode::AddData(VData* data) {
   data_.emplace_back(data);
   data->AddOwner(this);
+  if (KeyPrefix* kept = g_read_key_prefix; kept && kept->folder == this && kept->unread == data)
+      [[likely]] {
+    // The object's record, read next, holds its key; the folder read marks the data modified
+    // once for all its objects.
+    kept->unread = nullptr;
+    kept->unread_number = data_.size();
+    return;
+  }
+  GiveDataKey(*data, data_.size());
+  SetActiveDataModified();
+}
+
+void VTreeNode::GiveDataKey(VData& data, size_t number) const {
   std::string made;
   const std::string& prefix = DataKeyPrefix(*this, made);
   // The key is put together in one buffer and handed over whole.
-  char number[24];
-  const char* number_end = std::to_chars(number, number + sizeof number, data_.size()).ptr;
-  const size_t number_size = static_cast<size_t>(number_end - number);
-  std::string key(prefix.size() + number_size, '\0');
+  char digits[24];
+  const char* digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const size_t digits_size = static_cast<size_t>(digits_end - digits);
+  std::string key(prefix.size() + digits_size, '\0');
   std::memcpy(key.data(), prefix.data(), prefix.size());
-  std::memcpy(key.data() + prefix.size(), number, number_size);
-  data->SetKey(std::move(key));
-  SetActiveDataModified();
+  std::memcpy(key.data() + prefix.size(), digits, digits_size);
+  data.SetKey(std::move(key));
 }
 
 bool VTreeNode::RemoveElement(VDataBarElement* element) {
@@ -725,7 +748,7 @@ void VTreeNode::Read(VObjectStreamer& stream) {
   bool has_data = false;
   stream.ReadBool(has_data);
   if (has_data && !IsPlaceholder()) {
-    const ReadingDataOf reading(*this);
+    ReadingDataOf reading(*this);
     int32_t data_count = 0;
     stream.ReadInt(data_count);
     reserve(data_, data_count);
@@ -733,9 +756,15 @@ void VTreeNode::Read(VObjectStreamer& stream) {
       stream.ReadString(class_name);
       VRef<VData> data = factory.CreateData(class_name);
       if (!data) fail_class(class_name);
+      reading.Expect(data.get());
       AddData(data.get());
+      const size_t number = reading.AddedWithoutKey();
+      reading.Expect(nullptr);
       data->Read(stream);
+      // A class whose record holds no element record keeps the key its adding gives.
+      if (number != 0 && !data->key_read_) GiveDataKey(*data, number);
     }
+    if (data_count > 0) SetActiveDataModified();
   }
 
   if (version >= 3) {

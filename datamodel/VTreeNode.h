@@ -251,6 +251,8 @@ class VTreeNode : public VDataBarElement {
 
  private:
   void ReleaseDataAt(size_t index);
+  // The key "<type text> <number>" of the folder's data object added as the number-th.
+  void GiveDataKey(VData& data, size_t number) const;
   bool FillPlaceholders(VTreeNode* source_root, VTreeNode* matched_parent, std::string& log,
                         std::map<uint32_t, int32_t>& counts);
   void MergeContents(VTreeNode* incoming);

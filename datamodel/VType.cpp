@@ -63,7 +63,7 @@ VType::~VType() {
   if (holds_use_) VUnit::ReleaseUse(unit_);
 }
 
-void VType::HoldUnit(VUnit* unit) {
+inline void VType::HoldUnit(VUnit* unit) {
   const bool holds = VUnit::AddUse(unit);
   if (holds_use_) VUnit::ReleaseUse(unit_);
   unit_ = unit;

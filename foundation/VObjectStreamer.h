@@ -624,6 +624,9 @@ class VObjectStreamer {
         std::memcpy(text.data(), &head, 4);
         std::memcpy(text.data() + n - 4, &tail, 4);
       }
+    } else if (n == 0) {
+      // An empty text (most descriptions) without a call.
+      text.clear();
     } else {
       if (!IsShortAscii(from, n)) return false;
       text.assign(from, n);

@@ -549,35 +549,67 @@ size_t VUnitManager::ParseRecordBytes(const char* bytes, UnitRecord& record, boo
 }
 
 bool VUnitManager::RecentRecord::StartsWith(const char* from) const {
-  // Word by word; the last word of the record is compared under a mask, since the bytes after
-  // the record belong to what follows it.
-  size_t at = 0;
-  for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+  const auto same_word = [this, from](size_t at) {
     uint64_t mine, theirs;
     std::memcpy(&mine, bytes + at, sizeof mine);
     std::memcpy(&theirs, from + at, sizeof theirs);
-    if (mine != theirs) return false;
+    return mine == theirs;
+  };
+  if (size < sizeof(uint64_t)) {
+    // The one word under a mask, since the bytes after the record belong to what follows it.
+    uint64_t mine, theirs;
+    std::memcpy(&mine, bytes, sizeof mine);
+    std::memcpy(&theirs, from, sizeof theirs);
+    const uint64_t mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - size));
+    return ((mine ^ theirs) & mask) == 0;
   }
-  if (at == size) return true;
-  uint64_t mine, theirs;
-  std::memcpy(&mine, bytes + at, sizeof mine);
-  std::memcpy(&theirs, from + at, sizeof theirs);
-  const uint64_t mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - (size - at)));
-  return ((mine ^ theirs) & mask) == 0;
+  // Word by word; the last word ends where the record ends, overlapping the one before it.
+  for (size_t at = 0; at + sizeof(uint64_t) < size; at += sizeof(uint64_t)) {
+    if (!same_word(at)) return false;
+  }
+  return same_word(size - sizeof(uint64_t));
+}
+
+// Defined before its users, so that they take it in place: nearly every record of a file is
+// the one expected.
+inline VUnitManager::RecentRecord* VUnitManager::TakeExpectedRecord(VObjectStreamer& stream) {
+  if (!previous_record_) return nullptr;
+  RecentRecord* expected = previous_record_->follower[FollowerIndex(before_previous_record_)];
+  if (!expected) return nullptr;
+  const char* bytes = stream.PeekBuffered(kMostRecordBytes);
+  if (!bytes) return nullptr;
+  uint64_t head;
+  std::memcpy(&head, bytes, sizeof head);
+  if (!expected->Matches(bytes, head)) return nullptr;
+  stream.ConsumeBuffered(expected->size);
+  before_previous_record_ = previous_record_;
+  last_record_ = previous_record_ = expected;
+  return expected;
 }
 
 const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream) {
+  if (RecentRecord* expected = TakeExpectedRecord(stream)) [[likely]]
+    return expected->has_unit ? &expected->record : nullptr;
+  return ReadOtherRecord(stream);
+}
+
+const VUnitManager::UnitRecord* VUnitManager::ReadOtherRecord(VObjectStreamer& stream) {
   last_record_ = nullptr;
   if (const char* bytes = stream.PeekBuffered(kMostRecordBytes)) {
     uint64_t head;
     std::memcpy(&head, bytes, sizeof head);
+    RecentRecord** follower =
+        previous_record_ ? &previous_record_->follower[FollowerIndex(before_previous_record_)]
+                         : nullptr;
+    const auto take = [this, &stream, follower](RecentRecord& recent) {
+      stream.ConsumeBuffered(recent.size);
+      if (follower) *follower = &recent;
+      before_previous_record_ = previous_record_;
+      last_record_ = previous_record_ = &recent;
+      return recent.has_unit ? &recent.record : nullptr;
+    };
     for (RecentRecord& recent : recent_records_) {
-      if (((head ^ recent.head) & recent.head_mask) == 0 && recent.size != 0 &&
-          recent.StartsWith(bytes)) {
-        stream.ConsumeBuffered(recent.size);
-        last_record_ = &recent;
-        return recent.has_unit ? &recent.record : nullptr;
-      }
+      if (recent.Matches(bytes, head)) return take(recent);
     }
     RecentRecord& slot = recent_records_[next_recent_record_];
     slot.size = 0;
@@ -589,9 +621,7 @@ const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream
       slot.head_mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - head_size));
       slot.head = head & slot.head_mask;
       next_recent_record_ = (next_recent_record_ + 1) % kRecentRecords;
-      stream.ConsumeBuffered(size);
-      last_record_ = &slot;
-      return slot.has_unit ? &slot.record : nullptr;
+      return take(slot);
     }
   }
   UnitRecord& record = read_record_;
@@ -627,7 +657,18 @@ VUnit* VUnitManager::ReferenceForRecord(const UnitRecord& record) const {
 
 VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep, bool& made) {
   made = false;
-  const UnitRecord* read = ReadRecord(stream);
+  if (RecentRecord* expected = TakeExpectedRecord(stream)) [[likely]] {
+    // The unit answered for the record before, when it is answered again (see below).
+    const UnitRecord& record = expected->record;
+    if (!expected->has_unit) return nullptr;
+    if (expected->unit && (keep || !record.custom || record.quantity.empty()))
+      return expected->unit;
+    return UnitOfRecord(&record, keep, made);
+  }
+  return UnitOfRecord(ReadOtherRecord(stream), keep, made);
+}
+
+VUnit* VUnitManager::UnitOfRecord(const UnitRecord* read, bool keep, bool& made) {
   if (!read) return nullptr;
   const UnitRecord& record = *read;
   if (!record.custom || record.quantity.empty()) return ReadNonCustom(record);

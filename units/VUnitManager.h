@@ -113,6 +113,10 @@ class VUnitManager {
   // Reads a record: its fields, or null for a record without a unit. The fields stay valid
   // until the next record is read.
   const UnitRecord* ReadRecord(VObjectStreamer& stream);
+  // ReadRecord when the record is not the one expected (TakeExpectedRecord).
+  const UnitRecord* ReadOtherRecord(VObjectStreamer& stream);
+  // ReadUnit's answer for the record read (null: a record without a unit).
+  VUnit* UnitOfRecord(const UnitRecord* read, bool keep, bool& made);
   // The fields of a record lying whole in the bytes (at most kMostRecordBytes, texts in ASCII):
   // the record's size, or 0 when it must be read through the stream.
   static size_t ParseRecordBytes(const char* bytes, UnitRecord& record, bool& has_unit);
@@ -167,6 +171,7 @@ class VUnitManager {
   // manager keeps), until a unit is redefined (ForgetAnswers); `shared` is the counted unit that
   // ReadSharedUnit made for it, while that unit is still the last one it made.
   static constexpr size_t kMostRecordBytes = 64;
+  static constexpr size_t kRecentRecords = 4;
   struct RecentRecord {
     char bytes[kMostRecordBytes];
     size_t size = 0;
@@ -180,12 +185,31 @@ class VUnitManager {
     uint64_t head_mask = 0;
     // Whether the bytes start with this record (kMostRecordBytes of them may be read).
     bool StartsWith(const char* bytes) const;
+    // The same, `head` being the bytes' first word.
+    bool Matches(const char* bytes, uint64_t bytes_head) const {
+      // A record of at most a word is whole in its head.
+      return ((bytes_head ^ head) & head_mask) == 0 && size != 0 &&
+             (size <= sizeof(uint64_t) || StartsWith(bytes));
+    }
+    // The recent record read after this one the last time, for each recent record read before
+    // this one (the last entry: another record): a file's records come in the same order
+    // object after object, so the one expected there is compared first.
+    RecentRecord* follower[kRecentRecords + 1] = {};
   };
-  static constexpr size_t kRecentRecords = 4;
   RecentRecord recent_records_[kRecentRecords];
   size_t next_recent_record_ = 0;
   // The record just read when it is one of the recent records, else null.
   RecentRecord* last_record_ = nullptr;
+  // The last two recent records read, kept across records read otherwise (null: none yet).
+  RecentRecord* previous_record_ = nullptr;
+  RecentRecord* before_previous_record_ = nullptr;
+  // The entry of `follower` for the record read after `before`.
+  size_t FollowerIndex(const RecentRecord* before) const {
+    return before ? static_cast<size_t>(before - recent_records_) : kRecentRecords;
+  }
+  // The recent record expected at the stream's position, taken from the stream when its bytes
+  // are that record; else null, and nothing read.
+  RecentRecord* TakeExpectedRecord(VObjectStreamer& stream);
   // The fields of a record read through the stream.
   UnitRecord read_record_;
 

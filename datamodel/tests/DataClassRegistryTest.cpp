@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VDataClassFactory.h"
@@ -58,6 +59,36 @@ TEST_F(DataClassRegistryTest, CreatesByExactNameAndChecksTheKind) {
   EXPECT_FALSE(registry.CreateByClassName("VDataCharacter"));
   // The folder reader uses the registry once it exists.
   EXPECT_EQ(&VDataClassFactory::Get(), &registry);
+}
+
+// Names asked in runs, as a report's records ask them: each name makes its own class whatever
+// was asked before it, also a name of the same length or differing in its last letter, and a
+// prototype handed in later takes over its position at once.
+TEST_F(DataClassRegistryTest, NamesAskedInRunsMakeTheirOwnClasses) {
+  VDataClassRegistry& registry = VDataClassRegistry::Instance();
+  const std::vector<std::pair<std::string, std::string>> asked = {
+      {"VDataTimeVectors", "VDataTimeVectors"},
+      {"VDataTimeVectors", "VDataTimeVectors"},
+      {"VDataTimeVectorz", ""},
+      {"VDataTimeDoubles", "VDataTimeDoubles"},
+      {"VDataTimeVectors", "VDataTimeVectors"},
+      {"VDataTimeVector", ""},
+      {"VTreeNode", "VTreeNode"},
+      {"VDataTimeSeries", "VDataTimeSeries"},
+      {"VDataMarkerCoM", ""},
+      {"VDataTimeSeries", "VDataTimeSeries"}};
+  for (const auto& [name, made] : asked) {
+    VRef<VDataBarElement> element = registry.CreateByClassName(name);
+    EXPECT_EQ(element ? element->GetClassName() : "", made) << name;
+  }
+  // The live joint's position gets its class only when the live data hand it in.
+  EXPECT_FALSE(registry.CreateByClassName("VDataRealTimeJoint"));
+  ASSERT_TRUE(registry.SetPrototype("VDataRealTimeJoint", MakeRef<VDataSingleValue>()));
+  EXPECT_EQ(registry.CreateByClassName("VDataRealTimeJoint")->GetClassName(), "VDataSingleValue");
+  ASSERT_TRUE(registry.SetPrototype("VDataRealTimeJoint", MakeRef<VDataMultipleValue>()));
+  EXPECT_EQ(registry.CreateByClassName("VDataRealTimeJoint")->GetClassName(), "VDataMultipleValue");
+  ASSERT_TRUE(registry.SetPrototype("VDataRealTimeJoint", nullptr));
+  EXPECT_FALSE(registry.CreateByClassName("VDataRealTimeJoint"));
 }
 
 // Every data object a folder writes is read back as the same class with the same values.

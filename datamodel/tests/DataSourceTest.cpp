@@ -198,6 +198,62 @@ TEST_F(DataSourceTest, Record_RoundTripsTheFolderTree) {
       << "what was read writes the same bytes";
 }
 
+// A data class whose record is its version byte alone, as the live sticks' records are: no
+// element record, so no key of its own.
+class KeylessData : public VData {
+ public:
+  std::string GetClassName() const override { return "VKeylessData"; }
+  VRef<VDataBarElement> CreateInstance() const override { return MakeRef<KeylessData>(); }
+  void Read(VObjectStreamer& stream) override {
+    uint8_t version = 0;
+    stream.ReadByte(version);
+  }
+  void Write(VObjectStreamer& stream) override { stream.WriteByte(1); }
+};
+
+class KeylessFactory : public TestFactory {
+ public:
+  VRef<VData> CreateData(const std::string& class_name) const override {
+    if (class_name == "VKeylessData") return MakeRef<KeylessData>();
+    return TestFactory::CreateData(class_name);
+  }
+};
+
+TEST_F(DataSourceTest, Record_DataKeysAreTheStoredOnesElseTheFoldersNumbering) {
+  KeylessFactory keyless_factory;
+  const ScopedDataClassFactory scoped_keyless{keyless_factory};
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Walk 1", element_type::kFile);
+  source.AddChildNode(trial.get());
+  // Keys as a person's edits and older programs leave them: renamed, empty, and numbers that
+  // no longer follow the objects' places.
+  const std::vector<std::string> stored = {"File 7", "", "Left heel", "File 1"};
+  for (const std::string& key : stored) {
+    VRef<TestData> data = MakeRef<TestData>("M" + std::to_string(trial->GetDataCount()));
+    trial->AddData(data.get());
+    data->SetKey(key);
+  }
+  trial->AddData(MakeRef<KeylessData>().get());
+  trial->AddData(MakeRef<TestData>("Last").get());
+  const std::string given_key = trial->GetData(4)->GetKey();
+  ASSERT_FALSE(given_key.empty());
+
+  const std::string bytes = WriteRecord([&](VObjectStreamer& s) { source.Write(s); });
+  VDataSource copy;
+  services.active = &copy;
+  ReadRecord(bytes, [&](VObjectStreamer& s) { copy.Read(s); });
+  services.active = nullptr;
+
+  const VTreeNode& read_trial = *copy.GetRoot()->GetChild(0);
+  ASSERT_EQ(read_trial.GetDataCount(), 6);
+  for (size_t i = 0; i < stored.size(); ++i)
+    EXPECT_EQ(read_trial.GetData(static_cast<int32_t>(i))->GetKey(), stored[i]) << i;
+  EXPECT_EQ(read_trial.GetData(4)->GetKey(), given_key)
+      << "an object whose record holds no key is numbered by its place, as when it was added";
+  EXPECT_EQ(read_trial.GetData(5)->GetKey(), "File 6");
+  EXPECT_EQ(copy.GetModified(), 1) << "reading into the active report marks it modified";
+  copy.GetRoot()->DeleteContents();
+}
+
 TEST_F(DataSourceTest, Record_LeavesOutDataThatTheImporterRestoresAndPlaceholderData) {
   BuildTwoTrials();
   Trial(0)->GetChild(0)->SetFileInterface(std::make_unique<TestImporter>("a.c3d", true));

@@ -188,6 +188,9 @@ TEST_F(TimeVectorsTest, Record_ASampleFlagOtherThanTrueOrFalseFails) {
   } catch (const VStreamError& e) {
     EXPECT_EQ(e.GetStringId(), resources::ids::kStreamUnknownFormat);
   }
+  // What was read before the damage stays; nothing past it is made up.
+  EXPECT_DOUBLE_EQ(copy->GetValueAt(19).AsVVector().GetVector().x, 19.0);
+  for (int f = 20; f < 40; ++f) EXPECT_FALSE(copy->GetValueAt(f).IsSet()) << f;
 }
 
 // A report's series keep their samples side by side in shared blocks: many series take few

@@ -190,6 +190,24 @@ TEST_F(ObjectStreamTest, Strings_OfEveryShortLengthKeepTheirRecordsBackToBack) {
                       }),
             0u);
   EXPECT_EQ(read, texts);
+
+  // Read one after another into the same text, each replaces what the one before left.
+  const std::vector<std::string> in_turn = {"a text of twenty ch", "",  "abc", "",
+                                            "abcdefghi",           "x", ""};
+  const std::string turn_records = WriteRecords([&](VObjectStreamer& s) {
+    for (const std::string& text : in_turn) s.WriteString(text);
+  });
+  std::vector<std::string> read_in_turn;
+  EXPECT_EQ(FailureOf(Head(65151, 0) + turn_records,
+                      [&](VObjectStreamer& s) {
+                        std::string text = "left from before";
+                        for (size_t i = 0; i < in_turn.size(); ++i) {
+                          s.ReadString(text);
+                          read_in_turn.push_back(text);
+                        }
+                      }),
+            0u);
+  EXPECT_EQ(read_in_turn, in_turn);
 }
 
 TEST_F(ObjectStreamTest, WriteString_RefusesTextsBeyondTheCountAndWritesNothingOfThem) {

@@ -327,6 +327,61 @@ TEST_F(UnitManagerTest, UnitRecord_RecordsAmongMoreDataReadAsAlone) {
   }
 }
 
+// Records follow one another in a file's own order object after object, until the order
+// changes: a record read after another than the one it followed before, and more kinds of
+// record than the few kept, give what each gives read alone.
+TEST_F(UnitManagerTest, UnitRecord_RecordsInChangingOrderReadAsAlone) {
+  std::unique_ptr<VUnit> frames(
+      manager().MakeCustomUnit("Time", "frames", "fr", 100, 2.5, false, nullptr));
+  const std::vector<const VUnit*> kinds = {Find("mm"), Find("s"),   frames.get(),
+                                           Find("?"),  Find("deg"), nullptr};
+  // Read through the manager, which answers null for a record without a unit.
+  const auto read_units = [this](const std::string& file, size_t count) {
+    std::istringstream in(file + std::string(100, 'F'));
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    std::vector<VUnit*> units;
+    for (size_t i = 0; i < count; ++i) units.push_back(manager().ReadUnit(stream, true));
+    return units;
+  };
+  std::vector<VUnit*> alone;
+  for (const VUnit* unit : kinds) alone.push_back(read_units(WriteUnits({unit}), 1)[0]);
+  ASSERT_EQ(alone[1], Find("s"));
+  ASSERT_NE(alone[4], Find("?"));
+  const std::vector<std::vector<size_t>> orders = {
+      {0, 1, 2, 0, 3, 0, 1, 2, 0, 3},        // a series' records: one record, two followers
+      {0, 3, 0, 1, 2, 0, 1, 2, 0, 3},        // the same records in another order
+      {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5},  // more kinds than are kept
+      {5, 4, 3, 2, 1, 0, 0, 0, 4, 4, 1}};
+  for (const std::vector<size_t>& order : orders) {
+    std::vector<const VUnit*> units;
+    for (size_t kind : order) units.push_back(kinds[kind]);
+    const std::vector<VUnit*> read = read_units(WriteUnits(units), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      EXPECT_EQ(read[i], alone[order[i]]) << "record " << i << " of kind " << order[i];
+    }
+  }
+}
+
+// Records of many lengths, each beside one that differs from it in one byte alone (the last
+// letter of the name, which lies at every place of a word as the name grows): neither is taken
+// for the other.
+TEST_F(UnitManagerTest, UnitRecord_RecordsDifferingInTheirLastByteStayApart) {
+  for (size_t length = 1; length <= 20; ++length) {
+    std::unique_ptr<VUnit> a(manager().MakeCustomUnit("Time", std::string(length, 'n') + "a", "u",
+                                                      100, 0, false, nullptr));
+    std::unique_ptr<VUnit> b(manager().MakeCustomUnit("Time", std::string(length, 'n') + "b", "u",
+                                                      100, 0, false, nullptr));
+    const std::vector<VUnit*> read = ReadUnits(
+        WriteUnits({a.get(), b.get(), a.get(), b.get(), b.get(), a.get()}) + std::string(100, 'F'),
+        6);
+    const std::string names[] = {"a", "b", "a", "b", "b", "a"};
+    for (size_t i = 0; i < read.size(); ++i) {
+      ASSERT_NE(read[i], nullptr);
+      EXPECT_EQ(read[i]->GetName(), std::string(length, 'n') + names[i]) << length << " " << i;
+    }
+  }
+}
+
 // The same records repeated among more data, while the units they gave are redefined or go.
 TEST_F(UnitManagerTest, UnitRecord_RepeatedRecordsFollowRedefinedAndDeletedUnits) {
   const std::string more_data(100, 'F');
