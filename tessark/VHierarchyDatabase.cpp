@@ -1102,19 +1102,22 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo* node, std::string_view old_n
   }
 }
 
+bool VHierarchyDatabase::HoldsReport(const std::string& folder) {
+  for (const auto& entry : EntriesOf(folder + '/')) {
+    if ((entry.attributes & plat::files::kAttrFolder) || paths::Extension(entry.name) != "vrf")
+      continue;
+    const std::string data = entry.name.substr(0, entry.name.size() - 3) + "dat";
+    if (paths::Exists(folder + '/' + data)) return true;
+  }
+  return false;
+}
+
 void VHierarchyDatabase::RenameNodeReportFolder(SItemInfo* node, std::string_view old_name) {
   // A folderless node's report lies in a folder of the node's name beside the node's files; the
   // folder is the node's only when it holds a report (a layout and a data file).
   const std::string folder = GetNodeFolder(node);
   const std::string from = folder + std::string(old_name);
-  bool holds_report = false;
-  for (const auto& entry : EntriesOf(from + '/')) {
-    if ((entry.attributes & plat::files::kAttrFolder) || paths::Extension(entry.name) != "vrf")
-      continue;
-    const std::string data = entry.name.substr(0, entry.name.size() - 3) + "dat";
-    if (paths::Exists(from + '/' + data)) holds_report = true;
-  }
-  if (!holds_report) return;
+  if (!HoldsReport(from)) return;
   // A folder of the new name is never replaced: the report stays where it was.
   if (!RenameNoReplace(from, folder + node->name)) {
     std::string message = Key(ids::kRenameFileFailed);
