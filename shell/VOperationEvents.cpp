@@ -142,4 +142,7 @@ void VOperationMoveEvent::Redo() {
   if (MoveTo(new_time_)) SetActiveDataModified();
 }
 
-void VOperationMoveEvent::Undo() { MoveTo(old_time_); }
+// Taken back after a save, the move is a change the saved report does not hold yet.
+void VOperationMoveEvent::Undo() {
+  if (MoveTo(old_time_)) SetActiveDataModified();
+}

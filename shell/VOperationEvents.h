@@ -58,7 +58,7 @@ class VOperationMoveEvent : public VOperation {
   VOperationMoveEvent(const VDataEventInstant& event, const VDouble& new_time);
   // Moves the instant to the new time and marks the report modified.
   void Redo() override;
-  // Moves it back; the report's modified flag is left as it is.
+  // Moves it back and marks the report modified: after a save the saved report holds the move.
   void Undo() override;
 
  private:

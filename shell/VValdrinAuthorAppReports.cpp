@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "datamodel/IDataManagementControl.h"
 #include "fileio/VFileManager.h"
@@ -33,6 +34,23 @@ namespace {
 bool opens_for_reading(const std::string& path) {
   if (path.empty() || !plat::files::file_exists(plat::files::native_path(path))) return false;
   return plat::files::is_readable_plain_file(plat::files::native_path(path));
+}
+
+// Whether a node's report folder holds a report: its own name's layout file, or, in a folder that
+// followed a rename of its node, a layout file of another name with its data file beside it.
+bool node_folder_holds_report(const std::string& folder) {
+  if (!plat::files::folder_exists(folder)) return false;
+  if (opens_for_reading(folder + "/" + std::filesystem::path(folder).filename().string() + ".vrf"))
+    return true;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::filesystem::path& file = entry.path();
+    if (file.extension() != ".vrf" || file.stem().string().starts_with("tmp-")) continue;
+    std::filesystem::path data = file;
+    data.replace_extension(".dat");
+    if (opens_for_reading(file.string()) && opens_for_reading(data.string())) return true;
+  }
+  return false;
 }
 
 // How many reports are open, in every document template of the program.
@@ -129,9 +147,7 @@ bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::str
   }
   // A node without a folder of its own keeps its report in a folder named after it.
   const std::string native = plat::files::native_path(path);
-  if (plat::files::folder_exists(native) &&
-      opens_for_reading(native + "/" + std::filesystem::path(native).filename().string() +
-                        ".vrf")) {
+  if (node_folder_holds_report(native)) {
     open_document_file(native);
     HandOverNode(node);
     return true;

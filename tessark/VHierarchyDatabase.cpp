@@ -1058,6 +1058,7 @@ int32_t VHierarchyDatabase::RenameNode(SItemInfo* node, std::string_view name) {
   node->name = std::string(name);
   std::vector<std::string> extensions;
   RenameNodeFiles(node, old_name, extensions);
+  if (!type->HasFolder()) RenameNodeReportFolder(node, old_name);
   if (node->HasFile()) WriteNodeKey(node, Key(ids::kSectionNodeInformation), "NAME", node->name);
   return 1;
 }
@@ -1098,6 +1099,31 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo* node, std::string_view old_n
       node->fileName = new_name;
       node->text.reset();
     }
+  }
+}
+
+bool VHierarchyDatabase::HoldsReport(const std::string& folder) {
+  for (const auto& entry : EntriesOf(folder + '/')) {
+    if ((entry.attributes & plat::files::kAttrFolder) || paths::Extension(entry.name) != "vrf")
+      continue;
+    const std::string data = entry.name.substr(0, entry.name.size() - 3) + "dat";
+    if (paths::Exists(folder + '/' + data)) return true;
+  }
+  return false;
+}
+
+void VHierarchyDatabase::RenameNodeReportFolder(SItemInfo* node, std::string_view old_name) {
+  // A folderless node's report lies in a folder of the node's name beside the node's files; the
+  // folder is the node's only when it holds a report (a layout and a data file).
+  const std::string folder = GetNodeFolder(node);
+  const std::string from = folder + std::string(old_name);
+  if (!HoldsReport(from)) return;
+  // A folder of the new name is never replaced: the report stays where it was.
+  if (!RenameNoReplace(from, folder + node->name)) {
+    std::string message = Key(ids::kRenameFileFailed);
+    const size_t at = message.find("%1");
+    if (at != std::string::npos) message.replace(at, 2, std::string(old_name));
+    plat::prompt::message_box(message, plat::prompt::kOk, plat::prompt::kIconError);
   }
 }
 

@@ -179,6 +179,13 @@ class VHierarchyDatabase {
   // lower-cased extensions of the renamed files are appended to `extensions`.
   void RenameNodeFiles(SItemInfo* node, std::string_view old_name,
                        std::vector<std::string>& extensions);
+  // A folderless node's report folder (named after the node beside its files, holding a report)
+  // takes the node's new name; a folder of that name already there is kept and the report stays.
+  void RenameNodeReportFolder(SItemInfo* node, std::string_view old_name);
+  // Whether the folder (without a trailing separator) holds a report: a layout file (".vrf")
+  // with its data file (".dat") beside it. A folderless node's report lies in such a folder of
+  // the node's name beside the node's files.
+  static bool HoldsReport(const std::string& folder);
   // Points the node at the node file of that full path (its folder and file name).
   void RebindNodeFile(SItemInfo* node, const std::string& path);
   // Places the node under the parent (the root when null) after a move or rename: a folder node

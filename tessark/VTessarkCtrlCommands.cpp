@@ -564,6 +564,14 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
         }
         own.emplace_back(folder + entry.name);
       }
+      // The node's report goes with it, so that the pasted node opens it.
+      if (VHierarchyDatabase::HoldsReport(folder + name_part)) {
+        if (!take(name_part)) {
+          all_done = false;
+          goto finished;
+        }
+        own.emplace_back(folder + name_part);
+      }
     }
     {
       // Referenced files are always copied; one already at the destination is kept as it is.

@@ -184,6 +184,18 @@ TEST_F(NodeReportTest, AReportMadeForANodeOpensAgainFromTheNode) {
   EXPECT_EQ(fs::file_size(node_path + "/Report 1.dat"), saved);
 }
 
+// The data-management control renamed the node, and its report folder with it: the folder's
+// report opens, though its files keep the name they were saved under.
+TEST_F(NodeReportTest, AReportFolderThatFollowedARenameOfItsNodeOpens) {
+  write_report(session_ + "/Report 1");
+  fs::rename(session_ + "/Report 1", session_ + "/Baseline");
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Baseline", 20));
+  plat::ui::pump_pending();
+  ASSERT_NE(active(), nullptr);
+  EXPECT_EQ(active()->GetReportFolder(), session_ + "/Baseline");
+  EXPECT_EQ(active()->GetReportName(), "Report 1");
+}
+
 TEST_F(NodeReportTest, MarkedTrialsWithARuleMakeTheReportFromItsTemplateAndAreImported) {
   const std::string tpl = make_template({"Left"});
   write_rules("2 " + tpl + "\n");

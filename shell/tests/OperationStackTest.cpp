@@ -246,7 +246,8 @@ TEST_F(EventEditTest, RemoveTakesTheFirstOfTwoInstantsAtOneTime) {
             (Named{{"Event 1", 1.0}, {"Event 2", 1.6}, {"Event 3", 2.2}, {"Event 5", 1.8}}));
 }
 
-TEST_F(EventEditTest, MoveMarksTheReportModifiedAndUndoDoesNot) {
+// A move taken back after the report was saved is a change the saved report does not hold.
+TEST_F(EventEditTest, MoveAndItsUndoMarkTheReportModified) {
   stack_.Push(std::make_unique<VOperationMoveEvent>(*Event(1), VDouble(1.5)));
   EXPECT_DOUBLE_EQ(Event(1)->GetTime(), 1.5);
   EXPECT_EQ(source_.GetModified(), 1);
@@ -254,7 +255,7 @@ TEST_F(EventEditTest, MoveMarksTheReportModifiedAndUndoDoesNot) {
   source_.SetModified(0);
   stack_.Undo();
   EXPECT_DOUBLE_EQ(Event(1)->GetTime(), 1.6);
-  EXPECT_EQ(source_.GetModified(), 0);
+  EXPECT_EQ(source_.GetModified(), 1);
 }
 
 TEST_F(EventEditTest, EditsWhoseReportOrTargetIsGoneDoNothing) {

@@ -115,6 +115,39 @@ TEST_F(ControlCommands, CutAndPasteMovesASessionOnceAndClearsTheCut) {
   EXPECT_EQ(Texts(Open({"Ann"})), Strings{}) << "both patients are refreshed";
 }
 
+// A report node has no folder of its own: its report lies in a folder of its name beside its
+// node file, and goes with the node when it is copied or cut and pasted, so that the pasted node
+// opens its report.
+TEST_F(ControlCommands, APastedReportNodeTakesItsReportAlong) {
+  Write("db/Ann/Gait1/Summary/Summary.vrf", "layout");
+  Write("db/Ann/Gait1/Summary/Summary.dat", "data");
+  Open();
+  // A copy into Bob's session.
+  Select(Open({"Ann", "Gait1", "Summary"}));
+  Run(VTessarkCtrl::kCmdCopy);
+  Select(Open({"Bob", "Gait2"}));
+  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  Run(VTessarkCtrl::kCmdPaste);
+  EXPECT_EQ(Files("Bob/Gait2"), (Strings{"Gait2.Session 2.tnf", "Summary.Report 1.tnf",
+                                         "Summary/Summary.dat", "Summary/Summary.vrf"}));
+  EXPECT_EQ(Files("Ann/Gait1/Summary"), (Strings{"Summary.dat", "Summary.vrf"}))
+      << "a copy leaves the source";
+
+  // Cut from Ann's session and pasted into a session of Bob's own.
+  Write("db/Bob/Gait3/Gait3.Session 3.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
+  Close();
+  Open();
+  Select(Open({"Ann", "Gait1", "Summary"}));
+  Run(VTessarkCtrl::kCmdCut);
+  Select(Open({"Bob", "Gait3"}));
+  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  Run(VTessarkCtrl::kCmdPaste);
+  EXPECT_EQ(Files("Bob/Gait3"), (Strings{"Gait3.Session 3.tnf", "Summary.Report 1.tnf",
+                                         "Summary/Summary.dat", "Summary/Summary.vrf"}));
+  EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Summary")) << "a cut moves the report";
+  EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Summary.Report 1.tnf"));
+}
+
 TEST_F(ControlCommands, APasteThatCannotWriteKeepsTheCutSourceWhole) {
   Open();
   Select(Open({"Ann", "Gait1"}));

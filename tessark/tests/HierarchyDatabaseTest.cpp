@@ -441,6 +441,32 @@ TEST_F(HierarchyDatabase, RenameNode_OfAFolderlessTrialNeverOverwritesOrTakesOth
   EXPECT_TRUE(Exists(session + "Walk10.c3d"));
 }
 
+// A folderless node (a report node in the shipped definitions; this database's folderless type is
+// the trial) keeps its report in a folder of its name beside it: the folder follows a rename, so
+// that the node opens its report again. A folder without a report stays where it is.
+TEST_F(HierarchyDatabase, RenameNode_OfAFolderlessNodeTakesItsReportFolderAlong) {
+  Load();
+  const std::string session = folder_ + "Ann/Visit/";
+  Write("db/Ann/Visit/Report 1.Report 1.tnf", "[Node Information]\nNAME=Report 1\n");
+  Write("db/Ann/Visit/Report 1/Report 1.vrf", "layout");
+  Write("db/Ann/Visit/Report 1/Report 1.dat", "data");
+  SItemInfo report = Node("TRIAL", "Report 1", session);
+  report.fileName = "Report 1.Report 1.tnf";
+  EXPECT_EQ(db().RenameNode(&report, "Baseline"), 1);
+  EXPECT_EQ(report.fileName, "Baseline.Report 1.tnf");
+  EXPECT_EQ(ReadBytes(session + "Baseline/Report 1.vrf"), "layout");
+  EXPECT_EQ(ReadBytes(session + "Baseline/Report 1.dat"), "data");
+  EXPECT_FALSE(Exists(session + "Report 1"));
+
+  Write("db/Ann/Visit/Other/x", "not a report");
+  Write("db/Ann/Visit/Other.Report 1.tnf", "[Node Information]\nNAME=Other\n");
+  SItemInfo other = Node("TRIAL", "Other", session);
+  other.fileName = "Other.Report 1.tnf";
+  EXPECT_EQ(db().RenameNode(&other, "Later"), 1);
+  EXPECT_TRUE(Exists(session + "Other/x")) << "a folder without a report is not the node's";
+  EXPECT_FALSE(Exists(session + "Later"));
+}
+
 TEST_F(HierarchyDatabase, NodeFiles_AndTheirStatusSymbols) {
   Load();
   Write("db/Walk1.Trial001.tnf", "");
