@@ -107,8 +107,13 @@ std::vector<VVisualGraphTrace::Panel> VVisualGraphTrace::SideBySidePanels() {
   if (context_->GetCycleCount() == 0) context_->BuildCycles(true, false, false);
   const int32_t count = context_->GetCycleCount();
   if (count <= 0) return panels;
-  // Invisible cycles take no panel, but the panel width is shared by all of them.
-  const double width = static_cast<double>(rect.right - rect.left) / count;
+  // Invisible cycles take no panel and leave no gap: the width is shared by the panels the
+  // percent ruler counts (one per 100 %), and by at least the cycles shown.
+  int32_t shown = 0;
+  for (int32_t i = 0; i < count; ++i) shown += context_->IsCycleIncluded(i, cycle_kind_) ? 1 : 0;
+  const int32_t panel_count = std::max(n, shown);
+  if (panel_count <= 0) return panels;
+  const double width = static_cast<double>(rect.right - rect.left) / panel_count;
   double left = rect.left;
   for (int32_t i = 0; i < count; ++i) {
     if (!context_->IsCycleIncluded(i, cycle_kind_)) continue;

@@ -271,4 +271,29 @@ TEST_F(GraphTracePaintTest, Cycles_AverageWithBandAndSideBySide) {
   EXPECT_FALSE(Near(*bitmap, 100, 38, pen));
 }
 
+TEST_F(GraphTracePaintTest, SideBySide_AHiddenCycleLeavesNoGapUnderThePercentRuler) {
+  // Three cycles of different lengths (1..1.8, 1.8..2.5 and 2.5..3.5 s), the middle one hidden:
+  // the ruler runs 0 to 200 % over the whole width, 200 pixels a cycle.
+  AddContext("Left", {{FC, 1.0}, {FC, 1.8}, {FC, 2.5}, {FC, 3.5}})->SetMasks(0b10, 0);
+  MakeTrace();
+  ASSERT_NE(trace_->GetContext(), nullptr);
+  trace_->EnterSideBySide();
+  trace_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis,
+                      VRange(0, 200, VUnitManager::Instance().GetPercentUnit()));
+  SetValueAxis(0, 400);
+  auto bitmap = Paint();
+  const uint32_t pen = trace_->GetPenColour();
+  // A sample lands at its percent of its cycle on the ruler: 1.4 s (140) is 50 % of the first
+  // cycle, 3.0 s (300) 50 % of the third, shown second (150 % on the ruler).
+  const struct {
+    int32_t x;
+    double value;
+  } samples[] = {{100, 140}, {300, 300}, {399, 350}};
+  for (const auto& c : samples) {
+    EXPECT_TRUE(Near(*bitmap, c.x, 100 - static_cast<int32_t>(c.value / 4), pen)) << c.x;
+  }
+  // The hidden cycle (180 .. 250) is drawn nowhere.
+  EXPECT_FALSE(Near(*bitmap, 200, 100 - 215 / 4, pen));
+}
+
 }  // namespace
