@@ -125,26 +125,6 @@ void remove_stale_save_files(const std::string& folder) {
   }
 }
 
-// The name of the report an opened folder holds: the folder's own name, or, in a folder that was
-// copied or renamed, the one layout file it holds with its data file beside it.
-std::string report_name_in(const std::string& folder) {
-  const std::string own = last_component(folder);
-  if (plat::files::file_exists(folder + "/" + own + kLayoutExtension)) return own;
-  std::string found;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::filesystem::path& file = entry.path();
-    if (file.extension() != kLayoutExtension || !entry.is_regular_file(error)) continue;
-    const std::string stem = file.stem().string();
-    if (stem == plat::res::load_string(ids::kShellTemporaryName) || stem.starts_with("tmp-"))
-      continue;
-    if (!plat::files::file_exists(folder + "/" + stem + kDataExtension)) continue;
-    if (!found.empty()) return own;  // more than one: the folder's name decides
-    found = stem;
-  }
-  return found.empty() ? own : found;
-}
-
 IProgressDisplay* main_progress() {
   VValdrinApp* app = VValdrinApp::GetApp();
   VMainFrame* main = app != nullptr ? app->GetMainFrame() : nullptr;
@@ -329,6 +309,24 @@ void SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string ReportNameInFolder(const std::string& folder) {
+  const std::string own = last_component(folder);
+  if (plat::files::file_exists(folder + "/" + own + kLayoutExtension)) return own;
+  std::string found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::filesystem::path& file = entry.path();
+    if (file.extension() != kLayoutExtension || !entry.is_regular_file(error)) continue;
+    const std::string stem = file.stem().string();
+    if (stem == plat::res::load_string(ids::kShellTemporaryName) || stem.starts_with("tmp-"))
+      continue;
+    if (!plat::files::file_exists(folder + "/" + stem + kDataExtension)) continue;
+    if (!found.empty()) return own;  // more than one: the folder's name decides
+    found = stem;
+  }
+  return found.empty() ? own : found;
+}
 
 VValdrinViewerDoc::VValdrinViewerDoc()
     : operation_stack_(std::make_unique<VOperationStack>()),
@@ -565,7 +563,7 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
     locked = path;
   }
   std::string name = last_component(path);
-  if (opening) name = named_report.empty() ? report_name_in(path) : named_report;
+  if (opening) name = named_report.empty() ? ReportNameInFolder(path) : named_report;
   if (opening) {
     const std::string layout = path + "/" + name + kLayoutExtension;
     const std::string data = path + "/" + name + kDataExtension;

@@ -39,6 +39,11 @@ class VHyperBase;
 class VHyperlink;
 class VViewText;
 
+// The name of the report a report folder holds: the folder's own name, or, in a folder that was
+// copied or renamed after its report was saved, the one layout file it holds with its data file
+// beside it (with none, or more than one, the folder's own name).
+std::string ReportNameInFolder(const std::string& folder);
+
 class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   FW_DECLARE_CLASS()
 

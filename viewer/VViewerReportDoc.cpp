@@ -130,6 +130,8 @@ bool VViewerReportDoc::SetReportFolder(std::string path, bool verify_files,
   } else if (plat::files::folder_exists(base)) {
     folder = base;
     name = base.substr(base.find_last_of('/') + 1);
+    // A folder renamed or copied after its report was saved holds the report under its old name.
+    if (!HasReportFile(base + "/" + name, kPackedExtension)) name = ReportNameInFolder(base);
   }
   if (folder.empty() || name.empty()) {
     // Nothing there: the report file the path would name is missing.

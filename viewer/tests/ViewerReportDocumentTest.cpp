@@ -67,6 +67,9 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
       {e + "/R1/R1.dat", e + "/R1", "R1", false, "Trial"},
       {e + "/F/R2.dat", e + "/F", "R2", false, "Trial"},
       {e + "/F/R2", e + "/F", "R2", false, "Trial"},
+      // The folder alone (as a report node's folder renamed after a save, or the folder of a
+      // report file named on the command line): its one report.
+      {e + "/F", e + "/F", "R2", false, "Trial"},
       {e + "/P/R3.dat", e + "/P", "R3", true, "Packed"},
       {e + "/W", e + "/W", "W", true, "Packed"},
       {e + "/W/W.vd", e + "/W", "W", true, "Packed"},
