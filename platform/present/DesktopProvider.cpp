@@ -180,13 +180,21 @@ class MessageBoxDialog : public dlg::Dialog {
   static constexpr int32_t kScrollingTextId = 0xFFFE;
 
   MessageBoxDialog(const res::DialogTemplate& t, Handle owner, std::string text,
-                   std::vector<int> answers)
-      : dlg::Dialog(t, owner), text_(std::move(text)), answers_(std::move(answers)) {}
+                   std::vector<int> answers, int default_answer)
+      : dlg::Dialog(t, owner),
+        text_(std::move(text)),
+        answers_(std::move(answers)),
+        default_answer_(default_answer) {}
 
  protected:
   bool on_init_dialog() override {
     lay_out();
-    return dlg::Dialog::on_init_dialog();
+    dlg::Dialog::on_init_dialog();
+    // The default answer's button has the keyboard: Enter and the space bar give that answer.
+    const Handle chosen = ui::child_by_id(handle(), static_cast<uintptr_t>(default_answer_));
+    if (chosen == kNullHandle) return true;
+    ui::set_focus(chosen);
+    return false;
   }
 
   bool on_command(uint32_t id, uint16_t code, Handle control) override {
@@ -291,6 +299,7 @@ class MessageBoxDialog : public dlg::Dialog {
 
   std::string text_;
   std::vector<int> answers_;
+  int default_answer_ = 0;
 };
 
 std::optional<int32_t> whole_number(const std::string& text, int32_t lowest, int32_t highest) {
@@ -463,7 +472,12 @@ int DesktopProvider::message_box(const prompt::MessageBoxRequest& request) {
                                             {x, top, x + 50, top + 14}));
     x += 56;
   }
-  MessageBoxDialog box(t, owner_window(), request.text, answers);
+  const size_t default_index =
+      request.default_button >= 0 && static_cast<size_t>(request.default_button) < answers.size()
+          ? static_cast<size_t>(request.default_button)
+          : 0;
+  MessageBoxDialog box(t, owner_window(), request.text, answers,
+                       answers.empty() ? 0 : answers[default_index]);
   int32_t answer = box.do_modal();
   if (std::find(answers.begin(), answers.end(), answer) == answers.end())
     return prompt::declining_answer(request.buttons);

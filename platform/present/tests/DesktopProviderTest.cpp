@@ -216,6 +216,38 @@ TEST_F(DesktopProviderTest, AMessageBoxEndsWithTheAnswerOfTheButtonPressed) {
   EXPECT_EQ(provider_.message_box(request), prompt::kAnswerCancel);
 }
 
+// The button a question names as its default has the keyboard when the box opens, so that Enter
+// (or the space bar) gives that answer: a question whose default is No is not answered Yes by a
+// key pressed without reading it.
+TEST_F(DesktopProviderTest, AMessageBoxsDefaultButtonHasTheKeyboardAndEnterGivesItsAnswer) {
+  struct Case {
+    prompt::Buttons buttons;
+    int default_button;
+    uint32_t key;
+    int answer;
+  };
+  const Case cases[] = {
+      {prompt::kYesNo, 1, ui::vk::kReturn, prompt::kAnswerNo},
+      {prompt::kYesNo, 1, ui::vk::kSpace, prompt::kAnswerNo},
+      {prompt::kYesNo, 0, ui::vk::kReturn, prompt::kAnswerYes},
+      {prompt::kYesNoCancel, 2, ui::vk::kReturn, prompt::kAnswerCancel},
+  };
+  for (const Case& c : cases) {
+    prompt::MessageBoxRequest request;
+    request.text = "You are about to rename the active trial. Do you want to continue?";
+    request.buttons = c.buttons;
+    request.default_button = c.default_button;
+    int focused = 0;
+    person({[&](Handle) {
+      focused = static_cast<int>(ui::window_id(ui::focus_window()));
+      ui::inject_key_down(c.key);
+      ui::inject_key_up(c.key);
+    }});
+    EXPECT_EQ(provider_.message_box(request), c.answer) << c.default_button;
+    EXPECT_EQ(focused, c.answer) << c.default_button;
+  }
+}
+
 // What a message box shows, read from its windows: its text's lines as the text control draws
 // them (with the control's font), and where the text, the buttons and the box stand.
 struct ShownMessage {
