@@ -30,6 +30,14 @@ using tree_names::EqualsIgnoringCase;
 
 std::string TypeText(uint32_t type) { return plat::res::load_string(type); }
 
+// A change of a folder is a change of the report in front only when the folder lies in that
+// report's tree: the folders of another report (read, or let go with it when it closes, while
+// this one is in front) and folders of no report leave it as it is.
+void MarkReportModified(const VTreeNode& folder) {
+  VDataSource* active = VDataModelServices::Get().GetActiveDataSource();
+  if (active != nullptr && folder.GetDataSource() == active) active->SetModified(1);
+}
+
 // The text a folder's data keys start with ("File "), looked up once for all the data objects
 // that one folder record adds, instead of once for each.
 // While the folder reads its data records, `unread` is the object about to read its record: it
@@ -248,7 +256,7 @@ void VTreeNode::AddChild(VTreeNode* child, bool unique) {
     children_.insert(place, std::move(held));
   }
   child->parent_ = this;
-  SetActiveDataModified();
+  MarkReportModified(*this);
 }
 
 VRef<VTreeNode> VTreeNode::RemoveChild(VTreeNode* child) {
@@ -258,7 +266,7 @@ VRef<VTreeNode> VTreeNode::RemoveChild(VTreeNode* child) {
       children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
       if (cursor_child_ > i) --cursor_child_;
       taken->parent_ = nullptr;
-      SetActiveDataModified();
+      MarkReportModified(*this);
       return taken;
     }
     if (VRef<VTreeNode> found = children_[i]->RemoveChild(child)) return found;
@@ -278,7 +286,7 @@ void VTreeNode::DeleteContents() {
   for (VRef<VData>& object : data) object->RemoveOwner(this);
   children.clear();
   data.clear();
-  SetActiveDataModified();
+  MarkReportModified(*this);
 }
 
 void VTreeNode::ReleaseDataAt(size_t index) {
@@ -317,7 +325,7 @@ void VTreeNode::AddData(VData* data) {
     return;
   }
   GiveDataKey(*data, data_.size());
-  SetActiveDataModified();
+  MarkReportModified(*this);
 }
 
 void VTreeNode::GiveDataKey(VData& data, size_t number) const {
@@ -343,7 +351,7 @@ bool VTreeNode::RemoveElement(VDataBarElement* element) {
   const int32_t index = IndexOfData(data);
   if (index < 0 || !GetDataSource()) return false;
   ReleaseDataAt(static_cast<size_t>(index));
-  SetActiveDataModified();
+  MarkReportModified(*this);
   return true;
 }
 
@@ -764,7 +772,7 @@ void VTreeNode::Read(VObjectStreamer& stream) {
       // A class whose record holds no element record keeps the key its adding gives.
       if (number != 0 && !data->key_read_) GiveDataKey(*data, number);
     }
-    if (data_count > 0) SetActiveDataModified();
+    if (data_count > 0) MarkReportModified(*this);
   }
 
   if (version >= 3) {

@@ -467,4 +467,34 @@ TEST_F(DataSourceTest, OlderRecords_ReadWithTheirDefaults) {
   EXPECT_EQ(knee->GetElementType(), 3u);
 }
 
+// The report in front is marked modified by edits of its own tree only: another report's folders
+// changed, emptied or let go with their report (a report closed while this one is in front) leave
+// it as it is; its own edits still mark it.
+TEST_F(DataSourceTest, Modified_OnlyEditsOfTheActiveReportsOwnTreeMarkIt) {
+  BuildTwoTrials();
+  services.active = &source;
+  source.SetModified(0);
+  {
+    auto other = std::make_unique<VDataSource>();
+    VRef<VTreeNode> trial = MakeRef<VTreeNode>("Run 1", 1);
+    other->AddChildNode(trial.get());
+    VRef<VTreeNode> angles = MakeRef<VTreeNode>(element_type::kAngles);
+    trial->AddChild(angles.get(), true);
+    angles->AddData(MakeRef<TestData>("LKneeAngles", 1).get());
+    trial->RemoveChild(angles.get());
+    other->GetRoot()->DeleteContents();
+    other->AddChildNode(MakeRef<VTreeNode>("Run 2", 1).get());
+    other.reset();
+  }
+  EXPECT_EQ(source.GetModified(), 0);
+  VRef<VTreeNode> detached = MakeRef<VTreeNode>(element_type::kAngles);
+  detached->AddData(MakeRef<TestData>("RKneeAngles", 2).get());
+  EXPECT_EQ(source.GetModified(), 0) << "a folder of no report";
+  Trial(0)->AddChild(detached.get(), true);
+  EXPECT_EQ(source.GetModified(), 1) << "added to the report in front";
+  source.SetModified(0);
+  Trial(0)->RemoveChild(detached.get());
+  EXPECT_EQ(source.GetModified(), 1) << "taken out of it";
+}
+
 }  // namespace
