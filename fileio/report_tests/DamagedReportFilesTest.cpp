@@ -17,6 +17,7 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
+#include "fileio/report_tests/AuthoringAppFixture.h"
 #include "fileio/tests/C3DTestWriter.h"
 #include "foundation/VException.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -86,35 +87,8 @@ class DecliningAnswers : public plat::prompt::Provider {
   int messages = 0;
 };
 
-class DamagedReportFilesTest : public plat::testkit::Fixture {
+class DamagedReportFilesTest : public fileio::test::AuthoringAppFixture {
  protected:
-  void SetUp() override {
-    Fixture::SetUp();
-    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
-    saved_folder_ = fs::current_path();
-    const std::string program = home().path() + "/program";
-    fs::create_directories(program);
-    fs::current_path(program);
-    VPreferences::SetProgramFolder(program);
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
-  }
-  void TearDown() override {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
-    VPreferences::DeleteInstance();
-    VPreferences::SetProgramFolder(std::string());
-    fs::current_path(saved_folder_);
-    time_.reset();
-    Fixture::TearDown();
-  }
-
-  VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
-
   // A report holding a trial, saved in the folder and closed; its files by name.
   std::vector<std::string> SaveReport(const std::string& folder) {
     fs::create_directories(folder);
@@ -137,12 +111,6 @@ class DamagedReportFilesTest : public plat::testkit::Fixture {
     }
     return files;
   }
-
-  VViewStreamServices view_services_;
-  ScopedStreamServices view_scope_{view_services_};
-  std::unique_ptr<plat::ui::VirtualTime> time_;
-  std::unique_ptr<VValdrinAuthorApp> app_;
-  fs::path saved_folder_;
 };
 
 // Opens the report after each copy was written over one of its files: it opens, or it is refused

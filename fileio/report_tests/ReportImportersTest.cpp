@@ -24,6 +24,7 @@
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFile.h"
 #include "fileio/VInterfaceList.h"
+#include "fileio/report_tests/AuthoringAppFixture.h"
 #include "fileio/tests/C3DTestWriter.h"
 #include "foundation/VStreamServices.h"
 #include "platform/dlg/DialogDriver.h"
@@ -106,35 +107,12 @@ constexpr const char* kMesh =
     "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
     "f 1 2 3\nf 1 3 4\n";
 
-class ReportImportersTest : public plat::testkit::Fixture {
+class ReportImportersTest : public fileio::test::AuthoringAppFixture {
  protected:
   void SetUp() override {
-    Fixture::SetUp();
-    time_ = std::make_unique<plat::ui::VirtualTime>(clock());
-    saved_folder_ = fs::current_path();
-    const std::string program = home().path() + "/program";
-    fs::create_directories(program);
-    fs::create_directories(home().path() + "/trials");
-    fs::current_path(program);
-    VPreferences::SetProgramFolder(program);
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
+    AuthoringAppFixture::SetUp();
+    std::filesystem::create_directories(home().path() + "/trials");
   }
-  void TearDown() override {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
-    VPreferences::DeleteInstance();
-    VPreferences::SetProgramFolder(std::string());
-    fs::current_path(saved_folder_);
-    time_.reset();
-    Fixture::TearDown();
-  }
-
-  VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
 
   std::string TrialFile(const std::string& name, const std::string& content) {
     return home().write_file("trials/" + name, content);
@@ -174,12 +152,6 @@ class ReportImportersTest : public plat::testkit::Fixture {
     EXPECT_TRUE(set->GetRange().IsSet());
     EXPECT_TRUE(set->GetBounds().IsSet());
   }
-
-  VViewStreamServices view_services_;
-  ScopedStreamServices view_scope_{view_services_};
-  std::unique_ptr<plat::ui::VirtualTime> time_;
-  std::unique_ptr<VValdrinAuthorApp> app_;
-  fs::path saved_folder_;
 };
 
 TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
