@@ -10,13 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VTreeNode.h"
 #include "datamodel/VVisual.h"
+#include "fileio/VFileManager.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -96,6 +107,37 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     ShowUpwards(report->GetFrame()->handle());
     return report;
   }
+
+  // The sample walk imported into the active report of the authoring program, with an event
+  // context of the name made through the data bar's Add Context; the context, or null.
+  VEventContext* ImportSampleWithContext(const std::string& name) {
+    auto& author = dynamic_cast<VValdrinAuthorApp&>(*app_);
+    VTreeNode* trial = author.GetFileManager()->ImportFile(
+        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+    if (trial == nullptr) return nullptr;
+    plat::ui::pump_pending();
+    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
+    if (!bar->SelectNode(trial)) return nullptr;
+    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    prompts()
+        .expect_dialog(kEnterTextDialog)
+        .with_caption("Enter Context Name")
+        .set_field(kEnterTextEdit, name)
+        .answer(plat::prompt::kDialogOk);
+    plat::ui::send_message(app_->GetMainFrame()->handle(), plat::ui::msg::kCommand,
+                           VTreeDialogbar::kCmdAddContext, 0);
+    plat::ui::pump_pending();
+    VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
+    for (int32_t i = 0; events != nullptr && i < events->GetChildCount(); ++i) {
+      auto* found = dynamic_cast<VEventContext*>(events->GetChild(i));
+      if (found && found->GetName(false) == name) return found;
+    }
+    return nullptr;
+  }
+
+  // The Enter Context Name dialog and its text box.
+  static constexpr uint32_t kEnterTextDialog = 152;
+  static constexpr const char* kEnterTextEdit = "1026";
 
   std::unique_ptr<plat::ui::VirtualTime> time_;
   std::unique_ptr<VValdrinApp> app_;

@@ -31,49 +31,22 @@ namespace {
 
 namespace ui = plat::ui;
 
-constexpr uint32_t kEnterTextDialog = 152;
-constexpr const char* kEnterTextEdit = "1026";
-
 class TwoReportsTest : public shell::test::BothProgramsFixture {
  protected:
-  VTreeDialogbar* Bar() { return app_->GetMainFrame()->GetTreeDialogbar(); }
   VTimeDialogBar* TimeBar() {
     return dynamic_cast<VTimeDialogBar*>(app_->GetMainFrame()->GetTimeBar());
   }
   VEventContext* UpperLane() {
     return TimeBar()->GetTimeBarContext(VPlaybackClockServices::kUpperBar);
   }
-  void Command(uint32_t id) {
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
-    ui::pump_pending();
-  }
-  // A trial imported into the active report with a context made through the data bar's Add
-  // Context, shown in the time bar.
+  // The sample walk imported into the active report with a context of the name, shown in the
+  // time bar.
   VEventContext* TrialWithContextInTheTimeBar(const std::string& name) {
-    auto& author = dynamic_cast<VValdrinAuthorApp&>(*app_);
-    VTreeNode* trial = author.GetFileManager()->ImportFile(
-        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-    if (trial == nullptr) return nullptr;
+    VEventContext* context = ImportSampleWithContext(name);
+    if (context == nullptr) return nullptr;
+    context->ShowInTimeBar();
     ui::pump_pending();
-    if (!Bar()->SelectNode(trial)) return nullptr;
-    ui::set_focus(Bar()->GetCurrentTree()->handle());
-    prompts()
-        .expect_dialog(kEnterTextDialog)
-        .with_caption("Enter Context Name")
-        .set_field(kEnterTextEdit, name)
-        .answer(plat::prompt::kDialogOk);
-    Command(VTreeDialogbar::kCmdAddContext);
-    VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
-    if (events == nullptr) return nullptr;
-    for (int32_t i = 0; i < events->GetChildCount(); ++i) {
-      auto* found = dynamic_cast<VEventContext*>(events->GetChild(i));
-      if (found && found->GetName(false) == name) {
-        found->ShowInTimeBar();
-        ui::pump_pending();
-        return found;
-      }
-    }
-    return nullptr;
+    return context;
   }
 };
 

@@ -37,28 +37,9 @@ using TimedEvents = std::vector<std::pair<std::string, double>>;
 
 class UndoAroundSaveTest : public shell::test::BothProgramsFixture {
  protected:
-  VTreeDialogbar* Bar() { return app_->GetMainFrame()->GetTreeDialogbar(); }
   void MainCommand(uint32_t id) {
     ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
     ui::pump_pending();
-  }
-  // The sample walk imported into the active report with an event context made through the data
-  // bar's Add Context.
-  VEventContext* ImportWithContext(const std::string& name) {
-    auto& author = dynamic_cast<VValdrinAuthorApp&>(*app_);
-    VTreeNode* trial = author.GetFileManager()->ImportFile(
-        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-    if (trial == nullptr) return nullptr;
-    ui::pump_pending();
-    if (!Bar()->SelectNode(trial)) return nullptr;
-    ui::set_focus(Bar()->GetCurrentTree()->handle());
-    prompts()
-        .expect_dialog(152)
-        .with_caption("Enter Context Name")
-        .set_field("1026", name)
-        .answer(plat::prompt::kDialogOk);
-    MainCommand(VTreeDialogbar::kCmdAddContext);
-    return ContextIn(ActiveReport(), name);
   }
   static VEventContext* ContextIn(VValdrinViewerDoc* report, const std::string& name) {
     if (report == nullptr || report->GetRoot() == nullptr) return nullptr;
@@ -98,7 +79,7 @@ TEST_F(UndoAroundSaveTest, EditsTakenBackAfterASaveAreSavedAsShown) {
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
-  VEventContext* right = ImportWithContext("Right");
+  VEventContext* right = ImportSampleWithContext("Right");
   ASSERT_NE(right, nullptr);
   AddContact(*right, "FC1", 1.0);
   AddContact(*right, "FC2", 2.0);
@@ -151,14 +132,14 @@ TEST_F(UndoAroundSaveTest, UndoAfterAnotherReportClosedActsOnItsOwnReport) {
   StartAuthoring();
   VValdrinViewerDoc* first = OpenReport(walk);
   ASSERT_NE(first, nullptr);
-  VEventContext* right = ImportWithContext("Right");
+  VEventContext* right = ImportSampleWithContext("Right");
   ASSERT_NE(right, nullptr);
   AddContact(*right, "FC1", 1.0);
   ASSERT_TRUE(first->OnSaveDocument(std::string()));
 
   VValdrinViewerDoc* second = OpenReport(run);
   ASSERT_NE(second, nullptr);
-  VEventContext* other = ImportWithContext("Right");
+  VEventContext* other = ImportSampleWithContext("Right");
   ASSERT_NE(other, nullptr);
   AddContact(*other, "Other", 1.5);
   ASSERT_TRUE(second->OnSaveDocument(std::string()));
