@@ -73,8 +73,17 @@ std::optional<std::string> ReadText(const std::string& path) {
   // node files mostly are, is taken as it is, without a conversion's copy. A regular file gives
   // less than was asked only at its end, so a node file costs one read, not a second one that
   // finds the end.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a plain file of a settings file's size is a node file: a pipe no program writes would
+  // wait for ever (the open does not), a device would never end, and a damaged file of gigabytes
+  // would fill the memory.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) > plat::files::whole_file_limit::kSettings) {
+    ::close(fd);
+    return std::nullopt;
+  }
   char block[8192];
   size_t held = 0;
   std::string raw;
@@ -87,6 +96,8 @@ std::optional<std::string> ReadText(const std::string& path) {
     if (held == sizeof block) {
       raw.append(block, held);
       held = 0;
+      // A file that grows while it is read stops at the same size.
+      if (raw.size() > plat::files::whole_file_limit::kSettings) break;
     } else if (static_cast<size_t>(got) < asked) {
       break;
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/base/AsciiCase.h"
+#include "platform/files/WholeFile.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/IniFile.h"
 #include "platform/store/WriteBehind.h"
@@ -66,6 +67,15 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   if (node == nullptr || !node->changed) return;
   // A record whose node file is gone (deleted or moved away) never creates it anew.
   if (!node->HasFile()) return;
+  // Nor is a node "file" that is no plain file (a pipe, a device, a folder), or one larger than a
+  // settings file may be, written: its reader never read it, a pipe no program reads would hold
+  // the writer for ever, and a damaged file of gigabytes would be read and written whole.
+  struct stat kind {};
+  if (::stat(node->FilePath().c_str(), &kind) == 0 &&
+      (!S_ISREG(kind.st_mode) ||
+       static_cast<uint64_t>(kind.st_size) > plat::files::whole_file_limit::kSettings)) {
+    return;
+  }
   // The changed keys go into the node file in one rewrite.
   std::vector<NodeKey> keys;
   if (node->type != nullptr) {

@@ -34,6 +34,7 @@
 #include "platform/prompt/Provider.h"
 #include "platform/testkit/DamagedCopies.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/TestData.h"
 #include "prefstore/VPreferences.h"
 #include "subjectmodel/SubjectModelClasses.h"
 #include "units/VUnitManager.h"
@@ -161,6 +162,62 @@ TEST_F(DamagedImportFilesTest, GaitCycleFiles) {
   std::vector<DamagedCopy> copies = plat::testkit::damaged_copies(good);
   for (DamagedCopy& copy : plat::testkit::damaged_numbers(good)) copies.push_back(std::move(copy));
   Sweep("damaged.gcd", good, copies);
+}
+
+TEST_F(DamagedImportFilesTest, GaitCycleMappingFiles) {
+  // The program's own mapping, damaged, read for a good gait cycle file: the file imports with
+  // what the mapping still names, or fails with a message.
+  const std::string good_map =
+      WholeFile(plat::testkit::test_data_path("../resources/data/GCDMap.txt"));
+  ASSERT_FALSE(good_map.empty());
+  const std::string trial = home().write_file(
+      "walk.gcd",
+      "#!DST 1\n$LeftCadence\n 101.5\n$RightStride_Length\n 1.31\n!LeftKneeFlexExt 2\n"
+      " 1.0 0.1\n 2.0 0.2\n!RightHipPower 3\n 1 0.1 2 0.2 3 0.3\n");
+  std::vector<DamagedCopy> copies = plat::testkit::damaged_copies(good_map);
+  for (DamagedCopy& copy : plat::testkit::damaged_numbers(good_map, 12)) {
+    copies.push_back(std::move(copy));
+  }
+  // Lines cut in their fields, patterns without their choices' end, components far out.
+  copies.push_back({"a pattern without the end of its choices",
+                    "![Left|RightKneeFlexExt;double;Knee;deg;KneeFlexExt;VDataTimeDoubles;;;\n"});
+  copies.push_back({"a component far beyond a vector's",
+                    "!LeftKneeFlexExt;double;Knee;deg;Knee(2147483647);VDataTimeVectors;;;\n"
+                    "!RightHipPower;double;Hip;W/kg;Hip(-2147483648);VDataTimeVectors;;;\n"});
+  copies.push_back({"a group of a type far beyond the known ones",
+                    "&GROUPNODE 4294967295;;Angles;;Angles;;Angles;;\n"
+                    "&GROUPNODE -7;;Powers;;Powers;;Powers;;\n" +
+                        good_map});
+  copies.push_back(
+      {"an unknown class and type", "!LeftKneeFlexExt;quaternion;Knee;deg;Knee;VNoSuchData;;;\n"});
+  copies.push_back({"a line of a megabyte", std::string(1 << 20, ';') + "\n" + good_map});
+  copies.push_back(
+      {"a picture", WholeFile(plat::testkit::test_data_path("pictures/two-colours.jpg"))});
+  DecliningProvider declining;
+  plat::prompt::ScopedProvider scope(declining);
+  VPreferences::Instance().gcd_mapper_file = home().write_file("GCDMap.txt", good_map);
+  VRef<VTreeNode> imported;
+  EXPECT_TRUE(manager_.ImportReporting(trial, {}, imported));
+  EXPECT_EQ(declining.messages, 0) << "the good mapping reads without a message";
+  ASSERT_TRUE(imported);
+  VTreeNode* angles = imported->FindNode("Angles", true);
+  ASSERT_TRUE(angles);
+  EXPECT_TRUE(angles->FindData("LKneeFlexExt", false, false));
+  for (const DamagedCopy& copy : copies) {
+    SCOPED_TRACE("GCDMap.txt: " + copy.name);
+    home().write_file("GCDMap.txt", copy.bytes);
+    std::optional<LargestAllocation> watch;
+    if (LargestAllocation::available()) watch.emplace();
+    VRef<VTreeNode> node;
+    try {
+      manager_.ImportReporting(trial, {}, node);
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "thrown past the import: " << error.what();
+    }
+    if (watch) {
+      EXPECT_LT(watch->bytes(), kSmallAllocation);
+    }
+  }
 }
 
 TEST_F(DamagedImportFilesTest, MarkerSetFiles) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -407,7 +408,37 @@ std::vector<Icon> decode_icons(std::span<const uint8_t> file, ImageError* error)
   if (!r.has(0, 6)) return set(error, ImageError::Truncated), out;
   uint16_t type = r.u16(2), count = r.u16(4);
   if (r.u16(0) != 0 || (type != 1 && type != 2)) return set(error, ImageError::NotAnImage), out;
+  // A file without images is no icon, and says so.
+  if (count == 0) return set(error, ImageError::NotAnImage), out;
   if (!r.has(6, static_cast<size_t>(count) * 16)) return set(error, ImageError::Truncated), out;
+  // Entries may name the same bytes, so a small file could stand for thousands of large
+  // pictures: the pixels of all the images together, as their headers give them, may be no more
+  // than one picture's.
+  int64_t pixels = 0;
+  for (uint16_t i = 0; i < count; ++i) {
+    const size_t e = 6 + static_cast<size_t>(i) * 16;
+    const uint32_t size = r.u32(e + 8), offset = r.u32(e + 12);
+    if (!r.has(offset, size)) return set(error, ImageError::Truncated), out;
+    Reader ir(file.subspan(offset, size));
+    int64_t width = 0, height = 0;
+    if (size >= 24 && ir.u8(0) == 0x89 && ir.u8(1) == 'P') {
+      // A PNG image's header: its width and height, big-endian, at 16 and 20.
+      const auto big32 = [&ir](size_t at) {
+        return (int64_t{ir.u8(at)} << 24) | (int64_t{ir.u8(at + 1)} << 16) |
+               (int64_t{ir.u8(at + 2)} << 8) | int64_t{ir.u8(at + 3)};
+      };
+      width = big32(16);
+      height = big32(20);
+    } else if (size >= 12 && ir.u32(0) == 12) {
+      width = ir.u16(4);
+      height = ir.u16(6) / 2;
+    } else if (size >= 12) {
+      width = std::abs(int64_t{ir.i32(4)});
+      height = std::abs(int64_t{ir.i32(8)}) / 2;
+    }
+    pixels += std::min(width, kMaxDimension) * std::min(height, kMaxDimension);
+    if (pixels > kMaxPixels) return set(error, ImageError::TooLarge), out;
+  }
   for (uint16_t i = 0; i < count; ++i) {
     size_t e = 6 + static_cast<size_t>(i) * 16;
     uint32_t size = r.u32(e + 8), offset = r.u32(e + 12);

@@ -87,6 +87,21 @@ br { display: block; }
 
 Color color_of(const litehtml::web_color& c) { return rgb(c.red, c.green, c.blue); }
 
+// A page's numbers (sizes, margins, spans) may be anything its markup says, and the library adds
+// them up in plain ints: a box is taken in 64 bits and kept within what a context draws, so that
+// no edge, width or height is computed past the ends of an int.
+constexpr int64_t kFarthestEdge = int64_t{1} << 28;
+
+int32_t edge_of(int64_t value) {
+  return static_cast<int32_t>(std::clamp(value, -kFarthestEdge, kFarthestEdge));
+}
+
+Rect rect_of(int64_t x, int64_t y, int64_t width, int64_t height) {
+  return {edge_of(x), edge_of(y), edge_of(x + width), edge_of(y + height)};
+}
+
+Rect rect_of(const litehtml::position& p) { return rect_of(p.x, p.y, p.width, p.height); }
+
 bool has_scheme(std::string_view address, std::string* scheme) {
   // A scheme is letters, digits, '+', '-' or '.' before a ':', starting with a letter; a
   // single letter is a drive ("C:\...").
@@ -126,6 +141,88 @@ std::string read_text(const std::string& path, bool* ok) {
   std::optional<std::string> text = files::read_whole_file(path, files::whole_file_limit::kPage);
   *ok = text.has_value();
   return text ? std::move(*text) : std::string();
+}
+
+// How deep the elements of a page may lie. The library builds, lays out and draws the element
+// tree by recursion, one call (or several) per level, so a page nested many thousand levels deep
+// (a damaged file, a generator gone wrong) would overflow the stack. No page a person reads comes
+// near this depth.
+constexpr size_t kDeepestNesting = 1000;
+
+// Whether the elements of a markup may lie deeper than kDeepestNesting. The depth is counted from
+// the tags as written, never less than the tree the parser makes from them: each start tag opens
+// a level and each end tag closes one, except the tags that are never containers (<br>, <img>,
+// ...) and those whose end may be left out (<p>, <li>, <td>, ...), which a following sibling
+// closes without a tag. Comments, declarations and the text of scripts, styles and titles hold no
+// elements.
+bool nested_too_deeply(std::string_view html) {
+  static constexpr std::string_view kLeaves[] = {
+      "area", "base",  "br",     "col",   "embed", "hr",     "img",      "input",   "link",
+      "meta", "param", "source", "track", "wbr",   "p",      "li",       "dt",      "dd",
+      "td",   "th",    "tr",     "tbody", "thead", "tfoot",  "colgroup", "option",  "optgroup",
+      "rb",   "rt",    "rp",     "image", "frame", "keygen", "basefont", "bgsound", "isindex"};
+  static constexpr std::string_view kRawText[] = {
+      "script", "style", "title", "textarea", "xmp", "iframe", "noembed", "noframes", "plaintext"};
+  const auto lowered = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  size_t depth = 0;
+  size_t at = 0;
+  while ((at = html.find('<', at)) != std::string_view::npos) {
+    ++at;
+    if (at >= html.size()) break;
+    if (html.compare(at, 3, "!--") == 0) {
+      const size_t end = html.find("-->", at + 3);
+      if (end == std::string_view::npos) break;
+      at = end + 3;
+      continue;
+    }
+    const bool closing = html[at] == '/';
+    const size_t name_at = closing ? at + 1 : at;
+    if (name_at >= html.size() || !std::isalpha(static_cast<unsigned char>(html[name_at]))) {
+      continue;
+    }
+    size_t name_end = name_at;
+    while (name_end < html.size() && std::isalnum(static_cast<unsigned char>(html[name_end]))) {
+      ++name_end;
+    }
+    const std::string name = lowered(html.substr(name_at, name_end - name_at));
+    // The end of the tag, past quoted attribute values.
+    size_t end = name_end;
+    char quote = 0;
+    for (; end < html.size(); ++end) {
+      const char c = html[end];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    if (end >= html.size()) break;
+    at = end + 1;
+    if (std::find(std::begin(kLeaves), std::end(kLeaves), name) != std::end(kLeaves)) continue;
+    if (closing) {
+      depth -= depth > 0 ? 1 : 0;
+      continue;
+    }
+    if (html[end - 1] == '/') continue;
+    if (std::find(std::begin(kRawText), std::end(kRawText), name) != std::end(kRawText)) {
+      // Up to the element's own end tag, found ignoring case.
+      const std::string closer = "</" + name;
+      size_t found = at;
+      for (; found + closer.size() <= html.size(); ++found) {
+        if (html[found] == '<' && lowered(html.substr(found, closer.size())) == closer) break;
+      }
+      at = found;
+      continue;
+    }
+    if (++depth > kDeepestNesting) return true;
+  }
+  return false;
 }
 
 // What one layout of a page may spend. The library lays a table's cells out several times (for
@@ -209,6 +306,10 @@ class Container final : public litehtml::document_container {
   using SourceMap = std::map<std::string, std::shared_ptr<gfx::Bitmap>, std::less<>>;
   std::map<std::string, SourceMap, std::less<>> sources_;
   LayoutBudget budget_;
+  // The style sheets a page reads, with their imports, and their bytes together.
+  static constexpr size_t kMostStyleSheets = 64;
+  size_t sheets_read_ = 0;
+  uint64_t sheet_bytes_read_ = 0;
   std::map<litehtml::uint_ptr, gfx::Font> fonts_;
   litehtml::uint_ptr next_font_ = 1;
   gfx::DeviceContext measure_;
@@ -306,7 +407,7 @@ class Container final : public litehtml::document_container {
   void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
     auto* dc = reinterpret_cast<gfx::DeviceContext*>(hdc);
     if (dc == nullptr) return;
-    const Rect box{marker.pos.x, marker.pos.y, marker.pos.right(), marker.pos.bottom()};
+    const Rect box = rect_of(marker.pos);
     const Color c = color_of(marker.color);
     switch (marker.marker_type) {
       case litehtml::list_style_type_disc:
@@ -327,7 +428,7 @@ class Container final : public litehtml::document_container {
         const Size extent = dc->text_extent(text);
         dc->set_bk_mode(gfx::BkMode::Transparent);
         dc->set_text_color(c);
-        dc->text_out({box.right - extent.cx, marker.pos.y + marker.pos.height - extent.cy}, text);
+        dc->text_out({box.right - extent.cx, box.bottom - extent.cy}, text);
         break;
       }
     }
@@ -345,13 +446,13 @@ class Container final : public litehtml::document_container {
   void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
     auto* dc = reinterpret_cast<gfx::DeviceContext*>(hdc);
     if (dc == nullptr) return;
-    const Rect clip{bg.clip_box.x, bg.clip_box.y, bg.clip_box.right(), bg.clip_box.bottom()};
+    const Rect clip = rect_of(bg.clip_box);
     if (bg.color.alpha != 0) dc->fill_solid_rect(clip, color_of(bg.color));
     if (bg.image.empty()) return;
     auto picture = image(bg.image.c_str(), bg.baseurl.c_str());
     if (!picture || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
-    const Rect at = Rect::from_origin({bg.position_x, bg.position_y},
-                                      {bg.image_size.width, bg.image_size.height});
+    const Rect at =
+        rect_of(bg.position_x, bg.position_y, bg.image_size.width, bg.image_size.height);
     dc->save();
     dc->intersect_clip_rect(clip);
     if (picture->has_alpha()) {
@@ -371,21 +472,26 @@ class Container final : public litehtml::document_container {
       return b.width > 0 && b.style != litehtml::border_style_none &&
              b.style != litehtml::border_style_hidden;
     };
+    const Rect box = rect_of(p);
     if (shown(borders.top)) {
-      dc->fill_solid_rect({p.x, p.y, p.right(), p.y + borders.top.width},
-                          color_of(borders.top.color));
+      dc->fill_solid_rect(
+          {box.left, box.top, box.right, edge_of(int64_t{box.top} + borders.top.width)},
+          color_of(borders.top.color));
     }
     if (shown(borders.bottom)) {
-      dc->fill_solid_rect({p.x, p.bottom() - borders.bottom.width, p.right(), p.bottom()},
-                          color_of(borders.bottom.color));
+      dc->fill_solid_rect(
+          {box.left, edge_of(int64_t{box.bottom} - borders.bottom.width), box.right, box.bottom},
+          color_of(borders.bottom.color));
     }
     if (shown(borders.left)) {
-      dc->fill_solid_rect({p.x, p.y, p.x + borders.left.width, p.bottom()},
-                          color_of(borders.left.color));
+      dc->fill_solid_rect(
+          {box.left, box.top, edge_of(int64_t{box.left} + borders.left.width), box.bottom},
+          color_of(borders.left.color));
     }
     if (shown(borders.right)) {
-      dc->fill_solid_rect({p.right() - borders.right.width, p.y, p.right(), p.bottom()},
-                          color_of(borders.right.color));
+      dc->fill_solid_rect(
+          {edge_of(int64_t{box.right} - borders.right.width), box.top, box.right, box.bottom},
+          color_of(borders.right.color));
     }
   }
 
@@ -414,15 +520,28 @@ class Container final : public litehtml::document_container {
       refused_.push_back(url);
       return;
     }
+    // The library reads an imported sheet's own imports before it returns, so a sheet that
+    // imports itself (or two that import each other) would be read without end: a page reads a
+    // bounded number of sheets and bytes of them, and refuses those past the bound.
+    if (sheets_read_ >= kMostStyleSheets || sheet_bytes_read_ >= files::whole_file_limit::kPage) {
+      refused_.push_back(url);
+      return;
+    }
+    ++sheets_read_;
     bool ok = false;
     text = read_text(path, &ok);
+    if (text.size() > files::whole_file_limit::kPage - sheet_bytes_read_) {
+      text.clear();
+      refused_.push_back(url);
+    }
+    sheet_bytes_read_ += text.size();
     baseurl = fs::path(path).parent_path().string();
   }
   void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool,
                 bool) override {
     if (dc_ == nullptr) return;
     clip_saves_.push_back(dc_->save());
-    dc_->intersect_clip_rect({pos.x, pos.y, pos.right(), pos.bottom()});
+    dc_->intersect_clip_rect(rect_of(pos));
   }
   void del_clip() override {
     if (dc_ == nullptr || clip_saves_.empty()) return;
@@ -485,6 +604,7 @@ litehtml::context& shared_context() {
 struct HtmlPage::Impl {
   Container container;
   litehtml::document::ptr document;
+  bool too_deep = false;  // the page was nested too deeply to be built at all
   explicit Impl(std::string base) : container(std::move(base)) {}
 };
 
@@ -494,7 +614,10 @@ HtmlPage::~HtmlPage() = default;
 std::unique_ptr<HtmlPage> HtmlPage::parse(std::string_view html, const std::string& base_folder) {
   auto impl = std::make_unique<Impl>(base_folder);
   impl->container.budget_.set_page_size(html.size());
-  const std::string text(html);
+  // A page nested too deeply is not built: it stands as an empty page that is too complex to
+  // show, which its viewer says.
+  impl->too_deep = nested_too_deeply(html);
+  const std::string text(impl->too_deep ? std::string_view() : html);
   impl->document =
       litehtml::document::createFromUTF8(text.c_str(), &impl->container, &shared_context());
   if (!impl->document) return nullptr;
@@ -517,7 +640,9 @@ int32_t HtmlPage::layout(int32_t width) {
   return size().cy;
 }
 
-bool HtmlPage::too_complex() const { return impl_->container.budget_.exhausted(); }
+bool HtmlPage::too_complex() const {
+  return impl_->too_deep || impl_->container.budget_.exhausted();
+}
 
 uint64_t HtmlPage::layout_work() const { return impl_->container.budget_.spent(); }
 

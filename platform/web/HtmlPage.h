@@ -39,8 +39,9 @@ class HtmlPage {
   // take grows with the page's elements: a page that asks more (tables nested in tables, each
   // laid out again for every pass over its parent's cells) is given up (too_complex()).
   int32_t layout(int32_t width);
-  // Whether the last layout was given up. Such a page has no size and no links, and draws only
-  // its background; its viewer says why.
+  // Whether the last layout was given up, or the page's elements lie too deep (a thousand levels)
+  // for it to be built at all. Such a page has no size and no links, and draws only its
+  // background; its viewer says why.
   bool too_complex() const;
   // The work of the last layout: how many times an element was laid out.
   uint64_t layout_work() const;

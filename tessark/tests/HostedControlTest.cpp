@@ -14,6 +14,7 @@
 #include "platform/store/Registry.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
+#include "resources/control/ControlStrings.h"
 #include "tessark/CTessarkApp.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/tests/HostedControlFixture.h"
