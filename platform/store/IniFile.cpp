@@ -29,11 +29,17 @@ struct IniText {
 
 enum class Read { Ok, Missing, Failed };
 
+// A settings file larger than this is no settings file.
+constexpr off_t kLargestSettingsFile = off_t{64} << 20;
+
+// Only a plain file of a settings file's size is read: opened without waiting (a pipe would wait
+// for a writer) and refused when it is a folder, a pipe or a device (which could be read without
+// end) or too large.
 Read read_file(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? Read::Missing : Read::Failed;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestSettingsFile) {
     ::close(fd);
     return Read::Failed;
   }

@@ -1,3 +1,5 @@
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,6 +284,39 @@ TEST(IniFilePermissions, AReadOnlyFileIsNotRewritten) {
   EXPECT_EQ(IniFile(path).get_string("S", "k"), "1");
   EXPECT_TRUE(as_ordinary_user([&] { return IniFile(open_path).write_string("S", "k", "2"); }));
   EXPECT_EQ(IniFile(open_path).get_string("S", "k"), "2");
+}
+
+// A pipe, or a link to a device, under a settings file's name is no settings file: reading it
+// gives the defaults at once instead of waiting for a writer or reading without end, and a write
+// leaves it as it is. Each try runs in a child process, so that a wait shows as a failure.
+TEST_F(IniFileTest, APipeOrADeviceUnderTheFilesNameIsNoSettingsFile) {
+  const std::string pipe = home().file("pipe.tnf");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string device = home().file("device.tnf");
+  ASSERT_EQ(::symlink("/dev/zero", device.c_str()), 0);
+  for (const std::string& path : {pipe, device}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      IniFile ini(path);
+      const bool defaults = ini.get_string("Node", "NAME", "none") == "none";
+      const bool refused = !ini.write_string("Node", "NAME", "Walk 1");
+      ::_exit(defaults && refused ? 0 : 1);
+    }
+    int status = -1;
+    for (int waited = 0; waited < 500 && ::waitpid(child, &status, WNOHANG) == 0; ++waited)
+      ::usleep(10000);
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << path << ": still reading after five seconds";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path;
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is left as it was";
 }
 
 }  // namespace
