@@ -77,16 +77,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-// Answers every question as a person who declines it.
-class DecliningAnswers : public plat::prompt::Provider {
- public:
-  int message_box(const plat::prompt::MessageBoxRequest& request) override {
-    ++messages;
-    return plat::prompt::declining_answer(request.buttons);
-  }
-  int messages = 0;
-};
-
 class DamagedReportFilesTest : public fileio::test::AuthoringAppFixture {
  protected:
   // A report holding a trial, saved in the folder and closed; its files by name.
@@ -116,7 +106,7 @@ class DamagedReportFilesTest : public fileio::test::AuthoringAppFixture {
 // Opens the report after each copy was written over one of its files: it opens, or it is refused
 // with a message and leaves no report open.
 void OpenEach(VValdrinAuthorApp& app, const std::string& folder, const std::string& file,
-              const std::vector<DamagedCopy>& copies, DecliningAnswers& declining) {
+              const std::vector<DamagedCopy>& copies, plat::testkit::DecliningAnswers& declining) {
   const std::string good = BytesOf(file);
   for (const DamagedCopy& copy : copies) {
     SCOPED_TRACE(fs::path(file).filename().string() + ": " + copy.name);
@@ -151,7 +141,7 @@ TEST_F(DamagedReportFilesTest, DamagedCopiesOpenOrAreRefusedWithNothingLeftOpen)
   ActiveReport()->OnCloseDocument();
   plat::ui::pump_pending();
 
-  DecliningAnswers declining;
+  plat::testkit::DecliningAnswers declining;
   plat::prompt::ScopedProvider scope(declining);
   for (const std::string& file : files) {
     const std::string good = BytesOf(file);
@@ -209,7 +199,7 @@ TEST_F(DamagedReportFilesTest, EveryCountOfTheDataFileMadeHugeReadsOrFails) {
     report.Read(stream);
     ASSERT_NE(report.GetRoot()->FindNode("Walk01.c3d", true), nullptr) << "the good file reads";
   }
-  DecliningAnswers declining;
+  plat::testkit::DecliningAnswers declining;
   plat::prompt::ScopedProvider scope(declining);
   int read = 0;
   for (const DamagedCopy& copy : plat::testkit::damaged_copies(good, options)) {

@@ -47,16 +47,6 @@ using plat::testkit::DamagedCopy;
 // Far more than any of the small files below needs, far less than a length field can ask for.
 constexpr size_t kSmallAllocation = size_t{64} << 20;
 
-// Answers every question as a person who declines it, and counts the messages.
-class DecliningProvider : public plat::prompt::Provider {
- public:
-  int message_box(const plat::prompt::MessageBoxRequest& request) override {
-    ++messages;
-    return plat::prompt::declining_answer(request.buttons);
-  }
-  int messages = 0;
-};
-
 std::string WholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
@@ -86,7 +76,7 @@ class DamagedImportFilesTest : public plat::testkit::Fixture {
   // copy's name.
   void Sweep(const std::string& name, const std::string& good,
              const std::vector<DamagedCopy>& copies) {
-    DecliningProvider declining;
+    plat::testkit::DecliningAnswers declining;
     plat::prompt::ScopedProvider scope(declining);
     VRef<VTreeNode> imported;
     EXPECT_TRUE(manager_.ImportReporting(home().write_file(name, good), {}, imported));
@@ -193,7 +183,7 @@ TEST_F(DamagedImportFilesTest, GaitCycleMappingFiles) {
   copies.push_back({"a line of a megabyte", std::string(1 << 20, ';') + "\n" + good_map});
   copies.push_back(
       {"a picture", WholeFile(plat::testkit::test_data_path("pictures/two-colours.jpg"))});
-  DecliningProvider declining;
+  plat::testkit::DecliningAnswers declining;
   plat::prompt::ScopedProvider scope(declining);
   VPreferences::Instance().gcd_mapper_file = home().write_file("GCDMap.txt", good_map);
   VRef<VTreeNode> imported;

@@ -10,7 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/prompt/Provider.h"
+
 namespace plat::testkit {
+
+// Answers every question as a person who declines it (dialogs are cancelled), counting the
+// messages and keeping the last one's text: a damaged file is refused with a message or read.
+class DecliningAnswers : public prompt::Provider {
+ public:
+  int message_box(const prompt::MessageBoxRequest& request) override {
+    ++messages;
+    last = request.text;
+    return prompt::declining_answer(request.buttons);
+  }
+  int messages = 0;
+  std::string last;
+};
 
 struct DamagedCopy {
   std::string name;  // what was done, for the failure message

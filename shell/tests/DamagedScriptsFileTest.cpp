@@ -19,37 +19,11 @@
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/DamagedCopies.h"
 #include "shell/VMainFrame.h"
+#include "shell/tests/ScriptLinkStandIn.h"
 #include "shell/tests/ShellTest.h"
 
 namespace shell::test {
 namespace {
-
-// A script's hyperlink as the test writes it: its record is one string.
-class ScriptLinkStandIn : public IStreamPersistent {
- public:
-  std::string target;
-  std::string GetTypeName() const override { return "HYPFAK"; }
-  void Read(VObjectStreamer& stream) override { stream.ReadString(target); }
-  void Write(VObjectStreamer& stream) override { stream.WriteString(target); }
-};
-
-class ScriptLinkServices : public VStreamServices {
- public:
-  std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string& tag) const override {
-    if (tag == "HYPFAK") return std::make_unique<ScriptLinkStandIn>();
-    return nullptr;
-  }
-};
-
-// Declines every question and counts the messages.
-class DecliningAnswers : public plat::prompt::Provider {
- public:
-  int message_box(const plat::prompt::MessageBoxRequest& request) override {
-    ++messages;
-    return plat::prompt::declining_answer(request.buttons);
-  }
-  int messages = 0;
-};
 
 class DamagedScriptsFileTest : public ShellTest {
  protected:
@@ -67,7 +41,7 @@ class DamagedScriptsFileTest : public ShellTest {
     file << bytes;
   }
 
-  ScriptLinkServices link_services_;
+  LinkServices link_services_;
   std::unique_ptr<ScopedStreamServices> link_scope_;
 };
 
@@ -78,7 +52,7 @@ TEST_F(DamagedScriptsFileTest, DamagedCopiesOfTheScriptsFile) {
     VObjectStreamerIOStream stream(file, nullptr, nullptr, 0, std::string());
     stream.WriteByte(1);
     for (const auto& [index, title] : {std::pair{0u, "Walk"}, std::pair{3u, "Run \xc3\xa9"}}) {
-      ScriptLinkStandIn link;
+      FakeLink link;
       link.target = std::string("trials/") + title + ".htm";
       stream.WriteBool(1).WriteUInt(index).WriteString(title);
       stream.WriteObject(link);
@@ -100,7 +74,7 @@ TEST_F(DamagedScriptsFileTest, DamagedCopiesOfTheScriptsFile) {
   stop_app();
   const plat::testkit::DamageOptions options = {
       .flips = 8, .cuts = 3, .field_bytes = 24, .field_step = 4};
-  DecliningAnswers declining;
+  plat::testkit::DecliningAnswers declining;
   plat::prompt::ScopedProvider scope(declining);
   for (const auto& copy : plat::testkit::damaged_copies(good, options)) {
     SCOPED_TRACE(copy.name);

@@ -31,6 +31,7 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
+#include "shell/tests/ScriptLinkStandIn.h"
 #include "shell/tests/ShellTest.h"
 #include "views/VFormatBar.h"
 #include "views/VProgressStatusBar.h"
@@ -38,23 +39,6 @@
 
 namespace shell::test {
 namespace {
-
-// A stand-in for a script's hyperlink: its record is one string.
-class FakeLink : public IStreamPersistent {
- public:
-  std::string target;
-  std::string GetTypeName() const override { return "HYPFAK"; }
-  void Read(VObjectStreamer& stream) override { stream.ReadString(target); }
-  void Write(VObjectStreamer& stream) override { stream.WriteString(target); }
-};
-
-class LinkServices : public VStreamServices {
- public:
-  std::unique_ptr<IStreamPersistent> CreateHyperBaseFromTag(const std::string& tag) const override {
-    if (tag == "HYPFAK") return std::make_unique<FakeLink>();
-    return nullptr;
-  }
-};
 
 class MainFrameTest : public ShellTest {
  protected:

@@ -23,21 +23,6 @@
 
 namespace {
 
-// Declines every question and counts the messages.
-class CountingAnswers : public plat::prompt::Provider {
- public:
-  int message_box(const plat::prompt::MessageBoxRequest& request) override {
-    ++messages;
-    last = request.text;
-    return plat::prompt::declining_answer(request.buttons);
-  }
-  int run_dialog(const plat::prompt::DialogRequest&) override {
-    return plat::prompt::kDialogCancel;
-  }
-  size_t messages = 0;
-  std::string last;
-};
-
 // The files of the sample database, by their place below its folder.
 const char* const kFiles[] = {"GaitLab.tnf", "GaitLab.tni", "Ann/Ann.Patient 1.tnf",
                               "Ann/Gait1/Gait1.Session 1.tnf", "Ann/Gait1/Walk1.Trial 1.tnf"};
@@ -86,7 +71,7 @@ class DamagedDatabaseFilesTest : public ControlFixture {
     return found->second;
   }
 
-  CountingAnswers answers_;
+  plat::testkit::DecliningAnswers answers_;
   std::map<std::string, std::string> good_;
 };
 
@@ -94,7 +79,7 @@ TEST_F(DamagedDatabaseFilesTest, DamagedCopiesOfEachFile) {
   plat::prompt::ScopedProvider scope(answers_);
   // The good database shows its patient, session and trial without a message.
   EXPECT_GE(OpenDamaged("", ""), 3u);
-  EXPECT_EQ(answers_.messages, 0u) << answers_.last;
+  EXPECT_EQ(answers_.messages, 0) << answers_.last;
 
   // Each copy opens a control of its own: a few of each kind of damage, the definitions the
   // most, as they say the most.
