@@ -30,7 +30,8 @@ bool convert(const std::string& path, const std::string& filter, const TempDir& 
   const std::string command = "soffice --headless --norestore --nolockcheck " +
                               shell_quoted("-env:UserInstallation=file://" + profile) +
                               " --convert-to " + shell_quoted(filter) + " --outdir " +
-                              shell_quoted(out.file("out")) + " " + shell_quoted(path) + " >/dev/null 2>&1";
+                              shell_quoted(out.file("out")) + " " + shell_quoted(path) +
+                              " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
@@ -48,8 +49,8 @@ std::map<std::string, std::string> workbook_as_shown(const std::string& workbook
   TempDir out("office-suite");
   // Comma-separated, quoted with ", UTF-8, from the first line, cells as shown, every sheet
   // into a file of its own named <workbook>-<sheet>.csv.
-  if (!convert(workbook_path, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1",
-               out))
+  if (!convert(workbook_path,
+               "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1", out))
     return sheets;
   const std::string stem = fs::path(workbook_path).stem().string() + "-";
   std::error_code error;
@@ -64,7 +65,8 @@ std::map<std::string, std::string> workbook_as_shown(const std::string& workbook
 std::optional<std::string> document_as_text(const std::string& document_path) {
   TempDir out("office-suite");
   if (!convert(document_path, "txt:Text (encoded):UTF8", out)) return std::nullopt;
-  const fs::path text = fs::path(out.file("out")) / (fs::path(document_path).stem().string() + ".txt");
+  const fs::path text =
+      fs::path(out.file("out")) / (fs::path(document_path).stem().string() + ".txt");
   if (!fs::exists(text)) return std::nullopt;
   return read_all(text);
 }

@@ -29,6 +29,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
+#include "resources/OfficeExportResources.h"
 #include "resources/ReportExportResources.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
@@ -265,6 +266,36 @@ TEST_F(TrialsToExcelTest, ATrialWithNothingForTheTemplateIsSaidAndWritesNoWorkbo
         .answer(plat::prompt::kAnswerOk);
   });
   EXPECT_TRUE(fs::is_empty(workbooks_));
+}
+
+// A trial with nothing for the template, ticked before one with gait events, is skipped with its
+// message; the other's workbook is written, and the trials not written are named at the end.
+TEST_F(TrialsToExcelTest, ATrialWithNothingToWriteIsSkippedAndTheOthersAreWritten) {
+  ASSERT_NE(Import("Static"), nullptr);
+  VTreeNode* walk = Import("Walk 1");
+  ASSERT_NE(walk, nullptr);
+  AddGaitEvents(*walk);
+  Send({0, 1}, [this] {
+    prompts()
+        .expect_message_box()
+        .with_text("Nothing to write")
+        .with_text(workbooks_ + "/Static.xlsx")
+        .answer(plat::prompt::kAnswerOk);
+    prompts()
+        .expect_message_box(ids::kExcelTrialsNotWritten)
+        .with_text("No workbook was written for these trials:\nStatic")
+        .answer(plat::prompt::kAnswerOk);
+  });
+  EXPECT_FALSE(fs::exists(workbooks_ + "/Static.xlsx"));
+  const std::string path = workbooks_ + "/Walk 1.xlsx";
+  ASSERT_TRUE(fs::exists(path));
+  std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(path);
+  plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
+  ASSERT_NE(data, nullptr);
+  int32_t values = 0;
+  for (int32_t column = 1; !plat::office::is_empty(data->cell(2, column)); ++column)
+    values += plat::office::is_empty(data->cell(5, column)) ? 0 : 1;
+  EXPECT_GE(values, 7);
 }
 
 }  // namespace
