@@ -61,7 +61,7 @@ function(check_layer name file_regex allowed)
   endforeach()
   foreach(file IN LISTS found)
     if(NOT file MATCHES "${file_regex}" OR file MATCHES "/tests/" OR file MATCHES "/testing/"
-       OR file MATCHES "/report_tests/" OR file MATCHES "^platform/testkit/")
+       OR file MATCHES "^platform/testkit/")
       continue()
     endif()
     if(ARG_EXCEPT AND file MATCHES "${ARG_EXCEPT}")
@@ -136,7 +136,7 @@ function(check_folder_cycles)
     file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h"
       "${SOURCE_DIR}/${folder}/*.cpp")
     foreach(file IN LISTS files)
-      if(file MATCHES "/tests/" OR file MATCHES "/testing/" OR file MATCHES "/report_tests/"
+      if(file MATCHES "/tests/" OR file MATCHES "/testing/"
          OR file MATCHES "^platform/testkit/")
         continue()
       endif()

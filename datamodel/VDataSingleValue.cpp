@@ -6,6 +6,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VSheetUnitText.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTraceColourCycle.h"
 #include "datamodel/VTraceMakers.h"
@@ -77,7 +78,7 @@ void VDataSingleValue::ExportToExcel(VExcelExport& target) {
   if (column < 0 || !HasValue()) return;
   VExcelExport::Worksheet* sheet = normal ? target.GetNormalSheet() : target.GetDataSheet();
   VUnit* unit = GetUnit();
-  const std::string unit_name = unit ? unit->GetName() : std::string();
+  const std::string unit_name = SheetUnitText(unit);
   const double value = GetValueAt(0).AsDouble();
   VEventContext* context = GetEventContext();
   // Values are held in base units; the sheet shows them in the unit written above them, as the

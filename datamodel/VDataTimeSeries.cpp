@@ -10,6 +10,7 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VSheetUnitText.h"
 #include "datamodel/VTraceColourCycle.h"
 #include "datamodel/VTraceMakers.h"
 #include "datamodel/VTreeNode.h"
@@ -421,7 +422,7 @@ void VDataTimeSeries::WriteToExcel(VExcelExport& target, int32_t component) {
   }
 
   VUnit* unit = GetUnit();
-  const std::string unit_name = unit ? unit->GetName() : std::string();
+  const std::string unit_name = SheetUnitText(unit);
   if (!deviations) {
     target.SetColumn(target.GetDataSheet(), target.GetFirstDataRow(), column, lower);
     target.SetCell(target.GetDataSheet(), target.GetUnitRow(), column, unit_name);

@@ -15,17 +15,18 @@ namespace {
 using plat::office::AutomationError;
 using plat::office::XlsxWorkbook;
 
-// Raised inside Run with the text to show; caught at its end.
+// Raised inside Export with the text to show; caught at its end.
 struct Failure {
   std::string text;
+  VExcelFileExport::Outcome outcome = VExcelFileExport::Outcome::kFailed;
 };
 
 std::string Message(uint32_t id) { return plat::res::load_string(id); }
 
 }  // namespace
 
-bool VExcelFileExport::Run(const std::function<void(VExcelExport&)>& write,
-                           std::string& error_text) const {
+VExcelFileExport::Outcome VExcelFileExport::Export(const std::function<void(VExcelExport&)>& write,
+                                                   std::string& error_text) const {
   VExcelExport target;
   try {
     std::unique_ptr<XlsxWorkbook> book;
@@ -52,7 +53,8 @@ bool VExcelFileExport::Run(const std::function<void(VExcelExport&)>& write,
     write(target);
     // A copy of the bare template would pass for an export of the data: it is not written.
     if (target.GetWrittenCellCount() == 0)
-      throw Failure{Message(resources::ids::kExcelNothingToWrite) + output_path};
+      throw Failure{Message(resources::ids::kExcelNothingToWrite) + output_path,
+                    Outcome::kNothingToWrite};
 
     try {
       book->save_as(output_path, replace_existing ? plat::office::Package::Replace::Existing
@@ -60,9 +62,10 @@ bool VExcelFileExport::Run(const std::function<void(VExcelExport&)>& write,
     } catch (const AutomationError& error) {
       throw Failure{error.what()};
     }
-    return true;
+    return Outcome::kWritten;
   } catch (const Failure& failure) {
     error_text = failure.text;
+    return failure.outcome;
   } catch (const plat::fw::UserException&) {
     // A key or a data block the template lacks: the export object holds the text.
     error_text = target.GetErrorText();
@@ -75,5 +78,5 @@ bool VExcelFileExport::Run(const std::function<void(VExcelExport&)>& write,
   } catch (const std::exception& error) {
     error_text = Message(resources::ids::kExcelCannotWriteData) + "\n" + error.what();
   }
-  return false;
+  return Outcome::kFailed;
 }

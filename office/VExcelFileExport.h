@@ -28,6 +28,15 @@ struct VExcelFileExport {
   // Progress texts of the writers (the status bar's).
   std::function<void(const std::string&)> progress;
 
+  enum class Outcome {
+    kWritten,
+    kNothingToWrite,  // the data hold none of the template's values: no workbook
+    kFailed,
+  };
+  // Runs the export; anything but kWritten with `error_text` set when no workbook was written.
+  Outcome Export(const std::function<void(VExcelExport&)>& write, std::string& error_text) const;
   // Runs the export; false with `error_text` set when it failed.
-  bool Run(const std::function<void(VExcelExport&)>& write, std::string& error_text) const;
+  bool Run(const std::function<void(VExcelExport&)>& write, std::string& error_text) const {
+    return Export(write, error_text) == Outcome::kWritten;
+  }
 };

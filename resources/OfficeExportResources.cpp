@@ -39,6 +39,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kExcelNothingToWrite,
      "Nothing to write: the data hold none of the values the Excel template asks for "
      "(temporal parameters need gait events).\nNo workbook was written: "},
+    {ids::kExcelTrialsNotWritten, "No workbook was written for these trials:\n%s"},
 };
 
 // Width, height and scale of each kind of picture, the scale boxes under their own heading.

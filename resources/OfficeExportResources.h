@@ -31,6 +31,8 @@ inline constexpr uint32_t kExcelSaveTitle = 54315;
 // A workbook would hold nothing of the data: none of the values its template asks for is there.
 // The workbook's path follows.
 inline constexpr uint32_t kExcelNothingToWrite = 54316;
+// After "Send Trials to Excel": the trials whose workbooks were not written, one a line.
+inline constexpr uint32_t kExcelTrialsNotWritten = 54317;
 
 // "Export Report to Word".
 inline constexpr uint32_t kDialogExportToWord = 211;

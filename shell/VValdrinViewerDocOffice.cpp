@@ -17,6 +17,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/ui/Cursor.h"
 #include "prefstore/VPreferences.h"
+#include "resources/OfficeExportResources.h"
 #include "resources/ReportExportResources.h"
 #include "shell/ShellHelpers.h"
 #include "shell/VDlgTrialsToExport.h"
@@ -68,7 +69,15 @@ void VValdrinViewerDoc::OnSendTrialsToExcel() {
   }
   plat::ui::WaitCursor wait;
   VProgressStatusBar* progress = main != nullptr ? main->GetStatusBar() : nullptr;
+  // The chosen trials whose workbooks were not written, named once all were tried.
+  std::string not_written;
+  bool stopped = false;
+  int32_t written = 0;
   for (const std::string& name : dialog.m_names) {
+    if (stopped) {
+      not_written += name + "\n";
+      continue;
+    }
     VTreeNode* trial = root->FindNode(name, true);
     // A name that no longer matches a trial is skipped without a word.
     if (trial == nullptr) continue;
@@ -83,6 +92,7 @@ void VValdrinViewerDoc::OnSendTrialsToExcel() {
       if (plat::prompt::message_box(ids::kExcelReplaceWorkbook, {request.output_path},
                                     plat::prompt::kYesNo,
                                     plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes) {
+        not_written += name + "\n";
         continue;
       }
       request.replace_existing = true;
@@ -91,11 +101,23 @@ void VValdrinViewerDoc::OnSendTrialsToExcel() {
       request.progress = [progress](const std::string& text) { progress->SetProgressText(text); };
     }
     std::string error;
-    if (!request.Run([trial](VExcelExport& workbook) { trial->ExportToExcel(workbook); }, error)) {
-      // The workbooks already written stay; the rest are not tried.
-      plat::prompt::message_box(error, plat::prompt::kOk, plat::prompt::kIconWarning);
-      break;
+    const VExcelFileExport::Outcome outcome =
+        request.Export([trial](VExcelExport& workbook) { trial->ExportToExcel(workbook); }, error);
+    if (outcome == VExcelFileExport::Outcome::kWritten) {
+      ++written;
+      continue;
     }
+    not_written += name + "\n";
+    plat::prompt::message_box(error, plat::prompt::kOk, plat::prompt::kIconWarning);
+    // A trial with nothing for the template is skipped; any other failure (the template, the
+    // folder) would fail the same way for the rest, which are not tried.
+    stopped = outcome != VExcelFileExport::Outcome::kNothingToWrite;
   }
   if (progress != nullptr) progress->EndProgress();
+  // A failure that ended the command before any workbook was written has said all there is.
+  if (!not_written.empty() && dialog.m_names.size() > 1 && (written > 0 || !stopped)) {
+    not_written.pop_back();
+    plat::prompt::message_box(ids::kExcelTrialsNotWritten, {not_written}, plat::prompt::kOk,
+                              plat::prompt::kIconInformation);
+  }
 }

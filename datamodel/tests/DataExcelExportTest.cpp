@@ -67,7 +67,7 @@ TEST_F(DataExcelExportTest, SingleValue_WritesUnitAndValueIntoItsColumn) {
 
   export_.AddColumnName("Speed", 2, false);
   speed->ExportToExcel(export_);
-  EXPECT_EQ(data_->cell(4, 2), Variant(std::string(U("m/s")->GetName())));
+  EXPECT_EQ(data_->cell(4, 2), Variant(std::string("m/s")));  // the unit as templates write it
   EXPECT_EQ(data_->cell(10, 2), Variant(1.25));
 }
 
@@ -79,6 +79,9 @@ TEST_F(DataExcelExportTest, SingleValue_WithDeviationWritesLimitsIntoTwoNormalCo
   cadence->ExportToExcel(export_);
   EXPECT_EQ(normal_->cell(10, 2), Variant(95.0));
   EXPECT_EQ(normal_->cell(10, 3), Variant(105.0));
+  // A plain number has no unit to write.
+  EXPECT_EQ(plat::office::to_text(normal_->cell(4, 2)), "");
+  EXPECT_EQ(plat::office::to_text(normal_->cell(4, 3)), "");
   EXPECT_TRUE(plat::office::is_empty(data_->cell(10, 3)));
 
   // Column 1 leaves no room for the lower limit.
@@ -97,7 +100,7 @@ TEST_F(DataExcelExportTest, ScalarSeries_ResamplesTheCurveInItsUnit) {
   const std::vector<Variant> cells = Column(data_, 5);
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_NEAR(plat::office::to_double(cells[i]), plat::office::to_double(expected[i]), 1e-4) << i;
-  EXPECT_EQ(data_->cell(4, 5), Variant(std::string(U("mm")->GetName())));
+  EXPECT_EQ(data_->cell(4, 5), Variant(std::string("mm")));
   EXPECT_EQ(progress_, std::vector<std::string>{"LKneeMoment"});
   EXPECT_EQ(export_.GetErrorText(), "Could not write data to Excel!");
 }

@@ -235,11 +235,40 @@ class XlsxWorksheet final : public Worksheet {
     return best ? best : top_left;
   }
 
-  std::string text() const {
+  bool has_formulas() const {
+    for (const Row& r : rows_)
+      for (const Cell& c : r.cells)
+        if (c.has_formula) return true;
+    return false;
+  }
+
+  // The sheet's text; without the results its formulas held when read, when asked, so that a
+  // spreadsheet program that keeps stored results computes them from the values written.
+  std::string text(bool drop_formula_results = false) const {
     std::string out = head_;
     if (modified_) update_dimension(out);
     if (data_was_empty_) out += "<" + prefix_ + (rows_.empty() ? "sheetData/>" : "sheetData>");
-    for (const Row& r : rows_) out += r.dirty ? row_xml(r) : r.raw;
+    for (const Row& r : rows_) {
+      if (r.dirty) {
+        out += row_xml(r, drop_formula_results);
+        continue;
+      }
+      if (!drop_formula_results) {
+        out += r.raw;
+        continue;
+      }
+      // An untouched row keeps its text but for its formulas' results.
+      std::string text = r.raw;
+      size_t at = 0;
+      for (const Cell& c : r.cells) {
+        size_t found = text.find(c.raw, at);
+        if (found == std::string::npos) continue;
+        std::string cell = c.has_formula ? without_result(c.raw) : c.raw;
+        text.replace(found, c.raw.size(), cell);
+        at = found + cell.size();
+      }
+      out += text;
+    }
     out += rows_tail_;
     if (data_was_empty_ && !rows_.empty()) out += "</" + prefix_ + "sheetData>";
     out += tail_;
@@ -314,13 +343,26 @@ class XlsxWorksheet final : public Worksheet {
            "c>";
   }
 
-  std::string row_xml(const Row& r) const {
+  std::string row_xml(const Row& r, bool drop_formula_results = false) const {
     // The row's span of columns is only a hint for readers; a written row drops it.
     std::string out = r.lead + "<" + prefix_ + "row" + xml::without_attribute(r.attrs, "spans");
     if (r.cells.empty() && r.inner_tail.empty()) return out + "/>";
     out += ">";
-    for (const Cell& c : r.cells) out += c.lead + c.raw;
+    for (const Cell& c : r.cells)
+      out += c.lead + (drop_formula_results && c.has_formula ? without_result(c.raw) : c.raw);
     return out + r.inner_tail + "</" + prefix_ + "row>";
+  }
+
+  // A formula cell's element without its stored result (its value element).
+  static std::string without_result(const std::string& cell) {
+    size_t pos = 0;
+    Tag tag;
+    while (xml::next_tag(cell, pos, tag)) {
+      if (tag.local() != "v" || (tag.kind != Tag::Open && tag.kind != Tag::Empty)) continue;
+      size_t end = tag.kind == Tag::Open ? xml::skip_element(cell, tag) : tag.end;
+      return cell.substr(0, tag.begin) + cell.substr(end);
+    }
+    return cell;
   }
 
   void update_dimension(std::string& head) const {
@@ -686,11 +728,15 @@ void XlsxWorkbook::save_as(const std::string& path, Package::Replace replace) {
   bool formula_overwritten = false;
   for (const auto& sheet : sheets_) {
     if (!sheet->modified()) continue;
-    out.put(sheet->part(), sheet->text());
     written = true;
     formula_overwritten = formula_overwritten || sheet->formula_overwritten();
   }
   if (written) {
+    // The formulas' stored results were computed from the template's values: each sheet is
+    // written without them, so that every spreadsheet program computes them from the values
+    // written (some keep stored results whatever the workbook asks).
+    for (const auto& sheet : sheets_)
+      if (sheet->modified() || sheet->has_formulas()) out.put(sheet->part(), sheet->text(true));
     std::string workbook_part = "xl/workbook.xml";
     for (const auto& r : read_relationships(out, ""))
       if (type_is(r, "officeDocument")) workbook_part = r.target;

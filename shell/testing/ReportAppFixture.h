@@ -56,6 +56,8 @@ class ReportAppFixture : public plat::testkit::Fixture {
 
   std::string ReportsFolder() const { return home().path() + "/reports"; }
 
+  static VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+
   // Shows the window and every window it lies in on the (headless) desktop.
   static void ShowUpwards(plat::Handle window) {
     for (; window != plat::kNullHandle; window = plat::ui::parent_of(window))

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/office/Package.h"
 #include "platform/office/XlsxWorkbook.h"
 #include "platform/testkit/DamagedCopies.h"
+#include "platform/testkit/OfficeSuite.h"
 #include "platform/testkit/TempDir.h"
 
 namespace plat::office {
@@ -141,20 +143,30 @@ TEST_F(XlsxWorkbookTest, WritesValuesAndKeepsEverythingElseAsItWas) {
   std::string saved = dir_.file("out.xlsx");
   book->save_as(saved);
 
-  // Parts without a written cell survive byte for byte, in the same order.
+  // Parts without a written cell or a formula survive byte for byte, in the same order.
   Package before = template_package();
   Package after = Package::read(saved);
   ASSERT_EQ(after.parts().size(), before.parts().size());
   for (size_t i = 0; i < before.parts().size(); ++i) {
     const auto& name = before.parts()[i].name;
     EXPECT_EQ(after.parts()[i].name, name);
-    if (name != "xl/worksheets/sheet1.xml" && name != "xl/workbook.xml") {
+    if (name != "xl/worksheets/sheet1.xml" && name != "xl/worksheets/sheet2.xml" &&
+        name != "xl/workbook.xml") {
       EXPECT_EQ(after.parts()[i].data, before.parts()[i].data) << name;
     }
   }
+  // Every sheet's formulas lose the results computed from the template's values, and nothing
+  // else: a spreadsheet program computes them again from the values written.
+  std::string data = kDataSheet;
+  for (const char* result :
+       {"<v>Knee</v>", "<v>1</v></c><c r=\"B3\"", "<v>1</v></c></row></sheetData>"})
+    data.replace(data.find(result), std::string(result).find("</v>") + 4, "");
+  EXPECT_EQ(*after.find("xl/worksheets/sheet2.xml"), data);
   // The written sheet keeps its untouched rows' text, the formula and the page set-up.
   std::string sheet = *after.find("xl/worksheets/sheet1.xml");
-  EXPECT_NE(sheet.find(kLayoutRow4), std::string::npos);
+  std::string row4 = kLayoutRow4;
+  row4.erase(row4.find("<v>102</v>"), 10);
+  EXPECT_NE(sheet.find(row4), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("<pageMargins left=\"0.7\""), std::string::npos);
   EXPECT_NE(sheet.find("<c r=\"B2\" s=\"1\"><v>60</v></c>"), std::string::npos);
   EXPECT_NE(sheet.find("<dimension ref=\"A1:D9\"/>"), std::string::npos);
@@ -170,7 +182,7 @@ TEST_F(XlsxWorkbookTest, WritesValuesAndKeepsEverythingElseAsItWas) {
   EXPECT_EQ(to_text(read.cell(3, 3)), " Knee <L> & \"R\"_x0001_");
   EXPECT_EQ(to_double(read.cell(9, 4)), 2.5);
   EXPECT_EQ(to_text(read.cell(4, 1)), "TOTAL");
-  EXPECT_EQ(to_double(read.cell(4, 2)), 102.0);
+  EXPECT_TRUE(is_empty(read.cell(4, 2)));  // computed when a spreadsheet program opens it
   // The template itself is untouched.
   EXPECT_EQ(part(template_path_, "xl/worksheets/sheet1.xml"), layout_sheet());
 }
@@ -310,23 +322,26 @@ TEST_F(XlsxWorkbookTest, AWorkbookMadeFromATemplateIsSavedAsAWorkbook) {
   EXPECT_EQ(part(saved, "[Content_Types].xml"), kContentTypes);
 }
 
-// A spreadsheet program reads what was written. Runs only where LibreOffice is installed.
-TEST_F(XlsxWorkbookTest, LibreOfficeReadsTheSavedWorkbook) {
-  if (std::system("command -v libreoffice >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "LibreOffice is not installed";
+// A spreadsheet program reads what was written: written cells keep the template's number
+// format, and the template's formulas show results computed from the values written, also in a
+// program that keeps a workbook's stored results. Runs only where LibreOffice is installed.
+TEST_F(XlsxWorkbookTest, LibreOfficeShowsTheWrittenValuesAndComputesTheFormulas) {
+  if (!testkit::office_suite_installed()) GTEST_SKIP() << "LibreOffice is not installed";
   auto book = XlsxWorkbook::open(template_path_);
   book->sheet(1)->set_cell(2, 2, int32_t{60});
   book->sheet(1)->set_cell(6, 1, std::string("Cadence"));
+  book->sheet(2)->set_cell(3, 2, 41.5);
   std::string saved = dir_.file("lo.xlsx");
   book->save_as(saved);
-  std::string command = "cd '" + dir_.path() + "' && HOME='" + dir_.path() +
-                        "' libreoffice --headless --convert-to csv lo.xlsx >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::ifstream in(dir_.file("lo.csv"));
-  std::string csv(std::istreambuf_iterator<char>(in), {});
-  EXPECT_NE(csv.find("NUM_ELEM,60.00"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("TOTAL,120.00"), std::string::npos) << csv;  // recalculated on opening
-  EXPECT_NE(csv.find("Cadence"), std::string::npos) << csv;
+  std::map<std::string, std::string> sheets = testkit::workbook_as_shown(saved);
+  const std::string& layout = sheets["Layout"];
+  EXPECT_NE(layout.find("NUM_ELEM,60.00\n"), std::string::npos) << layout;
+  EXPECT_NE(layout.find("TOTAL,120.00\n"), std::string::npos) << layout;
+  EXPECT_NE(layout.find("Cadence"), std::string::npos) << layout;
+  // The data sheet's shared formula over the written cell, and its text formula.
+  const std::string& data = sheets["Data"];
+  EXPECT_NE(data.find("Time,Knee\n"), std::string::npos) << data;
+  EXPECT_NE(data.find("42.5,41.5\n"), std::string::npos) << data;
 }
 
 // Damaged copies of a template, made by the sweep of the test kit: of the whole file (its zip

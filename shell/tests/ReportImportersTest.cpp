@@ -24,7 +24,6 @@
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFile.h"
 #include "fileio/VInterfaceList.h"
-#include "fileio/report_tests/AuthoringAppFixture.h"
 #include "fileio/tests/C3DTestWriter.h"
 #include "foundation/VStreamServices.h"
 #include "platform/dlg/DialogDriver.h"
@@ -40,6 +39,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ReportAppFixture.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 #include "views/VViewStreamServices.h"
 
@@ -107,10 +107,10 @@ constexpr const char* kMesh =
     "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
     "f 1 2 3\nf 1 3 4\n";
 
-class ReportImportersTest : public fileio::test::AuthoringAppFixture {
+class ReportImportersTest : public ReportAppFixture {
  protected:
   void SetUp() override {
-    AuthoringAppFixture::SetUp();
+    ReportAppFixture::SetUp();
     std::filesystem::create_directories(home().path() + "/trials");
   }
 

@@ -17,7 +17,6 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
-#include "fileio/report_tests/AuthoringAppFixture.h"
 #include "fileio/tests/C3DTestWriter.h"
 #include "foundation/VException.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -36,6 +35,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ReportAppFixture.h"
 #include "views/VViewStreamServices.h"
 
 namespace {
@@ -77,7 +77,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-class DamagedReportFilesTest : public fileio::test::AuthoringAppFixture {
+class DamagedReportFilesTest : public ReportAppFixture {
  protected:
   // A report holding a trial, saved in the folder and closed; its files by name.
   std::vector<std::string> SaveReport(const std::string& folder) {

@@ -25,10 +25,12 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
 #include "platform/office/XlsxWorkbook.h"
+#include "platform/testkit/OfficeSuite.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
+#include "resources/OfficeExportResources.h"
 #include "resources/ReportExportResources.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
@@ -190,7 +192,37 @@ TEST_F(TrialsToExcelTest, EveryTemporalParameterGoesUnderItsSidedHeadingInItsUni
     EXPECT_NEAR(plat::office::to_double(data->cell(5, column)), unit->FromBase(stored.AsDouble()),
                 1e-9)
         << name;
-    EXPECT_EQ(plat::office::to_text(data->cell(4, column)), unit->GetName()) << name;
+    const std::string symbol = unit->GetSymbol() == "?" ? std::string() : unit->GetSymbol();
+    EXPECT_EQ(plat::office::to_text(data->cell(4, column)), symbol) << name;
+  }
+  // One spelling a unit across the row, the template's own texts included; nothing for a
+  // plain number (the limp index).
+  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Left Stride Time"])), "s");
+  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Left Foot Off"])), "%");
+  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Right Stride Length"])), "m");
+  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Left Stride Length"])), "m");
+  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Left Limp Index"])), "");
+
+  // LibreOffice reads the same sheet: the names, the units and the values as shown.
+  if (plat::testkit::office_suite_installed()) {
+    std::map<std::string, std::string> sheets = plat::testkit::workbook_as_shown(path);
+    const std::string& shown = sheets["Data"];
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < shown.size(); at = end + 1) {
+      end = shown.find('\n', at);
+      if (end == std::string::npos) end = shown.size();
+      lines.push_back(shown.substr(at, end - at));
+    }
+    ASSERT_GE(lines.size(), 5u) << shown;
+    std::string names;
+    std::string units;
+    for (int32_t column = 1; column <= static_cast<int32_t>(columns.size()); ++column) {
+      names += (column > 1 ? "," : "") + plat::office::to_text(data->cell(2, column));
+      units += (column > 1 ? "," : "") + plat::office::to_text(data->cell(4, column));
+    }
+    EXPECT_EQ(lines[1].substr(0, names.size()), names);
+    EXPECT_EQ(lines[3].substr(0, units.size()), units);
+    EXPECT_NE(lines[4].find("109.09"), std::string::npos) << lines[4];  // the left cadence
   }
   // The left cycle lasts 1.1 s: 2 steps in it, 109.1 steps a minute.
   EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Left Cadence"])), "steps/min");
@@ -246,11 +278,10 @@ TEST_F(TrialsToExcelTest, TheLengthsAndSpeedsAreThoseOfTheFootMarkersInTheFile) 
   for (int32_t column = 1; !plat::office::is_empty(data->cell(2, column)); ++column)
     columns[plat::office::to_text(data->cell(2, column))] = column;
   // The lengths in metres, the speed in metres a second, as the template's units say.
-  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Left Stride Length"])), "metres");
+  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Left Stride Length"])), "m");
   EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Left Stride Length"])), 0.482994,
               1e-5);
-  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Right Walking Speed"])),
-            "metres per second");
+  EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Right Walking Speed"])), "m/s");
   EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Right Walking Speed"])), 0.522806,
               1e-5);
 }
@@ -265,6 +296,36 @@ TEST_F(TrialsToExcelTest, ATrialWithNothingForTheTemplateIsSaidAndWritesNoWorkbo
         .answer(plat::prompt::kAnswerOk);
   });
   EXPECT_TRUE(fs::is_empty(workbooks_));
+}
+
+// A trial with nothing for the template, ticked before one with gait events, is skipped with its
+// message; the other's workbook is written, and the trials not written are named at the end.
+TEST_F(TrialsToExcelTest, ATrialWithNothingToWriteIsSkippedAndTheOthersAreWritten) {
+  ASSERT_NE(Import("Static"), nullptr);
+  VTreeNode* walk = Import("Walk 1");
+  ASSERT_NE(walk, nullptr);
+  AddGaitEvents(*walk);
+  Send({0, 1}, [this] {
+    prompts()
+        .expect_message_box()
+        .with_text("Nothing to write")
+        .with_text(workbooks_ + "/Static.xlsx")
+        .answer(plat::prompt::kAnswerOk);
+    prompts()
+        .expect_message_box(ids::kExcelTrialsNotWritten)
+        .with_text("No workbook was written for these trials:\nStatic")
+        .answer(plat::prompt::kAnswerOk);
+  });
+  EXPECT_FALSE(fs::exists(workbooks_ + "/Static.xlsx"));
+  const std::string path = workbooks_ + "/Walk 1.xlsx";
+  ASSERT_TRUE(fs::exists(path));
+  std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(path);
+  plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
+  ASSERT_NE(data, nullptr);
+  int32_t values = 0;
+  for (int32_t column = 1; !plat::office::is_empty(data->cell(2, column)); ++column)
+    values += plat::office::is_empty(data->cell(5, column)) ? 0 : 1;
+  EXPECT_GE(values, 7);
 }
 
 }  // namespace
