@@ -145,7 +145,6 @@ class SubjectModelOnATrialTest : public fileio::test::AuthoringAppFixture {
     pat_ = Folder(*trial_, {"Pat"});
     ASSERT_NE(pat_, nullptr);
     ASSERT_NE(pat_->FindNode("LFemur", true), nullptr) << "the marker set's bones";
-    GiveTheSegmentsTheirPoses();
   }
 
   VMainFrame& Frame() { return *app_->GetMainFrame(); }
@@ -172,7 +171,7 @@ class SubjectModelOnATrialTest : public fileio::test::AuthoringAppFixture {
   void GiveTheSegmentsTheirPoses() {
     VDataSegment* pelvis = Segment("Pelvis");
     ASSERT_NE(pelvis, nullptr);
-    if (pelvis->GetValueAt(0).IsSet()) return;
+    if (pelvis->GetValueAt(1).IsSet()) return;
     VTreeNode* trajectories = pat_->FindNodeOfType(et::kTrajectories);
     ASSERT_NE(trajectories, nullptr);
     while (trajectories->GetDataCount() > 0) {
@@ -180,8 +179,22 @@ class SubjectModelOnATrialTest : public fileio::test::AuthoringAppFixture {
       trajectories->RemoveElement(marker.get());
       pat_->AddData(marker.get());
     }
-    trial_->ResolveReferences();
-    ASSERT_TRUE(pelvis->GetValueAt(0).IsSet()) << "the pelvis has a pose in the trial";
+    std::string names;
+    for (const char* bone : {"Pelvis", "LFemur"}) {
+      Segment(bone)->ResolveMarkers();
+      for (const std::string& name : Segment(bone)->GetMarkerNames()) names += name + " ";
+    }
+    std::string posed;
+    for (int frame = -1; frame <= kFrames; ++frame) {
+      if (pelvis->GetValueAt(frame).IsSet()) posed += std::to_string(frame) + " ";
+    }
+    const VData* first = pat_->GetDataCount() > 0 ? pat_->GetData(0) : nullptr;
+    ASSERT_TRUE(pelvis->GetValueAt(1).IsSet())
+        << "the pelvis has a pose in the trial; posed frames: " << posed << "; first marker set: "
+        << (first ? std::to_string(first->GetValueAt(0).IsSet()) + " " + first->GetClassName()
+                  : std::string())
+        << "; its markers: " << names << "; the first of Pat's data: "
+        << (pat_->GetDataCount() > 0 ? pat_->GetData(0)->GetDisplayName() : std::string());
   }
 
   // File > Load Subject Model on Pat: Yes to replacing the skeleton (and the muscle set when Pat
@@ -214,6 +227,7 @@ class SubjectModelOnATrialTest : public fileio::test::AuthoringAppFixture {
 };
 
 TEST_F(SubjectModelOnATrialTest, LoadScaleAndSaveKeepWhatScalingDoesNotFit) {
+  GiveTheSegmentsTheirPoses();
   const std::string model = plat::testkit::test_data_path("subjectmodel/leg-model.qsk");
   const std::string original = ReadFile(model);
 
@@ -261,6 +275,7 @@ TEST_F(SubjectModelOnATrialTest, LoadScaleAndSaveKeepWhatScalingDoesNotFit) {
 // from the pelvis to above the knee as the trial places the two, and a saved model gives the
 // file's numbers back.
 TEST_F(SubjectModelOnATrialTest, MusclePointsAreMetresInTheirSegmentsFrame) {
+  GiveTheSegmentsTheirPoses();
   const std::string model = plat::testkit::test_data_path("subjectmodel/leg-model.qsk");
   LoadModel(model, false);
   VTreeNode* muscles = Folder(*pat_, {"Muscle Set", "Muscles"});
@@ -268,10 +283,11 @@ TEST_F(SubjectModelOnATrialTest, MusclePointsAreMetresInTheirSegmentsFrame) {
   auto* rectus = dynamic_cast<VDataMuscle*>(muscles->FindData("LRectusFemoris", false, false));
   ASSERT_NE(rectus, nullptr);
   VDataFunctionMuscleLength length;
-  for (int frame : {0, 5, 13}) {
+  // The trial's frames count from 1: frame n holds the n-th sample written.
+  for (int frame : {1, 6, 14}) {
     SCOPED_TRACE(frame);
-    const SPoint origin = Add(PelvisOrigin(frame), {50, 80, -50});
-    const SPoint insertion = InThigh(frame, {30, 0, 380});
+    const SPoint origin = Add(PelvisOrigin(frame - 1), {50, 80, -50});
+    const SPoint insertion = InThigh(frame - 1, {30, 0, 380});
     const SPoint d = Add(insertion, Times(origin, -1.0));
     const double expected = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) / 1000.0;
     const VType* value = length.Evaluate(*rectus, frame, false);
@@ -300,9 +316,10 @@ TEST_F(SubjectModelOnATrialTest, MusclePointsAreMetresInTheirSegmentsFrame) {
 // A file that names a segment inside itself, or in a loop through another, is refused with the
 // parse log's line; the program goes on and Pat's skeleton stays as the marker set made it.
 TEST_F(SubjectModelOnATrialTest, ASegmentNamedInsideItselfIsRefused) {
-  VTreeNode* skeleton = pat_->FindNodeOfType(et::kSkeleton);
-  ASSERT_NE(skeleton, nullptr);
+  // A failed load puts the subject's model folders back as new nodes: each look starts at Pat.
   const auto nesting = [&] {
+    VTreeNode* skeleton = pat_->FindNodeOfType(et::kSkeleton);
+    if (!skeleton) return std::string("no skeleton");
     std::vector<VTreeNode*> segments;
     skeleton->CollectNodesOfType(et::kSegment, segments);
     std::string text;

@@ -557,10 +557,12 @@ TEST_F(ModelFileTest, DamagedCopiesLoadOrFailWithTheParseLog) {
     for (const std::string& to : names) {
       if (from == to) continue;
       std::string bytes = good;
-      const std::string attribute = "<Segment NAME=\"" + from + "\"";
-      const size_t at = bytes.find(attribute);
+      const std::string attribute = "NAME=\"" + from + "\"";
+      size_t at = bytes.find(attribute);
+      while (at != std::string::npos && bytes.compare(bytes.rfind('<', at), 9, "<Segment ") != 0)
+        at = bytes.find(attribute, at + 1);
       ASSERT_NE(at, std::string::npos) << from;
-      bytes.replace(at, attribute.size(), "<Segment NAME=\"" + to + "\"");
+      bytes.replace(at, attribute.size(), "NAME=\"" + to + "\"");
       copies.push_back({from + " renamed " + to, std::move(bytes)});
     }
   }
