@@ -78,10 +78,11 @@ bool VTreeDialogbar::ExecuteModelCommand(uint32_t id) {
     return true;
   }
   if (id == VTreeNode::kCommandScaleKinematicModel) {
-    // The model's fit to the trial's poses; a model that cannot be scaled (no character, or one
-    // scaled already) shows the scaling's error log. The views showing the model follow it.
+    // The model's fit to the trial's poses; a selection without a model, or a model that the
+    // trial cannot scale, shows the scaling's error log saying why. The views showing the model
+    // follow it.
     VKinematicModelScaler scaler(folder);
-    if (folder && scaler.Scale()) {
+    if (scaler.ScaleHeldModel()) {
       VTreeNode* skeleton = folder->GetElementType() == et::kSkeleton
                                 ? folder
                                 : folder->FindAncestorOfType(et::kSkeleton);

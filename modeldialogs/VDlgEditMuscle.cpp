@@ -17,6 +17,7 @@
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "subjectmodel/VKinematicModelUnits.h"
 
 using namespace model_dialogs;
 namespace et = element_type;
@@ -172,14 +173,18 @@ void VDlgEditMuscle::do_data_exchange(plat::dlg::DataExchange& dx) {
   VDataMuscle& muscle = GetMuscle();
   VDataMuscle::SDefinition& d = muscle.GetDefinition();
   dx.text(kNameControl, muscle.GetEditName());
+  // The points show in the model file's metres in their segment's frame; the muscle holds them
+  // in lengths of the segment.
+  const double origin_length = kinematic_units::SegmentLength(muscle.GetOriginSegment());
+  const double insertion_length = kinematic_units::SegmentLength(muscle.GetInsertionSegment());
   for (int i = 0; i < 3; ++i) {
-    double origin = d.origin_point[i];
+    double origin = d.origin_point[i] * origin_length;
     dx.number(kOriginControls[static_cast<size_t>(i)], origin);
-    double insertion = d.insertion_point[i];
+    double insertion = d.insertion_point[i] * insertion_length;
     dx.number(kInsertionControls[static_cast<size_t>(i)], insertion);
     if (dx.saving()) {
-      d.origin_point[i] = origin;
-      d.insertion_point[i] = insertion;
+      d.origin_point[i] = origin / origin_length;
+      d.insertion_point[i] = insertion / insertion_length;
     }
   }
   double* parameters[] = {&d.maximum_force, &d.optimal_fibre_length, &d.tendon_slack_length,

@@ -17,6 +17,7 @@
 #include "prefstore/VPreferences.h"
 #include "resources/ModelBuildingResources.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "subjectmodel/VKinematicModelUnits.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 
@@ -68,7 +69,26 @@ VDlgEditWrapObject::VDlgEditWrapObject(VDataWrapObject& wrap, VTreeNode& subject
     default:
       break;
   }
-  const C3Vector& t = m.Translation();
+  // The editor shows the model file's metres in the segment's frame; the wrap object holds
+  // lengths of its segment.
+  const double length = kinematic_units::SegmentLength(wrap.GetSegment());
+  switch (wrap.GetKind()) {
+    case VDataWrapObject::kCylinder:
+      grid_[1][0] *= length;
+      grid_[2][0] *= length;
+      break;
+    case VDataWrapObject::kSphere:
+      grid_[0][0] *= length;
+      break;
+    case VDataWrapObject::kEllipsoid:
+      for (auto& row : grid_) {
+        for (double& value : row) value *= length;
+      }
+      break;
+    default:
+      break;
+  }
+  const C3Vector t = Scaled(m.Translation(), length);
   origin_ = {t.x, t.y, t.z};
   const C3Vector& c = wrap.GetConstraintPoint();
   constraint_ = {c.x, c.y, c.z};
@@ -265,8 +285,13 @@ bool VDlgEditWrapObject::ReadAndCheckFields() {
 void VDlgEditWrapObject::RebuildPlacement() {
   VDataWrapObject& wrap = GetWrapObject();
   const double envelope = VPreferences::Instance().envelope_parameter;
+  // The fields' metres become lengths of the segment (a point's size is the preference's).
+  const double length = kinematic_units::SegmentLength(wrap.GetSegment());
   C3Matrix axes = AxesFromGrid(wrap.GetKind(), grid_, wrap.GetLocalMatrix(), envelope);
-  axes.Translation() = C3Vector(origin_[0], origin_[1], origin_[2]);
+  if (wrap.GetKind() != VDataWrapObject::kPoint) {
+    for (int row = 0; row < 3; ++row) axes[row] = Scaled(axes[row], 1.0 / length);
+  }
+  axes.Translation() = Scaled(C3Vector(origin_[0], origin_[1], origin_[2]), 1.0 / length);
   wrap.SetLocalMatrix(VMatrix(axes));
   wrap.SetConstraintPoint(VVector(constraint_[0], constraint_[1], constraint_[2]));
 }
@@ -305,7 +330,7 @@ void VDlgEditWrapObject::ShowKind(int32_t kind) {
   };
   static constexpr SLabels kLayouts[] = {
       {{0, 0, 0}, {0, 0, 0}},
-      {{ids::kWrapLabelMajorAxis, ids::kWrapLabelLength, ids::kWrapLabelRadius}, {3, 1, 1}},
+      {{ids::kWrapLabelDirection, ids::kWrapLabelLength, ids::kWrapLabelRadius}, {3, 1, 1}},
       {{ids::kWrapLabelRadius, 0, 0}, {1, 0, 0}},
       {{ids::kWrapLabelMajorAxis, ids::kWrapLabelSecondAxis, ids::kWrapLabelThirdAxis}, {3, 3, 3}},
   };

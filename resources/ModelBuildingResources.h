@@ -56,6 +56,7 @@ inline constexpr uint32_t kWrapLabelMajorAxis = 53104;
 inline constexpr uint32_t kWrapLabelSecondAxis = 53105;
 inline constexpr uint32_t kWrapLabelThirdAxis = 53106;
 inline constexpr uint32_t kWrapLabelLength = 53107;
+inline constexpr uint32_t kWrapLabelDirection = 53102;
 inline constexpr uint32_t kWrapCylinderDirectionTooSmall = 53120;
 inline constexpr uint32_t kWrapNumberNotPositive = 53121;
 inline constexpr uint32_t kWrapVectorTooSmall = 53122;

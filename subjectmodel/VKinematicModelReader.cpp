@@ -1,5 +1,6 @@
 #include "subjectmodel/VKinematicModelReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -388,6 +389,7 @@ bool VKinematicModelReader::ReadSkeleton(VDataCharacter& character, VTreeNode& s
     SetError(Text(ids::kModelFileOnlyChildren, {"Skeleton", "1", "Segment"}));
     return false;
   }
+  read_segments_.clear();
   return ReadSegment(character, skeleton, segments[0]);
 }
 
@@ -408,6 +410,17 @@ bool VKinematicModelReader::ReadSegment(VDataCharacter& character, VTreeNode& pa
     SetError(Text(ids::kModelFileUnknownSegment, {name}));
     return false;
   }
+  // A segment named a second time (inside itself, or in a loop through others) would be moved
+  // below itself: the skeleton would become a ring that no walk up the tree ever leaves.
+  bool inside_itself = false;
+  for (const VTreeNode* above = &parent; above && !inside_itself; above = above->GetParent())
+    inside_itself = above == node;
+  if (inside_itself ||
+      std::find(read_segments_.begin(), read_segments_.end(), node) != read_segments_.end()) {
+    SetError(Text(ids::kModelFileNonUniqueName, {"Segment", "NAME", name}));
+    return false;
+  }
+  read_segments_.push_back(node);
   VRef<VTreeNode> keep(node);
   if (node->GetParent() != &parent) {
     if (VTreeNode* old_parent = node->GetParent()) old_parent->RemoveChild(node);

@@ -107,6 +107,8 @@ class VKinematicModelReader {
 
   std::string error_;
   VKinematicModelFileInfo header_;
+  // The segment folders the skeleton section has read so far: a file names each only once.
+  std::vector<const VTreeNode*> read_segments_;
 };
 
 // "Left" when the name begins, ignoring case, with "Left" or "L"; "Right" when it begins with

@@ -27,6 +27,7 @@
 #include "subjectmodel/VDataMuscleModel.h"
 #include "subjectmodel/VDataWrapObject.h"
 #include "subjectmodel/VKinematicModelReader.h"
+#include "subjectmodel/VKinematicModelUnits.h"
 #include "subjectmodel/VMuscleModelDiscrete.h"
 #include "units/VUnitManager.h"
 
@@ -298,8 +299,6 @@ bool VKinematicModelReader::ReadWrapObjects(VDataCharacter& character, VTreeNode
     C3Vector position(0, 0, 0);
     if (child.GetPointAttribute("POSITION", position, separator) != 0) position = C3Vector(0, 0, 0);
     matrix[3] = position;
-    wrap->SetLocalMatrix(VMatrix(matrix));
-    wrap->SetKind(kind);
 
     std::string segment_name;
     if (child.GetAttribute("SEGMENT", segment_name) != 0) return MissingAttribute(tag, "SEGMENT");
@@ -308,6 +307,13 @@ bool VKinematicModelReader::ReadWrapObjects(VDataCharacter& character, VTreeNode
       SetError(Text(ids::kModelFileUnidentifiedReference, {tag, "SEGMENT", segment_name}));
       return false;
     }
+    // The file's metres become lengths of the segment: its position, and the shape's axes
+    // (a point's radius comes from the preferences, not from the file).
+    const double length = kinematic_units::SegmentLength(segment_node->GetSegmentData());
+    for (int row = kind == VDataWrapObject::kPoint ? 3 : 0; row < 4; ++row)
+      matrix[row] = Scaled(matrix[row], 1.0 / length);
+    wrap->SetLocalMatrix(VMatrix(matrix));
+    wrap->SetKind(kind);
     wrap->SetSegment(segment_node->GetSegmentData());
 
     C3Vector constraint(1, 0, 0);
@@ -412,6 +418,7 @@ bool VKinematicModelReader::ReadMuscles(VDataCharacter& character, VTreeNode& mu
       C3Vector point;
       if (item.GetPointAttribute(position_attributes[end], point, separator) != 0)
         return MissingAttribute("Muscle", position_attributes[end]);
+      point = Scaled(point, 1.0 / kinematic_units::SegmentLength(node->GetSegmentData()));
       if (end == 0) {
         muscle->SetOriginSegment(node->GetSegmentData());
         muscle->GetDefinition().origin_point = VVector(point);

@@ -113,8 +113,24 @@ void VKinematicModelScaler::RestoreRecord(const SScalerSegment& record) {
 
 // ---------------------------------------------------------------- scaling
 
+bool VKinematicModelScaler::ScaleHeldModel() {
+  if (!skeleton_ || !character_ || !character_->GetRootSegmentFolder()) {
+    error_ = plat::res::load_string(ids::kScaleNoModel);
+    ShowError();
+    return false;
+  }
+  character_->SetNormalised(false);
+  if (!Scale()) return false;
+  character_->SetNormalised(false);
+  VDataParameter::UpdateAllInSubject(skeleton_, false);
+  character_->SetNormalised(true);
+  return true;
+}
+
 bool VKinematicModelScaler::Scale() {
   if (!skeleton_ || !character_ || character_->IsNormalised()) {
+    error_ = plat::res::load_string(!skeleton_ || !character_ ? ids::kScaleNoModel
+                                                              : ids::kScaleAlreadyScaled);
     ShowError();
     if (character_) character_->MarkNormalised();
     return false;
@@ -145,6 +161,9 @@ bool VKinematicModelScaler::Scale() {
     segment->GetSize(record.original_size);
     segment->GetPosition(record.original_segment_position);
     if (joint) joint->GetPosition(record.original_joint_position);
+    segment->GetBounds(record.bounds_minimum, record.bounds_maximum);
+    segment->GetMassCentre(record.mass_centre);
+    segment->GetInertia(record.inertia);
 
     if (joint && record.parent) {
       record.joint = joint;
@@ -222,8 +241,46 @@ bool VKinematicModelScaler::Scale() {
     character_->SetNormalised(true);
     return false;
   }
+  for (const SScalerSegment& record : records_) NormaliseUnfitted(record);
   character_->MarkNormalised();
   return true;
+}
+
+void VKinematicModelScaler::NormaliseUnfitted(const SScalerSegment& record) {
+  const auto inverse_of = [](double size) {
+    return size > 0.0 && std::isfinite(size) ? 1.0 / size : 1.0;
+  };
+  const double own = inverse_of(record.segment->GetSizeRef().GetMean());
+  const auto scaled = [](const VVector& v, double f) {
+    VVector out(v);
+    out.x *= f;
+    out.y *= f;
+    out.z *= f;
+    return out;
+  };
+  record.segment->SetBounds(scaled(record.bounds_minimum, own), scaled(record.bounds_maximum, own));
+  record.segment->SetMassCentre(scaled(record.mass_centre, own));
+  record.segment->SetInertia(scaled(record.inertia, own));
+
+  const bool unposed = record.posed_frames == 0;
+  VVectorGaussian position;
+  if (unposed || !record.parent) {
+    // The segment's place in its parent is not fitted: in units of the parent's size.
+    position = record.original_segment_position;
+    if (record.parent) position *= inverse_of(record.parent->GetSizeRef().GetMean());
+    record.segment->SetPosition(position, false);
+    if (record.joint) {
+      position = record.original_joint_position;
+      position *= own;
+      record.joint->SetPosition(position, false);
+    }
+  }
+  for (const SScalerMarker& entry : record.markers) {
+    if (!unposed && entry.fitted) continue;
+    position = entry.position;
+    position *= own;
+    entry.marker->SetPosition(position, false);
+  }
 }
 
 void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "datamodel/VDoubleGaussian.h"
+#include "datamodel/VVector.h"
 #include "datamodel/VVectorGaussian.h"
 #include "foundation/C3Vector.h"
 
@@ -64,6 +65,10 @@ class VKinematicModelScaler {
   // (the character's normalised flag clear); the character is normalised afterwards either
   // way. A failure shows the error log over the error text.
   bool Scale();
+  // Scales the model as a report holds it (its normalised form): switched to its absolute form,
+  // scaled, and the bound parameters take the fitted values. A selection without a model, or a
+  // failed scaling, shows the error log saying why.
+  bool ScaleHeldModel();
   // Whether any segment of the model has a measured pose at some frame of its trial: without
   // one there is nothing to scale the model to.
   bool HasPosesToFit() const;
@@ -113,6 +118,11 @@ class VKinematicModelScaler {
     std::array<double, 3> position_factors{1, 1, 1};
     std::array<double, 3> joint_factors{1, 1, 1};
     std::vector<SScalerMarker> markers;
+    // What the frames do not fit, in the absolute form: bounds, mass centre and inertia.
+    VVector bounds_minimum;
+    VVector bounds_maximum;
+    VVector mass_centre;
+    VVector inertia;
     // Frames that posed the segment, and the first frame whose pose had no volume.
     int32_t posed_frames = 0;
     int32_t first_flat_frame = -1;
@@ -120,6 +130,11 @@ class VKinematicModelScaler {
 
   // Puts the record's segment, joint and markers back to their values before the reset.
   static void RestoreRecord(const SScalerSegment& record);
+  // After a fit: brings every value the frames did not fit (the record's bounds, mass centre
+  // and inertia, and the positions of an unposed segment, of a root segment's joint and of
+  // unmeasured markers) from the absolute form into the normalised one, through the fitted
+  // sizes, so that the absolute values come back unchanged.
+  static void NormaliseUnfitted(const SScalerSegment& record);
   // The segment's pose at the frame; false without one.
   static bool PoseAt(const VDataSegment& segment, int32_t frame, C3Matrix& pose);
   void ShowError() const;

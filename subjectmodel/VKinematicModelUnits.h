@@ -5,6 +5,7 @@
 
 #include "datamodel/VType.h"
 
+class VData;
 class VUnit;
 
 namespace kinematic_units {
@@ -12,6 +13,12 @@ namespace kinematic_units {
 VUnit* Metres();
 VUnit* Radians();
 VUnit* Kilograms();
+
+// Muscle points and wrap-object placements are held in lengths of their segment (they follow the
+// segment's pose, whose axes carry its size), while model files and the editors give them in
+// metres in the segment's frame. The factor between the two: the segment's size in metres, or 1
+// for no segment, or one whose size is not a positive finite number.
+double SegmentLength(const VData* segment);
 
 // Mean and spread, then the unit of the member; the target's observations stay.
 template <typename Gaussian>

@@ -12,11 +12,13 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/C3Matrix.h"
+#include "foundation/C3VectorMath.h"
 #include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"
 #include "subjectmodel/VDataWrapObject.h"
 #include "subjectmodel/VKinematicModelReader.h"
+#include "subjectmodel/VKinematicModelUnits.h"
 #include "subjectmodel/VKinematicModelWriter.h"
 #include "subjectmodel/VMuscleModelDiscrete.h"
 
@@ -113,7 +115,11 @@ bool VKinematicModelWriter::WriteWrapObjects(VTreeNode& muscle_set, VXMLDocument
   for (VDataWrapObject* wrap :
        DataOf<VDataWrapObject>(muscle_set.FindNodeOfType(et::kWrapObjects))) {
     if (!IsWritten(*wrap)) continue;
-    const C3Matrix& m = wrap->GetLocalMatrix();
+    // Lengths of the segment become the file's metres.
+    C3Matrix m = wrap->GetLocalMatrix();
+    const double length = kinematic_units::SegmentLength(wrap->GetSegment());
+    for (int row = wrap->GetKind() == VDataWrapObject::kPoint ? 3 : 0; row < 4; ++row)
+      m[row] = c3math::Scaled(m[row], length);
     const char* tag = nullptr;
     switch (wrap->GetKind()) {
       case VDataWrapObject::kPoint:
@@ -174,9 +180,14 @@ bool VKinematicModelWriter::WriteMuscles(VTreeNode& muscle_set, VXMLDocumentRef&
     VDataMuscleModel* model = muscle->GetMuscleModel();
     item.SetAttribute("MUSCLE-MODEL", model ? model->GetDisplayName() : std::string());
     item.SetAttribute("ORIGIN-SEGMENT", SegmentName(muscle->GetOriginSegment()));
-    item.SetAttribute("ORIGIN-POSITION", Numbers(VectorNumbers(d.origin_point.GetVector())));
+    const double origin = kinematic_units::SegmentLength(muscle->GetOriginSegment());
+    const double insertion = kinematic_units::SegmentLength(muscle->GetInsertionSegment());
+    item.SetAttribute("ORIGIN-POSITION",
+                      Numbers(VectorNumbers(c3math::Scaled(d.origin_point.GetVector(), origin))));
     item.SetAttribute("INSERTION-SEGMENT", SegmentName(muscle->GetInsertionSegment()));
-    item.SetAttribute("INSERTION-POSITION", Numbers(VectorNumbers(d.insertion_point.GetVector())));
+    item.SetAttribute(
+        "INSERTION-POSITION",
+        Numbers(VectorNumbers(c3math::Scaled(d.insertion_point.GetVector(), insertion))));
     const VMuscleParameters p = muscle->GetParameters();
     item.SetAttribute("MAX-FORCE", Number(p.maximum_force));
     item.SetAttribute("OPTIMAL-LENGTH", Number(p.optimal_fibre_length));

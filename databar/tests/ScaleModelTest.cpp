@@ -1,7 +1,8 @@
 // "Scale Kinematic Model" of a subject's Skeleton folder in the running authoring program: the
 // C3D sample imported, two bones of an MKR marker set made into the subject's model as the trial
 // import does, and the command chosen from the skeleton's menu in the data bar fits each
-// segment's size to the trial's poses; a model scaled already is refused with the error log.
+// segment's size to the trial's poses, and again on the scaled model; where there is no model the
+// error log says so.
 
 #include <gtest/gtest.h>
 
@@ -125,9 +126,26 @@ TEST_F(ScaleModelTest, TheSkeletonsMenuScalesTheModelOnceToTheTrialsPoses) {
   EXPECT_GT(size, 0.001);
   EXPECT_LT(size, 3.0);
 
-  // A second time: the error log, and the model stays as it was.
-  Choose(skeleton, VTreeNode::kCommandScaleKinematicModel, resources::ids::kDialogParseLog);
-  EXPECT_DOUBLE_EQ(SizeOf(*trunk), size);
+  // A second time the model as the report holds it is scaled again to the same poses, and
+  // comes out the same.
+  Choose(skeleton, VTreeNode::kCommandScaleKinematicModel);
+  EXPECT_TRUE(character->IsNormalised());
+  EXPECT_NEAR(SizeOf(*trunk), size, 1e-9);
+
+  // Where there is no model to scale (a subject's Skeleton folder without segments), the error
+  // log says why.
+  VRef<VTreeNodeSubject> other = MakeRef<VTreeNodeSubject>();
+  other->SetName("Lee");
+  trial->AddChild(other.get(), true);
+  VRef<VTreeNode> empty = MakeRef<VTreeNode>(et::kSkeleton);
+  other->AddChild(empty.get(), true);
+  Bar()->UpdateSource(report, nullptr, true);
+  Choose(empty.get(), VTreeNode::kCommandScaleKinematicModel, resources::ids::kDialogParseLog);
+  const auto& shown = prompts().transcript().back().dialog_fields;
+  bool says_why = false;
+  for (const auto& [field, value] : shown)
+    says_why |= value.find("no kinematic model to scale") != std::string::npos;
+  EXPECT_TRUE(says_why) << "the error log names the reason";
 }
 
 }  // namespace

@@ -350,7 +350,9 @@ TEST_F(ModelDialogsTest, ChangingTheKindShowsItsDefaults) {
   EXPECT_EQ(dialog.text(VDlgEditWrapObject::kGridControls[0][1]), "0");
   EXPECT_EQ(dialog.text(VDlgEditWrapObject::kGridControls[1][0]), "0.5");
   EXPECT_EQ(dialog.text(VDlgEditWrapObject::kGridControls[2][0]), "0.1");
-  EXPECT_EQ(dialog.text(VDlgEditWrapObject::kRowLabels[1]), "Length:");
+  // Lengths show in the model file's unit; the direction's size plays no part.
+  EXPECT_EQ(dialog.text(VDlgEditWrapObject::kRowLabels[0]), "Direction:");
+  EXPECT_EQ(dialog.text(VDlgEditWrapObject::kRowLabels[1]), "Length (m):");
   EXPECT_FALSE(dialog.is_visible(VDlgEditWrapObject::kGridControls[1][1]));
   Close(dialog);
 }

@@ -38,6 +38,10 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52781,
      "Segment %s has a pose without volume at frame %d: its defining markers lie on one "
      "line."},
+    {52783,
+     "There is no kinematic model to scale here: select a subject's Skeleton folder or one of "
+     "its segments, after loading a subject model."},
+    {52784, "The kinematic model is held in its scaled form and is not scaled again."},
     {52782,
      "The skeleton has %d root segments, and a subject model file holds one.\nMake one "
      "segment the root (Set As Root Segment) and save again."},

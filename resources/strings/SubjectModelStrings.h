@@ -36,6 +36,8 @@ inline constexpr uint32_t kScaleNoPoses = 52778;
 inline constexpr uint32_t kScaleJointCentreUndetermined = 52779;
 inline constexpr uint32_t kScaleSegmentUnposed = 52780;
 inline constexpr uint32_t kScaleFlatPose = 52781;
+inline constexpr uint32_t kScaleNoModel = 52783;
+inline constexpr uint32_t kScaleAlreadyScaled = 52784;
 
 // A subject measurement from the data-management database outside its legal range.
 inline constexpr uint32_t kMeasurementOutsideRange = 52586;

@@ -95,11 +95,18 @@ TEST_F(AuthoringMenuTest, TheMenuBarHasTheProgramsPopupsAndTheFileCommands) {
       {57600, "&New... (Blank)\tCtrl+N"},
       {57601, "&Open...\tCtrl+O"},
       {57603, "Save"},
+      {33863, "Load Subject Model..."},
+      {33864, "Save Subject Model"},
+      {33360, "Save Subject Model As..."},
       {57665, "E&xit"},
   };
   for (const auto& [id, text] : items) {
     EXPECT_EQ(file->text(id, plat::menu::kByCommand), std::optional<std::string>(text)) << id;
   }
+  // The subject model's files are the File menu's, not the Data menu's.
+  const Menu* data = menu.sub_menu(3);
+  ASSERT_NE(data, nullptr);
+  for (uint32_t id : {33863u, 33864u, 33360u}) EXPECT_EQ(data->position_of(id), -1) << id;
   // Items without a handler are greyed; the program's own are not.
   frame().update_menu(menu);
   EXPECT_EQ(menu.state(57600, plat::menu::kByCommand) & plat::menu::kGrayed, 0u);

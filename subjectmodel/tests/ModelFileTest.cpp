@@ -469,6 +469,18 @@ TEST_F(ModelFileTest, ADamagedFileFailsAndLeavesTheOldModel) {
        good_head + "<Segment NAME=\"Thigh\"><JointBall SIGNS=\"+ -\"/></Segment></Segment>"
                    "</Skeleton></KinematicModel>",
        "Element JointBall attribute SIGNS constains bad data '+ -'"},
+      {"segment inside itself",
+       good_head + "<Segment NAME=\"Pelvis\"><JointBall/></Segment></Segment></Skeleton>"
+                   "</KinematicModel>",
+       "Element Segment attribute NAME has non unique IDREF value 'Pelvis'"},
+      {"segments in a loop",
+       good_head + "<Segment NAME=\"Thigh\"><JointBall/><Segment NAME=\"Pelvis\"><JointBall/>"
+                   "</Segment></Segment></Segment></Skeleton></KinematicModel>",
+       "Element Segment attribute NAME has non unique IDREF value 'Pelvis'"},
+      {"segment named twice side by side",
+       good_head + "<Segment NAME=\"Thigh\"><JointBall/></Segment><Segment NAME=\"Thigh\">"
+                   "<JointBall/></Segment></Segment></Skeleton></KinematicModel>",
+       "Element Segment attribute NAME has non unique IDREF value 'Thigh'"},
       {"marker named twice",
        good_head + "</Segment></Skeleton><MarkerSet><Markers>"
                    "<Marker NAME=\"M1\" SEGMENT=\"Pelvis\" POSITION=\"1 2 3\" COVARIANCE=\"1 0 0 "
@@ -538,6 +550,22 @@ TEST_F(ModelFileTest, DamagedCopiesLoadOrFailWithTheParseLog) {
   std::vector<plat::testkit::DamagedCopy> copies = plat::testkit::damaged_copies(good, options);
   for (plat::testkit::DamagedCopy& copy : plat::testkit::damaged_numbers(good, 30))
     copies.push_back(std::move(copy));
+  // Looping copies: each segment's name given to every other segment in turn, which puts a
+  // segment inside itself, below its own child or beside itself.
+  const std::vector<std::string> names = {"Pelvis", "Thigh", "Shank", "Foot"};
+  for (const std::string& from : names) {
+    for (const std::string& to : names) {
+      if (from == to) continue;
+      std::string bytes = good;
+      const std::string attribute = "NAME=\"" + from + "\"";
+      size_t at = bytes.find(attribute);
+      while (at != std::string::npos && bytes.compare(bytes.rfind('<', at), 9, "<Segment ") != 0)
+        at = bytes.find(attribute, at + 1);
+      ASSERT_NE(at, std::string::npos) << from;
+      bytes.replace(at, attribute.size(), "NAME=\"" + to + "\"");
+      copies.push_back({from + " renamed " + to, std::move(bytes)});
+    }
+  }
   FirstAnswerProvider first_answers;
   prompt::ScopedProvider scope(first_answers);
   for (const plat::testkit::DamagedCopy& copy : copies) {
@@ -545,10 +573,16 @@ TEST_F(ModelFileTest, DamagedCopiesLoadOrFailWithTheParseLog) {
     VTreeNode* joe = AddBareSubject("Joe");
     const std::string damaged = home().write_file("damaged.qsk", copy.bytes);
     VKinematicModelReader reader;
-    if (reader.Load(damaged, joe, false)) {
+    const bool loaded = reader.Load(damaged, joe, false);
+    if (loaded) {
       EXPECT_FALSE(ModelText(*joe).empty());
     } else {
       EXPECT_FALSE(reader.GetErrorText().empty());
+    }
+    if (copy.name.find(" renamed ") != std::string::npos) {
+      EXPECT_FALSE(loaded) << "a segment named twice";
+      EXPECT_NE(reader.GetErrorText().find("non unique IDREF"), std::string::npos)
+          << reader.GetErrorText();
     }
     trial_->RemoveChild(joe);
   }

@@ -1,0 +1,352 @@
+// A subject model on an imported trial in the authoring program: a C3D trial of a pelvis and a
+// left thigh (their defining markers) with its MKR marker set beside it, a model file loaded
+// through File > Load Subject Model, scaled to the trial and saved with Save Subject Model As.
+// What scaling does not fit comes back unchanged cycle after cycle, the fitted hip is where the
+// trial's markers put it, muscle and wrap-object points keep the file's metres, and a file that
+// names a segment inside itself is refused with the parse log instead of hanging the program.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSegment.h"
+#include "derived/VDataFunctionMuscleLength.h"
+#include "fileio/VFileManager.h"
+#include "shell/testing/ReportAppFixture.h"
+#include "fileio/tests/C3DTestWriter.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/MessageQueue.h"
+#include "resources/strings/SubjectModelStrings.h"
+#include "shell/VDlgDirectory.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataSegment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace et = element_type;
+namespace ids = resources::ids;
+namespace prompt = plat::prompt;
+
+constexpr int kFrames = 20;
+constexpr double kPi = 3.14159265358979323846;
+
+struct SPoint {
+  double x, y, z;
+};
+
+SPoint Add(const SPoint& a, const SPoint& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+SPoint Times(const SPoint& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+// Turned about the laboratory's y axis.
+SPoint TurnedAboutY(const SPoint& p, double angle) {
+  return {p.x * std::cos(angle) + p.z * std::sin(angle), p.y,
+          -p.x * std::sin(angle) + p.z * std::cos(angle)};
+}
+
+// Where the trial puts things (millimetres): the pelvis walks along x with its axes the
+// laboratory's, 150 mm from its origin to its proximal marker; the thigh hangs from the hip,
+// 0 80 -50 mm in the pelvis, 400 mm long, and swings about y.
+SPoint PelvisOrigin(int frame) { return {10.0 * frame, 0.0, 900.0}; }
+SPoint Hip(int frame) { return Add(PelvisOrigin(frame), {0.0, 80.0, -50.0}); }
+double Swing(int frame) { return 0.5 * std::sin(2.0 * kPi * frame / kFrames); }
+// A point given in the thigh's frame (its axes: backwards, left, down the thigh).
+SPoint InThigh(int frame, const SPoint& p) {
+  const SPoint local = {-p.x, p.y, -p.z};
+  return Add(Hip(frame), TurnedAboutY(local, Swing(frame)));
+}
+
+// The trial: subject Pat, whose marker set "Pat" lies beside it.
+std::string LegTrial() {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddGroup("SUBJECTS");
+  w.AddInts("POINT", "USED", {8});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"PELO", "PELA", "PELL", "PELP", "LFEO", "LFEA", "LFEL", "LFEP"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddInts("ANALOG", "USED", {0});
+  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
+  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
+  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
+  for (int f = 0; f < kFrames; ++f) {
+    const SPoint o = PelvisOrigin(f);
+    const std::vector<SPoint> points = {o,
+                                        Add(o, {100, 0, 0}),
+                                        Add(o, {0, 100, 0}),
+                                        Add(o, {0, 0, 150}),
+                                        InThigh(f, {0, 0, 0}),
+                                        InThigh(f, {100, 0, 0}),
+                                        InThigh(f, {0, 100, 0}),
+                                        InThigh(f, {0, 0, 400})};
+    std::vector<c3dtest::PointSample> samples;
+    for (const SPoint& p : points) {
+      samples.push_back(
+          {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), 0});
+    }
+    w.AddFrame(samples);
+  }
+  return w.Write();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The numbers of an attribute of the element named NAME="name" in a written model file.
+std::vector<double> Numbers(const std::string& file, const std::string& name,
+                            const std::string& attribute) {
+  const size_t at = file.find("NAME=\"" + name + "\"");
+  if (at == std::string::npos) return {};
+  const size_t start = file.rfind('<', at);
+  const size_t end = file.find('>', at);
+  const std::string element = file.substr(start, end - start);
+  const std::regex pattern("\\s" + attribute + "=\"([^\"]*)\"");
+  std::smatch match;
+  if (!std::regex_search(element, match, pattern)) return {};
+  std::istringstream in(match[1].str());
+  std::vector<double> numbers;
+  for (double value = 0; in >> value;) numbers.push_back(value);
+  return numbers;
+}
+
+class SubjectModelOnATrialTest : public ReportAppFixture {
+ protected:
+  void SetUp() override {
+    ReportAppFixture::SetUp();
+    fs::create_directories(home().path() + "/trials");
+    fs::create_directories(home().path() + "/reports/Leg");
+    VPreferences::Instance().report_root_directory = home().path() + "/reports/Leg";
+    prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
+    app_->on_file_new();
+    plat::ui::pump_pending();
+    ASSERT_NE(ActiveReport(), nullptr);
+
+    home().write_file("trials/Pat.mkr", plat::testkit::read_test_data("subjectmodel/Pat.mkr"));
+    trial_ = app_->GetFileManager()->ImportFile(home().write_file("trials/Walk.c3d", LegTrial()),
+                                                "", false);
+    ASSERT_NE(trial_, nullptr);
+    pat_ = Folder(*trial_, {"Pat"});
+    ASSERT_NE(pat_, nullptr);
+    ASSERT_NE(pat_->FindNode("LFemur", true), nullptr) << "the marker set's bones";
+  }
+
+  VMainFrame& Frame() { return *app_->GetMainFrame(); }
+
+  static VTreeNode* Folder(VTreeNode& root, const std::vector<std::string>& names) {
+    VTreeNode* at = &root;
+    for (const std::string& name : names) {
+      VTreeNode* next = nullptr;
+      for (int32_t i = 0; at && i < at->GetChildCount(); ++i) {
+        if (at->GetChild(i)->GetDisplayName() == name) next = at->GetChild(i);
+      }
+      at = next;
+    }
+    return at;
+  }
+
+  VDataSegment* Segment(const std::string& name) {
+    auto* folder = dynamic_cast<VTreeNodeSegment*>(pat_->FindNode(name, true));
+    return folder ? dynamic_cast<VDataSegment*>(folder->GetSegmentData()) : nullptr;
+  }
+
+  // A segment finds its defining markers among the trajectories of its subject; where it does
+  // not look inside the trial's Trajectories folder, they are put beside it.
+  void GiveTheSegmentsTheirPoses() {
+    VDataSegment* pelvis = Segment("Pelvis");
+    ASSERT_NE(pelvis, nullptr);
+    if (pelvis->GetValueAt(1).IsSet()) return;
+    VTreeNode* trajectories = pat_->FindNodeOfType(et::kTrajectories);
+    ASSERT_NE(trajectories, nullptr);
+    while (trajectories->GetDataCount() > 0) {
+      VRef<VData> marker(trajectories->GetData(0));
+      trajectories->RemoveElement(marker.get());
+      pat_->AddData(marker.get());
+    }
+    std::string names;
+    for (const char* bone : {"Pelvis", "LFemur"}) {
+      Segment(bone)->ResolveMarkers();
+      for (const std::string& name : Segment(bone)->GetMarkerNames()) names += name + " ";
+    }
+    std::string posed;
+    for (int frame = -1; frame <= kFrames; ++frame) {
+      if (pelvis->GetValueAt(frame).IsSet()) posed += std::to_string(frame) + " ";
+    }
+    const VData* first = pat_->GetDataCount() > 0 ? pat_->GetData(0) : nullptr;
+    ASSERT_TRUE(pelvis->GetValueAt(1).IsSet())
+        << "the pelvis has a pose in the trial; posed frames: " << posed << "; first marker set: "
+        << (first ? std::to_string(first->GetValueAt(0).IsSet()) + " " + first->GetClassName()
+                  : std::string())
+        << "; its markers: " << names << "; the first of Pat's data: "
+        << (pat_->GetDataCount() > 0 ? pat_->GetData(0)->GetDisplayName() : std::string());
+  }
+
+  // File > Load Subject Model on Pat: Yes to replacing the skeleton (and the muscle set when Pat
+  // has one), and the answer given to scaling.
+  void LoadModel(const std::string& path, bool scale) {
+    ASSERT_TRUE(Frame().GetTreeDialogbar()->SelectNode(pat_));
+    const bool has_muscle_set = pat_->FindNodeOfType(et::kMuscleSet) != nullptr;
+    prompts().expect_file_open().pick_file(path);
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    if (has_muscle_set)
+      prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    prompts()
+        .expect_message_box(ids::kModelScaleQuestion)
+        .answer(scale ? prompt::kAnswerYes : prompt::kAnswerNo);
+    ASSERT_TRUE(Frame().execute_command(VFileManager::kCommandLoadSubjectModel));
+    ASSERT_TRUE(prompts().verify());
+  }
+
+  std::string SaveModelAs(const std::string& name) {
+    const std::string path = home().file(name);
+    EXPECT_TRUE(Frame().GetTreeDialogbar()->SelectNode(pat_));
+    prompts().expect_file_save().pick_file(path);
+    EXPECT_TRUE(Frame().execute_command(VFileManager::kCommandSaveSubjectModelAs));
+    EXPECT_TRUE(prompts().verify());
+    return ReadFile(path);
+  }
+
+  VTreeNode* trial_ = nullptr;
+  VTreeNode* pat_ = nullptr;
+};
+
+TEST_F(SubjectModelOnATrialTest, LoadScaleAndSaveKeepWhatScalingDoesNotFit) {
+  GiveTheSegmentsTheirPoses();
+  const std::string model = plat::testkit::test_data_path("subjectmodel/leg-model.qsk");
+  const std::string original = ReadFile(model);
+
+  LoadModel(model, true);
+  const std::string first = SaveModelAs("first.qsk");
+  LoadModel(home().file("first.qsk"), true);
+  const std::string second = SaveModelAs("second.qsk");
+
+  struct SValue {
+    const char* segment;
+    const char* attribute;
+  };
+  const SValue unfitted[] = {
+      {"Pelvis", "MASS-CENTRE"}, {"Pelvis", "INERTIA"}, {"Pelvis", "BOUNDS"}, {"Pelvis", "MASS"},
+      {"LFemur", "MASS-CENTRE"}, {"LFemur", "INERTIA"}, {"LFemur", "BOUNDS"}, {"LFemur", "MASS"}};
+  for (const SValue& v : unfitted) {
+    SCOPED_TRACE(std::string(v.segment) + " " + v.attribute);
+    const std::vector<double> in_file = Numbers(original, v.segment, v.attribute);
+    ASSERT_FALSE(in_file.empty());
+    for (const std::string* saved : {&first, &second}) {
+      const std::vector<double> written = Numbers(*saved, v.segment, v.attribute);
+      ASSERT_EQ(written.size(), in_file.size()) << *saved;
+      for (size_t i = 0; i < in_file.size(); ++i)
+        EXPECT_NEAR(written[i], in_file[i], 1e-6 * (1.0 + std::fabs(in_file[i])));
+    }
+  }
+
+  // The fit: the sizes and the hip are the trial's, the same after each cycle.
+  for (const std::string* saved : {&first, &second}) {
+    const std::vector<double> pelvis = Numbers(*saved, "Pelvis", "SIZE");
+    const std::vector<double> thigh = Numbers(*saved, "LFemur", "SIZE");
+    ASSERT_EQ(pelvis.size(), 1u);
+    ASSERT_EQ(thigh.size(), 1u);
+    EXPECT_NEAR(pelvis[0], 150.0, 0.01);
+    EXPECT_NEAR(thigh[0], 400.0, 0.01);
+    const std::vector<double> hip = Numbers(*saved, "LFemur", "POSITION");
+    ASSERT_EQ(hip.size(), 3u) << *saved;
+    EXPECT_NEAR(hip[0], 0.0, 0.01);
+    EXPECT_NEAR(hip[1], 80.0, 0.01);
+    EXPECT_NEAR(hip[2], -50.0, 0.01);
+  }
+}
+
+// Muscle and wrap-object points are metres in their segment's frame: the rectus femoris runs
+// from the pelvis to above the knee as the trial places the two, and a saved model gives the
+// file's numbers back.
+TEST_F(SubjectModelOnATrialTest, MusclePointsAreMetresInTheirSegmentsFrame) {
+  GiveTheSegmentsTheirPoses();
+  const std::string model = plat::testkit::test_data_path("subjectmodel/leg-model.qsk");
+  LoadModel(model, false);
+  VTreeNode* muscles = Folder(*pat_, {"Muscle Set", "Muscles"});
+  ASSERT_NE(muscles, nullptr);
+  auto* rectus = dynamic_cast<VDataMuscle*>(muscles->FindData("LRectusFemoris", false, false));
+  ASSERT_NE(rectus, nullptr);
+  VDataFunctionMuscleLength length;
+  // The trial's frames count from 1: frame n holds the n-th sample written.
+  for (int frame : {1, 6, 14}) {
+    SCOPED_TRACE(frame);
+    const SPoint origin = Add(PelvisOrigin(frame - 1), {50, 80, -50});
+    const SPoint insertion = InThigh(frame - 1, {30, 0, 380});
+    const SPoint d = Add(insertion, Times(origin, -1.0));
+    const double expected = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) / 1000.0;
+    const VType* value = length.Evaluate(*rectus, frame, false);
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(value->IsSet());
+    EXPECT_NEAR(value->AsVDouble().GetValue(), expected, 1e-6);
+  }
+
+  const std::string saved = SaveModelAs("saved.qsk");
+  const std::string original = ReadFile(model);
+  for (const auto& [name, attribute] :
+       std::vector<std::pair<std::string, std::string>>{{"LRectusFemoris", "ORIGIN-POSITION"},
+                                                        {"LRectusFemoris", "INSERTION-POSITION"},
+                                                        {"LKneeCondyles", "POSITION"},
+                                                        {"LKneeCondyles", "RADIUS"},
+                                                        {"LKneeCondyles", "LENGTH"}}) {
+    SCOPED_TRACE(name + " " + attribute);
+    const std::vector<double> in_file = Numbers(original, name, attribute);
+    const std::vector<double> written = Numbers(saved, name, attribute);
+    ASSERT_FALSE(in_file.empty());
+    ASSERT_EQ(written.size(), in_file.size()) << saved;
+    for (size_t i = 0; i < in_file.size(); ++i) EXPECT_NEAR(written[i], in_file[i], 1e-9);
+  }
+}
+
+// A file that names a segment inside itself, or in a loop through another, is refused with the
+// parse log's line; the program goes on and Pat's skeleton stays as the marker set made it.
+TEST_F(SubjectModelOnATrialTest, ASegmentNamedInsideItselfIsRefused) {
+  // A failed load puts the subject's model folders back as new nodes: each look starts at Pat.
+  const auto nesting = [&] {
+    VTreeNode* skeleton = pat_->FindNodeOfType(et::kSkeleton);
+    if (!skeleton) return std::string("no skeleton");
+    std::vector<VTreeNode*> segments;
+    skeleton->CollectNodesOfType(et::kSegment, segments);
+    std::string text;
+    for (VTreeNode* segment : segments)
+      text += segment->GetParent()->GetDisplayName() + ">" + segment->GetDisplayName() + " ";
+    return text;
+  };
+  const std::string before = nesting();
+  for (const char* file :
+       {"subjectmodel/pelvis-in-itself.qsk", "subjectmodel/femur-pelvis-loop.qsk"}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(Frame().GetTreeDialogbar()->SelectNode(pat_));
+    prompts().expect_file_open().pick_file(plat::testkit::test_data_path(file));
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+    ASSERT_TRUE(Frame().execute_command(VFileManager::kCommandLoadSubjectModel));
+    ASSERT_TRUE(prompts().verify());
+    const auto& shown = prompts().transcript().back().dialog_fields;
+    bool told = false;
+    for (const auto& [field, value] : shown)
+      told |= value.find("Element Segment attribute NAME has non unique IDREF value 'Pelvis'") !=
+              std::string::npos;
+    EXPECT_TRUE(told) << "the parse log names the segment";
+    EXPECT_EQ(nesting(), before);
+    EXPECT_NE(Segment("LFemur"), nullptr);
+    EXPECT_EQ(Segment("Pelvis")->GetParent()->FindAncestorOfType(et::kSubjectData), pat_);
+  }
+}
+
+}  // namespace
