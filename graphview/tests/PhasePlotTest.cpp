@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -339,6 +340,76 @@ TEST_F(PhasePlotTabsTest, APhasePlotAddsATabWithItsCurveAndLeavesTheOtherTabAsIt
     owned_document_.reset();
     plat::ui::pump_pending();
   }
+}
+
+// The smallest rectangle holding every pixel of the colour: where a curve is drawn.
+plat::Rect Extent(const plat::gfx::Bitmap& picture, uint32_t colour) {
+  plat::Rect box{picture.width(), picture.height(), 0, 0};
+  for (int32_t y = 0; y < picture.height(); ++y) {
+    for (int32_t x = 0; x < picture.width(); ++x) {
+      if (picture.pixel(x, y) != colour) continue;
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1);
+      box.bottom = std::max(box.bottom, y + 1);
+    }
+  }
+  return box;
+}
+
+// A report saved while the time graph's tab is in front, beside a phase plot's tab: opened
+// again, the time graph draws its curves where it drew them, with its own axes, also after the
+// phase plot's tab was shown and the time graph's again.
+TEST_F(PhasePlotTabsTest, ATimeGraphSavedInFrontOfAPhasePlotKeepsItsCurvesWhenOpenedAgain) {
+  VViewGraph* view = OpenReportWithTrial();
+  ASSERT_NE(view, nullptr);
+  Drop(*view, right_);
+  Drop(*view, left_);
+  const std::string traces_tab = view->GetSelectionBar()->GetNames()[0];
+  Command(*view, VViewGraph::kCommandSelectAll);
+  Command(*view, VViewGraph::kCommandPhasePlot);
+  ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 2u);
+  const std::string plot_tab = view->GetSelectionBar()->GetNames()[1];
+  std::vector<VVisualGraphTrace*> traces;
+  All<VVisualGraphTrace>(view->GetRoot(), traces);
+  ASSERT_EQ(traces.size(), 2u);
+  constexpr uint32_t kColours[] = {0x0000FF, 0x00C000};
+  for (size_t i = 0; i < traces.size(); ++i) traces[i]->SetColour(kColours[i]);
+  ShowTab(*view, traces_tab);
+  const STabState before = TabState(*view, traces_tab);
+  const auto extents = [&](const std::string& name) {
+    auto picture = Picture(*view, name);
+    std::vector<plat::Rect> boxes;
+    for (uint32_t colour : kColours) boxes.push_back(Extent(*picture, colour));
+    return boxes;
+  };
+  const std::vector<plat::Rect> drawn = extents("front-before");
+  for (const plat::Rect& box : drawn) ASSERT_GT(box.height(), 20);
+
+  ASSERT_TRUE(document_->OnSaveDocument(Folder()));
+  document_->OnCloseDocument();
+  document_ = nullptr;
+  owned_document_.reset();
+  plat::ui::pump_pending();
+  RemoveOpenReportFolder(Folder());
+  document_ = OpenReport(Folder());
+  ASSERT_NE(document_, nullptr);
+  view = Shown();
+  ASSERT_NE(view, nullptr);
+  const auto expect_as_before = [&](const std::string& when) {
+    const std::vector<plat::Rect> now = extents("front-" + when);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_NEAR(now[i].top, drawn[i].top, 1) << when;
+      EXPECT_NEAR(now[i].bottom, drawn[i].bottom, 1) << when;
+      EXPECT_NEAR(now[i].left, drawn[i].left, 1) << when;
+      EXPECT_NEAR(now[i].right, drawn[i].right, 1) << when;
+    }
+    ExpectSameTab(before, TabState(*view, traces_tab), when);
+  };
+  expect_as_before("opened");
+  ShowTab(*view, plot_tab);
+  ShowTab(*view, traces_tab);
+  expect_as_before("tabs switched");
 }
 
 // A trace shown as the average of its cycles, with its key label, goes into a phase plot and
