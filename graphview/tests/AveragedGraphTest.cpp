@@ -33,6 +33,7 @@
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"

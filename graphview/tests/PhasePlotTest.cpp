@@ -34,6 +34,7 @@
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
