@@ -183,8 +183,7 @@ TEST_F(AveragedGraphTest, AGraphOfAnAverageDrawsItsMeanOnceItsDeviationsAreIgnor
   ChooseFromMenu(averaged, VTreeNodeAveraged::kCommandRecalculate);
   ASSERT_EQ(SeriesNamed(averaged, "RFT1"), mean);
   const auto picture = Picture(*view, "averaged-ignored");
-  EXPECT_GT(CountOf(*picture, trace->GetRect(), trace->GetPenColour()), 100)
-      << "the mean is drawn";
+  EXPECT_GT(CountOf(*picture, trace->GetRect(), trace->GetPenColour()), 100) << "the mean is drawn";
 }
 
 }  // namespace
