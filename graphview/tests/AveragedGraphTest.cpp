@@ -109,9 +109,12 @@ class AveragedGraphTest : public ReportAppFixture {
     }
   }
 
-  // The person will choose the command in the next pop-up menu of the data bar.
+  // The person chooses the command in the folder's pop-up menu of the data bar.
   void ChooseFromMenu(VTreeNode* folder, uint32_t command) {
     prompts().expect_popup_menu().with_item(command).choose(command);
+    OpenMenu(folder);
+  }
+  void OpenMenu(VTreeNode* folder) {
     VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->SelectNode(folder));
@@ -143,13 +146,17 @@ TEST_F(AveragedGraphTest, AGraphOfAnAverageDrawsItsMeanOnceItsDeviationsAreIgnor
 
   // Average Within Trial over both cycles of each side.
   prompts()
+      .expect_popup_menu()
+      .with_item(VTreeNode::kCommandAverageWithinTrial)
+      .choose(VTreeNode::kCommandAverageWithinTrial);
+  prompts()
       .expect_dialog(VDlgAverageWithinTrial::kTemplateId)
       .drive([](plat::dlg::DialogDriver& dialog) {
         EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kAcrossContextsControl, false));
         EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kNominatedControl, true));
         EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
       });
-  ChooseFromMenu(trial, VTreeNode::kCommandAverageWithinTrial);
+  OpenMenu(trial);
   auto* averaged = dynamic_cast<VTreeNodeAveraged*>(trial->FindNode("Averaged", true));
   ASSERT_NE(averaged, nullptr);
   VDataTimeSeries* mean = SeriesNamed(averaged, "RFT1");

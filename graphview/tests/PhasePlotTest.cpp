@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -364,28 +366,47 @@ plat::Rect Extent(const plat::gfx::Bitmap& picture, uint32_t colour) {
 TEST_F(PhasePlotTabsTest, ATimeGraphSavedInFrontOfAPhasePlotKeepsItsCurvesWhenOpenedAgain) {
   VViewGraph* view = OpenReportWithTrial();
   ASSERT_NE(view, nullptr);
+  // The right foot's progression and the left foot's height: the plot's vertical axis spans
+  // far less than the time graph's.
   Drop(*view, right_);
-  Drop(*view, left_);
+  left_->SetFunction(std::make_unique<VDataFunctionGetComponent>(3).release());
+  view->DropData(left_);
+  Picture(*view, "front-traces");
+  ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 1u);
   const std::string traces_tab = view->GetSelectionBar()->GetNames()[0];
   Command(*view, VViewGraph::kCommandSelectAll);
   Command(*view, VViewGraph::kCommandPhasePlot);
+  Picture(*view, "front-plot");
   ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 2u);
   const std::string plot_tab = view->GetSelectionBar()->GetNames()[1];
-  std::vector<VVisualGraphTrace*> traces;
-  All<VVisualGraphTrace>(view->GetRoot(), traces);
-  ASSERT_EQ(traces.size(), 2u);
-  constexpr uint32_t kColours[] = {0x0000FF, 0x00C000};
-  for (size_t i = 0; i < traces.size(); ++i) traces[i]->SetColour(kColours[i]);
+  // Colours that read the same in either order of red and blue.
+  constexpr uint32_t kColours[] = {0xC000C0, 0x00C000};
   ShowTab(*view, traces_tab);
   const STabState before = TabState(*view, traces_tab);
+  // Where each curve lies within its trace's rectangle, in shares of the rectangle (the pane
+  // is laid out anew, at another size, when the report opens).
   const auto extents = [&](const std::string& name) {
-    auto picture = Picture(*view, name);
-    std::vector<plat::Rect> boxes;
-    for (uint32_t colour : kColours) boxes.push_back(Extent(*picture, colour));
-    return boxes;
+    std::vector<VVisualGraphTrace*> shown;
+    All<VVisualGraphTrace>(view->GetRoot(), shown);
+    std::vector<std::array<double, 4>> shares;
+    for (size_t i = 0; i < shown.size() && i < std::size(kColours); ++i) {
+      shown[i]->SetColour(kColours[i]);
+      shown[i]->Invalidate(VVisualArea::kStateContent);
+    }
+    const auto picture = Picture(*view, name);
+    for (size_t i = 0; i < shown.size() && i < std::size(kColours); ++i) {
+      const plat::Rect area = shown[i]->GetRect();
+      const plat::Rect box = Extent(*picture, kColours[i]);
+      const double w = std::max(area.width(), 1);
+      const double h = std::max(area.height(), 1);
+      shares.push_back({(box.left - area.left) / w, (box.top - area.top) / h,
+                        (box.right - area.left) / w, (box.bottom - area.top) / h});
+    }
+    return shares;
   };
-  const std::vector<plat::Rect> drawn = extents("front-before");
-  for (const plat::Rect& box : drawn) ASSERT_GT(box.height(), 20);
+  const std::vector<std::array<double, 4>> drawn = extents("front-before");
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const auto& share : drawn) ASSERT_GT(share[3] - share[1], 0.01);
 
   ASSERT_TRUE(document_->OnSaveDocument(Folder()));
   document_->OnCloseDocument();
@@ -398,12 +419,10 @@ TEST_F(PhasePlotTabsTest, ATimeGraphSavedInFrontOfAPhasePlotKeepsItsCurvesWhenOp
   view = Shown();
   ASSERT_NE(view, nullptr);
   const auto expect_as_before = [&](const std::string& when) {
-    const std::vector<plat::Rect> now = extents("front-" + when);
+    const std::vector<std::array<double, 4>> now = extents("front-" + when);
+    ASSERT_EQ(now.size(), drawn.size()) << when;
     for (size_t i = 0; i < drawn.size(); ++i) {
-      EXPECT_NEAR(now[i].top, drawn[i].top, 1) << when;
-      EXPECT_NEAR(now[i].bottom, drawn[i].bottom, 1) << when;
-      EXPECT_NEAR(now[i].left, drawn[i].left, 1) << when;
-      EXPECT_NEAR(now[i].right, drawn[i].right, 1) << when;
+      for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(now[i][k], drawn[i][k], 0.02) << when;
     }
     ExpectSameTab(before, TabState(*view, traces_tab), when);
   };
