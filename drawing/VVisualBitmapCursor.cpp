@@ -270,6 +270,65 @@ void VVisualBitmapCursor::PreparePicture() {
   SetPrepared(1);
 }
 
+namespace {
+
+// Whether two colours are too near for a mark in one to be seen on the other.
+bool LooksAlike(uint32_t a, uint32_t b) {
+  constexpr int32_t kNear = 0x40;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int32_t difference =
+        static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF);
+    if (difference > kNear || difference < -kNear) return false;
+  }
+  return true;
+}
+
+// Black on a light ground, white on a dark one.
+uint32_t ContrastTo(uint32_t colour) {
+  const uint32_t sum = (colour & 0xFF) + ((colour >> 8) & 0xFF) + ((colour >> 16) & 0xFF);
+  return sum > 3 * 0x80 ? 0x000000 : 0xFFFFFF;
+}
+
+// A marker of mask and image (mode 1) in a colour of its own, drawn on a ground saved in
+// `under` (the marker's size): where most of its opaque pixels would lie on a ground of nearly
+// its colour (a filled cycle of the context's colour), its tinted pixels take black or white,
+// whichever stands out from that ground; elsewhere its own colour. The marker is tinted afresh
+// from its resource only when the tint changes.
+void TintAgainstGround(plat::gfx::Bitmap& marker, const plat::gfx::Bitmap& under,
+                       uint32_t bitmap_id, uint32_t own) {
+  const int32_t w = marker.width() / 2;
+  const int32_t h = marker.height();
+  int32_t opaque = 0;
+  int32_t hidden = 0;
+  uint32_t ground = 0;
+  plat::Point first{-1, -1};
+  for (int32_t i = 0; i < h; ++i) {
+    for (int32_t j = 0; j < w; ++j) {
+      if ((marker.pixel(j, i) & 0xFFFFFF) != 0) continue;  // white in the mask: transparent
+      if (first.x < 0) first = {j, i};
+      ++opaque;
+      const uint32_t pixel = under.pixel(j, i) & 0xFFFFFF;
+      if (LooksAlike(pixel, own)) {
+        ++hidden;
+        ground = pixel;
+      }
+    }
+  }
+  if (opaque == 0) return;
+  const uint32_t tint = 2 * hidden > opaque ? ContrastTo(ground) : own;
+  if ((marker.pixel(first.x + w, first.y) & 0xFFFFFF) == tint) return;
+  const std::shared_ptr<plat::gfx::Bitmap> original = LoadBitmap(bitmap_id);
+  if (!original || original->width() != marker.width() || original->height() != h) return;
+  for (int32_t i = 0; i < h; ++i) {
+    for (int32_t j = w; j < 2 * w; ++j) {
+      const uint32_t pixel = original->pixel(j, i);
+      marker.set_pixel(j, i, pixel == VVisualBitmapCursor::kTransparent ? tint : pixel);
+    }
+  }
+}
+
+}  // namespace
+
 plat::Rect VVisualBitmapCursor::Draw(plat::gfx::DeviceContext& dc) {
   PreparePicture();
   SetDrawnRect({});
@@ -316,6 +375,8 @@ plat::Rect VVisualBitmapCursor::Draw(plat::gfx::DeviceContext& dc) {
     plat::gfx::DeviceContext under(second_);
     under.bit_blt({0, 0}, {w, h}, dc, drawn.top_left(), plat::gfx::rop::SrcCopy);
   }
+  if (mode_ == kModeMaskAndImage)
+    TintAgainstGround(*mask_and_image_, *second_, bitmap_id_, GetColour() & 0xFFFFFF);
   dc.bit_blt(drawn.top_left(), {w, h}, *mask_and_image_, {0, 0}, plat::gfx::rop::SrcAnd);
   dc.bit_blt(drawn.top_left(), {w, h}, *mask_and_image_, {w, 0}, plat::gfx::rop::SrcPaint);
   SetDrawnRect(drawn);

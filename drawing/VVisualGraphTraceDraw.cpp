@@ -197,11 +197,17 @@ plat::Rect VVisualGraphTrace::DrawInto(plat::gfx::DeviceContext& dc) {
     dc.select_pen(previous);
   }
 
-  if (!shade_band_ || show_average_line_ || selected) {
+  // "Band only" shows the band in place of the mean; a series without a band (its deviations
+  // ignored, or none held) draws its mean, so that the graph never goes blank.
+  const bool deviations = !samples_.GetDeviations().empty() || display_mode_ == kModeAverage;
+  const bool band_width =
+      display_mode_ == kModeAverage ||
+      std::any_of(samples_.GetDeviations().begin(), samples_.GetDeviations().end(),
+                  [](double d) { return d > 0.0; });
+  if (!shade_band_ || show_average_line_ || selected || !band_width) {
     samples_.DrawCurve(dc, window, style, width_, colour, selected);
   }
 
-  const bool deviations = !samples_.GetDeviations().empty() || display_mode_ == kModeAverage;
   if ((shade_band_ || show_deviation_lines_) && deviations) {
     const uint32_t line_colour = context_appearance_ ? colour : deviation_line_colour_;
     samples_.DrawDeviation(dc, window, show_deviation_lines_,

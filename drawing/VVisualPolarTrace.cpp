@@ -240,8 +240,10 @@ void VVisualPolarTrace::Evaluate() {
     x_function_->InvalidateCache();
     y_function_->InvalidateCache();
   }
+  // The axes follow the plot only while its tab is the one shown: a plot behind another tab
+  // (read from a report, or whose data changed) leaves that tab's axes and traces alone.
   VVisual* root = GetRoot();
-  if (root != this) {
+  if (root != this && shown_) {
     root->SetProperty(kPropertyXRange, x_value_range_);
     root->SetProperty(kPropertyYRange, y_value_range_);
   }

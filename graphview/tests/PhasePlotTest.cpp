@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +36,7 @@
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
@@ -339,6 +343,93 @@ TEST_F(PhasePlotTabsTest, APhasePlotAddsATabWithItsCurveAndLeavesTheOtherTabAsIt
     owned_document_.reset();
     plat::ui::pump_pending();
   }
+}
+
+// The smallest rectangle holding every pixel of the colour: where a curve is drawn.
+plat::Rect Extent(const plat::gfx::Bitmap& picture, uint32_t colour) {
+  plat::Rect box{picture.width(), picture.height(), 0, 0};
+  for (int32_t y = 0; y < picture.height(); ++y) {
+    for (int32_t x = 0; x < picture.width(); ++x) {
+      if (picture.pixel(x, y) != colour) continue;
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1);
+      box.bottom = std::max(box.bottom, y + 1);
+    }
+  }
+  return box;
+}
+
+// A report saved while the time graph's tab is in front, beside a phase plot's tab: opened
+// again, the time graph draws its curves where it drew them, with its own axes, also after the
+// phase plot's tab was shown and the time graph's again.
+TEST_F(PhasePlotTabsTest, ATimeGraphSavedInFrontOfAPhasePlotKeepsItsCurvesWhenOpenedAgain) {
+  VViewGraph* view = OpenReportWithTrial();
+  ASSERT_NE(view, nullptr);
+  // The right foot's progression and the left foot's height: the plot's vertical axis spans
+  // far less than the time graph's.
+  Drop(*view, right_);
+  left_->SetFunction(std::make_unique<VDataFunctionGetComponent>(3).release());
+  view->DropData(left_);
+  Picture(*view, "front-traces");
+  ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 1u);
+  const std::string traces_tab = view->GetSelectionBar()->GetNames()[0];
+  Command(*view, VViewGraph::kCommandSelectAll);
+  Command(*view, VViewGraph::kCommandPhasePlot);
+  Picture(*view, "front-plot");
+  ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 2u);
+  const std::string plot_tab = view->GetSelectionBar()->GetNames()[1];
+  // Colours that read the same in either order of red and blue.
+  constexpr uint32_t kColours[] = {0xC000C0, 0x00C000};
+  ShowTab(*view, traces_tab);
+  const STabState before = TabState(*view, traces_tab);
+  // Where each curve lies within its trace's rectangle, in shares of the rectangle (the pane
+  // is laid out anew, at another size, when the report opens).
+  const auto extents = [&](const std::string& name) {
+    std::vector<VVisualGraphTrace*> shown;
+    All<VVisualGraphTrace>(view->GetRoot(), shown);
+    std::vector<std::array<double, 4>> shares;
+    for (size_t i = 0; i < shown.size() && i < std::size(kColours); ++i) {
+      shown[i]->SetColour(kColours[i]);
+      shown[i]->Invalidate(VVisualArea::kStateContent);
+    }
+    const auto picture = Picture(*view, name);
+    for (size_t i = 0; i < shown.size() && i < std::size(kColours); ++i) {
+      const plat::Rect area = shown[i]->GetRect();
+      const plat::Rect box = Extent(*picture, kColours[i]);
+      const double w = std::max(area.width(), 1);
+      const double h = std::max(area.height(), 1);
+      shares.push_back({(box.left - area.left) / w, (box.top - area.top) / h,
+                        (box.right - area.left) / w, (box.bottom - area.top) / h});
+    }
+    return shares;
+  };
+  const std::vector<std::array<double, 4>> drawn = extents("front-before");
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const auto& share : drawn) ASSERT_GT(share[3] - share[1], 0.01);
+
+  ASSERT_TRUE(document_->OnSaveDocument(Folder()));
+  document_->OnCloseDocument();
+  document_ = nullptr;
+  owned_document_.reset();
+  plat::ui::pump_pending();
+  RemoveOpenReportFolder(Folder());
+  document_ = OpenReport(Folder());
+  ASSERT_NE(document_, nullptr);
+  view = Shown();
+  ASSERT_NE(view, nullptr);
+  const auto expect_as_before = [&](const std::string& when) {
+    const std::vector<std::array<double, 4>> now = extents("front-" + when);
+    ASSERT_EQ(now.size(), drawn.size()) << when;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(now[i][k], drawn[i][k], 0.02) << when;
+    }
+    ExpectSameTab(before, TabState(*view, traces_tab), when);
+  };
+  expect_as_before("opened");
+  ShowTab(*view, plot_tab);
+  ShowTab(*view, traces_tab);
+  expect_as_before("tabs switched");
 }
 
 // A trace shown as the average of its cycles, with its key label, goes into a phase plot and

@@ -1,0 +1,187 @@
+// Live traces of a frame stream in the authoring program: connected to a capture system that
+// streams a walk recorded in a C3D trial, the RT page's marker shown with Components > All draws
+// its live curves in the graph pane, frame after frame.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "databar/VListCtrl.h"
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VData.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VVector.h"
+#include "drawing/VVisualRTTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "fileio/VFileManager.h"
+#include "graphview/VViewGraph.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
+#include "realtime/VCGStreamClient.h"
+#include "realtime/VRTManagerCGStream.h"
+#include "realtime/testing/FrameStreamSource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ReportAppFixture.h"
+
+namespace live_trace_test {
+namespace {
+
+namespace ui = plat::ui;
+
+constexpr uint32_t kComponentsAll = 32879;
+
+VDataTimeSeries* SeriesNamed(VTreeNode* folder, const std::string& text) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+    if (series && series->GetName(false).find(text) != std::string::npos) return series;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataTimeSeries* found = SeriesNamed(folder->GetChild(i), text)) return found;
+  }
+  return nullptr;
+}
+
+VData* DataNamed(VTreeNode* folder, const std::string& name) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    if (folder->GetData(i)->GetDisplayName() == name) return folder->GetData(i);
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VData* found = DataNamed(folder->GetChild(i), name)) return found;
+  }
+  return nullptr;
+}
+
+class LiveTraceTest : public ReportAppFixture {
+ protected:
+  void TearDown() override {
+    if (auto* live = app_ ? app_->GetRealTimeManager() : nullptr) live->Disconnect();
+    if (source_) source_->Stop();
+    ui::pump_pending();
+    source_.reset();
+    ReportAppFixture::TearDown();
+  }
+
+  VTreeDialogbar* Bar() { return app_->GetMainFrame()->GetTreeDialogbar(); }
+
+  // Pumps the program's messages until the condition holds, for at most ten seconds.
+  template <typename Condition>
+  bool PumpUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      ui::pump_pending();
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // The walk's foot markers, frame by frame, as the stream sends them (millimetres).
+  std::unique_ptr<rttesting::FrameStreamSource> RecordedWalk(VTreeNode* trial) {
+    std::vector<VDataTimeSeries*> series = {SeriesNamed(trial, "RFT1"), SeriesNamed(trial, "LFT1")};
+    std::vector<rttesting::FrameStreamSource::Frame> frames;
+    for (int32_t f = 0; series[0] && series[1] && f < series[0]->GetValueCount(); ++f) {
+      rttesting::FrameStreamSource::Frame frame;
+      for (VDataTimeSeries* marker : series) {
+        const auto* position = dynamic_cast<const VVector*>(&marker->GetValueAt(f));
+        frame.push_back(position ? std::array<double, 3>{position->x, position->y, position->z}
+                                 : std::array<double, 3>{NAN, NAN, NAN});
+      }
+      frames.push_back(frame);
+    }
+    return std::make_unique<rttesting::FrameStreamSource>(
+        "Pat", std::vector<std::string>{"RFT1", "LFT1"}, std::move(frames), 50.0);
+  }
+
+  std::unique_ptr<rttesting::FrameStreamSource> source_;
+};
+
+// Not yet run to the end: the connection made here does not yet bring the stream's subject to
+// the RT page, so the curves are not reached.
+TEST_F(LiveTraceTest, DISABLED_AStreamedMarkersComponentsDrawTheirLiveCurves) {
+  VValdrinViewerDoc* report = NewReport("Live");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  source_ = RecordedWalk(trial);
+  source_->Start();
+
+  // Real Time > Connect, to the capture system on this machine.
+  app_->SetRealTimeAddress("127.0.0.1");
+  VRTManagerCGStream* live = app_->GetRealTimeManager();
+  ASSERT_NE(live, nullptr);
+  live->GetClient()->SetPort(source_->port());
+  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand,
+                   VValdrinAuthorApp::kCmdRealTimeConnect, 0);
+  VData* marker = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    marker = DataNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1");
+    return marker != nullptr;
+  })) << "the stream's subject did not reach the RT page";
+
+  // A graph pane, then the RT page's marker with Components > All.
+  VPanedWndFrame* frame = report->GetFrame();
+  plat::fw::View* made = frame->CreateView(GraphViewClass());
+  ASSERT_TRUE(made != nullptr && frame->AddView(made));
+  auto* view = dynamic_cast<VViewGraph*>(made);
+  ASSERT_NE(view, nullptr);
+  ShowUpwards(view->handle());
+  ui::pump_pending();
+  VTreeDialogbar* bar = Bar();
+  ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
+  bar->SelectRow(-1);
+  const int32_t row = bar->FindRow(marker->GetDisplayName());
+  ASSERT_GE(row, 0);
+  bar->SelectRow(row);
+  ui::set_focus(bar->GetValueList()->handle());
+  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, kComponentsAll, 0);
+  ui::pump_pending();
+  std::vector<VVisualRTTrace*> traces;
+  std::vector<VVisual*> pending{view->GetRoot()};
+  while (!pending.empty()) {
+    VVisual* visual = pending.back();
+    pending.pop_back();
+    if (auto* trace = dynamic_cast<VVisualRTTrace*>(visual)) traces.push_back(trace);
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
+  }
+  ASSERT_EQ(traces.size(), 3u);
+
+  // Two seconds of the stream later, each component's curve is drawn.
+  const int sent = source_->frames_sent();
+  ASSERT_TRUE(PumpUntil([&] { return source_->frames_sent() > sent + 100; }));
+  ui::update_window(view->handle());
+  const auto picture = ui::compose_window(view->handle());
+  if (const char* keep = std::getenv("KORVATH_PICTURES"))
+    plat::gfx::write_png(*picture, std::string(keep) + "/live-trace.png");
+  for (VVisualRTTrace* trace : traces) {
+    const plat::Rect area = trace->GetRect();
+    int drawn = 0;
+    for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, picture->height()); ++y) {
+      for (int32_t x = std::max(area.left, 0); x < std::min(area.right, picture->width()); ++x)
+        drawn += (picture->pixel(x, y) & 0xFFFFFF) == (trace->GetColour() & 0xFFFFFF);
+    }
+    EXPECT_GT(drawn, 50) << trace->GetName() << " draws no curve";
+  }
+}
+
+}  // namespace
+}  // namespace live_trace_test

@@ -1,0 +1,149 @@
+#pragma once
+// A frame-stream server for tests: it speaks the CG stream on 127.0.0.1 as a capture system
+// does, offering its kinds, describing one subject with its markers, then answering each of the
+// client's requests with the next recorded frame (round and round, the frame number counting
+// on). It runs on a thread of its own from Start to Stop; every wait is bounded, so a client that
+// stops asking ends nothing but the serving.
+//
+// Recorded frames are the markers' positions in millimetres, as a trial imported through the
+// program holds them.
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/testkit/LoopbackPeer.h"
+#include "realtime/CGStreamBuffers.h"
+#include "realtime/CGStreamItems.h"
+
+namespace rttesting {
+
+class FrameStreamSource {
+ public:
+  // One frame: a position per marker, in the order of the markers' names; a NaN coordinate
+  // leaves the marker out of the frame.
+  using Frame = std::vector<std::array<double, 3>>;
+
+  // The client's first request (the kinds it wants) and each request after it.
+  static constexpr size_t kFirstRequestSize = 49;
+  static constexpr size_t kRequestSize = 17;
+  static constexpr uint32_t kSubjectId = 1;
+
+  FrameStreamSource(std::string subject, std::vector<std::string> markers,
+                    std::vector<Frame> frames, double frames_per_second)
+      : subject_(std::move(subject)),
+        markers_(std::move(markers)),
+        frames_(std::move(frames)),
+        rate_(frames_per_second) {}
+  ~FrameStreamSource() { Stop(); }
+  FrameStreamSource(const FrameStreamSource&) = delete;
+  FrameStreamSource& operator=(const FrameStreamSource&) = delete;
+
+  uint16_t port() const { return peer_.port(); }
+  // Frames sent since Start.
+  int frames_sent() const { return sent_.load(); }
+
+  void Start() {
+    Stop();
+    stop_ = false;
+    thread_ = std::thread([this] { Serve(); });
+  }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    peer_.close_client();
+  }
+
+ private:
+  static constexpr uint32_t kPollMs = 100;
+  static constexpr int64_t kStreamClock = 135000000;
+
+  template <class Fill>
+  static std::vector<uint8_t> Packet(Fill fill) {
+    QuelmCGStream::VBufferWriter writer(nullptr);
+    {
+      QuelmCGStream::VSectionWriter packet(writer, QuelmCGStream::kPacketMagic);
+      fill(writer);
+    }
+    return writer.GetBytes();
+  }
+
+  std::vector<uint8_t> Description() const {
+    return Packet([&](QuelmCGStream::VBufferWriter& writer) {
+      QuelmCGStream::VStreamInfo info;
+      info.period = static_cast<int64_t>(std::llround(kStreamClock / rate_));
+      QuelmCGStream::WriteItem(writer, info);
+      QuelmCGStream::VSubjectInfo subject;
+      subject.subject_id = kSubjectId;
+      subject.name = subject_;
+      for (size_t i = 0; i < markers_.size(); ++i) {
+        subject.markers.push_back({static_cast<uint32_t>(i + 1), markers_[i]});
+        subject.attachments.push_back({static_cast<uint32_t>(i + 1), 0});
+      }
+      QuelmCGStream::WriteItem(writer, subject);
+    });
+  }
+
+  std::vector<uint8_t> FramePacket(uint32_t number) const {
+    const Frame& frame = frames_[number % frames_.size()];
+    return Packet([&](QuelmCGStream::VBufferWriter& writer) {
+      QuelmCGStream::VFrameInfo info;
+      info.frame_number = number;
+      QuelmCGStream::WriteItem(writer, info);
+      QuelmCGStream::VLabeledRecons recons;
+      for (size_t i = 0; i < frame.size() && i < markers_.size(); ++i) {
+        const std::array<double, 3>& p = frame[i];
+        if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2])) continue;
+        QuelmCGStream::SLabeledRecon recon;
+        recon.subject_id = kSubjectId;
+        recon.marker_id = static_cast<uint32_t>(i + 1);
+        recon.position = p;
+        recons.recons.push_back(recon);
+      }
+      QuelmCGStream::WriteItem(writer, recons);
+    });
+  }
+
+  // Waits for the next request of n bytes, looking at the stop flag between polls.
+  bool NextRequest(size_t n) {
+    while (!stop_) {
+      if (peer_.silent_for(kPollMs)) continue;
+      return peer_.receive(n).has_value();
+    }
+    return false;
+  }
+
+  void Serve() {
+    while (!stop_ && !peer_.accept(kPollMs)) {
+    }
+    if (stop_) return;
+    const QuelmCGStream::VObjectEnums kinds{
+        QuelmCGStream::kStreamInfo, QuelmCGStream::kSubjectInfo, QuelmCGStream::kFrameInfo,
+        QuelmCGStream::kLabeledRecons, QuelmCGStream::kGlobalSegments};
+    if (!peer_.send(Packet([&](QuelmCGStream::VBufferWriter& writer) {
+          QuelmCGStream::WriteItem(writer, kinds);
+        })))
+      return;
+    if (!NextRequest(kFirstRequestSize) || !peer_.send(Description())) return;
+    for (uint32_t number = 1; !frames_.empty(); ++number) {
+      if (!NextRequest(kRequestSize) || !peer_.send(FramePacket(number))) return;
+      ++sent_;
+    }
+  }
+
+  std::string subject_;
+  std::vector<std::string> markers_;
+  std::vector<Frame> frames_;
+  double rate_;
+  plat::testkit::LoopbackPeer peer_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> sent_{0};
+};
+
+}  // namespace rttesting
