@@ -44,6 +44,13 @@ std::string ItemText(plat::Handle tree, uintptr_t item) {
   return text;
 }
 
+// The sections the control keeps its own records in (the node's header, its child counts, its
+// lock), and the creation stamps it answers for every data type: no field of the person's.
+bool IsRecordSection(const std::string& name) {
+  return name == "Node Information" || name == "Child Count" || name == "LOCK_INFO";
+}
+bool IsRecordKey(const std::string& name) { return name == "NODEDATE" || name == "NODETIME"; }
+
 }  // namespace
 
 VDlgDDVTree::VDlgDDVTree(VTessark* control, const std::string& node_path, plat::Handle parent)
@@ -66,8 +73,9 @@ std::vector<uintptr_t> VDlgDDVTree::InsertEntries(uintptr_t parent, const std::s
   size_t start = 0;
   // Each entry ends with ';'; an entry without one ends the list.
   for (size_t end = list.find(';'); end != std::string::npos; end = list.find(';', start)) {
-    made.push_back(Insert(tree, parent, list.substr(start, end - start)));
+    const std::string entry = list.substr(start, end - start);
     start = end + 1;
+    if (!IsRecordKey(entry)) made.push_back(Insert(tree, parent, entry));
   }
   return made;
 }
@@ -90,6 +98,7 @@ void VDlgDDVTree::FillTree() {
              end = types->find(';', start)) {
           const std::string type = types->substr(start, end - start);
           start = end + 1;
+          if (IsRecordSection(type)) continue;
           const uintptr_t type_item = Insert(tree, top, type);
           const std::optional<std::string> variables =
               control_->EnumDiscreteDataFromPath(&path, nullptr, &type, nullptr).to_text();
