@@ -188,8 +188,8 @@ TEST_F(DataFieldDialogs, InsertFromDBPutsTheChosenFieldIntoTheReportsText) {
   EXPECT_NE(report.VDataSource::GetModified(), 0);
 }
 
-// The dialog offers the person's fields only: none of the sections and stamps the control keeps
-// for itself in each node file.
+// The dialog offers the person's fields only (and each node's name): none of the keys, sections
+// and stamps the control keeps for itself in each node file.
 TEST_F(DataFieldDialogs, InsertFromDBListsThePersonsFieldsOnly) {
   NewReport("Listing");
   std::vector<std::string> listed;
@@ -208,7 +208,8 @@ TEST_F(DataFieldDialogs, InsertFromDBListsThePersonsFieldsOnly) {
       .cancel();
   app_->GetMainFrame()->execute_command(VMainFrame::kCmdInsertFromDB);
   EXPECT_NE(std::find(listed.begin(), listed.end(), "ROOM"), listed.end());
-  for (const char* internal : {"Node Information", "Child Count", "LOCK_INFO", "NODEDATE",
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "NAME"), listed.end()) << "a node's name";
+  for (const char* internal : {"PARENT", "HASCHILD", "Child Count", "LOCK_INFO", "NODEDATE",
                                "NODETIME"})
     EXPECT_EQ(std::find(listed.begin(), listed.end(), internal), listed.end()) << internal;
 }

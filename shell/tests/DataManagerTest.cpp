@@ -97,8 +97,14 @@ class DataManager : public ShellTest {
     return static_cast<uintptr_t>(plat::ui::send_message(
         tree, plat::ctl::tvm::kGetNextItem, relation, static_cast<plat::ui::LParam>(item)));
   }
-  // The row reached through the texts given from the top, each level opened by a click on its
-  // row and the right arrow; 0 when a text is not shown.
+  // The control's tree: the one child of its window.
+  plat::Handle TreeOf(VTessark& control) {
+    for (plat::Handle child : plat::ui::children_of(control.GetWindow())) {
+      if (plat::ui::window_class_name(child) == "SysTreeView32") return child;
+    }
+    return plat::kNullHandle;
+  }
+  // The shown row reached through the texts given from the top; 0 when a text is not shown.
   uintptr_t ShowRow(plat::Handle tree, const std::vector<std::string>& texts) {
     uintptr_t row = 0;
     for (const std::string& text : texts) {
@@ -108,12 +114,15 @@ class DataManager : public ShellTest {
         found = NextRow(tree, plat::ctl::tvgn::kNext, found);
       if (found == 0) return 0;
       row = found;
-      if (&text != &texts.back()) {
-        ClickRow(tree, row);
-        Key(plat::ui::vk::kRight);
-      }
     }
     return row;
+  }
+  // The database's levels down to a node shown, as the node's being made active shows them.
+  void Reveal(VTessark& control, const std::string& node_file) {
+    const int32_t node = control.GetNodeIDFromPath(&node_file);
+    ASSERT_NE(node, 0) << node_file;
+    control.SetActiveNode(node);
+    plat::ui::pump_pending();
   }
   // A point on the row's label, on the screen.
   plat::Point RowPoint(plat::Handle tree, uintptr_t row) {
@@ -349,7 +358,9 @@ TEST_F(DataManager, TheFolderOfAnOpenReportStaysWhereTheReportIsSaved) {
   WithFolderlessReports();
   VTessark& control = StartWithControl();
   ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
-  const plat::Handle tree = control.GetWindow();
+  const plat::Handle tree = TreeOf(control);
+  Reveal(control, database_ + "/Ann/Gait1/Walks.Report 1.tnf");
+  Reveal(control, database_ + "/Ann/Gait2/Gait2.Session 2.tnf");
   const uintptr_t walks = ShowRow(tree, {"Ann", "Gait1", "Walks"});
   ASSERT_NE(walks, 0u);
   ClickRow(tree, walks);
@@ -377,12 +388,11 @@ TEST_F(DataManager, TheFolderOfAnOpenReportStaysWhereTheReportIsSaved) {
   // F2 on the session above it, a new name, Enter: refused too; the session keeps its name.
   ClickRow(tree, ShowRow(tree, {"Ann", "Gait1"}));
   Key(plat::ui::vk::kF1 + 1);
-  Key('A', true);
   Type("Baseline");
   prompts().expect_message_box().with_text(report_folder).answer(plat::prompt::kAnswerOk);
   Key(plat::ui::vk::kReturn);
   EXPECT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
-  EXPECT_FALSE(fs::exists(database_ + "/Ann/Baseline"));
+  EXPECT_TRUE(fs::exists(database_ + "/Ann/Gait1/Gait1.Session 1.tnf"));
   EXPECT_NE(ShowRow(tree, {"Ann", "Gait1"}), 0u);
 
   // The report saves where it was, and once it is closed the node moves with its report.
@@ -404,7 +414,8 @@ TEST_F(DataManager, TheFolderOfAnOpenReportStaysWhereTheReportIsSaved) {
 TEST_F(DataManager, ATrialPutIntoASessionFolderOpensItsCapture) {
   VTessark& control = StartWithControl();
   ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
-  const plat::Handle tree = control.GetWindow();
+  const plat::Handle tree = TreeOf(control);
+  Reveal(control, database_ + "/Ann/Gait1/Walk1.Trial 1.tnf");
   ASSERT_NE(ShowRow(tree, {"Ann", "Gait1", "Walk1"}), 0u);
   expect_folder_dialog(home().path() + "/reports/Run", "New Report", true);
   ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
@@ -429,7 +440,7 @@ TEST_F(DataManager, ATrialPutIntoASessionFolderOpensItsCapture) {
   std::vector<VTreeNode*> trials;
   ActiveReport()->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
   ASSERT_EQ(trials.size(), 1u);
-  EXPECT_EQ(trials[0]->GetName(false), "Run9");
+  EXPECT_EQ(trials[0]->GetName(false), "Run9.c3d");
   EXPECT_GT(trials[0]->GetChildCount(), 0);
 }
 

@@ -253,8 +253,8 @@ TEST_F(DatabaseDialogs, AFailedCreationKeepsWhatWasTyped) {
         EXPECT_EQ(again.get("511").value_or(""), blocked + "/below");
         EXPECT_EQ(again.get("515").value_or(""), "Gait Lab");
         EXPECT_EQ(again.get("516").value_or(""), "Children's gait");
+        EXPECT_TRUE(again.set("511", home().file("data")));
       })
-      .set_field("511", home().file("data"))
       .answer(plat::prompt::kDialogOk);
   prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(plat::prompt::kDialogOk);
   EXPECT_EQ(Call(VTessarkCtrl::kDispCreateDatabase).to_bool(), true);
