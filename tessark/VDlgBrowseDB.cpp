@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -225,8 +225,7 @@ bool VDlgBrowseDB::Create() {
 
 std::string VDlgBrowseDB::ExpandedLocation(const std::string& location) {
   // "~" and "~/..." stand for the person's home folder, as in a shell.
-  if (location.empty() || location.front() != '~' ||
-      (location.size() > 1 && location[1] != '/'))
+  if (location.empty() || location.front() != '~' || (location.size() > 1 && location[1] != '/'))
     return location;
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') return location;
@@ -243,8 +242,8 @@ bool VDlgBrowseDB::MakeDatabase(const VDlgNewDB& dialog) {
   std::error_code made;
   if (!VHierarchyDatabase::IsValidNodeName(dialog.name))
     made = std::make_error_code(std::errc::invalid_argument);
-  else if (std::filesystem::create_directories(location, made), !made &&
-           ::mkdir(folder.c_str(), 0777) != 0)
+  else if (std::filesystem::create_directories(location, made),
+           !made && ::mkdir(folder.c_str(), 0777) != 0)
     made = std::error_code(errno, std::generic_category());
   if (made) {
     VHierarchyDatabase::ReportLastError(made.value());

@@ -85,7 +85,7 @@ plat::com::HResult VTessarkCtrl::invoke(int32_t id, uint16_t flags, std::vector<
 }
 
 bool VTessarkCtrl::FireEvent(int32_t id, std::vector<Variant> args) {
-  if (!m_sink) return false;
+  if (!m_sink) return true;
   plat::com::ComPtr<plat::com::Dispatch> sink = m_sink;
   return sink->invoke(id, plat::com::dispatch_flags::kMethod, args, nullptr) !=
          plat::kMemberNotFound;

@@ -584,8 +584,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   SItemInfo* DataNode(uint32_t node_id) const;
   void CreateAutoReport(SItemInfo* node, std::string_view set, std::string_view variable,
                         const VTessarkVariant& value);
-  // Fires one event to the host's sink; false when there is no sink or it does not take the
-  // event (a member it does not know).
+  // Fires one event to the host's sink; false when the sink does not take the event (a member it
+  // does not know).
   bool FireEvent(int32_t id, std::vector<plat::com::Variant> args);
   // Makes a record of the database owned by the control.
   SItemInfo* NewRecord(bool new_node);

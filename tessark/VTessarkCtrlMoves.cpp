@@ -76,8 +76,8 @@ std::string VTessarkCtrl::OpenReportFolderOf(const std::string& node_file, bool 
   }
   const fs::path top(WithoutTrailingSlash(folder));
   if (LockIsHeld(top / kReportLockFile)) return top.string();
-  for (fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied,
-                                           error),
+  for (fs::recursive_directory_iterator
+           it(top, fs::directory_options::skip_permission_denied, error),
        end;
        !error && it != end; it.increment(error)) {
     if (it->path().filename() == kReportLockFile && LockIsHeld(it->path()))
@@ -112,8 +112,8 @@ bool VTessarkCtrl::RenameNodeItem(SItemInfo* node, const std::string& name, Item
   if (tree == nullptr || node == nullptr || item == 0) return false;
   const std::string old_name = tree->text(item);
   // A report open below the node keeps its folder: its saves go there.
-  if (node->HasFile() && RefuseForOpenReport(node->FilePath(), node->type != nullptr &&
-                                                                   node->type->HasFolder()))
+  if (node->HasFile() &&
+      RefuseForOpenReport(node->FilePath(), node->type != nullptr && node->type->HasFolder()))
     return false;
   if (m_db.RenameNode(node, name) == 0) return false;
   std::string label = name;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -209,8 +208,8 @@ TEST_F(DataFieldDialogs, InsertFromDBListsThePersonsFieldsOnly) {
   app_->GetMainFrame()->execute_command(VMainFrame::kCmdInsertFromDB);
   EXPECT_NE(std::find(listed.begin(), listed.end(), "ROOM"), listed.end());
   EXPECT_NE(std::find(listed.begin(), listed.end(), "NAME"), listed.end()) << "a node's name";
-  for (const char* internal : {"PARENT", "HASCHILD", "Child Count", "LOCK_INFO", "NODEDATE",
-                               "NODETIME"})
+  for (const char* internal :
+       {"PARENT", "HASCHILD", "Child Count", "LOCK_INFO", "NODEDATE", "NODETIME"})
     EXPECT_EQ(std::find(listed.begin(), listed.end(), internal), listed.end()) << internal;
 }
 

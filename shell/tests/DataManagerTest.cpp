@@ -6,13 +6,13 @@
 // because its class is not registered as a datalink.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <chrono>
 #include <vector>
 
 #include "datamodel/IDataManagementControl.h"
@@ -21,10 +21,10 @@
 #include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/com/InprocServer.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/store/IniFile.h"
-#include "platform/ctl/TreeView.h"
 #include "platform/store/RegValue.h"
 #include "platform/store/Registry.h"
 #include "platform/testkit/LibraryServer.h"

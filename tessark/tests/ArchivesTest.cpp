@@ -585,7 +585,7 @@ TEST_F(Archives, FolderlessNodesAreNeitherArchivedNorRestored) {
   Open();
   const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
   Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(walk1)))});
-  prompts().expect_message_box(ids::kArchiveFolderless);
+  prompts().expect_message_box(ids::kArchiveFolderlessNode).with_text("\"Walk1\"");
   Call(VTessarkCtrl::kDispArchive);
   prompts().expect_message_box(ids::kRestoreFolderless);
   ctrl().RestoreFromArchive(ctrl().NodeOfItem(walk1), walk1);
