@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -215,14 +216,37 @@ void VDlgBrowseDB::Remove(const std::string& name) {
 
 bool VDlgBrowseDB::Create() {
   VDlgNewDB dialog(m_parent);
-  if (dialog.DoModal() != plat::prompt::kDialogOk) return false;
-  std::string location = dialog.location;
+  for (;;) {
+    if (dialog.DoModal() != plat::prompt::kDialogOk) return false;
+    if (MakeDatabase(dialog)) return true;
+    // What was typed is shown again, to be mended or cancelled.
+  }
+}
+
+std::string VDlgBrowseDB::ExpandedLocation(const std::string& location) {
+  // "~" and "~/..." stand for the person's home folder, as in a shell.
+  if (location.empty() || location.front() != '~' || (location.size() > 1 && location[1] != '/'))
+    return location;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return location;
+  return std::string(home) + location.substr(1);
+}
+
+bool VDlgBrowseDB::MakeDatabase(const VDlgNewDB& dialog) {
+  std::string location = ExpandedLocation(dialog.location);
   if (location.back() != '/') location += '/';
   const std::string folder = location + dialog.name + '/';
   const std::string root_file = folder + dialog.name + ".tnf";
-  // The name becomes a folder name: nothing that leads elsewhere.
-  if (!VHierarchyDatabase::IsValidNodeName(dialog.name) || ::mkdir(folder.c_str(), 0777) != 0) {
-    VHierarchyDatabase::ReportLastError(errno);
+  // The name becomes a folder name: nothing that leads elsewhere. The location's own folders
+  // are made when they are missing.
+  std::error_code made;
+  if (!VHierarchyDatabase::IsValidNodeName(dialog.name))
+    made = std::make_error_code(std::errc::invalid_argument);
+  else if (std::filesystem::create_directories(location, made),
+           !made && ::mkdir(folder.c_str(), 0777) != 0)
+    made = std::error_code(errno, std::generic_category());
+  if (made) {
+    VHierarchyDatabase::ReportLastError(made.value());
     plat::prompt::message_box(ids::kCreateDatabaseFailed, plat::prompt::kOk,
                               plat::prompt::kIconWarning);
     return false;

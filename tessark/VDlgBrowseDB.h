@@ -60,8 +60,12 @@ class VDlgBrowseDB {
   void Remove(const std::string& name);
   // Makes a new database (New Database dialog first); false when cancelled or failed.
   bool Create();
+  // A typed location with "~" standing for the home folder, as the folder it names.
+  static std::string ExpandedLocation(const std::string& location);
 
  private:
+  // The database folder, its root file and its template copy; false (said) when it failed.
+  bool MakeDatabase(const VDlgNewDB& dialog);
   plat::Handle m_parent;
   bool m_creationMode;
 };

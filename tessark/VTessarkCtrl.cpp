@@ -84,10 +84,11 @@ plat::com::HResult VTessarkCtrl::invoke(int32_t id, uint16_t flags, std::vector<
   return m_dispatch.invoke(id, flags, args, result);
 }
 
-void VTessarkCtrl::FireEvent(int32_t id, std::vector<Variant> args) {
-  if (!m_sink) return;
+bool VTessarkCtrl::FireEvent(int32_t id, std::vector<Variant> args) {
+  if (!m_sink) return true;
   plat::com::ComPtr<plat::com::Dispatch> sink = m_sink;
-  sink->invoke(id, plat::com::dispatch_flags::kMethod, args, nullptr);
+  return sink->invoke(id, plat::com::dispatch_flags::kMethod, args, nullptr) !=
+         plat::kMemberNotFound;
 }
 
 void VTessarkCtrl::BuildDispatchTable() {

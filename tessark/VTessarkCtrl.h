@@ -358,6 +358,13 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
 
   // --- Selection, renaming, moves and marks (VTessarkCtrlMoves.cpp) ----------------------------
   bool RenameNodeItem(SItemInfo* node, const std::string& name, Item item);
+  // The folder of a report that is open (in this program or another) among what moving or
+  // renaming the node of that node file would take along: a folder node's whole folder, a
+  // folderless node's report folder beside it. Empty when none is open.
+  static std::string OpenReportFolderOf(const std::string& node_file, bool has_folder);
+  // Tells the person, and gives true, when the node cannot be moved or renamed for an open
+  // report among its files.
+  bool RefuseForOpenReport(const std::string& node_file, bool has_folder) const;
   // Moves the source node under the target after asking; false only when the move failed.
   bool MoveNode(Item source, Item target);
   // Deletes a node's items and records, its files first going to the trash. False (records and
@@ -577,7 +584,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   SItemInfo* DataNode(uint32_t node_id) const;
   void CreateAutoReport(SItemInfo* node, std::string_view set, std::string_view variable,
                         const VTessarkVariant& value);
-  void FireEvent(int32_t id, std::vector<plat::com::Variant> args);
+  // Fires one event to the host's sink; false when the sink does not take the event (a member it
+  // does not know).
+  bool FireEvent(int32_t id, std::vector<plat::com::Variant> args);
   // Makes a record of the database owned by the control.
   SItemInfo* NewRecord(bool new_node);
   void DeleteRecord(SItemInfo* node);

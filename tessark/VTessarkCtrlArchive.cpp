@@ -102,10 +102,14 @@ std::function<void(const std::string&)>& VTessarkCtrl::ArchiveCopyHookForTests()
 }
 
 void VTessarkCtrl::Archive() {
-  SItemInfo* node = NodeOfItem(m_activeItem);
+  // The node the person chose: the selected one, else the active one.
+  SItemInfo* node = NodeOfItem(GetCaretItem());
+  if (node == nullptr) node = NodeOfItem(m_activeItem);
   if (node == nullptr || node == m_topNode || node->type == nullptr) return;
   if (!node->type->HasFolder()) {
-    plat::prompt::message_box(ids::kArchiveFolderless, plat::prompt::kOk);
+    plat::prompt::message_box(ids::kArchiveFolderlessNode,
+                              {node->type->GetType(), ItemText(node->treeItem)}, plat::prompt::kOk,
+                              plat::prompt::kIconInformation);
     return;
   }
   // Archiving removes the node's files: a folder that leads out of the database is not the

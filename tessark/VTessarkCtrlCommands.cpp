@@ -180,9 +180,15 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
       return true;
     case kCmdRename: {
       if (selected == nullptr) return true;
+      // A trial keeps its own question; another node's names its type.
+      const bool trial = selected->type != nullptr && selected->type->GetStereotype() == "TRIAL";
       if (selected_item == m_activeItem &&
           plat::prompt::message_box_styled(
-              plat::res::load_string(ids::kConfirmRenameActive),
+              trial ? plat::res::load_string(ids::kConfirmRenameActive)
+                    : plat::res::format_string(
+                          ids::kConfirmRenameActiveNode,
+                          {plat::ascii_lowered(selected->type != nullptr ? selected->type->GetType()
+                                                                         : std::string("node"))}),
               plat::prompt::kYesNo | plat::prompt::kIconWarning | plat::prompt::kDefaultButton2) !=
               plat::prompt::kAnswerYes) {
         return true;
@@ -495,6 +501,12 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
   const std::string destination = m_db.GetNodeFolder(target);
   const std::string destination_name =
       fs::path(WithoutTrailingSlash(destination)).filename().string();
+  // A cut never takes an open report's folder away from under it.
+  if (m_cut) {
+    for (const std::string& path : m_clipboardPaths) {
+      if (RefuseForOpenReport(path, m_clipboardType->HasFolder())) return;
+    }
+  }
   if (plat::prompt::message_box(ids::kConfirmPaste,
                                 {static_cast<int32_t>(m_clipboardPaths.size()),
                                  m_clipboardType->GetType(), destination_name},

@@ -44,7 +44,11 @@ bool IsStatusVariant(const std::string& suffix) {
 }  // namespace
 
 std::string VTessarkCtrl::GetNodeBasePath(const SItemInfo* node) const {
-  if (node == nullptr || !node->HasFile()) return {};
+  if (node == nullptr) return {};
+  // A node that has no node file yet (one a data file put in its folder made) is its files'
+  // folder and name.
+  if (!node->HasFile())
+    return node->name.empty() ? std::string() : m_db.GetNodeFolder(node) + node->name;
   std::string name = node->fileName;
   if (const size_t dot = name.find('.'); dot != std::string::npos) name.erase(dot);
   return node->folder + name;

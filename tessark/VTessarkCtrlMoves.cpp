@@ -1,4 +1,8 @@
 // Renaming, moving and deleting nodes from the tree, and marking them.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -45,7 +49,50 @@ std::vector<Item> TreeOrder(const ctl::TreeView& tree) {
   return order;
 }
 
+// The lock file the report programs keep in the folder of a report while it is open.
+constexpr const char* kReportLockFile = ".report.lock";
+
+// Whether a running program holds the lock file (this one included: its lock is taken through
+// another opening of the file).
+bool LockIsHeld(const std::filesystem::path& file) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return false;
+  const bool held = ::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(descriptor);
+  return held;
+}
+
 }  // namespace
+
+std::string VTessarkCtrl::OpenReportFolderOf(const std::string& node_file, bool has_folder) {
+  namespace fs = std::filesystem;
+  const std::string folder = paths::FolderPart(paths::Native(node_file));
+  if (folder.empty()) return {};
+  std::error_code error;
+  if (!has_folder) {
+    // A folderless node's report lies in a folder of the node's name beside its files.
+    const fs::path report = fs::path(folder) / VHierarchyDatabase::GetNodeNamePart(node_file);
+    return LockIsHeld(report / kReportLockFile) ? report.string() : std::string();
+  }
+  const fs::path top(WithoutTrailingSlash(folder));
+  if (LockIsHeld(top / kReportLockFile)) return top.string();
+  for (fs::recursive_directory_iterator
+           it(top, fs::directory_options::skip_permission_denied, error),
+       end;
+       !error && it != end; it.increment(error)) {
+    if (it->path().filename() == kReportLockFile && LockIsHeld(it->path()))
+      return it->path().parent_path().string();
+  }
+  return {};
+}
+
+bool VTessarkCtrl::RefuseForOpenReport(const std::string& node_file, bool has_folder) const {
+  const std::string open = OpenReportFolderOf(node_file, has_folder);
+  if (open.empty()) return false;
+  plat::prompt::message_box(ids::kReportOpenInNode, {open}, plat::prompt::kOk,
+                            plat::prompt::kIconWarning);
+  return true;
+}
 
 void VTessarkCtrl::BuildChildren(Item item) {
   if (item == 0) return;
@@ -64,6 +111,10 @@ bool VTessarkCtrl::RenameNodeItem(SItemInfo* node, const std::string& name, Item
   ctl::TreeView* tree = Tree();
   if (tree == nullptr || node == nullptr || item == 0) return false;
   const std::string old_name = tree->text(item);
+  // A report open below the node keeps its folder: its saves go there.
+  if (node->HasFile() &&
+      RefuseForOpenReport(node->FilePath(), node->type != nullptr && node->type->HasFolder()))
+    return false;
   if (m_db.RenameNode(node, name) == 0) return false;
   std::string label = name;
   ctl::TreeItem data;
@@ -113,6 +164,9 @@ bool VTessarkCtrl::MoveNode(Item source_item, Item target_item) {
   if (source == nullptr || target == nullptr) return false;
   const std::string source_folder = m_db.GetNodeFolder(source);
   const std::string target_folder = m_db.GetNodeFolder(target);
+  if (source->HasFile() &&
+      RefuseForOpenReport(source->FilePath(), source->type != nullptr && source->type->HasFolder()))
+    return true;
   if (plat::prompt::message_box(
           ids::kConfirmMove, {FolderDisplayName(source_folder), FolderDisplayName(target_folder)},
           plat::prompt::kYesNo, plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes) {

@@ -82,10 +82,18 @@ void VTessarkCtrl::NextInProtocol() {
   m_currentStep = dialog.chosen;
   const STessarkProtocolEntry& step = m_protocol[static_cast<size_t>(m_currentStep)];
   const VTessarkNode* type = step.nodeType != nullptr ? step.nodeType : m_db.GetDefaultNodeType();
-  FireEvent(kEventProtocolNodeCreated,
-            {Variant::from_text(type->GetStereotype()), Variant::from_text(step.trialType),
-             Variant::from_text(
-                 VHierarchyDatabase::FormatNodeTag(*type, step.stepsDone + 1, step.name))});
+  const bool taken =
+      FireEvent(kEventProtocolNodeCreated,
+                {Variant::from_text(type->GetStereotype()), Variant::from_text(step.trialType),
+                 Variant::from_text(
+                     VHierarchyDatabase::FormatNodeTag(*type, step.stepsDone + 1, step.name))});
+  if (!taken) {
+    // The step's node is made by a program that records trials; a host that makes none is no
+    // way through the protocol: the person is told, and the run ends.
+    plat::prompt::message_box(ids::kProtocolStepNotTaken, {step.name}, plat::prompt::kOk,
+                              plat::prompt::kIconInformation);
+    m_currentStep = -1;
+  }
 }
 
 void VTessarkCtrl::AdvanceProtocol() {

@@ -44,6 +44,18 @@ std::string ItemText(plat::Handle tree, uintptr_t item) {
   return text;
 }
 
+// The sections the control keeps its own records in (its child counts, its lock), and the
+// creation stamps it answers for every data type: no field of the person's. Of the node's header
+// only the node's name is one.
+constexpr const char* kHeaderSection = "Node Information";
+bool IsRecordSection(const std::string& name) {
+  return name == "Child Count" || name == "LOCK_INFO";
+}
+bool IsRecordKey(const std::string& section, const std::string& name) {
+  if (section == kHeaderSection) return name != "NAME";
+  return name == "NODEDATE" || name == "NODETIME";
+}
+
 }  // namespace
 
 VDlgDDVTree::VDlgDDVTree(VTessark* control, const std::string& node_path, plat::Handle parent)
@@ -60,14 +72,16 @@ bool VDlgDDVTree::on_init_dialog() {
   return true;
 }
 
-std::vector<uintptr_t> VDlgDDVTree::InsertEntries(uintptr_t parent, const std::string& list) {
+std::vector<uintptr_t> VDlgDDVTree::InsertEntries(uintptr_t parent, const std::string& list,
+                                                  const std::string& section) {
   std::vector<uintptr_t> made;
   const plat::Handle tree = item(kTreeControl);
   size_t start = 0;
   // Each entry ends with ';'; an entry without one ends the list.
   for (size_t end = list.find(';'); end != std::string::npos; end = list.find(';', start)) {
-    made.push_back(Insert(tree, parent, list.substr(start, end - start)));
+    const std::string entry = list.substr(start, end - start);
     start = end + 1;
+    if (!IsRecordKey(section, entry)) made.push_back(Insert(tree, parent, entry));
   }
   return made;
 }
@@ -90,10 +104,11 @@ void VDlgDDVTree::FillTree() {
              end = types->find(';', start)) {
           const std::string type = types->substr(start, end - start);
           start = end + 1;
+          if (IsRecordSection(type)) continue;
           const uintptr_t type_item = Insert(tree, top, type);
           const std::optional<std::string> variables =
               control_->EnumDiscreteDataFromPath(&path, nullptr, &type, nullptr).to_text();
-          if (variables) InsertEntries(type_item, *variables);
+          if (variables) InsertEntries(type_item, *variables, type);
         }
       }
     }

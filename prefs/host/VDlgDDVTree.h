@@ -41,8 +41,10 @@ class VDlgDDVTree : public plat::dlg::Dialog {
 
  private:
   void FillTree();
-  // Every entry of a ';'-ended list as a child of the item; the items made, in order.
-  std::vector<uintptr_t> InsertEntries(uintptr_t parent, const std::string& list);
+  // Every entry of a ';'-ended list of the section's keys as a child of the item, but the keys the
+  // control keeps for itself; the items made, in order.
+  std::vector<uintptr_t> InsertEntries(uintptr_t parent, const std::string& list,
+                                       const std::string& section);
 
   VTessark* control_;
   std::string path_;

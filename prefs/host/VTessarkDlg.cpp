@@ -110,7 +110,8 @@ class VTessarkDlg::EventSink : public plat::com::RefCounted<plat::com::Dispatch>
           dialog_->OnNewActiveNode(IntArg(a, 0));
           break;
         default:
-          break;
+          // The control learns that this program does not take the event (a protocol's step).
+          return plat::kMemberNotFound;
       }
     } catch (const VTessarkDispatchError& error) {
       error.Report();

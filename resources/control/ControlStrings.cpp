@@ -140,6 +140,17 @@ constexpr plat::res::StringEntry kStrings[] = {
     {1963,
      "Auto Import could not import %s loose file(s) in\n%s\nCheck that the folder can be "
      "written to and that the files' names are valid node names."},
+    {1964,
+     "The report in\n%s\nis open. Close it before its node, or a node above it, is moved or "
+     "renamed."},
+    {1965,
+     "You are about to rename the active %s. Open files will not be renamed and their data may "
+     "no longer be found.\nDo you want to continue?"},
+    {1966,
+     "The %s \"%s\" cannot be archived: only nodes with a folder of their own can be archived."},
+    {1967,
+     "The protocol's step \"%s\" was not made: no program here records its trials.\nMake "
+     "its node with the Data Manager's buttons; the protocol has ended."},
     // Archives, protocols, session files and opening nodes in their host programs.
     {1103, "The session already has an SES file!\nOverwrite?"},
     {1140, "This node is a folderless node.\nYou can only restore nodes\nthat have folders."},

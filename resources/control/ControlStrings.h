@@ -149,6 +149,14 @@ inline constexpr uint32_t kDatabaseColumnPath = 1961;
 // What Auto Import tells when it imported nothing, or not all it found.
 inline constexpr uint32_t kAutoImportNothing = 1962;
 inline constexpr uint32_t kAutoImportFailed = 1963;
+// A node whose report is open is neither moved nor renamed.
+inline constexpr uint32_t kReportOpenInNode = 1964;
+// The rename question for an active node other than a trial, with the node's type.
+inline constexpr uint32_t kConfirmRenameActiveNode = 1965;
+// Archive refused for a node without a folder, naming the node's type and name.
+inline constexpr uint32_t kArchiveFolderlessNode = 1966;
+// A protocol's step that no program here takes.
+inline constexpr uint32_t kProtocolStepNotTaken = 1967;
 
 // Archives, protocols, session files and opening nodes in their host programs.
 inline constexpr uint32_t kSesFileExists = 1103;

@@ -6,6 +6,7 @@
 // dialog's buttons show the node types' symbols and tool tips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -184,6 +185,32 @@ TEST_F(DataFieldDialogs, InsertFromDBPutsTheChosenFieldIntoTheReportsText) {
       .drive(PickRoom);
   ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdInsertFromDB));
   EXPECT_NE(report.VDataSource::GetModified(), 0);
+}
+
+// The dialog offers the person's fields only (and each node's name): none of the keys, sections
+// and stamps the control keeps for itself in each node file.
+TEST_F(DataFieldDialogs, InsertFromDBListsThePersonsFieldsOnly) {
+  NewReport("Listing");
+  std::vector<std::string> listed;
+  prompts()
+      .expect_dialog(VDlgDDVTree::kTemplateId)
+      .drive([&](DialogDriver& dialog) {
+        const plat::Handle tree = dialog.control(VDlgDDVTree::kTreeControl);
+        const auto walk = [&](auto& self, uintptr_t first) -> void {
+          for (uintptr_t item = first; item != 0; item = Next(tree, ctl::tvgn::kNext, item)) {
+            listed.push_back(ItemText(tree, item));
+            self(self, Next(tree, ctl::tvgn::kChild, item));
+          }
+        };
+        walk(walk, Next(tree, ctl::tvgn::kRoot, 0));
+      })
+      .cancel();
+  app_->GetMainFrame()->execute_command(VMainFrame::kCmdInsertFromDB);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "ROOM"), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "NAME"), listed.end()) << "a node's name";
+  for (const char* internal :
+       {"PARENT", "HASCHILD", "Child Count", "LOCK_INFO", "NODEDATE", "NODETIME"})
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), internal), listed.end()) << internal;
 }
 
 // With the trial active, each level's NAME shows that node's own name; the fields, side by side

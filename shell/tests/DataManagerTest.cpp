@@ -6,22 +6,29 @@
 // because its class is not registered as a datalink.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataDDV.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/com/InprocServer.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/store/IniFile.h"
 #include "platform/store/RegValue.h"
 #include "platform/store/Registry.h"
 #include "platform/testkit/LibraryServer.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -71,6 +78,97 @@ class DataManager : public ShellTest {
   }
 
   VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+
+  // The control's tree as a person sees it: rows by their text, clicked and typed at through
+  // the desktop's input.
+  std::string RowText(plat::Handle tree, uintptr_t item) {
+    std::string text(256, '\0');
+    plat::ctl::TreeItem record;
+    record.mask = plat::ctl::tvif::kText;
+    record.item = item;
+    record.text = text.data();
+    record.text_max = static_cast<int32_t>(text.size());
+    plat::ui::send_message(tree, plat::ctl::tvm::kGetItem, 0,
+                           reinterpret_cast<plat::ui::LParam>(&record));
+    text.resize(text.find('\0'));
+    return text;
+  }
+  uintptr_t NextRow(plat::Handle tree, uint32_t relation, uintptr_t item) {
+    return static_cast<uintptr_t>(plat::ui::send_message(
+        tree, plat::ctl::tvm::kGetNextItem, relation, static_cast<plat::ui::LParam>(item)));
+  }
+  // The control's tree: the one child of its window.
+  plat::Handle TreeOf(VTessark& control) {
+    for (plat::Handle child : plat::ui::children_of(control.GetWindow())) {
+      if (plat::ui::window_class_name(child) == "SysTreeView32") return child;
+    }
+    return plat::kNullHandle;
+  }
+  // The shown row reached through the texts given from the top; 0 when a text is not shown.
+  uintptr_t ShowRow(plat::Handle tree, const std::vector<std::string>& texts) {
+    uintptr_t row = 0;
+    for (const std::string& text : texts) {
+      uintptr_t found = row == 0 ? NextRow(tree, plat::ctl::tvgn::kRoot, 0)
+                                 : NextRow(tree, plat::ctl::tvgn::kChild, row);
+      while (found != 0 && RowText(tree, found) != text)
+        found = NextRow(tree, plat::ctl::tvgn::kNext, found);
+      if (found == 0) return 0;
+      row = found;
+    }
+    return row;
+  }
+  // The database's levels down to a node shown, as the node's being made active shows them.
+  void Reveal(VTessark& control, const std::string& node_file) {
+    const int32_t node = control.GetNodeIDFromPath(&node_file);
+    ASSERT_NE(node, 0) << node_file;
+    control.SetActiveNode(node);
+    plat::ui::pump_pending();
+  }
+  // A point on the row's label, on the screen.
+  plat::Point RowPoint(plat::Handle tree, uintptr_t row) {
+    plat::ctl::TreeItemRect place;
+    place.item = row;
+    plat::ui::send_message(tree, plat::ctl::tvm::kGetItemRect, 1,
+                           reinterpret_cast<plat::ui::LParam>(&place));
+    return plat::ui::client_to_screen(tree, {place.rect.left + 4, place.rect.top + 3});
+  }
+  void ClickRow(plat::Handle tree, uintptr_t row) {
+    clock().advance(2000);  // a click, not a double click
+    plat::ui::inject_click(plat::ui::MouseButton::Left, RowPoint(tree, row));
+    plat::ui::pump_pending();
+  }
+  void Key(uint32_t key, bool with_control = false) {
+    if (with_control) plat::ui::inject_key_down(plat::ui::vk::kControl);
+    plat::ui::inject_key_down(key);
+    plat::ui::inject_key_up(key);
+    if (with_control) plat::ui::inject_key_up(plat::ui::vk::kControl);
+    plat::ui::pump_pending();
+  }
+  void Type(const std::string& text) {
+    for (char c : text) plat::ui::inject_char(static_cast<unsigned char>(c));
+    plat::ui::pump_pending();
+  }
+  // The database as the shipped template makes it: a report node keeps its report in a folder
+  // of its name beside the session's trials. Ann has a second session.
+  void WithFolderlessReports() {
+    std::string definitions;
+    {
+      std::ifstream in(database_ + "/GaitLab.tni");
+      std::ostringstream all;
+      all << in.rdbuf();
+      definitions = all.str();
+    }
+    const std::string report = "STEREOTYPE=REPORT\n";
+    const size_t at = definitions.find(report);
+    ASSERT_NE(at, std::string::npos);
+    definitions.insert(at + report.size(), "HASFOLDER=False\n");
+    std::ofstream(database_ + "/GaitLab.tni", std::ios::trunc) << definitions;
+    fs::create_directories(database_ + "/Ann/Gait2");
+    std::ofstream(database_ + "/Ann/Gait2/Gait2.Session 2.tnf")
+        << "[Node Information]\nPARENT=Patient 1\nNAME=Gait2\n";
+    std::ofstream(database_ + "/Ann/Gait1/Walks.Report 1.tnf")
+        << "[Node Information]\nPARENT=Session 1\nNAME=Walks\n";
+  }
 
   std::string database_;
   std::string root_file_;
@@ -252,6 +350,98 @@ TEST_F(DataManager, AClickOnTheMainFrameWithAReportOpenLeavesTheDataManagerShown
   plat::ui::pump_pending();
   EXPECT_TRUE(dialog->IsShown());
   EXPECT_EQ(frame.query_state(VMainFrame::kCmdToggleDataManager).check(), 1);
+}
+
+// A report open from its node is saved into the node's report folder: while it is open, neither
+// a cut and paste of the node nor a rename of the session above it takes that folder away.
+TEST_F(DataManager, TheFolderOfAnOpenReportStaysWhereTheReportIsSaved) {
+  WithFolderlessReports();
+  VTessark& control = StartWithControl();
+  ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
+  const plat::Handle tree = TreeOf(control);
+  Reveal(control, database_ + "/Ann/Gait1/Walks.Report 1.tnf");
+  Reveal(control, database_ + "/Ann/Gait2/Gait2.Session 2.tnf");
+  const uintptr_t walks = ShowRow(tree, {"Ann", "Gait1", "Walks"});
+  ASSERT_NE(walks, 0u);
+  ClickRow(tree, walks);
+  prompts().expect_message_box(resources::ids::kAskBaseOnTemplate).answer(plat::prompt::kAnswerNo);
+  Key(plat::ui::vk::kReturn);
+  plat::ui::pump_pending();
+  const std::string report_folder = database_ + "/Ann/Gait1/Walks";
+  ASSERT_NE(ActiveReport(), nullptr);
+  ASSERT_EQ(ActiveReport()->GetReportFolder(), report_folder);
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+
+  // Ctrl+X on the node, Ctrl+V on the other session: refused, naming the open report's folder.
+  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
+  Key('X', true);
+  const uintptr_t gait2 = ShowRow(tree, {"Ann", "Gait2"});
+  ASSERT_NE(gait2, 0u);
+  ClickRow(tree, gait2);
+  prompts().expect_message_box().with_text(report_folder).answer(plat::prompt::kAnswerOk);
+  Key('V', true);
+  EXPECT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+  EXPECT_FALSE(fs::exists(database_ + "/Ann/Gait2/Walks"));
+  EXPECT_TRUE(fs::exists(database_ + "/Ann/Gait1/Walks.Report 1.tnf"));
+
+  // F2 on the session above it, a new name, Enter: refused too; the session keeps its name.
+  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1"}));
+  Key(plat::ui::vk::kF1 + 1);
+  Type("Baseline");
+  prompts().expect_message_box().with_text(report_folder).answer(plat::prompt::kAnswerOk);
+  Key(plat::ui::vk::kReturn);
+  EXPECT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+  EXPECT_TRUE(fs::exists(database_ + "/Ann/Gait1/Gait1.Session 1.tnf"));
+  EXPECT_NE(ShowRow(tree, {"Ann", "Gait1"}), 0u);
+
+  // The report saves where it was, and once it is closed the node moves with its report.
+  ActiveReport()->SetModified(1);
+  EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileClose));
+  plat::ui::pump_pending();
+  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
+  Key('X', true);
+  ClickRow(tree, ShowRow(tree, {"Ann", "Gait2"}));
+  prompts().expect_message_box().answer(plat::prompt::kAnswerYes);  // the paste's question
+  Key('V', true);
+  EXPECT_TRUE(fs::exists(database_ + "/Ann/Gait2/Walks/Walks.vrf"));
+  EXPECT_FALSE(fs::exists(report_folder));
+}
+
+// A capture copied into a session's folder shows as a trial, and Open > Capture hands its whole
+// path to the program, which imports it.
+TEST_F(DataManager, ATrialPutIntoASessionFolderOpensItsCapture) {
+  VTessark& control = StartWithControl();
+  ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
+  const plat::Handle tree = TreeOf(control);
+  Reveal(control, database_ + "/Ann/Gait1/Walk1.Trial 1.tnf");
+  ASSERT_NE(ShowRow(tree, {"Ann", "Gait1", "Walk1"}), 0u);
+  expect_folder_dialog(home().path() + "/reports/Run", "New Report", true);
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+  ASSERT_NE(ActiveReport(), nullptr);
+
+  fs::copy_file(SampleC3D(), database_ + "/Ann/Gait1/Run9.c3d");
+  uintptr_t run9 = 0;
+  for (int look = 0; look < 500 && run9 == 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    plat::ui::pump_pending();
+    run9 = ShowRow(tree, {"Ann", "Gait1", "Run9"});
+  }
+  ASSERT_NE(run9, 0u) << "the new capture shows as a node";
+  ClickRow(tree, run9);
+  // A right click on it, Open > Capture: the first entry of the Open menu. Nothing is said.
+  constexpr uint32_t kOpenCapture = 10100 + 1;
+  prompts().expect_popup_menu().with_item(kOpenCapture).choose(kOpenCapture);
+  const plat::Point at = RowPoint(tree, run9);
+  plat::ui::inject_mouse_down(plat::ui::MouseButton::Right, at);
+  plat::ui::inject_mouse_up(plat::ui::MouseButton::Right, at);
+  plat::ui::pump_pending();
+  std::vector<VTreeNode*> trials;
+  ActiveReport()->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
+  ASSERT_EQ(trials.size(), 1u);
+  EXPECT_EQ(trials[0]->GetName(false), "Run9.c3d");
+  EXPECT_GT(trials[0]->GetChildCount(), 0);
 }
 
 }  // namespace

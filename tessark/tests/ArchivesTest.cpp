@@ -502,6 +502,30 @@ TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
   EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
 }
 
+// Archive takes the node the person selected, whatever node is active; a node it cannot take is
+// named in the refusal.
+TEST_F(Archives, ArchiveTakesTheSelectedNodeAndNamesOneItRefuses) {
+  Open();
+  const Item ann = Open({"Ann"});
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait1);
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(ann)))});
+  Select(gait1);
+  prompts()
+      .expect_dialog(VDlgArchive::kDialogId)
+      .drive([](plat::dlg::DialogDriver& archive) {
+        EXPECT_NE(archive.get("528").value_or("").find("Gait1"), std::string::npos)
+            << archive.get("528").value_or("");
+      })
+      .cancel();
+  Call(VTessarkCtrl::kDispArchive);
+
+  Select(Open({"Ann", "Gait1", "Walk1"}));
+  prompts().expect_message_box(ids::kArchiveFolderlessNode).with_text("Trial \"Walk1\"");
+  Call(VTessarkCtrl::kDispArchive);
+  EXPECT_EQ(Key(folder_ + "Ann/Ann.Patient 1.tnf", "Node Information", "ARCHIVE"), "");
+}
+
 TEST_F(Archives, ACopyThatDoesNotMatchTheOriginalsRemovesNothing) {
   Open();
   const Item gait1 = Open({"Ann", "Gait1"});
@@ -561,7 +585,7 @@ TEST_F(Archives, FolderlessNodesAreNeitherArchivedNorRestored) {
   Open();
   const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
   Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(walk1)))});
-  prompts().expect_message_box(ids::kArchiveFolderless);
+  prompts().expect_message_box(ids::kArchiveFolderlessNode).with_text("\"Walk1\"");
   Call(VTessarkCtrl::kDispArchive);
   prompts().expect_message_box(ids::kRestoreFolderless);
   ctrl().RestoreFromArchive(ctrl().NodeOfItem(walk1), walk1);
@@ -803,6 +827,32 @@ TEST_F(Protocols, ANewSessionRunsItsProtocolThroughEveryStep) {
       .expect_dialog(VDlgProtocolSelection::kDialogId)
       .answer(VDlgProtocolSelection::kExitProtocol);
   Run(VTessarkCtrl::kCmdNextInProtocol);
+  EXPECT_EQ(ctrl().GetCurrentStep(), -1);
+  Call(VTessarkCtrl::kDispAdvanceProtocol);  // no step: nothing is asked
+}
+
+// A host that does not take the step's event makes no node for it: the person is told which step
+// was not made, and the run ends rather than waiting for a node that never comes.
+TEST_F(Protocols, AStepNoProgramTakesIsSaidAndEndsTheRun) {
+  Write("module/Gait Study.csv",
+        "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE,CLASSIFICATION,WEBLINK\r\n"
+        "TRIAL,2,Walk,Walk at ease,Walking,,\r\n");
+  Open();
+  sink_->refused = {VTessarkCtrl::kEventProtocolNodeCreated};
+  const Item ann = Open({"Ann"});
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(ann)))});
+  prompts()
+      .expect_dialog(VDlgSelectProtocol::kDialogId)
+      .set_field("561", "Gait Study")
+      .answer(plat::prompt::kDialogOk);
+  prompts()
+      .expect_dialog(VDlgProtocolSelection::kDialogId)
+      .answer(VDlgProtocolSelection::kChooseStep);
+  prompts().expect_message_box(ids::kProtocolStepNotTaken).with_text("\"Walk\"");
+  Call(VTessarkCtrl::kDispCreateNode,
+       {Variant::from_int(static_cast<int32_t>(Id(ann))), Variant::from_text("SESSION"),
+        Variant::from_text(""), Variant::from_bool(true)});
+  plat::ui::pump_pending();
   EXPECT_EQ(ctrl().GetCurrentStep(), -1);
   Call(VTessarkCtrl::kDispAdvanceProtocol);  // no step: nothing is asked
 }

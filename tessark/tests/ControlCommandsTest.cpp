@@ -148,6 +148,27 @@ TEST_F(ControlCommands, APastedReportNodeTakesItsReportAlong) {
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Summary.Report 1.tnf"));
 }
 
+// Renaming the active node asks first, in words for the node it is.
+TEST_F(ControlCommands, TheRenameQuestionNamesTheActiveNodesKind) {
+  Open();
+  const struct {
+    Item item;
+    std::string asked;
+  } cases[] = {{Open({"Ann", "Gait1", "Summary"}), "rename the active report."},
+               {Open({"Ann", "Gait1", "Walk1"}), "rename active trial."},
+               {Open({"Ann", "Gait1"}), "rename the active session."}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.asked);
+    const Item item = one.item;
+    ASSERT_NE(item, 0u);
+    ctrl().SetActiveNode(Id(item));
+    Select(item);
+    prompts().expect_message_box().with_text(one.asked).answer(plat::prompt::kAnswerNo);
+    Run(VTessarkCtrl::kCmdRename);
+    EXPECT_EQ(tree().edit_window(), plat::kNullHandle) << "No renames nothing";
+  }
+}
+
 TEST_F(ControlCommands, APasteThatCannotWriteKeepsTheCutSourceWhole) {
   Open();
   Select(Open({"Ann", "Gait1"}));

@@ -3,6 +3,7 @@
 // folderless trials and reports), a parent window, and a control made on its own database with
 // an event sink that records what the control tells its host.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ class RecordingSink : public plat::com::RefCounted<plat::com::Dispatch> {
   plat::com::HResult invoke(int32_t id, uint16_t, std::vector<plat::com::Variant>& args,
                             plat::com::Variant*) override {
     events.push_back({id, args});
-    return plat::kOk;
+    return std::find(refused.begin(), refused.end(), id) != refused.end() ? plat::kMemberNotFound
+                                                                          : plat::kOk;
   }
   std::vector<int32_t> Ids() const {
     std::vector<int32_t> ids;
@@ -47,6 +49,8 @@ class RecordingSink : public plat::com::RefCounted<plat::com::Dispatch> {
     return ids;
   }
   std::vector<Event> events;
+  // Events this host does not take.
+  std::vector<int32_t> refused;
 };
 
 class ControlFixture : public TessarkFixture {

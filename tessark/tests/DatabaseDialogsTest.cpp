@@ -202,8 +202,64 @@ TEST_F(DatabaseDialogs, ANameThatLeadsElsewhereMakesNoFolder) {
       .answer(plat::prompt::kDialogOk);
   prompts().expect_message_box();  // the system's reason
   prompts().expect_message_box(ids::kCreateDatabaseFailed).answer(plat::prompt::kAnswerOk);
-  Call(VTessarkCtrl::kDispCreateDatabase);
+  prompts().expect_dialog(VDlgNewDB::kDialogId).cancel();
+  EXPECT_EQ(Call(VTessarkCtrl::kDispCreateDatabase).to_bool(), false);
   EXPECT_FALSE(Exists(home().file("escape")));
+  EXPECT_FALSE(Exists(home().file("data"))) << "a refused name makes no folder at all";
+}
+
+// A location is typed as a person would: "~" for the home folder, or a folder that is not there
+// yet; the missing folders are made.
+TEST_F(DatabaseDialogs, ATypedLocationIsMadeWhereItPoints) {
+  Open();
+  const struct {
+    std::string typed;
+    std::string folder;
+  } cases[] = {{"~/GaitData", home().file("GaitData")},
+               {"~", home().file("")},
+               {home().file("lab/data/reports"), home().file("lab/data/reports")}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.typed);
+    prompts()
+        .expect_dialog(VDlgNewDB::kDialogId)
+        .set_field("511", one.typed)
+        .set_field("515", "Walks")
+        .answer(plat::prompt::kDialogOk);
+    prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(plat::prompt::kDialogOk);
+    EXPECT_EQ(Call(VTessarkCtrl::kDispCreateDatabase).to_bool(), true);
+    const std::string root = (std::filesystem::path(one.folder) / "Walks/Walks.tnf").string();
+    EXPECT_TRUE(Exists(root));
+    EXPECT_EQ(std::filesystem::path(VTessarkPreferences::Get().CurrentPath()), root);
+    std::filesystem::remove_all(std::filesystem::path(one.folder) / "Walks");
+  }
+  EXPECT_FALSE(Exists(home().file("~"))) << "no folder named after the tilde";
+}
+
+// A database that cannot be made shows the New Database dialog again with what was typed.
+TEST_F(DatabaseDialogs, AFailedCreationKeepsWhatWasTyped) {
+  Open();
+  const std::string blocked = Write("plain-file", "not a folder");
+  prompts()
+      .expect_dialog(VDlgNewDB::kDialogId)
+      .set_field("511", blocked + "/below")
+      .set_field("515", "Gait Lab")
+      .set_field("516", "Children's gait")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box();  // the system's reason
+  prompts().expect_message_box(ids::kCreateDatabaseFailed).answer(plat::prompt::kAnswerOk);
+  prompts()
+      .expect_dialog(VDlgNewDB::kDialogId)
+      .drive([&](plat::dlg::DialogDriver& again) {
+        EXPECT_EQ(again.get("511").value_or(""), blocked + "/below");
+        EXPECT_EQ(again.get("515").value_or(""), "Gait Lab");
+        EXPECT_EQ(again.get("516").value_or(""), "Children's gait");
+        EXPECT_TRUE(again.set("511", home().file("data")));
+      })
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(plat::prompt::kDialogOk);
+  EXPECT_EQ(Call(VTessarkCtrl::kDispCreateDatabase).to_bool(), true);
+  plat::store::IniFile file(home().file("data") + "/Gait Lab/Gait Lab.tnf");
+  EXPECT_EQ(file.get_string("DATABASE", "DESCRIPTION", ""), "Children's gait");
 }
 
 }  // namespace
