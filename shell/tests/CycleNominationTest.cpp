@@ -205,6 +205,7 @@ TEST_F(CycleNominationTest, TheLaneGreysKineticNominationOfACycleNoPlateSaw) {
   const Case cases[] = {{5.5, 7.3, true, true}, {7.5, 8.5, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
+    ActiveReport()->GetTimeManager()->RemoveTimeAllocations(this);
     ActiveReport()->GetTimeManager()->AddTimeAllocation(
         VRange(c.from, c.to, VUnitManager::Instance().FindUnit("s")), this);
     VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
