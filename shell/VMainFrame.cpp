@@ -72,6 +72,13 @@ using plat::fw::cbrs::kHideInPlace;
 using plat::fw::cbrs::kSizeDynamic;
 using plat::fw::cbrs::kToolTips;
 
+// Whether the active report's active pane can make a link of itself.
+bool ActivePaneMakesLinks() {
+  VPanedWndFrame* frame = GetActiveFrameResource().GetActiveFrame();
+  return frame != nullptr && frame->GetDocument() != nullptr &&
+         VHyperlinkSource::IsHyperlinkSource(frame->active_view()) != nullptr;
+}
+
 // The toolbar of the document template: File New, Open and Save; Cut, Copy and Paste; Print;
 // About. 0 stands for a separator.
 constexpr std::array<uint32_t, 10> kToolBarButtons{0xE100, 0xE101, 0xE103, 0,      0xE123,
@@ -787,9 +794,10 @@ bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
   // The data bar's commands (the edit commands among them) go to the bar while it has the focus.
   if (data_bar_ && data_bar_->has_window() && data_bar_->on_cmd_msg(id, code, state)) return true;
   if (OnScriptCommand(id, code, state) || OnPaneCommand(id, code, state)) return true;
-  // "Create Local Link..." is always offered; the active view makes the link.
+  // "Create Local Link..." is offered while the active report's active pane can make a link of
+  // itself; that pane makes the link.
   if (id == VHyperlinkSource::kCommandCreateHyperlink && code == plat::fw::kCodeUpdate) {
-    if (state != nullptr) state->enable(true);
+    if (state != nullptr) state->enable(ActivePaneMakesLinks());
     return true;
   }
   switch (id) {

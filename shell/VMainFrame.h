@@ -193,6 +193,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   // --- the view menu: the focused view's pop-up of the view menus (205) in the menu bar
   // Installs pop-up `index` (0 graph, 1 workspace, 2 movie, 3 text, 4 multimedia, 5 read-only
   // text) as the view menu; nothing when it is installed already or the frame has no menu bar.
+  // -1 (no pane has the keyboard) leaves the pop-up empty under the title the bar started with.
   void SetViewMenu(int32_t index);
   int32_t GetViewMenuIndex() const { return view_menu_index_; }
 
@@ -328,6 +329,7 @@ class VMainFrame : public plat::fw::MdiFrame {
   std::unique_ptr<VDlgValdrinTessark> data_manager_;
   uint32_t clipboard_link_id_ = 0;
   int32_t view_menu_index_ = -1;
+  std::string start_view_menu_title_;  // the view pop-up's title before a pane gave its own
 };
 
 // Sets the process's current folder to the program folder as the preferences record it; false

@@ -23,6 +23,18 @@ void VMainFrame::SetViewMenu(int32_t index) {
       (viewer_ ? resources::kViewerViewMenuPosition : resources::kAuthoringViewMenuPosition) +
       menu_offset();
   if (bar->count() != position + 2 || bar->sub_menu(position) == nullptr) return;
+  if (view_menu_index_ < 0) {
+    start_view_menu_title_ =
+        bar->text(static_cast<uint32_t>(position), mf::kByPosition).value_or(std::string());
+  }
+  if (index < 0) {
+    // No pane has the keyboard (no report is open): the pop-up stands empty under the title the
+    // bar started with, so no pane's command is offered.
+    bar->modify_popup(static_cast<uint32_t>(position), mf::kByPosition | mf::kPopup,
+                      std::make_unique<mf::Menu>(), start_view_menu_title_);
+    view_menu_index_ = -1;
+    return;
+  }
   const std::unique_ptr<mf::Menu> views = mf::Menu::load(resources::ids::kViewMenus);
   const mf::Menu* source = views ? views->sub_menu(index) : nullptr;
   if (source == nullptr) return;

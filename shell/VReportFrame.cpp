@@ -16,6 +16,7 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VPanedWnd.h"
+#include "views/VReportServices.h"
 #include "views/VSplitPaneView.h"
 #include "views/VViewText.h"
 #include "views/VVisualTarget.h"
@@ -42,6 +43,8 @@ void KeepFrontFrameActive(VPanedWndFrame& going) {
   if (tracker.GetActiveFrame() == nullptr && front != nullptr && front != &going) {
     tracker.SetActiveFrame(front);
   }
+  // With the last report gone no pane's commands stay in the menu bar.
+  if (tracker.GetActiveFrame() == nullptr) VReportServices::Get().SetViewMenu(-1);
 }
 }  // namespace
 

@@ -189,6 +189,43 @@ bool CRichEditCtrl2::CanInsertHyperlink() {
   return answer;
 }
 
+bool CRichEditCtrl2::LeaveHyperlinkAtCaret() {
+  const CharRange caret = GetSel();
+  if (caret.min != caret.max || caret.min <= 0) return false;
+  // Typing goes on with the look it has unless that look is a link's; the common case moves no
+  // selection, so that a run of typing stays one step.
+  const CharFormat2 typing = GetSelectionCharFormat();
+  if ((typing.mask & cfm::kLcid) && typing.lcid == 0) return false;
+  const int32_t p = caret.min;
+  CharFormat2 plain;
+  {
+    SelectionKeeper keep(*this);
+    const CharFormat2 before = Query(p - 1, p);
+    if (!(before.mask & cfm::kLcid) || before.lcid == 0) return false;
+    const uint32_t id = before.lcid;
+    if (p < GetTextLength()) {
+      const CharFormat2 after = Query(p, p + 1);
+      if ((after.mask & cfm::kLcid) && after.lcid == id) return false;  // inside the link
+    }
+    int32_t first = p - 1;
+    while (first > 0) {
+      const CharFormat2 f = Query(first - 1, first);
+      if (!(f.mask & cfm::kLcid) || f.lcid != id) break;
+      --first;
+    }
+    plain = first > 0 ? Query(first - 1, first) : CharFormat2{};
+    if (first == 0 || !(plain.mask & cfm::kLcid) || plain.lcid != 0) {
+      // Nothing plain stands before the link: the text's default look.
+      send(em::kGetCharFormat, 0, reinterpret_cast<ui::LParam>(&plain));
+    }
+  }
+  plain.mask |= cfm::kLcid | cfm::kLink | cfm::kUnderline | cfm::kProtected;
+  plain.effects &= ~(cfe::kLink | cfe::kUnderline | cfe::kProtected);
+  plain.lcid = 0;
+  SetSelectionCharFormat(plain);
+  return true;
+}
+
 bool CRichEditCtrl2::SelectionSplitsHyperlink() {
   bool answer = false;
   {
@@ -216,6 +253,11 @@ void CRichEditCtrl2::MarkHyperlink(int32_t start, int32_t end, uint32_t id, int3
   CharFormat2 f;
   if (kind != 0) {
     f = LinkFormat(kind);
+    if (kind == kKindTextField) {
+      // A text field is never drawn, nor later taken, as a link.
+      f.mask |= cfm::kLink | cfm::kUnderline;
+      f.effects &= ~(cfe::kLink | cfe::kUnderline);
+    }
   } else {
     f = Query(start, end);
     if (f.effects & cfe::kUnderline) {
@@ -555,6 +597,7 @@ ui::LResult CRichEditCtrl2::HandleMessage(uint32_t message, ui::WParam wparam, u
       }
       ui::LResult r = default_proc(message, wparam, lparam);
       if (!caret_shown_) ui::hide_caret(handle());
+      if (on_focus) on_focus();
       return r;
     }
     case ui::msg::kKillFocus: {
@@ -588,6 +631,8 @@ ui::LResult CRichEditCtrl2::HandleMessage(uint32_t message, ui::WParam wparam, u
       }
       return default_proc(message, wparam, lparam);
     case ui::msg::kChar:
+      // Text typed after a link is plain; typed inside a link it joins the link.
+      if (wparam != 8 && LeaveHyperlinkAtCaret()) return default_proc(message, wparam, lparam);
       if (wparam != 8 && wparam != '.') {
         // Characters typed inside a link join the link.
         CharFormat2 f = GetSelectionCharFormat();

@@ -67,6 +67,10 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
   void RefreshSelection();
 
   bool CanInsertHyperlink();
+  // With the caret right after a link's last character (not inside the link), the text typed or
+  // inserted next takes the look of the text before that link, without the link's marks; true
+  // when it did so.
+  bool LeaveHyperlinkAtCaret();
   bool SelectionSplitsHyperlink();
   void MarkHyperlink(int32_t start, int32_t end, uint32_t id, int32_t kind);
   // The run that carries id, searched from [start, end) outwards; {0, 0} when none.
@@ -112,6 +116,9 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
   // starts a step of its own: a run of typing is one), with the step's number; so the owning
   // view can lay the step among the report's other edits.
   std::function<void(uint32_t number)> on_undo_step;
+  // Called when the text takes the keyboard, so that the owning view's pop-up stands in the
+  // menu bar whichever way the keyboard came (a click into the text, a new report's frame).
+  std::function<void()> on_focus;
 
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,

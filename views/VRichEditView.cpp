@@ -54,6 +54,7 @@ VRichEditView::VRichEditView()
     : VHyperlinkSource(kDisplayNameId),
       VVisualTarget(kKindRichText),
       control_(std::make_unique<CRichEditCtrl2>()) {
+  control_->on_focus = [this] { InstallViewMenu(ids::kReadOnlyTextMenuIndex); };
   on_command(kCommandCreateHyperlink, [this](uint32_t id) { OnHyperlinkCommand(id); });
   on_command(kCommandBackgroundColour, [this](uint32_t) {
     plat::dlg::ColorDialog dialog(background_);
@@ -94,7 +95,10 @@ VRichEditView::VRichEditView()
 VRichEditView::~VRichEditView() {
   if (data_ != nullptr) StopObserving(data_);
   data_ = nullptr;
-  if (control_) control_->destroy();
+  if (control_) {
+    control_->on_focus = nullptr;
+    control_->destroy();
+  }
 }
 
 IReportDocument* VRichEditView::GetReport() const {

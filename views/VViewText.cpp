@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -33,6 +34,7 @@
 #include "views/CRichEditCtrl2.h"
 #include "views/IReportDocument.h"
 #include "views/VDlgProperties.h"
+#include "views/VHyperlink.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VProgressStatusBar.h"
@@ -148,12 +150,14 @@ VViewText::VViewText(uint32_t display_name_id)
       control_(std::make_unique<CRichEditCtrl2>()),
       alive_(std::make_shared<VViewText*>(this)) {
   control_->on_undo_step = [this](uint32_t number) { OnTextUndoStep(number); };
+  control_->on_focus = [this] { InstallViewMenu(ids::kTextViewMenuIndex); };
   AddCommands();
 }
 
 VViewText::~VViewText() {
   *alive_ = nullptr;
   control_->on_undo_step = nullptr;
+  control_->on_focus = nullptr;
   if (IReportDocument* report = GetReport();
       report != nullptr && report->GetHyperlinkTextTarget() == this) {
     report->SetHyperlinkTextTarget(nullptr);
@@ -478,6 +482,7 @@ void VViewText::InsertText(const std::string& text) {
   if (!control_->has_window()) return;
   if (plat::fw::FrameWnd* frame = parent_frame()) frame->set_active_view(this);
   ui::set_focus(control_->handle());
+  control_->LeaveHyperlinkAtCaret();
   control_->send(em::kReplaceSel, 1, reinterpret_cast<ui::LParam>(text.c_str()));
   ui::invalidate_rect(control_->handle(), nullptr, false);
 }
@@ -638,6 +643,15 @@ void VViewText::AddCommands() {
                       kCommandExportOptions, kCommandLinkSetsTime}) {
     on_command(id, [this](uint32_t command) { OnLinkCommand(command); });
   }
+  // "Create Local Link...": a link to this pane as it stands (its text and its place in it),
+  // named by the person and placed at the caret of the report's text.
+  on_command(kCommandCreateHyperlink, [this](uint32_t) { OnCreateLocalLink(); });
+}
+
+void VViewText::OnCreateLocalLink() {
+  std::unique_ptr<VHyperlink> link(CreateHyperlink());
+  // A link the person does not name, or that finds no place in the text, goes.
+  if (link && link->CheckName(std::string()) && link->IsAdopted()) (void)link.release();
 }
 
 void VViewText::ToggleEffect(uint32_t effect) {

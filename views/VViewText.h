@@ -229,6 +229,7 @@ class VViewText : public VOleView,
   void OnSaveAsRtfFile();
   void OnSaveWithLink();
   void OnLinkCommand(uint32_t id);
+  void OnCreateLocalLink();
   // Find and Replace: the find dialog's questions, each answered through OnFindMessage.
   void OnFind(bool replace);
   void OnFindMessage(const plat::dlg::FindReplace& record);

@@ -222,7 +222,9 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
     if (switched && !keyword_found && height_kept) {
       control_->SetSel(caret, caret);
       if (edit != nullptr) edit->set_first_visible_line(first_line);
-    } else if (switched || stream.GetOptions() != 0) {
+    } else if (stream.GetOptions() != 0) {
+      // A link's own snapshot puts the caret back where it stood; a pane opened anew shows its
+      // text from the top rather than scrolled to a caret on a later line.
       control_->SetSel(caret, caret);
     }
     if (switched) control_->SetModify(false);

@@ -116,6 +116,8 @@ void VViewText::InsertHyperlinkText(const std::string& text, uint32_t id, int32_
                                     int32_t& start, int32_t& end) {
   start = end = 0;
   if (!control_->has_window()) return;
+  // A link or field placed right after another link keeps apart from it.
+  control_->LeaveHyperlinkAtCaret();
   const CharFormat2 insertion = control_->GetSelectionCharFormat();
   CharRange selection = control_->GetSel();
   if (selection.min == 0) {

@@ -28,10 +28,7 @@ inline const std::map<uint32_t, std::string> kNotChosen = {
 };
 
 inline const std::vector<QuietItem> kAuthoringUnhandled = {
-    {"menu bar", 32817,
-     "always offered; the active pane makes the link, and with no report open there is none"},
-    {"report menu bar, text", 32817,
-     "always offered; the text pane makes its links with Create Text Link and answers no other"},
+    {"menu bar", 32817, "the active pane makes the link: greyed while no report is open"},
     // A selected trace copies its data and has its graph remove it, then leaves the command to
     // the rest of the routing, where nothing takes it.
     {"report menu bar, graph", 57635, "the traces cut themselves and leave the command unanswered"},
@@ -46,6 +43,7 @@ inline const std::vector<QuietItem> kAuthoringUnhandled = {
 };
 
 inline const std::vector<QuietItem> kAuthoringNoEffect = {
+    {"report menu bar, text", 32817, "asks for the link's name; the sweep names none: no link"},
     {"", 33181, "connects to the real-time engine; with no engine listening nothing shows"},
     {"", 33200, "reads the folder's file again; the file has not changed, nor does the tree"},
     {"", 33349, "notes the series for a later swap; nothing shows until the swap"},

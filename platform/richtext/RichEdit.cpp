@@ -167,6 +167,12 @@ int32_t RichEdit::char_at_point(Point p) {
   int32_t pos = pos_from_point(p);
   layout();
   if (lines_.empty()) return -1;
+  // A point above or below the lines finds its place on the nearest line, yet lies on no
+  // character of it.
+  const int32_t top_offset =
+      first_line_ < static_cast<int32_t>(lines_.size()) ? lines_[first_line_].top - kMargin : 0;
+  const int32_t y = p.y + top_offset;
+  if (y < lines_.front().top || y >= lines_.back().top + lines_.back().height) return -1;
   // The caret position is the nearer edge of a character: the character under the point lies
   // before the caret when the point is left of the caret's place.
   if (pos > 0 && point_of(pos).x > p.x) --pos;

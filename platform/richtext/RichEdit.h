@@ -93,7 +93,8 @@ class RichEdit {
   // Raises en::kLink when the mouse message falls on a link character; true when the parent
   // answered that it handled the message.
   bool notify_link(uint32_t message, ui::WParam wparam, ui::LParam lparam);
-  // The character under the point, -1 when the point is past the line's text.
+  // The character under the point, -1 when the point is past the line's text or above or below
+  // every line.
   int32_t char_at_point(Point p);
   CharStyle insertion_style() const;
   void type_char(char32_t c);

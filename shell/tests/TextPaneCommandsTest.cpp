@@ -22,6 +22,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "resources/AuthoringMenus.h"
 #include "resources/TextLinkResources.h"
 #include "resources/ViewDialogs.h"
 #include "resources/strings/ShellStrings.h"
@@ -263,22 +264,70 @@ TEST_F(TextPaneCommandsTest, ToggleAllHidesAPresentationsCaretsAndShowsThemAgain
   for (VViewText* pane : TextViews()) EXPECT_TRUE(pane->GetRichEditCtrl2()->caret_shown());
 }
 
-TEST_F(TextPaneCommandsTest, CreateLocalLinkIsOfferedWhateverViewIsActive) {
+// "Create Local Link..." makes a link of the pane that has the keyboard, the text pane too; the
+// menu bar shows the pop-up of the pane in front, and no pane's pop-up once no report is open.
+TEST_F(TextPaneCommandsTest, CreateLocalLinkLinksTheActivePaneAndTheMenuBarFollowsThePanes) {
   NewReport();
+  VHyperlinkRegister& hyperlinks = *Report()->GetHyperlinkRegister();
+  plat::menu::Menu* bar = plat::ui::window_menu(Main().handle());
+  ASSERT_NE(bar, nullptr);
+  const int view_menu = resources::kAuthoringViewMenuPosition + Main().menu_offset();
+  auto view_menu_title = [&] {
+    return bar->text(static_cast<uint32_t>(view_menu), plat::menu::kByPosition).value_or("");
+  };
+  // The text pane: the link keeps its place in the text and stands at the caret under its name.
+  Type("Intro. ");
+  EXPECT_EQ(view_menu_title(), "&Text View");
   EXPECT_TRUE(Main().query_state(VHyperlinkSource::kCommandCreateHyperlink).enabled());
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Top")
+      .answer(plat::prompt::kDialogOk);
+  Command(VHyperlinkSource::kCommandCreateHyperlink);
+  EXPECT_EQ(Text(), "Intro. Top");
+  const uint32_t id = IdAt(8);
+  ASSERT_NE(id, 0u);
+  EXPECT_NE(dynamic_cast<VHyperlinkSinglePane*>(hyperlinks.FindById(id)), nullptr);
+
+  // The read-only text pane makes a link of itself.
   VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
   ASSERT_TRUE(Report()->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
   ASSERT_NE(RichView(), nullptr);
-  Report()->GetFrame()->set_active_view(RichView(), true);
+  plat::ui::set_focus(RichView()->GetRichEditCtrl2()->handle());
+  EXPECT_EQ(view_menu_title(), "Read-Only Text");
   EXPECT_TRUE(Main().query_state(VHyperlinkSource::kCommandCreateHyperlink).enabled());
-  // The active read-only text pane makes a link of itself under the name given.
   prompts()
       .expect_dialog(ids::kDialogNewHyperlink)
       .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Notes")
       .answer(plat::prompt::kDialogOk);
-  const size_t before = Report()->GetHyperlinkRegister()->GetTextList().size();
+  const size_t before = hyperlinks.GetTextList().size();
   Command(VHyperlinkSource::kCommandCreateHyperlink);
-  EXPECT_EQ(Report()->GetHyperlinkRegister()->GetTextList().size(), before + 1);
+  EXPECT_EQ(hyperlinks.GetTextList().size(), before + 1);
+
+  // A new report of text alone shows its text pane's pop-up.
+  const std::string second = home().path() + "/reports/Run";
+  fs::create_directories(second);
+  expect_folder_dialog(second, "New Report", true);
+  Command(plat::fw::cmd::kFileNew);
+  ASSERT_NE(Report(), nullptr);
+  ASSERT_EQ(Report()->GetReportFolder(), second);
+  EXPECT_EQ(view_menu_title(), "&Text View");
+
+  // With every report closed no pane's commands stay in the menu bar.
+  for (int open = 0; open < 2 && Report() != nullptr; ++open) {
+    Report()->SetModified(0);
+    for (VViewText* pane : TextViews()) pane->SetModified(false);
+    Command(plat::fw::cmd::kFileClose);
+  }
+  ASSERT_EQ(Report(), nullptr);
+  bar = plat::ui::window_menu(Main().handle());
+  ASSERT_NE(bar, nullptr);
+  const int no_report_view_menu = resources::kAuthoringViewMenuPosition + Main().menu_offset();
+  EXPECT_EQ(bar->text(static_cast<uint32_t>(no_report_view_menu), plat::menu::kByPosition),
+            "&Graph View");
+  ASSERT_NE(bar->sub_menu(no_report_view_menu), nullptr);
+  EXPECT_EQ(bar->sub_menu(no_report_view_menu)->count(), 0);
+  EXPECT_FALSE(Main().query_state(VHyperlinkSource::kCommandCreateHyperlink).enabled());
 }
 
 TEST_F(TextPaneCommandsTest, ALinkToAnotherReportIsStoredBesideTheReportAndOpensIt) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Snapshot.h"
@@ -529,6 +531,76 @@ TEST_F(RichEditTest, DrawsColouredTextAndTheBackground) {
 
 namespace plat::richtext {
 namespace {
+
+// A click follows a link only on the link's own characters: not in the empty space below the
+// text that the link ends, nor beside it, yet on every line of a link that wraps.
+TEST_F(RichEditTest, OnlyAClickOnTheLinksCharactersIsToldToTheParent) {
+  set_text("Gait notes\nsee the knee angles and the hip angles of both sides of the walk");
+  RichEdit* control = RichEdit::from_handle(edit);
+  ASSERT_NE(control, nullptr);
+  const std::vector<int32_t> starts = control->line_starts();
+  ASSERT_GE(starts.size(), 3u);  // the second paragraph wraps
+  const int32_t length = static_cast<int32_t>(send(em::kGetTextLengthEx, 0, 0));
+  CharFormat2 link;
+  link.mask = cfm::kLink | cfm::kUnderline;
+  link.effects = cfe::kLink | cfe::kUnderline;
+  format(starts[1] + 8, length, link);  // "knee ..." to the end of the text
+  select(0, 0);
+
+  // A point inside the character at the position, found on the line of the given height.
+  auto point_on = [&](int32_t pos, int32_t y) {
+    for (int32_t x = 0; x < 300; ++x) {
+      Point p{x, y};
+      if (send(em::kCharFromPos, 0, reinterpret_cast<LParam>(&p)) == pos + 1)
+        return Point{x - 1, y};
+    }
+    return Point{-1, y};
+  };
+  // The lines' places: where a point at the left edge first falls on each line's start.
+  auto top_of = [&](int32_t line) {
+    for (int32_t y = 0; y < 200; ++y) {
+      Point p{2, y};
+      if (send(em::kCharFromPos, 0, reinterpret_cast<LParam>(&p)) == starts[line]) return y;
+    }
+    return -1;
+  };
+  const int32_t line_height = top_of(2) - top_of(1);
+  ASSERT_GT(line_height, 0);
+  const int32_t second_y = top_of(1) + line_height / 2;
+  const int32_t last_y = top_of(static_cast<int32_t>(starts.size()) - 1) + line_height / 2;
+  const int32_t below_text = last_y + line_height;
+  ASSERT_LT(below_text + line_height, 200);
+  const int32_t last_char = length - 1;
+  const Point on_link_start = point_on(starts[1] + 9, second_y);
+  const Point on_wrapped_part = point_on(last_char - 1, last_y);
+  ASSERT_GE(on_link_start.x, 0);
+  ASSERT_GE(on_wrapped_part.x, 0);
+
+  struct Case {
+    const char* where;
+    Point at;
+    bool follows;
+  };
+  const Case cases[] = {
+      {"on the link's first line", on_link_start, true},
+      {"on the line the link wraps to", on_wrapped_part, true},
+      {"just below the text, under the link's last characters",
+       {on_wrapped_part.x, below_text},
+       false},
+      {"far below the text", {on_wrapped_part.x, 190}, false},
+      {"beside the link, past the end of its line", {295, last_y}, false},
+  };
+  for (const Case& c : cases) {
+    link_messages.clear();
+    ui::inject_click(ui::MouseButton::Left, ui::client_to_screen(edit, c.at));
+    ui::pump_pending();
+    // Clicks far apart in time, so that no two make a double click.
+    clock().advance(2000);
+    const bool told_up = std::find(link_messages.begin(), link_messages.end(),
+                                   ui::msg::kLButtonUp) != link_messages.end();
+    EXPECT_EQ(told_up, c.follows) << c.where;
+  }
+}
 
 TEST_F(RichEditTest, MouseOverLinkCharactersIsToldToTheParent) {
   set_text("see the knee angles here");
