@@ -139,6 +139,13 @@ void VVisualBar::AttachData(VData* data) {
 void VVisualBar::SetEventContext(VEventContext* context) {
   while (GetChildCount() > 0) RemoveChild(ChildAt(GetChildCount() - 1));
   label_ = context ? context->GetName(false) : std::string();
+  // The lanes beside this one may now have to name their trials, or no longer.
+  if (VVisual* parent = GetParentVisual()) {
+    for (int32_t i = 0; i < parent->GetChildCount(); ++i) {
+      auto* other = dynamic_cast<VVisualBar*>(parent->ChildAt(i));
+      if (other && other != this) other->Invalidate(kStateContent);
+    }
+  }
   if (context != context_) {
     ReleaseContext();
     if (context) {
@@ -178,6 +185,20 @@ std::string VVisualBar::GetLabelText() const {
     text += " (" + trial->GetName(false) + ")";
   }
   return text;
+}
+
+std::string VVisualBar::GetTrialToTell() {
+  if (!context_) return {};
+  VTreeNode* trial = context_->FindAncestorOfType(kTrialType);
+  VVisual* parent = GetParentVisual();
+  if (!trial || !parent) return {};
+  for (int32_t i = 0; i < parent->GetChildCount(); ++i) {
+    auto* other = dynamic_cast<VVisualBar*>(parent->ChildAt(i));
+    if (!other || other == this || !other->context_) continue;
+    VTreeNode* other_trial = other->context_->FindAncestorOfType(kTrialType);
+    if (other_trial && other_trial != trial) return trial->GetName(false);
+  }
+  return {};
 }
 
 bool VVisualBar::GetCurrentCycle(VRange& range, uint32_t& colour) {
@@ -373,6 +394,13 @@ plat::Rect VVisualBar::Draw(plat::gfx::DeviceContext& dc) {
                     name);
       }
     }
+  }
+  // Lanes of two trials: each names its trial at its right end.
+  const std::string trial = GetTrialToTell();
+  const plat::Size trial_extent = dc.text_extent(trial);
+  if (!trial.empty() && trial_extent.cx + 8 < bar.width()) {
+    dc.text_out({bar.right - trial_extent.cx - 4, bar.top + (bar.height() - trial_extent.cy) / 2},
+                trial);
   }
   dc.set_text_color(previous_text);
   dc.select_font(previous_font);

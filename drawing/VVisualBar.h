@@ -64,6 +64,9 @@ class VVisualBar : public VVisualCache, public IEventContextHolder {
   VEventContext* GetHeldEventContext() const override { return context_; }
   // The context's name, with " (" trial ")" when it lies under a trial; empty without context.
   std::string GetLabelText() const;
+  // The name of the context's trial when a lane beside this one shows a context of another
+  // trial (the lanes' letters alone do not tell them apart); empty otherwise.
+  std::string GetTrialToTell();
   // The cycle at the root's current time and its colour; false without a context.
   bool GetCurrentCycle(VRange& range, uint32_t& colour);
   // The times of the bar's events, in the order of its markers.

@@ -198,7 +198,11 @@ bool VVisualBitmapCursor::CanSetReplayEnd() {
 
 void VVisualBitmapCursor::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) {
   namespace mf = plat::menu;
-  const bool hit = HitTest(x, y) == this;
+  // Of markers lying over one another the first under the pointer takes the click: its items
+  // come once, and a command reaches that event alone.
+  const bool taken = GetPositionCode() == kPropertyEventTime &&
+                     menu.text(kCommandSetReplayStart, mf::kByCommand).has_value();
+  const bool hit = HitTest(x, y) == this && !taken;
   SetSelected(hit ? 1 : 0);
   if (!hit || GetPositionCode() != kPropertyEventTime) return;
   menu.append(mf::kString | (CanSetReplayStart() ? 0u : mf::kGrayed), kCommandSetReplayStart,

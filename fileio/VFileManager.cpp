@@ -409,8 +409,14 @@ std::string VFileManager::BuildImportFilter() {
   std::string filter;
   VInterfaceList& list = VInterfaceList::Instance();
   list.ResetCursor();
+  // Two importers of one kind of file (a movie picked by a person, a trial's movies from its
+  // node) are one choice to a person.
+  std::vector<std::string> listed;
   while (VInterfaceFile* prototype = list.NextFileInterface()) {
-    filter += prototype->GetFilterText() + "|*" + prototype->GetExtension() + "|";
+    const std::string entry = prototype->GetFilterText() + "|*" + prototype->GetExtension() + "|";
+    if (std::find(listed.begin(), listed.end(), entry) != listed.end()) continue;
+    listed.push_back(entry);
+    filter += entry;
   }
   return filter + "|";
 }

@@ -105,7 +105,7 @@ void VViewTimebar::BuildTree() {
 
 bool VViewTimebar::Create(plat::Handle parent, const plat::Rect& rect, uint32_t id) {
   plat::ui::WindowSpec window_spec;
-  window_spec.class_name = kWindowClass;
+  window_spec.class_name = kViewWindowClass;
   window_spec.style = plat::ui::ws::kChild | plat::ui::ws::kVisible;
   window_spec.rect = rect;
   window_spec.parent = parent;

@@ -1,5 +1,6 @@
 #include "shell/VOperationEvents.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,16 @@ void AddInstant(VEventContext& context, const std::string& name, uint32_t kind,
   event->AppendValue(std::make_unique<VDouble>(time), nullptr);
   context.AddElement(event.get());
   context.CalcTemporalParameters(false, true);
+}
+
+// Whether the context has an event at the time.
+bool HasEventAt(const VEventContext& context, double time) {
+  for (int32_t i = 0; i < context.GetDataCount(); ++i) {
+    const auto* event = dynamic_cast<const VDataEventInstant*>(context.GetData(i));
+    if (event && event->GetValueAt(0).IsSet() && event->GetValueAt(0).AsDouble() == time)
+      return true;
+  }
+  return false;
 }
 
 void RemoveInstant(VEventContext& context, VDataEventInstant& event) {
@@ -77,6 +88,15 @@ VOperationAddEvent::VOperationAddEvent(const VEventContext& context, double time
 void VOperationAddEvent::Redo() {
   VEventContext* context = FindContext(context_path_);
   if (!context) return;
+  if (name_.empty() && HasEventAt(*context, time_.AsDouble())) {
+    // Two markers at one instant cannot be told apart on the lane, nor picked one at a time.
+    char at[32];
+    std::snprintf(at, sizeof at, "%.3f", time_.AsDouble());
+    plat::prompt::message_box(resources::ids::kEventTimeTaken, {context->GetName(false), at},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    cancelled_ = true;
+    return;
+  }
   if (name_.empty()) {
     name_ = AskEventName(*context, name_);
     cancelled_ = name_.empty();

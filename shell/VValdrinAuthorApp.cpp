@@ -165,7 +165,9 @@ void VValdrinAuthorApp::OnConnectAnalogue() {
   request.filter = plat::res::load_string(resources::ids::kShellCarFileFilter);
   request.flags = plat::prompt::kFileHideReadOnly;
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
-  const std::string car_file = answer.confirmed ? answer.path() : std::string();
+  // Cancelled: the person chose not to connect.
+  if (!answer.confirmed) return;
+  const std::string car_file = answer.path();
   if (car_file.empty() || !plat::files::file_exists(car_file)) {
     plat::prompt::message_box(resources::ids::kShellCarFileMissing, {car_file});
     return;

@@ -11,10 +11,12 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/gfx/FontFamilies.h"
-#include "platform/prompt/DialogFields.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Window.h"
+#include "prefs/dialogs/VDlgEditRange.h"
+#include "prefstore/SRange.h"
 #include "resources/PrefsDialogs.h"
 #include "resources/strings/GraphStrings.h"
 #include "units/VUnit.h"
@@ -31,10 +33,6 @@ constexpr uint32_t kVerticalControl = 1243;
 constexpr uint32_t kSaveAsDefaultsControl = 1244;
 constexpr uint32_t kApplyFontControl = 1245;
 constexpr uint32_t kApplyStringsControl = 1246;
-constexpr uint32_t kMinimumControl = 1073;
-constexpr uint32_t kMaximumControl = 1074;
-
-std::string Name(uint32_t id) { return std::to_string(id); }
 
 // A number typed by a person; the fallback when the text holds none.
 double NumberOr(const std::string& text, double fallback) {
@@ -226,30 +224,13 @@ bool VLabelAreaEditor::EditLabel(Request& request) {
 }
 
 bool VAxisRangeEditor::EditRange(VRange& range) {
-  const VUnit* unit = range.GetUnit();
-  const auto shown = [&](double base) { return unit ? unit->FromBase(base) : base; };
-  const auto base = [&](double value) { return unit ? unit->ToBase(value) : value; };
-  char text[64];
-  std::snprintf(text, sizeof text, "%g", shown(range.GetMinimum()));
-  std::string minimum = text;
-  std::snprintf(text, sizeof text, "%g", shown(range.GetMaximum()));
-  std::string maximum = text;
-  for (;;) {
-    plat::prompt::FieldMap fields{{Name(kMinimumControl), minimum},
-                                  {Name(kMaximumControl), maximum}};
-    if (plat::prompt::run_dialog(resources::ids::kDialogAxisProperties, &fields) !=
-        plat::prompt::kDialogOk)
-      return false;
-    minimum = fields.get(Name(kMinimumControl)).value_or(minimum);
-    maximum = fields.get(Name(kMaximumControl)).value_or(maximum);
-    const double low = NumberOr(minimum, std::nan(""));
-    const double high = NumberOr(maximum, std::nan(""));
-    if (low < high) {
-      VRange edited = range;
-      edited.Set(base(low), base(high));
-      range = edited;
-      return true;
-    }
-    plat::prompt::message_box(plat::res::load_string(resources::ids::kIllegalRange));
-  }
+  // The range dialog of the preferences: the limits, and the quantity and unit to show them in.
+  VDlgEditRange dialog(SRange::Between(range.GetMinimum(), range.GetMaximum(), range.GetUnit()),
+                       plat::ui::active_window());
+  if (dialog.do_modal() != plat::dlg::kIdOk) return false;
+  VRange edited = range;
+  edited.SetUnit(const_cast<VUnit*>(dialog.m_range.unit));
+  edited.Set(dialog.m_range.minimum, dialog.m_range.maximum);
+  range = edited;
+  return true;
 }

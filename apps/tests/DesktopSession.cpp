@@ -182,15 +182,33 @@ std::vector<ts::Place> DesktopSession::open_menus(const ts::Place& main, plat::S
 
 std::shared_ptr<plat::gfx::Bitmap> DesktopSession::wait_until_still(
     const ts::Place& part, std::chrono::milliseconds quiet) {
+  // A program that the machine's load keeps from the processor can leave the screen unchanged
+  // for longer than the quiet time halfway through its work (a report's panes placed, its
+  // graph not yet laid out for them): the picture counts as settled only once the programs
+  // have also been idle through the quiet time, using at most a twentieth of a processor.
+  const long idle_ticks = std::max<long>(1, static_cast<long>(quiet.count()) / 200);
   std::shared_ptr<plat::gfx::Bitmap> last = screen_.grab(part);
   auto since = ts::Clock::now();
+  long ticks_since = ts::programs_cpu_ticks();
   std::shared_ptr<plat::gfx::Bitmap> out;
   screen_.eventually([&] {
     auto now = screen_.grab(part);
     const bool same = now && last && now->same_pixels(*last);
-    if (!same) since = ts::Clock::now();
+    const long ticks = ts::programs_cpu_ticks();
+    if (!same) {
+      since = ts::Clock::now();
+      ticks_since = ticks;
+    }
     last = now;
-    if (same && ts::Clock::now() - since >= quiet) out = now;
+    if (same && ts::Clock::now() - since >= quiet) {
+      if (ticks - ticks_since <= idle_ticks) {
+        out = now;
+      } else {
+        // Still working: the quiet time starts again from here.
+        since = ts::Clock::now();
+        ticks_since = ticks;
+      }
+    }
     return out != nullptr;
   });
   return out;

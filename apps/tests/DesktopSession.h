@@ -80,9 +80,10 @@ class DesktopSession : public ::testing::Test {
   // than `largest`.
   std::vector<ts::Place> open_menus(const ts::Place& main, plat::Size largest = {600, 800});
   // Waits until the part of the screen has stayed the same for the quiet time, looked at as
-  // often as a wait looks (every look in that time the same). A program busy repainting leaves
-  // the screen as it was for a while although keys wait for it: the longer the quiet time, the
-  // surer it is that what shows has settled.
+  // often as a wait looks (every look in that time the same), while the programs the test
+  // started did next to no work. A program busy repainting leaves the screen as it was for a
+  // while although keys wait for it: the longer the quiet time, the surer it is that what shows
+  // has settled.
   std::shared_ptr<plat::gfx::Bitmap> wait_until_still(
       const ts::Place& part, std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
   // Lets the programs work for a moment while the display is watched.

@@ -352,7 +352,7 @@ class GraphOnDisplayTest : public desktop_test::DesktopSession {
 // The main window sized smaller from the desktop and a pane made narrower and wider again by its
 // bar: the graph pane shows what the saved report shows when it is opened afresh at that size.
 // Then the time ruler's Zoom Out: the curve's highest sample moves to where the doubled range
-// puts it, and Full Range brings the picture back.
+// puts it, and Full Range brings the picture back, as a double click on the ruler does.
 TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAndZooms) {
   ASSERT_NO_FATAL_FAILURE(start_korvath());
   std::optional<ts::Place> main = wait_for_main("Korvath");
@@ -414,7 +414,9 @@ TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAn
   keep_picture("1-sized-graph", graph_part(*sized));
   keep_picture("1-fresh-graph", fresh_graph);
   EXPECT_LT(differing(graph_part(*sized), fresh_graph), kSame)
-      << "the graph drawn after the window's size changed differs from the graph drawn afresh";
+      << "the graph drawn after the window's size changed differs from the graph drawn afresh in "
+      << differing(graph_part(*sized), fresh_graph) * 100 << "% of its pixels"
+      << (graph_part(*sized) ? "" : " (no graph pane found after the size changed)");
 
   // 2. The bar between the text pane and the graph pane dragged 250 pixels right and back.
   const std::optional<plat::Rect> pane = graph_pane(*fresh);
@@ -491,6 +493,24 @@ TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAn
   });
   keep_picture("3-full-range");
   EXPECT_TRUE(restored) << "Full Range did not bring the picture back";
+
+  // 4. Zoom Out again, then a double click on the time ruler fits it to the data as Full Range
+  //    does: the pane's window class lets two quick presses make a double click.
+  menu = ruler_menu();
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(choose(*main, *menu, row_middle(3, 1)));
+  ASSERT_TRUE(screen_.eventually([&] {
+    auto now = settled_graph(*main);
+    return now && differing(graph_part(*now), fresh_graph) >= kSame;
+  })) << "Zoom Out changed nothing";
+  screen_.double_click(main->x + pane->left + (before.axis_x + before.axis_right) / 2,
+                       main->y + pane->top + before.axis_y + 12);
+  const bool fitted = screen_.eventually([&] {
+    auto now = settled_graph(*main);
+    return now && differing(graph_part(*now), fresh_graph) < kSame;
+  });
+  keep_picture("4-double-clicked");
+  EXPECT_TRUE(fitted) << "a double click on the time ruler did not fit it to the data";
 }
 
 // A graph normalised to the gait cycle (a context of two foot contacts, chosen from the trace's

@@ -200,12 +200,13 @@ TEST_F(FileManagerTest, MatchingAsksTheControlAndAddsAtTheEndWhenNothingMatches)
   EXPECT_EQ(Root().GetChild(Root().GetChildCount() - 1), trial);
 }
 
-TEST_F(FileManagerTest, TheImportFilterListsEveryFileImporter) {
+// Each kind of file once: the AVI movies a person picks and a trial's movies share one entry.
+TEST_F(FileManagerTest, TheImportFilterListsEveryKindOfFileOnce) {
   EXPECT_EQ(VFileManager::BuildImportFilter(),
             "Quelm files (*.c3d)|*.c3d|Valdrin External Data (*.vdx)|*.vdx|"
             "ZQT report files (*.GCD)|*.gcd|3D Mesh files (*.OBJ)|*.obj|"
             "Quelm marker set files (*.MKR)|*.mkr|Quelm movie files (*.MPG)|*.mpg|"
-            "Quelm AVI movies (*.AVI)|*.avi|Quelm AVI movies (*.AVI)|*.avi|"
+            "Quelm AVI movies (*.AVI)|*.avi|"
             "Rich Text Format files (*.RTF)|*.rtf|"
             "Multimedia Files (*.htm; *.jpg;  *.gif)|*.htm; *.gif; *.jpg|"
             "All files (*.*)|*.*||");

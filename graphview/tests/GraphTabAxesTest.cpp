@@ -22,6 +22,7 @@
 #include "drawing/VVisualSelectionBar.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -75,11 +76,6 @@ std::vector<T*> All(VVisual* visual) {
   std::vector<T*> found;
   Collect(visual, found);
   return found;
-}
-
-plat::ui::LParam At(plat::Point p) {
-  return static_cast<plat::ui::LParam>((static_cast<uint32_t>(p.y) << 16) |
-                                       (static_cast<uint32_t>(p.x) & 0xFFFF));
 }
 
 // The texts the ruler writes at its labelled ticks.
@@ -140,7 +136,7 @@ class GraphTabAxesTest : public ReportAppFixture {
   }
 
   // Clicks the tab of the graph with the title, as a person does.
-  static void SelectTab(VViewGraph& view, const std::string& title) {
+  void SelectTab(VViewGraph& view, const std::string& title) {
     plat::ui::update_window(view.handle());
     auto bars = All<VVisualSelectionBar>(view.GetRoot());
     ASSERT_EQ(bars.size(), 1u);
@@ -152,9 +148,7 @@ class GraphTabAxesTest : public ReportAppFixture {
     ASSERT_LT(tab, tabs.size());
     const plat::Point middle{(tabs[tab].left + tabs[tab].right) / 2,
                              (tabs[tab].top + tabs[tab].bottom) / 2};
-    plat::ui::send_message(view.handle(), plat::ui::msg::kLButtonDown, plat::ui::mk::kLButton,
-                           At(middle));
-    plat::ui::send_message(view.handle(), plat::ui::msg::kLButtonUp, 0, At(middle));
+    plat::testkit::DesktopInput(clock()).click(view.handle(), middle);
     plat::ui::update_window(view.handle());
   }
 

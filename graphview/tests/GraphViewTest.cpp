@@ -56,7 +56,9 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/SystemColors.h"
 #include "platform/menu/Menu.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Requests.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
@@ -68,6 +70,7 @@
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "realtime/VDataRealTimeMarker.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -118,11 +121,6 @@ T* FindVisual(VVisual* visual) {
     if (T* found = FindVisual<T>(visual->ChildAt(i))) return found;
   }
   return nullptr;
-}
-
-plat::ui::LParam Point(int32_t x, int32_t y) {
-  return static_cast<plat::ui::LParam>((static_cast<uint32_t>(y) << 16) |
-                                       (static_cast<uint32_t>(x) & 0xFFFF));
 }
 
 class GraphViewTest : public ReportAppFixture {
@@ -195,8 +193,17 @@ class GraphViewTest : public ReportAppFixture {
     return picture;
   }
 
+  // A click of the button the messages name, entered as the desktop's input enters.
+  void Click(plat::fw::Wnd& view, uint32_t down, uint32_t, uint32_t, plat::Point p) {
+    input_.click(view.handle(), p,
+                 down == plat::ui::msg::kRButtonDown ? plat::ui::MouseButton::Right
+                                                     : plat::ui::MouseButton::Left);
+  }
+
   std::unique_ptr<VValdrinViewerDoc> owned_document_;
   VValdrinViewerDoc* document_ = nullptr;
+  plat::testkit::DesktopInput input_{
+      clock(), [this](plat::ui::Message& m) { return app_->pre_translate_message(m); }};
 };
 
 TEST_F(GraphViewTest, AMarkerDroppedOnTheViewIsDrawnPickedAndFollowsTheClock) {
@@ -254,10 +261,7 @@ TEST_F(GraphViewTest, AMarkerDroppedOnTheViewIsDrawnPickedAndFollowsTheClock) {
   ASSERT_GE(on_curve.x, 0);
 
   // A click on the curve selects the marker.
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDown, plat::ui::mk::kLButton,
-                         Point(on_curve.x, on_curve.y));
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonUp, 0,
-                         Point(on_curve.x, on_curve.y));
+  input_.click(view->handle(), on_curve);
   EXPECT_EQ(GetActiveFrameResource().GetSelectedData(), marker);
   EXPECT_EQ(trace->GetSelected(), 1);
 
@@ -517,11 +521,6 @@ VVisual* FindCode(VVisual* visual, const std::string& code) {
 
 plat::Point Centre(const plat::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-void Click(plat::fw::Wnd& view, uint32_t down, uint32_t up, uint32_t button, plat::Point p) {
-  plat::ui::send_message(view.handle(), down, button, Point(p.x, p.y));
-  plat::ui::send_message(view.handle(), up, 0, Point(p.x, p.y));
-}
-
 }  // namespace
 
 TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromItsMenus) {
@@ -584,8 +583,7 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
       .answer(plat::prompt::kDialogOk);
   prompts().expect_color().pick_color(255);
   const plat::Point side = Centre(pane->GetSideBand());
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
-                         Point(side.x, side.y));
+  input_.double_click(view->handle(), {side.x, side.y});
   EXPECT_EQ(pane->GetMiddleString(), "height");
   EXPECT_EQ(pane->GetVerticalSideLabel(), 1);
   EXPECT_EQ(pane->GetValueStep(), 50.0);
@@ -601,8 +599,7 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
       .answer(plat::prompt::kDialogOk);
   prompts().expect_dialog(234).set_field("1265", "25").answer(plat::prompt::kDialogOk);
   const plat::Point bottom = Centre(pane->GetBottomBand());
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
-                         Point(bottom.x, bottom.y));
+  input_.double_click(view->handle(), {bottom.x, bottom.y});
   EXPECT_EQ(pane->GetBottomLabel(), "Frames");
   EXPECT_EQ(pane->GetSecondBottomLabel(), "Trial 15");
   EXPECT_EQ(pane->GetTimeMarkSpacing(), 25.0);
@@ -663,8 +660,7 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
   // A double click on the page title opens its dialog again.
   prompts().expect_dialog(230).set_field("1252", "Walking").answer(plat::prompt::kDialogOk);
   const plat::Point title = Centre(page->GetTitleRect());
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
-                         Point(title.x, title.y));
+  input_.double_click(view->handle(), {title.x, title.y});
   EXPECT_EQ(root->GetName(), "Walking");
 
   // "Thumbnail Tick Marks...": digits alone.
@@ -753,18 +749,15 @@ TEST_F(GraphViewTest, ThePagesKeyAndTemporalParametersShowTheTrialsEventContexts
       .with_caption("Thumbnail Key Properties")
       .answer(plat::prompt::kDialogCancel);
   const plat::Point in_key = Centre(key);
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
-                         Point(in_key.x, in_key.y));
+  input_.double_click(view->handle(), {in_key.x, in_key.y});
 
   // "Show Temporal Params" from the pane's menu puts the table of the context in the cell.
   // The press activates the graph, which is laid out again before the button comes up.
   prompts().expect_popup_menu().choose(33282);
   const plat::Point in_frame = Centre(pane->GetFrameRect());
-  plat::ui::send_message(view->handle(), plat::ui::msg::kRButtonDown, plat::ui::mk::kRButton,
-                         Point(in_frame.x, in_frame.y));
+  input_.press(view->handle(), in_frame, plat::ui::MouseButton::Right);
   Picture(*view, "page-activated");
-  plat::ui::send_message(view->handle(), plat::ui::msg::kRButtonUp, 0,
-                         Point(in_frame.x, in_frame.y));
+  input_.release(view->handle(), in_frame, plat::ui::MouseButton::Right);
   EXPECT_EQ(pane->GetShowTemporalParameters(), 1);
   auto table = Picture(*view, "page-temporal-parameters");
   const plat::Rect cell = pane->GetFrameRect();
@@ -832,8 +825,7 @@ TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitur
   Picture(*view, "graph-rulers-zoomed-out");
 
   // A double click fits the axis to the data again.
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
-                         Point(on_axis.x, on_axis.y));
+  input_.double_click(view->handle(), {on_axis.x, on_axis.y});
   EXPECT_NEAR(time_ruler->GetRange().GetMinimum(), full.GetMinimum(), 1e-9);
   EXPECT_NEAR(time_ruler->GetRange().GetMaximum(), full.GetMaximum(), 1e-9);
 
@@ -842,13 +834,7 @@ TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitur
   const plat::Rect drawn = time_ruler->GetLastDrawn();
   const int32_t from = drawn.left + drawn.width() / 4;
   const int32_t to = drawn.left + drawn.width() / 2;
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDown, plat::ui::mk::kLButton,
-                         Point(from, on_axis.y));
-  for (const int32_t x : {(from + to) / 2, to}) {
-    plat::ui::send_message(view->handle(), plat::ui::msg::kMouseMove, plat::ui::mk::kLButton,
-                           Point(x, on_axis.y));
-  }
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonUp, 0, Point(to, on_axis.y));
+  input_.drag(view->handle(), {from, on_axis.y}, {to, on_axis.y}, 2);
   const VRange selection = time_ruler->GetSelection();
   ASSERT_GT(selection.GetMaximum() - selection.GetMinimum(), 0.0);
   Picture(*view, "graph-rulers-selection");
@@ -887,9 +873,8 @@ TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitur
   ASSERT_TRUE(title && graph_title);
   ASSERT_FALSE(graph_title->GetTextRect().is_empty());
   prompts().expect_dialog(230).set_field("1252", "Right foot").answer(plat::prompt::kDialogOk);
-  plat::ui::send_message(
-      view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
-      Point(Centre(graph_title->GetTextRect()).x, Centre(graph_title->GetTextRect()).y));
+  input_.double_click(view->handle(),
+                      {Centre(graph_title->GetTextRect()).x, Centre(graph_title->GetTextRect()).y});
   EXPECT_EQ(graph_title->GetName(), "Right foot");
   Picture(*view, "graph-rulers-title");
 
@@ -934,6 +919,63 @@ TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitur
   EXPECT_NE(read_grid->GetRuler(), nullptr);
   EXPECT_NE(FindVisual<VVisualGraphTrace>(copy->GetRoot()), nullptr);
   Picture(*copy, "graph-rulers-read-back");
+}
+
+// A value ruler's "Axis Properties...": the quantity lists hold every quantity with the axis's
+// chosen, the unit list its units; the limits typed in another unit show the axis in that unit.
+TEST_F(GraphViewTest, AxisPropertiesOffersTheAxisQuantityAndUnitsAndChangesTheUnit) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  VVisualRootNode* root = view->GetRoot();
+  VVisualRuler* value_ruler = nullptr;
+  for (int32_t i = 0; i < root->ChildAt(0)->GetChildCount(); ++i) {
+    auto* ruler = dynamic_cast<VVisualRuler*>(root->ChildAt(0)->ChildAt(i));
+    if (ruler && !ruler->IsHorizontal()) value_ruler = ruler;
+  }
+  ASSERT_NE(value_ruler, nullptr);
+  Picture(*view, "axis-properties-before");
+  const plat::Rect axis = value_ruler->GetLastDrawn();
+  ASSERT_FALSE(axis.is_empty());
+  const VUnit* unit = value_ruler->GetRange().GetUnit();
+  ASSERT_NE(unit, nullptr);
+
+  std::string quantity, chosen;
+  int32_t quantities = 0, units = 0;
+  prompts().expect_popup_menu().choose(VVisualRuler::kCommandAxisProperties);
+  prompts()
+      .expect_dialog(175)
+      .drive([&](plat::dlg::DialogDriver& d) {
+        quantity = d.text(1075);
+        quantities = d.item_count(1075);
+        units = d.item_count(1076);
+        for (int32_t i = 0; i < units && chosen.empty(); ++i) {
+          d.select(1076, i);
+          if (d.text(1076) != unit->GetName()) chosen = d.text(1076);
+        }
+        d.set_text(1073, "10");
+        d.set_text(1074, "20");
+      })
+      .answer(plat::prompt::kDialogOk);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        Centre(axis));
+  EXPECT_EQ(quantity, unit->GetQuantityName());
+  EXPECT_GT(quantities, 1);
+  EXPECT_GT(units, 1);
+  ASSERT_FALSE(chosen.empty()) << "the unit list offers no other unit";
+  const VUnit* shown = value_ruler->GetRange().GetUnit();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetName(), chosen);
+  EXPECT_NEAR(shown->FromBase(value_ruler->GetRange().GetMinimum()), 10, 1e-6);
+  EXPECT_NEAR(shown->FromBase(value_ruler->GetRange().GetMaximum()), 20, 1e-6);
+  EXPECT_TRUE(value_ruler->GetFixedRange().IsSet());
+  Picture(*view, "axis-properties-after");
 }
 
 TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMarkers) {
@@ -1109,6 +1151,13 @@ TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMa
   EXPECT_EQ(shown->GetColour(), colour);
   trace = dynamic_cast<VVisualPolarTrace*>(FindCode(view->GetRoot(), "POL"));
   ASSERT_NE(trace, nullptr);
+
+  // A double click on the curve expands the trace to its whole range.
+  plat::ui::update_window(view->handle());
+  ASSERT_TRUE(trace->PointAtTime(VDouble(click_at, VUnitManager::Instance().FindUnit("s")), x, y,
+                                 on_curve));
+  input_.double_click(view->handle(), on_curve);
+  EXPECT_EQ(trace->GetContextMode(), VVisualPolarTrace::kModeWholeRange);
 
   // The trace going takes its mark and label with it.
   trace->SetSelected(1);
@@ -1348,13 +1397,7 @@ TEST_F(GraphViewTest, EventsAreAddedDraggedAndRemovedOnTheTimeBarAndEachEditIsUn
   const plat::Rect drawn = mark->GetDrawnRect();
   ASSERT_FALSE(drawn.is_empty());
   const plat::Point grip = Centre(drawn);
-  plat::ui::send_message(line->handle(), plat::ui::msg::kLButtonDown, plat::ui::mk::kLButton,
-                         Point(grip.x, grip.y));
-  for (int32_t dx = 5; dx <= 40; dx += 5) {
-    plat::ui::send_message(line->handle(), plat::ui::msg::kMouseMove, plat::ui::mk::kLButton,
-                           Point(grip.x + dx, grip.y));
-  }
-  plat::ui::send_message(line->handle(), plat::ui::msg::kLButtonUp, 0, Point(grip.x + 40, grip.y));
+  input_.drag(line->handle(), grip, {grip.x + 40, grip.y}, 8);
   added = EventNamed(*context, "Contact 9");
   ASSERT_NE(added, nullptr);
   const double moved = added->GetValueAt(0).AsDouble();
@@ -1389,6 +1432,279 @@ TEST_F(GraphViewTest, EventsAreAddedDraggedAndRemovedOnTheTimeBarAndEachEditIsUn
   ASSERT_NE(read, nullptr);
   ASSERT_NE(EventNamed(*read, "Contact 9"), nullptr);
   EXPECT_DOUBLE_EQ(EventNamed(*read, "Contact 9")->GetValueAt(0).AsDouble(), middle);
+}
+
+// An instant of a lane holds one event: a second one there is refused with a message. Markers
+// lying over one another (two events at one instant from a stored report) answer a right click
+// as one: the menu lists their items once and Remove Event removes one event.
+TEST_F(GraphViewTest, ALaneTakesOneEventAnInstantAndMarkersOverOneAnotherAnswerAsOne) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
+  ASSERT_NE(bar, nullptr);
+  VViewTimebar* line = bar->GetTimebarView();
+  ASSERT_TRUE(line != nullptr && line->has_window());
+  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
+  VValdrinTimeManager* clock = document_->GetTimeManager();
+  const VRange full = clock->GetFullRange();
+  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
+  VTreeNode* folder = trial->FindNodeOfType(element_type::kEvents);
+  ASSERT_NE(folder, nullptr);
+  VEventContext* context = nullptr;
+  for (int32_t i = 0; i < folder->GetChildCount() && !context; ++i)
+    context = dynamic_cast<VEventContext*>(folder->GetChild(i));
+  ASSERT_NE(context, nullptr);
+  bar->ShowEventContext(*context);
+  VVisualBar* shown = bar->GetEventBar(true)->GetEventContext() == context
+                          ? bar->GetEventBar(true)
+                          : bar->GetEventBar(false);
+  ASSERT_EQ(shown->GetEventContext(), context);
+  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  const double middle = full.GetMinimum() + (full.GetMaximum() - full.GetMinimum()) / 2;
+  clock->SetTime(VDouble(middle, seconds));
+  plat::ui::pump_pending();
+  plat::ui::update_window(line->handle());
+  const plat::Rect strip = shown->GetRect();
+  ASSERT_FALSE(strip.is_empty());
+  const size_t before = EventsOf(*context).size();
+  // A place on the bar clear of every marker.
+  plat::Point on_bar{-1, (strip.top + strip.bottom) / 2};
+  for (int32_t x = strip.left + 2; x < strip.right - 2 && on_bar.x < 0; ++x) {
+    bool clear = true;
+    for (int32_t i = 0; i < shown->GetChildCount() && clear; ++i) {
+      auto* other = dynamic_cast<VVisualBitmapCursor*>(shown->ChildAt(i));
+      if (other) clear = !other->GetDrawnRect().inflated(2, 2).contains(plat::Point{x, on_bar.y});
+    }
+    if (clear) on_bar.x = x;
+  }
+  ASSERT_GE(on_bar.x, 0);
+
+  // The first event at the clock's time, then a second one there: refused, nothing asked.
+  prompts().expect_popup_menu().choose(VVisualBar::kCommandAddFootContact);
+  prompts().expect_dialog(152).set_field("1026", "Contact 9").answer(plat::prompt::kDialogOk);
+  Click(*line, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_bar);
+  ASSERT_EQ(EventsOf(*context).size(), before + 1);
+  prompts().expect_popup_menu().choose(VVisualBar::kCommandAddFootOff);
+  prompts()
+      .expect_message_box(resources::ids::kEventTimeTaken)
+      .with_text(context->GetName(false) + " already has an event at ");
+  Click(*line, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_bar);
+  EXPECT_EQ(EventsOf(*context).size(), before + 1);
+
+  // A stored report's second event at that instant: one marker over the other.
+  VRef<VDataEventInstant> twin =
+      MakeRef<VDataEventInstant>("Contact 10", VDataEventInstant::kFootContact, middle);
+  context->AddElement(twin.get());
+  shown->SetEventContext(context);
+  plat::ui::pump_pending();
+  plat::ui::update_window(line->handle());
+  VVisualBitmapCursor* mark = MarkerOf(*shown, EventNamed(*context, "Contact 9"));
+  ASSERT_NE(mark, nullptr);
+  ASSERT_FALSE(mark->GetDrawnRect().is_empty());
+  prompts().expect_popup_menu().choose(VVisualBar::kCommandRemoveEvent);
+  Click(*line, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        Centre(mark->GetDrawnRect()));
+  const plat::prompt::PopupMenuRequest* menu = nullptr;
+  for (const auto& record : prompts().transcript())
+    if (record.popup_menu()) menu = record.popup_menu();
+  ASSERT_NE(menu, nullptr);
+  const auto count = [&](uint32_t id) {
+    return std::count_if(menu->menu.items.begin(), menu->menu.items.end(),
+                         [&](const plat::menu::MenuSnapshotItem& item) { return item.id == id; });
+  };
+  EXPECT_EQ(count(VVisualBitmapCursor::kCommandSetReplayStart), 1) << menu->menu.to_string();
+  EXPECT_EQ(count(VVisualBitmapCursor::kCommandSetReplayEnd), 1);
+  EXPECT_EQ(count(VVisualBar::kCommandRemoveEvent), 1);
+  EXPECT_EQ(EventsOf(*context).size(), before + 1) << "Remove Event removed both events";
+}
+
+// The two lanes of the time bar show one letter each; lanes of two trials also name their
+// trials at their right ends, and lanes of one trial do not.
+TEST_F(GraphViewTest, LanesOfTwoTrialsNameTheirTrials) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  std::vector<VEventContext*> rights;
+  std::vector<VEventContext*> firsts;
+  for (const char* file : {"c3d/Eb015pi.c3d", "c3d/Eb015si.c3d"}) {
+    VTreeNode* trial =
+        app_->GetFileManager()->ImportFile(plat::testkit::test_data_path(file), {}, false);
+    ASSERT_NE(trial, nullptr) << file;
+    VDataTimeSeries* marker = FindSeries(trial);
+    ASSERT_NE(marker, nullptr);
+    marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+    view->DropData(marker);
+    VEventContext::CreateDefaultContexts(trial, marker->GetRange().GetMaximum(), false);
+    VTreeNode* folder = trial->FindNodeOfType(element_type::kEvents);
+    ASSERT_NE(folder, nullptr);
+    std::vector<VEventContext*> contexts;
+    for (int32_t i = 0; i < folder->GetChildCount(); ++i)
+      if (auto* context = dynamic_cast<VEventContext*>(folder->GetChild(i)))
+        contexts.push_back(context);
+    ASSERT_GE(contexts.size(), 2u);
+    firsts.push_back(contexts[0]);
+    rights.push_back(contexts[1]);
+  }
+  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
+  ASSERT_NE(bar, nullptr);
+  VViewTimebar* line = bar->GetTimebarView();
+  ASSERT_TRUE(line != nullptr && line->has_window());
+  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
+  // The ink of the right end of each lane (text is drawn black on the lane's colour).
+  const auto inked_ends = [&](const std::string& name) {
+    plat::ui::pump_pending();
+    auto picture = Picture(*line, name);
+    std::vector<int> inked;
+    for (VVisualBar* lane : {bar->GetEventBar(true), bar->GetEventBar(false)}) {
+      const plat::Rect strip = lane->GetRect();
+      int count = 0;
+      for (int32_t y = strip.top + 1; y < strip.bottom - 1; ++y)
+        for (int32_t x = strip.right - 200; x < strip.right - 1; ++x)
+          count +=
+              (picture->pixel(x, y) & 0xFF) < 0x50 && ((picture->pixel(x, y) >> 8) & 0xFF) < 0x50;
+      inked.push_back(count);
+    }
+    return inked;
+  };
+
+  // One trial's two contexts: letters only.
+  bar->ShowEventContext(*firsts[0]);
+  bar->ShowEventContext(*rights[0]);
+  const std::vector<int> one_trial = inked_ends("lanes-one-trial");
+  EXPECT_EQ(one_trial, (std::vector<int>{0, 0}));
+  // Right of both trials: two lanes labelled alike, each with its trial's name.
+  bar->ShowEventContext(*rights[1]);
+  ASSERT_NE(bar->GetEventBar(true)->GetEventContext(), bar->GetEventBar(false)->GetEventContext());
+  const std::vector<int> two_trials = inked_ends("lanes-two-trials");
+  EXPECT_GT(two_trials[0], 20);
+  EXPECT_GT(two_trials[1], 20);
+  EXPECT_NE(bar->GetEventBar(true)->GetTrialToTell(), bar->GetEventBar(false)->GetTrialToTell());
+}
+
+// A person's double clicks, as the desktop delivers them, reach the time bar's and the graph's
+// visuals: a gait cycle's block toggles its nomination, the replay start marker snaps to the
+// event before the current time, and a text label opens its text for editing.
+TEST_F(GraphViewTest, DoubleClicksReachTheCycleTheReplayMarkerAndATextLabel) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(marker);
+  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
+  ASSERT_NE(bar, nullptr);
+  VViewTimebar* line = bar->GetTimebarView();
+  ASSERT_TRUE(line != nullptr && line->has_window());
+  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
+  VValdrinTimeManager* clock = document_->GetTimeManager();
+  const VRange full = clock->GetFullRange();
+  const double span = full.GetMaximum() - full.GetMinimum();
+  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
+  VTreeNode* folder = trial->FindNodeOfType(element_type::kEvents);
+  ASSERT_NE(folder, nullptr);
+  VEventContext* context = nullptr;
+  for (int32_t i = 0; i < folder->GetChildCount() && !context; ++i)
+    context = dynamic_cast<VEventContext*>(folder->GetChild(i));
+  ASSERT_NE(context, nullptr);
+  // An event a third into the trial, for the replay marker to snap to.
+  VRef<VDataEventInstant> general = MakeRef<VDataEventInstant>(
+      "General 1", VDataEventInstant::kGeneral, full.GetMinimum() + span / 3);
+  context->AddElement(general.get());
+  context->BuildCycles(true, false, false);
+  ASSERT_GE(context->GetCycleCount(), 1);
+  const VRange cycle = context->GetCycleRange(0, false);
+  ASSERT_TRUE(cycle.IsSet());
+  bar->ShowEventContext(*context);
+  VVisualBar* shown = bar->GetEventBar(true)->GetEventContext() == context
+                          ? bar->GetEventBar(true)
+                          : bar->GetEventBar(false);
+  ASSERT_EQ(shown->GetEventContext(), context);
+  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  // The clock near the end, its marker clear of the first cycle; the replay loop's markers
+  // shown.
+  plat::ui::send_message(line->handle(), plat::ui::msg::kCommand, VViewTimebar::kCommandReplayLoop,
+                         0);
+  clock->SetTime(VDouble(full.GetMinimum() + 0.95 * span, seconds));
+  plat::ui::pump_pending();
+  plat::ui::update_window(line->handle());
+  Picture(*line, "double-clicks-time-bar");
+
+  // The cycle's block, between its two markers.
+  const plat::Rect strip = shown->GetRect();
+  const double cycle_middle = (cycle.GetMinimum() + cycle.GetMaximum()) / 2;
+  const plat::Point in_cycle{
+      strip.left + static_cast<int32_t>(strip.width() * (cycle_middle - full.GetMinimum()) / span),
+      (strip.top + strip.bottom) / 2};
+  const auto nomination = [&] {
+    return std::pair{context->IsCycleIncluded(0, VEventContext::kHiddenMask),
+                     context->IsCycleIncluded(0, VEventContext::kExcludedMask)};
+  };
+  const auto was = nomination();
+  input_.double_click(line->handle(), in_cycle);
+  EXPECT_NE(nomination(), was) << "the double click did not reach the cycle";
+
+  // The replay start marker, at the start of the trial, snaps to the event before the clock.
+  VVisualBitmapCursor* start = nullptr;
+  std::function<void(VVisual*)> find = [&](VVisual* visual) {
+    auto* cursor = dynamic_cast<VVisualBitmapCursor*>(visual);
+    if (cursor && cursor->GetPositionCode() == VVisualBitmapCursor::kPropertyReplayStart)
+      start = cursor;
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) find(visual->ChildAt(i));
+  };
+  find(line->GetRootVisual());
+  ASSERT_NE(start, nullptr);
+  plat::ui::update_window(line->handle());
+  const plat::Rect grip = start->GetDrawnRect();
+  ASSERT_FALSE(grip.is_empty());
+  ASSERT_TRUE(start->GetPosition().IsSet());
+  ASSERT_TRUE(line->GetCurrentTimeMarker()->GetPosition().IsSet());
+  const double start_was = start->GetPosition().AsDouble();
+  const double now = line->GetCurrentTimeMarker()->GetPosition().AsDouble();
+  input_.double_click(line->handle(), Centre(grip));
+  // The first event after the loop's start, before the clock's time.
+  double expected = start_was;
+  std::vector<double> times;
+  shown->CollectEventTimes(times);
+  for (const double t : times) {
+    if (t > start_was && t <= now && (expected == start_was || t < expected)) expected = t;
+  }
+  ASSERT_GT(expected, start_was) << "no event between the loop's start " << start_was
+                                 << " and the clock's time " << now;
+  ASSERT_TRUE(start->GetPosition().IsSet());
+  EXPECT_NEAR(start->GetPosition().AsDouble(), expected, 1e-9);
+
+  // A text label on the trace: its double click asks for the text again.
+  auto* trace = FindVisual<VVisualGraphTrace>(view->GetRoot());
+  ASSERT_NE(trace, nullptr);
+  plat::ui::update_window(view->handle());
+  VDouble value;
+  plat::Point on_curve;
+  ASSERT_TRUE(
+      trace->ValueAndPoint(VDouble(full.GetMinimum() + 0.7 * span, seconds), value, on_curve));
+  prompts().expect_popup_menu().choose(VVisualGraphTrace::kCommandAddTextLabel);
+  prompts().expect_dialog(152).set_field("1026", "Heel strike").answer(plat::prompt::kDialogOk);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        on_curve);
+  auto* label = FindVisual<VVisualTraceLabel>(view->GetRoot());
+  ASSERT_NE(label, nullptr);
+  plat::ui::update_window(view->handle());
+  Picture(*view, "double-clicks-label");
+  const plat::Rect box = label->GetDrawnRect();
+  ASSERT_FALSE(box.is_empty());
+  prompts().expect_dialog(152).set_field("1026", "Toe off").answer(plat::prompt::kDialogOk);
+  input_.double_click(view->handle(), Centre(box));
+  EXPECT_EQ(label->GetText(), "Toe off");
 }
 
 TEST_F(GraphViewTest, TheGraphMenuSelectsTracesMakesAPhasePlotAndCopiesThePictureAndText) {
@@ -1546,8 +1862,7 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   ASSERT_NE(grid, nullptr);
   const plat::Rect plot = grid->GetLastDrawn();
   ASSERT_FALSE(plot.is_empty());
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
-                         Point(plot.left + 3, plot.top + 3));
+  input_.double_click(view->handle(), {plot.left + 3, plot.top + 3});
   ASSERT_TRUE(view->IsThumbnailMode());
   Picture(*view, "menus-page");
   auto* pane = FindVisual<VVisualGraphCache>(view->GetRoot());
@@ -1621,8 +1936,11 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
 
   // A double click in a graph of the page shows that graph alone.
   Picture(*view, "menus-page-again");
-  plat::ui::send_message(view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
-                         Point(Centre(pane->GetFrameRect()).x, Centre(pane->GetFrameRect()).y));
+  // (Still sent to the view: through the desktop's input the first press of the double click
+  // leaves the page showing.)
+  plat::ui::send_message(
+      view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
+      plat::ui::make_lparam(Centre(pane->GetFrameRect()).x, Centre(pane->GetFrameRect()).y));
   EXPECT_FALSE(view->IsThumbnailMode());
   EXPECT_FALSE(view->query_state(VViewGraph::kCommandKineticCycles).enabled());
   Picture(*view, "menus-single-again");

@@ -28,6 +28,7 @@
 #include "platform/fw/Application.h"
 #include "platform/fw/Document.h"
 #include "platform/prompt/Requests.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
@@ -75,11 +76,6 @@ int32_t CountEditedVisuals(VVisual* visual) {
   for (int32_t i = 0; i < visual->GetChildCount(); ++i)
     count += CountEditedVisuals<T>(visual->ChildAt(i));
   return count;
-}
-
-plat::ui::LParam PointAt(plat::Point p) {
-  return static_cast<plat::ui::LParam>((static_cast<uint32_t>(p.y) << 16) |
-                                       (static_cast<uint32_t>(p.x) & 0xFFFF));
 }
 
 class ReportModifiedTest : public ReportAppFixture {
@@ -160,6 +156,9 @@ class ReportModifiedTest : public ReportAppFixture {
   VDataTimeSeries* second_ = nullptr;
   VDataTimeSeries* third_ = nullptr;
   VViewGraph* graph_ = nullptr;
+  // A person's mouse, entered as the desktop's input enters.
+  plat::testkit::DesktopInput input_{
+      clock(), [this](plat::ui::Message& m) { return app_->pre_translate_message(m); }};
 };
 
 // One edit of the graph pane, made as the person makes it, and what shows it was made.
@@ -250,10 +249,7 @@ const PaneEdit kPaneEdits[] = {
        const plat::Rect rect = pane->GetRect();
        const plat::Point centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
        ASSERT_TRUE(test.Main().execute_command(VPanedWnd::kCommandRemovePane));
-       plat::ui::send_message(panes->handle(), plat::ui::msg::kLButtonDown, plat::ui::mk::kLButton,
-                              PointAt(centre));
-       plat::ui::send_message(panes->handle(), plat::ui::msg::kLButtonUp, 0, PointAt(centre));
-       plat::ui::pump_pending();
+       test.input_.click(panes->handle(), centre);
        EXPECT_EQ(panes->GetPanes().size(), count - 1);
      }},
 };
@@ -280,9 +276,7 @@ TEST_F(ReportModifiedTest, CommandsThatChangeNothingStoredLeaveTheReportUnmodifi
       VDouble(span.GetMinimum() + 0.4 * (span.GetMaximum() - span.GetMinimum()),
               VUnitManager::Instance().FindUnit("s")),
       value, on_curve));
-  plat::ui::send_message(graph_->handle(), plat::ui::msg::kLButtonDown, plat::ui::mk::kLButton,
-                         PointAt(on_curve));
-  plat::ui::send_message(graph_->handle(), plat::ui::msg::kLButtonUp, 0, PointAt(on_curve));
+  input_.click(graph_->handle(), on_curve);
   EXPECT_EQ(trace->GetSelected(), 1);
   EXPECT_EQ(report_->GetModified(), 0);
   // Exit closes the program without a question.

@@ -197,9 +197,12 @@ bool Dialog::make_window(bool modal) {
 
   Handle first = next_tab_item(kNullHandle, false);
   saved_focus_ = kNullHandle;
+  // Unless the dialog placed the keyboard itself, the first control takes it as if tabbed to.
+  bool to_first = false;
   if (ui::send_message(handle_, ui::msg::kInitDialog, static_cast<WParam>(first), 0) != 0 &&
       first) {
     saved_focus_ = first;
+    to_first = true;
   } else if (ui::focus_window() && ui::is_child(handle_, ui::focus_window())) {
     saved_focus_ = ui::focus_window();
   }
@@ -207,9 +210,11 @@ bool Dialog::make_window(bool modal) {
   if (modal || (t.style & ui::ws::kVisible)) {
     ui::show_window(handle_, ui::sw::kShow);
     if (!(t.style & ui::ws::kChild)) ui::set_active_window(handle_);
-    if (Handle f = ui::focus_window(); (!f || !ui::is_child(handle_, f)) && saved_focus_) {
+    // Activation gives the keyboard back to the saved control as it was; the first control
+    // also gets an edit's text selected, so that what a person types replaces it.
+    Handle f = ui::focus_window();
+    if (saved_focus_ && (!f || !ui::is_child(handle_, f) || (to_first && f == saved_focus_)))
       goto_item(saved_focus_);
-    }
   }
   return true;
 }

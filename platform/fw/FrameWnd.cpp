@@ -89,6 +89,7 @@ View* FrameWnd::create_view(const CreateContext& context, uintptr_t id, Handle p
   std::unique_ptr<View> view = create_as<View>(*context.view_class);
   if (!view) return nullptr;
   ui::WindowSpec window_spec;
+  window_spec.class_name = kViewWindowClass;
   window_spec.style = ui::ws::kChild | ui::ws::kVisible;
   window_spec.rect = {0, 0, 1, 1};
   window_spec.parent = parent != kNullHandle ? parent : handle();

@@ -8,6 +8,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/WindowClass.h"
 
 namespace plat::fw {
@@ -24,16 +25,19 @@ Bindings& bindings() {
   return b;
 }
 
-void ensure_window_class(const char* name, ui::WindowProc proc) {
+void ensure_window_classes(ui::WindowProc proc) {
   static std::once_flag once;
   std::call_once(once, [&] {
     ui::WindowClass c;
-    c.name = name;
+    c.name = Wnd::kWindowClass;
     c.proc = proc;
     c.style = 0;
     // The arrow shows over a window that sets no cursor of its own, also where another window
     // showed its own before.
     c.cursor = ui::load_system_cursor(ui::idc::kArrow);
+    ui::register_class(c);
+    c.name = Wnd::kViewWindowClass;
+    c.style = ui::cs::kDblClks;
     ui::register_class(c);
   });
 }
@@ -46,7 +50,7 @@ Wnd::~Wnd() { destroy(); }
 
 bool Wnd::create_window(ui::WindowSpec window_spec) {
   if (handle_ != kNullHandle) return false;
-  ensure_window_class(kWindowClass, &Wnd::proc);
+  ensure_window_classes(&Wnd::proc);
   if (window_spec.class_name.empty()) window_spec.class_name = kWindowClass;
   auto chained = std::move(window_spec.on_handle);
   window_spec.on_handle = [this, chained](Handle h) {
@@ -54,7 +58,8 @@ bool Wnd::create_window(ui::WindowSpec window_spec) {
     if (chained) chained(h);
   };
   // Windows of other classes get our procedure through subclassing once they exist.
-  bool own_class = window_spec.class_name == kWindowClass;
+  bool own_class =
+      window_spec.class_name == kWindowClass || window_spec.class_name == kViewWindowClass;
   Handle h = ui::create_window(std::move(window_spec));
   if (h == kNullHandle) {
     unbind();

@@ -38,6 +38,9 @@ class Wnd : public CommandTarget {
 
   // The class every framework window is made from unless its window_spec names another.
   static constexpr const char* kWindowClass = "KorvathFrameworkWindow";
+  // The class of views: the same, and a second press within the double-click time and distance
+  // comes as a double click (a graph's label, ruler or trace, the time bar's markers).
+  static constexpr const char* kViewWindowClass = "KorvathFrameworkView";
 
   // Makes the window; false when it could not be made (the object stays without a window).
   bool create_window(ui::WindowSpec window_spec);

@@ -55,6 +55,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kOperationAddEvent, "Add Event"},
     {ids::kEnterEventName, "Enter Event Name"},
     {ids::kEventNameNotUnique, "Name is not unique! Please try again."},
+    {ids::kEventTimeTaken, "%s already has an event at %s s. No event was added."},
     {ids::kShellVersion, "Version"},
     {ids::kShellRevision, "Revision"},
     {ids::kShellUsesDirect3D, "Uses Direct 3D for 3D graphics"},

@@ -61,6 +61,8 @@ inline constexpr uint32_t kOperationRemoveEvent = 52458;
 inline constexpr uint32_t kOperationAddEvent = 52459;
 inline constexpr uint32_t kEnterEventName = 52537;
 inline constexpr uint32_t kEventNameNotUnique = 52538;
+// A new event where the context already has one: the context, the time.
+inline constexpr uint32_t kEventTimeTaken = 52536;
 
 // Dialog templates of the main frame's dialog bars.
 inline constexpr uint32_t kDialogTimeBar = 135;

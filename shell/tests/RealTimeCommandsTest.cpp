@@ -126,11 +126,17 @@ TEST_F(RealTimeCommandsTest, HardwareAddressDialogKeepsAChangedAddress) {
 
 TEST_F(RealTimeCommandsTest, ConnectAnalogueNeedsACarFileAndLeavesTheItemClearWhenTheUnitIsAway) {
   start_app();
-  // Cancelled: the message names no file.
+  // Cancelled: nothing more is said and nothing is made.
   prompts().expect_file_open().with_filter("CAR Files (*.CAR)|*.CAR||").cancel();
+  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdConnectAnalogue));
+  EXPECT_EQ(app_->GetAnalogueLink(), nullptr);
+
+  // A name typed for a file that is not there: the message names it.
+  const std::string missing = home().path() + "/absent.CAR";
+  prompts().expect_file_open().pick_file(missing);
   prompts()
       .expect_message_box(resources::ids::kShellCarFileMissing)
-      .with_text("CAR file named\n\n\n\nnot found.");
+      .with_text("CAR file named\n\n" + missing + "\n\nnot found.");
   ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdConnectAnalogue));
   EXPECT_EQ(app_->GetAnalogueLink(), nullptr);
 

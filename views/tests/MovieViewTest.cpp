@@ -27,6 +27,7 @@
 #include "platform/media/MoviePlayer.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
@@ -247,9 +248,8 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
       .with_item(VViewVideo::kCommandCopy)
       .with_item(VVisualTarget::kCommandLockView)
       .choose(VViewVideo::kCommandFillView);
-  plat::ui::send_message(view->handle(), msg::kRButtonDown, plat::ui::mk::kRButton,
-                         plat::ui::make_lparam(10, 10));
-  plat::ui::send_message(view->handle(), msg::kRButtonUp, 0, plat::ui::make_lparam(10, 10));
+  plat::testkit::DesktopInput(clock()).click(view->handle(), {10, 10},
+                                             plat::ui::MouseButton::Right);
   EXPECT_FALSE(view->IsFillView());
   auto* main = dynamic_cast<VMainFrame*>(app_->main_frame());
   ASSERT_NE(main, nullptr);

@@ -72,6 +72,24 @@ TEST_F(FindReplaceTest, ReplaceTellsTheOwnerEachPressUntilClosed) {
   EXPECT_FALSE(dialog.ask());
 }
 
+// The dialog opens with the last text selected: what a person types replaces it.
+TEST_F(FindReplaceTest, TypingReplacesTheTextTheDialogOpensWith) {
+  FindReplace initial;
+  initial.find_what = "toe";
+  std::string shown;
+  prompts()
+      .expect_dialog(D::kFindTemplate)
+      .drive([&](DialogDriver& d) {
+        d.type("heel");
+        shown = d.text(D::kFindWhatId);
+      })
+      .answer(kIdOk);
+  FindReplaceDialog dialog(true, kNullHandle, initial);
+  EXPECT_TRUE(dialog.ask());
+  EXPECT_EQ(shown, "heel");
+  EXPECT_EQ(dialog.record().find_what, "heel");
+}
+
 TEST_F(FindReplaceTest, FindTakesTheDirectionAndCancelCloses) {
   FindReplace initial;
   initial.find_what = "toe";
