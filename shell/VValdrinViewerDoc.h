@@ -10,8 +10,9 @@
 // its own ("tmp-" and a number), made new for that save, puts it on the disk, and only when every
 // one was written whole records the switch (".report.save") and renames them over the real files:
 // a failed save keeps the old report, and a save cut short after the record is finished when the
-// folder is next adopted, so that the folder always holds one save, the old or the new. While a report is open its folder holds a lock
-// file that keeps other programs from opening it too (VReportFolderLock.h).
+// folder is next adopted, so that the folder always holds one save, the old or the new. While a
+// report is open its folder holds a lock file that keeps other programs from opening it too
+// (VReportFolderLock.h).
 //
 // User-interface thread only.
 

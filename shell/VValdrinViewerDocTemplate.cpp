@@ -19,8 +19,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -80,8 +80,8 @@ constexpr uint16_t kFirstBuildWithByteTotal = 78;
 std::string_view panes_stream(std::string_view file) {
   if (file.size() <= kStreamHeadBytes) return {};
   // Only a head with a byte total (build 78 on) gives a length.
-  const uint16_t build = static_cast<uint16_t>(static_cast<uint8_t>(file[0]) |
-                                               (static_cast<uint8_t>(file[1]) << 8));
+  const uint16_t build =
+      static_cast<uint16_t>(static_cast<uint8_t>(file[0]) | (static_cast<uint8_t>(file[1]) << 8));
   if (build < kFirstBuildWithByteTotal) return {};
   uint32_t length = 0;
   for (size_t i = 0; i < sizeof length; ++i)

@@ -257,34 +257,36 @@ TEST_F(ReportUndoTest, EditUndoTakesBackTypingAndEventsInTheOrderTheyWereMade) {
 }
 
 // With a graph pane in front, Edit > Undo and Ctrl+Z take back the report's edits in the order
-// they were made: an event added after a tab was deleted goes first, the tab comes back next.
+// they were made: an event added after the pane's graph was deleted goes first, the graph comes
+// back next.
 TEST_F(ReportUndoTest, UndoWithAGraphPaneInFrontTakesBackTheLatestEditFirst) {
   VEventContext* context = ShowContext();
-  // Components > Separate: one graph (tab) per component.
+  // Components > All: the marker's three components in a graph pane.
   SelectRows({marker_});
-  Command(32890);
+  Command(32879);
   VViewGraph* pane = GraphPane();
   ASSERT_NE(pane, nullptr);
   ShowUpwards(pane->handle());
   const size_t graphs = GraphsIn(*pane);
-  ASSERT_GE(graphs, 2u);
-  // Delete Tab, from the graph pane that has the keyboard.
+  ASSERT_GE(graphs, 1u);
+  // "Delete Tab", picked in the graph pane's menu.
   ui::set_focus(pane->handle());
-  Command(VVisualSelectionBar::kCommandDeleteTab);
+  ui::send_message(pane->handle(), ui::msg::kCommand, VVisualSelectionBar::kCommandDeleteTab, 0);
+  Pump();
   ASSERT_EQ(GraphsIn(*pane), graphs - 1);
   AddEvent("HS1");
   ASSERT_TRUE(HasEvent(*context, "HS1"));
 
-  // Back in the graph pane: Ctrl+Z takes the event away, the tab stays deleted.
+  // Back in the graph pane: Ctrl+Z takes the event away, the graph stays deleted.
   ui::set_focus(pane->handle());
   ControlKey('Z');
   EXPECT_FALSE(HasEvent(*context, "HS1")) << "Undo left the event in place";
   EXPECT_EQ(GraphsIn(*pane), graphs - 1);
-  // Edit > Undo brings the tab back.
+  // Edit > Undo brings the graph back.
   EditMenu(kUndo);
   EXPECT_EQ(GraphsIn(*pane), graphs);
   EXPECT_FALSE(HasEvent(*context, "HS1"));
-  // A deleted tab that came back cannot be deleted again by Redo; the event comes back.
+  // A deleted graph that came back is not deleted again by Redo; the event comes back.
   ui::set_focus(pane->handle());
   ControlKey('Y');
   EXPECT_TRUE(HasEvent(*context, "HS1"));

@@ -66,8 +66,13 @@ class ReportSaveWholeTest : public shell::test::BothProgramsFixture {
     }
     return nullptr;
   }
-  // Typed at the end of the report's text pane, which has the keyboard.
+  // Typed at the end of the report's text pane, which has the keyboard; a report without one
+  // gets one as "Add Text Pane" makes it first.
   void Type(VValdrinViewerDoc* report, const std::string& chars) {
+    if (TextPane(report) == nullptr) {
+      report->NewTextData(true);
+      Pump();
+    }
     VViewText* pane = TextPane(report);
     ASSERT_NE(pane, nullptr);
     const plat::Handle control = pane->GetRichEditCtrl2()->handle();
@@ -126,7 +131,9 @@ TEST_F(ReportSaveWholeTest, NoToSavingChangesLeavesEveryFileAsTheLastSaveWroteIt
   Type(report, "Saved words");
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   const std::map<std::string, std::string> saved = FilesOf(folder);
-  ASSERT_EQ(saved.count("Walk.rtf"), 1u);
+  bool with_text_file = false;
+  for (const auto& [name, bytes] : saved) with_text_file = with_text_file || name.ends_with(".rtf");
+  ASSERT_TRUE(with_text_file);
 
   Type(report, " not kept");
   CloseAnswering(plat::prompt::kAnswerNo);

@@ -14,10 +14,10 @@
 
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VDataTimeSeries.h"
-#include "datamodel/VVisual.h"
-#include "drawing/VVisualGraphCache.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VVisual.h"
+#include "drawing/VVisualGraphCache.h"
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFileDocuments.h"
 #include "foundation/IStreamView.h"
@@ -50,9 +50,9 @@
 #include "views/VHyperlinkRegister.h"
 #include "views/VPanedWnd.h"
 #include "views/VSplitPaneView.h"
-#include "views/VVisualTarget.h"
 #include "views/VTextField.h"
 #include "views/VViewText.h"
+#include "views/VVisualTarget.h"
 
 namespace shell::test {
 namespace {
