@@ -1315,7 +1315,6 @@ bool VValdrinViewerDoc::can_close_frame(plat::fw::FrameWnd* frame) {
 }
 
 bool VValdrinViewerDoc::save_modified() {
-  set_modified(GetModified() != 0 || IsTextModified());
   if (!plat::fw::Document::save_modified()) return false;
   // Saved, or not to be saved: the text panes that close with the report have nothing left to
   // write of their own.

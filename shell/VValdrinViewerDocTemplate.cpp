@@ -352,25 +352,7 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   std::optional<std::string> text = plat::files::read_whole_file(
       plat::files::native_path(path), plat::files::whole_file_limit::kText);
   if (!text) return false;
-  // The panes the template keeps, read as a layout file's are.
-  std::unique_ptr<VHyperlinkPanedWnd> layout;
-  if (const std::string_view panes = panes_stream(*text); !panes.empty()) {
-    std::istringstream in{std::string(panes)};
-    try {
-      VObjectStreamerIOStream reader(in, this, nullptr, std::string());
-      uint8_t first = 0;
-      reader.ReadByte(first);
-      if (first != std::string_view(VHyperlinkPanedWnd::kTag).size())
-        reader.Fail(resources::ids::kStreamUnknownFormat);
-      layout = ReadLayoutObject(reader, first);
-    } catch (const VStreamError&) {
-      // Panes that cannot be read leave the report with its text pane.
-      layout.reset();
-    } catch (const VException&) {
-      layout.reset();
-    }
-  }
-  std::istringstream file(std::move(*text));
+  std::istringstream file(*text);
   const std::string report_text = report_name_ + ".rtf";
   // A template that cannot be read leaves none of the text files it began to write.
   std::vector<std::string> created;
@@ -411,6 +393,24 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   } catch (const VException& error) {
     plat::prompt::message_box(error.GetMessage(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return fail();
+  }
+  // The panes the template keeps, read as a layout file's are, over the template's data.
+  std::unique_ptr<VHyperlinkPanedWnd> layout;
+  if (const std::string_view panes = panes_stream(*text); !panes.empty()) {
+    std::istringstream in{std::string(panes)};
+    try {
+      VObjectStreamerIOStream reader(in, this, nullptr, std::string());
+      uint8_t first = 0;
+      reader.ReadByte(first);
+      if (first != std::string_view(VHyperlinkPanedWnd::kTag).size())
+        reader.Fail(resources::ids::kStreamUnknownFormat);
+      layout = ReadLayoutObject(reader, first);
+    } catch (const VStreamError&) {
+      // Panes that cannot be read leave the report with its text pane.
+      layout.reset();
+    } catch (const VException&) {
+      layout.reset();
+    }
   }
   VTreeNode* root = GetRoot();
   VTreeNode* texts = root != nullptr ? root->FindNodeOfType(element_type::kTextFiles) : nullptr;

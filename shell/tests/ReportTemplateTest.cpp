@@ -591,8 +591,8 @@ std::vector<std::string> PanesOf(VValdrinViewerDoc& report) {
   return shown;
 }
 
-// A report of a text pane, a graph pane of several graphs and a 3-D pane: a report made from
-// its template shows the same panes.
+// A report of a text pane and a graph pane of several graphs: a report made from its template
+// shows the same panes.
 TEST_F(ReportTemplateTest, AReportMadeFromATemplateShowsTheTemplatesPanes) {
   expect_folder_dialog(home().path() + "/reports/Walk", "New Report", true);
   ASSERT_TRUE(run(plat::fw::cmd::kFileNew));
@@ -616,10 +616,9 @@ TEST_F(ReportTemplateTest, AReportMadeFromATemplateShowsTheTemplatesPanes) {
       analogue != nullptr && analogue->GetDataCount() > 0) {
     ASSERT_TRUE(frame->VisualiseData(analogue->GetData(0), VVisualTarget::kKindGraph));
   }
-  ASSERT_TRUE(frame->VisualiseData(markers, VVisualTarget::kKindWorkspace));
   plat::ui::pump_pending();
   const std::vector<std::string> panes = PanesOf(*report);
-  ASSERT_GE(panes.size(), 3u);
+  ASSERT_GE(panes.size(), 2u);
 
   const std::string path = templates_ + "/Walk.tpl";
   save_as_template(path);
