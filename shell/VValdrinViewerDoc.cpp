@@ -263,6 +263,14 @@ class SaveFile {
     return false;
   }
   std::ostream& GetStream() { return *stream_; }
+  // Writes the bytes straight into the file, through the file layer (whose full-disk test seam
+  // it meets); false, with the reason, when they could not all be written.
+  bool WriteAll(const std::string& bytes) {
+    if (descriptor_ < 0) return false;
+    errno = 0;
+    if (plat::files::write_all(descriptor_, bytes.data(), bytes.size())) return true;
+    return Fail();
+  }
   // Whether a write into the file failed (its reason in GetError).
   bool WriteFailed() {
     if (!buffer_ || !buffer_->Failed()) return false;
@@ -1034,7 +1042,10 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
       fail_writing(file->GetPath(), file->GetError());
       break;
     }
-    file->GetStream().write(rtf.data(), static_cast<std::streamsize>(rtf.size()));
+    if (!file->WriteAll(rtf)) {
+      fail_writing(file->GetPath(), file->GetError());
+      break;
+    }
     if (!finish(*file, target)) break;
     texts.push_back(std::move(file));
     text_targets.push_back(target);
