@@ -226,13 +226,13 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         EndProgress();
         CloseFile();
 
+        // The movies beside the trial are taken when they are there; the trial names no movie
+        // file, so none missing is said.
         if (GetMovieCount() > 0) {
-          int32_t imported = 0;
           if (VTreeNode* movies = folder.FindNode(plat::res::load_string(et::kMovies), true)) {
-            imported += ImportTrialMovies(GetPath(), ".avi", *movies, true);
-            imported += ImportTrialMovies(GetPath(), ".mpg", *movies, true);
+            ImportTrialMovies(GetPath(), ".avi", *movies, true);
+            ImportTrialMovies(GetPath(), ".mpg", *movies, true);
           }
-          if (imported == 0) not_imported_.push_back(GetFileBaseName(GetPath()) + " (.avi, .mpg)");
         }
         folder.PruneEmptyFolders();
 
@@ -700,10 +700,13 @@ void VInterfaceFileC3D::ReportCorrections() {
 }
 
 void VInterfaceFileC3D::ReportFilesNotImported() {
-  if (not_imported_.empty()) return;
+  // Each missing file is said once for the trial: a reload of it does not say it again.
   std::string names;
-  for (const std::string& name : not_imported_) names += name + "\n";
+  for (const std::string& name : not_imported_) {
+    if (said_not_imported_.insert(name).second) names += name + "\n";
+  }
   not_imported_.clear();
+  if (names.empty()) return;
   plat::prompt::message_box(resources::ids::kImportBesideTrialFailed, {GetFileName(), names},
                             plat::prompt::kOk, plat::prompt::kIconWarning);
 }

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   struct ParameterSectionRefused {
     int32_t result;
   };
-  // Tells the person which files beside the trial could not be imported with it.
+  // Tells the person which files the trial names could not be imported with it, each once for
+  // the trial.
   void ReportFilesNotImported();
   // Notes where the file contradicts itself and which value the import took (POINT:USED above
   // the points the frames hold, ANALOG:RATE against the samples the frames hold), and tells the
@@ -130,6 +132,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   std::unique_ptr<VC3DFileInput> file_;
   // Marker sets and movies the trial names that were not imported with it.
   std::vector<std::string> not_imported_;
+  // The files already said to be missing for this trial.
+  std::set<std::string> said_not_imported_;
   // What the import corrected, one line each.
   std::vector<std::string> notes_;
   std::string open_path_;

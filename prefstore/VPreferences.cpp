@@ -101,9 +101,6 @@ void VPreferences::DetermineFiles() {
     const char* home = std::getenv("HOME");
     home_folder_ = home != nullptr && home[0] == '/' ? std::string(home) : user_folder_;
   }
-  var_ranges_path_ = program_folder_ + "/" + kVariableRangesFile;
-  norm_info_path_ = program_folder_ + "/" + kNormalisationFile;
-  parameter_path_ = program_folder_ + "/" + kParameterFile;
 }
 
 void VPreferences::Load(const std::string& ini_path) {

@@ -190,9 +190,14 @@ class VPreferences {
   std::vector<std::string>& GetParameterTranslations() { return parameter_translations_; }
 
   const std::string& GetProgramFolder() const { return program_folder_; }
-  const std::string& GetVariableRangesPath() const { return var_ranges_path_; }
-  const std::string& GetNormalisationPath() const { return norm_info_path_; }
-  const std::string& GetParameterPath() const { return parameter_path_; }
+  // The person's own folder of the program; empty when none is known.
+  const std::string& GetUserFolder() const { return user_folder_; }
+  // The lists in effect: the person's own copy in the user's folder when there is one, else
+  // the defaults shipped in the program folder. Edits are written to the person's copy (to the
+  // program folder only when no user's folder is known).
+  std::string GetVariableRangesPath() const { return ListFile(kVariableRangesFile); }
+  std::string GetNormalisationPath() const { return ListFile(kNormalisationFile); }
+  std::string GetParameterPath() const { return ListFile(kParameterFile); }
 
   // --- temporal settings ("Temporal Prefs")
   std::string left_foot_marker;
@@ -327,6 +332,9 @@ class VPreferences {
   void DetermineFiles();
   void SetDefaults();
   void MakeItems(const std::string& ini_path);
+  std::string ListFile(const char* name) const;
+  // Where an edited list is written; the user's folder is made when missing.
+  std::string OwnListFile(const char* name) const;
   void ReadVariableRanges();
   void ReadNormalisationInfo();
   void ReadDefaultParameters();
@@ -342,8 +350,5 @@ class VPreferences {
   std::string program_folder_;
   std::string user_folder_;  // empty: the program folder
   std::string home_folder_;  // empty: the program folder
-  std::string var_ranges_path_;
-  std::string norm_info_path_;
-  std::string parameter_path_;
   bool average_trajectories_ = false;
 };

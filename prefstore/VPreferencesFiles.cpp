@@ -1,14 +1,19 @@
-// The program-folder lists of the store: "VariableRanges.txt", "NormalisationInfo.txt" and
-// "ParameterInfo.txt". The files hold Windows-1252 text with CR LF line ends; they are read
-// line by line (the scheme file token by token) and rewritten whole, atomically, so a failed
-// write leaves the old file.
+// The lists of the store: "VariableRanges.txt", "NormalisationInfo.txt" and "ParameterInfo.txt".
+// A person's lists are kept in the user's folder; the program folder holds the shipped defaults,
+// read while the person has no list of their own, and is never written when a user's folder is
+// known (an installation may be read-only, and a build is shared). The files hold Windows-1252 text
+// with CR LF line ends; they are read line by line (the scheme file token by token) and rewritten
+// whole, atomically, so a failed write leaves the old file.
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <system_error>
 
 #include "foundation/ctypeDelimited.h"
 #include "platform/base/Cp1252.h"
@@ -196,8 +201,23 @@ std::string VPreferences::SplitField(std::string& line) {
   return field;
 }
 
+std::string VPreferences::ListFile(const char* name) const {
+  if (!user_folder_.empty()) {
+    if (std::optional<std::string> own = plat::files::find_ignoring_case(user_folder_ + "/" + name))
+      return *own;
+  }
+  return program_folder_ + "/" + name;
+}
+
+std::string VPreferences::OwnListFile(const char* name) const {
+  if (user_folder_.empty()) return program_folder_ + "/" + name;
+  std::error_code ignored;
+  std::filesystem::create_directories(user_folder_, ignored);
+  return user_folder_ + "/" + name;
+}
+
 void VPreferences::ReadVariableRanges() {
-  std::optional<std::string> text = ReadTextFile(var_ranges_path_);
+  std::optional<std::string> text = ReadTextFile(ListFile(kVariableRangesFile));
   if (!text) return;
   VUnitManager& units = VUnitManager::Instance();
   for (std::string& line : SplitLines(*text)) {
@@ -243,11 +263,11 @@ void VPreferences::WriteVariableRanges() const {
             entry->component_description + ";;" + entry->pos_neg + ";;" +
             entry->default_graph_title + ";;\n";
   }
-  WriteTextFile(var_ranges_path_, text);
+  WriteTextFile(OwnListFile(kVariableRangesFile), text);
 }
 
 void VPreferences::ReadNormalisationInfo() {
-  std::optional<std::string> text = ReadTextFile(norm_info_path_);
+  std::optional<std::string> text = ReadTextFile(ListFile(kNormalisationFile));
   if (text) {
     SchemeTokens tokens(*text);
     while (!tokens.AtEnd()) {
@@ -308,11 +328,11 @@ void VPreferences::WriteNormalisationInfo() const {
             scheme->next_cycle + ";;\n";
   }
   text += default_norm_scheme;
-  WriteTextFile(norm_info_path_, text);
+  WriteTextFile(OwnListFile(kNormalisationFile), text);
 }
 
 void VPreferences::ReadDefaultParameters() {
-  std::optional<std::string> text = ReadTextFile(parameter_path_);
+  std::optional<std::string> text = ReadTextFile(ListFile(kParameterFile));
   if (!text) return;
   for (const std::string& line : SplitLines(*text)) {
     const size_t tab = line.find('\t');
@@ -329,5 +349,5 @@ void VPreferences::WriteDefaultParameters() const {
         i < parameter_translations_.size() ? parameter_translations_[i] : parameter_names_[i];
     text += parameter_names_[i] + "\t" + translation + "\n";
   }
-  WriteTextFile(parameter_path_, text);
+  WriteTextFile(OwnListFile(kParameterFile), text);
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <system_error>
 
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/IDataManagementControl.h"
@@ -18,6 +20,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/Dialog.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/WholeFile.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
@@ -118,6 +121,26 @@ bool EnterProgramFolder() {
   std::error_code error;
   std::filesystem::current_path(folder, error);
   return !error;
+}
+
+// The script buttons' file: the person's own in the user's folder, else the program folder's
+// (the shipped one, resolved against the program folder); edits go to the person's own, so that
+// a read-only installation or a build shared by several people keeps each person's buttons.
+static std::string ScriptsFileToRead() {
+  const std::string& user = VPreferences::Instance().GetUserFolder();
+  if (!user.empty()) {
+    std::string own = user + "/" + VMainFrame::kScriptsFile;
+    if (plat::files::file_exists(own)) return own;
+  }
+  return VMainFrame::kScriptsFile;
+}
+
+static std::string ScriptsFileToWrite() {
+  const std::string& user = VPreferences::Instance().GetUserFolder();
+  if (user.empty()) return VMainFrame::kScriptsFile;
+  std::error_code ignored;
+  std::filesystem::create_directories(user, ignored);
+  return user + "/" + VMainFrame::kScriptsFile;
 }
 
 VMainFrame::VMainFrame(uint32_t resource_id, bool viewer)
@@ -325,7 +348,7 @@ void VMainFrame::CreateScriptButtons() {
 
 void VMainFrame::ReadScriptsFile() {
   std::optional<std::string> text =
-      plat::files::read_whole_file(kScriptsFile, plat::files::whole_file_limit::kSettings);
+      plat::files::read_whole_file(ScriptsFileToRead(), plat::files::whole_file_limit::kSettings);
   if (!text) return;
   std::istringstream file(std::move(*text));
   try {
@@ -451,7 +474,7 @@ void VMainFrame::WriteScriptsFile() {
   } catch (const VStreamError&) {
     return;
   }
-  plat::store::replace_file_contents(kScriptsFile, image.str());
+  plat::store::replace_file_contents(ScriptsFileToWrite(), image.str());
 }
 
 // ---------------------------------------------------------------- scripts

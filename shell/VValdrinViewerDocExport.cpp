@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "datamodel/IDataManagementControl.h"
@@ -293,6 +294,25 @@ bool VValdrinViewerDoc::SplitCompressionTool(const std::string& tool, std::strin
   return true;
 }
 
+// The archive the archiver wrote for the chosen file: that file, else the newest file of its
+// folder named like it with the archiver's own extension, else the folder.
+static std::string WrittenArchive(const std::filesystem::path& chosen) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(chosen, error)) return chosen.string();
+  std::filesystem::path newest;
+  std::filesystem::file_time_type newest_time{};
+  const std::string stem = chosen.stem().string();
+  for (const auto& entry : std::filesystem::directory_iterator(chosen.parent_path(), error)) {
+    if (!entry.is_regular_file(error) || entry.path().stem().string() != stem) continue;
+    const std::filesystem::file_time_type time = entry.last_write_time(error);
+    if (newest.empty() || time > newest_time) {
+      newest = entry.path();
+      newest_time = time;
+    }
+  }
+  return newest.empty() ? chosen.parent_path().string() : newest.string();
+}
+
 void VValdrinViewerDoc::OnExportCompressed() {
   if (!CanExportReport(true)) return;
   const VPreferences& preferences = VPreferences::Instance();
@@ -311,10 +331,11 @@ void VValdrinViewerDoc::OnExportCompressed() {
   std::string program;
   std::vector<std::string> arguments;
   if (!SplitCompressionTool(preferences.compression_tool, program, arguments)) return;
-  // The archive's title (the chosen name without folder and extension), then every file of the
-  // report, each one argument as it stands.
-  arguments.push_back(
-      std::filesystem::path(plat::files::native_path(answer.path())).stem().string());
+  // The archive's name (the chosen file without its extension, which the archiver gives it, in
+  // the chosen folder: the archiver runs in the report folder), then every file of the report,
+  // each one argument as it stands.
+  const std::filesystem::path chosen(plat::files::native_path(answer.path()));
+  arguments.push_back((chosen.parent_path() / chosen.stem()).string());
   for (const std::string& entry : report_files_) arguments.push_back(entry);
   for (;;) {
     plat::sys::Process archiver = plat::sys::Process::start(program, arguments, report_folder);
@@ -331,6 +352,9 @@ void VValdrinViewerDoc::OnExportCompressed() {
       if (!problem.empty()) {
         plat::prompt::message_box(ids::kExportArchiverFailed, {program, problem}, plat::prompt::kOk,
                                   plat::prompt::kIconWarning);
+      } else {
+        plat::prompt::message_box(ids::kExportSucceeded, {report_name_, WrittenArchive(chosen)},
+                                  plat::prompt::kOk, plat::prompt::kIconInformation);
       }
       break;
     }

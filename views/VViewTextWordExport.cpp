@@ -130,8 +130,12 @@ void VViewText::ExportToWord() {
     }
     int32_t result = 0;
     if (!pictures.empty()) {
+      // A field's value kept in the text is there already: it is written again only where it
+      // leaves the text or goes to a place of its own.
+      const bool kept_in_place = !link->GetEraseOnExport() && link->GetExportLocation().empty();
       for (const IReportDocument::SExportPicture& picture : pictures) {
         if (picture.kind == 0) continue;
+        if (picture.kind == IReportDocument::kExportTextValue && kept_in_place) continue;
         PutOnClipboard(handle(), picture);
         const float scale =
             report != nullptr ? ScaleOfKind(report->GetExportSettings(), picture.kind) : 1.0f;

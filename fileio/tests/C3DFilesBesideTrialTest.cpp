@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataMovie.h"
 #include "datamodel/VOperationDataLoad.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VInterfaceFile.h"
 #include "fileio/VInterfaceFileC3D.h"
 #include "fileio/VInterfaceList.h"
 #include "fileio/tests/ImportDoubles.h"
 #include "platform/files/FileSystem.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
 #include "resources/strings/FileioStrings.h"
 #include "subjectmodel/SubjectModelClasses.h"
@@ -84,16 +88,32 @@ TEST_F(C3DFilesBesideTrialTest, MoviesTakeTheDelayOfTheirMovieId) {
   EXPECT_DOUBLE_EQ(first->GetTimeOffset(), 1.25);
 }
 
-TEST_F(C3DFilesBesideTrialTest, ThePersonIsToldOfNamedFilesThatCouldNotBeImported) {
+// The notice names only the files the trial names (its marker set), not movies it has none of,
+// and comes once for the import: a reload of the changed trial does not repeat it.
+TEST_F(C3DFilesBesideTrialTest, ThePersonIsToldOnceOfNamedFilesThatCouldNotBeImported) {
   c3dtest::C3DTestWriter w = WithSubject("C:\\Sets\\Gone");
   w.AddFloats("POINT", "MOVIE_DELAY", {0.5f});
-  prompts()
-      .expect_message_box(resources::ids::kImportBesideTrialFailed)
-      .with_text("Gone.mkr")
-      .with_text("walk01 (.avi, .mpg)");
+  prompts().expect_message_box(resources::ids::kImportBesideTrialFailed).with_text("Gone.mkr");
   VRef<VTreeNode> trial;
   EXPECT_EQ(Import(std::make_unique<VInterfaceFileC3D>(), w, trial), 1)
       << "the trial itself is imported";
+  ASSERT_FALSE(prompts().transcript().empty());
+  const plat::prompt::MessageBoxRequest* notice = prompts().transcript().back().message_box();
+  ASSERT_NE(notice, nullptr);
+  for (const char* movie : {".avi", ".mpg"})
+    EXPECT_EQ(notice->text.find(movie), std::string::npos) << notice->text;
+
+  // The trial file changes and the person reloads it: only the question is asked.
+  auto* importer = dynamic_cast<VInterfaceFile*>(trial->GetFileInterface());
+  ASSERT_NE(importer, nullptr);
+  importer->SetFileTime(0);
+  prompts()
+      .expect_message_box(resources::ids::kImportFileModified)
+      .answer(plat::prompt::kAnswerYes);
+  const size_t asked = prompts().transcript().size();
+  EXPECT_NO_THROW(trial->CheckFileTimes());
+  EXPECT_EQ(prompts().transcript().size(), asked + 1);
+  EXPECT_NE(trial->FindNode("Trajectories", true), nullptr) << "the trial is read again";
 
   // A marker set that is there is imported without a word.
   home().write_file("Here.mkr", "!MKR#2\nLASI\nRASI\nLASI, RASI\n");

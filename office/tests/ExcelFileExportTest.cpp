@@ -143,12 +143,16 @@ TEST_F(ExcelFileExportTest, WritesTheTemporalParametersIntoACopyOfTheTemplate) {
   EXPECT_EQ(plat::office::to_double(normal.cell(5, 1)), 95.0);
   EXPECT_EQ(plat::office::to_double(normal.cell(5, 2)), 105.0);
 
-  // The layout sheet, the styles and the styled title are as the template had them; the formula
-  // is recalculated when the workbook is opened.
+  // The layout sheet, the styles and the styled title are as the template had them, but for the
+  // formula's stored result, dropped so that the formula is computed when the workbook is opened.
   Package before = TemplatePackage();
   Package after = Package::read(request_.output_path);
-  for (const char* part : {"xl/worksheets/sheet1.xml", "xl/styles.xml", "[Content_Types].xml"})
-    EXPECT_EQ(*after.find(part), *before.find(part)) << part;
+  for (const char* part : {"xl/worksheets/sheet1.xml", "xl/styles.xml", "[Content_Types].xml"}) {
+    std::string expected = *before.find(part);
+    for (size_t at; (at = expected.find("</f><v>0</v>")) != std::string::npos;)
+      expected.erase(at + 4, 8);
+    EXPECT_EQ(*after.find(part), expected) << part;
+  }
   EXPECT_NE(after.find("xl/worksheets/sheet2.xml")->find(Text("A1", "Temporal parameters", "1")),
             std::string::npos);
   EXPECT_NE(after.find("xl/workbook.xml")->find("<calcPr fullCalcOnLoad=\"1\"/>"),

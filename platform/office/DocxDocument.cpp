@@ -12,6 +12,14 @@ namespace plat::office {
 namespace {
 
 constexpr int64_t kEmuPerPixel = 9525;  // 914400 per inch at 96 pixels per inch
+// The page every document is written with: A4 with margins of one inch, in twentieths of a
+// point, and its text area in the drawing unit (635 a twentieth of a point).
+constexpr int64_t kPageWidthTwips = 11906;
+constexpr int64_t kPageHeightTwips = 16838;
+constexpr int64_t kMarginTwips = 1440;
+constexpr int64_t kEmuPerTwip = 635;
+constexpr int64_t kTextWidthEmu = (kPageWidthTwips - 2 * kMarginTwips) * kEmuPerTwip;
+constexpr int64_t kTextHeightEmu = (kPageHeightTwips - 2 * kMarginTwips) * kEmuPerTwip;
 
 const char* kWordNamespaces =
     R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
@@ -326,8 +334,13 @@ int32_t DocxDocument::insert_picture(int32_t at, std::string png, double scale_p
   if (!(scale_percent > 0) || !std::isfinite(scale_percent)) scale_percent = 100.0;
   Picture picture;
   picture.png = std::move(png);
-  picture.width_emu = std::llround(width * kEmuPerPixel * scale_percent / 100.0);
-  picture.height_emu = std::llround(height * kEmuPerPixel * scale_percent / 100.0);
+  // A picture larger than the page's text area is made smaller to fit it, keeping its shape.
+  const double wide = width * kEmuPerPixel * scale_percent / 100.0;
+  const double high = height * kEmuPerPixel * scale_percent / 100.0;
+  const double fit = std::min(
+      {1.0, static_cast<double>(kTextWidthEmu) / wide, static_cast<double>(kTextHeightEmu) / high});
+  picture.width_emu = std::max<int64_t>(1, static_cast<int64_t>(std::floor(wide * fit)));
+  picture.height_emu = std::max<int64_t>(1, static_cast<int64_t>(std::floor(high * fit)));
   pictures_.push_back(std::move(picture));
 
   Paragraph holder;
@@ -379,10 +392,11 @@ Package DocxDocument::package() const {
     section += "<w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>";
     package.put("word/footer1.xml", header_part("ftr", footer_));
   }
-  section +=
-      "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
-      "w:bottom=\"1440\" w:left=\"1440\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/>"
-      "</w:sectPr>";
+  const std::string margin = std::to_string(kMarginTwips);
+  section += "<w:pgSz w:w=\"" + std::to_string(kPageWidthTwips) + "\" w:h=\"" +
+             std::to_string(kPageHeightTwips) + "\"/><w:pgMar w:top=\"" + margin + "\" w:right=\"" +
+             margin + "\" w:bottom=\"" + margin + "\" w:left=\"" + margin +
+             "\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr>";
 
   std::string body;
   int32_t figure = 0;

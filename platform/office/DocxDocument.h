@@ -105,7 +105,8 @@ class DocxDocument {
   void set_page_break_before(int32_t paragraph, bool on = true);
 
   // Inserts a picture paragraph before paragraph `at` (paragraph_count() appends), sized to the
-  // picture's pixels at 96 per inch times `scale_percent` / 100, followed by a caption paragraph
+  // picture's pixels at 96 per inch times `scale_percent` / 100, made smaller where that would
+  // not fit the page's text area (A4 less one-inch margins), followed by a caption paragraph
   // when `caption` is not empty. `png` must be a PNG file's bytes (AutomationError otherwise).
   // Returns the picture's paragraph index.
   int32_t insert_picture(int32_t at, std::string png, double scale_percent = 100.0,

@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataTreeCtrl.h"
@@ -26,8 +29,11 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
+#include "platform/office/Package.h"
+#include "platform/office/XmlScan.h"
 #include "platform/store/IniFile.h"
 #include "platform/testkit/LibraryServer.h"
+#include "platform/testkit/OfficeSuite.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
@@ -35,6 +41,7 @@
 #include "prefs/host/VDlgDDVTree.h"
 #include "prefs/host/VTessark.h"
 #include "prefs/host/VTessarkDlg.h"
+#include "resources/OfficeExportResources.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -42,6 +49,7 @@
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VTextField.h"
 #include "views/VViewText.h"
 #include "views/VVisualiseData.h"
 
@@ -262,6 +270,65 @@ TEST_F(DataFieldDialogs, InsertFromDBShowsTheChosenNodesFieldAndRedrawsItWhole) 
   ASSERT_NE(app_->GetFileManager()->ImportFile(walk, {}, false), nullptr);
   plat::ui::pump_pending();
   EXPECT_EQ(plat::ui::window_text(edit), " Walk1Gait1Ann");
+}
+
+// "Export To Word..." of a text holding fields from the control: a field kept in the text is
+// written once, where it stands; a field the person erases from the exported text is written
+// once, after its paragraph. Read back as written and as the office suite reads it.
+TEST_F(DataFieldDialogs, ExportToWordWritesEachFieldOnce) {
+  const std::string trial_file = database_ + "/Ann/Gait1/Walk1.Trial 1.tnf";
+  const int32_t trial = control_->GetNodeIDFromPath(&trial_file);
+  ASSERT_NE(trial, 0);
+  control_->SetActiveNode(trial);
+  VValdrinViewerDoc& report = NewReport("Exported");
+  VMainFrame& frame = *app_->GetMainFrame();
+  for (const char* node_type : {"TRIAL", "SESSION"}) {
+    prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive([node_type](DialogDriver& dialog) {
+      PickField(dialog, node_type, "Node Information", "NAME");
+    });
+    ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdInsertFromDB));
+    plat::ui::pump_pending();
+  }
+  std::map<uint32_t, std::string> fields;
+  report.GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+  ASSERT_EQ(fields.size(), 2u);
+  for (const auto& [id, text] : fields) {
+    auto* field = dynamic_cast<VTextField*>(report.GetHyperlinkRegister()->FindInTextById(id));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->GetExportToWord()) << "a new field is exported";
+    if (text == "Gait1") field->SetEraseOnExport(true);
+  }
+
+  const std::string path = home().path() + "/Exported.docx";
+  frame.query_state(VValdrinViewerDoc::kCmdExportToWord);
+  prompts().expect_dialog(resources::ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().pick_file(path);
+  ASSERT_TRUE(frame.execute_command(VValdrinViewerDoc::kCmdExportToWord));
+  plat::ui::pump_pending();
+  ASSERT_TRUE(fs::exists(path));
+
+  namespace xml = plat::office::xml;
+  const std::string body = *plat::office::Package::read(path).find("word/document.xml");
+  std::vector<std::string> paragraphs;
+  size_t pos = 0;
+  xml::Tag tag;
+  while (xml::next_tag(body, pos, tag)) {
+    if (tag.name == "w:p" && tag.kind != xml::Tag::Close) paragraphs.emplace_back();
+    if (tag.name == "w:t" && tag.kind == xml::Tag::Open && !paragraphs.empty())
+      paragraphs.back() += xml::decode_text(
+          std::string_view(body).substr(tag.end, body.find("</w:t>", tag.end) - tag.end));
+  }
+  EXPECT_EQ(paragraphs, (std::vector<std::string>{" Walk1", "Gait1"}));
+
+  if (plat::testkit::office_suite_installed()) {
+    const std::optional<std::string> text = plat::testkit::document_as_text(path);
+    ASSERT_TRUE(text.has_value());
+    for (const std::string name : {"Walk1", "Gait1"}) {
+      const size_t first = text->find(name);
+      EXPECT_NE(first, std::string::npos) << *text;
+      EXPECT_EQ(text->find(name, first + 1), std::string::npos) << name << " twice in " << *text;
+    }
+  }
 }
 
 TEST_F(DataFieldDialogs, AutomaticTessarkNameSetsAndClearsTheReportsNamingRule) {

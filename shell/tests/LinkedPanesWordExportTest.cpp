@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VDataTimeSeries.h"
@@ -22,6 +24,7 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/office/Package.h"
 #include "platform/office/XmlScan.h"
+#include "platform/testkit/OfficeSuite.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -156,14 +159,14 @@ class LinkedPanesWordExportTest : public ReportAppFixture {
 
   // "Export To Word..." with graph pictures of 200 by 100 and workspace pictures of 120 by 80
   // pixels, as bitmaps at full size.
-  void ExpectSettings() {
+  void ExpectSettings(const char* graph_width = "200", const char* graph_height = "100") {
     VPreferences::Instance().export_bitmaps_to_word = 1;
     app_->GetMainFrame()->query_state(VValdrinViewerDoc::kCmdExportToWord);
     prompts()
         .expect_dialog(ids::kDialogExportToWord)
-        .drive([](plat::dlg::DialogDriver& dialog) {
-          dialog.set_text(ids::kWordGraphWidth, "200");
-          dialog.set_text(ids::kWordGraphHeight, "100");
+        .drive([graph_width, graph_height](plat::dlg::DialogDriver& dialog) {
+          dialog.set_text(ids::kWordGraphWidth, graph_width);
+          dialog.set_text(ids::kWordGraphHeight, graph_height);
           dialog.set_text(ids::kWordGraphScale, "100");
           dialog.set_text(ids::kWordWorkspaceWidth, "120");
           dialog.set_text(ids::kWordWorkspaceHeight, "80");
@@ -220,6 +223,63 @@ TEST_F(LinkedPanesWordExportTest, EveryPaneOfALinkedLayoutGivesItsPicture) {
     EXPECT_GT(other, 20) << part.name;
   }
   EXPECT_EQ(media, 3);
+}
+
+// Graph pictures 7.66 inches wide (735 pixels) on an A4 page with one-inch margins, whose text
+// is 6.27 inches wide: each is made smaller to fit the text, keeping its shape; a smaller
+// picture keeps its size. The office suite opens the document with the report's text in order.
+TEST_F(LinkedPanesWordExportTest, PicturesWiderThanThePageFitItsText) {
+  VValdrinViewerDoc* report = LinkedReport();
+  ASSERT_NE(report, nullptr);
+  const std::string path = report->GetReportFolder() + "/Walk.docx";
+  ExpectSettings("735", "300");
+  prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(path);
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+  ASSERT_TRUE(fs::exists(path));
+
+  const plat::office::Package package = plat::office::Package::read(path);
+  const std::string body = *package.find("word/document.xml");
+  // The text's width from the page the document gives: its width less both margins.
+  xml::Tag tag;
+  size_t pos = 0;
+  long page = 0;
+  long margins = 0;
+  std::vector<std::pair<long, long>> extents;
+  while (xml::next_tag(body, pos, tag)) {
+    if (tag.name == "w:pgSz") page = std::stol(*xml::attribute(tag.attrs, "w:w"));
+    if (tag.name == "w:pgMar")
+      margins = std::stol(*xml::attribute(tag.attrs, "w:left")) +
+                std::stol(*xml::attribute(tag.attrs, "w:right"));
+    if (tag.local() == "extent")
+      extents.emplace_back(std::stol(*xml::attribute(tag.attrs, "cx")),
+                           std::stol(*xml::attribute(tag.attrs, "cy")));
+  }
+  const long text_width = (page - margins) * 635;  // a twentieth of a point is 635 units
+  EXPECT_NEAR(text_width / 914400.0, 6.27, 0.01);
+  ASSERT_EQ(extents.size(), 3u);
+  int fitted = 0;
+  for (const auto& [cx, cy] : extents) {
+    EXPECT_LE(cx, text_width);
+    if (cy == 80 * 9525) {
+      EXPECT_EQ(cx, 120 * 9525) << "the workspace picture keeps its size";
+    } else {
+      ++fitted;
+      EXPECT_GE(cx, text_width - 1);
+      EXPECT_NEAR(static_cast<double>(cx) / cy, 735.0 / 300.0, 0.01);
+    }
+  }
+  EXPECT_EQ(fitted, 2);
+
+  if (plat::testkit::office_suite_installed()) {
+    const std::optional<std::string> text = plat::testkit::document_as_text(path);
+    ASSERT_TRUE(text.has_value());
+    const size_t title = text->find("Gait report");
+    const size_t link = text->find("See the results here.");
+    const size_t end = text->find("Signed");
+    EXPECT_TRUE(title != std::string::npos && title < link && link < end &&
+                end != std::string::npos)
+        << *text;
+  }
 }
 
 // An export writes a file and changes nothing in the report: a saved report stays unmodified,

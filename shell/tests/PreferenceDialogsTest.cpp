@@ -253,6 +253,72 @@ TEST_F(PreferenceDialogsTest, AMeasurementAddedOnItsTabIsWrittenWithADollarAndSt
   EXPECT_DOUBLE_EQ(leg->range.maximum, 1.2);
 }
 
+// A person's lists live in the person's own folder: an added range goes there with the shipped
+// ones it started from, the program folder keeps the shipped defaults, and the script buttons'
+// file the program writes at every exit is the person's too. Another person sharing the program
+// starts again from the shipped defaults.
+TEST_F(PreferenceDialogsTest, APersonsListsGoToTheUserFolderAndTheProgramFolderKeepsTheDefaults) {
+  const std::string shipped = "KneeAngles;;-10.00;;60.00;;deg;;Flexion;;Flex/Ext;;Knee;;\r\n";
+  WriteProgramFile(VPreferences::kVariableRangesFile, shipped);
+  const std::string first = home().path() + "/data/first/korvath";
+  const std::string second = home().path() + "/data/second/korvath";
+  struct UserFolder {
+    explicit UserFolder(const std::string& folder) { VPreferences::SetUserFolder(folder); }
+    ~UserFolder() { VPreferences::SetUserFolder({}); }
+  };
+  {
+    UserFolder person(first);
+    start_app();
+    ASSERT_NE(VPreferences::Instance().FindVariableRange("KneeAngles"), nullptr)
+        << "the shipped ranges are read while the person has none";
+    prompts().expect_dialog(VDlgVariableRange::kTemplateId).drive([](DialogDriver& dialog) {
+      ASSERT_TRUE(dialog.select(VDlgVariableRange::kTabControl, 1));
+      EXPECT_TRUE(dialog.click(VDlgVariableRange::kAddButton));
+      EXPECT_TRUE(dialog.click(VDlgVariableRange::kCloseButton));
+    });
+    const VUnit* millimetres = VUnitManager::Instance().FindUnit("mm");
+    prompts()
+        .expect_dialog(VDlgEditRange::kVariableTemplateId)
+        .drive([millimetres](DialogDriver& range) {
+          EXPECT_TRUE(range.set_text(VDlgEditRange::kNameControl, "Leg Length"));
+          EXPECT_TRUE(
+              range.select_text(VDlgEditRange::kQuantityControl, millimetres->GetQuantityName()));
+          EXPECT_TRUE(range.select_text(VDlgEditRange::kUnitControl, millimetres->GetName()));
+          EXPECT_TRUE(range.set_text(VDlgEditRange::kLowControl, "500"));
+          EXPECT_TRUE(range.set_text(VDlgEditRange::kHighControl, "1200"));
+        })
+        .answer(kIdOk);
+    ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdVariableRanges));
+    VPreferences::Instance().Save(0);
+    stop_app();
+  }
+  const std::string own = read_file(first + "/" + VPreferences::kVariableRangesFile);
+  EXPECT_EQ(own.find("KneeAngles;;"), 0u) << own;
+  EXPECT_NE(own.find("$Leg Length;;"), std::string::npos) << own;
+  EXPECT_TRUE(std::filesystem::exists(first + "/" + VPreferences::kNormalisationFile));
+  EXPECT_TRUE(std::filesystem::exists(first + "/ValdrinScripts.vsc"));
+  EXPECT_EQ(read_file(ProgramFile(VPreferences::kVariableRangesFile)), shipped);
+  for (const char* name : {VPreferences::kNormalisationFile, "ValdrinScripts.vsc"})
+    EXPECT_FALSE(std::filesystem::exists(ProgramFile(name))) << name << " in the program folder";
+
+  {
+    UserFolder person(second);
+    start_app();
+    EXPECT_NE(VPreferences::Instance().FindVariableRange("KneeAngles"), nullptr);
+    EXPECT_EQ(VPreferences::Instance().FindVariableRange("Leg Length"), nullptr);
+    stop_app();
+  }
+  {
+    // The first person's own list is read again, and an export takes that one.
+    UserFolder person(first);
+    start_app();
+    EXPECT_NE(VPreferences::Instance().FindVariableRange("Leg Length"), nullptr);
+    EXPECT_EQ(VPreferences::Instance().GetVariableRangesPath(),
+              first + "/" + VPreferences::kVariableRangesFile);
+    stop_app();
+  }
+}
+
 TEST_F(PreferenceDialogsTest, TheMeasurementRangeQuestionOpensTheRangeEditor) {
   start_app();
   VSubjectModelServices& services = VSubjectModelServices::Get();

@@ -325,11 +325,15 @@ TEST_F(CompressedExportTest, TheArchiverGetsEachFileAsOneArgumentWithoutAShell) 
   VPreferences::Instance().compression_tool = archiver_ + " -add -sfx";
   VPreferences::Instance().default_import_folder = exports_;
   prompts().expect_file_save().pick_file(exports_ + "/Gait $(touch pwned2).exe");
+  prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
   EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportCompressed));
 
-  const std::vector<std::string> expected_head{
-      report.GetReportFolder(), "-add", "-sfx", "Gait $(touch pwned2)", "Walk; touch pwned.vrf",
-      "Walk; touch pwned.dat"};
+  const std::vector<std::string> expected_head{report.GetReportFolder(),
+                                               "-add",
+                                               "-sfx",
+                                               exports_ + "/Gait $(touch pwned2)",
+                                               "Walk; touch pwned.vrf",
+                                               "Walk; touch pwned.dat"};
   const std::vector<std::string> got = arguments();
   ASSERT_GE(got.size(), expected_head.size());
   EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 6), expected_head);
@@ -364,8 +368,9 @@ TEST_F(CompressedExportTest, AnArchiverThatFailsIsSaidAndAMissingOneCanBeLookedF
 }
 
 // The archiver the program names unless the person names another is one this system has: the
-// compressed export makes a zip archive, named by the chosen title, in the report folder, with
-// the report's and the viewer's files side by side (no folders of this machine inside).
+// compressed export makes a zip archive where the person chose it, and says where, with the
+// report's and the viewer's files side by side (no folders of this machine inside); nothing is
+// left in the report folder.
 TEST_F(CompressedExportTest, TheDefaultArchiverMakesAZipOfTheReportAndTheViewer) {
   const char* path = std::getenv("PATH");
   bool found = false;
@@ -379,9 +384,14 @@ TEST_F(CompressedExportTest, TheDefaultArchiverMakesAZipOfTheReportAndTheViewer)
   VValdrinViewerDoc& report = new_report(home().path() + "/reports/Walk");
   VPreferences::Instance().default_import_folder = exports_;
   prompts().expect_file_save().pick_file(exports_ + "/Walk archive.zip");
+  prompts()
+      .expect_message_box(ids::kExportSucceeded)
+      .with_text("Report Walk exported successfully to\n" + exports_ + "/Walk archive.zip")
+      .answer(plat::prompt::kAnswerOk);
   EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportCompressed));
 
-  const std::string archive = read_file(report.GetReportFolder() + "/Walk archive.zip");
+  EXPECT_FALSE(fs::exists(report.GetReportFolder() + "/Walk archive.zip"));
+  const std::string archive = read_file(exports_ + "/Walk archive.zip");
   ASSERT_GT(archive.size(), 4u) << "no archive was made";
   EXPECT_EQ(archive.substr(0, 4), std::string("PK\x03\x04", 4));
   for (const char* name : {"Walk.vrf", "Walk.dat", "valdrinviewer", "libviewerparts.so"})
