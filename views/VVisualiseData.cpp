@@ -37,20 +37,19 @@ void ShowIn(VDataBarElement* element, int32_t kind) {
 
 // "Insert DB fields": a field of the data-management control, chosen in the field dialog opened
 // on the element's node file, as a text field with a value of its own named by the element's
-// path, which it reads from that node file. Nothing without a node file or a hosted control;
-// false when no field was placed.
-bool InsertDbField(IReportDocument& report, VDataBarElement& element) {
+// path, which it reads from that node file. Nothing without a node file or a hosted control.
+void InsertDbField(IReportDocument& report, VDataBarElement& element) {
   auto* node = dynamic_cast<VTreeNode*>(&element);
   VTessark* control = VReportServices::Get().GetTessarkControl();
-  if (node == nullptr || control == nullptr) return false;
+  if (node == nullptr || control == nullptr) return;
   const std::string node_file = node->FindNodeFile();
-  if (node_file.empty()) return false;
+  if (node_file.empty()) return;
   VDlgDDVTree dialog(control, node_file, VReportServices::Get().GetMainWindow());
   try {
-    if (dialog.do_modal() != plat::dlg::kIdOk) return false;
+    if (dialog.do_modal() != plat::dlg::kIdOk) return;
   } catch (const VTessarkDispatchError& error) {
     error.Report();
-    return false;
+    return;
   }
   // The chosen node type joined to its data type: the control reads the field from the nearest
   // node of that type, the element's node or one of its ancestors.
@@ -58,9 +57,7 @@ bool InsertDbField(IReportDocument& report, VDataBarElement& element) {
   auto field = std::make_unique<VTextField>(&report, dialog.m_description, dialog.m_value, path,
                                             dialog.m_value);
   // A field that found its place in the text belongs to the report's register from now on.
-  if (!field->CheckName(path)) return false;
-  static_cast<void>(field.release());
-  return true;
+  if (field->CheckName(path)) static_cast<void>(field.release());
 }
 
 // A text field on the element at the caret of the report's text; false when it could not be
@@ -215,8 +212,7 @@ void VVisualiseDataText::Visualise(uint32_t command, const Selection& selection)
       }
       break;
     case kInsertDbFields:
-      // Nothing placed, nothing changed.
-      if (!InsertDbField(*report, *selection.front())) return;
+      InsertDbField(*report, *selection.front());
       break;
     case kInsertTable:
       InsertTable(*report, selection);
