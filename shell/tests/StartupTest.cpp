@@ -100,7 +100,15 @@ TEST_F(StartupTest, EngineAddressDialogKeepsAChangedAddress) {
   EXPECT_EQ(app_->GetRealTimeAddress(), "10.0.0.7");
 }
 
+// References to the 3-D scene holder that an earlier test of this process left behind (a report
+// with a workspace pane closed in the viewer keeps some): let go, so that these tests see only
+// what their own start and exit make and release.
+void ReleaseLeftoverScene() {
+  while (S3dSingleton::Exists()) S3dSingleton::Release();
+}
+
 TEST_F(StartupTest, StartUpBuildsTheSingletonsAndExitReleasesThem) {
+  ReleaseLeftoverScene();
   VValdrinAuthorApp& app = start_app();
   EXPECT_TRUE(app.IsXMLPlatformInitialised());
   EXPECT_EQ(app.GetBuildNumber(), 65151);
@@ -132,6 +140,7 @@ class NoFrameApp : public VValdrinAuthorApp {
 };
 
 TEST_F(StartupTest, AFailedMainFrameEndsTheStartButStillMakesTheEventManager) {
+  ReleaseLeftoverScene();
   NoFrameApp app;
   app.SetStartupTrace(&trace_);
   EXPECT_FALSE(app.init_instance());
@@ -314,6 +323,7 @@ TEST_F(StartupTest, TimerAndMouseMovesNeverStartIdleProcessing) {
 }
 
 TEST_F(StartupTest, TheHeadlessProgramStartsAndStopsThroughItsMessageLoop) {
+  ReleaseLeftoverScene();
   VValdrinAuthorApp app;
   app.SetStartupTrace(&trace_);
   ASSERT_TRUE(app.init_instance());

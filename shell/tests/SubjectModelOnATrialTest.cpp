@@ -21,7 +21,6 @@
 #include "datamodel/VTreeNodeSegment.h"
 #include "derived/VDataFunctionMuscleLength.h"
 #include "fileio/VFileManager.h"
-#include "shell/testing/ReportAppFixture.h"
 #include "fileio/tests/C3DTestWriter.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/testkit/TestData.h"
@@ -30,6 +29,7 @@
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
+#include "shell/testing/ReportAppFixture.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataSegment.h"
 
