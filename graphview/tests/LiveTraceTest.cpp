@@ -35,6 +35,7 @@
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "realtime/VCGStreamClient.h"
+#include "realtime/VDataRealTimeMarker.h"
 #include "realtime/VRTManagerCGStream.h"
 #include "realtime/testing/FrameStreamSource.h"
 #include "shell/VMainFrame.h"
@@ -60,12 +61,15 @@ VDataTimeSeries* SeriesNamed(VTreeNode* folder, const std::string& text) {
   return nullptr;
 }
 
-VData* DataNamed(VTreeNode* folder, const std::string& name) {
+// The streamed marker of the name (the one in the subject's Trajectories, not the skeleton's
+// model marker that follows it).
+VDataRealTimeMarker* LiveMarkerNamed(VTreeNode* folder, const std::string& name) {
   for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    if (folder->GetData(i)->GetDisplayName() == name) return folder->GetData(i);
+    auto* marker = dynamic_cast<VDataRealTimeMarker*>(folder->GetData(i));
+    if (marker && marker->GetDisplayName() == name) return marker;
   }
   for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VData* found = DataNamed(folder->GetChild(i), name)) return found;
+    if (VDataRealTimeMarker* found = LiveMarkerNamed(folder->GetChild(i), name)) return found;
   }
   return nullptr;
 }
@@ -82,11 +86,15 @@ class LiveTraceTest : public ReportAppFixture {
 
   VTreeDialogbar* Bar() { return app_->GetMainFrame()->GetTreeDialogbar(); }
 
-  // Pumps the program's messages until the condition holds, for at most ten seconds.
+  // Runs the program's loop until the condition holds, for at most ten seconds: its messages,
+  // then its idle step, where the stream's descriptions and frames are taken up.
   template <typename Condition>
   bool PumpUntil(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
+      ui::pump_pending();
+      for (int32_t count = 0; app_->on_idle(count); ++count) {
+      }
       ui::pump_pending();
       if (condition()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -94,7 +102,8 @@ class LiveTraceTest : public ReportAppFixture {
     return false;
   }
 
-  // The walk's foot markers, frame by frame, as the stream sends them (millimetres).
+  // The walk's foot markers, frame by frame, as the stream sends them: the trial holds metres,
+  // the stream millimetres.
   std::unique_ptr<rttesting::FrameStreamSource> RecordedWalk(VTreeNode* trial) {
     std::vector<VDataTimeSeries*> series = {SeriesNamed(trial, "RFT1"), SeriesNamed(trial, "LFT1")};
     std::vector<rttesting::FrameStreamSource::Frame> frames;
@@ -102,8 +111,10 @@ class LiveTraceTest : public ReportAppFixture {
       rttesting::FrameStreamSource::Frame frame;
       for (VDataTimeSeries* marker : series) {
         const auto* position = dynamic_cast<const VVector*>(&marker->GetValueAt(f));
-        frame.push_back(position ? std::array<double, 3>{position->x, position->y, position->z}
-                                 : std::array<double, 3>{NAN, NAN, NAN});
+        frame.push_back(position && position->IsSet()
+                            ? std::array<double, 3>{position->x * 1000.0, position->y * 1000.0,
+                                                    position->z * 1000.0}
+                            : std::array<double, 3>{NAN, NAN, NAN});
       }
       frames.push_back(frame);
     }
@@ -114,9 +125,7 @@ class LiveTraceTest : public ReportAppFixture {
   std::unique_ptr<rttesting::FrameStreamSource> source_;
 };
 
-// Not yet run to the end: the connection made here does not yet bring the stream's subject to
-// the RT page, so the curves are not reached.
-TEST_F(LiveTraceTest, DISABLED_AStreamedMarkersComponentsDrawTheirLiveCurves) {
+TEST_F(LiveTraceTest, AStreamedMarkersComponentsDrawTheirLiveCurves) {
   VValdrinViewerDoc* report = NewReport("Live");
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = app_->GetFileManager()->ImportFile(
@@ -132,9 +141,9 @@ TEST_F(LiveTraceTest, DISABLED_AStreamedMarkersComponentsDrawTheirLiveCurves) {
   live->GetClient()->SetPort(source_->port());
   ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand,
                    VValdrinAuthorApp::kCmdRealTimeConnect, 0);
-  VData* marker = nullptr;
+  VDataRealTimeMarker* marker = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
-    marker = DataNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1");
+    marker = LiveMarkerNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1");
     return marker != nullptr;
   })) << "the stream's subject did not reach the RT page";
 
@@ -173,7 +182,10 @@ TEST_F(LiveTraceTest, DISABLED_AStreamedMarkersComponentsDrawTheirLiveCurves) {
   if (const char* keep = std::getenv("KORVATH_PICTURES"))
     plat::gfx::write_png(*picture, std::string(keep) + "/live-trace.png");
   for (VVisualRTTrace* trace : traces) {
-    const plat::Rect area = trace->GetRect();
+    // Read over the whole graph the trace belongs to, whatever place the trace itself takes.
+    auto* graph = dynamic_cast<VVisualArea*>(trace->GetParentVisual());
+    ASSERT_NE(graph, nullptr);
+    const plat::Rect area = graph->GetRect();
     int drawn = 0;
     for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, picture->height()); ++y) {
       for (int32_t x = std::max(area.left, 0); x < std::min(area.right, picture->width()); ++x)
