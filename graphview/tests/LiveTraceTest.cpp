@@ -20,6 +20,7 @@
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
+#include "drawing/VVisualGrid.h"
 #include "drawing/VVisualRTTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "fileio/VFileManager.h"
@@ -181,18 +182,46 @@ TEST_F(LiveTraceTest, AStreamedMarkersComponentsDrawTheirLiveCurves) {
   const auto picture = ui::compose_window(view->handle());
   if (const char* keep = std::getenv("KORVATH_PICTURES"))
     plat::gfx::write_png(*picture, std::string(keep) + "/live-trace.png");
-  for (VVisualRTTrace* trace : traces) {
-    // Read over the whole graph the trace belongs to, whatever place the trace itself takes.
-    auto* graph = dynamic_cast<VVisualArea*>(trace->GetParentVisual());
-    ASSERT_NE(graph, nullptr);
-    const plat::Rect area = graph->GetRect();
-    int drawn = 0;
-    for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, picture->height()); ++y) {
-      for (int32_t x = std::max(area.left, 0); x < std::min(area.right, picture->width()); ++x)
-        drawn += (picture->pixel(x, y) & 0xFFFFFF) == (trace->GetColour() & 0xFFFFFF);
-    }
-    EXPECT_GT(drawn, 50) << trace->GetName() << " draws no curve";
+  // Read in the graph's plotting area (its grid), whatever place the traces themselves take: a
+  // second into the sweep, the column crosses each component's curve once, in the traces'
+  // colour.
+  VVisualGrid* grid = nullptr;
+  pending = {view->GetRoot()};
+  while (!pending.empty() && !grid) {
+    VVisual* visual = pending.back();
+    pending.pop_back();
+    grid = dynamic_cast<VVisualGrid*>(visual);
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
   }
+  ASSERT_NE(grid, nullptr);
+  const plat::Rect plot = grid->GetRect();
+  ASSERT_FALSE(plot.is_empty());
+  const auto of_a_trace = [&](int32_t x, int32_t y) {
+    const uint32_t pixel = picture->pixel(x, y) & 0xFFFFFF;
+    return std::any_of(traces.begin(), traces.end(), [&](VVisualRTTrace* trace) {
+      return pixel == (trace->GetColour() & 0xFFFFFF);
+    });
+  };
+  const int32_t column = plot.left + plot.width() / 5;
+  int crossings = 0;
+  bool inside = false;
+  for (int32_t y = plot.top + 1; y < std::min(plot.bottom - 1, picture->height()); ++y) {
+    const bool drawn = of_a_trace(column, y);
+    crossings += drawn && !inside;
+    inside = drawn;
+  }
+  EXPECT_EQ(crossings, 3) << "curves crossed one second into the sweep";
+  // And each curve runs along the sweep: the traces' colour fills about a column per pixel of
+  // the two seconds streamed.
+  int drawn_columns = 0;
+  for (int32_t x = plot.left + 2; x < plot.left + plot.width() * 2 / 5; ++x) {
+    for (int32_t y = plot.top + 1; y < plot.bottom - 1; ++y) {
+      if (!of_a_trace(x, y)) continue;
+      ++drawn_columns;
+      break;
+    }
+  }
+  EXPECT_GT(drawn_columns, plot.width() / 3);
 }
 
 }  // namespace
