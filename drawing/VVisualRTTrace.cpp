@@ -43,6 +43,8 @@ void VVisualRTTrace::Load(VObjectStreamer& stream) {
   stream.ReadByte(version);
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
   VVisualArea::Load(stream);
+  // Records written while live traces took no area keep them covering their graph all the same.
+  SetStretch(1, 1);
   Source().SetFunction(ReadDataFunctionRecord(stream).release());
   uint32_t number = 0;
   stream.ReadULong(number);

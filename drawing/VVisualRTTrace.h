@@ -56,12 +56,14 @@ class VVisualRTTrace : public VVisualTrace {
   // The span of the ring before a time axis is given, in seconds.
   static constexpr double kDefaultSpan = 5.0;
 
+  // A live trace covers the whole plotting area of its graph, as a graph trace does.
   VVisualRTTrace(VData* data, VDataFunctionBase* function) : VVisualTrace(data, function) {
+    SetStretch(1, 1);
     AllocateBuffers(true);
     BindRanges();
   }
   // A trace without data, as the visual registry makes one before it reads a record.
-  VVisualRTTrace() : VVisualTrace(nullptr, nullptr) {}
+  VVisualRTTrace() : VVisualTrace(nullptr, nullptr) { SetStretch(1, 1); }
 
   // The ring of live samples: one slot per frame over the time range (NaN where no frame
   // wrote), at the live frame rate; cleared when asked.

@@ -20,6 +20,7 @@
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
+#include "drawing/VVisualGrid.h"
 #include "drawing/VVisualRTTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "fileio/VFileManager.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "realtime/VCGStreamClient.h"
+#include "realtime/VDataRealTimeMarker.h"
 #include "realtime/VRTManagerCGStream.h"
 #include "realtime/testing/FrameStreamSource.h"
 #include "shell/VMainFrame.h"
@@ -60,12 +62,15 @@ VDataTimeSeries* SeriesNamed(VTreeNode* folder, const std::string& text) {
   return nullptr;
 }
 
-VData* DataNamed(VTreeNode* folder, const std::string& name) {
+// The streamed marker of the name (the one in the subject's Trajectories, not the skeleton's
+// model marker that follows it).
+VDataRealTimeMarker* LiveMarkerNamed(VTreeNode* folder, const std::string& name) {
   for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    if (folder->GetData(i)->GetDisplayName() == name) return folder->GetData(i);
+    auto* marker = dynamic_cast<VDataRealTimeMarker*>(folder->GetData(i));
+    if (marker && marker->GetDisplayName() == name) return marker;
   }
   for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VData* found = DataNamed(folder->GetChild(i), name)) return found;
+    if (VDataRealTimeMarker* found = LiveMarkerNamed(folder->GetChild(i), name)) return found;
   }
   return nullptr;
 }
@@ -82,11 +87,15 @@ class LiveTraceTest : public ReportAppFixture {
 
   VTreeDialogbar* Bar() { return app_->GetMainFrame()->GetTreeDialogbar(); }
 
-  // Pumps the program's messages until the condition holds, for at most ten seconds.
+  // Runs the program's loop until the condition holds, for at most ten seconds: its messages,
+  // then its idle step, where the stream's descriptions and frames are taken up.
   template <typename Condition>
   bool PumpUntil(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
+      ui::pump_pending();
+      for (int32_t count = 0; app_->on_idle(count); ++count) {
+      }
       ui::pump_pending();
       if (condition()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -94,7 +103,8 @@ class LiveTraceTest : public ReportAppFixture {
     return false;
   }
 
-  // The walk's foot markers, frame by frame, as the stream sends them (millimetres).
+  // The walk's foot markers, frame by frame, as the stream sends them: the trial holds metres,
+  // the stream millimetres.
   std::unique_ptr<rttesting::FrameStreamSource> RecordedWalk(VTreeNode* trial) {
     std::vector<VDataTimeSeries*> series = {SeriesNamed(trial, "RFT1"), SeriesNamed(trial, "LFT1")};
     std::vector<rttesting::FrameStreamSource::Frame> frames;
@@ -102,8 +112,10 @@ class LiveTraceTest : public ReportAppFixture {
       rttesting::FrameStreamSource::Frame frame;
       for (VDataTimeSeries* marker : series) {
         const auto* position = dynamic_cast<const VVector*>(&marker->GetValueAt(f));
-        frame.push_back(position ? std::array<double, 3>{position->x, position->y, position->z}
-                                 : std::array<double, 3>{NAN, NAN, NAN});
+        frame.push_back(position && position->IsSet()
+                            ? std::array<double, 3>{position->x * 1000.0, position->y * 1000.0,
+                                                    position->z * 1000.0}
+                            : std::array<double, 3>{NAN, NAN, NAN});
       }
       frames.push_back(frame);
     }
@@ -114,9 +126,7 @@ class LiveTraceTest : public ReportAppFixture {
   std::unique_ptr<rttesting::FrameStreamSource> source_;
 };
 
-// Not yet run to the end: the connection made here does not yet bring the stream's subject to
-// the RT page, so the curves are not reached.
-TEST_F(LiveTraceTest, DISABLED_AStreamedMarkersComponentsDrawTheirLiveCurves) {
+TEST_F(LiveTraceTest, AStreamedMarkersComponentsDrawTheirLiveCurves) {
   VValdrinViewerDoc* report = NewReport("Live");
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = app_->GetFileManager()->ImportFile(
@@ -132,9 +142,9 @@ TEST_F(LiveTraceTest, DISABLED_AStreamedMarkersComponentsDrawTheirLiveCurves) {
   live->GetClient()->SetPort(source_->port());
   ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand,
                    VValdrinAuthorApp::kCmdRealTimeConnect, 0);
-  VData* marker = nullptr;
+  VDataRealTimeMarker* marker = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
-    marker = DataNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1");
+    marker = LiveMarkerNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1");
     return marker != nullptr;
   })) << "the stream's subject did not reach the RT page";
 
@@ -172,15 +182,46 @@ TEST_F(LiveTraceTest, DISABLED_AStreamedMarkersComponentsDrawTheirLiveCurves) {
   const auto picture = ui::compose_window(view->handle());
   if (const char* keep = std::getenv("KORVATH_PICTURES"))
     plat::gfx::write_png(*picture, std::string(keep) + "/live-trace.png");
-  for (VVisualRTTrace* trace : traces) {
-    const plat::Rect area = trace->GetRect();
-    int drawn = 0;
-    for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, picture->height()); ++y) {
-      for (int32_t x = std::max(area.left, 0); x < std::min(area.right, picture->width()); ++x)
-        drawn += (picture->pixel(x, y) & 0xFFFFFF) == (trace->GetColour() & 0xFFFFFF);
-    }
-    EXPECT_GT(drawn, 50) << trace->GetName() << " draws no curve";
+  // Read in the graph's plotting area (its grid), whatever place the traces themselves take: a
+  // second into the sweep, the column crosses each component's curve once, in the traces'
+  // colour.
+  VVisualGrid* grid = nullptr;
+  pending = {view->GetRoot()};
+  while (!pending.empty() && !grid) {
+    VVisual* visual = pending.back();
+    pending.pop_back();
+    grid = dynamic_cast<VVisualGrid*>(visual);
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
   }
+  ASSERT_NE(grid, nullptr);
+  const plat::Rect plot = grid->GetRect();
+  ASSERT_FALSE(plot.is_empty());
+  const auto of_a_trace = [&](int32_t x, int32_t y) {
+    const uint32_t pixel = picture->pixel(x, y) & 0xFFFFFF;
+    return std::any_of(traces.begin(), traces.end(), [&](VVisualRTTrace* trace) {
+      return pixel == (trace->GetColour() & 0xFFFFFF);
+    });
+  };
+  const int32_t column = plot.left + plot.width() / 5;
+  int crossings = 0;
+  bool inside = false;
+  for (int32_t y = plot.top + 1; y < std::min(plot.bottom - 1, picture->height()); ++y) {
+    const bool drawn = of_a_trace(column, y);
+    crossings += drawn && !inside;
+    inside = drawn;
+  }
+  EXPECT_EQ(crossings, 3) << "curves crossed one second into the sweep";
+  // And each curve runs along the sweep: the traces' colour fills about a column per pixel of
+  // the two seconds streamed.
+  int drawn_columns = 0;
+  for (int32_t x = plot.left + 2; x < plot.left + plot.width() * 2 / 5; ++x) {
+    for (int32_t y = plot.top + 1; y < plot.bottom - 1; ++y) {
+      if (!of_a_trace(x, y)) continue;
+      ++drawn_columns;
+      break;
+    }
+  }
+  EXPECT_GT(drawn_columns, plot.width() / 3);
 }
 
 }  // namespace

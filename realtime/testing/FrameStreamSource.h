@@ -2,14 +2,16 @@
 // A frame-stream server for tests: it speaks the CG stream on 127.0.0.1 as a capture system
 // does, offering its kinds, describing one subject with its markers, then answering each of the
 // client's requests with the next recorded frame (round and round, the frame number counting
-// on). It runs on a thread of its own from Start to Stop; every wait is bounded, so a client that
-// stops asking ends nothing but the serving.
+// on), each at its time: frame n leaves n / rate seconds after the first, as a capture system
+// sends them while it records. It runs on a thread of its own from Start to Stop; every wait is
+// bounded, so a client that stops asking ends nothing but the serving.
 //
-// Recorded frames are the markers' positions in millimetres, as a trial imported through the
-// program holds them.
+// Recorded frames are the markers' positions in millimetres, the stream's unit.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -118,6 +120,19 @@ class FrameStreamSource {
     return false;
   }
 
+  // Waits until the frame's time after the first frame; false when stopped meanwhile.
+  bool WaitForFrameTime(std::chrono::steady_clock::time_point first, uint32_t index) const {
+    const auto due = first + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(index / rate_));
+    while (!stop_) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= due) return true;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          due - now, std::chrono::milliseconds(kPollMs)));
+    }
+    return false;
+  }
+
   void Serve() {
     while (!stop_ && !peer_.accept(kPollMs)) {
     }
@@ -130,8 +145,10 @@ class FrameStreamSource {
         })))
       return;
     if (!NextRequest(kFirstRequestSize) || !peer_.send(Description())) return;
+    const auto first = std::chrono::steady_clock::now();
     for (uint32_t number = 1; !frames_.empty(); ++number) {
-      if (!NextRequest(kRequestSize) || !peer_.send(FramePacket(number))) return;
+      if (!NextRequest(kRequestSize) || !WaitForFrameTime(first, number - 1)) return;
+      if (!peer_.send(FramePacket(number))) return;
       ++sent_;
     }
   }
