@@ -203,7 +203,9 @@ class VHierarchyDatabase {
   void DestroyNode(std::unique_ptr<SItemInfo> node);
   // While one lives, the counts of the records that go are handed to the process's writer
   // instead of being written before each record goes: the whole tree closing need not wait for
-  // hundreds of node files to reach the disk. The next load of a database waits for them.
+  // hundreds of node files to reach the disk. The next load of a database does not wait for
+  // them; a sort order a person chose is written before the record goes, as it cannot be
+  // recounted.
   class CountsWrittenLater {
    public:
     explicit CountsWrittenLater(VHierarchyDatabase& db) : m_db(db), m_before(db.m_countsLater) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/files/WholeFile.h"
@@ -94,10 +95,27 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   if (node->sortMode != SItemInfo::kSortByTypeDefault) {
     keys.push_back({information, "SORTBY", std::to_string(node->sortMode)});
   }
+  // A sort order a person chose cannot be recounted: whether the file holds it is looked up, so
+  // that it can be written before the record goes.
+  if (node->sortMode != SItemInfo::kSortByTypeDefault) NodeText(node);
+  // Keys the file held when it was read are not written again; a file that holds them all is
+  // left as it is.
+  bool sort_order = false;
+  if (node->text) {
+    std::erase_if(keys, [&](const NodeKey& entry) {
+      return ReadNodeKey(node, entry.section, entry.key) == entry.value;
+    });
+    if (keys.empty()) {
+      node->changed = false;
+      return;
+    }
+    sort_order = node->sortMode != SItemInfo::kSortByTypeDefault && keys.back().key == "SORTBY";
+  }
   // The writer writes through links: a node file that is one, or lies in a folder outside the
   // database, is written (or not) here, as every other write of a node file is.
   struct stat status {};
-  const bool to_writer = m_countsLater && ::lstat(node->FilePath().c_str(), &status) == 0 &&
+  const bool to_writer = m_countsLater && !sort_order &&
+                         ::lstat(node->FilePath().c_str(), &status) == 0 &&
                          !S_ISLNK(status.st_mode) && IsFolderInsideDatabase(node->folder);
   if (to_writer) {
     // The writer leaves the file as it is when it already holds these values, and leaves a file

@@ -25,7 +25,7 @@ struct Writer {
   std::mutex mutex;
   std::condition_variable done;
   std::deque<Change> queued;
-  // Changes handed over and not yet written and flushed.
+  // Changes handed over and not yet written.
   size_t outstanding = 0;
   bool running = false;
 
@@ -34,10 +34,10 @@ struct Writer {
     while (!queued.empty()) {
       std::deque<Change> taken = std::exchange(queued, {});
       lock.unlock();
-      // Each file and its folder are flushed as the file is replaced, not the whole disk once for
-      // the run: a flush of the disk would hold up, for as long as it takes, every flush the
-      // program makes meanwhile (its settings saved as the database closes).
-      for (const Change& change : taken) IniFile(change.path).update_strings(change.writes);
+      // No file is flushed to disk: a flush each would cost a disk's round trip per file, and a
+      // flush of the disk would hold up every flush the program makes meanwhile.
+      for (const Change& change : taken)
+        IniFile(change.path).update_strings(change.writes, Flush::kRenameOnly);
       lock.lock();
       outstanding -= taken.size();
     }
