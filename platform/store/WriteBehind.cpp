@@ -13,10 +13,7 @@ namespace plat::store {
 
 namespace {
 
-struct Change {
-  std::string path;
-  std::vector<IniFile::Write> writes;
-};
+using Change = IniChange;
 
 // What a process has handed over and what waits for it. Made on the first change handed over and
 // never destroyed, so that the wait at the end of the process needs nothing that may have gone
@@ -75,10 +72,17 @@ Writer& writer() {
 }  // namespace
 
 void update_ini_later(std::string path, std::vector<IniFile::Write> writes) {
+  std::vector<IniChange> one;
+  one.push_back({std::move(path), std::move(writes)});
+  update_inis_later(std::move(one));
+}
+
+void update_inis_later(std::vector<IniChange> changes) {
+  if (changes.empty()) return;
   Writer& w = writer();
   std::lock_guard lock(w.mutex);
-  w.queued.push_back({std::move(path), std::move(writes)});
-  ++w.outstanding;
+  for (IniChange& change : changes) w.queued.push_back(std::move(change));
+  w.outstanding += changes.size();
   if (!w.running) {
     w.running = true;
     std::thread([&w] { w.run(); }).detach();

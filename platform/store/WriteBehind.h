@@ -23,6 +23,14 @@ namespace plat::store {
 // Hands over the keys to write into an existing INI file.
 void update_ini_later(std::string path, std::vector<IniFile::Write> writes);
 
+// Hands over the keys of many files at once, in order: the writer starts on them only when the
+// caller is done collecting them, not while it is still at work.
+struct IniChange {
+  std::string path;
+  std::vector<IniFile::Write> writes;
+};
+void update_inis_later(std::vector<IniChange> changes);
+
 // Returns once every change handed over so far is in its file.
 void wait_until_written();
 
