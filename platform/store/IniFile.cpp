@@ -355,8 +355,12 @@ Edit apply_write(IniText& text, std::string_view section, std::optional<std::str
     return Edit::Changed;
   }
   if (line) {
+    // A line that reads as the value already is left as it is, blanks and all: the file is not
+    // rewritten for a value it holds.
+    const KeyLine current = *key_line(text.lines[*line]);
+    if (current.value == trimmed(*value)) return Edit::Unchanged;
     // The key keeps the spelling it has in the file.
-    const std::string stored(key_line(text.lines[*line])->key);
+    const std::string stored(current.key);
     std::string updated = stored + "=" + std::string(*value);
     if (updated == text.lines[*line]) return Edit::Unchanged;
     text.lines[*line] = std::move(updated);

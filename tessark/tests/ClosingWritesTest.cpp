@@ -118,6 +118,27 @@ TEST_F(ClosingWrites, AnUnchangedDatabaseClosedAgainHasNoFileRewritten) {
   EXPECT_EQ(Changed(before, Snapshot()), 0u);
 }
 
+TEST_F(ClosingWrites, NodeFilesThatHoldTheirCountsAsAnotherProgramSpacedThemAreLeftAlone) {
+  // The capture system writes its keys with blanks around the equals sign: the values read are
+  // the ones the close learns, so no file is written.
+  for (int p = 1; p <= 3; ++p) {
+    const std::string patient = "P" + std::to_string(p);
+    Write("db/" + patient + "/" + patient + ".Patient " + std::to_string(p) + ".tnf",
+          "[Node Information]\r\nTYPE=Patient\r\nHASCHILD = TRUE\r\n\r\n"
+          "[Child Count]\r\nSESSION = 2\r\n");
+    for (int s = 1; s <= 2; ++s) {
+      const int session = (p - 1) * 2 + s;
+      Write("db/" + patient + "/G" + std::to_string(s) + "/G" + std::to_string(s) + ".Session " +
+                std::to_string(session) + ".tnf",
+            "[Node Information]\r\nPARENT=Patient " + std::to_string(p) +
+                "\r\nHASCHILD = TRUE\r\n\r\n[Child Count]\r\nTRIAL = 3\r\n");
+    }
+  }
+  const auto before = Snapshot();
+  OpenExpandAllClose();
+  EXPECT_EQ(Changed(before, Snapshot()), 0u);
+}
+
 TEST_F(ClosingWrites, OnlyTheNodesWhoseKeysChangeAreWritten) {
   OpenExpandAllClose();
   // A trial added outside the control: only its session's count changes. The trial's own file
