@@ -9,9 +9,10 @@
 // The first pass over a database writes its nodes' counts into their files; it is not timed, and
 // its close is reported apart ("first_close_ms", and "first_close_vs_close" against a later
 // close, which finds every count already in its file and writes nothing). The close hands the
-// counts to the process's writer and returns; the time the writer then takes until they are on
-// disk ("first_close_written_ms") is reported too, and waited for before the next pass, as the
-// next load of a database waits for it.
+// counts to the process's writer and returns; the time the writer then takes until they are in
+// their files ("first_close_written_ms") is reported too. The next load of a database does not
+// wait for the writer: the database made anew, closed a first time and opened again at once
+// builds its tree in "reopen_vs_build" of a later build's time (aim: within 2).
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -271,6 +272,12 @@ void Run(benchmark::State& state, int patients, int sessions, int trials,
   const auto written_since = std::chrono::steady_clock::now();
   plat::store::wait_until_written();
   const double first_written = Seconds(written_since);
+  // The same database as it was made, closed a first time and opened again at once, while the
+  // writer has the counts of every node still to write.
+  WriteDatabase(folder, patients, sessions, trials, reports, order);
+  pass();
+  const Phases reopen = pass();
+  plat::store::wait_until_written();
   Phases total;
   for (auto _ : state) {
     const Phases p = pass();
@@ -295,6 +302,7 @@ void Run(benchmark::State& state, int patients, int sessions, int trials,
   state.counters["close_vs_walk"] = close / walk;
   // The first close of a new database against a later close of the same one (aim: within 2).
   if (close > 0) state.counters["first_close_vs_close"] = first.close / (close / n);
+  if (build > 0) state.counters["reopen_vs_build"] = reopen.build / (build / n);
 }
 
 void BM_ControlTreeHierarchy(benchmark::State& state) { Run(state, 100, 10, 9); }

@@ -26,7 +26,6 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/store/IntlSettings.h"
-#include "platform/store/WriteBehind.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/TessarkPaths.h"
 #include "tessark/VDatalink.h"
@@ -328,9 +327,8 @@ std::string VHierarchyDatabase::Key(uint32_t id) const { return plat::res::load_
 // Loading
 
 int32_t VHierarchyDatabase::LoadDefinitions() {
-  // Node files that a close handed to the writer are read and written again only once they are
-  // in place.
-  plat::store::wait_until_written();
+  // Node files whose counts a close handed to the writer are not waited for: each is whole before
+  // its change and after, and counts read from before it are recounted as their nodes open.
   if (m_loadedBefore) ClearDefinitions();
   m_loadedBefore = true;
 

@@ -15,9 +15,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/HandleTable.h"
+#include "platform/store/WriteBehind.h"
 #include "tessark/SItemInfo.h"
 #include "tessark/VTessarkDDV.h"
 #include "tessark/VTessarkFile.h"
@@ -203,13 +205,19 @@ class VHierarchyDatabase {
   void DestroyNode(std::unique_ptr<SItemInfo> node);
   // While one lives, the counts of the records that go are handed to the process's writer
   // instead of being written before each record goes: the whole tree closing need not wait for
-  // hundreds of node files to reach the disk. The next load of a database waits for them.
+  // hundreds of node files to reach the disk. The next load of a database does not wait for
+  // them; a sort order a person chose is written before the record goes, as it cannot be
+  // recounted.
   class CountsWrittenLater {
    public:
     explicit CountsWrittenLater(VHierarchyDatabase& db) : m_db(db), m_before(db.m_countsLater) {
       db.m_countsLater = true;
     }
-    ~CountsWrittenLater() { m_db.m_countsLater = m_before; }
+    // The outermost one hands what was collected to the writer in one go.
+    ~CountsWrittenLater() {
+      m_db.m_countsLater = m_before;
+      if (!m_before) m_db.HandCountsOver();
+    }
     CountsWrittenLater(const CountsWrittenLater&) = delete;
     CountsWrittenLater& operator=(const CountsWrittenLater&) = delete;
 
@@ -331,4 +339,9 @@ class VHierarchyDatabase {
   };
   HeaderNames m_headerNames;
   bool m_countsLater = false;
+  // While counts are written later: the writes collected for the writer, and whether each
+  // folder met lies inside the database (looked up once per folder, not once per node).
+  void HandCountsOver();
+  std::vector<plat::store::IniChange> m_countsToWrite;
+  std::unordered_map<std::string, bool> m_foldersInside;
 };

@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/files/WholeFile.h"
@@ -70,8 +72,12 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   // Nor is a node "file" that is no plain file (a pipe, a device, a folder), or one larger than a
   // settings file may be, written: its reader never read it, a pipe no program reads would hold
   // the writer for ever, and a damaged file of gigabytes would be read and written whole.
-  struct stat kind {};
-  if (::stat(node->FilePath().c_str(), &kind) == 0 &&
+  // One look at the path tells a link (whose file is looked at in turn) from the file itself.
+  struct stat status {};
+  const bool found = ::lstat(node->FilePath().c_str(), &status) == 0;
+  const bool link = found && S_ISLNK(status.st_mode);
+  struct stat kind = status;
+  if ((link ? ::stat(node->FilePath().c_str(), &kind) == 0 : found) &&
       (!S_ISREG(kind.st_mode) ||
        static_cast<uint64_t>(kind.st_size) > plat::files::whole_file_limit::kSettings)) {
     return;
@@ -94,11 +100,30 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   if (node->sortMode != SItemInfo::kSortByTypeDefault) {
     keys.push_back({information, "SORTBY", std::to_string(node->sortMode)});
   }
+  // A sort order a person chose cannot be recounted: whether the file holds it is looked up, so
+  // that it can be written before the record goes.
+  if (node->sortMode != SItemInfo::kSortByTypeDefault) NodeText(node);
+  // Keys the file held when it was read are not written again; a file that holds them all is
+  // left as it is.
+  bool sort_order = false;
+  if (node->text) {
+    std::erase_if(keys, [&](const NodeKey& entry) {
+      return ReadNodeKey(node, entry.section, entry.key) == entry.value;
+    });
+    if (keys.empty()) {
+      node->changed = false;
+      return;
+    }
+    sort_order = node->sortMode != SItemInfo::kSortByTypeDefault && keys.back().key == "SORTBY";
+  }
   // The writer writes through links: a node file that is one, or lies in a folder outside the
   // database, is written (or not) here, as every other write of a node file is.
-  struct stat status {};
-  const bool to_writer = m_countsLater && ::lstat(node->FilePath().c_str(), &status) == 0 &&
-                         !S_ISLNK(status.st_mode) && IsFolderInsideDatabase(node->folder);
+  bool to_writer = m_countsLater && !sort_order && found && !link;
+  if (to_writer) {
+    const auto [place, met] = m_foldersInside.try_emplace(node->folder, false);
+    if (met) place->second = IsFolderInsideDatabase(node->folder);
+    to_writer = place->second;
+  }
   if (to_writer) {
     // The writer leaves the file as it is when it already holds these values, and leaves a file
     // that has gone by then missing.
@@ -108,13 +133,18 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
       writes.push_back(
           {std::move(entry.section), std::move(entry.key), EncodeLineBreaks(entry.value, true)});
     }
-    plat::store::update_ini_later(node->FilePath(), std::move(writes));
+    m_countsToWrite.push_back({node->FilePath(), std::move(writes)});
     node->text.reset();
   } else {
     if (!paths::Exists(node->FilePath())) return;
     WriteNodeKeys(node, keys);
   }
   node->changed = false;
+}
+
+void VHierarchyDatabase::HandCountsOver() {
+  m_foldersInside.clear();
+  plat::store::update_inis_later(std::exchange(m_countsToWrite, {}));
 }
 
 void VHierarchyDatabase::DestroyNode(std::unique_ptr<SItemInfo> node) {

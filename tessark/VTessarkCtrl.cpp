@@ -239,8 +239,8 @@ void VTessarkCtrl::DestroyControlWindow() {
   m_db.StopWatcher();
   {
     // The keys each record learnt (its counts, child state and sort mode) go to the process's
-    // writer as the record goes: it replaces each node file whose keys change whole by a rename
-    // and flushes it, while the close goes on.
+    // writer as the record goes: it replaces each node file whose keys change whole by a rename,
+    // while the close goes on.
     VHierarchyDatabase::CountsWrittenLater counts(m_db);
     if (ctl::TreeView* tree = Tree()) {
       const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);

@@ -38,7 +38,7 @@ std::string resolved_target(const std::string& path) {
 }  // namespace
 
 bool replace_file_contents(std::string_view path_text, std::string_view bytes,
-                           uint32_t new_file_mode) {
+                           uint32_t new_file_mode, Flush flush) {
   if (path_text.empty()) return false;
   const std::string target = resolved_target(std::string(path_text));
   const std::string folder = folder_of(target);
@@ -78,13 +78,15 @@ bool replace_file_contents(std::string_view path_text, std::string_view bytes,
       // Another owner's file rewritten by this user: it becomes this user's, as any save would.
     }
   }
-  ok = ok && ::fsync(fd) == 0;
+  const bool durable = flush == Flush::kDurable;
+  ok = ok && (!durable || ::fsync(fd) == 0);
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
+  if (!durable) return true;
   // Make the rename itself durable; a failure here leaves the new content in place all the same.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

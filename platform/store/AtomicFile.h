@@ -18,8 +18,13 @@ namespace plat::store {
 // replaced, as an ordinary save would fail on it. A new file gets `new_file_mode` less the
 // process's umask. False when the content could not be put in place; the old file is then
 // untouched.
+//
+// kDurable flushes the new content and the rename to disk before returning. kRenameOnly is for
+// a record the program can rebuild (counts it recounts): still never seen half-written, but left
+// to the system to flush, so that hundreds of them cost no disk flush each.
+enum class Flush { kDurable, kRenameOnly };
 bool replace_file_contents(std::string_view path, std::string_view bytes,
-                           uint32_t new_file_mode = 0666);
+                           uint32_t new_file_mode = 0666, Flush flush = Flush::kDurable);
 
 // Test seam "interrupted write": the next armed replace_file_contents writes only the first
 // `bytes` bytes of its temporary and gives up as a crash would, leaving that partial temporary

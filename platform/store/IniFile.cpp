@@ -237,7 +237,8 @@ std::optional<IniText> load(const std::string& path) {
 }
 
 template <typename EditFn>
-bool edit_file(const std::string& given_path, EditFn edit, bool create = true) {
+bool edit_file(const std::string& given_path, EditFn edit, bool create = true,
+               Flush flush = Flush::kDurable) {
   if (given_path.empty()) return false;
   // A link is written through to its file, so the lock is taken where that file lies. Only a
   // link is resolved: resolving every path would look up each of its folders again.
@@ -264,7 +265,7 @@ bool edit_file(const std::string& given_path, EditFn edit, bool create = true) {
     case Edit::Changed:
       break;
   }
-  return replace_file_contents(path, serialise(text));
+  return replace_file_contents(path, serialise(text), 0666, flush);
 }
 
 }  // namespace
@@ -354,8 +355,12 @@ Edit apply_write(IniText& text, std::string_view section, std::optional<std::str
     return Edit::Changed;
   }
   if (line) {
+    // A line that reads as the value already is left as it is, blanks and all: the file is not
+    // rewritten for a value it holds.
+    const KeyLine current = *key_line(text.lines[*line]);
+    if (current.value == trimmed(*value)) return Edit::Unchanged;
     // The key keeps the spelling it has in the file.
-    const std::string stored(key_line(text.lines[*line])->key);
+    const std::string stored(current.key);
     std::string updated = stored + "=" + std::string(*value);
     if (updated == text.lines[*line]) return Edit::Unchanged;
     text.lines[*line] = std::move(updated);
@@ -388,11 +393,11 @@ bool IniFile::write_string(std::optional<std::string_view> section,
 
 bool IniFile::write_strings(const std::vector<Write>& writes) { return edit_strings(writes, true); }
 
-bool IniFile::update_strings(const std::vector<Write>& writes) {
-  return edit_strings(writes, false);
+bool IniFile::update_strings(const std::vector<Write>& writes, Flush flush) {
+  return edit_strings(writes, false, flush);
 }
 
-bool IniFile::edit_strings(const std::vector<Write>& writes, bool create) {
+bool IniFile::edit_strings(const std::vector<Write>& writes, bool create, Flush flush) {
   std::vector<const Write*> valid;
   for (const Write& w : writes) {
     if (valid_section(w.section) && valid_key(w.key) && !(w.value && breaks_lines(*w.value)))
@@ -411,7 +416,7 @@ bool IniFile::edit_strings(const std::vector<Write>& writes, bool create) {
         }
         return result;
       },
-      create);
+      create, flush);
   return written && all_valid;
 }
 

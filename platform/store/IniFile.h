@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/AtomicFile.h"
+
 namespace plat::store {
 
 class IniFile {
@@ -69,8 +71,8 @@ class IniFile {
   };
   bool write_strings(const std::vector<Write>& writes);
   // As write_strings, but a file that does not exist is not made: it stays missing and the
-  // result is false.
-  bool update_strings(const std::vector<Write>& writes);
+  // result is false. With Flush::kRenameOnly the rewrite is not flushed to disk (AtomicFile.h).
+  bool update_strings(const std::vector<Write>& writes, Flush flush = Flush::kDurable);
   // Replaces every line of a section by the entries, creating the section when missing.
   bool write_section(std::string_view section,
                      const std::vector<std::pair<std::string, std::string>>& entries);
@@ -82,7 +84,7 @@ class IniFile {
   }
 
  private:
-  bool edit_strings(const std::vector<Write>& writes, bool create);
+  bool edit_strings(const std::vector<Write>& writes, bool create, Flush flush = Flush::kDurable);
 
   std::string path_;
 };

@@ -13,10 +13,7 @@ namespace plat::store {
 
 namespace {
 
-struct Change {
-  std::string path;
-  std::vector<IniFile::Write> writes;
-};
+using Change = IniChange;
 
 // What a process has handed over and what waits for it. Made on the first change handed over and
 // never destroyed, so that the wait at the end of the process needs nothing that may have gone
@@ -25,7 +22,7 @@ struct Writer {
   std::mutex mutex;
   std::condition_variable done;
   std::deque<Change> queued;
-  // Changes handed over and not yet written and flushed.
+  // Changes handed over and not yet written.
   size_t outstanding = 0;
   bool running = false;
 
@@ -34,10 +31,10 @@ struct Writer {
     while (!queued.empty()) {
       std::deque<Change> taken = std::exchange(queued, {});
       lock.unlock();
-      // Each file and its folder are flushed as the file is replaced, not the whole disk once for
-      // the run: a flush of the disk would hold up, for as long as it takes, every flush the
-      // program makes meanwhile (its settings saved as the database closes).
-      for (const Change& change : taken) IniFile(change.path).update_strings(change.writes);
+      // No file is flushed to disk: a flush each would cost a disk's round trip per file, and a
+      // flush of the disk would hold up every flush the program makes meanwhile.
+      for (const Change& change : taken)
+        IniFile(change.path).update_strings(change.writes, Flush::kRenameOnly);
       lock.lock();
       outstanding -= taken.size();
     }
@@ -75,10 +72,17 @@ Writer& writer() {
 }  // namespace
 
 void update_ini_later(std::string path, std::vector<IniFile::Write> writes) {
+  std::vector<IniChange> one;
+  one.push_back({std::move(path), std::move(writes)});
+  update_inis_later(std::move(one));
+}
+
+void update_inis_later(std::vector<IniChange> changes) {
+  if (changes.empty()) return;
   Writer& w = writer();
   std::lock_guard lock(w.mutex);
-  w.queued.push_back({std::move(path), std::move(writes)});
-  ++w.outstanding;
+  for (IniChange& change : changes) w.queued.push_back(std::move(change));
+  w.outstanding += changes.size();
   if (!w.running) {
     w.running = true;
     std::thread([&w] { w.run(); }).detach();

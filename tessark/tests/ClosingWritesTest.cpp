@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 
+#include "platform/store/FolderLock.h"
 #include "tessark/tests/ControlFixture.h"
 
 namespace {
@@ -74,6 +78,15 @@ class ClosingWrites : public ControlFixture {
     Close();
     plat::ui::pump_pending();
   }
+  // The item below whose node file has that name; 0 when none.
+  Item ItemOfFile(Item item, const std::string& name) {
+    for (Item child : Children(item)) {
+      const SItemInfo* node = ctrl().NodeOfItem(child);
+      if (node != nullptr && fs::path(node->FilePath()).filename() == name) return child;
+      if (const Item below = ItemOfFile(child, name)) return below;
+    }
+    return 0;
+  }
   void ExpandBelow(Item item) {
     for (Item child : Children(item)) {
       const SItemInfo* node = ctrl().NodeOfItem(child);
@@ -105,6 +118,27 @@ TEST_F(ClosingWrites, AnUnchangedDatabaseClosedAgainHasNoFileRewritten) {
   EXPECT_EQ(Changed(before, Snapshot()), 0u);
 }
 
+TEST_F(ClosingWrites, NodeFilesThatHoldTheirCountsAsAnotherProgramSpacedThemAreLeftAlone) {
+  // The capture system writes its keys with blanks around the equals sign: the values read are
+  // the ones the close learns, so no file is written.
+  for (int p = 1; p <= 3; ++p) {
+    const std::string patient = "P" + std::to_string(p);
+    Write("db/" + patient + "/" + patient + ".Patient " + std::to_string(p) + ".tnf",
+          "[Node Information]\r\nTYPE=Patient\r\nHASCHILD = TRUE\r\n\r\n"
+          "[Child Count]\r\nSESSION = 2\r\n");
+    for (int s = 1; s <= 2; ++s) {
+      const int session = (p - 1) * 2 + s;
+      Write("db/" + patient + "/G" + std::to_string(s) + "/G" + std::to_string(s) + ".Session " +
+                std::to_string(session) + ".tnf",
+            "[Node Information]\r\nPARENT=Patient " + std::to_string(p) +
+                "\r\nHASCHILD = TRUE\r\n\r\n[Child Count]\r\nTRIAL = 3\r\n");
+    }
+  }
+  const auto before = Snapshot();
+  OpenExpandAllClose();
+  EXPECT_EQ(Changed(before, Snapshot()), 0u);
+}
+
 TEST_F(ClosingWrites, OnlyTheNodesWhoseKeysChangeAreWritten) {
   OpenExpandAllClose();
   // A trial added outside the control: only its session's count changes. The trial's own file
@@ -131,6 +165,46 @@ TEST_F(ClosingWrites, WhatTheTreeLearntIsWrittenWhenItsHostWindowGoesFirst) {
   EXPECT_NE(ReadBytes(folder_ + "P3/G2/G2.Session 6.tnf").find("TRIAL=3"), std::string::npos);
   EXPECT_NE(ReadBytes(folder_ + "P3/P3.Patient 3.tnf").find("SESSION=2"), std::string::npos);
   EXPECT_NE(ReadBytes(folder_ + "P3/P3.Patient 3.tnf").find("HASCHILD=TRUE"), std::string::npos);
+}
+
+TEST_F(ClosingWrites, AnOpenRightAfterACloseDoesNotWaitForTheCountsItHandedOver) {
+  // Another program holds a session's folder: the counts the close hands over for that session
+  // cannot be written until it lets go.
+  std::promise<void> let_go;
+  std::promise<void> holding;
+  std::thread other([&, released = let_go.get_future()] {
+    plat::store::FolderLock lock(folder_ + "P1/G1");
+    holding.set_value();
+    // A bound only so that an open that does wait ends, and the test fails rather than hangs.
+    released.wait_for(std::chrono::seconds(5));
+  });
+  holding.get_future().wait();
+  struct LetGo {
+    std::promise<void>& let_go;
+    std::thread& other;
+    void Now() {
+      if (!other.joinable()) return;
+      let_go.set_value();
+      other.join();
+    }
+    ~LetGo() { Now(); }
+  } release{let_go, other};
+  Open();
+  ExpandBelow(plat::ctl::tvi::kRoot);
+  ctrl_->Unadvise();
+  ctrl_->DestroyControlWindow();
+  ctrl_.reset();
+  plat::ui::pump_pending();
+
+  // The database opens again at once, from the session's file as it was, and shows its trials.
+  Open();
+  EXPECT_EQ(ReadBytes(folder_ + "P1/G1/G1.Session 1.tnf").find("TRIAL="), std::string::npos);
+  ExpandBelow(plat::ctl::tvi::kRoot);
+  EXPECT_EQ(Children(ItemOfFile(plat::ctl::tvi::kRoot, "G1.Session 1.tnf")).size(), 3u);
+
+  release.Now();
+  Close();
+  EXPECT_NE(ReadBytes(folder_ + "P1/G1/G1.Session 1.tnf").find("TRIAL=3"), std::string::npos);
 }
 
 }  // namespace
