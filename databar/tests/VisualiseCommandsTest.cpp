@@ -251,6 +251,29 @@ TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsI
   EXPECT_EQ(shown, (std::set<VEventContext*>{in_events[0], in_events[1]}));
 }
 
+// A trial imported from its file, not opened from the data management, has no database fields
+// to insert: the tree's menu greys "Insert DB fields", and the command, should it come all the
+// same, leaves the report as it was.
+TEST_F(VisualiseCommandsTest, InsertDbFieldsIsGreyedForATrialNoDatabaseHolds) {
+  constexpr uint32_t kInsertDbFields = VVisualiseDataText::kInsertDbFields;
+  ASSERT_TRUE(Bar()->SelectNode(trial_));
+  const plat::Handle tree = Bar()->GetCurrentTree()->handle();
+  ui::set_focus(tree);
+  prompts().expect_popup_menu().with_item(kInsertDbFields);
+  Bar()->ShowContextMenu(tree, {5, 5});
+  ui::pump_pending();
+  ASSERT_FALSE(prompts().transcript().empty());
+  const auto* menu = prompts().transcript().back().popup_menu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->menu.find(kInsertDbFields), nullptr);
+  EXPECT_FALSE(menu->menu.can_choose(kInsertDbFields));
+  EXPECT_FALSE(Enabled(kInsertDbFields));
+
+  ActiveReport()->set_modified(false);
+  Command(kInsertDbFields);
+  EXPECT_FALSE(ActiveReport()->is_modified());
+}
+
 TEST_F(VisualiseCommandsTest, ShowObjectValueAndMultimediaMakeTheirPanes) {
   auto count = [this]<typename T>(T*) {
     int n = 0;
