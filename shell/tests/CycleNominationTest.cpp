@@ -22,6 +22,7 @@
 #include "graphview/VViewTimebar.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Input.h"
@@ -203,6 +204,9 @@ TEST_F(CycleNominationTest, TheLaneGreysKineticNominationOfACycleNoPlateSaw) {
     bool offered;
   };
   const Case cases[] = {{5.5, 7.3, true, true}, {7.5, 8.5, false, false}};
+  // The person's clicks, each its own (the lane's middle stands at one place for both spans).
+  plat::testkit::DesktopInput input(
+      clock(), [this](ui::Message& m) { return app_->pre_translate_message(m); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
     ActiveReport()->GetTimeManager()->RemoveTimeAllocations(this);
@@ -219,11 +223,9 @@ TEST_F(CycleNominationTest, TheLaneGreysKineticNominationOfACycleNoPlateSaw) {
     ASSERT_FALSE(lane.is_empty());
     // A right click in the lane's middle, as the desktop delivers it; the menu is closed.
     prompts().expect_popup_menu().with_item(VVisualBar::kCommandNominateKinetics);
-    ui::inject_click(
-        ui::MouseButton::Right,
-        ui::client_to_screen(view->handle(), plat::Point{(lane.left + lane.right) / 2,
-                                                         (lane.top + lane.bottom) / 2}));
-    ui::pump_pending();
+    input.click(view->handle(),
+                plat::Point{(lane.left + lane.right) / 2, (lane.top + lane.bottom) / 2},
+                ui::MouseButton::Right);
     ASSERT_FALSE(prompts().transcript().empty());
     const auto* menu = prompts().transcript().back().popup_menu();
     ASSERT_NE(menu, nullptr);
