@@ -30,9 +30,12 @@
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/fw/CommandState.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -256,12 +259,22 @@ TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsI
 // same, leaves the report as it was.
 TEST_F(VisualiseCommandsTest, InsertDbFieldsIsGreyedForATrialNoDatabaseHolds) {
   constexpr uint32_t kInsertDbFields = VVisualiseDataText::kInsertDbFields;
-  ASSERT_TRUE(Bar()->SelectNode(trial_));
-  const plat::Handle tree = Bar()->GetCurrentTree()->handle();
-  ui::set_focus(tree);
-  prompts().expect_popup_menu().with_item(kInsertDbFields);
-  Bar()->ShowContextMenu(tree, {5, 5});
+  // A right click on the trial's row, as the desktop delivers it.
+  VDataTreeCtrl* tree = Bar()->GetCurrentTree();
+  for (plat::Handle w = tree->handle(); w != plat::kNullHandle; w = ui::parent_of(w))
+    ui::show_window(w, ui::sw::kShow);
   ui::pump_pending();
+  const auto top = static_cast<VDataTreeCtrl::Item>(
+      ui::send_message(tree->handle(), plat::ctl::tvm::kGetNextItem, plat::ctl::tvgn::kRoot, 0));
+  plat::ctl::TreeItemRect row;
+  row.item = tree->FindItem(top, trial_);
+  ASSERT_NE(row.item, 0u);
+  ui::send_message(tree->handle(), plat::ctl::tvm::kGetItemRect, 1,
+                   reinterpret_cast<ui::LParam>(&row));
+  plat::testkit::DesktopInput input(
+      clock(), [this](ui::Message& m) { return app_->pre_translate_message(m); });
+  prompts().expect_popup_menu().with_item(kInsertDbFields);
+  input.click(tree->handle(), row.rect.center(), ui::MouseButton::Right);
   ASSERT_FALSE(prompts().transcript().empty());
   const auto* menu = prompts().transcript().back().popup_menu();
   ASSERT_NE(menu, nullptr);
