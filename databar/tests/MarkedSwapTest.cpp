@@ -29,8 +29,10 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Requests.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/MarkedSwapStrings.h"
@@ -111,13 +113,34 @@ class MarkedSwapTest : public DataBarFixture {
     return Bar()->BuildContextMenu(Bar()->GetValueList()->handle());
   }
 
-  // A right click in the focused control of the bar, choosing the command; the prompts the
-  // command then brings are expected by `then`.
+  // A right click, as the desktop delivers it, on the selected trial's row when the bar's tree
+  // has the keyboard, else on the first selected row of the list, choosing the command; the
+  // prompts the command then brings are expected by `then`.
   void Choose(uint32_t command, const std::function<void()>& then = {}) {
     prompts().expect_popup_menu().with_item(command).choose(command);
     if (then) then();
-    Bar()->ShowContextMenu(ui::focus_window(), {5, 5});
+    const plat::Handle tree = Bar()->GetCurrentTree()->handle();
+    const plat::Handle list = Bar()->GetValueList()->handle();
+    const bool on_tree = ui::focus_window() == tree;
+    const plat::Handle control = on_tree ? tree : list;
+    ShowUpwards(control);
     ui::pump_pending();
+    plat::Rect row;
+    if (on_tree) {
+      ctl::TreeItemRect item;
+      item.item = static_cast<ctl::TreeItemHandle>(
+          ui::send_message(tree, ctl::tvm::kGetNextItem, ctl::tvgn::kCaret, 0));
+      ASSERT_NE(item.item, 0u) << "no trial is selected";
+      ui::send_message(tree, ctl::tvm::kGetItemRect, 1, reinterpret_cast<ui::LParam>(&item));
+      row = item.rect;
+    } else {
+      const auto first = static_cast<ui::WParam>(
+          ui::send_message(list, ctl::lvm::kGetNextItem, static_cast<ui::WParam>(-1),
+                           static_cast<ui::LParam>(ctl::lvni::kSelected)));
+      ASSERT_GE(static_cast<int64_t>(first), 0) << "no row is selected";
+      ui::send_message(list, ctl::lvm::kGetItemRect, first, reinterpret_cast<ui::LParam>(&row));
+    }
+    input_.click(control, row.center(), ui::MouseButton::Right);
   }
 
   // An event context of the name added to the trial with the data bar's Add Context, as the
@@ -172,6 +195,9 @@ class MarkedSwapTest : public DataBarFixture {
 
   VViewGraph* graph_ = nullptr;
   VValdrinViewerDoc* report_ = nullptr;
+  // The person's mouse, entered as the desktop's input enters.
+  plat::testkit::DesktopInput input_{
+      clock(), [this](ui::Message& m) { return app_->pre_translate_message(m); }};
   VTreeNode* first_ = nullptr;
   VTreeNode* second_ = nullptr;
   VDataTimeSeries* rft_a_ = nullptr;

@@ -261,8 +261,7 @@ TEST_F(VisualiseCommandsTest, InsertDbFieldsIsGreyedForATrialNoDatabaseHolds) {
   constexpr uint32_t kInsertDbFields = VVisualiseDataText::kInsertDbFields;
   // A right click on the trial's row, as the desktop delivers it.
   VDataTreeCtrl* tree = Bar()->GetCurrentTree();
-  for (plat::Handle w = tree->handle(); w != plat::kNullHandle; w = ui::parent_of(w))
-    ui::show_window(w, ui::sw::kShow);
+  ShowUpwards(tree->handle());
   ui::pump_pending();
   const auto top = static_cast<VDataTreeCtrl::Item>(
       ui::send_message(tree->handle(), plat::ctl::tvm::kGetNextItem, plat::ctl::tvgn::kRoot, 0));
