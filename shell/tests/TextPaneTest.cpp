@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,13 +198,13 @@ TEST_F(TextPaneTest, ASaveThatCannotWriteTheTextKeepsTheOldText) {
   EXPECT_EQ(read_file(text_file), first);
   fs::permissions(text_file, fs::perms::owner_read | fs::perms::owner_write);
 
-  // A disk that fills up while the text is written leaves the old file whole.
-  {
-    plat::files::DiskFullSeam full(8);
-    prompts().expect_message_box();
-    Command(plat::fw::cmd::kFileSave);
-    EXPECT_TRUE(full.fired());
-  }
+  // A disk without room for the save leaves the old file whole: the text goes with the rest of
+  // the save, or not at all.
+  VValdrinViewerDoc::SetFreeSpaceQueryForTest(
+      [](const std::string&) { return std::optional<uint64_t>(8); });
+  prompts().expect_message_box();
+  Command(plat::fw::cmd::kFileSave);
+  VValdrinViewerDoc::SetFreeSpaceQueryForTest(nullptr);
   EXPECT_EQ(read_file(text_file), first);
 
   // With room again the new text goes in.
