@@ -1936,11 +1936,9 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
 
   // A double click in a graph of the page shows that graph alone.
   Picture(*view, "menus-page-again");
-  // (Still sent to the view: through the desktop's input the first press of the double click
-  // leaves the page showing.)
-  plat::ui::send_message(
-      view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
-      plat::ui::make_lparam(Centre(pane->GetFrameRect()).x, Centre(pane->GetFrameRect()).y));
+  // (Away from the curve: a double click on a trace expands the trace and keeps the page.)
+  const plat::Rect frame = pane->GetFrameRect();
+  input_.double_click(view->handle(), {frame.left + 3, frame.top + 3});
   EXPECT_FALSE(view->IsThumbnailMode());
   EXPECT_FALSE(view->query_state(VViewGraph::kCommandKineticCycles).enabled());
   Picture(*view, "menus-single-again");
