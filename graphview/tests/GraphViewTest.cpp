@@ -1952,6 +1952,70 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   EXPECT_FALSE(reopened->IsThumbnailMode());
 }
 
+// Three markers of one trial in one graph share the trial's label: "Remove All Traces" of that
+// label takes away each trace but the graph's last, on the page (from its menu) and in the single
+// graph alike, while the graph walks the traces it is telling (each removal shortens the list).
+TEST_F(GraphViewTest, RemovingAllTracesOfALabelTakesAllButTheGraphsLastInBothModes) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  std::vector<VDataTimeSeries*> markers{marker};
+  VTreeNode* folder = marker->GetOwner(0);
+  for (int32_t i = 0; i < folder->GetDataCount() && markers.size() < 3; ++i) {
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+    if (series != nullptr && series != marker && series->GetUnit() == marker->GetUnit())
+      markers.push_back(series);
+  }
+  ASSERT_EQ(markers.size(), 3u);
+  // Dropped before a redraw, they share one graph.
+  for (VDataTimeSeries* series : markers) {
+    series->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+    view->DropData(series);
+  }
+  const auto traces = [&] {
+    std::vector<VVisualGraphTrace*> found;
+    std::function<void(VVisual*)> walk = [&](VVisual* visual) {
+      if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) found.push_back(trace);
+      for (int32_t i = 0; i < visual->GetChildCount(); ++i) walk(visual->ChildAt(i));
+    };
+    walk(view->GetRoot());
+    return found;
+  };
+  ASSERT_EQ(traces().size(), 3u);
+  ASSERT_EQ(traces()[0]->GetParentVisual(), traces()[2]->GetParentVisual());
+
+  // On the page, from its menu.
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
+                         0);
+  ASSERT_TRUE(view->IsThumbnailMode());
+  Picture(*view, "remove-all-page");
+  auto* pane = FindVisual<VVisualGraphCache>(view->GetRoot());
+  ASSERT_NE(pane, nullptr);
+  prompts()
+      .expect_popup_menu()
+      .with_item(VViewGraph::kCommandRemoveTracesFirst)
+      .choose(VViewGraph::kCommandRemoveTracesFirst);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        Centre(pane->GetFrameRect()));
+  EXPECT_EQ(traces().size(), 1u);
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandUndo, 0);
+  ASSERT_EQ(traces().size(), 3u);
+
+  // In the single graph the command reaches the pane as its menu key or the bar sends it.
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
+                         0);
+  ASSERT_FALSE(view->IsThumbnailMode());
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
+                         VViewGraph::kCommandRemoveTracesFirst, 0);
+  ASSERT_EQ(traces().size(), 1u);
+  EXPECT_EQ(traces()[0]->GetLabel(), trial->GetName(false));
+  Picture(*view, "remove-all-single");
+}
+
 TEST_F(GraphViewTest, APageWithoutTracesOffersOnlyTheLinkItems) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
