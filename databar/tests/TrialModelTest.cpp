@@ -23,6 +23,7 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "derived/VDataFunctionMuscleLength.h"
+#include "derived/VDataFunctionMuscleMomentArm.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
@@ -38,6 +39,7 @@
 #include "scene3d/VVisualS3dMuscle.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataSegment.h"
 #include "viewer/VValdrinViewerApp.h"
@@ -51,6 +53,10 @@ namespace et = element_type;
 namespace ids = resources::ids;
 
 constexpr uint32_t kLengthGraph = 33340;
+// A muscle's moment-arm graphs count seven commands for each joint it spans, one for each degree
+// of freedom: the rectus femoris spans the knee, then the hip, whose first degree of freedom (in
+// its YXZ order, about the pelvis's left axis) is its flexion in the walk.
+constexpr uint32_t kHipFlexionArmGraph = 60200 + 7;
 // The walk's seven segments, in the marker set's order.
 const std::vector<std::string> kSegments = {"Pelvis", "LFemur", "RFemur", "LTibia",
                                             "RTibia", "LFoot",  "RFoot"};
@@ -118,9 +124,9 @@ class TrialModelTest : public DataBarFixture {
     ImportFile(Trial("Jane.mkr"));
     return jane;
   }
-  // Data > Load Subject Model on Jane, Yes to each "Replace ...?" the load asks and No to
-  // scaling.
-  void LoadModel(VTreeNode* jane, int replace_questions) {
+  // Data > Load Subject Model on Jane, Yes to each "Replace ...?" the load asks, and the answer
+  // to scaling.
+  void LoadModel(VTreeNode* jane, int replace_questions, bool scale = false) {
     ASSERT_TRUE(Bar()->SelectNode(jane));
     prompts().expect_file_open().pick_file(Trial("Jane.qsk"));
     for (int i = 0; i < replace_questions; ++i) {
@@ -129,7 +135,7 @@ class TrialModelTest : public DataBarFixture {
     prompts()
         .expect_message_box(ids::kModelScaleQuestion)
         .with_text("Scale Kinematic Model?")
-        .answer(plat::prompt::kAnswerNo);
+        .answer(scale ? plat::prompt::kAnswerYes : plat::prompt::kAnswerNo);
     Command(VFileManager::kCommandLoadSubjectModel);
   }
   // The person right-clicks the object's row in the value list and chooses the command.
@@ -390,6 +396,67 @@ TEST_F(TrialModelTest, AnOpenMuscleGraphFollowsTheModelLoadedAgain) {
   ASSERT_EQ(fresh.size(), open.GetSamples().GetValues().size());
   for (size_t i = 0; i < fresh.size(); ++i)
     EXPECT_DOUBLE_EQ(open.GetSamples().GetValues()[i], fresh[i]) << i;
+}
+
+// The hip-flexion moment arm of the rectus femoris on the model scaled to the walk has a value at
+// every frame, the arm that the walk's geometry gives (from the muscle's origin on the pelvis to
+// its insertion on the shank, about the hip's flexion axis). Loaded and scaled again with the
+// origin moved forward, the open graph draws the new arm, as a new graph of it does.
+TEST_F(TrialModelTest, TheHipMomentArmOfTheScaledModelSpansTheCycle) {
+  StartAuthoring();
+  ASSERT_NE(OpenReportWithGraph(report_folder_), nullptr);
+  VValdrinViewerDoc& report = *ActiveReport();
+  VTreeNode* jane = ImportWalkWithMarkerSet(report);
+  ASSERT_NE(jane, nullptr);
+  LoadModel(jane, 1, true);
+  ASSERT_TRUE(prompts().verify());
+  VDataMuscle* rectus = Muscle(jane, "LRectusFemoris");
+  ASSERT_NE(rectus, nullptr);
+  ChooseOnRow(rectus, kHipFlexionArmGraph);
+  std::vector<VVisualGraphTrace*> traces = Traces(report);
+  ASSERT_EQ(traces.size(), 1u);
+  auto* arm = dynamic_cast<VDataFunctionMuscleMomentArm*>(traces[0]->GetFunction());
+  ASSERT_NE(arm, nullptr);
+  ASSERT_NE(arm->GetJoint(), nullptr);
+  EXPECT_EQ(arm->GetJoint()->GetParent()->GetDisplayName(), "LFemur") << "the hip";
+  const std::vector<double>& values = traces[0]->GetSamples().GetValues();
+  ASSERT_EQ(values.size(), 101u);
+  EXPECT_EQ(SampledFrames(*traces[0]), 101u);
+  // Sample i is frame i + 1; metres.
+  const struct {
+    size_t sample;
+    double arm;
+  } expected[] = {{0, -0.06503}, {25, -0.04940}, {50, -0.02693}, {75, -0.04940}};
+  for (const auto& e : expected) EXPECT_NEAR(values[e.sample], e.arm, 2e-4) << e.sample;
+  EXPECT_TRUE(InsideAxis(*traces[0]));
+  const std::vector<double> before = values;
+
+  std::string model = TextOf(Trial("Jane.qsk"));
+  const std::string old_origin = "ORIGIN-POSITION=\"0.05 0.09 -0.02 \"";
+  const size_t at = model.find(old_origin);
+  ASSERT_NE(at, std::string::npos);
+  model.replace(at, old_origin.size(), "ORIGIN-POSITION=\"0.09 0.09 -0.02 \"");
+  home().write_file("trials/Jane.qsk", model);
+  LoadModel(jane, 2, true);
+  ASSERT_TRUE(prompts().verify());
+  ASSERT_EQ(Muscle(jane, "LRectusFemoris"), rectus);
+  traces = Traces(report);
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_LT(traces[0]->GetSamples().GetValues()[50], before[50] - 0.01) << "the longer arm";
+  ChooseOnRow(rectus, kHipFlexionArmGraph);
+  traces = Traces(report);
+  ASSERT_EQ(traces.size(), 2u);
+  const std::vector<double>& open = traces[0]->GetSamples().GetValues();
+  const std::vector<double>& fresh = traces[1]->GetSamples().GetValues();
+  ASSERT_EQ(open.size(), fresh.size());
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    if (std::isnan(fresh[i])) {
+      EXPECT_TRUE(std::isnan(open[i])) << i;
+    } else {
+      EXPECT_DOUBLE_EQ(open[i], fresh[i]) << i;
+    }
+  }
+  EXPECT_TRUE(InsideAxis(*traces[0]));
 }
 
 }  // namespace
