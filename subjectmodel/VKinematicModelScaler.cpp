@@ -42,7 +42,7 @@ bool IsFinite(const C3Vector& v) {
 }
 
 void AppendLine(std::string& text, const std::string& line) {
-  if (!text.empty()) text += "\r\n";
+  if (!text.empty()) text += "\n";
   text += line;
 }
 
