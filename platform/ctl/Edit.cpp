@@ -585,8 +585,9 @@ void Edit::paint(gfx::DeviceContext& dc) {
   dc.set_text_color(text_color());
   int32_t line_height = dc.text_metrics().height;
   bool focused = ui::focus_window() == handle();
-  // Lines split at "\n" (after any carriage returns); the selection is shown inverted while the edit has focus. A
-  // multi-line edit shows its lines from the first visible one, moved left by its offset.
+  // Lines split at "\n" (after any carriage returns); the selection is shown inverted while the
+  // edit has focus. A multi-line edit shows its lines from the first visible one, moved left by its
+  // offset.
   bool multi = (style() & es::kMultiLine) != 0;
   if (multi) dc.intersect_clip_rect(r);
   size_t line_start = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
@@ -24,6 +25,7 @@
 #include "fileio/tests/C3DTestWriter.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "shell/VDlgDirectory.h"
@@ -156,12 +158,15 @@ std::string HipTrial() {
   w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
   w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
   for (int f = 0; f < kHipFrames; ++f) {
-    const std::vector<SPoint> points = {
-        InMovingPelvis(f, {0, 0, 0}),   InMovingPelvis(f, {100, 0, 0}),
-        InMovingPelvis(f, {0, 100, 0}), InMovingPelvis(f, {0, 0, 150}),
-        InMovingThigh(f, {0, 0, 0}),    InMovingThigh(f, {100, 0, 0}),
-        InMovingThigh(f, {0, 100, 0}),  InMovingThigh(f, {0, 0, 400}),
-        MovingHip(f)};
+    const std::vector<SPoint> points = {InMovingPelvis(f, {0, 0, 0}),
+                                        InMovingPelvis(f, {100, 0, 0}),
+                                        InMovingPelvis(f, {0, 100, 0}),
+                                        InMovingPelvis(f, {0, 0, 150}),
+                                        InMovingThigh(f, {0, 0, 0}),
+                                        InMovingThigh(f, {100, 0, 0}),
+                                        InMovingThigh(f, {0, 100, 0}),
+                                        InMovingThigh(f, {0, 0, 400}),
+                                        MovingHip(f)};
     std::vector<c3dtest::PointSample> samples;
     for (const SPoint& p : points) {
       samples.push_back(
@@ -209,8 +214,8 @@ class SubjectModelOnATrialTest : public ReportAppFixture {
     ASSERT_NE(ActiveReport(), nullptr);
 
     home().write_file("trials/Pat.mkr", plat::testkit::read_test_data("subjectmodel/Pat.mkr"));
-    trial_ = app_->GetFileManager()->ImportFile(home().write_file("trials/Walk.c3d", Trial()),
-                                                "", false);
+    trial_ = app_->GetFileManager()->ImportFile(home().write_file("trials/Walk.c3d", Trial()), "",
+                                                false);
     ASSERT_NE(trial_, nullptr);
     pat_ = Folder(*trial_, {"Pat"});
     ASSERT_NE(pat_, nullptr);
@@ -508,7 +513,8 @@ TEST_F(FreeHipOnATrialTest, ScalingFindsTheHipWhereTheTrialsMarkerIs) {
 }
 
 // The same trial with a model that gives the hip as numbers, where the trial has it: each
-// scaling keeps the hip there, seen from the pelvis and from the thigh alike.
+// scaling keeps the hip there, seen from the pelvis and from the thigh alike, the load's and
+// the skeleton's "Scale Kinematic Model" on the model the report holds.
 TEST_F(FreeHipOnATrialTest, AHipTheModelPlacesWhereTheTrialHasItStaysThere) {
   GiveTheSegmentsTheirPoses();
   VData* marker = pat_->FindData("LHJC", false, true);
@@ -522,9 +528,22 @@ TEST_F(FreeHipOnATrialTest, AHipTheModelPlacesWhereTheTrialHasItStaysThere) {
     model.replace(at, from.size(), to);
   }
   const std::string path = home().write_file("trials/placed-hip.qsk", model);
-  for (int run = 0; run < 2; ++run) {
-    SCOPED_TRACE("load " + std::to_string(run + 1));
-    LoadModel(path, true);
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("scaling " + std::to_string(run + 1));
+    if (run < 2) {
+      LoadModel(path, true);
+    } else {
+      VTreeDialogbar* bar = Frame().GetTreeDialogbar();
+      ASSERT_TRUE(bar->SelectNode(pat_->FindNodeOfType(et::kSkeleton)));
+      plat::ui::set_focus(bar->GetCurrentTree()->handle());
+      prompts()
+          .expect_popup_menu()
+          .with_item(VTreeNode::kCommandScaleKinematicModel)
+          .choose(VTreeNode::kCommandScaleKinematicModel);
+      bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
+      plat::ui::pump_pending();
+      ASSERT_TRUE(prompts().verify());
+    }
     for (int frame : {1, 9, 24, 37, 50}) {
       SCOPED_TRACE(frame);
       C3Vector from_pelvis;
