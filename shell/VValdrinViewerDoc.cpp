@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VOperation.h"
@@ -771,8 +772,11 @@ bool VValdrinViewerDoc::OnOpenDocument(const std::string& path) {
     return false;
   }
   RefreshDataBar();
-  SetModified(0);
-  set_modified(false);
+  // A trial read again changed the report: a save must write it (the viewer saves nothing).
+  const bool changed = trials_read_again_ && !VDataModelServices::Get().IsViewer();
+  trials_read_again_ = false;
+  SetModified(changed ? 1 : 0);
+  set_modified(changed);
   return true;
 }
 
@@ -1468,7 +1472,7 @@ void VValdrinViewerDoc::Read(VObjectStreamer& stream) {
   if (stream.GetBuildNumber() <= 71) return;
   ReadProperties(stream);
   // A trial read again from its changed file takes back the subject models kept for it.
-  VFileManager::ReloadSubjectModelsOfReimportedTrials(*GetRoot());
+  trials_read_again_ = VFileManager::ReloadSubjectModelsOfReimportedTrials(*GetRoot());
 }
 
 void VValdrinViewerDoc::WriteProperties(VObjectStreamer& stream) {

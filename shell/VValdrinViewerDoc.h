@@ -434,6 +434,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   int32_t view_count_ = 0;
   SExportSettings settings_;
   std::map<const VTreeNode*, std::vector<std::string>> subject_model_files_;
+  // A trial was read again from its changed file while the report was read: the report no
+  // longer holds what its files hold.
+  bool trials_read_again_ = false;
   std::map<std::string, C3Matrix> mesh_transforms_;
   bool text_caret_shown_ = true;
   std::unique_ptr<VHyperlink> pending_text_link_;
