@@ -139,13 +139,13 @@ class SampleBlockPool {
   bool MapSlab() {
     constexpr size_t kSlab = kBlocksPerSlab * VSampleBlocks::kBlockBytes;
     constexpr size_t kSpan = kSlab + VSampleBlocks::kBlockBytes;
-    void* mapped = ::mmap(nullptr, kSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped =
+        ::mmap(nullptr, kSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return false;
     char* const start = static_cast<char*>(mapped);
     const uintptr_t address = reinterpret_cast<uintptr_t>(start);
     const size_t skip = static_cast<size_t>(
-        ((address + VSampleBlocks::kBlockBytes - 1) & ~(VSampleBlocks::kBlockBytes - 1)) -
-        address);
+        ((address + VSampleBlocks::kBlockBytes - 1) & ~(VSampleBlocks::kBlockBytes - 1)) - address);
     char* const slab = start + skip;
     if (skip > 0) Unmap(start, skip);
     if (kSpan - skip > kSlab) Unmap(slab + kSlab, kSpan - skip - kSlab);
@@ -183,7 +183,8 @@ struct ThreadSampleBlock {
   }
 };
 
-SampleBlock* BeginSampleBlock() {
+// Out of line, so that the taking of an array from the current block saves no registers.
+[[gnu::noinline]] SampleBlock* BeginSampleBlock() {
   // Made at the thread's first block, so that its end lets the block go.
   thread_local ThreadSampleBlock thread_end;
   (void)thread_end;

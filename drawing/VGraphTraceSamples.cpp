@@ -299,7 +299,11 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
   // clock) takes them as the last build left them, instead of going through every sample again.
   const size_t columns = static_cast<size_t>(last_x - first_x) + 1;
   const ColumnKey key{std::bit_cast<uint64_t>(window.minimum),
-                      std::bit_cast<uint64_t>(window.maximum), rect_.left, width, first, stop};
+                      std::bit_cast<uint64_t>(window.maximum),
+                      rect_.left,
+                      width,
+                      first,
+                      stop};
   if (!column_cache_.valid || !(column_cache_.key == key)) {
     column_cache_.valid = false;
     // starts[k]: the first sample of column first_x + k; the last entry is `stop`.
