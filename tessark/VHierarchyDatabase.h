@@ -146,7 +146,8 @@ class VHierarchyDatabase {
   int32_t WriteNodeInformationKey(SItemInfo* node, const VTessarkNode& type,
                                   std::string_view value);
   // The [Node Information] of a ".tnf" file into the node; the PARENT value is the result.
-  std::string ReadNodeHeader(const std::string& path, SItemInfo* node);
+  // `listed_plain`: the folder's listing showed a plain file under the path's name.
+  std::string ReadNodeHeader(const std::string& path, SItemInfo* node, bool listed_plain = false);
   // Writes the node's [Node Information] in one replacement; "True" on success, else empty.
   std::string WriteNodeHeader(const std::string& path, SItemInfo* node);
   int32_t WriteReference(SItemInfo* node);

@@ -73,14 +73,23 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   // settings file may be, written: its reader never read it, a pipe no program reads would hold
   // the writer for ever, and a damaged file of gigabytes would be read and written whole.
   // One look at the path tells a link (whose file is looked at in turn) from the file itself.
-  struct stat status {};
-  const bool found = ::lstat(node->FilePath().c_str(), &status) == 0;
-  const bool link = found && S_ISLNK(status.st_mode);
-  struct stat kind = status;
-  if ((link ? ::stat(node->FilePath().c_str(), &kind) == 0 : found) &&
-      (!S_ISREG(kind.st_mode) ||
-       static_cast<uint64_t>(kind.st_size) > plat::files::whole_file_limit::kSettings)) {
-    return;
+  // A node file last read as a plain file of its own, whose counts go to the writer, is looked at
+  // by the writer as it comes to it instead: a close of thousands of changed nodes makes no look
+  // at each of their files. (A sort order a person chose is written here, after the look.)
+  const bool looked_at_later =
+      m_countsLater && node->ownFile && node->sortMode == SItemInfo::kSortByTypeDefault;
+  bool found = true;
+  bool link = false;
+  if (!looked_at_later) {
+    struct stat status {};
+    found = ::lstat(node->FilePath().c_str(), &status) == 0;
+    link = found && S_ISLNK(status.st_mode);
+    struct stat kind = status;
+    if ((link ? ::stat(node->FilePath().c_str(), &kind) == 0 : found) &&
+        (!S_ISREG(kind.st_mode) ||
+         static_cast<uint64_t>(kind.st_size) > plat::files::whole_file_limit::kSettings)) {
+      return;
+    }
   }
   // The changed keys go into the node file in one rewrite.
   std::vector<NodeKey> keys;
@@ -133,7 +142,7 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
       writes.push_back(
           {std::move(entry.section), std::move(entry.key), EncodeLineBreaks(entry.value, true)});
     }
-    m_countsToWrite.push_back({node->FilePath(), std::move(writes)});
+    m_countsToWrite.push_back({node->FilePath(), std::move(writes), looked_at_later});
     node->text.reset();
   } else {
     if (!paths::Exists(node->FilePath())) return;
