@@ -340,9 +340,11 @@ class VHierarchyDatabase {
   };
   HeaderNames m_headerNames;
   bool m_countsLater = false;
-  // While counts are written later: the writes collected for the writer, and whether each
-  // folder met lies inside the database (looked up once per folder, not once per node).
+  // While counts are written later: the writes collected for the writer, and where each folder
+  // met lies (looked up once per folder, not once per node).
   void HandCountsOver();
+  enum class FolderPlace : uint8_t { kOutside, kInside, kInsideNoLink };
+  FolderPlace PlaceOfFolder(const std::string& folder);
   std::vector<plat::store::IniChange> m_countsToWrite;
-  std::unordered_map<std::string, bool> m_foldersInside;
+  std::unordered_map<std::string, FolderPlace> m_foldersInside;
 };

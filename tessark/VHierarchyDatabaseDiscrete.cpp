@@ -3,6 +3,7 @@
 // a node file holds.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -128,11 +129,7 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   // The writer writes through links: a node file that is one, or lies in a folder outside the
   // database, is written (or not) here, as every other write of a node file is.
   bool to_writer = m_countsLater && !sort_order && found && !link;
-  if (to_writer) {
-    const auto [place, met] = m_foldersInside.try_emplace(node->folder, false);
-    if (met) place->second = IsFolderInsideDatabase(node->folder);
-    to_writer = place->second;
-  }
+  if (to_writer) to_writer = PlaceOfFolder(node->folder) != FolderPlace::kOutside;
   if (to_writer) {
     // The writer leaves the file as it is when it already holds these values, and leaves a file
     // that has gone by then missing.
@@ -149,6 +146,38 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
     WriteNodeKeys(node, keys);
   }
   node->changed = false;
+}
+
+VHierarchyDatabase::FolderPlace VHierarchyDatabase::PlaceOfFolder(const std::string& folder) {
+  if (const auto met = m_foldersInside.find(folder); met != m_foldersInside.end())
+    return met->second;
+  // A folder below one that lies inside with no link on the way, which is itself a folder and no
+  // link, lies inside with no link on the way: one look at it instead of a resolution of its
+  // whole path (a first close of a large database meets a thousand folders). Any other folder is
+  // resolved whole.
+  FolderPlace place = FolderPlace::kOutside;
+  std::string_view path(folder);
+  if (path.ends_with('/')) path.remove_suffix(1);
+  std::string_view root(m_rootFolder);
+  if (root.ends_with('/')) root.remove_suffix(1);
+  if (!root.empty() && path == root) {
+    std::error_code error;
+    if (std::filesystem::canonical(std::string(root), error).string() == root && !error)
+      place = FolderPlace::kInsideNoLink;
+  } else if (!root.empty() && path.size() > root.size() && path.starts_with(root) &&
+             path[root.size()] == '/') {
+    const size_t slash = path.rfind('/');
+    const std::string_view name = path.substr(slash + 1);
+    struct stat status {};
+    if (!name.empty() && name != "." && name != ".." &&
+        PlaceOfFolder(std::string(path.substr(0, slash + 1))) == FolderPlace::kInsideNoLink &&
+        ::lstat(std::string(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      place = FolderPlace::kInsideNoLink;
+    }
+  }
+  if (place == FolderPlace::kOutside && IsFolderInsideDatabase(folder)) place = FolderPlace::kInside;
+  m_foldersInside[folder] = place;
+  return place;
 }
 
 void VHierarchyDatabase::HandCountsOver() {
