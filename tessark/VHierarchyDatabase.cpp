@@ -708,7 +708,8 @@ bool VHierarchyDatabase::IsValidNodeName(std::string_view name) {
 // Node files
 
 const std::string& VHierarchyDatabase::NodeText(SItemInfo* node) {
-  if (!node->text) node->text = ReadText(node->FilePath(), false, &node->ownFile).value_or(std::string());
+  if (!node->text)
+    node->text = ReadText(node->FilePath(), false, &node->ownFile).value_or(std::string());
   return *node->text;
 }
 

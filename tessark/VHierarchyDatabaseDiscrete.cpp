@@ -175,7 +175,8 @@ VHierarchyDatabase::FolderPlace VHierarchyDatabase::PlaceOfFolder(const std::str
       place = FolderPlace::kInsideNoLink;
     }
   }
-  if (place == FolderPlace::kOutside && IsFolderInsideDatabase(folder)) place = FolderPlace::kInside;
+  if (place == FolderPlace::kOutside && IsFolderInsideDatabase(folder))
+    place = FolderPlace::kInside;
   m_foldersInside[folder] = place;
   return place;
 }
