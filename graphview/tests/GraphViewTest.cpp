@@ -113,6 +113,17 @@ VDataTimeSeries* FindSeriesLike(VTreeNode* folder, const VDataTimeSeries* like) 
   return nullptr;
 }
 
+// Every graph trace below the visual, depth first.
+std::vector<VVisualGraphTrace*> TracesBelow(VVisual* visual) {
+  std::vector<VVisualGraphTrace*> found;
+  std::function<void(VVisual*)> walk = [&](VVisual* at) {
+    if (auto* trace = dynamic_cast<VVisualGraphTrace*>(at)) found.push_back(trace);
+    for (int32_t i = 0; i < at->GetChildCount(); ++i) walk(at->ChildAt(i));
+  };
+  walk(visual);
+  return found;
+}
+
 // The first visual of the kind below the visual (depth first).
 template <typename T>
 T* FindVisual(VVisual* visual) {
@@ -1820,15 +1831,7 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   const auto command = [&](uint32_t id) {
     plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, id, 0);
   };
-  const auto traces = [&] {
-    std::vector<VVisualGraphTrace*> found;
-    std::function<void(VVisual*)> walk = [&](VVisual* visual) {
-      if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) found.push_back(trace);
-      for (int32_t i = 0; i < visual->GetChildCount(); ++i) walk(visual->ChildAt(i));
-    };
-    walk(view->GetRoot());
-    return found;
-  };
+  const auto traces = [&] { return TracesBelow(view->GetRoot()); };
   ASSERT_EQ(traces().size(), 2u);
   const std::string label = traces()[0]->GetLabel();
 
@@ -1976,15 +1979,7 @@ TEST_F(GraphViewTest, RemovingAllTracesOfALabelTakesAllButTheGraphsLastInBothMod
     series->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
     view->DropData(series);
   }
-  const auto traces = [&] {
-    std::vector<VVisualGraphTrace*> found;
-    std::function<void(VVisual*)> walk = [&](VVisual* visual) {
-      if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) found.push_back(trace);
-      for (int32_t i = 0; i < visual->GetChildCount(); ++i) walk(visual->ChildAt(i));
-    };
-    walk(view->GetRoot());
-    return found;
-  };
+  const auto traces = [&] { return TracesBelow(view->GetRoot()); };
   ASSERT_EQ(traces().size(), 3u);
   ASSERT_EQ(traces()[0]->GetParentVisual(), traces()[2]->GetParentVisual());
 

@@ -88,6 +88,28 @@ class CycleNominationTest : public shell::test::BothProgramsFixture {
     }
     return shown;
   }
+  // A "Right" context in the trial's events with three cycles: foot contacts at 2.7, 5.4, 7.6
+  // and 8.4 s, foot offs at 4.9, 7.3 and 8.0 s.
+  static VRef<VEventContext> AddRightCycles(VTreeNode* trial) {
+    VRef<VTreeNode> events = MakeRef<VTreeNode>(element_type::kEvents);
+    trial->AddChild(events.get(), true);
+    VRef<VEventContext> right = MakeRef<VEventContext>("Right");
+    events->AddChild(right.get(), true);
+    int32_t n = 0;
+    for (const auto& [kind, time] :
+         std::vector<std::pair<uint32_t, double>>{{VDataEventInstant::kFootContact, 2.7},
+                                                  {VDataEventInstant::kFootOff, 4.9},
+                                                  {VDataEventInstant::kFootContact, 5.4},
+                                                  {VDataEventInstant::kFootOff, 7.3},
+                                                  {VDataEventInstant::kFootContact, 7.6},
+                                                  {VDataEventInstant::kFootOff, 8.0},
+                                                  {VDataEventInstant::kFootContact, 8.4}}) {
+      VRef<VDataEventInstant> event =
+          MakeRef<VDataEventInstant>("Event " + std::to_string(++n), kind, time);
+      right->AddData(event.get());
+    }
+    return right;
+  }
   static int64_t DifferingPixels(const plat::gfx::Bitmap& a, const plat::gfx::Bitmap& b) {
     if (a.width() != b.width() || a.height() != b.height()) return -1;
     int64_t differing = 0;
@@ -108,23 +130,7 @@ TEST_F(CycleNominationTest, BothProgramsHoldAndDrawTheNominationsTheReportSaved)
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
   ASSERT_NE(trial, nullptr);
   // The sample's plates are stepped on from 2.715 to 4.98 s and from 5.39 to 7.33 s.
-  VRef<VTreeNode> events = MakeRef<VTreeNode>(element_type::kEvents);
-  trial->AddChild(events.get(), true);
-  VRef<VEventContext> right = MakeRef<VEventContext>("Right");
-  events->AddChild(right.get(), true);
-  int32_t n = 0;
-  for (const auto& [kind, time] :
-       std::vector<std::pair<uint32_t, double>>{{VDataEventInstant::kFootContact, 2.7},
-                                                {VDataEventInstant::kFootOff, 4.9},
-                                                {VDataEventInstant::kFootContact, 5.4},
-                                                {VDataEventInstant::kFootOff, 7.3},
-                                                {VDataEventInstant::kFootContact, 7.6},
-                                                {VDataEventInstant::kFootOff, 8.0},
-                                                {VDataEventInstant::kFootContact, 8.4}}) {
-    VRef<VDataEventInstant> event =
-        MakeRef<VDataEventInstant>("Event " + std::to_string(++n), kind, time);
-    right->AddData(event.get());
-  }
+  VRef<VEventContext> right = AddRightCycles(trial);
   ASSERT_EQ(right->GetCycleCount(), 3);
   // The plates nominate the first two cycles; the third stance has none.
   EXPECT_EQ(right->GetExcludedMask() & 0b111, 0b100u);
@@ -137,7 +143,6 @@ TEST_F(CycleNominationTest, BothProgramsHoldAndDrawTheNominationsTheReportSaved)
   const TimeBar saved = TimeBarOf();
   ASSERT_EQ(saved.markers, 7) << "every event is marked";
   right = nullptr;
-  events = nullptr;
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   StopProgram();
 
@@ -178,23 +183,7 @@ TEST_F(CycleNominationTest, TheLaneGreysKineticNominationOfACycleNoPlateSaw) {
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
   ASSERT_NE(trial, nullptr);
   // The plates are stepped on in the first two stances; the third has none.
-  VRef<VTreeNode> events = MakeRef<VTreeNode>(element_type::kEvents);
-  trial->AddChild(events.get(), true);
-  VRef<VEventContext> right = MakeRef<VEventContext>("Right");
-  events->AddChild(right.get(), true);
-  int32_t n = 0;
-  for (const auto& [kind, time] :
-       std::vector<std::pair<uint32_t, double>>{{VDataEventInstant::kFootContact, 2.7},
-                                                {VDataEventInstant::kFootOff, 4.9},
-                                                {VDataEventInstant::kFootContact, 5.4},
-                                                {VDataEventInstant::kFootOff, 7.3},
-                                                {VDataEventInstant::kFootContact, 7.6},
-                                                {VDataEventInstant::kFootOff, 8.0},
-                                                {VDataEventInstant::kFootContact, 8.4}}) {
-    VRef<VDataEventInstant> event =
-        MakeRef<VDataEventInstant>("Event " + std::to_string(++n), kind, time);
-    right->AddData(event.get());
-  }
+  VRef<VEventContext> right = AddRightCycles(trial);
   ASSERT_EQ(right->GetCycleCount(), 3);
   app_->GetMainFrame()->GetTimeDialogBar()->ShowEventContext(*right);
 
