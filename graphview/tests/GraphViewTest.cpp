@@ -170,6 +170,41 @@ class GraphViewTest : public ReportAppFixture {
     return ShownGraph();
   }
 
+  // The sample walk imported with its first marker's second component graphed in the view, the
+  // time bar shown and the trial's default event contexts made.
+  struct WalkOnTheTimeBar {
+    VTreeNode* trial = nullptr;
+    VDataTimeSeries* marker = nullptr;
+    VTimeDialogBar* bar = nullptr;
+    VViewTimebar* line = nullptr;
+    VValdrinTimeManager* clock = nullptr;
+    VRange full;
+    VTreeNode* folder = nullptr;
+    VEventContext* context = nullptr;  // the first of the contexts
+  };
+  void ImportWalkOnTheTimeBar(VViewGraph* view, WalkOnTheTimeBar& walk) {
+    walk.trial = app_->GetFileManager()->ImportFile(
+        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+    ASSERT_NE(walk.trial, nullptr);
+    walk.marker = FindSeries(walk.trial);
+    ASSERT_NE(walk.marker, nullptr);
+    walk.marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+    view->DropData(walk.marker);
+    walk.bar = app_->GetMainFrame()->GetTimeDialogBar();
+    ASSERT_NE(walk.bar, nullptr);
+    walk.line = walk.bar->GetTimebarView();
+    ASSERT_TRUE(walk.line != nullptr && walk.line->has_window());
+    plat::ui::show_window(walk.bar->handle(), plat::ui::sw::kShow);
+    walk.clock = document_->GetTimeManager();
+    walk.full = walk.clock->GetFullRange();
+    VEventContext::CreateDefaultContexts(walk.trial, walk.full.GetMaximum(), false);
+    walk.folder = walk.trial->FindNodeOfType(element_type::kEvents);
+    ASSERT_NE(walk.folder, nullptr);
+    for (int32_t i = 0; i < walk.folder->GetChildCount() && !walk.context; ++i)
+      walk.context = dynamic_cast<VEventContext*>(walk.folder->GetChild(i));
+    ASSERT_NE(walk.context, nullptr);
+  }
+
   // The report's graph pane, shown as the report's template shows it; null without one.
   VViewGraph* ShownGraph() {
     for (plat::fw::View* view : document_->views()) {
@@ -1328,28 +1363,9 @@ VVisualBitmapCursor* MarkerOf(VVisualBar& bar, VDataEventInstant* event) {
 TEST_F(GraphViewTest, EventsAreAddedDraggedAndRemovedOnTheTimeBarAndEachEditIsUndone) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-  ASSERT_NE(trial, nullptr);
-  VDataTimeSeries* marker = FindSeries(trial);
-  ASSERT_NE(marker, nullptr);
-  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
-  view->DropData(marker);
-
-  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
-  ASSERT_NE(bar, nullptr);
-  VViewTimebar* line = bar->GetTimebarView();
-  ASSERT_TRUE(line != nullptr && line->has_window());
-  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
-  VValdrinTimeManager* clock = document_->GetTimeManager();
-  const VRange full = clock->GetFullRange();
-  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
-  VTreeNode* folder = trial->FindNodeOfType(element_type::kEvents);
-  ASSERT_NE(folder, nullptr);
-  VEventContext* context = nullptr;
-  for (int32_t i = 0; i < folder->GetChildCount() && !context; ++i)
-    context = dynamic_cast<VEventContext*>(folder->GetChild(i));
-  ASSERT_NE(context, nullptr);
+  WalkOnTheTimeBar walk;
+  ASSERT_NO_FATAL_FAILURE(ImportWalkOnTheTimeBar(view, walk));
+  [[maybe_unused]] auto& [trial, marker, bar, line, clock, full, folder, context] = walk;
   bar->ShowEventContext(*context);
   VVisualBar* shown = bar->GetEventBar(true)->GetEventContext() == context
                           ? bar->GetEventBar(true)
@@ -1451,27 +1467,9 @@ TEST_F(GraphViewTest, EventsAreAddedDraggedAndRemovedOnTheTimeBarAndEachEditIsUn
 TEST_F(GraphViewTest, ALaneTakesOneEventAnInstantAndMarkersOverOneAnotherAnswerAsOne) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-  ASSERT_NE(trial, nullptr);
-  VDataTimeSeries* marker = FindSeries(trial);
-  ASSERT_NE(marker, nullptr);
-  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
-  view->DropData(marker);
-  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
-  ASSERT_NE(bar, nullptr);
-  VViewTimebar* line = bar->GetTimebarView();
-  ASSERT_TRUE(line != nullptr && line->has_window());
-  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
-  VValdrinTimeManager* clock = document_->GetTimeManager();
-  const VRange full = clock->GetFullRange();
-  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
-  VTreeNode* folder = trial->FindNodeOfType(element_type::kEvents);
-  ASSERT_NE(folder, nullptr);
-  VEventContext* context = nullptr;
-  for (int32_t i = 0; i < folder->GetChildCount() && !context; ++i)
-    context = dynamic_cast<VEventContext*>(folder->GetChild(i));
-  ASSERT_NE(context, nullptr);
+  WalkOnTheTimeBar walk;
+  ASSERT_NO_FATAL_FAILURE(ImportWalkOnTheTimeBar(view, walk));
+  [[maybe_unused]] auto& [trial, marker, bar, line, clock, full, folder, context] = walk;
   bar->ShowEventContext(*context);
   VVisualBar* shown = bar->GetEventBar(true)->GetEventContext() == context
                           ? bar->GetEventBar(true)
@@ -1606,28 +1604,10 @@ TEST_F(GraphViewTest, LanesOfTwoTrialsNameTheirTrials) {
 TEST_F(GraphViewTest, DoubleClicksReachTheCycleTheReplayMarkerAndATextLabel) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-  ASSERT_NE(trial, nullptr);
-  VDataTimeSeries* marker = FindSeries(trial);
-  ASSERT_NE(marker, nullptr);
-  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
-  view->DropData(marker);
-  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
-  ASSERT_NE(bar, nullptr);
-  VViewTimebar* line = bar->GetTimebarView();
-  ASSERT_TRUE(line != nullptr && line->has_window());
-  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
-  VValdrinTimeManager* clock = document_->GetTimeManager();
-  const VRange full = clock->GetFullRange();
+  WalkOnTheTimeBar walk;
+  ASSERT_NO_FATAL_FAILURE(ImportWalkOnTheTimeBar(view, walk));
+  [[maybe_unused]] auto& [trial, marker, bar, line, clock, full, folder, context] = walk;
   const double span = full.GetMaximum() - full.GetMinimum();
-  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
-  VTreeNode* folder = trial->FindNodeOfType(element_type::kEvents);
-  ASSERT_NE(folder, nullptr);
-  VEventContext* context = nullptr;
-  for (int32_t i = 0; i < folder->GetChildCount() && !context; ++i)
-    context = dynamic_cast<VEventContext*>(folder->GetChild(i));
-  ASSERT_NE(context, nullptr);
   // An event a third into the trial, for the replay marker to snap to.
   VRef<VDataEventInstant> general = MakeRef<VDataEventInstant>(
       "General 1", VDataEventInstant::kGeneral, full.GetMinimum() + span / 3);
