@@ -351,6 +351,34 @@ TEST_F(SubjectModelOnATrialTest, LoadScaleAndSaveKeepWhatScalingDoesNotFit) {
   }
 }
 
+// A hip the model gives as numbers in both segments is carried across by the trial's poses: the
+// thigh's place in the pelvis becomes where the thigh's own joint point lies in the pelvis, and
+// the joint point where the thigh's place in the pelvis lies in the thigh, each the mean over the
+// frames. A joint point 20 mm down the thigh from the hip swings with the thigh (its swing
+// averages out along x, and down it keeps the mean cosine of the swing, J0(0.5)), while the
+// model's place of the thigh, which is the trial's hip, lies at the thigh's origin every frame.
+TEST_F(SubjectModelOnATrialTest, AHipGivenAsNumbersIsCarriedAcrossByThePoses) {
+  GiveTheSegmentsTheirPoses();
+  std::string model = ReadFile(plat::testkit::test_data_path("subjectmodel/leg-model.qsk"));
+  const std::string joint = "<JointBall POSITION=\"0 0 0\"/>";
+  const size_t at = model.find(joint);
+  ASSERT_NE(at, std::string::npos);
+  model.replace(at, joint.size(), "<JointBall POSITION=\"0 0 20\"/>");
+  LoadModel(home().write_file("trials/low-joint.qsk", model), true);
+
+  const std::vector<double> place = Numbers(SaveModelAs("carried.qsk"), "LFemur", "POSITION");
+  ASSERT_EQ(place.size(), 3u);
+  const double mean_cosine = 0.938469807240813;  // J0(0.5), the mean of cos(0.5 sin t)
+  EXPECT_NEAR(place[0], 0.0, 1e-3);
+  EXPECT_NEAR(place[1], 80.0, 1e-3);
+  EXPECT_NEAR(place[2], -50.0 - 20.0 * mean_cosine, 1e-3);
+  auto* folder = dynamic_cast<VTreeNodeSegment*>(pat_->FindNode("LFemur", true));
+  ASSERT_NE(folder, nullptr);
+  auto* hip = dynamic_cast<VDataJoint*>(folder->GetJointData());
+  ASSERT_NE(hip, nullptr);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(hip->GetPositionRef().GetMean()[k], 0.0, 1e-6) << k;
+}
+
 // Muscle and wrap-object points are metres in their segment's frame: the rectus femoris runs
 // from the pelvis to above the knee as the trial places the two, and a saved model gives the
 // file's numbers back.
