@@ -45,6 +45,7 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataParameter.h"
 #include "subjectmodel/VDataSegment.h"
 #include "viewer/VValdrinViewerApp.h"
 #include "workspace/VViewWorkspace.h"
@@ -550,6 +551,48 @@ TEST_F(TrialModelTest, TheRectusFemorisOverTheKneeHasValuesAtEveryFrame) {
     EXPECT_LT(lengths[i], 0.6);
     if (i > 0) EXPECT_LT(std::fabs(lengths[i] - lengths[i - 1]), 0.005);
     EXPECT_GT(forces[i], 0.0);
+  }
+}
+
+// One parameter drives the sizes of both thighs, the right one named first in the file. Scaled
+// to the walk, the parameter takes the size of the thigh bound last (the left), as the file
+// orders them, on every load, whatever the order of the two segments in memory.
+TEST_F(TrialModelTest, AParameterOfTwoSegmentsTakesTheLastBoundSize) {
+  std::string model = TextOf(Trial("Jane.qsk"));
+  const size_t left = model.find("      <Segment NAME=\"LFemur\"");
+  const size_t right = model.find("      <Segment NAME=\"RFemur\"");
+  const size_t end = model.find("    </Segment>\n  </Skeleton>");
+  ASSERT_LT(left, right);
+  ASSERT_LT(right, end);
+  model = model.substr(0, left) + model.substr(right, end - right) +
+          model.substr(left, right - left) + model.substr(end);
+  for (const std::string side : {"L", "R"}) {
+    const std::string size = "SIZE=\"" + side + "FemurLength\"";
+    const size_t at = model.find(size);
+    ASSERT_NE(at, std::string::npos) << size;
+    model.replace(at, size.size(), "SIZE=\"FemurLength\"");
+  }
+  const std::string parameters = "<Parameters>";
+  model.insert(model.find(parameters) + parameters.size(),
+               "\n    <Parameter NAME=\"FemurLength\" VALUE=\"420\"/>");
+  home().write_file("trials/Jane.qsk", model);
+
+  StartAuthoring();
+  ASSERT_NE(OpenReportWithGraph(report_folder_), nullptr);
+  VTreeNode* jane = ImportWalkWithMarkerSet(*ActiveReport());
+  ASSERT_NE(jane, nullptr);
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    LoadModel(jane, load == 0 ? 1 : 2, true);
+    ASSERT_TRUE(prompts().verify());
+    VTreeNode* parameters = FolderAt(jane, {"Subject Parameters"});
+    ASSERT_NE(parameters, nullptr);
+    auto* length = dynamic_cast<VDataParameter*>(parameters->FindData("FemurLength", false, false));
+    ASSERT_NE(length, nullptr);
+    const double left_size = Segment(jane, "LFemur")->GetSizeRef().GetMean();
+    const double right_size = Segment(jane, "RFemur")->GetSizeRef().GetMean();
+    ASSERT_NE(left_size, right_size) << "the two thighs' fits differ in their last bits";
+    EXPECT_EQ(length->GetValue(), left_size);
   }
 }
 
