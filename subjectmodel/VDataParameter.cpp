@@ -120,12 +120,25 @@ void VDataParameter::SetValueAt(int32_t, std::unique_ptr<VType> value,
 // ---------------------------------------------------------------- bindings
 
 void VDataParameter::Bind(VData* target, std::unique_ptr<VParameterUpdate> rule) {
+  Bind(target, std::move(rule), next_order_++);
+}
+
+void VDataParameter::Bind(VData* target, std::unique_ptr<VParameterUpdate> rule, uint64_t order) {
   DependOn(target);
   target->DependOn(this);
   SBinding binding;
   binding.node = target;
   binding.rule = std::move(rule);
+  binding.order = order;
   bindings_.emplace(target, std::move(binding));
+}
+
+std::vector<VDataParameter::BindingMap::value_type*> VDataParameter::InBindingOrder() {
+  std::vector<BindingMap::value_type*> ordered;
+  for (auto& entry : bindings_) ordered.push_back(&entry);
+  std::sort(ordered.begin(), ordered.end(),
+            [](const auto* a, const auto* b) { return a->second.order < b->second.order; });
+  return ordered;
 }
 
 std::unique_ptr<VParameterUpdate> VDataParameter::Unbind(BindingMap::iterator it,
@@ -211,11 +224,11 @@ void VDataParameter::BindMarkerPosition(VData* marker, int32_t component, double
 }
 
 void VDataParameter::ApplyBindings() {
-  for (auto& [target, binding] : bindings_) binding.rule->Apply(*this, target);
+  for (auto* entry : InBindingOrder()) entry->second.rule->Apply(*this, entry->first);
 }
 
 void VDataParameter::UpdateBindings(bool fuse) {
-  for (auto& [target, binding] : bindings_) binding.rule->Update(*this, target, fuse);
+  for (auto* entry : InBindingOrder()) entry->second.rule->Update(*this, entry->first, fuse);
 }
 
 // ---------------------------------------------------------------- subjects
@@ -280,6 +293,19 @@ void VDataParameter::UpdateAllInSubject(VDataBarElement* element, bool fuse) {
   for (VDataParameter* parameter : parameters) parameter->UpdateBindings(fuse);
 }
 
+void VDataParameter::RemoveBindingsOf(VData* target) {
+  if (!target) return;
+  std::vector<VDataParameter*> parameters;
+  CollectForSubject(target, parameters);
+  for (VDataParameter* parameter : parameters) {
+    while (true) {
+      auto found = parameter->bindings_.find(target);
+      if (found == parameter->bindings_.end()) break;
+      parameter->Unbind(found, true);
+    }
+  }
+}
+
 VDataParameter* VDataParameter::FindBindingInSubject(VData* node, const std::string& kind,
                                                      int32_t component, double& factor) {
   if (!node) return nullptr;
@@ -329,10 +355,11 @@ int VDataParameter::Update(int code, VHint* hint) {
         }
         VData* target = it->first;
         std::unique_ptr<VParameterUpdate> rule = std::move(it->second.rule);
+        const uint64_t order = it->second.order;
         StopDependingOn(target);
         target->StopDependingOn(this);
         it = bindings_.erase(it);
-        Bind(replacement, std::move(rule));
+        Bind(replacement, std::move(rule), order);
       }
     }
   } else if (code == kCodeSourceGone && sender) {
@@ -398,7 +425,8 @@ void VDataParameter::Write(VObjectStreamer& stream) {
     return;
   }
   stream.WriteUInt(static_cast<uint32_t>(bindings_.size()));
-  for (const auto& [target, binding] : bindings_) {
+  for (const auto* entry : InBindingOrder()) {
+    const auto& [target, binding] = *entry;
     if (!target || !binding.rule) {
       stream.WriteBool(0);
       continue;

@@ -84,6 +84,8 @@ class VDataParameter : public VDataSingleValue {
   static void SetSubjectValues(VDataBarElement* element, const std::vector<double>& values);
   // Takes out every parameter that is no subject measurement and has no binding.
   static void RemoveUnbound(VDataBarElement* element);
+  // Drops every binding of the target from the parameters of its subject.
+  static void RemoveBindingsOf(VData* target);
   static void ApplyAllInSubject(VDataBarElement* element);
   static void UpdateAllInSubject(VDataBarElement* element, bool fuse);
   // The first parameter of the node's subject bound to the quantity; its rule's factor goes to
@@ -130,10 +132,17 @@ class VDataParameter : public VDataSingleValue {
     // already going is recognised without converting its pointer.
     VObservationNode* node = nullptr;
     std::unique_ptr<VParameterUpdate> rule;
+    // When the binding was made, among the parameter's bindings: they are applied, taken back
+    // and written in this order, the same on every run, not in the order of their targets'
+    // addresses.
+    uint64_t order = 0;
   };
   using BindingMap = std::multimap<VData*, SBinding>;
 
+  // A new binding comes after the others; a rebound one (its target replaced) keeps its place.
   void Bind(VData* target, std::unique_ptr<VParameterUpdate> rule);
+  void Bind(VData* target, std::unique_ptr<VParameterUpdate> rule, uint64_t order);
+  std::vector<BindingMap::value_type*> InBindingOrder();
   // Drops the binding's mutual dependency (when the target is still there) and hands the rule
   // back; the pending lists forget it.
   std::unique_ptr<VParameterUpdate> Unbind(BindingMap::iterator binding, bool target_alive);
@@ -143,6 +152,7 @@ class VDataParameter : public VDataSingleValue {
                                               int32_t component, double& factor);
 
   BindingMap bindings_;
+  uint64_t next_order_ = 0;
   std::vector<std::string> pending_paths_;
   std::vector<VParameterUpdate*> pending_rules_;
   // Rules read from a stream and not (yet) bound.

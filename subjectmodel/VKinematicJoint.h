@@ -49,6 +49,8 @@ class VKinematicJoint {
 
   void GetPosition(VVectorGaussian& position) const;
   void SetPosition(const VVectorGaussian& position, bool fuse);
+  // Starts the position's pooled observations again from its mean.
+  void ResetPositionSamples() { position_.ResetSamples(); }
   void GetOrientation(VVectorGaussian& orientation) const;
   void SetOrientation(const VVectorGaussian& orientation);
   // Index 0 to 2 (others are clamped into that range).

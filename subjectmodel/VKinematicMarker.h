@@ -22,6 +22,8 @@ class VKinematicMarker {
 
   void GetPosition(VVectorGaussian& position) const;
   void SetPosition(const VVectorGaussian& position, bool fuse);
+  // Starts the position's pooled observations again from its mean.
+  void ResetPositionSamples() { position_.ResetSamples(); }
   double GetRadius() const { return radius_; }
   void SetRadius(double radius) { radius_ = radius; }
   void GetColour(VVector& colour) const;

@@ -436,6 +436,8 @@ bool VKinematicModelReader::ReadSegment(VDataCharacter& character, VTreeNode& pa
   VTreeNode* subject = node->FindAncestorOfType(et::kSubjectData);
   if (!subject) return false;
 
+  // The file says anew what drives the segment: a binding of an earlier model stays no longer.
+  VDataParameter::RemoveBindingsOf(segment);
   // SIZE: a number, a parameter reference, or a parameter made for it.
   VDataParameter* size_parameter = nullptr;
   VDoubleGaussian size;
@@ -657,6 +659,7 @@ bool VKinematicModelReader::ReadJoint(VTreeNode& segment_node,
   // POSITION (covariance the identity) and ORIENTATION.
   C3Vector position;
   if (subject) {
+    VDataParameter::RemoveBindingsOf(joint);
     ReadPosition(element, *subject, position, [&](VDataParameter& p, int component, double f) {
       p.BindJointPosition(joint, component, f);
     });

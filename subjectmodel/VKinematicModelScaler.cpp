@@ -109,6 +109,13 @@ void VKinematicModelScaler::RestoreRecord(const SScalerSegment& record) {
   if (record.joint) record.joint->SetPosition(record.original_joint_position, false);
   for (const SScalerMarker& entry : record.markers)
     entry.marker->SetPosition(entry.position, false);
+  CollapseSamples(record);
+}
+
+void VKinematicModelScaler::CollapseSamples(const SScalerSegment& record) {
+  record.segment->ResetSizeAndPositionSamples();
+  if (record.joint) record.joint->ResetPositionSamples();
+  for (const SScalerMarker& entry : record.markers) entry.marker->ResetPositionSamples();
 }
 
 // ---------------------------------------------------------------- scaling
@@ -201,9 +208,16 @@ bool VKinematicModelScaler::Scale() {
       joint->GetPosition(record.joint_position);
     }
 
+    // The setters keep the pooled observations: the pools start again from the unknown
+    // values, so that the first frame's estimate replaces them and nothing of an earlier
+    // scaling is pooled with this one.
     segment->SetSize(VDoubleGaussian(), false);
     segment->SetPosition(Unknown(), false);
-    if (joint) joint->SetPosition(Unknown(), false);
+    segment->ResetSizeAndPositionSamples();
+    if (joint) {
+      joint->SetPosition(Unknown(), false);
+      joint->ResetPositionSamples();
+    }
     for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
       auto* marker = dynamic_cast<VDataMarker*>(folder->GetData(i));
       if (!marker) continue;
@@ -212,6 +226,7 @@ bool VKinematicModelScaler::Scale() {
       marker->GetPosition(entry.position);
       record.markers.push_back(entry);
       marker->SetPosition(Unknown(), false);
+      marker->ResetPositionSamples();
     }
     // A joint whose record does not fit it (no parent segment) is still put back on failure.
     if (joint && !record.joint) {
@@ -241,7 +256,10 @@ bool VKinematicModelScaler::Scale() {
     character_->SetNormalised(true);
     return false;
   }
-  for (const SScalerSegment& record : records_) NormaliseUnfitted(record);
+  for (const SScalerSegment& record : records_) {
+    NormaliseUnfitted(record);
+    CollapseSamples(record);
+  }
   character_->MarkNormalised();
   return true;
 }
@@ -369,26 +387,7 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
   }
 
   VDataParameter::UpdateAllInSubject(skeleton_, false);
-  for (SScalerSegment& record : records_) {
-    VDoubleGaussian size;
-    record.segment->GetSize(size);
-    size.ResetSamples();
-    record.segment->SetSize(size, false);
-    VVectorGaussian position;
-    record.segment->GetPosition(position);
-    position.ResetSamples();
-    record.segment->SetPosition(position, false);
-    if (record.parent && record.joint) {
-      record.joint->GetPosition(position);
-      position.ResetSamples();
-      record.joint->SetPosition(position, false);
-    }
-    for (const SScalerMarker& entry : record.markers) {
-      entry.marker->GetPosition(position);
-      position.ResetSamples();
-      entry.marker->SetPosition(position, false);
-    }
-  }
+  for (const SScalerSegment& record : records_) CollapseSamples(record);
 }
 
 // ---------------------------------------------------------------- joint centres

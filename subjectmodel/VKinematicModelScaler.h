@@ -130,6 +130,9 @@ class VKinematicModelScaler {
 
   // Puts the record's segment, joint and markers back to their values before the reset.
   static void RestoreRecord(const SScalerSegment& record);
+  // Starts the pooled observations of the record's sizes and positions again from their means:
+  // the fitted values keep no per-frame estimates.
+  static void CollapseSamples(const SScalerSegment& record);
   // After a fit: brings every value the frames did not fit (the record's bounds, mass centre
   // and inertia, and the positions of an unposed segment, of a root segment's joint and of
   // unmeasured markers) from the absolute form into the normalised one, through the fitted

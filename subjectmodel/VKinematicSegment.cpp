@@ -40,6 +40,11 @@ void VKinematicSegment::SetPosition(const VVectorGaussian& position, bool fuse) 
   kinematic_units::SetGaussian(position_, position, fuse);
 }
 
+void VKinematicSegment::ResetSizeAndPositionSamples() {
+  size_.ResetSamples();
+  position_.ResetSamples();
+}
+
 void VKinematicSegment::GetOrientation(VVectorGaussian& orientation) const {
   kinematic_units::CopyGaussian(orientation_, orientation);
 }

@@ -34,6 +34,9 @@ class VKinematicSegment {
   void SetSize(const VDoubleGaussian& size, bool fuse);
   void GetPosition(VVectorGaussian& position) const;
   void SetPosition(const VVectorGaussian& position, bool fuse);
+  // Starts the pooled observations of the size and the position again from their means, as
+  // VGaussianScalar::ResetSamples does; a setter leaves them as they were.
+  void ResetSizeAndPositionSamples();
   void GetOrientation(VVectorGaussian& orientation) const;
   void SetOrientation(const VVectorGaussian& orientation, bool fuse);
   void GetBounds(VVector& minimum, VVector& maximum) const;

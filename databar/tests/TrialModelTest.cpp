@@ -20,10 +20,14 @@
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VMatrix.h"
+#include "datamodel/VMusclePointArray.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
+#include "derived/VDataFunctionMuscleForce.h"
 #include "derived/VDataFunctionMuscleLength.h"
+#include "derived/VDataFunctionMuscleMoment.h"
 #include "derived/VDataFunctionMuscleMomentArm.h"
+#include "derived/VDataFunctionMuscleVelocity.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
@@ -41,6 +45,7 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataParameter.h"
 #include "subjectmodel/VDataSegment.h"
 #include "viewer/VValdrinViewerApp.h"
 #include "workspace/VViewWorkspace.h"
@@ -57,6 +62,13 @@ constexpr uint32_t kLengthGraph = 33340;
 // of freedom: the rectus femoris spans the knee, then the hip, whose first degree of freedom (in
 // its YXZ order, about the pelvis's left axis) is its flexion in the walk.
 constexpr uint32_t kHipFlexionArmGraph = 60200 + 7;
+constexpr uint32_t kKneeArmGraph = 60200;
+// Velocity > Absolute, Maximum Force > Absolute, and the moments about the knee and the hip's
+// flexion (Maximum Moment, counted as the moment arms are).
+constexpr uint32_t kVelocityGraph = 33346;
+constexpr uint32_t kForceGraph = 33345;
+constexpr uint32_t kKneeMomentGraph = 59400;
+constexpr uint32_t kHipFlexionMomentGraph = 59400 + 7;
 // The walk's seven segments, in the marker set's order.
 const std::vector<std::string> kSegments = {"Pelvis", "LFemur", "RFemur", "LTibia",
                                             "RTibia", "LFoot",  "RFoot"};
@@ -367,9 +379,9 @@ TEST_F(TrialModelTest, AnOpenMuscleGraphFollowsTheModelLoadedAgain) {
   const std::vector<double> before = traces[0]->GetSamples().GetValues();
   ASSERT_EQ(SampledFrames(*traces[0]), 101u);
 
-  // The insertion moves from the top of the shank halfway down it.
+  // The insertion moves from below the knee halfway down the shank.
   std::string model = TextOf(Trial("Jane.qsk"));
-  const std::string old_insertion = "INSERTION-POSITION=\"0.04 0 0.38 \"";
+  const std::string old_insertion = "INSERTION-POSITION=\"0.04 0 0.33 \"";
   const size_t at = model.find(old_insertion);
   ASSERT_NE(at, std::string::npos);
   model.replace(at, old_insertion.size(), "INSERTION-POSITION=\"0.04 0 0.19 \"");
@@ -399,9 +411,10 @@ TEST_F(TrialModelTest, AnOpenMuscleGraphFollowsTheModelLoadedAgain) {
 }
 
 // The hip-flexion moment arm of the rectus femoris on the model scaled to the walk has a value at
-// every frame, the arm that the walk's geometry gives (from the muscle's origin on the pelvis to
-// its insertion on the shank, about the hip's flexion axis). Loaded and scaled again with the
-// origin moved forward, the open graph draws the new arm, as a new graph of it does.
+// every frame; where the muscle runs straight, the arm that the walk's geometry gives (from the
+// muscle's origin on the pelvis to its insertion on the shank, about the hip's flexion axis).
+// Loaded and scaled again with the origin moved forward, the open graph draws the new arm, as a new
+// graph of it does.
 TEST_F(TrialModelTest, TheHipMomentArmOfTheScaledModelSpansTheCycle) {
   StartAuthoring();
   ASSERT_NE(OpenReportWithGraph(report_folder_), nullptr);
@@ -426,7 +439,7 @@ TEST_F(TrialModelTest, TheHipMomentArmOfTheScaledModelSpansTheCycle) {
   const struct {
     size_t sample;
     double arm;
-  } expected[] = {{0, -0.06503}, {25, -0.04940}, {50, -0.02693}, {75, -0.04940}};
+  } expected[] = {{0, -0.06477}, {25, -0.04833}, {50, -0.02531}, {90, -0.06233}};
   for (const auto& e : expected) EXPECT_NEAR(values[e.sample], e.arm, 2e-4) << e.sample;
   EXPECT_TRUE(InsideAxis(*traces[0]));
   const std::vector<double> before = values;
@@ -457,6 +470,130 @@ TEST_F(TrialModelTest, TheHipMomentArmOfTheScaledModelSpansTheCycle) {
     }
   }
   EXPECT_TRUE(InsideAxis(*traces[0]));
+}
+
+// The walker's rectus femoris runs over a cylinder at the knee (on the thigh, along the knee's
+// axis) while the knee bends in swing, and straight past it in stance. Scaled to the walk, its
+// length, velocity, force, and its moment arms and moments about the knee and the hip's flexion,
+// each graphed from its row, have a value at every frame, through each switch between the two.
+// While it wraps, its knee arm is the cylinder's radius (the path leaves the cylinder along a
+// tangent, and the knee lies on the cylinder's axis), and the length changes smoothly.
+TEST_F(TrialModelTest, TheRectusFemorisOverTheKneeHasValuesAtEveryFrame) {
+  StartAuthoring();
+  ASSERT_NE(OpenReportWithGraph(report_folder_), nullptr);
+  VValdrinViewerDoc& report = *ActiveReport();
+  VTreeNode* jane = ImportWalkWithMarkerSet(report);
+  ASSERT_NE(jane, nullptr);
+  LoadModel(jane, 1, true);
+  ASSERT_TRUE(prompts().verify());
+  VDataMuscle* rectus = Muscle(jane, "LRectusFemoris");
+  ASSERT_NE(rectus, nullptr);
+  for (uint32_t graph : {kLengthGraph, kVelocityGraph, kForceGraph, kKneeArmGraph,
+                         kHipFlexionArmGraph, kKneeMomentGraph, kHipFlexionMomentGraph}) {
+    ChooseOnRow(rectus, graph);
+    ASSERT_TRUE(prompts().verify()) << graph;
+  }
+  const std::vector<VVisualGraphTrace*> traces = Traces(report);
+  ASSERT_EQ(traces.size(), 7u);
+  const VVisualGraphTrace* length = nullptr;
+  const VVisualGraphTrace* force = nullptr;
+  const VVisualGraphTrace* knee_arm = nullptr;
+  size_t velocities = 0;
+  size_t moments = 0;
+  for (const VVisualGraphTrace* trace : traces) {
+    VDataFunctionBase* function = trace->GetFunction();
+    std::string code;
+    if (auto* known = dynamic_cast<VDataFunction*>(function)) known->GetTypeCode(code);
+    SCOPED_TRACE(code);
+    EXPECT_EQ(trace->GetSamples().GetValues().size(), 101u);
+    EXPECT_EQ(SampledFrames(*trace), 101u) << "a value at every frame";
+    EXPECT_TRUE(InsideAxis(*trace));
+    if (dynamic_cast<VDataFunctionMuscleLength*>(function)) length = trace;
+    if (dynamic_cast<VDataFunctionMuscleForce*>(function)) force = trace;
+    velocities += dynamic_cast<VDataFunctionMuscleVelocity*>(function) ? 1 : 0;
+    moments += dynamic_cast<VDataFunctionMuscleMoment*>(function) ? 1 : 0;
+    auto* arm = dynamic_cast<VDataFunctionMuscleMomentArm*>(function);
+    if (arm && arm->GetJoint() && arm->GetJoint()->GetParent()->GetDisplayName() == "LTibia")
+      knee_arm = trace;
+  }
+  ASSERT_NE(length, nullptr);
+  ASSERT_NE(force, nullptr);
+  ASSERT_NE(knee_arm, nullptr);
+  EXPECT_EQ(velocities, 1u);
+  EXPECT_EQ(moments, 2u);
+
+  // The frames at which the path holds the cylinder's contact points, named after the thigh.
+  std::vector<bool> wrapped;
+  for (int32_t frame = 1; frame <= 101; ++frame) {
+    const VMusclePointArray path = rectus->GetValueAt(frame).AsVMusclePointArray();
+    bool on_thigh = false;
+    for (const VMusclePointType& point : path.GetPoints()) on_thigh |= point.GetName() == "LFemur";
+    wrapped.push_back(on_thigh);
+  }
+  size_t in_stance = 0;
+  size_t in_swing = 0;
+  for (size_t i = 0; i < wrapped.size(); ++i) (i < 55 ? in_stance : in_swing) += wrapped[i];
+  EXPECT_EQ(in_stance, 0u) << "straight past the knee in stance";
+  EXPECT_GT(in_swing, 10u) << "over the cylinder while the knee bends in swing";
+
+  const std::vector<double>& lengths = length->GetSamples().GetValues();
+  const std::vector<double>& arms = knee_arm->GetSamples().GetValues();
+  const std::vector<double>& forces = force->GetSamples().GetValues();
+  for (size_t i = 0; i < wrapped.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (wrapped[i]) {
+      EXPECT_NEAR(arms[i], -0.022, 1e-5);
+    } else {
+      EXPECT_LT(arms[i], -0.022) << "a straight path passes outside the cylinder";
+    }
+    // Half a metre of muscle, moving by less than 5 mm a frame; a muscle pulls.
+    EXPECT_GT(lengths[i], 0.5);
+    EXPECT_LT(lengths[i], 0.6);
+    if (i > 0) EXPECT_LT(std::fabs(lengths[i] - lengths[i - 1]), 0.005);
+    EXPECT_GT(forces[i], 0.0);
+  }
+}
+
+// One parameter drives the sizes of both thighs, the right one named first in the file. Scaled
+// to the walk, the parameter takes the size of the thigh bound last (the left), as the file
+// orders them, on every load, whatever the order of the two segments in memory.
+TEST_F(TrialModelTest, AParameterOfTwoSegmentsTakesTheLastBoundSize) {
+  std::string model = TextOf(Trial("Jane.qsk"));
+  const size_t left = model.find("      <Segment NAME=\"LFemur\"");
+  const size_t right = model.find("      <Segment NAME=\"RFemur\"");
+  const size_t end = model.find("    </Segment>\n  </Skeleton>");
+  ASSERT_LT(left, right);
+  ASSERT_LT(right, end);
+  model = model.substr(0, left) + model.substr(right, end - right) +
+          model.substr(left, right - left) + model.substr(end);
+  for (const std::string side : {"L", "R"}) {
+    const std::string size = "SIZE=\"" + side + "FemurLength\"";
+    const size_t at = model.find(size);
+    ASSERT_NE(at, std::string::npos) << size;
+    model.replace(at, size.size(), "SIZE=\"FemurLength\"");
+  }
+  const std::string parameters = "<Parameters>";
+  model.insert(model.find(parameters) + parameters.size(),
+               "\n    <Parameter NAME=\"FemurLength\" VALUE=\"420\"/>");
+  home().write_file("trials/Jane.qsk", model);
+
+  StartAuthoring();
+  ASSERT_NE(OpenReportWithGraph(report_folder_), nullptr);
+  VTreeNode* jane = ImportWalkWithMarkerSet(*ActiveReport());
+  ASSERT_NE(jane, nullptr);
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    LoadModel(jane, load == 0 ? 1 : 2, true);
+    ASSERT_TRUE(prompts().verify());
+    VTreeNode* parameters = FolderAt(jane, {"Subject Parameters"});
+    ASSERT_NE(parameters, nullptr);
+    auto* length = dynamic_cast<VDataParameter*>(parameters->FindData("FemurLength", false, false));
+    ASSERT_NE(length, nullptr);
+    const double left_size = Segment(jane, "LFemur")->GetSizeRef().GetMean();
+    const double right_size = Segment(jane, "RFemur")->GetSizeRef().GetMean();
+    ASSERT_NE(left_size, right_size) << "the two thighs' fits differ in their last bits";
+    EXPECT_EQ(length->GetValue(), left_size);
+  }
 }
 
 }  // namespace

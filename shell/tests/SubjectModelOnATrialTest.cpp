@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -349,6 +351,34 @@ TEST_F(SubjectModelOnATrialTest, LoadScaleAndSaveKeepWhatScalingDoesNotFit) {
   }
 }
 
+// A hip the model gives as numbers in both segments is carried across by the trial's poses: the
+// thigh's place in the pelvis becomes where the thigh's own joint point lies in the pelvis, and
+// the joint point where the thigh's place in the pelvis lies in the thigh, each the mean over the
+// frames. A joint point 20 mm down the thigh from the hip swings with the thigh (its swing
+// averages out along x, and down it keeps the mean cosine of the swing, J0(0.5)), while the
+// model's place of the thigh, which is the trial's hip, lies at the thigh's origin every frame.
+TEST_F(SubjectModelOnATrialTest, AHipGivenAsNumbersIsCarriedAcrossByThePoses) {
+  GiveTheSegmentsTheirPoses();
+  std::string model = ReadFile(plat::testkit::test_data_path("subjectmodel/leg-model.qsk"));
+  const std::string joint = "<JointBall POSITION=\"0 0 0\"/>";
+  const size_t at = model.find(joint);
+  ASSERT_NE(at, std::string::npos);
+  model.replace(at, joint.size(), "<JointBall POSITION=\"0 0 20\"/>");
+  LoadModel(home().write_file("trials/low-joint.qsk", model), true);
+
+  const std::vector<double> place = Numbers(SaveModelAs("carried.qsk"), "LFemur", "POSITION");
+  ASSERT_EQ(place.size(), 3u);
+  const double mean_cosine = 0.938469807240813;  // J0(0.5), the mean of cos(0.5 sin t)
+  EXPECT_NEAR(place[0], 0.0, 1e-3);
+  EXPECT_NEAR(place[1], 80.0, 1e-3);
+  EXPECT_NEAR(place[2], -50.0 - 20.0 * mean_cosine, 1e-3);
+  auto* folder = dynamic_cast<VTreeNodeSegment*>(pat_->FindNode("LFemur", true));
+  ASSERT_NE(folder, nullptr);
+  auto* hip = dynamic_cast<VDataJoint*>(folder->GetJointData());
+  ASSERT_NE(hip, nullptr);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(hip->GetPositionRef().GetMean()[k], 0.0, 1e-6) << k;
+}
+
 // Muscle and wrap-object points are metres in their segment's frame: the rectus femoris runs
 // from the pelvis to above the knee as the trial places the two, and a saved model gives the
 // file's numbers back.
@@ -469,6 +499,73 @@ class FreeHipOnATrialTest : public SubjectModelOnATrialTest {
     thigh->GetValueAt(frame).AsVMatrix().Transform(from_thigh);
   }
 
+  // The free-hip model with its hip given as numbers, where the trial has it.
+  std::string PlacedHipModel() {
+    std::string model = ReadFile(plat::testkit::test_data_path("subjectmodel/free-hip.qsk"));
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"POSITION=\"LHipX LHipY LHipZ\"", "POSITION=\"25 85 -65\""},
+             {"POSITION=\"LFemurHeadX LFemurHeadY LFemurHeadZ\"", "POSITION=\"8 -6 410\""}}) {
+      const size_t at = model.find(from);
+      if (at == std::string::npos) return {};
+      model.replace(at, from.size(), to);
+    }
+    return home().write_file("trials/placed-hip.qsk", model);
+  }
+
+  // Every number the scaling leaves in Pat's model, by name: each segment's size, position,
+  // bounds, mass centre and inertia, its joint's position, and each parameter's value and
+  // variance, as their bits.
+  std::vector<std::pair<std::string, uint64_t>> FittedNumbers() {
+    std::vector<std::pair<std::string, uint64_t>> numbers;
+    const auto add = [&](const std::string& name, double value) {
+      numbers.emplace_back(name, std::bit_cast<uint64_t>(value));
+    };
+    const auto add_vector = [&](const std::string& name, const C3Vector& v) {
+      for (int k = 0; k < 3; ++k) add(name + "[" + std::to_string(k) + "]", v[k]);
+    };
+    const auto add_gaussian = [&](const std::string& name, const VGaussianC3Vector& g) {
+      add_vector(name + " mean", g.GetMean());
+      for (int r = 0; r < 3; ++r)
+        add_vector(name + " covariance " + std::to_string(r), g.GetCovariance()[r]);
+    };
+    VTreeNode* skeleton = pat_->FindNodeOfType(et::kSkeleton);
+    std::vector<VTreeNode*> folders;
+    if (skeleton) skeleton->CollectNodesOfType(et::kSegment, folders);
+    for (VTreeNode* node : folders) {
+      auto* folder = dynamic_cast<VTreeNodeSegment*>(node);
+      auto* segment = dynamic_cast<VDataSegment*>(folder->GetSegmentData());
+      auto* joint = dynamic_cast<VDataJoint*>(folder->GetJointData());
+      const std::string name = folder->GetDisplayName();
+      if (!segment || !joint) {
+        numbers.emplace_back(name + " without segment or joint", 0);
+        continue;
+      }
+      add(name + " size", segment->GetSizeRef().GetMean());
+      add(name + " size variance", segment->GetSizeRef().GetVariance());
+      add_gaussian(name + " position", segment->GetPositionRef());
+      add_gaussian(name + " joint position", joint->GetPositionRef());
+      VVector minimum;
+      VVector maximum;
+      segment->GetBounds(minimum, maximum);
+      add_vector(name + " bounds minimum", minimum.GetVector());
+      add_vector(name + " bounds maximum", maximum.GetVector());
+      VVector other;
+      segment->GetMassCentre(other);
+      add_vector(name + " mass centre", other.GetVector());
+      segment->GetInertia(other);
+      add_vector(name + " inertia", other.GetVector());
+    }
+    VTreeNode* parameters = pat_->FindNodeOfType(et::kSubjectParameters);
+    for (int32_t i = 0; parameters && i < parameters->GetDataCount(); ++i) {
+      auto* parameter = dynamic_cast<VDataParameter*>(parameters->GetData(i));
+      if (!parameter) continue;
+      add(parameter->GetDisplayName(), parameter->GetValue());
+      const VDouble* variance = parameter->GetVariance();
+      add(parameter->GetDisplayName() + " variance", variance ? variance->GetValue() : -1.0);
+    }
+    return numbers;
+  }
+
   double Parameter(const std::string& name) {
     auto* parameter = dynamic_cast<VDataParameter*>(pat_->FindData(name, false, true));
     EXPECT_NE(parameter, nullptr) << name;
@@ -519,15 +616,8 @@ TEST_F(FreeHipOnATrialTest, AHipTheModelPlacesWhereTheTrialHasItStaysThere) {
   GiveTheSegmentsTheirPoses();
   VData* marker = pat_->FindData("LHJC", false, true);
   ASSERT_NE(marker, nullptr);
-  std::string model = ReadFile(plat::testkit::test_data_path("subjectmodel/free-hip.qsk"));
-  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-           {"POSITION=\"LHipX LHipY LHipZ\"", "POSITION=\"25 85 -65\""},
-           {"POSITION=\"LFemurHeadX LFemurHeadY LFemurHeadZ\"", "POSITION=\"8 -6 410\""}}) {
-    const size_t at = model.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    model.replace(at, from.size(), to);
-  }
-  const std::string path = home().write_file("trials/placed-hip.qsk", model);
+  const std::string path = PlacedHipModel();
+  ASSERT_FALSE(path.empty());
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE("scaling " + std::to_string(run + 1));
     if (run < 2) {
@@ -554,6 +644,40 @@ TEST_F(FreeHipOnATrialTest, AHipTheModelPlacesWhereTheTrialHasItStaysThere) {
         EXPECT_NEAR(from_pelvis[k], known[k], 0.002) << "axis " << k;
         EXPECT_NEAR(from_thigh[k], known[k], 0.002) << "axis " << k;
       }
+    }
+  }
+}
+
+// Loading and scaling the same model on the same trial twice gives the same model to the last
+// bit, whether the hip is left to the motion or given as numbers: nothing of the first scaling
+// (no sample, no record, no order of the segments) reaches the second.
+TEST_F(FreeHipOnATrialTest, TwoLoadsAndScalesGiveTheSameNumbersToTheLastBit) {
+  GiveTheSegmentsTheirPoses();
+  const std::string placed = PlacedHipModel();
+  ASSERT_FALSE(placed.empty());
+  const std::string free_hip = plat::testkit::test_data_path("subjectmodel/free-hip.qsk");
+  for (const std::string& model : {free_hip, placed}) {
+    SCOPED_TRACE(model);
+    std::vector<std::vector<std::pair<std::string, uint64_t>>> runs;
+    for (int run = 0; run < 2; ++run) {
+      if (model == free_hip) {
+        LoadAndScale(model);
+      } else {
+        LoadModel(model, true);
+      }
+      runs.push_back(FittedNumbers());
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    ASSERT_GT(runs[0].size(), 40u) << "both segments and the parameters";
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+      EXPECT_EQ(runs[0][i].first, runs[1][i].first);
+      EXPECT_EQ(runs[0][i].second, runs[1][i].second)
+          << runs[0][i].first << ": " << std::bit_cast<double>(runs[0][i].second) << " then "
+          << std::bit_cast<double>(runs[1][i].second);
+    }
+    // The fit is a fit: the thigh is the trial's 400 mm (the size held in metres).
+    for (const auto& [name, bits] : runs[1]) {
+      if (name == "LFemur size") EXPECT_NEAR(std::bit_cast<double>(bits), 0.4, 1e-4);
     }
   }
 }

@@ -24,6 +24,11 @@ def scale(k, v):
     return tuple(k * x for x in v)
 
 
+def bump(t, centre, sharpness):
+    """A smooth periodic bump of height 1 at the centre of the cycle's fraction t."""
+    return math.exp(sharpness * (math.cos(2 * math.pi * (t - centre)) - 1.0))
+
+
 def frame_points(t):
     pelvis = (1200.0 * t, 0.0, 900.0)
     points = {}
@@ -31,12 +36,15 @@ def frame_points(t):
     for side, sign, phase in (("L", 1.0, 0.0), ("R", -1.0, 0.5)):
         p = 2 * math.pi * (t + phase)
         hip_angle = math.radians(-25.0 * math.cos(p))  # flexion swings the knee forward
-        knee_angle = math.radians(30.0 * (1 - math.cos(p)) / 2 + 5.0)
+        # The knee flexes a little after contact and most in swing (60 degrees at 72 %).
+        knee_angle = math.radians(5.0 + 12.0 * bump(t + phase, 0.15, 12.0) +
+                                  55.0 * bump(t + phase, 0.72, 9.0))
         foot_angle = math.radians(10.0 * math.sin(p))
         hip = add(pelvis, (0.0, 80.0 * sign, -70.0))
         down = rot_y(hip_angle, (0, 0, -1))
         knee = add(hip, scale(420.0, down))
-        shank = hip_angle - knee_angle
+        # Flexion turns the shank backwards from the thigh's line.
+        shank = hip_angle + knee_angle
         ankle = add(knee, scale(400.0, rot_y(shank, (0, 0, -1))))
         foot = shank + foot_angle
         points[side + "FE"] = (knee, rot_y(hip_angle, (1, 0, 0)), (0, 1, 0),
