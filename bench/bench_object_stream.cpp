@@ -5,7 +5,8 @@
 // moved with no check at all): aim, reading within 1.1 times its floor's time (the read times
 // its floor in the same iterations, "vs_floor") and at 0.5 of memcpy or more, writing within 1.2
 // times its floor's and at 0.65 of memcpy or more. The samples pair moves channels of floats
-// as runs, the way the data classes' sample arrays can.
+// as runs, the way the data classes' sample arrays can. BM_ObjectStreamReadChecked sets the
+// read beside a reader that checks its room before each value and does nothing else.
 
 #include <benchmark/benchmark.h>
 
@@ -239,6 +240,71 @@ void BM_ObjectStreamRead(benchmark::State& state) {
   state.counters["vs_floor"] = stream_seconds / floor_seconds;
 }
 
+// A reader of the same values that checks its room before each, as any reader taking values one
+// at a time from a buffer must: the floor with one comparison and a call, never taken here, out
+// of line (a refill, which may move the position). Between the floor and the stream.
+[[gnu::noinline]] void OutOfRoom(const char*& at) { asm volatile("" : "+r"(at)); }
+
+uint64_t ReadChecked(const char* data, const char* stop) {
+  const char* at = data + 6;
+  const auto take = [&at, stop](auto& value) {
+    if (at >= stop) [[unlikely]]
+      OutOfRoom(at);
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+  };
+  uint64_t sum = 0;
+  std::string text;
+  for (int r = 0; r < kStrings; ++r) {
+    Record v;
+    char flag;
+    uint16_t length;
+    take(v.b), take(v.us), take(v.i), take(v.f), take(v.d), take(v.i64), take(flag);
+    take(v.u), take(v.d2), take(v.l), take(length);
+    v.flag = flag == 'T';
+    text.assign(at, length);
+    at += length;
+    sum += Fold(v, text.size());
+  }
+  return sum;
+}
+
+// The floor, the checked reader and the stream on the same bytes in the same iterations:
+// "checked_vs_floor" is what a check per value costs by itself, "stream_vs_checked" what the
+// stream costs beyond it.
+void BM_ObjectStreamReadChecked(benchmark::State& state) {
+  const size_t bytes = FileSize();
+  const std::vector<char> block = WrittenRecords(bytes);
+  double floor_seconds = 0;
+  double checked_seconds = 0;
+  double stream_seconds = 0;
+  for (auto _ : state) {
+    double start = ThreadSeconds();
+    const uint64_t floor_sum = ReadFloor(block.data());
+    floor_seconds += ThreadSeconds() - start;
+    start = ThreadSeconds();
+    const uint64_t checked_sum = ReadChecked(block.data(), block.data() + bytes);
+    const double seconds = ThreadSeconds() - start;
+    checked_seconds += seconds;
+    MemorySource buf(const_cast<char*>(block.data()), bytes);
+    std::istream in(&buf);
+    start = ThreadSeconds();
+    uint64_t sum = 0;
+    {
+      VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+      sum = ReadAll(s);
+    }
+    stream_seconds += ThreadSeconds() - start;
+    state.SetIterationTime(seconds);
+    if (checked_sum != floor_sum || sum != floor_sum) {
+      state.SkipWithError("the readers read other values than the floor");
+    }
+  }
+  state.counters["checked_vs_floor"] = checked_seconds / floor_seconds;
+  state.counters["stream_vs_floor"] = stream_seconds / floor_seconds;
+  state.counters["stream_vs_checked"] = stream_seconds / checked_seconds;
+}
+
 // The floor (ReadFloor) beside the same memcpy. The stream cannot come nearer memcpy than this
 // ratio.
 void BM_ObjectStreamReadFloor(benchmark::State& state) {
@@ -367,6 +433,7 @@ BENCHMARK(BM_ObjectStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_ObjectStreamWriteFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamReadFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ObjectStreamReadChecked)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamWriteSamples)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -4,14 +4,19 @@
 // iteration. "ratio" is load time over raw-read time, "cpu_ratio" the same in this thread's CPU
 // time (steadier on a shared machine); "us_per_object" should be the same at every size, and stay
 // the same however many reports the process has read before. BM_ReportLoadVsObjects sets the
-// load beside the making of its objects alone, its floor.
+// load beside the making of its objects alone, its floor; BM_ReportParseVsObjects does the same
+// for a load of the bytes already in memory.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <istream>
+#include <iterator>
 #include <memory>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VTreeNode.h"
+#include "foundation/VObjectStreamerIOStream.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 
@@ -179,6 +185,57 @@ void BM_ReportLoadVsObjects(benchmark::State& state) {
   state.counters["cpu_vs_objects"] = load_cpu / make_cpu;
 }
 BENCHMARK(BM_ReportLoadVsObjects)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// The bytes of a report already in memory, read through the object stream as from a memory
+// stream.
+class MemorySource : public std::streambuf {
+ public:
+  MemorySource(char* data, size_t size) { setg(data, data, data + size); }
+};
+
+// The same load beside the same floor, with the report's bytes read into memory before the
+// timing: the parsing and making of the objects without the file's read. Its "vs_objects" set
+// beside BM_ReportLoadVsObjects' tells how much of a load is the read of the file.
+void BM_ReportParseVsObjects(benchmark::State& state) {
+  bench::SetUpProgram();
+  VDataClassRegistry::Instance();
+  const int objects = static_cast<int>(state.range(0));
+  const bench::SavedReport file(Shape(objects), "bench_report_load");
+  std::ifstream saved(file.path(), std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(saved)),
+                          std::istreambuf_iterator<char>());
+  double load_seconds = 0, load_cpu = 0, make_seconds = 0, make_cpu = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = ThreadSeconds();
+    auto report = std::make_unique<VDataSource>();
+    {
+      MemorySource source(bytes.data(), bytes.size());
+      std::istream in(&source);
+      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+      report->Read(stream);
+    }
+    load_cpu += ThreadSeconds() - cpu_start;
+    load_seconds += Seconds(start);
+    if (report->GetRoot()->CountDataInSubtree() != objects) state.SkipWithError("lost data");
+    report.reset();
+
+    const auto [wall, cpu] = MakeObjectsAlone(objects);
+    if (wall < 0) state.SkipWithError("lost data");
+    make_seconds += wall;
+    make_cpu += cpu;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["us_per_object"] = load_seconds / n / objects * 1e6;
+  state.counters["vs_objects"] = load_seconds / make_seconds;
+  state.counters["cpu_vs_objects"] = load_cpu / make_cpu;
+}
+BENCHMARK(BM_ReportParseVsObjects)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

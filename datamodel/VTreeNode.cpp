@@ -596,7 +596,12 @@ void VTreeNode::PruneEmptyFolders() {
 
 bool VTreeNode::ResolveReferences() {
   for (const VRef<VTreeNode>& child : children_) child->ResolveReferences();
+  // Right after a read the data objects are no longer in the cache, and the call to each is
+  // decided by the object itself: the objects a few places ahead are fetched meanwhile.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < data_.size() && i < kAhead; ++i) __builtin_prefetch(data_[i].get());
   for (size_t i = 0; i < data_.size();) {
+    if (i + kAhead < data_.size()) __builtin_prefetch(data_[i + kAhead].get());
     if (data_[i]->ResolveReferences()) {
       ++i;
     } else {

@@ -20,6 +20,9 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr size_t kBufferSize = size_t{64} << 10;
+// A reader's buffer is larger: each refill is a call into the system, and a file is read in
+// fewer of them. It stays within the processor's second-level cache.
+constexpr size_t kReadBufferSize = size_t{256} << 10;
 // Builds from which the head carries a total, and from which that total counts bytes.
 constexpr uint16_t kFirstBuildWithTotal = 38;
 constexpr uint16_t kFirstBuildWithByteTotal = 78;
@@ -47,6 +50,16 @@ struct AreaAccess : std::streambuf {
 // Plain process-wide flag, read by the views on the same (user-interface) thread.
 int g_reading = 0;
 
+// The buffer of the last reader on this thread, for the next one: a new buffer of this size is
+// memory the system maps and fills afresh at every read, which costs more than reading a small
+// report. A reader inside another one makes its own.
+thread_local std::unique_ptr<char[]> t_spare_read_buffer;
+
+std::unique_ptr<char[]> TakeReadBuffer() {
+  if (t_spare_read_buffer) return std::move(t_spare_read_buffer);
+  return std::unique_ptr<char[]>(new char[kReadBufferSize]);
+}
+
 }  // namespace
 
 bool VObjectStreamerIOStream::IsReading() { return g_reading != 0; }
@@ -57,7 +70,7 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::istream& input, IStreamDoc
                                                  IProgressDisplay* progress,
                                                  const std::string& progress_text, int32_t options,
                                                  int32_t quiet)
-    : VObjectStreamer(document, options), input_(&input), buffer_(new char[kBufferSize]) {
+    : VObjectStreamer(document, options), input_(&input), buffer_(TakeReadBuffer()) {
   SetPlainTexts(true);
   base_ = pos_ = limit_ = buffer_.get();
   g_reading = 1;
@@ -122,7 +135,10 @@ void VObjectStreamerIOStream::ReadHead(IProgressDisplay* progress, const std::st
   SetWindow(window_open_);
 }
 
-VObjectStreamerIOStream::~VObjectStreamerIOStream() { Finish(); }
+VObjectStreamerIOStream::~VObjectStreamerIOStream() {
+  Finish();
+  if (input_) t_spare_read_buffer = std::move(buffer_);
+}
 
 void VObjectStreamerIOStream::Finish() noexcept {
   if (finished_) return;
@@ -392,7 +408,7 @@ void VObjectStreamerIOStream::Refill(size_t needed) {
   }
   // Where the byte stream holds a large area beyond this value, only the value's own bytes are
   // copied, so that the next value is read from that area again.
-  size_t wanted = kBufferSize - available;
+  size_t wanted = kReadBufferSize - available;
   if (available != 0 && buf && buf->sgetc() != std::char_traits<char>::eof() &&
       AreaAccess::GetEnd(*buf) - AreaAccess::GetNext(*buf) >= kMinArea) {
     wanted = needed - available;
@@ -406,7 +422,7 @@ void VObjectStreamerIOStream::Refill(size_t needed) {
     limit_ += got;
     available += static_cast<size_t>(got);
     wanted -= static_cast<size_t>(got);
-    if (wanted == 0) wanted = kBufferSize - available;
+    if (wanted == 0) wanted = kReadBufferSize - available;
   }
   SetWindow(window_open_);
 }
@@ -435,7 +451,7 @@ void VObjectStreamerIOStream::ReadBytes(void* data, size_t count) {
     pos_ += count;
     return;
   }
-  if (count < kBufferSize / 2) {
+  if (count < kReadBufferSize / 2) {
     Refill(count);
     std::memcpy(out, pos_, count);
     pos_ += count;

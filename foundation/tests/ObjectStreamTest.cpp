@@ -402,14 +402,15 @@ class ChunkedSink : public std::streambuf {
 
 class ChunkedSource : public std::streambuf {
  public:
-  explicit ChunkedSource(std::string data) : data_(std::move(data)) {}
+  explicit ChunkedSource(std::string data, size_t area = kAreaSize)
+      : data_(std::move(data)), area_(area) {}
   size_t Consumed() const { return offset_ - static_cast<size_t>(egptr() - gptr()); }
 
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (offset_ == data_.size()) return traits_type::eof();
-    const size_t n = std::min(kAreaSize, data_.size() - offset_);
+    const size_t n = std::min(area_, data_.size() - offset_);
     char* start = data_.data() + offset_;
     setg(start, start, start + n);
     offset_ += n;
@@ -424,6 +425,7 @@ class ChunkedSource : public std::streambuf {
 
  private:
   std::string data_;
+  size_t area_;
   size_t offset_ = 0;
 };
 
@@ -436,9 +438,10 @@ void WriteMixed(VObjectStreamer& s) {
   }
 }
 
-void ReadMixed(VObjectStreamer& s) {
+// The records `from` to `to` of WriteMixed's.
+void ReadMixed(VObjectStreamer& s, int from = 0, int to = 12000) {
   std::string text;
-  for (int i = 0; i < 12000; ++i) {
+  for (int i = from; i < to; ++i) {
     uint8_t b = 0;
     double d = 0;
     int32_t flag = -1;
@@ -476,6 +479,40 @@ TEST_F(ObjectStreamTest, MemoryAreas_RecordsCrossTheEdgesOfTheByteStreamsAreas) 
     ReadMixed(s);
   }
   EXPECT_EQ(source.Consumed(), expected.size());
+}
+
+// A file's byte stream hands out small areas, so a reader reads through its own buffer, which
+// the next reader on the thread takes over. Readers one after another, and one reading another
+// file while the first is halfway, each read their own records.
+TEST_F(ObjectStreamTest, FileAreas_ReadersOneAfterAnotherAndOneInsideAnother) {
+  constexpr size_t kFileArea = 8191;
+  const std::string expected = WriteFile(WriteMixed);
+  const std::string other = WriteFile([](VObjectStreamer& s) {
+    for (int i = 0; i < 100000; ++i) s.WriteInt(i * 3).WriteString(i % 2 ? "LKneeAngles" : "T10");
+  });
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("reader " + std::to_string(round + 1));
+    ChunkedSource source(expected + "tail", kFileArea);
+    {
+      std::istream in(&source);
+      VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+      ReadMixed(s, 0, 6000);
+      {
+        ChunkedSource inner_source(other, kFileArea);
+        std::istream inner_in(&inner_source);
+        VObjectStreamerIOStream inner(inner_in, nullptr, nullptr, "");
+        std::string text;
+        for (int i = 0; i < 100000; ++i) {
+          int32_t v = -1;
+          inner.ReadInt(v).ReadString(text);
+          ASSERT_EQ(v, i * 3);
+          ASSERT_EQ(text, i % 2 ? "LKneeAngles" : "T10") << "record " << i;
+        }
+      }
+      ReadMixed(s, 6000, 12000);
+    }
+    EXPECT_EQ(source.Consumed(), expected.size());
+  }
 }
 
 // Channels of samples of several kinds, each behind a byte that puts it off the alignment of
