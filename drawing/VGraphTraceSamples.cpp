@@ -210,8 +210,16 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<double>>& levels, i
   }
   for (size_t level = 0;; ++level) {
     const double* pairs = levels[level].data();
-    if (b - a < 2 * kBlock || level + 1 == levels.size()) {
-      extent.TakePairs(pairs + 2 * a, b - a);
+    const int64_t whole = b - a;
+    if (whole >= kBlock / 2 && whole < 2 * kBlock) {
+      // Two runs of a fixed length that together cover the blocks.
+      const int64_t run = whole < kBlock ? kBlock / 2 : kBlock;
+      extent.TakePairs(pairs + 2 * a, run);
+      extent.TakePairs(pairs + 2 * (b - run), run);
+      return extent.Result();
+    }
+    if (whole < 2 * kBlock || level + 1 == levels.size()) {
+      extent.TakePairs(pairs + 2 * a, whole);
       return extent.Result();
     }
     extent.TakePairs(pairs + 2 * a, kBlock);
@@ -445,8 +453,10 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
                       stop};
   if (!column_cache_.valid || !(column_cache_.key == key)) {
     column_cache_.valid = false;
-    // starts[k]: the first sample of column first_x + k; the last entry is `stop`.
-    std::vector<int64_t> starts(columns + 1);
+    // starts[k]: the first sample of column first_x + k; the last entry is `stop`. The buffers
+    // of the last build are filled again, so that a repaint asks for no new memory.
+    std::vector<int64_t>& starts = column_cache_.starts;
+    starts.resize(columns + 1);
     starts[0] = first;
     starts[columns] = stop;
     const double seconds_per_column = window.Width() / width;
@@ -463,7 +473,9 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
       if (!(estimate <= static_cast<double>(stop - 1))) estimate = static_cast<double>(stop - 1);
       starts[k] = static_cast<int64_t>(estimate);
     }
-    std::vector<int32_t> mapped(2 * columns);
+    // One scratch buffer for every trace, as the point buffer is.
+    static std::vector<int32_t> mapped;
+    mapped.resize(2 * columns);
     for (size_t k = 1; k < columns; ++k) {
       mapped[2 * k] = x_of(starts[k]);
       mapped[2 * k + 1] = x_of(starts[k] - 1);
@@ -487,11 +499,21 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     if (stop - first >= static_cast<int64_t>(2 * columns) * kSummaryBlock) EnsureSummary();
     std::vector<double>& extremes = column_cache_.extremes;
     extremes.assign(2 * columns, std::nan(""));
+    // The line at the first sample of a column some way ahead, and its first blocks, are asked
+    // for early: the columns' ends lie too far apart for the processor to foresee them.
     constexpr size_t kAhead = 24;
     for (size_t k = 0; k < columns; ++k) {
       const int64_t from = starts[k];
       const int64_t to = starts[k + 1];
-      if (k + kAhead < columns) __builtin_prefetch(values + starts[k + kAhead]);
+      if (k + kAhead < columns) {
+        const int64_t ahead = starts[k + kAhead];
+        __builtin_prefetch(values + ahead);
+        if (summary_.valid && !summary_.levels.empty() && ahead >= summary_.origin) {
+          const std::vector<double>& blocks = summary_.levels[0];
+          const size_t pair = 2 * static_cast<size_t>((ahead - summary_.origin) / kSummaryBlock);
+          if (pair < blocks.size()) __builtin_prefetch(blocks.data() + pair);
+        }
+      }
       if (from == to) continue;
       const ColumnExtremes found =
           summary_.valid
@@ -501,7 +523,6 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
       extremes[2 * k] = found.low;
       extremes[2 * k + 1] = found.high;
     }
-    column_cache_.starts = std::move(starts);
     column_cache_.key = key;
     column_cache_.valid = true;
   }
