@@ -498,7 +498,7 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     // samples or with a gap, whose samples the build walks one by one.
     if (stop - first >= static_cast<int64_t>(2 * columns) * kSummaryBlock) EnsureSummary();
     std::vector<double>& extremes = column_cache_.extremes;
-    extremes.assign(2 * columns, std::nan(""));
+    extremes.resize(2 * columns);
     // The line at the first sample of a column some way ahead, and its first blocks, are asked
     // for early: the columns' ends lie too far apart for the processor to foresee them.
     constexpr size_t kAhead = 24;
@@ -514,6 +514,7 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
           if (pair < blocks.size()) __builtin_prefetch(blocks.data() + pair);
         }
       }
+      extremes[2 * k] = extremes[2 * k + 1] = std::nan("");
       if (from == to) continue;
       const ColumnExtremes found =
           summary_.valid
