@@ -3,7 +3,7 @@
 // playback clock (the cursor alone), with pens 1 and 3 pixels wide. Each figure stands beside a
 // memset of the same surface measured in the same iterations. Goal: a full repaint inside one
 // playback tick (20 ms), a cursor step within 2 ms; and with 100,000 samples a trace, a full
-// repaint within 1.2 times that of 10,000, also when the window has just moved.
+// repaint within 1.2 times that of 10,000, also when the window has just been scrolled or zoomed.
 
 #include <benchmark/benchmark.h>
 
@@ -94,9 +94,9 @@ class GraphPane {
     root_->SetProperty(VVisualGraphTrace::kPropertyCurrentTime, VDouble(time_, Seconds()));
     root_->Paint(*dc_, kScreen);
   }
-  // Shows the window [0, seconds] instead.
-  void SetWindow(double seconds) {
-    root_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0.0, seconds, Seconds()));
+  // Shows the window [from, to] instead.
+  void SetWindow(double from, double to) {
+    root_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(from, to, Seconds()));
   }
   void Memset() {
     std::memset(surface_->data(), static_cast<int>(time_) & 0xFF, surface_->size_in_bytes());
@@ -166,20 +166,30 @@ void BM_GraphDenseRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphDenseRepaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// The same, with the window moved before each repaint (the whole time range and all but its last
-// second, in turn), so that every repaint goes through all the samples again.
+// The same, with the window moved before each repaint, so that no column keeps its samples: zoomed
+// (the whole time range and all but its last second, in turn) or scrolled (a 90-second window
+// moved on by 0.37 s, back to the start at the end).
 void BM_GraphDenseRepaintNewWindow(benchmark::State& state) {
   const int32_t width = static_cast<int32_t>(state.range(0));
+  const bool scroll = state.range(1) != 0;
   GraphPane pane(width);
   GraphPane dense(width, kDenseSamples);
   double measured = 0.0;
   double baseline = 0.0;
   bool whole = false;
+  double start_time = 0.0;
   for (auto _ : state) {
-    whole = !whole;
-    const double seconds = whole ? kSeconds : kSeconds - 1.0;
-    dense.SetWindow(seconds);
-    pane.SetWindow(seconds);
+    if (scroll) {
+      start_time += 0.37;
+      if (start_time > kSeconds - 90.0) start_time = 0.0;
+      dense.SetWindow(start_time, start_time + 90.0);
+      pane.SetWindow(start_time, start_time + 90.0);
+    } else {
+      whole = !whole;
+      const double seconds = whole ? kSeconds : kSeconds - 1.0;
+      dense.SetWindow(0.0, seconds);
+      pane.SetWindow(0.0, seconds);
+    }
     auto start = std::chrono::steady_clock::now();
     dense.FullRepaint();
     measured += SecondsSince(start);
@@ -192,7 +202,13 @@ void BM_GraphDenseRepaintNewWindow(benchmark::State& state) {
   state.counters["ms_10k"] = baseline / n * 1e3;
   state.counters["vs_10k"] = baseline > 0 ? measured / baseline : 0;
 }
-BENCHMARK(BM_GraphDenseRepaintNewWindow)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphDenseRepaintNewWindow)
+    ->ArgNames({"pen", "scroll"})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({1, 1})
+    ->Args({3, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -87,6 +89,146 @@ ColumnExtremes ExtremesOf(const double* from, const double* to) {
   return {low, high, gap};
 }
 
+// A running lowest value and negated highest value, so that one comparison keeps both (the
+// summary keeps its blocks as such pairs), and whether a value was missing. Without a missing
+// value the order of the values taken does not change the lowest and highest.
+class Extent {
+ public:
+  // Each call inlined where it is used: a column's extremes take a few of them.
+  // The pairs (lowest, negated highest) [pairs, pairs + 2 count); a pair of NaN is missing.
+  [[gnu::always_inline]] void TakePairs(const double* pairs, int64_t count) {
+#if defined(__SSE2__)
+    for (int64_t k = 0; k < count; ++k) {
+      const __m128d pair = _mm_loadu_pd(pairs + 2 * k);
+      missing_ = _mm_or_pd(missing_, _mm_cmpunord_pd(pair, pair));
+      extent_ = _mm_min_pd(pair, extent_);
+    }
+#else
+    for (int64_t k = 0; k < count; ++k) {
+      missing_ |= std::isnan(pairs[2 * k]);
+      low_ = std::min(low_, pairs[2 * k]);
+      negated_high_ = std::min(negated_high_, pairs[2 * k + 1]);
+    }
+#endif
+  }
+  // The samples [block + first, block + end) of a block of kSummaryBlock samples, read whole.
+  [[gnu::always_inline]] void TakeLanes(const double* block, int64_t first, int64_t end) {
+    static_assert(VGraphTraceSamples::kSummaryBlock == 8);
+#if defined(__SSE2__)
+    // kLanesFrom[r]: all bits set in the lanes from r on.
+    alignas(16) static constexpr uint64_t kLanesFrom[9][8] = {
+        {~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull},
+        {0, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull},
+        {0, 0, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull},
+        {0, 0, 0, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull},
+        {0, 0, 0, 0, ~0ull, ~0ull, ~0ull, ~0ull},
+        {0, 0, 0, 0, 0, ~0ull, ~0ull, ~0ull},
+        {0, 0, 0, 0, 0, 0, ~0ull, ~0ull},
+        {0, 0, 0, 0, 0, 0, 0, ~0ull},
+        {0, 0, 0, 0, 0, 0, 0, 0}};
+    const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
+    const __m128d negative_inf = _mm_set1_pd(-std::numeric_limits<double>::infinity());
+    __m128d lows = inf;
+    __m128d highs = negative_inf;
+    for (int lane = 0; lane < 8; lane += 2) {
+      const __m128d keep =
+          _mm_andnot_pd(_mm_load_pd(reinterpret_cast<const double*>(&kLanesFrom[end][lane])),
+                        _mm_load_pd(reinterpret_cast<const double*>(&kLanesFrom[first][lane])));
+      const __m128d v = _mm_loadu_pd(block + lane);
+      missing_ = _mm_or_pd(missing_, _mm_and_pd(keep, _mm_cmpunord_pd(v, v)));
+      const __m128d kept = _mm_and_pd(keep, v);
+      lows = _mm_min_pd(_mm_or_pd(kept, _mm_andnot_pd(keep, inf)), lows);
+      highs = _mm_max_pd(_mm_or_pd(kept, _mm_andnot_pd(keep, negative_inf)), highs);
+    }
+    const __m128d low = _mm_min_sd(lows, _mm_unpackhi_pd(lows, lows));
+    const __m128d high = _mm_max_sd(highs, _mm_unpackhi_pd(highs, highs));
+    const __m128d pair = _mm_unpacklo_pd(low, _mm_xor_pd(high, _mm_set1_pd(-0.0)));
+    extent_ = _mm_min_pd(pair, extent_);
+#else
+    for (int64_t k = first; k < end; ++k) {
+      missing_ |= std::isnan(block[k]);
+      low_ = std::min(low_, block[k]);
+      negated_high_ = std::min(negated_high_, -block[k]);
+    }
+#endif
+  }
+  [[gnu::always_inline]] void Take(const ColumnExtremes& found) {
+    const double pair[2] = {found.gap ? std::nan("") : found.low,
+                            found.gap ? std::nan("") : -found.high};
+    TakePairs(pair, 1);
+  }
+  [[gnu::always_inline]] ColumnExtremes Result() const {
+#if defined(__SSE2__)
+    return {_mm_cvtsd_f64(extent_), -_mm_cvtsd_f64(_mm_unpackhi_pd(extent_, extent_)),
+            _mm_movemask_pd(missing_) != 0};
+#else
+    return {low_, -negated_high_, missing_};
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  __m128d extent_ = _mm_set1_pd(std::numeric_limits<double>::infinity());
+  __m128d missing_ = _mm_setzero_pd();
+#else
+  double low_ = std::numeric_limits<double>::infinity();
+  double negated_high_ = std::numeric_limits<double>::infinity();
+  bool missing_ = false;
+#endif
+};
+
+// The extremes of the samples [from, to) through the blocks' summary (see the header): the
+// samples of the range in the blocks at its two ends, then at each level the blocks at the ends of
+// the whole blocks that fit, up to the level whose blocks that fit are few. Lowest and highest do
+// not mind a value taken twice, so those ends are taken as the first and the last few whole blocks,
+// overlapping where the blocks are few: a like amount of work for ranges of like length, and one
+// line of memory at each end of the range. The same extremes as ExtremesOf over the samples, and
+// the same gap.
+ColumnExtremes SummaryExtremes(const std::vector<std::vector<double>>& levels, int64_t origin,
+                               const double* values, int64_t count, int64_t from, int64_t to) {
+  constexpr int64_t kBlock = VGraphTraceSamples::kSummaryBlock;
+  if (levels.empty() || to - from < 2 * kBlock) return ExtremesOf(values + from, values + to);
+  Extent extent;
+  const double* blocks = values + origin;
+  // The whole blocks [a, b) of level 0, and the samples on either side of them.
+  int64_t a = 0;
+  if (from < origin) {
+    extent.Take(ExtremesOf(values + from, values + origin));
+  } else {
+    a = (from - origin + kBlock - 1) / kBlock;
+    const int64_t lane = (from - origin) % kBlock;
+    if (lane != 0) extent.TakeLanes(blocks + (a - 1) * kBlock, lane, kBlock);
+  }
+  int64_t b = (to - origin) / kBlock;
+  const int64_t lanes = (to - origin) % kBlock;
+  if (lanes != 0) {
+    if (origin + (b + 1) * kBlock <= count) {
+      extent.TakeLanes(blocks + b * kBlock, 0, lanes);
+    } else {
+      extent.Take(ExtremesOf(blocks + b * kBlock, values + to));
+    }
+  }
+  for (size_t level = 0;; ++level) {
+    const double* pairs = levels[level].data();
+    const int64_t whole = b - a;
+    if (whole >= kBlock / 2 && whole < 2 * kBlock) {
+      // Two runs of a fixed length that together cover the blocks.
+      const int64_t run = whole < kBlock ? kBlock / 2 : kBlock;
+      extent.TakePairs(pairs + 2 * a, run);
+      extent.TakePairs(pairs + 2 * (b - run), run);
+      return extent.Result();
+    }
+    if (whole < 2 * kBlock || level + 1 == levels.size()) {
+      extent.TakePairs(pairs + 2 * a, whole);
+      return extent.Result();
+    }
+    extent.TakePairs(pairs + 2 * a, kBlock);
+    extent.TakePairs(pairs + 2 * (b - kBlock), kBlock);
+    a = (a + kBlock - 1) / kBlock;
+    b /= kBlock;
+  }
+}
+
 }  // namespace
 
 std::span<plat::Point, VGraphTraceSamples::kBufferSize> VGraphTraceSamples::PointBuffer() {
@@ -98,6 +240,7 @@ void VGraphTraceSamples::SetSamples(std::vector<double> values, std::vector<doub
                                     const VGraphSpan& time_range, double rate) {
   values_ = std::move(values);
   column_cache_.valid = false;
+  summary_ = {};
   deviations_ = std::move(deviations);
   if (deviations_.size() != values_.size()) deviations_.clear();
   time_range_ = time_range;
@@ -122,6 +265,7 @@ void VGraphTraceSamples::Sample(const VGraphSpan& time_range, double scale, doub
                                 const std::function<double(int32_t, bool)>& evaluate) {
   values_.clear();
   column_cache_.valid = false;
+  summary_ = {};
   deviations_.clear();
   value_range_ = {};
   band_range_ = {};
@@ -234,7 +378,8 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& wi
   }
 
   // Samples outnumber columns: each column keeps its highest and lowest point.
-  if (BuildColumnExtremes(window, first, std::min(last + 2, count), with_deviation, n)) return n;
+  if (BuildColumnExtremes(window, first, std::min(last + 2, count), with_deviation, breaks, n))
+    return n;
   int32_t column = x_of(first);
   int32_t highest = y_of(first);
   int32_t lowest = highest;
@@ -268,13 +413,14 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& wi
   return n;
 }
 
-// Without gaps, and where both mappings only ever grow or only ever shrink with their argument
-// (checked here), a column's samples are found from its left edge and its extremes are those of
-// its extreme values: two time mappings a column, independent of the other columns', and two
-// value mappings, instead of one of each a sample. The points are those of the sample by sample
-// walk in BuildPoints; false leaves the walk to it.
+// Where both mappings only ever grow or only ever shrink with their argument (checked here), a
+// column's samples are found from its left edge and, without a gap, its extremes are those of its
+// extreme values: two time mappings a column, independent of the other columns', and two value
+// mappings, instead of one of each a sample. The points are those of the sample by sample walk in
+// BuildPoints; false leaves the walk to it.
 bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t first, int64_t stop,
-                                             bool with_deviation, int32_t& n) const {
+                                             bool with_deviation, int32_t* breaks,
+                                             int32_t& n) const {
   const int32_t width = rect_.right - rect_.left;
   const double value_width = value_axis_.Width();
   if (with_deviation || !std::isfinite(value_width) || value_width == 0.0 ||
@@ -286,6 +432,7 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     return false;
   }
   const double* values = values_.data();
+  const int64_t count = static_cast<int64_t>(values_.size());
   const auto x_of = [&](int64_t i) {
     return ColumnOf(time_range_.minimum + static_cast<double>(i) / rate_, window, rect_.left,
                     width);
@@ -306,8 +453,10 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
                       stop};
   if (!column_cache_.valid || !(column_cache_.key == key)) {
     column_cache_.valid = false;
-    // starts[k]: the first sample of column first_x + k; the last entry is `stop`.
-    std::vector<int64_t> starts(columns + 1);
+    // starts[k]: the first sample of column first_x + k; the last entry is `stop`. The buffers
+    // of the last build are filled again, so that a repaint asks for no new memory.
+    std::vector<int64_t>& starts = column_cache_.starts;
+    starts.resize(columns + 1);
     starts[0] = first;
     starts[columns] = stop;
     const double seconds_per_column = window.Width() / width;
@@ -324,7 +473,9 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
       if (!(estimate <= static_cast<double>(stop - 1))) estimate = static_cast<double>(stop - 1);
       starts[k] = static_cast<int64_t>(estimate);
     }
-    std::vector<int32_t> mapped(2 * columns);
+    // One scratch buffer for every trace, as the point buffer is.
+    static std::vector<int32_t> mapped;
+    mapped.resize(2 * columns);
     for (size_t k = 1; k < columns; ++k) {
       mapped[2 * k] = x_of(starts[k]);
       mapped[2 * k + 1] = x_of(starts[k] - 1);
@@ -343,39 +494,133 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
       starts[k] = j;
     }
 
-    // Each column's lowest and highest value, in a pass of their own (a gap anywhere leaves the
-    // build to the walk). An empty column keeps none (NaN); with no gap, every other has both.
+    // Each column's lowest and highest value, in a pass of their own: NaN for a column without
+    // samples or with a gap, whose samples the build walks one by one.
+    if (stop - first >= static_cast<int64_t>(2 * columns) * kSummaryBlock) EnsureSummary();
     std::vector<double>& extremes = column_cache_.extremes;
-    extremes.assign(2 * columns, std::nan(""));
-    bool gap = false;
+    extremes.resize(2 * columns);
+    // The line at the first sample of a column some way ahead, and its first blocks, are asked
+    // for early: the columns' ends lie too far apart for the processor to foresee them.
+    constexpr size_t kAhead = 24;
     for (size_t k = 0; k < columns; ++k) {
       const int64_t from = starts[k];
       const int64_t to = starts[k + 1];
+      if (k + kAhead < columns) {
+        const int64_t ahead = starts[k + kAhead];
+        __builtin_prefetch(values + ahead);
+        if (summary_.valid && !summary_.levels.empty() && ahead >= summary_.origin) {
+          const std::vector<double>& blocks = summary_.levels[0];
+          const size_t pair = 2 * static_cast<size_t>((ahead - summary_.origin) / kSummaryBlock);
+          if (pair < blocks.size()) __builtin_prefetch(blocks.data() + pair);
+        }
+      }
+      extremes[2 * k] = extremes[2 * k + 1] = std::nan("");
       if (from == to) continue;
-      const ColumnExtremes found = ExtremesOf(values + from, values + to);
-      gap |= found.gap;
+      const ColumnExtremes found =
+          summary_.valid
+              ? SummaryExtremes(summary_.levels, summary_.origin, values, count, from, to)
+              : ExtremesOf(values + from, values + to);
+      if (found.gap) continue;
       extremes[2 * k] = found.low;
       extremes[2 * k + 1] = found.high;
     }
     column_cache_.key = key;
-    column_cache_.gap = gap;
     column_cache_.valid = true;
   }
-  if (column_cache_.gap) return false;
   const std::vector<double>& extremes = column_cache_.extremes;
+  const std::vector<int64_t>& starts = column_cache_.starts;
 
-  // Every column that a later sample leaves gets its highest and lowest point (the column of
-  // the last sample gets none), while the buffer has room for a step.
+  // The walk of BuildPoints, a column at a time where the column has no gap: a column's first
+  // sample closes the column before it (its highest and lowest point) unless a gap just did, and
+  // its other samples only widen it; the column of the last sample gets no points. A gap closes
+  // the column it interrupts with a break, once, after the first points; the next sample opens a
+  // new column. A build stops rather than run past the buffer.
   auto buffer = PointBuffer();
-  for (size_t k = 0; k + 1 < columns && n + 3 <= kBufferSize; ++k) {
-    if (std::isnan(extremes[2 * k])) continue;
-    const int32_t a = ValueToY(extremes[2 * k]);
-    const int32_t b = ValueToY(extremes[2 * k + 1]);
+  int32_t column = first_x;
+  int32_t highest = ValueToY(values[first]);
+  int32_t lowest = highest;
+  bool restart = false;
+  const auto take = [&](int32_t x, int32_t high_y, int32_t low_y) {
+    if (restart || x != column) {
+      if (!restart) {
+        if (n + 3 > kBufferSize) return false;
+        buffer[n++] = {column, highest};
+        buffer[n++] = {column, lowest};
+      }
+      restart = false;
+      column = x;
+      highest = high_y;
+      lowest = low_y;
+      return true;
+    }
+    highest = std::max(highest, high_y);
+    lowest = std::min(lowest, low_y);
+    return true;
+  };
+  for (size_t k = 0; k < columns; ++k) {
     const int32_t x = first_x + static_cast<int32_t>(k);
-    buffer[n++] = {x, std::max(a, b)};
-    buffer[n++] = {x, std::min(a, b)};
+    const int64_t from = starts[k];
+    const int64_t to = starts[k + 1];
+    if (from == to) continue;
+    if (!std::isnan(extremes[2 * k])) {
+      const int32_t a = ValueToY(extremes[2 * k]);
+      const int32_t b = ValueToY(extremes[2 * k + 1]);
+      if (!take(x, std::max(a, b), std::min(a, b))) return true;
+      continue;
+    }
+    for (int64_t i = from; i < to; ++i) {
+      const double value = values[i];
+      if (!std::isnan(value)) {
+        const int32_t y = ValueToY(value);
+        if (!take(x, y, y)) return true;
+        continue;
+      }
+      if (restart || !breaks || n <= 1 || IsBreak(buffer[n - 1])) continue;
+      if (n + 3 > kBufferSize) return true;
+      buffer[n++] = {column, std::max(highest, lowest)};
+      buffer[n++] = {column, std::min(highest, lowest)};
+      buffer[n++] = kBreak;
+      ++*breaks;
+      restart = true;
+    }
   }
   return true;
+}
+
+void VGraphTraceSamples::EnsureSummary() const {
+  if (summary_.valid) return;
+  summary_.levels.clear();
+  // Level 0 from the samples, its blocks on whole lines of memory where the samples allow; each
+  // level above from the one below, while a level keeps enough blocks to be worth one more.
+  constexpr uintptr_t kLine = 64;
+  const uintptr_t address = reinterpret_cast<uintptr_t>(values_.data());
+  summary_.origin = address % sizeof(double) != 0
+                        ? 0
+                        : static_cast<int64_t>((kLine - address % kLine) % kLine / sizeof(double));
+  if (summary_.origin >= static_cast<int64_t>(values_.size())) summary_.origin = 0;
+  const double* below = values_.data() + summary_.origin;
+  size_t below_count = values_.size() - static_cast<size_t>(summary_.origin);
+  bool from_samples = true;
+  while (below_count >= 2 * kSummaryBlock) {
+    const size_t blocks = below_count / kSummaryBlock;
+    std::vector<double> level(2 * blocks);
+    for (size_t k = 0; k < blocks; ++k) {
+      Extent extent;
+      if (from_samples) {
+        extent.Take(ExtremesOf(below + k * kSummaryBlock, below + (k + 1) * kSummaryBlock));
+      } else {
+        extent.TakePairs(below + 2 * k * kSummaryBlock, kSummaryBlock);
+      }
+      const ColumnExtremes found = extent.Result();
+      level[2 * k] = found.gap ? std::nan("") : found.low;
+      level[2 * k + 1] = found.gap ? std::nan("") : -found.high;
+    }
+    summary_.levels.push_back(std::move(level));
+    below = summary_.levels.back().data();
+    below_count = blocks;
+    from_samples = false;
+  }
+  summary_.valid = true;
 }
 
 int32_t VGraphTraceSamples::BuildAveragePoints(int32_t multiplier, const VGraphSpan& window,

@@ -43,6 +43,8 @@ class VGraphTraceSamples {
   // How near (in pixels) a mouse point must come to the curve to pick it.
   static constexpr double kHitDistance = 7.0;
   static constexpr int32_t kHitColumns = 7;
+  // Samples in a block of the extremes' summary, and blocks in a block of the level above.
+  static constexpr int64_t kSummaryBlock = 8;
 
   // The buffer every build writes from its start.
   static std::span<plat::Point, kBufferSize> PointBuffer();
@@ -155,7 +157,8 @@ class VGraphTraceSamples {
   // BuildPoints' walk where samples outnumber columns, over the samples [first, stop), a column
   // at a time; false (nothing built) where it does not apply.
   bool BuildColumnExtremes(const VGraphSpan& window, int64_t first, int64_t stop,
-                           bool with_deviation, int32_t& n) const;
+                           bool with_deviation, int32_t* breaks, int32_t& n) const;
+  void EnsureSummary() const;
   std::vector<double> values_;
   std::vector<double> deviations_;
   VGraphSpan time_range_;
@@ -171,8 +174,9 @@ class VGraphTraceSamples {
   std::optional<std::pair<int32_t, int32_t>> column_limit_;
 
   // What BuildColumnExtremes found for a window (its ends' bits), the columns' left edge and
-  // width, and the samples [first, stop): each column's lowest and highest value (NaN for a
-  // column without samples) and whether a sample was missing. Any change of the samples drops it.
+  // width, and the samples [first, stop): each column's first sample (and `stop` after the last
+  // column) and its lowest and highest value (NaN for a column without samples or with a gap).
+  // Any change of the samples drops it.
   struct ColumnKey {
     uint64_t window_minimum = 0;
     uint64_t window_maximum = 0;
@@ -185,10 +189,24 @@ class VGraphTraceSamples {
   struct ColumnCache {
     bool valid = false;
     ColumnKey key;
-    bool gap = false;
+    std::vector<int64_t> starts;
     std::vector<double> extremes;
   };
   mutable ColumnCache column_cache_;
+
+  // The lowest and highest sample of every block of kSummaryBlock samples (level 0), of every
+  // block of kSummaryBlock level-0 blocks (level 1), and so on, as pairs of the lowest value and
+  // the negated highest; a block holding a gap has a pair of NaN. Only whole blocks are kept. Made
+  // by the first build whose columns hold many samples each, so that the extremes of any columns (a
+  // scrolled or zoomed window) come from a few blocks and the samples at their two ends; any change
+  // of the samples drops it.
+  struct Summary {
+    bool valid = false;
+    // The first sample of the first level-0 block.
+    int64_t origin = 0;
+    std::vector<std::vector<double>> levels;
+  };
+  mutable Summary summary_;
 };
 
 // Draws the points as separate polylines split at break markers (one polyline when there are

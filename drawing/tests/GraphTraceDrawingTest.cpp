@@ -176,6 +176,95 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalk) {
   }
 }
 
+// A long trace drawn through a run of windows as a person scrolls and zooms (each build after a
+// window change finds its columns' extremes anew, from the blocks of samples that fit each column
+// and the samples at its two ends): every build gives the points of the sample by sample walk, with
+// and without a break counter, on traces with gaps of every length and place, and on columns of
+// every width down to a trace that fits in one column.
+TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalkAfterScrollsAndZooms) {
+  constexpr int64_t kCount = 60013;  // no whole number of blocks
+  struct Trace {
+    const char* name;
+    double (*value)(int64_t i);
+  };
+  const Trace traces[] = {
+      {"sine", [](int64_t i) { return 5.0 + 4.5 * std::sin(static_cast<double>(i) * 0.0004); }},
+      {"noise",
+       [](int64_t i) {
+         return static_cast<double>((static_cast<uint64_t>(i) * 2654435761u) % 1000) / 100.0;
+       }},
+      {"one spike a block apart",
+       [](int64_t i) { return i % 4099 == 7 ? 9.5 : (i % 4099 == 8 ? -0.5 : 1.0); }},
+      {"single gaps",
+       [](int64_t i) { return i % 997 == 0 ? kNaN : 5.0 + 4.0 * std::sin(i * 0.01); }},
+      {"long gaps",
+       [](int64_t i) {
+         return (i / 1500) % 3 == 1 ? kNaN : static_cast<double>((i * 7919) % 101) / 10.0;
+       }},
+      {"gaps at every block edge",
+       [](int64_t i) { return i % 64 == 0 || i % 512 == 511 ? kNaN : std::cos(i * 0.3) + 5.0; }},
+      {"starts and ends in a gap",
+       [](int64_t i) { return i < 333 || i > kCount - 50 ? kNaN : static_cast<double>(i % 9); }},
+  };
+  struct View {
+    VGraphSpan window;
+    plat::Rect rect;
+  };
+  const double last = static_cast<double>(kCount - 1);
+  const View views[] = {
+      {VGraphSpan::Of(0.0, last), {0, 0, 1920, 300}},                // the whole trace
+      {VGraphSpan::Of(600.25, last + 600.25), {0, 0, 1920, 300}},    // scrolled, past the end
+      {VGraphSpan::Of(-777.5, last - 777.5), {0, 0, 1920, 300}},     // scrolled before the start
+      {VGraphSpan::Of(1234.5, 31234.5), {17, 5, 1217, 405}},         // zoomed in, odd edges
+      {VGraphSpan::Of(1240.0, 31240.0), {17, 5, 1217, 405}},         // and scrolled a little
+      {VGraphSpan::Of(-90000.0, 150000.0), {3, 0, 1001, 60}},        // zoomed out
+      {VGraphSpan::Of(12345.6, 59999.9), {0, 0, 7, 40}},             // columns of thousands
+      {VGraphSpan::Of(100.0, 100.0 + 16.0 * 333), {0, 0, 333, 99}},  // sixteen a column
+      {VGraphSpan::Of(100.0, 100.0 + 17.5 * 333), {0, 0, 333, 99}},
+      {VGraphSpan::Of(-1e7, 1e7), {0, 0, 200, 100}},  // the whole trace within one column
+  };
+  for (const Trace& trace : traces) {
+    std::vector<double> values(kCount);
+    for (int64_t i = 0; i < kCount; ++i) values[static_cast<size_t>(i)] = trace.value(i);
+    VGraphTraceSamples samples;
+    samples.SetSamples(values, std::vector<double>(kCount, 0.0), VGraphSpan::Of(0.0, last), 1.0);
+    samples.SetValueAxis(VGraphSpan::Of(-1.0, 11.0));
+    for (const View& view : views) {
+      SCOPED_TRACE(std::string(trace.name) + " in [" + std::to_string(view.window.minimum) + ", " +
+                   std::to_string(view.window.maximum) + "] over " +
+                   std::to_string(view.rect.right - view.rect.left));
+      samples.SetRect(view.rect);
+      for (const bool counted : {true, false}) {
+        int32_t walk_breaks = 0;
+        int32_t breaks = 0;
+        const std::vector<plat::Point> walk =
+            Built(samples.BuildPoints(+1, view.window, counted ? &walk_breaks : nullptr));
+        EXPECT_EQ(Built(samples.BuildPoints(0, view.window, counted ? &breaks : nullptr)), walk);
+        EXPECT_EQ(breaks, walk_breaks);
+      }
+    }
+  }
+}
+
+// Gaps that break every column fill the shared buffer: the build stops where the walk does.
+TEST(GraphTraceDrawingTest, Points_DenseColumnsWithGapsStopWhereTheWalkStops) {
+  constexpr int64_t kCount = 200000;
+  std::vector<double> values(kCount);
+  for (int64_t i = 0; i < kCount; ++i) values[static_cast<size_t>(i)] = i % 40 == 20 ? kNaN : 1.0;
+  VGraphTraceSamples samples;
+  samples.SetSamples(values, std::vector<double>(kCount, 0.0),
+                     VGraphSpan::Of(0.0, static_cast<double>(kCount - 1)), 1.0);
+  samples.SetRect({0, 0, 4000, 100});
+  samples.SetValueAxis(VGraphSpan::Of(0.0, 10.0));
+  const VGraphSpan window = VGraphSpan::Of(0.0, static_cast<double>(kCount - 1));
+  int32_t walk_breaks = 0;
+  int32_t breaks = 0;
+  const std::vector<plat::Point> walk = Built(samples.BuildPoints(+1, window, &walk_breaks));
+  EXPECT_GT(walk.size() + 3, static_cast<size_t>(VGraphTraceSamples::kBufferSize));
+  EXPECT_EQ(Built(samples.BuildPoints(0, window, &breaks)), walk);
+  EXPECT_EQ(breaks, walk_breaks);
+}
+
 TEST(GraphTraceDrawingTest, Points_DeviationLinesAndWindowsWithoutData) {
   VGraphTraceSamples samples = Samples({1, 2, 3}, 30, 100, {0.5, 1.0, 1.5});
   const VGraphSpan window = VGraphSpan::Of(0.0, 3.0);
