@@ -1,6 +1,7 @@
 #include "platform/gfx/Bitmap.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace plat::gfx {
 
@@ -8,16 +9,81 @@ std::shared_ptr<Bitmap> Bitmap::create(Size size, BitmapFormat format) {
   return std::make_shared<Bitmap>(size, format);
 }
 
+namespace {
+
+// A size as bitmaps keep it: nothing negative, and empty as a whole when empty either way.
+Size bitmap_size(Size size) {
+  Size out{std::max(size.cx, 0), std::max(size.cy, 0)};
+  return out.cx == 0 || out.cy == 0 ? Size{} : out;
+}
+
+size_t pixel_count(Size size) { return static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy); }
+
+}  // namespace
+
 std::shared_ptr<Bitmap> Bitmap::create_filled(Size size, Color fill, BitmapFormat format) {
   auto b = create(size, format);
   b->fill(fill);
   return b;
 }
 
-Bitmap::Bitmap(Size size, BitmapFormat format)
-    : size_(std::max(size.cx, 0), std::max(size.cy, 0)), format_(format) {
-  if (size_.cx == 0 || size_.cy == 0) size_ = {};
-  pixels_.assign(static_cast<size_t>(size_.cx) * static_cast<size_t>(size_.cy), 0u);
+Bitmap::Bitmap(Size size, BitmapFormat format) : size_(bitmap_size(size)), format_(format) {
+  pixels_.assign(pixel_count(size_), 0u);
+}
+
+void Bitmap::reshape(Size size, size_t room) {
+  size = bitmap_size(size);
+  const size_t count = pixel_count(size);
+  if (count > pixels_.capacity()) {
+    std::vector<uint32_t> fresh;
+    fresh.reserve(std::max(count, room));
+    fresh.resize(count);
+    pixels_.swap(fresh);
+  } else {
+    pixels_.resize(count);
+  }
+  size_ = size;
+}
+
+void Bitmap::resize(Size size, Color fill, size_t room) {
+  size = bitmap_size(size);
+  if (size == size_) return;
+  const uint32_t value = storable(fill);
+  const int32_t old_width = size_.cx;
+  const int32_t rows = std::min(size.cy, size_.cy);
+  const int32_t cols = std::min(size.cx, size_.cx);
+  const size_t count = pixel_count(size);
+  if (count > pixels_.capacity()) {
+    // Into new storage: the shared part row by row, the rest filled.
+    std::vector<uint32_t> fresh;
+    fresh.reserve(std::max(count, room));
+    fresh.resize(count, value);
+    for (int32_t y = 0; y < rows; ++y) {
+      std::copy_n(pixels_.data() + static_cast<size_t>(y) * old_width, cols,
+                  fresh.data() + static_cast<size_t>(y) * size.cx);
+    }
+    pixels_.swap(fresh);
+    size_ = size;
+    return;
+  }
+  // In place. Narrower rows move towards the start, so from the first row on; wider rows move
+  // towards the end, so from the last row back, each row's new right part filled once the row
+  // has moved (it lies past every row still to move).
+  if (count > pixels_.size()) pixels_.resize(count);
+  uint32_t* data = pixels_.data();
+  const auto move_row = [&](int32_t y) {
+    uint32_t* to = data + static_cast<size_t>(y) * size.cx;
+    std::memmove(to, data + static_cast<size_t>(y) * old_width, sizeof(uint32_t) * cols);
+    std::fill(to + cols, to + size.cx, value);
+  };
+  if (size.cx <= old_width) {
+    for (int32_t y = 0; y < rows; ++y) move_row(y);
+  } else {
+    for (int32_t y = rows - 1; y >= 0; --y) move_row(y);
+  }
+  std::fill(data + static_cast<size_t>(rows) * size.cx, data + count, value);
+  pixels_.resize(count);
+  size_ = size;
 }
 
 std::shared_ptr<Bitmap> Bitmap::clone() const {

@@ -52,6 +52,17 @@ class Bitmap {
   void set_pixel(int32_t x, int32_t y, Color c);
   void fill(Color c);
 
+  // Gives the bitmap another size in place: the pixels of the top-left part both sizes share are
+  // kept, the rest is `fill`. The storage is reused while the new size fits in it (it is never
+  // given back), and grows to room for at least `room` pixels when it does not, so that a picture
+  // growing step by step moves once.
+  void resize(Size size, Color fill, size_t room = 0);
+  // The same without keeping anything: every pixel is left as it happens to be, for a caller
+  // that writes them all.
+  void reshape(Size size, size_t room = 0);
+  // The pixels the storage holds without growing.
+  size_t capacity() const { return pixels_.capacity(); }
+
   // The colour a monochrome bitmap stores for c: the nearer of black and white.
   Color storable(Color c) const;
 

@@ -20,11 +20,27 @@ using detail::WindowData;
 
 namespace detail {
 
+size_t picture_room(Size size) {
+  const size_t pixels = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
+  const Size screen = desktop_rect().size();
+  const size_t whole_screen = static_cast<size_t>(std::max(screen.cx, 0)) *
+                              static_cast<size_t>(std::max(screen.cy, 0));
+  return std::max(pixels, std::min(2 * pixels, whole_screen));
+}
+
 std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w) {
   Rect client = client_area_in_window(w);
   Size size{std::clamp(client.width(), 1, kMaxSurfaceSide),
             std::clamp(client.height(), 1, kMaxSurfaceSide)};
   if (w.surface && w.surface->size() == size) return w.surface;
+  // A surface nobody else holds (no device context draws into it) takes its new size in place:
+  // a window that passes through several sizes while its frame settles, or that a person
+  // resizes, touches no fresh memory for each size.
+  if (w.surface && w.surface.use_count() == 1 && !w.surface->is_monochrome()) {
+    w.surface->resize(size, gfx::system_color(gfx::sys_color::Window), picture_room(size));
+    w.surface->set_has_alpha(false);
+    return w.surface;
+  }
   auto fresh = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::Window));
   if (w.surface) {
     int32_t rows = std::min(size.cy, w.surface->height());

@@ -249,9 +249,14 @@ std::shared_ptr<gfx::Bitmap> compose_window(Handle window, std::shared_ptr<gfx::
   if (!w) return nullptr;
   Size size{std::clamp(w->rect.width(), 1, detail::kMaxSurfaceSide),
             std::clamp(w->rect.height(), 1, detail::kMaxSurfaceSide)};
+  // Every pixel is written below: a picture nobody else holds is written again whatever it
+  // showed, at the new size within the room it has.
   std::shared_ptr<gfx::Bitmap> picture = std::move(reuse);
-  if (!picture || picture.use_count() != 1 || picture->size() != size || picture->is_monochrome())
+  if (!picture || picture.use_count() != 1 || picture->is_monochrome()) {
     picture = gfx::Bitmap::create(size);
+  } else if (picture->size() != size) {
+    picture->reshape(size, detail::picture_room(size));
+  }
   picture->set_has_alpha(false);
   // The workspace colour shows only where the window leaves the picture uncovered.
   fill_around(*picture, picture->rect(), drawn_cover(*w, Point{0, 0}), picture->rect(),

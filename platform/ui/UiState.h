@@ -233,6 +233,9 @@ void count_paint(Handle h);
 // No surface or picture side grows beyond this: a window sized by a runaway layout keeps its
 // pixels to a bounded amount of memory; drawing past the edge is clipped.
 constexpr int32_t kMaxSurfaceSide = 8192;
+// The pixels a picture of this size keeps room for when it grows: twice its own, up to the
+// screen's (never less than its own), so that a window growing step by step moves once.
+size_t picture_room(Size size);
 // The window's surface, made or resized to the client area (content kept where it overlaps).
 std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w);
 
