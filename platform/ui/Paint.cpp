@@ -28,26 +28,73 @@ size_t picture_room(Size size) {
   return std::max(pixels, std::min(2 * pixels, whole_screen));
 }
 
+Rect surface_cover(const Rect& client) {
+  Size size{std::clamp(client.width(), 1, kMaxSurfaceSide),
+            std::clamp(client.height(), 1, kMaxSurfaceSide)};
+  return Rect::from_origin(client.top_left(), size).intersected(client);
+}
+
+Rect drawn_cover(const WindowData& w, Point at) {
+  Rect whole = Rect::from_origin(at, w.rect.size());
+  Rect client = client_area_in_window(w).translated(at.x, at.y);
+  return client != whole ? whole : surface_cover(client);
+}
+
+RectSet shown_part(const WindowData& w, RectSet area) {
+  for (Handle c : w.children) {
+    if (area.is_empty()) break;
+    const WindowData* child = find(c);
+    if (!child || (child->style & ws::kVisible) == 0) continue;
+    area.subtract(drawn_cover(*child, child->rect.top_left()));
+  }
+  return area;
+}
+
+namespace {
+void fill_area(gfx::Bitmap& surface, RectSet area, Color c) {
+  area.intersect(surface.rect());
+  const uint32_t pixel = surface.storable(c);
+  for (const Rect& r : area.rects()) {
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      std::fill_n(surface.scanline(y) + r.left, r.width(), pixel);
+  }
+}
+}  // namespace
+
 std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w) {
   Rect client = client_area_in_window(w);
   Size size{std::clamp(client.width(), 1, kMaxSurfaceSide),
             std::clamp(client.height(), 1, kMaxSurfaceSide)};
   if (w.surface && w.surface->size() == size) return w.surface;
+  const Color background = gfx::system_color(gfx::sys_color::Window);
+  // What the window shows of its new pixels starts in the window colour; what its children
+  // cover is never shown, and is left untouched (fresh storage costs no memory there).
+  const auto fill_shown = [&](const Rect& kept) {
+    RectSet fresh(Rect{0, 0, client.width(), client.height()});
+    fresh.subtract(kept);
+    fill_area(*w.surface, shown_part(w, std::move(fresh)), background);
+  };
   // A surface nobody else holds (no device context draws into it) takes its new size in place:
   // a window that passes through several sizes while its frame settles, or that a person
   // resizes, touches no fresh memory for each size.
   if (w.surface && w.surface.use_count() == 1 && !w.surface->is_monochrome()) {
-    w.surface->resize(size, gfx::system_color(gfx::sys_color::Window), picture_room(size));
+    const Rect kept = w.surface->rect();
+    // Only what is seen of the old pixels is worth keeping (and moving).
+    w.surface->resize_keeping(size, shown_part(w, RectSet(kept)).rects(), picture_room(size));
     w.surface->set_has_alpha(false);
+    fill_shown(kept);
     return w.surface;
   }
-  auto fresh = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::Window));
-  if (w.surface) {
-    int32_t rows = std::min(size.cy, w.surface->height());
-    int32_t cols = std::min(size.cx, w.surface->width());
-    for (int32_t y = 0; y < rows; ++y) {
-      std::copy_n(w.surface->scanline(y), cols, fresh->scanline(y));
-    }
+  if (!w.surface) {
+    w.surface = gfx::Bitmap::create(size);
+    fill_shown(Rect{});
+    return w.surface;
+  }
+  auto fresh = gfx::Bitmap::create_filled(size, background);
+  int32_t rows = std::min(size.cy, w.surface->height());
+  int32_t cols = std::min(size.cx, w.surface->width());
+  for (int32_t y = 0; y < rows; ++y) {
+    std::copy_n(w.surface->scanline(y), cols, fresh->scanline(y));
   }
   w.surface = std::move(fresh);
   return w.surface;
@@ -130,7 +177,7 @@ bool send_erase(Handle h, gfx::DeviceContext* dc = nullptr) {
   std::unique_ptr<gfx::DeviceContext> own;
   if (!dc) {
     own = std::make_unique<gfx::DeviceContext>(ensure_surface(*w));
-    own->set_system_clip(to_region(w->update));
+    own->set_system_clip(to_region(shown_part(*w, w->update)));
     dc = own.get();
   }
   return send_local(h, msg::kEraseBkgnd, reinterpret_cast<WParam>(dc), 0) != 0;
@@ -235,7 +282,8 @@ PaintStruct begin_paint(Handle window) {
   ps.region = w->update.intersected(client_rect(window));
   ps.paint = ps.region.bounding_rect();
   ps.dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));
-  ps.dc->set_system_clip(detail::to_region(ps.region));
+  // What the children cover is never seen: painting there would only touch memory.
+  ps.dc->set_system_clip(detail::to_region(detail::shown_part(*w, ps.region)));
   if (w->erase_pending) {
     ps.erase = !detail::send_erase(window, ps.dc.get());
     if ((w = detail::find(window)) == nullptr) return ps;
@@ -271,7 +319,7 @@ std::unique_ptr<gfx::DeviceContext> client_dc(Handle window) {
   WindowData* w = detail::find(window);
   if (!w) return nullptr;
   auto dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));
-  dc->set_system_clip(gfx::Region(client_rect(window)));
+  dc->set_system_clip(detail::to_region(detail::shown_part(*w, RectSet(client_rect(window)))));
   return dc;
 }
 

@@ -233,6 +233,14 @@ void count_paint(Handle h);
 // No surface or picture side grows beyond this: a window sized by a runaway layout keeps its
 // pixels to a bounded amount of memory; drawing past the edge is clipped.
 constexpr int32_t kMaxSurfaceSide = 8192;
+// The part of a client area (at `client` in a picture) that a window's surface covers: the
+// client area's size within the bounds every surface keeps.
+Rect surface_cover(const Rect& client);
+// The part of a picture a window drawn at `at` covers whatever its contents: its whole rectangle
+// when it has a frame, else the part of its client area its surface covers.
+Rect drawn_cover(const WindowData& w, Point at);
+// The part of an area of the window's client area that its visible children leave to be seen.
+RectSet shown_part(const WindowData& w, RectSet area);
 // The pixels a picture of this size keeps room for when it grows: twice its own, up to the
 // screen's (never less than its own), so that a window growing step by step moves once.
 size_t picture_room(Size size);

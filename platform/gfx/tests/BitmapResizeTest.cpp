@@ -63,6 +63,35 @@ TEST(BitmapResize, KeepsTheSharedPartAndFillsTheRestAtEverySize) {
   }
 }
 
+TEST(BitmapResize, OnlyTheRectanglesAskedForAreKept) {
+  // Two spans a row (the strips beside a child window), far down the rows so that each row
+  // moves further than the spans are apart; in place and into new storage.
+  const std::vector<Rect> keep{{0, 0, 3, 60}, {37, 5, 40, 60}, {5, 58, 30, 60}};
+  struct Case {
+    const char* what;
+    Size from, to;
+  };
+  for (const Case& c : {Case{"narrower in place", {40, 60}, {38, 60}},
+                        Case{"wider in place", {40, 60}, {44, 50}},
+                        Case{"wider into new storage", {40, 60}, {90, 70}}}) {
+    auto bm = numbered_bitmap({90, 70});
+    bm->reshape(c.from);
+    for (int32_t y = 0; y < c.from.cy; ++y) {
+      for (int32_t x = 0; x < c.from.cx; ++x) bm->set_pixel(x, y, rgb(x, y, 7));
+    }
+    if (std::string(c.what) == "wider into new storage") bm = numbered_bitmap(c.from);
+    bm->resize_keeping(c.to, keep);
+    ASSERT_EQ(bm->size(), c.to) << c.what;
+    for (const Rect& r : keep) {
+      for (int32_t y = r.top; y < std::min(r.bottom, c.to.cy); ++y) {
+        for (int32_t x = r.left; x < std::min(r.right, c.to.cx); ++x) {
+          ASSERT_EQ(bm->pixel(x, y), rgb(x, y, 7)) << c.what << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(BitmapResize, GrowingStorageKeepsTheRoomAskedFor) {
   auto bm = Bitmap::create_filled({10, 10}, 0);
   bm->resize({20, 10}, rgb(1, 2, 3), 400);

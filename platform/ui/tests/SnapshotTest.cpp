@@ -228,10 +228,7 @@ TEST_F(SnapshotTest, AWindowResizedStepByStepShowsWhatAFreshOneDrawsAtItsSize) {
   picture = compose_window(resized.frame, std::move(picture));
   ASSERT_EQ(picture->size(), fresh_picture->size());
   EXPECT_TRUE(picture->same_pixels(*fresh_picture));
-  for (Handle h : {resized.pane, resized.view}) {
-    Handle twin = h == resized.pane ? fresh.pane : fresh.view;
-    EXPECT_TRUE(window_surface(h)->same_pixels(*window_surface(twin))) << role[h];
-  }
+  EXPECT_TRUE(window_surface(resized.view)->same_pixels(*window_surface(fresh.view)));
 }
 
 }  // namespace
