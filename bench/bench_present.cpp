@@ -58,11 +58,11 @@ void present(benchmark::State& state, plat::Rect area) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     auto t0 = Clock::now();
     // The area's part of the picture written whole into the area's part of the surface.
-    plat::present::update_screen(
-        *picture, area.top_left(),
-        static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(area.top) * surface->pitch +
-            static_cast<size_t>(area.left) * 4,
-        surface->pitch, surface->format->format, area.size(), true);
+    plat::present::update_screen(*picture, area.top_left(),
+                                 static_cast<uint8_t*>(surface->pixels) +
+                                     static_cast<size_t>(area.top) * surface->pitch +
+                                     static_cast<size_t>(area.left) * 4,
+                                 surface->pitch, surface->format->format, area.size(), true);
     SDL_UpdateWindowSurfaceRects(screen.window, &rect, 1);
     auto t1 = Clock::now();
     // Baseline: the same rows copied as they lie.

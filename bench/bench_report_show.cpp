@@ -6,12 +6,12 @@
 // texts refreshed, the windows painted after each step.
 //
 // Each open makes the viewer's frame afresh (caption, bars, the data bar beside a pane holding a
-// view). Headless, the frame stands at the size it is made with and nothing is presented. Shown,
-// it is maximised on a 1920x1080 screen and settles as the viewer's does on a display: its
-// client area, the report frame, the pane and the view pass through the sizes the bars leave
-// them, painted and presented at each, and each step of the open is presented after its
-// painting, as the program's loop does between its messages. SDL's in-memory video driver stands
-// in for the display.
+// view), maximised on a 1920x1080 screen, and its bars settle, each step painted. Shown, the
+// frame also settles as the viewer's does on a display: the data bar takes its width in steps
+// while the bars settle, so that the report frame, the pane and the view pass through the sizes
+// they are left, painted and presented at each; and each step of the open is presented after
+// its painting, as the program's loop does between its messages.
+// SDL's in-memory video driver stands in for the display.
 //
 // "ratio" is the shown open over the headless one in wall time (aim: 1.3 or less), "cpu_ratio"
 // the same in this thread's processor time (steadier on a shared machine, where the wall time of
@@ -20,9 +20,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -66,7 +66,7 @@ constexpr plat::Rect kScreen{0, 0, 1920, 1080};
 // sizes them to its client area, as the viewer's frame does whenever its size or its bars change.
 class ViewerFrame {
  public:
-  ViewerFrame(plat::Rect rect, bool shown) {
+  explicit ViewerFrame(plat::Rect rect) {
     for (const char* name : {"KorvathBenchFrame", "KorvathBenchBar", "KorvathBenchPane"}) {
       if (ui::find_class(name, nullptr)) continue;
       ui::WindowClass window_class;
@@ -96,7 +96,7 @@ class ViewerFrame {
     pane_ = child(report_, "KorvathBenchPane", 0);
     view_ = child(pane_, "KorvathBenchPane", 0);
     lay_out();
-    ui::show_window(frame_, shown ? ui::sw::kShowMaximized : ui::sw::kShow);
+    ui::show_window(frame_, ui::sw::kShowMaximized);
     lay_out();
   }
   ~ViewerFrame() { ui::destroy_window(frame_); }
@@ -104,6 +104,12 @@ class ViewerFrame {
   ViewerFrame& operator=(const ViewerFrame&) = delete;
 
   plat::Handle data_bar() const { return bar_; }
+
+  // The data bar's width as the display's fonts and the screen's size give it, laid out again.
+  void set_side(int32_t width) {
+    side_ = width;
+    lay_out();
+  }
 
   // The bars' heights as they settle (the tool bar's buttons, the time bar's row), each step
   // laid out again.
@@ -125,8 +131,8 @@ class ViewerFrame {
     place(status_bar_, {0, c.bottom - 20, c.right, c.bottom});
     place(time_bar_, {0, c.bottom - 20 - time_, c.right, c.bottom - 20});
     const int32_t top = tool_, bottom = c.bottom - 20 - time_;
-    place(bar_, {0, top, 300, bottom});
-    place(report_, {304, top, c.right, bottom});
+    place(bar_, {0, top, side_, bottom});
+    place(report_, {side_ + 4, top, c.right, bottom});
     const plat::Rect r = ui::client_rect(report_);
     place(pane_, {0, 0, r.right, r.bottom});
     place(view_, {3, 3, r.right - 3, r.bottom - 3});
@@ -136,7 +142,7 @@ class ViewerFrame {
   plat::Handle tool_bar_ = plat::kNullHandle, status_bar_ = plat::kNullHandle;
   plat::Handle time_bar_ = plat::kNullHandle, bar_ = plat::kNullHandle;
   plat::Handle report_ = plat::kNullHandle, pane_ = plat::kNullHandle, view_ = plat::kNullHandle;
-  int32_t tool_ = 26, time_ = 75;
+  int32_t tool_ = 26, time_ = 75, side_ = 300;
 };
 
 // Time spent in parts of an open, wall and processor.
@@ -164,11 +170,23 @@ size_t OpenReport(const std::string& path, plat::present::Presenter* presenter, 
     if (presenter) present.add([&] { presenter->present_all(); });
   };
   std::unique_ptr<ViewerFrame> frame;
-  open.add([&] { frame = std::make_unique<ViewerFrame>(plat::Rect{0, 0, 1016, 740}, shown); });
+  open.add([&] { frame = std::make_unique<ViewerFrame>(plat::Rect{0, 0, 1016, 740}); });
   paint();
-  // The frame settles: its bars take their sizes one after another.
+  // The frame settles: its bars take their sizes one after another. On a display the data bar
+  // also takes the width the display's fonts give it in steps, so that the report frame, its
+  // pane and its view pass through several sizes.
+  const int32_t sides[] = {317, 300, 294};
+  int step = 0;
   for (auto [tool, time] : {std::pair{20, 0}, std::pair{26, 0}, std::pair{26, 75}}) {
     open.add([&, tool = tool, time = time] { frame->set_bars(tool, time); });
+    paint();
+    if (shown) {
+      open.add([&] { frame->set_side(sides[step++]); });
+      paint();
+    }
+  }
+  if (shown) {
+    open.add([&] { frame->set_side(300); });
     paint();
   }
   std::unique_ptr<VDataSource> report;
@@ -189,7 +207,8 @@ size_t OpenReport(const std::string& path, plat::present::Presenter* presenter, 
         ui::send_message(tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0)));
   });
   paint();
-  const auto items = static_cast<size_t>(ui::send_message(tree->handle(), ctl::tvm::kGetCount, 0, 0));
+  const auto items =
+      static_cast<size_t>(ui::send_message(tree->handle(), ctl::tvm::kGetCount, 0, 0));
   tree.reset();
   report.reset();
   frame.reset();

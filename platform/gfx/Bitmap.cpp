@@ -18,7 +18,9 @@ Size bitmap_size(Size size) {
   return out.cx == 0 || out.cy == 0 ? Size{} : out;
 }
 
-size_t pixel_count(Size size) { return static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy); }
+size_t pixel_count(Size size) {
+  return static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
+}
 
 }  // namespace
 

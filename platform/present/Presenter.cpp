@@ -310,9 +310,8 @@ std::vector<Rect> update_screen(const gfx::Bitmap& picture, Point origin, void* 
       picture.rect().translated(-origin.x, -origin.y));
   if (bounds.is_empty()) return {};
   const ScreenFormat format = screen_format(pixel_format);
-  const size_t bytes_per_pixel = format == ScreenFormat::Other
-                                     ? static_cast<size_t>(SDL_BYTESPERPIXEL(pixel_format))
-                                     : 4;
+  const size_t bytes_per_pixel =
+      format == ScreenFormat::Other ? static_cast<size_t>(SDL_BYTESPERPIXEL(pixel_format)) : 4;
   if (bytes_per_pixel == 0) return {};
   const int32_t width = bounds.width();
   const size_t row_bytes = static_cast<size_t>(width) * bytes_per_pixel;

@@ -23,8 +23,8 @@ namespace detail {
 size_t picture_room(Size size) {
   const size_t pixels = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
   const Size screen = desktop_rect().size();
-  const size_t whole_screen = static_cast<size_t>(std::max(screen.cx, 0)) *
-                              static_cast<size_t>(std::max(screen.cy, 0));
+  const size_t whole_screen =
+      static_cast<size_t>(std::max(screen.cx, 0)) * static_cast<size_t>(std::max(screen.cy, 0));
   return std::max(pixels, std::min(2 * pixels, whole_screen));
 }
 
@@ -86,7 +86,10 @@ std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w) {
     return w.surface;
   }
   if (!w.surface) {
-    w.surface = gfx::Bitmap::create(size);
+    // With room to grow into, untouched until used: a window whose frame is still settling
+    // grows in place.
+    w.surface = gfx::Bitmap::create({});
+    w.surface->reshape(size, picture_room(size));
     fill_shown(Rect{});
     return w.surface;
   }

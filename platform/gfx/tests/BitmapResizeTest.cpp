@@ -50,9 +50,8 @@ TEST(BitmapResize, KeepsTheSharedPartAndFillsTheRestAtEverySize) {
       const bool fits = static_cast<size_t>(size.cx) * size.cy <= bm->capacity();
       bm->resize(size, fill);
       const std::string what = std::to_string(before->width()) + "x" +
-                               std::to_string(before->height()) + " to " +
-                               std::to_string(size.cx) + "x" + std::to_string(size.cy) +
-                               (room ? " within room" : "");
+                               std::to_string(before->height()) + " to " + std::to_string(size.cx) +
+                               "x" + std::to_string(size.cy) + (room ? " within room" : "");
       ASSERT_TRUE(bm->same_pixels(*expected_resize(*before, size, fill))) << what;
       if (fits && bm->size().cx > 0) EXPECT_EQ(bm->data(), storage) << what << ": moved";
       // Fresh pixels for the next step, so that stale ones cannot pass for kept ones.
@@ -71,9 +70,9 @@ TEST(BitmapResize, OnlyTheRectanglesAskedForAreKept) {
     const char* what;
     Size from, to;
   };
-  for (const Case& c : {Case{"narrower in place", {40, 60}, {38, 60}},
-                        Case{"wider in place", {40, 60}, {44, 50}},
-                        Case{"wider into new storage", {40, 60}, {90, 70}}}) {
+  for (const Case& c :
+       {Case{"narrower in place", {40, 60}, {38, 60}}, Case{"wider in place", {40, 60}, {44, 50}},
+        Case{"wider into new storage", {40, 60}, {90, 70}}}) {
     auto bm = numbered_bitmap({90, 70});
     bm->reshape(c.from);
     for (int32_t y = 0; y < c.from.cy; ++y) {

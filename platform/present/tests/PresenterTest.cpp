@@ -20,7 +20,8 @@ namespace {
 struct Screen {
   Size size;
   std::vector<uint32_t> pixels;
-  explicit Screen(const gfx::Bitmap& shown) : size(shown.size()), pixels(shown.data(), shown.data() + shown.width() * shown.height()) {}
+  explicit Screen(const gfx::Bitmap& shown)
+      : size(shown.size()), pixels(shown.data(), shown.data() + shown.width() * shown.height()) {}
   Screen(Size s, uint32_t value) : size(s), pixels(static_cast<size_t>(s.cx * s.cy), value) {}
   std::vector<Rect> update(const gfx::Bitmap& picture, uint32_t format = SDL_PIXELFORMAT_XBGR8888,
                            Point origin = {}, bool everything = false) {
@@ -89,20 +90,18 @@ TEST(PresenterPictures, TheScreenGetsItsOwnFormatAndIsComparedInIt) {
                         Case{"ARGB8888", SDL_PIXELFORMAT_ARGB8888, 0xFF996633u, 0xFFFFFFFFu},
                         Case{"BGRA8888", SDL_PIXELFORMAT_BGRA8888, 0x336699FFu, 0xFFFFFFFFu}}) {
     Screen screen(Size{6, 6}, 0xDEADBEEF);
-    EXPECT_EQ(screen.update(*picture, c.format), (std::vector<Rect>{Rect{0, 0, 6, 6}}))
-        << c.name;
+    EXPECT_EQ(screen.update(*picture, c.format), (std::vector<Rect>{Rect{0, 0, 6, 6}})) << c.name;
     EXPECT_EQ(screen.pixels[14] & c.mask, c.pixel) << c.name;
     EXPECT_TRUE(screen.update(*picture, c.format).empty()) << c.name;
     picture->set_pixel(3, 2, 0x00000000);
-    EXPECT_EQ(screen.update(*picture, c.format), (std::vector<Rect>{Rect{3, 0, 4, 6}}))
-        << c.name;
+    EXPECT_EQ(screen.update(*picture, c.format), (std::vector<Rect>{Rect{3, 0, 4, 6}})) << c.name;
     picture->set_pixel(3, 2, 0x00336699);
   }
   // A screen of 16-bit pixels: the rows are compared as it holds them.
   std::vector<uint16_t> narrow(6 * 6, 0);
-  EXPECT_EQ(update_screen(*picture, {}, narrow.data(), 6 * 2, SDL_PIXELFORMAT_RGB565, {6, 6},
-                          false),
-            (std::vector<Rect>{Rect{0, 0, 6, 6}}));
+  EXPECT_EQ(
+      update_screen(*picture, {}, narrow.data(), 6 * 2, SDL_PIXELFORMAT_RGB565, {6, 6}, false),
+      (std::vector<Rect>{Rect{0, 0, 6, 6}}));
   EXPECT_TRUE(
       update_screen(*picture, {}, narrow.data(), 6 * 2, SDL_PIXELFORMAT_RGB565, {6, 6}, false)
           .empty());
