@@ -2,7 +2,8 @@
 // one root node with its time cursor, drawn whole (a new layout) and for one step of the
 // playback clock (the cursor alone), with pens 1 and 3 pixels wide. Each figure stands beside a
 // memset of the same surface measured in the same iterations. Goal: a full repaint inside one
-// playback tick (20 ms), a cursor step within 2 ms.
+// playback tick (20 ms), a cursor step within 2 ms; and with 100,000 samples a trace, a full
+// repaint within 1.2 times that of 10,000, also when the window has just moved.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kTraces = 20;
 constexpr int kSamples = 10000;
+constexpr int kDenseSamples = 100000;
 constexpr double kSeconds = 100.0;
 constexpr plat::Rect kScreen{0, 0, 1920, 1080};
 
@@ -35,10 +37,11 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 VUnit* Seconds() { return VUnitManager::Instance().FindUnit("s"); }
 
-// A pane of the traces (each a sine of its own phase over 0..100 s) and the time cursor.
+// A pane of the traces (each a sine of its own phase over 0..100 s, `samples` samples long) and
+// the time cursor.
 class GraphPane {
  public:
-  explicit GraphPane(int32_t width) {
+  explicit GraphPane(int32_t width, int samples = kSamples) {
     bench::SetUpProgram();
     surface_ = plat::gfx::Bitmap::create_filled({kScreen.right, kScreen.bottom}, 0xFFFFFF);
     dc_ = std::make_unique<plat::gfx::DeviceContext>(surface_);
@@ -51,10 +54,11 @@ class GraphPane {
       VRef<VDataTimeDoubles> series = MakeRef<VDataTimeDoubles>();
       const VDouble period(kSeconds, Seconds());
       series->SetProperty("TimePeriod", "", &period);
-      const VDouble frames(kSamples - 1);
+      const VDouble frames(samples - 1);
       series->SetProperty("FrameRange", "", &frames);
-      for (int i = 0; i < kSamples; ++i) {
-        series->AppendValue(std::make_unique<VDouble>(std::sin(i * 0.01 + k) * 10.0 + k), nullptr);
+      const double step = kSeconds / samples;
+      for (int i = 0; i < samples; ++i) {
+        series->AppendValue(std::make_unique<VDouble>(std::sin(i * step + k) * 10.0 + k), nullptr);
       }
       auto* trace = new VVisualGraphTrace(series.get(), nullptr, 0x101010u * (k % 12));
       graph->AddChild(trace);
@@ -89,6 +93,10 @@ class GraphPane {
     if (time_ > kSeconds) time_ = 0.0;
     root_->SetProperty(VVisualGraphTrace::kPropertyCurrentTime, VDouble(time_, Seconds()));
     root_->Paint(*dc_, kScreen);
+  }
+  // Shows the window [0, seconds] instead.
+  void SetWindow(double seconds) {
+    root_->SetProperty(VVisualGraphTrace::kPropertyTimeAxis, VRange(0.0, seconds, Seconds()));
   }
   void Memset() {
     std::memset(surface_->data(), static_cast<int>(time_) & 0xFF, surface_->size_in_bytes());
@@ -133,6 +141,58 @@ void BM_GraphCursorStep(benchmark::State& state) {
   Measure(state, pane, [&] { pane.CursorStep(); });
 }
 BENCHMARK(BM_GraphCursorStep)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The same graph with ten times the samples a trace (the same sines, sampled ten times as
+// densely), repainted whole beside the graph of 10,000 samples in the same iterations:
+// "vs_10k" is the dense repaint's time over the other's (aim: 1.2 or less).
+void BM_GraphDenseRepaint(benchmark::State& state) {
+  const int32_t width = static_cast<int32_t>(state.range(0));
+  GraphPane pane(width);
+  GraphPane dense(width, kDenseSamples);
+  double measured = 0.0;
+  double baseline = 0.0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    dense.FullRepaint();
+    measured += SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    pane.FullRepaint();
+    baseline += SecondsSince(start);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms"] = measured / n * 1e3;
+  state.counters["ms_10k"] = baseline / n * 1e3;
+  state.counters["vs_10k"] = baseline > 0 ? measured / baseline : 0;
+}
+BENCHMARK(BM_GraphDenseRepaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The same, with the window moved before each repaint (the whole time range and all but its last
+// second, in turn), so that every repaint goes through all the samples again.
+void BM_GraphDenseRepaintNewWindow(benchmark::State& state) {
+  const int32_t width = static_cast<int32_t>(state.range(0));
+  GraphPane pane(width);
+  GraphPane dense(width, kDenseSamples);
+  double measured = 0.0;
+  double baseline = 0.0;
+  bool whole = false;
+  for (auto _ : state) {
+    whole = !whole;
+    const double seconds = whole ? kSeconds : kSeconds - 1.0;
+    dense.SetWindow(seconds);
+    pane.SetWindow(seconds);
+    auto start = std::chrono::steady_clock::now();
+    dense.FullRepaint();
+    measured += SecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    pane.FullRepaint();
+    baseline += SecondsSince(start);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms"] = measured / n * 1e3;
+  state.counters["ms_10k"] = baseline / n * 1e3;
+  state.counters["vs_10k"] = baseline > 0 ? measured / baseline : 0;
+}
+BENCHMARK(BM_GraphDenseRepaintNewWindow)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,8 +2,9 @@
 // strings written to and read back from memory, beside a memcpy of the same bytes timed in the
 // same iteration. "ratio" is stream time over memcpy time; "speed_vs_memcpy" its inverse, the
 // stream's speed as a share of memcpy's. Each direction has its floor beside it (the same values
-// moved with no check at all): aim, each direction within 1.2 times its floor's time (reading
-// at 0.5 of memcpy or more, writing at 0.65 or more). The samples pair moves channels of floats
+// moved with no check at all): aim, reading within 1.1 times its floor's time (the read times
+// its floor in the same iterations, "vs_floor") and at 0.5 of memcpy or more, writing within 1.2
+// times its floor's and at 0.65 of memcpy or more. The samples pair moves channels of floats
 // as runs, the way the data classes' sample arrays can.
 
 #include <benchmark/benchmark.h>
@@ -103,6 +104,30 @@ uint64_t ReadAll(VObjectStreamer& s) {
   return sum;
 }
 
+// The floor of any value-by-value reader of these records: the same values taken from the same
+// bytes into the same variables and string, with no check of room, format or text.
+uint64_t ReadFloor(const char* data) {
+  const char* at = data + 6;  // past the head
+  const auto take = [&at](auto& value) {
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+  };
+  uint64_t sum = 0;
+  std::string text;
+  for (int r = 0; r < kStrings; ++r) {
+    Record v;
+    char flag;
+    uint16_t length;
+    take(v.b), take(v.us), take(v.i), take(v.f), take(v.d), take(v.i64), take(flag);
+    take(v.u), take(v.d2), take(v.l), take(length);
+    v.flag = flag == 'T';
+    text.assign(at, length);
+    at += length;
+    sum += Fold(v, text.size());
+  }
+  return sum;
+}
+
 size_t FileSize() {
   static const size_t size = [] {
     std::vector<char> block(size_t{200} << 20);
@@ -182,14 +207,20 @@ std::vector<char> WrittenRecords(size_t bytes) {
   return block;
 }
 
+// The stream's read, with the floor's read of the same bytes timed in the same iterations:
+// "vs_floor" is stream time over floor time (aim: 1.1 or less).
 void BM_ObjectStreamRead(benchmark::State& state) {
   const size_t bytes = FileSize();
   const std::vector<char> block = WrittenRecords(bytes);
   std::vector<char> copy(bytes + 4096);
   double stream_seconds = 0;
   double memcpy_seconds = 0;
+  double floor_seconds = 0;
   for (auto _ : state) {
     memcpy_seconds += TimedMemcpy(copy, block, bytes);
+    const double floor_start = ThreadSeconds();
+    const uint64_t floor_sum = ReadFloor(block.data());
+    floor_seconds += ThreadSeconds() - floor_start;
     MemorySource buf(const_cast<char*>(block.data()), bytes);
     std::istream in(&buf);
     const double start = ThreadSeconds();
@@ -202,13 +233,14 @@ void BM_ObjectStreamRead(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     stream_seconds += seconds;
     state.SetIterationTime(seconds);
+    if (sum != floor_sum) state.SkipWithError("the floor read other values than the stream");
   }
   Report(state, bytes, stream_seconds, memcpy_seconds);
+  state.counters["vs_floor"] = stream_seconds / floor_seconds;
 }
 
-// The floor of any value-by-value reader of these records: the same values taken from the same
-// bytes into the same variables and string, with no check of room, format or text, beside the
-// same memcpy. The stream cannot come nearer memcpy than this ratio.
+// The floor (ReadFloor) beside the same memcpy. The stream cannot come nearer memcpy than this
+// ratio.
 void BM_ObjectStreamReadFloor(benchmark::State& state) {
   const size_t bytes = FileSize();
   const std::vector<char> block = WrittenRecords(bytes);
@@ -218,24 +250,7 @@ void BM_ObjectStreamReadFloor(benchmark::State& state) {
   for (auto _ : state) {
     memcpy_seconds += TimedMemcpy(copy, block, bytes);
     const double start = ThreadSeconds();
-    const char* at = block.data() + 6;  // past the head
-    const auto take = [&at](auto& value) {
-      std::memcpy(&value, at, sizeof value);
-      at += sizeof value;
-    };
-    uint64_t sum = 0;
-    std::string text;
-    for (int r = 0; r < kStrings; ++r) {
-      Record v;
-      char flag;
-      uint16_t length;
-      take(v.b), take(v.us), take(v.i), take(v.f), take(v.d), take(v.i64), take(flag);
-      take(v.u), take(v.d2), take(v.l), take(length);
-      v.flag = flag == 'T';
-      text.assign(at, length);
-      at += length;
-      sum += Fold(v, text.size());
-    }
+    const uint64_t sum = ReadFloor(block.data());
     const double seconds = ThreadSeconds() - start;
     benchmark::DoNotOptimize(sum);
     floor_seconds += seconds;

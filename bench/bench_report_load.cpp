@@ -1,9 +1,10 @@
 // Loading a report with the program's own data classes: trials of marker trajectories (each a
 // series of ten positions in millimetres, sampled at 100 Hz), 1,000, 10,000 and 100,000 objects,
 // read from a file by the data-class registry, beside a raw read of the same file timed in the same
-// iteration. "ratio" is load time over raw-read time (aim: 3 or less), "cpu_ratio" the same in
-// this thread's CPU time (steadier on a shared machine); "us_per_object" should be the same at
-// both sizes, and stay the same however many reports the process has read before.
+// iteration. "ratio" is load time over raw-read time, "cpu_ratio" the same in this thread's CPU
+// time (steadier on a shared machine); "us_per_object" should be the same at every size, and stay
+// the same however many reports the process has read before. BM_ReportLoadVsObjects sets the
+// load beside the making of its objects alone, its floor.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -84,46 +86,56 @@ BENCHMARK(BM_ReportLoad)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
-// What any load of such a report costs before a byte is parsed: making the same folders and data
-// objects through the data-class registry and adding them to their folders, with a block of
-// samples for each series and the one time unit that series of the same sampling share (held
-// beside the report here), beside the raw read of the report's file. A load with these data classes
-// cannot come nearer the raw read than this ratio.
+// Makes the objects of a report of `objects` series as a load of it must, without parsing: the
+// same folders and data objects through the data-class registry, added to their folders, with a
+// block of samples for each series and the one time unit that series of the same sampling share
+// (held beside the report here). Returns the seconds it took (wall, then this thread's CPU).
+std::pair<double, double> MakeObjectsAlone(int objects) {
+  VDataClassRegistry& registry = VDataClassRegistry::Instance();
+  VUnitManager& units = VUnitManager::Instance();
+  auto report = std::make_unique<VDataSource>();
+  std::vector<std::vector<std::array<float, 3>>> samples;
+  samples.reserve(static_cast<size_t>(objects));
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = ThreadSeconds();
+  const std::unique_ptr<VUnit> shared_unit(
+      units.MakeCustomUnit("Time", "Samples", "", 100.0, 0.0, false, nullptr));
+  VRef<VTreeNode> trial;
+  for (int d = 0; d < objects; ++d) {
+    if (d % kObjectsPerTrial == 0) {
+      trial = registry.CreateTreeNode("VTreeNode");
+      report->GetRoot()->AddChild(trial.get(), false);
+    }
+    VRef<VData> data = registry.CreateData("VDataTimeVectors");
+    trial->AddData(data.get());
+    samples.emplace_back(kFrames);
+  }
+  const std::pair<double, double> took{Seconds(start), ThreadSeconds() - cpu_start};
+  if (report->GetRoot()->CountDataInSubtree() != objects) return {-1.0, -1.0};
+  return took;
+}
+
+// What any load of such a report costs before a byte is parsed (MakeObjectsAlone), beside the
+// raw read of the report's file. A load with these data classes cannot come nearer the raw read
+// than this ratio.
 void BM_ReportObjectsAlone(benchmark::State& state) {
   bench::SetUpProgram();
-  VDataClassRegistry& registry = VDataClassRegistry::Instance();
+  VDataClassRegistry::Instance();
   const int objects = static_cast<int>(state.range(0));
   const bench::SavedReport file(Shape(objects), "bench_report_load");
   std::vector<char> block(size_t{1} << 20);
-  VUnitManager& units = VUnitManager::Instance();
   double make_seconds = 0, raw_seconds = 0, make_cpu = 0, raw_cpu = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    double cpu_start = ThreadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = ThreadSeconds();
     RawRead(file.path(), block);
     raw_cpu += ThreadSeconds() - cpu_start;
     raw_seconds += Seconds(start);
 
-    auto report = std::make_unique<VDataSource>();
-    std::vector<std::vector<std::array<float, 3>>> samples;
-    samples.reserve(static_cast<size_t>(objects));
-    start = std::chrono::steady_clock::now();
-    cpu_start = ThreadSeconds();
-    const std::unique_ptr<VUnit> shared_unit(
-        units.MakeCustomUnit("Time", "Samples", "", 100.0, 0.0, false, nullptr));
-    VRef<VTreeNode> trial;
-    for (int d = 0; d < objects; ++d) {
-      if (d % kObjectsPerTrial == 0) {
-        trial = registry.CreateTreeNode("VTreeNode");
-        report->GetRoot()->AddChild(trial.get(), false);
-      }
-      VRef<VData> data = registry.CreateData("VDataTimeVectors");
-      trial->AddData(data.get());
-      samples.emplace_back(kFrames);
-    }
-    make_cpu += ThreadSeconds() - cpu_start;
-    make_seconds += Seconds(start);
-    if (report->GetRoot()->CountDataInSubtree() != objects) state.SkipWithError("lost data");
+    const auto [wall, cpu] = MakeObjectsAlone(objects);
+    if (wall < 0) state.SkipWithError("lost data");
+    make_seconds += wall;
+    make_cpu += cpu;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["us_per_object"] = make_seconds / n / objects * 1e6;
@@ -131,6 +143,42 @@ void BM_ReportObjectsAlone(benchmark::State& state) {
   state.counters["cpu_ratio"] = make_cpu / raw_cpu;
 }
 BENCHMARK(BM_ReportObjectsAlone)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// The load against its own floor: each iteration loads the report and makes its objects alone
+// (MakeObjectsAlone), one after the other, as a program that opens reports one after another
+// does. "vs_objects" is load time over the time of making the objects alone, "cpu_vs_objects"
+// the same in this thread's CPU time (aim: 1.5 or less at every size).
+void BM_ReportLoadVsObjects(benchmark::State& state) {
+  bench::SetUpProgram();
+  VDataClassRegistry::Instance();
+  const int objects = static_cast<int>(state.range(0));
+  const bench::SavedReport file(Shape(objects), "bench_report_load");
+  double load_seconds = 0, load_cpu = 0, make_seconds = 0, make_cpu = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = ThreadSeconds();
+    std::unique_ptr<VDataSource> report = bench::OpenReport(file.path());
+    load_cpu += ThreadSeconds() - cpu_start;
+    load_seconds += Seconds(start);
+    if (report->GetRoot()->CountDataInSubtree() != objects) state.SkipWithError("lost data");
+    report.reset();
+
+    const auto [wall, cpu] = MakeObjectsAlone(objects);
+    if (wall < 0) state.SkipWithError("lost data");
+    make_seconds += wall;
+    make_cpu += cpu;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["us_per_object"] = load_seconds / n / objects * 1e6;
+  state.counters["vs_objects"] = load_seconds / make_seconds;
+  state.counters["cpu_vs_objects"] = load_cpu / make_cpu;
+}
+BENCHMARK(BM_ReportLoadVsObjects)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

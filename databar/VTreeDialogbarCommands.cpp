@@ -73,6 +73,12 @@ constexpr uint32_t kEditCommands[] = {VTreeDialogbar::kCmdCut,
                                       33200,
                                       33227};
 
+// "Insert DB fields" reads the folder's fields from its node file in the data management: a
+// trial imported from elsewhere has none, and without the control nothing can read them.
+bool HasDatabaseFields(VTreeNode& folder) {
+  return VReportServices::Get().GetTessarkControl() != nullptr && !folder.FindNodeFile().empty();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- selection
@@ -479,6 +485,10 @@ bool VTreeDialogbar::CanExecute(uint32_t id) const {
       return !list_shows_links_ || FirstSelectedLink() != nullptr;
     case kCmdPasteSlide:
       return CanPasteLink();
+    case VVisualiseDataText::kInsertDbFields: {
+      VTreeNode* folder = SelectedFolder();
+      return folder != nullptr && HasDatabaseFields(*folder);
+    }
     default:
       // A visualise command waits for as many selected elements as it needs.
       if (VVisualiseData::ForCommand(id)) {
@@ -678,6 +688,10 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
         menu->remove(id, plat::menu::kByCommand);
     }
   } else if (VTreeNode* folder = SelectedFolder()) {
+    if (!viewer_ && !HasDatabaseFields(*folder)) {
+      menu->enable(VVisualiseDataText::kInsertDbFields,
+                   plat::menu::kByCommand | plat::menu::kGrayed);
+    }
     if (menu->count() > 0) menu->append(plat::menu::kSeparator);
     folder->BuildContextMenu(*menu);
   }

@@ -1,12 +1,28 @@
 #include "datamodel/VDataTimeSamples.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVATH_SAMPLES_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVATH_SAMPLES_UNDER_ASAN 1
+#endif
+#endif
+#if defined(KORVATH_SAMPLES_UNDER_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "datamodel/VData.h"
 #include "datamodel/VNoValue.h"
@@ -15,10 +31,21 @@
 namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// The head of a block of sample arrays: the arrays in it still held (and one more while arrays
-// are taken from it) and the bytes handed out so far, the head's own included.
+// Under the address sanitizer, sample memory that no array holds is marked unreadable, so that a
+// read of a freed array is caught as it is in memory of the allocator's own.
+#if defined(KORVATH_SAMPLES_UNDER_ASAN)
+void HideSampleMemory(void* at, size_t bytes) { ASAN_POISON_MEMORY_REGION(at, bytes); }
+void ShowSampleMemory(void* at, size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(at, bytes); }
+#else
+void HideSampleMemory(void*, size_t) {}
+void ShowSampleMemory(void*, size_t) {}
+#endif
+
+// The head of a block of sample arrays: the arrays in it still held (and one more while a thread
+// takes arrays from it) and the bytes handed out so far, the head's own included. Only the thread
+// taking arrays from the block moves `used`; any thread may let an array go.
 struct SampleBlock {
-  size_t live;
+  std::atomic<size_t> live;
   size_t used;
 };
 
@@ -26,17 +53,145 @@ constexpr size_t kSampleAlign = alignof(std::max_align_t);
 constexpr size_t RoundUpToSampleAlign(size_t n) {
   return (n + kSampleAlign - 1) & ~(kSampleAlign - 1);
 }
-constexpr std::align_val_t kSampleBlockAlign{VSampleBlocks::kBlockBytes};
+constexpr size_t kSampleHeadBytes = RoundUpToSampleAlign(sizeof(SampleBlock));
 
-// The block arrays are being taken from.
-SampleBlock* g_current_sample_block = nullptr;
-size_t g_sample_block_count = 0;
+// A block waiting in the pool, linked through its first bytes (which stay readable).
+struct FreeSampleBlock {
+  FreeSampleBlock* next;
+};
+static_assert(sizeof(FreeSampleBlock) <= kSampleHeadBytes);
+
+// The blocks of every thread come from one pool. Blocks are mapped a slab at a time and kept
+// when their last array goes, so that the next report read takes memory already mapped and
+// touched instead of mapping and faulting in each block afresh; beyond a bound, a block let go
+// is unmapped. The pool lives as long as the process: arrays may still go in its last moments.
+class SampleBlockPool {
+ public:
+  static constexpr size_t kBlocksPerSlab = 16;
+  static constexpr size_t kMostKept = VSampleBlocks::kMostKeptBytes / VSampleBlocks::kBlockBytes;
+
+  static SampleBlockPool& Get() {
+    static SampleBlockPool* const pool = new SampleBlockPool;
+    return *pool;
+  }
+
+  SampleBlock* Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!free_ && !MapSlab()) throw std::bad_alloc();
+    FreeSampleBlock* block = free_;
+    free_ = block->next;
+    --kept_;
+    ++held_;
+    return reinterpret_cast<SampleBlock*>(block);
+  }
+
+  void Give(SampleBlock* block) noexcept {
+    block->~SampleBlock();
+    void* memory = block;
+    HideSampleMemory(static_cast<char*>(memory) + kSampleHeadBytes,
+                     VSampleBlocks::kBlockBytes - kSampleHeadBytes);
+    std::lock_guard<std::mutex> lock(mutex_);
+    --held_;
+    if (kept_ >= kMostKept) {
+      Unmap(memory, VSampleBlocks::kBlockBytes);
+      --mapped_;
+      return;
+    }
+    Keep(memory);
+  }
+
+  void ReleaseKept() noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (free_) {
+      FreeSampleBlock* block = free_;
+      free_ = block->next;
+      Unmap(block, VSampleBlocks::kBlockBytes);
+      --mapped_;
+    }
+    kept_ = 0;
+  }
+
+  size_t Held() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return held_;
+  }
+  size_t Kept() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return kept_;
+  }
+  size_t Mapped() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mapped_;
+  }
+
+ private:
+  SampleBlockPool() = default;
+
+  void Keep(void* memory) noexcept {
+    auto* block = static_cast<FreeSampleBlock*>(memory);
+    block->next = free_;
+    free_ = block;
+    ++kept_;
+  }
+
+  // Maps a slab aligned on the block size (so that an array finds its block from its address)
+  // and keeps its blocks, the lowest to be taken first.
+  bool MapSlab() {
+    constexpr size_t kSlab = kBlocksPerSlab * VSampleBlocks::kBlockBytes;
+    constexpr size_t kSpan = kSlab + VSampleBlocks::kBlockBytes;
+    void* mapped =
+        ::mmap(nullptr, kSpan, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return false;
+    char* const start = static_cast<char*>(mapped);
+    const uintptr_t address = reinterpret_cast<uintptr_t>(start);
+    const size_t skip = static_cast<size_t>(
+        ((address + VSampleBlocks::kBlockBytes - 1) & ~(VSampleBlocks::kBlockBytes - 1)) - address);
+    char* const slab = start + skip;
+    if (skip > 0) Unmap(start, skip);
+    if (kSpan - skip > kSlab) Unmap(slab + kSlab, kSpan - skip - kSlab);
+    for (size_t k = kBlocksPerSlab; k-- > 0;) {
+      char* const block = slab + k * VSampleBlocks::kBlockBytes;
+      HideSampleMemory(block + kSampleHeadBytes, VSampleBlocks::kBlockBytes - kSampleHeadBytes);
+      Keep(block);
+    }
+    mapped_ += kBlocksPerSlab;
+    return true;
+  }
+
+  static void Unmap(void* at, size_t bytes) noexcept {
+    ShowSampleMemory(at, bytes);
+    ::munmap(at, bytes);
+  }
+
+  std::mutex mutex_;
+  FreeSampleBlock* free_ = nullptr;
+  size_t kept_ = 0;
+  size_t held_ = 0;
+  size_t mapped_ = 0;
+};
 
 void ReleaseSampleBlockUse(SampleBlock* block) noexcept {
-  if (--block->live > 0) return;
-  block->~SampleBlock();
-  ::operator delete(block, kSampleBlockAlign);
-  --g_sample_block_count;
+  if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) SampleBlockPool::Get().Give(block);
+}
+
+// The block this thread takes arrays from; its use goes when the thread ends.
+thread_local SampleBlock* t_sample_block = nullptr;
+
+struct ThreadSampleBlock {
+  ~ThreadSampleBlock() {
+    if (t_sample_block) ReleaseSampleBlockUse(std::exchange(t_sample_block, nullptr));
+  }
+};
+
+// Out of line, so that the taking of an array from the current block saves no registers.
+[[gnu::noinline]] SampleBlock* BeginSampleBlock() {
+  // Made at the thread's first block, so that its end lets the block go.
+  thread_local ThreadSampleBlock thread_end;
+  (void)thread_end;
+  SampleBlock* const block = new (SampleBlockPool::Get().Take()) SampleBlock{{1}, kSampleHeadBytes};
+  if (SampleBlock* const previous = std::exchange(t_sample_block, block))
+    ReleaseSampleBlockUse(previous);
+  return block;
 }
 
 }  // namespace
@@ -46,29 +201,31 @@ void ReleaseSampleBlockUse(SampleBlock* block) noexcept {
 void* VSampleBlocks::Allocate(size_t bytes) {
   if (bytes > kLargestShared) return ::operator new(bytes);
   const size_t size = RoundUpToSampleAlign(std::max<size_t>(bytes, 1));
-  SampleBlock* block = g_current_sample_block;
-  if (!block || block->used + size > kBlockBytes) {
-    // Blocks are aligned on their size, so that an array finds its block from its address.
-    void* memory = ::operator new(kBlockBytes, kSampleBlockAlign);
-    ++g_sample_block_count;
-    g_current_sample_block = new (memory) SampleBlock{1, RoundUpToSampleAlign(sizeof(SampleBlock))};
-    if (block) ReleaseSampleBlockUse(block);
-    block = g_current_sample_block;
-  }
-  void* memory = reinterpret_cast<char*>(block) + block->used;
+  SampleBlock* block = t_sample_block;
+  if (!block || block->used + size > kBlockBytes) [[unlikely]]
+    block = BeginSampleBlock();
+  char* const memory = reinterpret_cast<char*>(block) + block->used;
   block->used += size;
-  ++block->live;
+  block->live.fetch_add(1, std::memory_order_relaxed);
+  ShowSampleMemory(memory, size);
   return memory;
 }
 
 void VSampleBlocks::Free(void* memory, size_t bytes) noexcept {
   if (!memory) return;
   if (bytes > kLargestShared) return ::operator delete(memory);
+  HideSampleMemory(memory, RoundUpToSampleAlign(std::max<size_t>(bytes, 1)));
   const uintptr_t address = reinterpret_cast<uintptr_t>(memory);
   ReleaseSampleBlockUse(reinterpret_cast<SampleBlock*>(address & ~(kBlockBytes - 1)));
 }
 
-size_t VSampleBlocks::GetBlockCount() { return g_sample_block_count; }
+size_t VSampleBlocks::GetBlockCount() { return SampleBlockPool::Get().Held(); }
+
+size_t VSampleBlocks::GetKeptBlockCount() { return SampleBlockPool::Get().Kept(); }
+
+size_t VSampleBlocks::GetMappedBlockCount() { return SampleBlockPool::Get().Mapped(); }
+
+void VSampleBlocks::ReleaseKeptBlocks() { SampleBlockPool::Get().ReleaseKept(); }
 
 // ---------------------------------------------------------------- kinds of sample
 

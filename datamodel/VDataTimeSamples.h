@@ -23,22 +23,33 @@
 
 // Storage for the small sample arrays of many series: a report reads thousands of series of a
 // few hundred bytes each, which are carved one after another from shared blocks of 64 KiB
-// instead of costing an allocation each. A block goes back to the allocator when the last array
-// in it has gone (the block arrays are being taken from stays until the next one is begun).
-// Larger arrays have an allocation of their own.
+// instead of costing an allocation each. A block is done with when the last array in it has gone
+// (the block a thread takes arrays from stays until it begins the next one, or ends). Blocks are
+// mapped from the system a slab of several at a time, and a block done with waits in a pool for
+// the next report read, so that reading reports again and again neither maps nor first touches
+// its sample memory afresh; the pool keeps at most kMostKeptBytes, a block let go beyond that is
+// returned to the system at once. Larger arrays have an allocation of their own.
 //
-// User-interface thread only, as the series are.
+// Any thread may allocate and free arrays (each thread takes arrays from a block of its own).
 class VSampleBlocks {
  public:
   static constexpr size_t kBlockBytes = size_t{64} * 1024;
   // Arrays above this size are allocated alone.
   static constexpr size_t kLargestShared = 2048;
+  // The most memory of blocks done with that the pool keeps for the next read.
+  static constexpr size_t kMostKeptBytes = size_t{64} << 20;
 
   static void* Allocate(size_t bytes);
   // `bytes` is the size the array was allocated with.
   static void Free(void* memory, size_t bytes) noexcept;
-  // Blocks held now (for the tests).
+  // Blocks holding arrays, or being taken from, now.
   static size_t GetBlockCount();
+  // Blocks done with that wait in the pool.
+  static size_t GetKeptBlockCount();
+  // Blocks mapped from the system: those in use and those kept.
+  static size_t GetMappedBlockCount();
+  // Returns every kept block to the system.
+  static void ReleaseKeptBlocks();
 };
 
 // The allocator of a sample array kept in VSampleBlocks.

@@ -169,6 +169,10 @@ class VEventContext : public VTreeNode {
   uint32_t GetExcludedMask() const { return excluded_mask_; }
   void SetMasks(uint32_t hidden, uint32_t excluded);
   void NominateCyclesFromForcePlates(bool all);
+  // Whether "Nominate (Kinetics)" can change cycle n: a nominated cycle can be left out; one
+  // that is not can be nominated unless the trial's force plates decide (nomination synchronised
+  // with them) and none assigned to this context was stepped on in its stance.
+  bool CanNominateForKinetics(int32_t n);
   // Start to end time of cycle n; no value when there is no such cycle. A negative n is an
   // invalid argument.
   VRange GetCycleRange(int32_t n, bool wrap);
@@ -216,6 +220,11 @@ class VEventContext : public VTreeNode {
   bool IndicesValid(const SNormalRange& cycle) const;
   // The list rebuilt without nomination; false when there is no first cycle.
   bool RebuildCycleList(bool create, bool prune, bool rename);
+  // The Force Plates folder that nominates the cycles (the authoring program, with nomination
+  // synchronised with the plates); null when the plates do not decide.
+  VTreeNode* NominatingForcePlates();
+  // Whether a plate assigned to this context was stepped on in cycle n's stance.
+  bool HasPlateContact(int32_t n, VTreeNode& plates, const std::string& node_file);
   void BuildIfEmpty();
   void Changed(int code);
 

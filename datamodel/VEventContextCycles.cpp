@@ -222,43 +222,58 @@ void VEventContext::ToggleCycleMask(int32_t n, int32_t mask_index, bool recalcul
   }
 }
 
-void VEventContext::NominateCyclesFromForcePlates(bool all) {
-  VDataModelServices& services = VDataModelServices::Get();
-  if (services.IsViewer() || !VPreferences::Instance().sync_nomination_with_fp) return;
+VTreeNode* VEventContext::NominatingForcePlates() {
+  if (VDataModelServices::Get().IsViewer() || !VPreferences::Instance().sync_nomination_with_fp)
+    return nullptr;
   VTreeNode* trial = FindAncestorOfType(element_type::kFile);
-  if (!trial) return;
-  VTreeNode* plates = trial->FindNodeOfType(element_type::kForcePlates);
+  return trial ? trial->FindNodeOfType(element_type::kForcePlates) : nullptr;
+}
+
+bool VEventContext::HasPlateContact(int32_t n, VTreeNode& plates, const std::string& node_file) {
+  VRange range = GetCycleRange(n, false);
+  if (!range.IsSet()) return false;
+  const VDouble foot_off = FindPhaseEvent(range, VDataEventInstant::kFootOff);
+  if (foot_off.IsSet()) range = VRange(range.GetMinimum(), foot_off.GetValue(), range.GetUnit());
+
+  // Every plate that was stepped on decides anew; the last one in the folder wins.
+  bool contact = false;
+  bool nominated = false;
+  int32_t plate_number = 0;
+  for (int32_t i = 0; i < plates.GetDataCount(); ++i) {
+    const auto* plate = dynamic_cast<const VDataTimeForcePlate*>(plates.GetData(i));
+    if (!plate) continue;
+    ++plate_number;
+    if (!plate->HasContactIn(range)) continue;
+    contact = true;
+    nominated = VDataTimeForcePlate::IsAssignedToContext(plate_number, node_file, GetDisplayName());
+  }
+  return contact && nominated;
+}
+
+bool VEventContext::CanNominateForKinetics(int32_t n) {
+  if (n < 0) return false;
+  // A nominated cycle can always be left out again; one past the 32nd has no mask bit at all.
+  if (IsCycleIncluded(n, kExcludedMask)) return MaskBit(n) != 0;
+  if (!MaskBit(n)) return false;
+  VTreeNode* plates = NominatingForcePlates();
+  if (!plates) return true;
+  VTreeNode* trial = FindAncestorOfType(element_type::kFile);
+  return HasPlateContact(n, *plates, trial->FindNodeFile());
+}
+
+void VEventContext::NominateCyclesFromForcePlates(bool all) {
+  VTreeNode* plates = NominatingForcePlates();
   if (!plates) return;
+  VTreeNode* trial = FindAncestorOfType(element_type::kFile);
   if (cycles_.empty()) RebuildCycleList(true, false, false);
-  const std::string node_file = (*trial).FindNodeFile();
+  const std::string node_file = trial->FindNodeFile();
 
   // Cycles past the 32nd cannot be excluded: they have no mask bit.
   const auto count = std::min<int32_t>(static_cast<int32_t>(cycles_.size()), kMaskableCycles);
   for (int32_t n = 0; n < count; ++n) {
     const uint32_t bit = MaskBit(n);
     if (!all && (excluded_mask_ & bit)) continue;
-    VRange range = GetCycleRange(n, false);
-    if (!range.IsSet()) {
-      excluded_mask_ |= bit;
-      continue;
-    }
-    const VDouble foot_off = FindPhaseEvent(range, VDataEventInstant::kFootOff);
-    if (foot_off.IsSet()) range = VRange(range.GetMinimum(), foot_off.GetValue(), range.GetUnit());
-
-    // Every plate that was stepped on decides anew; the last one in the folder wins.
-    bool contact = false;
-    bool nominated = false;
-    int32_t plate_number = 0;
-    for (int32_t i = 0; i < plates->GetDataCount(); ++i) {
-      const auto* plate = dynamic_cast<const VDataTimeForcePlate*>(plates->GetData(i));
-      if (!plate) continue;
-      ++plate_number;
-      if (!plate->HasContactIn(range)) continue;
-      contact = true;
-      nominated =
-          VDataTimeForcePlate::IsAssignedToContext(plate_number, node_file, GetDisplayName());
-    }
-    if (contact && nominated) {
+    if (HasPlateContact(n, *plates, node_file)) {
       if (excluded_mask_ & bit) {
         excluded_mask_ &= ~bit;
         hidden_mask_ &= ~bit;

@@ -36,6 +36,12 @@ uint32_t DeviationColour() {
                                        : preferences.stdev_colour;
 }
 
+// Whether the data object belongs to a context of its own (by its context's name or its own
+// name's side), rather than going with the trial's first context for want of one.
+bool HasOwnContext(VData& data) {
+  return data.GetEventContext() != nullptr && !data.GetContextName().empty();
+}
+
 }  // namespace
 
 struct VTreeNodeAveraged::Rebuilt {
@@ -78,9 +84,22 @@ void VTreeNodeAveraged::AccumulateTrial(VTreeNode& folder, uint32_t point_count,
     }
     if (rebuilt_) rebuilt_->elements.insert(target);
     const std::string average_context = AverageContextName();
+    // Across contexts the sides' values go together under their name without the side (Left
+    // Cadence and Right Cadence into Cadence). A value of the whole trial of that name (its
+    // Cadence, the mean of its sides) is not one more side: it stays out of their average.
+    std::set<std::string> sided_names;
+    if (IsAcrossContexts()) {
+      for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+        VData* source = folder.GetData(i);
+        std::string rest;
+        if (HasOwnContext(*source) && source->SplitContextPrefix(rest) != 0)
+          sided_names.insert(rest);
+      }
+    }
     for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
       VRef<VData> source(folder.GetData(i));
       std::string name = source->GetDisplayName();
+      if (sided_names.count(name) && !HasOwnContext(*source)) continue;
       const std::string context_name =
           IsAcrossContexts() ? average_context : source->GetEventContextName();
       VData* average = FindAverage(*target, name, context_name);

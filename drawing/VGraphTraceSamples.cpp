@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "drawing/VisualHelpers.h"
 #include "platform/gfx/Brush.h"
@@ -30,6 +37,56 @@ bool IsBreak(const plat::Point& point) {
   return point.x == VGraphTraceSamples::kBreak.x && point.y == VGraphTraceSamples::kBreak.y;
 }
 
+// The lowest and highest of a column's values, and whether any is missing (NaN); with a value
+// missing the extremes mean nothing.
+struct ColumnExtremes {
+  double low;
+  double high;
+  bool gap;
+};
+
+// ExtremesOf for at least one value. Where the processor compares two values at once, a long run
+// is taken two pairs at a time, each pair's lowest and highest kept apart until the end, so that
+// no comparison waits for the one before; without a missing value the order of the comparisons
+// does not change the lowest and highest (a zero and a negative zero map to the same row).
+ColumnExtremes ExtremesOf(const double* from, const double* to) {
+  double low = *from;
+  double high = low;
+  bool gap = std::isnan(low);
+  const double* at = from + 1;
+#if defined(__SSE2__)
+  constexpr ptrdiff_t kStep = 4;
+  if (to - at >= 2 * kStep) {
+    __m128d low_a = _mm_set1_pd(low);
+    __m128d low_b = low_a;
+    __m128d high_a = low_a;
+    __m128d high_b = low_a;
+    __m128d missing = _mm_setzero_pd();
+    for (; to - at >= kStep; at += kStep) {
+      const __m128d a = _mm_loadu_pd(at);
+      const __m128d b = _mm_loadu_pd(at + 2);
+      missing = _mm_or_pd(missing, _mm_cmpunord_pd(a, b));
+      low_a = _mm_min_pd(a, low_a);
+      low_b = _mm_min_pd(b, low_b);
+      high_a = _mm_max_pd(a, high_a);
+      high_b = _mm_max_pd(b, high_b);
+    }
+    const __m128d lows = _mm_min_pd(low_a, low_b);
+    const __m128d highs = _mm_max_pd(high_a, high_b);
+    low = std::min(_mm_cvtsd_f64(lows), _mm_cvtsd_f64(_mm_unpackhi_pd(lows, lows)));
+    high = std::max(_mm_cvtsd_f64(highs), _mm_cvtsd_f64(_mm_unpackhi_pd(highs, highs)));
+    gap |= _mm_movemask_pd(missing) != 0;
+  }
+#endif
+  for (; at < to; ++at) {
+    const double value = *at;
+    gap |= std::isnan(value);
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  return {low, high, gap};
+}
+
 }  // namespace
 
 std::span<plat::Point, VGraphTraceSamples::kBufferSize> VGraphTraceSamples::PointBuffer() {
@@ -40,6 +97,7 @@ std::span<plat::Point, VGraphTraceSamples::kBufferSize> VGraphTraceSamples::Poin
 void VGraphTraceSamples::SetSamples(std::vector<double> values, std::vector<double> deviations,
                                     const VGraphSpan& time_range, double rate) {
   values_ = std::move(values);
+  column_cache_.valid = false;
   deviations_ = std::move(deviations);
   if (deviations_.size() != values_.size()) deviations_.clear();
   time_range_ = time_range;
@@ -63,6 +121,7 @@ void VGraphTraceSamples::Sample(const VGraphSpan& time_range, double scale, doub
                                 bool with_deviations,
                                 const std::function<double(int32_t, bool)>& evaluate) {
   values_.clear();
+  column_cache_.valid = false;
   deviations_.clear();
   value_range_ = {};
   band_range_ = {};
@@ -235,71 +294,81 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
   const int32_t last_x = x_of(stop - 1);
   if (last_x < first_x || last_x - first_x >= stop - first) return false;
 
-  // starts[k]: the first sample of column first_x + k; the last entry is `stop`.
+  // The extremes of the columns depend on the samples, the window and the columns alone: a
+  // repaint that changes none of them (a new layout of the same graph, the next tick of the
+  // clock) takes them as the last build left them, instead of going through every sample again.
   const size_t columns = static_cast<size_t>(last_x - first_x) + 1;
-  std::vector<int64_t> starts(columns + 1);
-  starts[0] = first;
-  starts[columns] = stop;
-  const double seconds_per_column = window.Width() / width;
-  // Each column's first sample is estimated from its left edge, then checked by the columns of
-  // the estimate and of the sample before it. The estimates are mapped in a pass of their own, so
-  // that the mappings of neighbouring columns overlap instead of each waiting on the last one's
-  // test.
-  for (size_t k = 1; k < columns; ++k) {
-    const int32_t x = first_x + static_cast<int32_t>(k);
-    const double edge = static_cast<double>(x - rect_.left) * seconds_per_column + window.minimum;
-    double estimate = std::ceil((edge - time_range_.minimum) * rate_);
-    // The column's first sample lies after `first` (in first_x) and no later than the last.
-    if (!(estimate >= static_cast<double>(first + 1))) estimate = static_cast<double>(first + 1);
-    if (!(estimate <= static_cast<double>(stop - 1))) estimate = static_cast<double>(stop - 1);
-    starts[k] = static_cast<int64_t>(estimate);
-  }
-  std::vector<int32_t> mapped(2 * columns);
-  for (size_t k = 1; k < columns; ++k) {
-    mapped[2 * k] = x_of(starts[k]);
-    mapped[2 * k + 1] = x_of(starts[k] - 1);
-  }
-  for (size_t k = 1; k < columns; ++k) {
-    const int32_t x = first_x + static_cast<int32_t>(k);
-    int64_t j = starts[k];
-    const bool at_or_after = mapped[2 * k] >= x;
-    const bool before_is_before = mapped[2 * k + 1] < x;
-    if (!at_or_after) {
-      while (x_of(++j) < x) {
+  const ColumnKey key{std::bit_cast<uint64_t>(window.minimum),
+                      std::bit_cast<uint64_t>(window.maximum),
+                      rect_.left,
+                      width,
+                      first,
+                      stop};
+  if (!column_cache_.valid || !(column_cache_.key == key)) {
+    column_cache_.valid = false;
+    // starts[k]: the first sample of column first_x + k; the last entry is `stop`.
+    std::vector<int64_t> starts(columns + 1);
+    starts[0] = first;
+    starts[columns] = stop;
+    const double seconds_per_column = window.Width() / width;
+    // Each column's first sample is estimated from its left edge, then checked by the columns of
+    // the estimate and of the sample before it. The estimates are mapped in a pass of their own, so
+    // that the mappings of neighbouring columns overlap instead of each waiting on the last one's
+    // test.
+    for (size_t k = 1; k < columns; ++k) {
+      const int32_t x = first_x + static_cast<int32_t>(k);
+      const double edge = static_cast<double>(x - rect_.left) * seconds_per_column + window.minimum;
+      double estimate = std::ceil((edge - time_range_.minimum) * rate_);
+      // The column's first sample lies after `first` (in first_x) and no later than the last.
+      if (!(estimate >= static_cast<double>(first + 1))) estimate = static_cast<double>(first + 1);
+      if (!(estimate <= static_cast<double>(stop - 1))) estimate = static_cast<double>(stop - 1);
+      starts[k] = static_cast<int64_t>(estimate);
+    }
+    std::vector<int32_t> mapped(2 * columns);
+    for (size_t k = 1; k < columns; ++k) {
+      mapped[2 * k] = x_of(starts[k]);
+      mapped[2 * k + 1] = x_of(starts[k] - 1);
+    }
+    for (size_t k = 1; k < columns; ++k) {
+      const int32_t x = first_x + static_cast<int32_t>(k);
+      int64_t j = starts[k];
+      const bool at_or_after = mapped[2 * k] >= x;
+      const bool before_is_before = mapped[2 * k + 1] < x;
+      if (!at_or_after) {
+        while (x_of(++j) < x) {
+        }
+      } else if (!before_is_before) {
+        while (x_of(j - 1) >= x) --j;
       }
-    } else if (!before_is_before) {
-      while (x_of(j - 1) >= x) --j;
+      starts[k] = j;
     }
-    starts[k] = j;
-  }
 
-  // Each column's lowest and highest value, in a pass of their own (a gap anywhere leaves the
-  // build to the walk).
-  std::vector<double> extremes(2 * columns);
-  bool gap = false;
-  for (size_t k = 0; k < columns; ++k) {
-    const int64_t from = starts[k];
-    const int64_t to = starts[k + 1];
-    if (from == to) continue;
-    double low = values[from];
-    double high = low;
-    gap |= std::isnan(low);
-    for (int64_t i = from + 1; i < to; ++i) {
-      const double value = values[i];
-      gap |= std::isnan(value);
-      low = std::min(low, value);
-      high = std::max(high, value);
+    // Each column's lowest and highest value, in a pass of their own (a gap anywhere leaves the
+    // build to the walk). An empty column keeps none (NaN); with no gap, every other has both.
+    std::vector<double>& extremes = column_cache_.extremes;
+    extremes.assign(2 * columns, std::nan(""));
+    bool gap = false;
+    for (size_t k = 0; k < columns; ++k) {
+      const int64_t from = starts[k];
+      const int64_t to = starts[k + 1];
+      if (from == to) continue;
+      const ColumnExtremes found = ExtremesOf(values + from, values + to);
+      gap |= found.gap;
+      extremes[2 * k] = found.low;
+      extremes[2 * k + 1] = found.high;
     }
-    extremes[2 * k] = low;
-    extremes[2 * k + 1] = high;
+    column_cache_.key = key;
+    column_cache_.gap = gap;
+    column_cache_.valid = true;
   }
-  if (gap) return false;
+  if (column_cache_.gap) return false;
+  const std::vector<double>& extremes = column_cache_.extremes;
 
   // Every column that a later sample leaves gets its highest and lowest point (the column of
   // the last sample gets none), while the buffer has room for a step.
   auto buffer = PointBuffer();
   for (size_t k = 0; k + 1 < columns && n + 3 <= kBufferSize; ++k) {
-    if (starts[k] == starts[k + 1]) continue;
+    if (std::isnan(extremes[2 * k])) continue;
     const int32_t a = ValueToY(extremes[2 * k]);
     const int32_t b = ValueToY(extremes[2 * k + 1]);
     const int32_t x = first_x + static_cast<int32_t>(k);

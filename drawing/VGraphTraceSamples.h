@@ -169,6 +169,26 @@ class VGraphTraceSamples {
   VGraphSpan value_axis_;
   std::vector<VGraphSpan> average_cycles_;
   std::optional<std::pair<int32_t, int32_t>> column_limit_;
+
+  // What BuildColumnExtremes found for a window (its ends' bits), the columns' left edge and
+  // width, and the samples [first, stop): each column's lowest and highest value (NaN for a
+  // column without samples) and whether a sample was missing. Any change of the samples drops it.
+  struct ColumnKey {
+    uint64_t window_minimum = 0;
+    uint64_t window_maximum = 0;
+    int32_t left = 0;
+    int32_t width = 0;
+    int64_t first = 0;
+    int64_t stop = 0;
+    bool operator==(const ColumnKey&) const = default;
+  };
+  struct ColumnCache {
+    bool valid = false;
+    ColumnKey key;
+    bool gap = false;
+    std::vector<double> extremes;
+  };
+  mutable ColumnCache column_cache_;
 };
 
 // Draws the points as separate polylines split at break markers (one polyline when there are

@@ -452,6 +452,9 @@ void VVisualBar::AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t 
                   kCommandNominateKinematics, plat::res::load_string(kCommandNominateKinematics));
     range->append(context_->IsCycleIncluded(i, VEventContext::kExcludedMask) ? kChecked : kString,
                   kCommandNominateKinetics, plat::res::load_string(kCommandNominateKinetics));
+    // A cycle no assigned force plate was stepped on in cannot be nominated for kinetics.
+    if (!context_->CanNominateForKinetics(i))
+      range->enable(kCommandNominateKinetics, kByCommand | kGrayed);
     menu.append_popup(kPopup, std::move(range),
                       context_->GetCycleName(i) + " (" + context_->GetName(false) + ")");
     clicked_cycle_ = i;

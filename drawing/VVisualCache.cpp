@@ -247,7 +247,19 @@ void VVisualCache::SetProperty(int32_t code, const VType& value) {
     }
     if (code == kPropertyTitleColour) title_colour_ = static_cast<uint32_t>(value.AsInt());
   }
-  for (VVisual* child : children_) child->SetProperty(code, value);
+  // A property may take children out (a trace removed by its label, a graph that goes with its
+  // last trace): the walk holds its own list and references, and skips a child that has left the
+  // list meanwhile.
+  const std::vector<VVisual*> children = children_;
+  for (VVisual* child : children) child->AddRef();
+  for (size_t i = 0; i < children.size(); ++i) {
+    VVisual* child = children[i];
+    // Found at once in its place while nothing left the list.
+    const bool here = (i < children_.size() && children_[i] == child) ||
+                      std::find(children_.begin(), children_.end(), child) != children_.end();
+    if (here) child->SetProperty(code, value);
+  }
+  for (VVisual* child : children) child->Release();
 }
 
 int32_t VVisualCache::GetProperty(int32_t code, VType& value) {

@@ -598,12 +598,15 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
       break;
     case kPropertyActiveGraph: {
       const bool mine = ValueText(value) == GetName();
+      const bool changed = mine != (active_ != 0);
       Activate(mine);
       if (mine) {
         if (VVisual* root = GetRoot(); root != this)
           root->SetProperty(kPropertyGraphTitles, VString(GetName()));
       }
-      frame_rect_ = {};
+      // A pane whose activation stays as it was keeps its place until the next layout, so the
+      // second press of a double click finds the graph the first press made active.
+      if (changed) frame_rect_ = {};
       Invalidate(kStateContent);
       return;
     }

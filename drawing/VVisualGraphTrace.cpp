@@ -255,15 +255,24 @@ void VVisualGraphTrace::Sample() {
   value_range_ = RangeOf(samples_.GetValueRange(), value_unit);
   band_range_ = with_deviations ? RangeOf(samples_.GetBandRange(), value_unit) : VRange();
 
+  bool preferred_range = false;
   if (VDataFunction* named = GetDataFunction()) {
     VString label(GetName());
     const VRange preferred = PreferredRange(named->MakeShortLabel(&label));
     if (preferred.IsSet()) display_range_ = preferred;
+    preferred_range = preferred.IsSet();
   }
-  if (display_range_.IsSet())
+  const VRange& sampled = with_deviations ? band_range_ : value_range_;
+  if (display_range_.IsSet()) {
     AdoptDisplayRangeUnit();
-  else
-    display_range_ = with_deviations ? band_range_ : value_range_;
+    // Values that changed since the range was set (a reloaded trial, an edited or scaled model)
+    // are taken in, so that the full range shows them; a preferred range stays as it is.
+    if (!preferred_range && sampled.IsSet() &&
+        UnitsOfOneQuantity(display_range_.GetUnit(), sampled.GetUnit()))
+      display_range_.Unite(sampled);
+  } else {
+    display_range_ = sampled;
+  }
 
   // The trace is named after its data through its function ("RFT1(X)"), however often it is
   // sampled: a trace read from a report is named as the one that was saved.
@@ -273,6 +282,25 @@ void VVisualGraphTrace::Sample() {
     SetName(named->MakeLabel(&label));
   }
   InvalidateFunctionCache();
+}
+
+void VVisualGraphTrace::TakeInValueRange() {
+  VVisual* root = GetRoot();
+  const VRange& shown = display_range_;
+  if (root == this || !visible_ || !shown.IsSet() || !value_axis_.IsSet() ||
+      !(value_axis_.GetMaximum() > value_axis_.GetMinimum()) ||
+      !UnitsOfOneQuantity(value_axis_.GetUnit(), shown.GetUnit()))
+    return;
+  if (shown.GetMinimum() >= value_axis_.GetMinimum() &&
+      shown.GetMaximum() <= value_axis_.GetMaximum())
+    return;
+  // As the value ruler's Full Range: the graph's axis spans every trace of the graph.
+  VRange full(0.0, 0.0, value_axis_.GetUnit());
+  root->GetProperty(kPropertyGraphValueRange, full);
+  if (!full.IsSet() || !(full.GetMaximum() > full.GetMinimum())) return;
+  root->SetProperty(kPropertyValueAxis, full);
+  requested_value_axis_ = full;
+  ApplyValueAxisRange(full);
 }
 
 // ---------------------------------------------------------------- time window
@@ -467,7 +495,10 @@ int VVisualGraphTrace::Update(int code, VHint* hint) {
   switch (code) {
     case kCodeDataChanged:
       InvalidateFunctionCache();
+      // The range follows the new values (a preferred range is taken again).
+      display_range_ = VRange();
       Sample();
+      TakeInValueRange();
       Invalidate(kStateLayout);
       return 0;
     case kCodeReplaced: {

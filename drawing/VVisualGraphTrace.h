@@ -265,6 +265,9 @@ class VVisualGraphTrace : public VVisualTrace {
   VRange WindowValueRange() const;
   void SetFromPreferences();
   void AdoptDisplayRangeUnit();
+  // After new values: when they reach outside the graph's value axis, the axis takes the full
+  // range of the graph's traces, as the value ruler's Full Range gives it.
+  void TakeInValueRange();
   void Relayout(int32_t state) { Invalidate(state); }
   // The panels of the side-by-side layout: the window and rectangle of each, in order.
   struct Panel {

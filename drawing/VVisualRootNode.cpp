@@ -573,6 +573,8 @@ void VVisualRootNode::SaveUndoSnapshot() {
     writer.Flush();
   }
   snapshot_ = std::make_unique<std::string>(out.str());
+  ++snapshot_number_;
+  if (on_undo_snapshot) on_undo_snapshot(snapshot_number_);
 }
 
 bool VVisualRootNode::RestoreUndoSnapshot(IStreamDocument* document) {

@@ -13,6 +13,7 @@
 // gesture at a time across all panes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,10 +46,14 @@ class VVisualRootNode : public VVisualCache {
   virtual void LockDrawing(int32_t flag) { drawing_lock_ = flag; }
 
   // The undo image of the layout: the root's record as it was before the last layout-changing
-  // command.
+  // command. Each image has a number of its own (counting from 1), and the view hears of each
+  // new one through on_undo_snapshot, so that the layout's step joins the report's edits.
   void SaveUndoSnapshot();
   void DiscardUndoSnapshot() { snapshot_.reset(); }
   bool HasUndoSnapshot() const { return snapshot_ != nullptr; }
+  // The number of the image held; 0 when none is.
+  uint64_t GetUndoSnapshotNumber() const { return snapshot_ ? snapshot_number_ : 0; }
+  std::function<void(uint64_t number)> on_undo_snapshot;
   // Reads the tree back from the undo image, for the report given (its data are found through
   // it), and discards the image; false when there is none.
   bool RestoreUndoSnapshot(IStreamDocument* document = nullptr);
@@ -114,4 +119,5 @@ class VVisualRootNode : public VVisualCache {
   int32_t drawing_lock_ = 0;
   VObservationNode* active_frame_ = nullptr;
   std::unique_ptr<std::string> snapshot_;
+  uint64_t snapshot_number_ = 0;
 };

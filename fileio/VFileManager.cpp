@@ -1,6 +1,7 @@
 #include "fileio/VFileManager.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,13 +70,55 @@ class KinematicModelSwitches {
   int32_t update_;
 };
 
+// A folder whose importer read its changed file again, with what the folder held before.
+struct SReimported {
+  VRef<VTreeNode> folder;
+  std::vector<std::string> before;
+};
+
 // The folders under the root (itself included) whose importer read its changed file again;
 // each importer's mark is taken.
-void CollectReimportedFolders(VTreeNode& folder, std::vector<VTreeNode*>& found) {
+void CollectReimportedFolders(VTreeNode& folder, std::vector<SReimported>& found) {
   auto* importer = dynamic_cast<VInterfaceFile*>(folder.GetFileInterface());
-  if (importer && importer->TakeReimported()) found.push_back(&folder);
+  if (importer && importer->TakeReimported())
+    found.push_back({VRef<VTreeNode>(&folder), importer->TakeContentBeforeReimport()});
   for (int32_t i = 0; i < folder.GetChildCount(); ++i)
     CollectReimportedFolders(*folder.GetChild(i), found);
+}
+
+// The subject-model files kept for the trials of the folders, loaded again into their subjects.
+void ReloadModelsOfTrials(const std::vector<SReimported>& reimported) {
+  std::vector<VRef<VTreeNode>> trials;
+  for (const SReimported& folder : reimported) {
+    std::vector<VTreeNode*> subjects;
+    folder.folder->CollectNodesOfType(et::kSubjectData, subjects);
+    for (VTreeNode* subject : subjects) {
+      VTreeNode* trial = subject->FindAncestorOfType(et::kFile);
+      if (!trial) continue;
+      const bool listed =
+          std::any_of(trials.begin(), trials.end(),
+                      [trial](const VRef<VTreeNode>& t) { return t.get() == trial; });
+      if (!listed) trials.emplace_back(trial);
+    }
+  }
+  for (const VRef<VTreeNode>& trial : trials) VFileManager::ReloadSubjectModels(*trial);
+}
+
+// Says which of the folders and data objects the folder held before are not there now.
+void ReportLostContent(const SReimported& reimported) {
+  const std::vector<std::string> now = VInterfaceFile::ContentPaths(*reimported.folder);
+  const std::set<std::string> present(now.begin(), now.end());
+  constexpr size_t kMostNamesShown = 20;
+  std::string lost;
+  size_t count = 0;
+  for (const std::string& path : reimported.before) {
+    if (present.count(path) != 0) continue;
+    if (++count <= kMostNamesShown) lost += path + "\n";
+  }
+  if (count == 0) return;
+  if (count > kMostNamesShown) lost += "...\n";
+  plat::prompt::message_box(ids::kReimportLostContent, {reimported.folder->GetDisplayName(), lost},
+                            plat::prompt::kOk, plat::prompt::kIconWarning);
 }
 
 void RecalculatePlaceholderAverages(VTreeNode& folder) {
@@ -498,23 +541,14 @@ void VFileManager::ReloadSubjectModels(VTreeNode& trial) {
   }
 }
 
-void VFileManager::ReloadSubjectModelsOfReimportedTrials(VTreeNode& root) {
-  std::vector<VTreeNode*> reimported;
+bool VFileManager::ReloadSubjectModelsOfReimportedTrials(VTreeNode& root) {
+  std::vector<SReimported> reimported;
   CollectReimportedFolders(root, reimported);
-  std::vector<VRef<VTreeNode>> trials;
-  for (VTreeNode* folder : reimported) {
-    std::vector<VTreeNode*> subjects;
-    folder->CollectNodesOfType(et::kSubjectData, subjects);
-    for (VTreeNode* subject : subjects) {
-      VTreeNode* trial = subject->FindAncestorOfType(et::kFile);
-      if (!trial) continue;
-      const bool listed =
-          std::any_of(trials.begin(), trials.end(),
-                      [trial](const VRef<VTreeNode>& t) { return t.get() == trial; });
-      if (!listed) trials.emplace_back(trial);
-    }
-  }
-  for (const VRef<VTreeNode>& trial : trials) ReloadSubjectModels(*trial);
+  if (reimported.empty()) return false;
+  // The viewer reads no subject-model files.
+  if (!VDataModelServices::Get().IsViewer()) ReloadModelsOfTrials(reimported);
+  for (const SReimported& folder : reimported) ReportLostContent(folder);
+  return true;
 }
 
 void VFileManager::OnLoadSubjectModel() {

@@ -102,8 +102,10 @@ class VFileManager : public plat::fw::CommandTarget {
   static void ReloadSubjectModels(VTreeNode& trial);
   // ReloadSubjectModels for each trial under the root whose file the person had read again
   // (VInterfaceFile::CheckFileTime), once its report's list of subject-model files is known: the
-  // new import made the trial's subjects anew, without the models loaded into them.
-  static void ReloadSubjectModelsOfReimportedTrials(VTreeNode& root);
+  // new import made the trial's subjects anew, without the models loaded into them (the viewer
+  // loads none). Then the person is told what each such folder held before and holds no more.
+  // True when a folder was read again: the report then differs from its files.
+  static bool ReloadSubjectModelsOfReimportedTrials(VTreeNode& root);
   // The subject's position among the Subject Data nodes of its trial (0 without a trial).
   static int32_t SubjectIndex(VTreeNode& subject);
   void OnLoadSubjectModel();

@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "datamodel/VData.h"
+#include "datamodel/VOperationDataLoad.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VImportServices.h"
 #include "fileio/c3d/VC3DInput.h"
@@ -73,6 +77,9 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
     const int answer = plat::prompt::message_box(ids::kImportFileModified, {path_},
                                                  plat::prompt::kYesNo, plat::prompt::kIconQuestion);
     if (answer == plat::prompt::kAnswerYes) {
+      std::vector<std::string> before = ContentPaths(folder);
+      std::vector<SKeptImport> kept;
+      CollectKeptImports(folder, folder, kept);
       folder.DeleteContents();
       // A file that has become unreadable says why; the report it belongs to still opens.
       try {
@@ -81,9 +88,107 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
         VImportServices::Get().SetLastMessages(error.GetText());
         plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
       }
+      if (reimported_) {
+        RedoKeptImports(folder, kept);
+        content_before_reimport_ = std::move(before);
+      }
     }
   }
   return true;
+}
+
+namespace {
+
+// The display names from below the top folder down to the node, "/" between them.
+std::string PathBelow(const VTreeNode& top, const VTreeNode& node) {
+  std::string path;
+  for (const VTreeNode* at = &node; at && at != &top; at = at->GetParent())
+    path = path.empty() ? at->GetDisplayName() : at->GetDisplayName() + "/" + path;
+  return path;
+}
+
+void CollectContentPaths(const VTreeNode& top, const VTreeNode& folder,
+                         std::vector<std::string>& paths) {
+  const std::string here = PathBelow(top, folder);
+  const std::string prefix = here.empty() ? std::string() : here + "/";
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i)
+    paths.push_back(prefix + folder.GetData(i)->GetDisplayName());
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+    const VTreeNode& child = *folder.GetChild(i);
+    paths.push_back(prefix + child.GetDisplayName());
+    CollectContentPaths(top, child, paths);
+  }
+}
+
+// The folder below the top at the path of display names; the top for an empty path.
+VTreeNode* FolderAtPath(VTreeNode& top, const std::string& path) {
+  VTreeNode* at = &top;
+  size_t start = 0;
+  while (at && start < path.size()) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    const std::string name = path.substr(start, end - start);
+    VTreeNode* next = nullptr;
+    for (int32_t i = 0; i < at->GetChildCount() && !next; ++i) {
+      if (at->GetChild(i)->GetDisplayName() == name) next = at->GetChild(i);
+    }
+    at = next;
+    start = end + 1;
+  }
+  return at;
+}
+
+// Whether a folder below the top already keeps an importer of that kind for that file.
+bool HoldsImportOf(const VTreeNode& folder, const VInterface& importer) {
+  if (const VInterface* own = folder.GetFileInterface()) {
+    if (own->GetTypeTag() == importer.GetTypeTag() &&
+        plat::files::equal_ignoring_case(GetFileNamePart(own->GetPath()),
+                                         GetFileNamePart(importer.GetPath())))
+      return true;
+  }
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+    if (HoldsImportOf(*folder.GetChild(i), importer)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> VInterfaceFile::ContentPaths(const VTreeNode& folder) {
+  std::vector<std::string> paths;
+  CollectContentPaths(folder, folder, paths);
+  return paths;
+}
+
+void VInterfaceFile::CollectKeptImports(VTreeNode& top, VTreeNode& folder,
+                                        std::vector<SKeptImport>& kept) {
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+    VTreeNode& child = *folder.GetChild(i);
+    if (auto* importer = dynamic_cast<VInterfaceFile*>(child.GetFileInterface())) {
+      if (std::unique_ptr<VInterface> again = importer->CloneForReimport())
+        kept.push_back({PathBelow(top, folder), std::move(again)});
+      continue;
+    }
+    CollectKeptImports(top, child, kept);
+  }
+}
+
+void VInterfaceFile::RedoKeptImports(VTreeNode& folder, std::vector<SKeptImport>& kept) {
+  for (SKeptImport& import : kept) {
+    // The folder's own import brought it back (a marker set the trial names).
+    if (HoldsImportOf(folder, *import.importer)) continue;
+    VTreeNode* parent = FolderAtPath(folder, import.parent_path);
+    if (!parent) continue;
+    VRef<VTreeNode> target = import.importer->CreateRootNode();
+    parent->AddChild(target.get(), true);
+    VOperationDataLoad load(target.get(), std::move(import.importer));
+    try {
+      load.Redo();
+    } catch (const VStreamError& error) {
+      VImportServices::Get().SetLastMessages(error.GetText());
+    }
+    if (load.GetResult() == 0 && target->GetParent())
+      target->GetParent()->RemoveChild(target.get());
+  }
 }
 
 void VInterfaceFile::ReadBaseBlock(VObjectStreamer& stream) {

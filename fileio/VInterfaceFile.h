@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "datamodel/VInterface.h"
 
@@ -49,10 +50,22 @@ class VInterfaceFile : public VInterface {
   // Drops a file that no longer opens (false); asks whether to reload one modified since it was
   // read and, on Yes, empties the folder and imports again, marking the importer as reimported.
   bool CheckFileTime(VTreeNode& folder) override;
+  // The imports made into the folder after its own (a marker set imported into one of its
+  // subjects) are made again, in their order, into the same places of the new content.
   // Whether the folder was imported again by CheckFileTime since the last call; clears the mark.
   // The report takes the mark once it has read its list of subject-model files, which the new
   // import left behind (VFileManager::ReloadSubjectModelsOfReimportedTrials).
   bool TakeReimported() { return std::exchange(reimported_, false); }
+  // The paths (display names below the folder, "/" between them) of the folders and data
+  // objects the folder held before it was imported again; empties the list.
+  std::vector<std::string> TakeContentBeforeReimport() {
+    return std::exchange(content_before_reimport_, {});
+  }
+  // The paths of the folders and data objects below the folder, in tree order.
+  static std::vector<std::string> ContentPaths(const VTreeNode& folder);
+  // A new importer of the same file for importing it again into a new folder of its kind; the
+  // kinds that keep more than their path carry that over. Clone here.
+  virtual std::unique_ptr<VInterface> CloneForReimport() const { return Clone(); }
   std::string GetFilterText() const override { return filter_text_; }
   std::string GetNodeFilePath() const override { return node_file_path_; }
   void SetNodeFilePath(const std::string& path) override { node_file_path_ = path; }
@@ -93,11 +106,23 @@ class VInterfaceFile : public VInterface {
   void WritePathAndTime(VObjectStreamer& stream);
 
  private:
+  // An import made below the folder after its own: where it was (the path of its parent folder
+  // below the folder) and an importer of the same file.
+  struct SKeptImport {
+    std::string parent_path;
+    std::unique_ptr<VInterface> importer;
+  };
+  static void CollectKeptImports(VTreeNode& top, VTreeNode& folder, std::vector<SKeptImport>& kept);
+  // Each import, in order, into a new folder at its old place, unless the folder's own import
+  // brought its file back; an import that fails leaves nothing behind.
+  static void RedoKeptImports(VTreeNode& folder, std::vector<SKeptImport>& kept);
+
   std::string node_file_path_;
   std::string path_;
   std::string filter_text_;
   int64_t file_time_ = kNoFileTime;
   bool reimported_ = false;
+  std::vector<std::string> content_before_reimport_;
   const VC3DInput* progress_file_ = nullptr;
   uint64_t progress_start_ = 0;
   uint64_t progress_end_ = 0;

@@ -73,6 +73,14 @@ std::unique_ptr<VInterface> VInterfaceFileMKR::Clone() const {
   return clone;
 }
 
+std::unique_ptr<VInterface> VInterfaceFileMKR::CloneForReimport() const {
+  auto clone = std::unique_ptr<VInterfaceFileMKR>(new VInterfaceFileMKR(*this));
+  clone->stored_text_ = stored_text_;
+  clone->skeleton_built_ = 0;
+  clone->SetNodeFilePath(GetNodeFilePath());
+  return clone;
+}
+
 bool VInterfaceFileMKR::CanRead(const std::string& path, bool) {
   if (!plat::files::equal_ignoring_case(GetFileExtension(path), GetExtension())) return false;
   if (!FileOpens(path)) return false;
@@ -174,25 +182,21 @@ int32_t VInterfaceFileMKR::Import(VTreeNode& root) {
         character = made_character.get();
       }
       skeleton_built_ = 1;
-      // A skeleton has one root segment (its first folder), which its character scales and its
-      // model files hold: the bones go below the root the skeleton has, else below the first
-      // bone made.
-      VTreeNode* root_segment = skeleton->GetChildCount() > 0
-                                    ? dynamic_cast<VTreeNodeSegment*>(skeleton->GetChild(0))
-                                    : nullptr;
+      // The bones stand side by side under the Skeleton folder; a model file loaded later nests
+      // them as its skeleton says.
       for (const auto& segment : set.GetSegments()) {
         if (segment->GetCount() != 4) continue;
         // A segment the skeleton already has (an earlier import of the file) is not made again.
         if (skeleton->FindNode(segment->GetName(), true)) continue;
         VRef<VTreeNodeSegment> folder = MakeRef<VTreeNodeSegment>();
         folder->SetName(segment->GetName());
-        (root_segment ? root_segment : skeleton)->AddChild(folder.get(), true);
-        if (!root_segment) root_segment = folder.get();
+        skeleton->AddChild(folder.get(), true);
         if (auto* segment_data = dynamic_cast<VDataSegment*>(folder->GetSegmentData())) {
           segment_data->SetName(segment->GetName());
           std::vector<std::string> labels;
           segment->GetLabels(labels);
           segment_data->SetMarkerNames(labels);
+          segment_data->ResolveMarkers();
         }
         if (auto* joint = dynamic_cast<VDataJoint*>(folder->GetJointData()))
           joint->SetType(kFreeJoint);

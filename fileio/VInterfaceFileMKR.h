@@ -4,9 +4,9 @@
 // name as its description. A folder with no place in the tree yet goes below the Subject Data
 // folder selected in the data bar. The first set named "autolabel" gives rings of model markers
 // joined by sticks, and a set named "bones" (both ignoring case) builds skeleton segments with a
-// character, once per importer (the flag travels with the report). The bones hang below one root
-// segment, the skeleton's own or else the first bone, so that the subject's model has the one
-// root its character and its model files know.
+// character, once per importer (the flag travels with the report). The bones stand side by side
+// under the Skeleton folder, each following the trial's trajectories its four labels name, until
+// a model file nests them.
 //
 // The importer stays with its folder after a successful import. It keeps a copy of the text it
 // last read (from the file, else from the report), so that a report whose MKR file has gone
@@ -39,6 +39,9 @@ class VInterfaceFileMKR : public VInterfaceFile {
   // "!MKR#".
   bool CanRead(const std::string& path, bool from_node) override;
   std::unique_ptr<VInterface> Clone() const override;
+  // A clone that keeps the stored text and builds its skeleton again (the subject it goes to
+  // has none yet).
+  std::unique_ptr<VInterface> CloneForReimport() const override;
   // 1 when the file (else the stored text) was read; on failure the tree is left as it was.
   int32_t Import(VTreeNode& folder) override;
   bool MustBePlaceholder() const override { return true; }

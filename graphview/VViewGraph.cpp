@@ -79,9 +79,13 @@ VViewGraph::VViewGraph() : VVisualTarget(kKindGraph), VHyperlinkSource(kDisplayN
   background_ = prefs.presentation_mode ? prefs.graph_background_colour_presentation
                                         : prefs.graph_background_colour;
   BuildTree();
+  alive_ = std::make_shared<VViewGraph*>(this);
+  root_->on_undo_snapshot = [this](uint64_t number) { OnLayoutSnapshot(number); };
 }
 
 VViewGraph::~VViewGraph() {
+  *alive_ = nullptr;
+  root_->on_undo_snapshot = nullptr;
   if (VValdrinTimeManager* clock = ClockOf(document())) {
     clock->RemoveTimeAllocations(static_cast<VVisualTarget*>(this));
   }

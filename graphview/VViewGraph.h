@@ -151,6 +151,11 @@ class VViewGraph : public plat::fw::View,
   void CopyTextToClipboard(bool empty_first);
 
   VVisualRootNode* GetRoot() const { return root_; }
+  // Reads the tree back from the root's undo image, for the report that shows the view.
+  bool UndoLayout();
+  // A new undo image of the layout: the step joins the report's edits, so that Undo takes the
+  // report's edits back in the order they were made, whatever pane is in front.
+  void OnLayoutSnapshot(uint64_t number);
   VVisualCache* GetGridCache() const;
   VVisualSelectionBar* GetSelectionBar() const { return selection_bar_; }
   bool IsThumbnailMode() const { return thumbnails_; }
@@ -229,8 +234,6 @@ class VViewGraph : public plat::fw::View,
   // after them: the texts the page's trace pop-ups list, in their items' order.
   std::vector<std::string> TraceListTexts(bool with_contexts);
   void EditClipboardScale();
-  // Reads the tree back from the root's undo image, for the report that shows the view.
-  bool UndoLayout();
   // A time or percentage value dropped on the pane becomes a cursor in the grid page's
   // "CursorCache"; true when the value was taken so (or the pane has no grid page).
   bool DropSingleValueCursor(VDataSingleValue* value);
@@ -245,6 +248,8 @@ class VViewGraph : public plat::fw::View,
   void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 
   VVisualRootNode* root_ = nullptr;
+  // Points at the view while it lives; the report's layout steps hold it.
+  std::shared_ptr<VViewGraph*> alive_;
   VVisualSelectionBar* selection_bar_ = nullptr;
   bool first_draw_ = true;
   bool drawn_since_drop_ = false;

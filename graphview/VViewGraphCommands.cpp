@@ -11,6 +11,8 @@
 
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
+#include "datamodel/VOperation.h"
+#include "datamodel/VOperationStack.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
 #include "drawing/ITraceAppearanceEditor.h"
@@ -163,10 +165,63 @@ bool VViewGraph::OnTraceListCommand(uint32_t id, int32_t code, plat::fw::Command
 
 // ---------------------------------------------------------------- clipboard scale, undo, title
 
+namespace {
+
+// A change of a graph pane's layout among the report's edits: Undo reads the pane's tree back
+// from its undo image while that image is still the one of this step, and does nothing once the
+// pane has gone or a later change took a new image. The change was made before it joined the
+// report, so its first performing, which the stack does on a push, does nothing; an image read
+// back is gone, so the change cannot be made again.
+class VOperationGraphLayoutStep : public VOperation {
+ public:
+  VOperationGraphLayoutStep(std::shared_ptr<VViewGraph*> view, uint64_t number)
+      : view_(std::move(view)), number_(number) {}
+  void Redo() override {}
+  void Undo() override {
+    if (CanUndoNow()) (*view_)->UndoLayout();
+  }
+  bool CanUndoNow() const override {
+    return *view_ != nullptr && (*view_)->GetRoot()->GetUndoSnapshotNumber() == number_;
+  }
+  bool CanRedoNow() const override { return false; }
+
+ private:
+  std::shared_ptr<VViewGraph*> view_;
+  uint64_t number_;
+};
+
+}  // namespace
+
+void VViewGraph::OnLayoutSnapshot(uint64_t number) {
+  auto* report = dynamic_cast<IReportDocument*>(document());
+  VOperationStack* stack = report != nullptr ? report->GetOperationStack() : nullptr;
+  if (stack == nullptr) return;
+  stack->Push(std::make_unique<VOperationGraphLayoutStep>(alive_, number));
+}
+
 bool VViewGraph::OnEditCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
   if (id != kCommandClipboardScale && id != kCommandUndo && id != kCommandRedo &&
       id != kCommandSetViewTitle)
     return false;
+  // In a report the layout's steps are among the report's edits: Undo and Redo step through
+  // all of them in the order they were made.
+  if (id == kCommandUndo || id == kCommandRedo) {
+    auto* report = dynamic_cast<IReportDocument*>(document());
+    if (VOperationStack* stack = report != nullptr ? report->GetOperationStack() : nullptr) {
+      if (code == plat::fw::kCodeUpdate) {
+        if (!state) return false;
+        state->enable(id == kCommandUndo ? stack->CanUndo() : stack->CanRedo());
+        return true;
+      }
+      if (code != plat::fw::kCodeCommand) return false;
+      if (id == kCommandUndo) {
+        stack->Undo();
+      } else {
+        stack->Redo();
+      }
+      return true;
+    }
+  }
   if (code == plat::fw::kCodeUpdate) {
     if (!state) return false;
     if (id == kCommandUndo) {

@@ -118,18 +118,23 @@ bool VDlgDirectory::on_init_dialog() {
     plat::ui::send_message(Tree(), tv::tvm::kInsertItem, 0,
                            reinterpret_cast<plat::ui::LParam>(&insert));
   }
-  // Down from the first top-level item along the path, as far as the path leads.
-  const uintptr_t first = static_cast<uintptr_t>(
-      plat::ui::send_message(Tree(), tv::tvm::kGetNextItem, tv::tvgn::kRoot, 0));
-  uintptr_t reached = first;
-  if (first != 0 && LiesOn(ItemPath(first), m_path)) {
-    for (uintptr_t match = FillChildren(ItemPath(first), first); match != 0;
+  // Down from the top-level item the path lies in (the home folder, else the file system's
+  // root), as far as the path leads; the home folder is opened in any case.
+  auto* tree = dynamic_cast<tv::TreeView*>(tv::Control::from_handle(Tree()));
+  const uintptr_t first = tree != nullptr ? FirstChild(*tree, tv::tvi::kRoot) : 0;
+  uintptr_t top = 0;
+  for (uintptr_t item = first; item != 0 && top == 0; item = tree->next(item, tv::tvgn::kNext)) {
+    if (LiesOn(ItemPath(item), m_path)) top = item;
+  }
+  uintptr_t reached = top != 0 ? top : first;
+  if (first != 0 && top != first) FillChildren(ItemPath(first), first);
+  if (top != 0) {
+    for (uintptr_t match = FillChildren(ItemPath(top), top); match != 0;
          match = FillChildren(ItemPath(match), match)) {
       reached = match;
     }
-  } else if (first != 0) {
-    FillChildren(ItemPath(first), first);
   }
+  const std::string start = m_path;
   if (reached != 0) {
     plat::ui::send_message(Tree(), tv::tvm::kSelectItem, tv::tvgn::kCaret,
                            static_cast<plat::ui::LParam>(reached));
@@ -137,6 +142,12 @@ bool VDlgDirectory::on_init_dialog() {
                            static_cast<plat::ui::LParam>(reached));
     plat::ui::send_message(Tree(), tv::tvm::kEnsureVisible, 0,
                            static_cast<plat::ui::LParam>(reached));
+  }
+  // A start folder that is not there yet stays the path, its nearest folder shown in the tree:
+  // OK then offers to make it.
+  if (top != 0 && !start.empty() && m_path != start) {
+    m_path = start;
+    ShowPath(m_path);
   }
   return focus;
 }

@@ -34,10 +34,11 @@ VValdrinAuthorApp::VValdrinAuthorApp(std::string_view app_name) : VValdrinApp(ap
   VPreferences::SetRole(VPreferences::Role::kAuthoring);
   on_command(kCmdRealTimeConnect, [this](uint32_t) { OnRealTimeConnect(); });
   on_command(kCmdRealTimeAddress, [this](uint32_t) { OnRealTimeAddress(); });
-  on_command(kCmdRealTimeFrequency, [](uint32_t) {});
   on_command(kCmdConnectAnalogue, [this](uint32_t) { OnConnectAnalogue(); });
   on_command(kCmdHardwareAddress, [this](uint32_t) { OnKernwickAddress(); });
   AddAverageCommand();
+  // The stream's rate is the server's: the program has none of its own to set.
+  on_update(kCmdRealTimeFrequency, [](plat::fw::CommandState& state) { state.enable(false); });
   on_update(kCmdConnectAnalogue,
             [this](plat::fw::CommandState& state) { state.set_check(analogue_connected_ != 0); });
   AddReportCommands();
@@ -108,7 +109,7 @@ void VValdrinAuthorApp::NotifyRealTimeFramesProcessed() {
 
 void VValdrinAuthorApp::OnUpdateRealTimeConnect(plat::fw::CommandState& state) {
   state.enable(true);
-  state.set_check(real_time_ && real_time_->IsConnected() && real_time_->IsPaused());
+  state.set_check(real_time_ && real_time_->IsConnected() && real_time_->IsStreaming());
 }
 
 void VValdrinAuthorApp::OnRealTimeConnect() {

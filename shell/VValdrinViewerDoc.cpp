@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VOperation.h"
@@ -82,6 +83,24 @@ VValdrinViewerDoc::FreeSpaceQuery& free_space_query() {
   return query;
 }
 
+VValdrinViewerDoc::SaveInterruption& save_interruption() {
+  static VValdrinViewerDoc::SaveInterruption interruption;
+  return interruption;
+}
+
+// Runs the action when it goes out of scope.
+template <typename Action>
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(Action action) : action_(std::move(action)) {}
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+  ~AtScopeEnd() { action_(); }
+
+ private:
+  Action action_;
+};
+
 std::optional<uint64_t> query_free_space(const std::string& folder) {
   if (free_space_query()) return free_space_query()(folder);
   return plat::files::free_disk_space(folder);
@@ -91,6 +110,66 @@ std::optional<uint64_t> query_free_space(const std::string& folder) {
 std::string last_component(const std::string& path) {
   const size_t cut = path.find_last_of('/');
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The record of a save that is putting its files in place: in the report folder under this
+// name from the moment every new file is whole on the disk until the last of them took the place
+// of the old one. A folder that holds it was left by a save cut short on the way; the save is
+// then finished (each new file that still waits under its own name takes its place) before the
+// report is read, so that the report is always one save, the old or the new. The record is plain
+// text: a first line "1", then one line per file, the waiting file's name and the report file's
+// name, both plain names in the folder, apart by a tab.
+constexpr const char* kSwitchRecord = ".report.save";
+constexpr const char* kSwitchExtension = ".save";
+constexpr const char* kTextExtension = ".rtf";
+
+// A plain file name of the folder itself.
+bool is_plain_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+// Finishes the switch a save of the folder left unfinished, when it left one: each file that
+// still waits under its own name takes the place of the report file it names; then the record
+// goes. A record that cannot be read is removed (no file of it was moved before it was whole).
+void finish_interrupted_switch(const std::string& folder) {
+  const std::string record = folder + "/" + kSwitchRecord;
+  struct stat status {};
+  if (::lstat(record.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  std::ifstream in(record, std::ios::binary);
+  std::string line;
+  std::vector<std::pair<std::string, std::string>> moves;
+  bool readable = static_cast<bool>(std::getline(in, line)) && line == "1";
+  while (readable && std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) {
+      readable = false;
+      break;
+    }
+    std::string waiting = line.substr(0, tab);
+    std::string target = line.substr(tab + 1);
+    if (!is_plain_name(waiting) || !is_plain_name(target) || !waiting.starts_with("tmp-")) {
+      readable = false;
+      break;
+    }
+    moves.emplace_back(std::move(waiting), std::move(target));
+  }
+  in.close();
+  if (readable) {
+    for (const auto& [waiting, target] : moves) {
+      const std::string from = folder + "/" + waiting;
+      struct stat file {};
+      if (::lstat(from.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) continue;
+      ::rename(from.c_str(), (folder + "/" + target).c_str());
+    }
+  }
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor >= 0) {
+    ::fsync(descriptor);
+    ::unlink(record.c_str());
+    ::fsync(descriptor);
+    ::close(descriptor);
+  }
 }
 
 // Removes the files a save of the report folder left behind when its program ended in the middle
@@ -105,7 +184,8 @@ void remove_stale_save_files(const std::string& folder) {
     if (!name.starts_with(prefix)) continue;
     const std::string extension = entry.path().extension().string();
     if (extension != kLayoutExtension && extension != kDataExtension && extension != ".old" &&
-        extension != kExportedExtension)
+        extension != kExportedExtension && extension != kTextExtension &&
+        extension != kSwitchExtension)
       continue;
     // Two numbers joined by "-" between the prefix and the extension.
     const std::string numbers =
@@ -184,6 +264,14 @@ class SaveFile {
     return false;
   }
   std::ostream& GetStream() { return *stream_; }
+  // Writes the bytes straight into the file, through the file layer (whose full-disk test seam
+  // it meets); false, with the reason, when they could not all be written.
+  bool WriteAll(const std::string& bytes) {
+    if (descriptor_ < 0) return false;
+    errno = 0;
+    if (plat::files::write_all(descriptor_, bytes.data(), bytes.size())) return true;
+    return Fail();
+  }
   // Whether a write into the file failed (its reason in GetError).
   bool WriteFailed() {
     if (!buffer_ || !buffer_->Failed()) return false;
@@ -211,6 +299,14 @@ class SaveFile {
     if (!made_ || ::rename(path_.c_str(), target.c_str()) != 0) return Fail();
     made_ = false;
     return true;
+  }
+  // Lets the file be as it stands on the disk, as a program that ends leaves it.
+  void Abandon() {
+    stream_.reset();
+    buffer_.reset();
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    made_ = false;
   }
   // Closes and removes the file when this save made it and it was not moved.
   void Discard() {
@@ -326,6 +422,14 @@ std::string ReportNameInFolder(const std::string& folder) {
     found = stem;
   }
   return found.empty() ? own : found;
+}
+
+void FinishInterruptedReportSave(const std::string& folder) {
+  if (!plat::files::file_exists(folder + "/" + kSwitchRecord)) return;
+  shell::ReportLockOwner owner;
+  if (!shell::AcquireReportFolderLock(folder, &owner)) return;
+  finish_interrupted_switch(folder);
+  shell::ReleaseReportFolderLock(folder);
 }
 
 VValdrinViewerDoc::VValdrinViewerDoc()
@@ -480,6 +584,10 @@ void VValdrinViewerDoc::SetFreeSpaceQueryForTest(FreeSpaceQuery query) {
   free_space_query() = std::move(query);
 }
 
+void VValdrinViewerDoc::SetSaveInterruptionForTest(SaveInterruption interruption) {
+  save_interruption() = std::move(interruption);
+}
+
 void VValdrinViewerDoc::OnPlaybackTimer() { clock_->OnTimer(); }
 
 std::string VValdrinViewerDoc::GetReportFilePath(const std::string& extension) const {
@@ -591,7 +699,10 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
   report_folder_ = path;
   set_path_name(path, false);
   SetRootName(report_name_);
-  if (lock_folder_ == path) remove_stale_save_files(path);
+  if (lock_folder_ == path) {
+    finish_interrupted_switch(path);
+    remove_stale_save_files(path);
+  }
   RefreshDataBar();
   return true;
 }
@@ -636,10 +747,13 @@ bool VValdrinViewerDoc::on_new_document() {
     result = LoadTemplate(*template_path) && FillTemplateTrials();
     // A report whose template failed does not open: its folder is free for another try.
     if (!result) {
+      layout_snapshot_.reset();
       RemoveOpenReportFolder(path_name());
       ReleaseFolderLock();
       return false;
     }
+    // The panes the template was saved with, over the trials that filled it.
+    ApplyLayoutSnapshot();
   }
   RefreshDataBar();
   SetModified(result ? 1 : 0);
@@ -658,8 +772,11 @@ bool VValdrinViewerDoc::OnOpenDocument(const std::string& path) {
     return false;
   }
   RefreshDataBar();
-  SetModified(0);
-  set_modified(false);
+  // A trial read again changed the report: a save must write it (the viewer saves nothing).
+  const bool changed = trials_read_again_ && !VDataModelServices::Get().IsViewer();
+  trials_read_again_ = false;
+  SetModified(changed ? 1 : 0);
+  set_modified(changed);
   return true;
 }
 
@@ -710,13 +827,7 @@ void VValdrinViewerDoc::ReadLayoutRecords(VObjectStreamer& stream) {
   uint8_t first = 0;
   stream.ReadByte(first);
   if (first == std::string_view(VHyperlinkPanedWnd::kTag).size()) {
-    uint8_t high = 0;
-    stream.ReadByte(high);
-    std::string tag(first, '\0');
-    if (high == 0) stream.ReadBytes(tag.data(), tag.size());
-    if (high != 0 || tag != VHyperlinkPanedWnd::kTag) stream.Fail(ids::kStreamUnknownFormat);
-    layout = std::make_unique<VHyperlinkPanedWnd>();
-    layout->Load(stream);
+    layout = ReadLayoutObject(stream, first);
     clock_->Read(stream, nullptr);
   } else {
     clock_->ReadAfterVersion(stream, nullptr, first);
@@ -738,6 +849,18 @@ void VValdrinViewerDoc::ReadLayoutRecords(VObjectStreamer& stream) {
   }
   if (exported_mode_) Read(stream);
   layout_snapshot_ = std::move(layout);
+}
+
+std::unique_ptr<VHyperlinkPanedWnd> VValdrinViewerDoc::ReadLayoutObject(VObjectStreamer& stream,
+                                                                        uint8_t first) {
+  uint8_t high = 0;
+  stream.ReadByte(high);
+  std::string tag(first, '\0');
+  if (high == 0) stream.ReadBytes(tag.data(), tag.size());
+  if (high != 0 || tag != VHyperlinkPanedWnd::kTag) stream.Fail(ids::kStreamUnknownFormat);
+  auto layout = std::make_unique<VHyperlinkPanedWnd>();
+  layout->Load(stream);
+  return layout;
 }
 
 void VValdrinViewerDoc::WriteLayoutRecords(VObjectStreamer& stream) {
@@ -794,9 +917,20 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
       }
     }
   }
-  if (lock_folder_ == path_name()) remove_stale_save_files(path_name());
-  // The texts go to their files, and the links no text marks any more may go.
-  StoreTextViews();
+  if (lock_folder_ == path_name()) {
+    finish_interrupted_switch(path_name());
+    remove_stale_save_files(path_name());
+  }
+  // The texts go to their files with the rest of the save, and the links no text marks any more
+  // may go.
+  std::vector<VViewText*> stored_texts = StoreTextViews();
+  // Until the save is in place the texts' changes are not on disk: their panes keep them.
+  bool texts_on_disk = false;
+  const AtScopeEnd give_back([&] {
+    taken_texts_.clear();
+    if (texts_on_disk) return;
+    for (VViewText* text : stored_texts) text->SetModified(true);
+  });
   RemoveUnmappedHyperlinks();
   report_files_.clear();
   // An exported report holds its layout, its data and its variable ranges in one N.vd file.
@@ -901,6 +1035,26 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     fail_writing(file.GetPath(), file.GetError());
     return false;
   };
+  // The text files join the save: each written under a name of its own as well.
+  std::vector<std::unique_ptr<SaveFile>> texts;
+  std::vector<std::string> text_targets;
+  for (const auto& [name, rtf] : taken_texts_) {
+    if (!good) break;
+    auto file = std::make_unique<SaveFile>();
+    const std::string target = path_name() + "/" + name;
+    if (!file->Create(path_name(), stem, kTextExtension)) {
+      fail_writing(file->GetPath(), file->GetError());
+      break;
+    }
+    if (!file->WriteAll(rtf)) {
+      fail_writing(file->GetPath(), file->GetError());
+      break;
+    }
+    if (!finish(*file, target)) break;
+    texts.push_back(std::move(file));
+    text_targets.push_back(target);
+  }
+  taken_texts_.clear();
   if (good) good = finish(layout, layout_target);
   if (good && !exported_mode_) good = finish(data, data_target);
   // Every old file must be replaceable before any is replaced, so that a new layout never
@@ -913,18 +1067,67 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   if (good) good = replaceable(layout_target, ids::kShellReportFileReadOnly);
   if (good && !exported_mode_) good = replaceable(data_target, ids::kShellDataFileReadOnly);
   if (good) {
-    // The old layout stays reachable under a name of its own until the data file is in place
-    // too, so that a data file that cannot be replaced leaves the old pair.
-    SaveFile old_layout;
-    const bool kept =
-        !exported_mode_ && old_layout.LinkExisting(layout_target, path_name(), stem, ".old");
-    if (!layout.MoveTo(layout_target)) {
-      fail_writing(layout_target, layout.GetError());
-    } else if (!exported_mode_ && !data.MoveTo(data_target)) {
-      fail_writing(data_target, data.GetError());
-      if (kept) old_layout.MoveTo(layout_target);
+    // The files that take their places: the texts, the data, the layout last.
+    std::vector<std::pair<SaveFile*, std::string>> moves;
+    for (size_t i = 0; i < texts.size(); ++i) moves.emplace_back(texts[i].get(), text_targets[i]);
+    if (!exported_mode_) moves.emplace_back(&data, data_target);
+    moves.emplace_back(&layout, layout_target);
+    // An ended program leaves every file as it stands.
+    std::vector<std::unique_ptr<SaveFile>> olds;
+    SaveFile record;
+    auto ended = [&](const std::string& step) {
+      if (!save_interruption() || !save_interruption()(step)) return false;
+      for (auto& [file, target] : moves) file->Abandon();
+      for (auto& old : olds) old->Abandon();
+      record.Abandon();
+      return true;
+    };
+    if (ended("written")) return false;
+    // The old files stay reachable under names of their own until every new file is in place,
+    // so that a switch that fails on the way can be taken back.
+    std::vector<bool> existed;
+    for (auto& [file, target] : moves) {
+      existed.push_back(plat::files::file_exists(target));
+      olds.push_back(std::make_unique<SaveFile>());
+      if (existed.back()) olds.back()->LinkExisting(target, path_name(), stem, ".old");
     }
-    SyncFolder(path_name());
+    // The record of the switch: from here on the new save is the report.
+    const std::string record_path = path_name() + "/" + kSwitchRecord;
+    bool recorded = record.Create(path_name(), stem, kSwitchExtension);
+    if (recorded) {
+      std::ostream& out = record.GetStream();
+      out << "1\n";
+      for (auto& [file, target] : moves) {
+        out << std::filesystem::path(file->GetPath()).filename().string() << '\t'
+            << std::filesystem::path(target).filename().string() << '\n';
+      }
+      recorded = record.Finish(0600) && record.MoveTo(record_path);
+    }
+    if (!recorded) {
+      fail_writing(record_path, record.GetError());
+    } else {
+      SyncFolder(path_name());
+      if (ended("marked")) return false;
+      for (size_t i = 0; i < moves.size() && good; ++i) {
+        if (!moves[i].first->MoveTo(moves[i].second)) {
+          fail_writing(moves[i].second, moves[i].first->GetError());
+          // Taken back: each file moved so far gives its place back to the old one.
+          for (size_t j = 0; j < i; ++j) {
+            if (!existed[j]) {
+              ::unlink(moves[j].second.c_str());
+            } else if (!olds[j]->GetPath().empty()) {
+              olds[j]->MoveTo(moves[j].second);
+            }
+          }
+        } else if (ended("moved " + std::to_string(i + 1))) {
+          return false;
+        }
+      }
+      SyncFolder(path_name());
+      if (good && ended("moved all")) return false;
+      ::unlink(record_path.c_str());
+      SyncFolder(path_name());
+    }
   }
   // The data-management control shows what was written, whether or not it all went.
   if (VMainFrame* main = main_frame()) main->RefreshTessarkNode();
@@ -932,6 +1135,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   if (!good) {
     layout.Discard();
     data.Discard();
+    texts.clear();
     if (failure.text.empty()) {
       failure.string_id = ids::kShellSaveFailed;
       failure.text = plat::res::load_string(ids::kShellSaveFailed);
@@ -940,6 +1144,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     // The changes are not on disk: the report stays modified, so that closing still asks.
     return false;
   }
+  texts_on_disk = true;
   SetModified(0);
   set_modified(false);
   return true;
@@ -969,10 +1174,34 @@ VDataRTF* VValdrinViewerDoc::GetReportTextData() {
   return text.get();
 }
 
-void VValdrinViewerDoc::StoreTextViews() {
+std::vector<VViewText*> VValdrinViewerDoc::StoreTextViews() {
+  std::vector<VViewText*> stored;
+  taken_texts_.clear();
+  taking_texts_ = true;
   for (plat::fw::View* view : views()) {
-    if (auto* text = dynamic_cast<VViewText*>(view)) text->TransferTextFile(true);
+    auto* text = dynamic_cast<VViewText*>(view);
+    if (text == nullptr) continue;
+    const bool modified = text->IsTextModified();
+    if (text->TransferTextFile(true) && modified) stored.push_back(text);
   }
+  taking_texts_ = false;
+  return stored;
+}
+
+bool VValdrinViewerDoc::TakeTextFileForSave(const std::string& path, const std::string& rtf) {
+  if (!taking_texts_) return false;
+  // Only a file of the report folder itself joins the save; any other is written as it was.
+  const std::filesystem::path file(path);
+  if (file.parent_path().string() != path_name() || !is_plain_name(file.filename().string()))
+    return false;
+  for (auto& [name, content] : taken_texts_) {
+    if (name == file.filename().string()) {
+      content = rtf;
+      return true;
+    }
+  }
+  taken_texts_.emplace_back(file.filename().string(), rtf);
+  return true;
 }
 
 void VValdrinViewerDoc::RemoveUnmappedHyperlinks() {
@@ -1043,6 +1272,11 @@ void VValdrinViewerDoc::OnFileSaveAs() {
 }
 
 void VValdrinViewerDoc::OnCloseDocument() {
+  // What the report's save did not write is not written by its closing text panes either: a
+  // report's files are written by its saves alone, all together.
+  for (plat::fw::View* view : views()) {
+    if (auto* text = dynamic_cast<VViewText*>(view)) text->SetModified(false);
+  }
   // The report's editors close with it, as Cancel closes them, and so do those of folders that
   // no other open report holds any more.
   VDlgNonModal::CloseEditorsIn([this](const VTreeNode* top) {
@@ -1093,6 +1327,16 @@ void VValdrinViewerDoc::set_path_name(std::string_view path, bool add_to_recent)
 bool VValdrinViewerDoc::can_close_frame(plat::fw::FrameWnd* frame) {
   set_modified(GetModified() != 0 || IsTextModified());
   return plat::fw::Document::can_close_frame(frame);
+}
+
+bool VValdrinViewerDoc::save_modified() {
+  if (!plat::fw::Document::save_modified()) return false;
+  // Saved, or not to be saved: the text panes that close with the report have nothing left to
+  // write of their own.
+  for (plat::fw::View* view : views()) {
+    if (auto* text = dynamic_cast<VViewText*>(view)) text->SetModified(false);
+  }
+  return true;
 }
 
 void VValdrinViewerDoc::OnChangedViewList() {
@@ -1228,7 +1472,7 @@ void VValdrinViewerDoc::Read(VObjectStreamer& stream) {
   if (stream.GetBuildNumber() <= 71) return;
   ReadProperties(stream);
   // A trial read again from its changed file takes back the subject models kept for it.
-  VFileManager::ReloadSubjectModelsOfReimportedTrials(*GetRoot());
+  trials_read_again_ = VFileManager::ReloadSubjectModelsOfReimportedTrials(*GetRoot());
 }
 
 void VValdrinViewerDoc::WriteProperties(VObjectStreamer& stream) {

@@ -6,10 +6,13 @@
 //
 // A report folder N holds N.vrf (the layout: the layout snapshot, the report's time state, the
 // application's data record, the hyperlink register and the time bar's state) and N.dat (the data
-// tree). A save writes each file under a temporary name of its own ("tmp-" and a number), made new
-// for that save, puts it on the disk and renames it over the real file only when it was written
-// whole, so a failed save keeps the old report. While a report is open its folder holds a lock
-// file that keeps other programs from opening it too (VReportFolderLock.h).
+// tree), and the text files of its text panes. A save writes each file under a temporary name of
+// its own ("tmp-" and a number), made new for that save, puts it on the disk, and only when every
+// one was written whole records the switch (".report.save") and renames them over the real files:
+// a failed save keeps the old report, and a save cut short after the record is finished when the
+// folder is next adopted, so that the folder always holds one save, the old or the new. While a
+// report is open its folder holds a lock file that keeps other programs from opening it too
+// (VReportFolderLock.h).
 //
 // User-interface thread only.
 
@@ -19,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/C3Matrix.h"
@@ -43,6 +47,10 @@ class VViewText;
 // copied or renamed after its report was saved, the one layout file it holds with its data file
 // beside it (with none, or more than one, the folder's own name).
 std::string ReportNameInFolder(const std::string& folder);
+// Finishes a save that was cut short in the report folder (a program that ended while it put the
+// report's new files in place), so that the folder holds that save whole; only while no other
+// program holds the folder, and nothing when no save was cut short there.
+void FinishInterruptedReportSave(const std::string& folder);
 
 class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   FW_DECLARE_CLASS()
@@ -140,6 +148,12 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // real query.
   using FreeSpaceQuery = std::function<std::optional<uint64_t>(const std::string& folder)>;
   static void SetFreeSpaceQueryForTest(FreeSpaceQuery query);
+  // The test seam for a program that ends in the middle of a save: asked at each step of putting
+  // the files in place ("written", "marked", "moved 1", "moved 2", ..., "moved all"); true ends
+  // the save there as an ended program leaves it, every file on the disk as it stands. Null
+  // restores the real run.
+  using SaveInterruption = std::function<bool(const std::string& step)>;
+  static void SetSaveInterruptionForTest(SaveInterruption interruption);
 
   // --- the report's export settings
   bool IsExportedMode() const { return exported_mode_; }
@@ -323,6 +337,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   bool IsTextModified() const;
   // Every text view shows the current values of its text fields.
   void UpdateTextFields() override;
+  // While a save stores the text views, their files join the save (see the layout file's
+  // comment at the top).
+  bool TakeTextFileForSave(const std::string& path, const std::string& rtf) override;
   // The text view's presentation commands: "Presentation..." and "Presentation Mode".
   static constexpr uint32_t kCommandPresentation = 33014;
   static constexpr uint32_t kCommandPresentationMode = 33012;
@@ -334,6 +351,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   bool on_save_document(const std::string& path) override { return OnSaveDocument(path); }
   void on_close_document() override { OnCloseDocument(); }
   bool can_close_frame(plat::fw::FrameWnd* frame) override;
+  // The question whether to save a report that holds changes (its text panes' among them).
+  // Once it is answered so that the report closes, the report's answer holds for its text
+  // panes too: after No nothing of the report is written, and its text files keep the last save.
+  bool save_modified() override;
   // The document's path is always its report folder, whichever file of it was opened, and
   // the title shows the whole folder.
   void set_path_name(std::string_view path, bool add_to_recent = true) override;
@@ -347,6 +368,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // register, time bar state. A layout file written before layouts and links were stored holds
   // neither the snapshot nor the register. The snapshot read waits for ApplyLayoutSnapshot.
   void ReadLayoutRecords(VObjectStreamer& stream);
+  // The layout snapshot record after its tag's first byte (the tag's length).
+  static std::unique_ptr<VHyperlinkPanedWnd> ReadLayoutObject(VObjectStreamer& stream,
+                                                              uint8_t first);
   // Rebuilds the frame's panes from the layout snapshot last read, once the files are closed.
   void ApplyLayoutSnapshot();
   // The layout snapshot last read and not yet applied; null when none.
@@ -384,7 +408,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   void WriteLayoutRecords(VObjectStreamer& stream);
   // The first steps of a save: every text view stores its text into its text object's file;
   // then each link that no text of the report marks is offered for removal.
-  void StoreTextViews();
+  // The text views whose changes it stored.
+  std::vector<VViewText*> StoreTextViews();
   void RemoveUnmappedHyperlinks();
   // Appends the ".obj" meshes of the links and the layout, from the mesh folder.
   void AddMeshFilesToList();
@@ -409,6 +434,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   int32_t view_count_ = 0;
   SExportSettings settings_;
   std::map<const VTreeNode*, std::vector<std::string>> subject_model_files_;
+  // A trial was read again from its changed file while the report was read: the report no
+  // longer holds what its files hold.
+  bool trials_read_again_ = false;
   std::map<std::string, C3Matrix> mesh_transforms_;
   bool text_caret_shown_ = true;
   std::unique_ptr<VHyperlink> pending_text_link_;
@@ -418,4 +446,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   uint32_t pending_trigger_ = 0;
   std::vector<std::string> report_files_;
   std::vector<SExportPicture> export_pictures_;
+  // The text files a save is writing: each file's name in the report folder and its content.
+  bool taking_texts_ = false;
+  std::vector<std::pair<std::string, std::string>> taken_texts_;
 };

@@ -2,12 +2,15 @@
 // Swap", "Mark Node") and then swaps them with its selection ("Swap with marked data", "Swap with
 // marked", "Reposition marked").
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "datamodel/TreeNodeNames.h"
 #include "datamodel/VDataBarElement.h"
 #include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/VException.h"
 #include "foundation/VObjectStreamerChangeDependencies.h"
@@ -67,6 +70,100 @@ std::vector<SwapPair> PairMarked(VValdrinViewerDoc& report,
   return pairs;
 }
 
+// The references the report's panes hold, each whole, in the order written; empty when the
+// layout cannot be written.
+std::vector<std::string> PaneReferences(VValdrinViewerDoc& report) {
+  VPanedWndFrame* frame = report.GetFrame();
+  if (frame == nullptr) return {};
+  try {
+    std::ostringstream memory(std::ios::binary);
+    VObjectStreamerChangeDependencies writer(memory, &report, 1);
+    frame->WriteLayout(writer);
+    writer.Flush();
+    return writer.GetFoundPrefixes();
+  } catch (const VStreamError&) {
+    return {};
+  } catch (const VException&) {
+    return {};
+  }
+}
+
+// The event context of the name (a side: "Left", "Right") in the trial; null when it has none.
+VEventContext* ContextNamed(VTreeNode& folder, const std::string& name) {
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+    VTreeNode* child = folder.GetChild(i);
+    auto* context = dynamic_cast<VEventContext*>(child);
+    if (context != nullptr && tree_names::EqualsIgnoringCase(context->GetDisplayName(), name))
+      return context;
+    if (VEventContext* found = ContextNamed(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+// A context the panes show and the trial whose context of the same name is to take its place.
+struct ContextReference {
+  std::string reference;
+  std::string name;
+  VTreeNode* other = nullptr;
+};
+
+// The contexts of the trials that the panes refer to, each with the other trial of its pair.
+// Contexts carry keys in the order they were made, so the same key names the left side in one
+// trial and the right side in another: a pane follows a context by its name.
+std::vector<ContextReference> ContextsShown(VValdrinViewerDoc& report,
+                                            const std::vector<std::string>& references,
+                                            VTreeNode* a, VTreeNode* b) {
+  std::vector<ContextReference> shown;
+  for (const std::string& reference : references) {
+    auto* context = dynamic_cast<VEventContext*>(report.FindData(reference));
+    if (context == nullptr) continue;
+    VTreeNode* trial = context->FindAncestorOfType(element_type::kFile);
+    if (trial == nullptr || (trial != a && trial != b)) continue;
+    shown.push_back({reference, context->GetDisplayName(), trial == a ? b : a});
+  }
+  return shown;
+}
+
+// The names of the shown contexts that their other trial lacks, each once; empty when each
+// has its counterpart.
+std::string MissingContexts(const std::vector<ContextReference>& shown) {
+  std::string missing;
+  std::vector<std::string> named;
+  for (const ContextReference& one : shown) {
+    if (one.other == nullptr || ContextNamed(*one.other, one.name) != nullptr) continue;
+    if (std::find(named.begin(), named.end(), one.name) != named.end()) continue;
+    named.push_back(one.name);
+    const std::string trial = one.other->GetDisplayName().empty() ? one.other->GetName(true)
+                                                                  : one.other->GetDisplayName();
+    missing += trial + " has no context \"" + one.name + "\".\n";
+  }
+  return missing;
+}
+
+// Says that the swap cannot keep the panes' sides and is not made.
+void RefuseMissingContexts(const std::string& missing) {
+  prompt::message_box(missing + "The panes show the cycles of that context: nothing was swapped.",
+                      prompt::kOk, prompt::kIconWarning);
+}
+
+// Each shown context re-pointed to the context of its name in the other trial, ahead of the
+// trials' own prefixes so that it decides first.
+void PrependContextReplacements(const std::vector<ContextReference>& shown,
+                                std::vector<std::string>& found,
+                                std::vector<std::string>& replacements) {
+  std::vector<std::string> context_found;
+  std::vector<std::string> context_replacements;
+  for (const ContextReference& one : shown) {
+    VEventContext* counterpart = one.other ? ContextNamed(*one.other, one.name) : nullptr;
+    if (counterpart == nullptr) continue;
+    context_found.push_back(one.reference);
+    context_replacements.push_back(counterpart->GetPath(true, 0));
+  }
+  found.insert(found.begin(), context_found.begin(), context_found.end());
+  replacements.insert(replacements.begin(), context_replacements.begin(),
+                      context_replacements.end());
+}
+
 bool Confirm(const std::string& lines) {
   return prompt::message_box(lines + "\nPlease confirm...........", prompt::kYesNo,
                              prompt::kIconQuestion) == prompt::kAnswerYes;
@@ -109,13 +206,30 @@ void VValdrinViewerDoc::ConfirmReplaceVisualised(const std::vector<VDataBarEleme
   std::string lines;
   std::vector<std::string> found;
   std::vector<std::string> replacements;
+  std::vector<ContextReference> contexts;
+  const std::vector<std::string> references = PaneReferences(*this);
   for (const SwapPair& pair : pairs) {
     lines += "Visualized data, changing: " + pair.marked->GetDisplayName() + " (" +
              TrialName(pair.marked) + ")" + " with: " + pair.selected->GetDisplayName() + " (" +
              TrialName(pair.selected) + ")\n";
     found.push_back(pair.marked->GetPath(true, 0));
     replacements.push_back(pair.selected->GetPath(true, 0));
+    // A trial swapped for another: the panes' contexts go to the other trial's of their names.
+    auto* marked_trial = dynamic_cast<VTreeNode*>(pair.marked);
+    auto* selected_trial = dynamic_cast<VTreeNode*>(pair.selected);
+    if (marked_trial != nullptr && selected_trial != nullptr &&
+        element_type::IsTrial(marked_trial->GetElementType()) &&
+        element_type::IsTrial(selected_trial->GetElementType())) {
+      for (ContextReference& one : ContextsShown(*this, references, marked_trial, selected_trial)) {
+        if (one.other == selected_trial) contexts.push_back(std::move(one));
+      }
+    }
   }
+  if (const std::string missing = MissingContexts(contexts); !missing.empty()) {
+    RefuseMissingContexts(missing);
+    return;
+  }
+  PrependContextReplacements(contexts, found, replacements);
   if (!Confirm(lines)) return;
   // The marks go with the swap: the marked trial is no longer the one to swap with.
   for (const SwapPair& pair : pairs) {
@@ -141,6 +255,15 @@ VTreeNode* VValdrinViewerDoc::ConfirmReplacePosition(
     if (marked_folder == nullptr) marked_folder = dynamic_cast<VTreeNode*>(pair.marked);
     if (selected_folder == nullptr) selected_folder = dynamic_cast<VTreeNode*>(pair.selected);
   }
+  // The panes' contexts of either trial follow their names to the other trial.
+  const std::vector<ContextReference> contexts =
+      marked_folder != nullptr && selected_folder != nullptr
+          ? ContextsShown(*this, PaneReferences(*this), marked_folder, selected_folder)
+          : std::vector<ContextReference>();
+  if (const std::string missing = MissingContexts(contexts); !missing.empty()) {
+    RefuseMissingContexts(missing);
+    return nullptr;
+  }
   if (!Confirm(lines)) return nullptr;
   // The panes keep their references: read back after the exchange, they show what now stands
   // at the places they showed.
@@ -164,6 +287,8 @@ VTreeNode* VValdrinViewerDoc::ConfirmReplacePosition(
     try {
       std::istringstream image(layout, std::ios::binary);
       VObjectStreamerChangeDependencies reader(image, this, 1);
+      PrependContextReplacements(contexts, reader.GetFoundPrefixes(),
+                                 reader.GetReplacementPrefixes());
       frame->ReadLayout(reader);
     } catch (const VStreamError& error) {
       plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);

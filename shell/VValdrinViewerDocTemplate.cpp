@@ -7,12 +7,19 @@
 // field shows its placeholder ("<" the name of its data ">"). Files of build 63 or below hold
 // one rich text and no count or names.
 //
+// The report's panes follow as a second stream of their own (its own head, then the layout
+// snapshot, as a report's layout file begins), which a new report takes as its layout. The
+// first stream's head then gives that stream's length in bytes (head included), so that the
+// second is found where the first ends; a template without panes gives 0 there, as the
+// templates written before the panes were kept do, and its report opens with one text pane.
+//
 // The names come from the file: a new report takes only plain names, inside its own folder, and
 // creates each text file anew (an existing file is never written over).
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,6 +57,7 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VHyperBase.h"
+#include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
 
@@ -61,6 +70,25 @@ using shell::make_current;
 
 // The oldest build whose templates carry the text count and names.
 constexpr uint16_t kLastSingleTextBuild = 63;
+// A stream's head: the build number (16 bits), then the 32-bit total.
+constexpr size_t kStreamTotalOffset = 2;
+constexpr size_t kStreamHeadBytes = 6;
+constexpr uint16_t kFirstBuildWithByteTotal = 78;
+
+// The panes' stream of a template: the bytes after the first stream, whose length the first
+// stream's head gives; empty when the template holds none.
+std::string_view panes_stream(std::string_view file) {
+  if (file.size() <= kStreamHeadBytes) return {};
+  // Only a head with a byte total (build 78 on) gives a length.
+  const uint16_t build =
+      static_cast<uint16_t>(static_cast<uint8_t>(file[0]) | (static_cast<uint8_t>(file[1]) << 8));
+  if (build < kFirstBuildWithByteTotal) return {};
+  uint32_t length = 0;
+  for (size_t i = 0; i < sizeof length; ++i)
+    length |= static_cast<uint32_t>(static_cast<uint8_t>(file[kStreamTotalOffset + i])) << (8 * i);
+  if (length <= kStreamHeadBytes || length >= file.size()) return {};
+  return file.substr(length);
+}
 
 VViewText* first_text_view(VValdrinViewerDoc& document) {
   for (plat::fw::View* view : document.views()) {
@@ -230,17 +258,37 @@ bool VValdrinViewerDoc::WriteTemplate(const std::string& path) {
     if (!file) good = false;
     try {
       if (good) {
-        VObjectStreamerIOStream writer(file, this, nullptr, 0, std::string());
-        const std::vector<VDataRTF*> texts = report_texts(GetRoot());
-        writer.WriteInt(static_cast<int32_t>(texts.size()));
-        for (VDataRTF* text : texts) {
-          const std::string name = text->IsPlaceholder() ? std::string() : text->GetTitle();
-          writer.WriteString(name);
-          if (!name.empty()) WriteTemplateText(writer, *text);
+        std::ostringstream content;
+        {
+          VObjectStreamerIOStream writer(content, this, nullptr, 0, std::string());
+          const std::vector<VDataRTF*> texts = report_texts(GetRoot());
+          writer.WriteInt(static_cast<int32_t>(texts.size()));
+          for (VDataRTF* text : texts) {
+            const std::string name = text->IsPlaceholder() ? std::string() : text->GetTitle();
+            writer.WriteString(name);
+            if (!name.empty()) WriteTemplateText(writer, *text);
+          }
+          hyperlinks_->Save(writer);
+          Write(writer);
+          writer.Flush();
         }
-        hyperlinks_->Save(writer);
-        Write(writer);
-        writer.Flush();
+        std::string bytes = content.str();
+        std::ostringstream panes;
+        if (GetFrame() != nullptr) {
+          VObjectStreamerIOStream writer(panes, this, nullptr, 0, std::string());
+          VHyperlinkPanedWnd layout(this, false, false, false);
+          writer.WriteObject(layout);
+          writer.Flush();
+        }
+        if (!panes.str().empty() && bytes.size() >= kStreamHeadBytes &&
+            bytes.size() <= UINT32_MAX) {
+          // The first stream's length in its head, where the panes' stream begins.
+          const auto length = static_cast<uint32_t>(bytes.size());
+          for (size_t i = 0; i < sizeof length; ++i)
+            bytes[kStreamTotalOffset + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+          bytes += panes.str();
+        }
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       }
     } catch (const VStreamError& error) {
       plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
@@ -304,7 +352,7 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   std::optional<std::string> text = plat::files::read_whole_file(
       plat::files::native_path(path), plat::files::whole_file_limit::kText);
   if (!text) return false;
-  std::istringstream file(std::move(*text));
+  std::istringstream file(*text);
   const std::string report_text = report_name_ + ".rtf";
   // A template that cannot be read leaves none of the text files it began to write.
   std::vector<std::string> created;
@@ -346,6 +394,24 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
     plat::prompt::message_box(error.GetMessage(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return fail();
   }
+  // The panes the template keeps, read as a layout file's are, over the template's data.
+  std::unique_ptr<VHyperlinkPanedWnd> layout;
+  if (const std::string_view panes = panes_stream(*text); !panes.empty()) {
+    std::istringstream in{std::string(panes)};
+    try {
+      VObjectStreamerIOStream reader(in, this, nullptr, std::string());
+      uint8_t first = 0;
+      reader.ReadByte(first);
+      if (first != std::string_view(VHyperlinkPanedWnd::kTag).size())
+        reader.Fail(resources::ids::kStreamUnknownFormat);
+      layout = ReadLayoutObject(reader, first);
+    } catch (const VStreamError&) {
+      // Panes that cannot be read leave the report with its text pane.
+      layout.reset();
+    } catch (const VException&) {
+      layout.reset();
+    }
+  }
   VTreeNode* root = GetRoot();
   VTreeNode* texts = root != nullptr ? root->FindNodeOfType(element_type::kTextFiles) : nullptr;
   if (texts == nullptr) return fail();
@@ -363,6 +429,8 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   view->SetModified(false);
   if (VPanedWndFrame* frame = GetFrame()) frame->set_active_view(view, true);
   SetRootName(report_name_);
+  // The template's panes come back once its trials are in place (the new-report step).
+  layout_snapshot_ = std::move(layout);
   return true;
 }
 

@@ -1,8 +1,10 @@
 #include "subjectmodel/VDataCharacter.h"
 
 #include <cmath>
+#include <vector>
 
 #include "datamodel/VElementType.h"
+#include "datamodel/VHint.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTypeRegistry.h"
@@ -11,8 +13,10 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/DatamodelStrings.h"
+#include "subjectmodel/ModelDataLinks.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMarker.h"
+#include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VModelPlacement.h"
 #include "subjectmodel/VModelRecords.h"
@@ -46,7 +50,11 @@ VDataCharacter::~VDataCharacter() = default;
 void VDataCharacter::SetNormalised(bool normalised) {
   if (normalised == normalised_) return;
   normalised_ = normalised;
-  ScaleSegmentTree(GetRootSegmentFolder(), normalised, 1.0);
+  // Every root segment (an MKR import puts its bones side by side) takes the same form.
+  if (VTreeNode* skeleton = GetParent()) {
+    for (int32_t i = 0; i < skeleton->GetChildCount(); ++i)
+      ScaleSegmentTree(skeleton->GetChild(i), normalised, 1.0);
+  }
 }
 
 void VDataCharacter::ScaleSegmentTree(VTreeNode* node, bool to_normalised, double parent_size) {
@@ -129,7 +137,12 @@ void VDataCharacter::ComputeRangeAndBounds() {
   if (real_time_) return;
   time_range_.SetStatus(VType::kStatusUnset);
   bounds_.SetStatus(VType::kStatusUnset);
-  if (VTreeNodeSegment* root = GetRootSegmentFolder()) GatherFolder(*root, time_range_, bounds_);
+  // The model's range and box take in every root segment's tree.
+  VTreeNode* skeleton = GetParent();
+  for (int32_t i = 0; skeleton && i < skeleton->GetChildCount(); ++i) {
+    if (auto* root = dynamic_cast<VTreeNodeSegment*>(skeleton->GetChild(i)))
+      GatherFolder(*root, time_range_, bounds_);
+  }
 }
 
 void VDataCharacter::EnsureRangeAndBounds() const {
@@ -153,8 +166,32 @@ int VDataCharacter::Update(int code, VHint*) {
   if (code != kCodeModelEdited) return 0;
   if (GetObservingVisualFlags() & kViewWorkspace)
     VSubjectModelServices::Get().RefreshCharacterVisual(*this);
+  AnnounceMusclesChanged();
   VSubjectModelServices::Get().NotifyActiveTimeChanged();
   return 0;
+}
+
+void VDataCharacter::AnnounceMusclesChanged() {
+  // A muscle's path follows the segments it is fixed to: whatever shows its values (a graph
+  // of its length or moment arm) computes them again from the edited model.
+  VTreeNode* skeleton = GetParent();
+  VTreeNode* subject = skeleton ? skeleton->FindSubjectNode(false) : nullptr;
+  VTreeNode* muscle_set = subject ? subject->FindNodeOfType(element_type::kMuscleSet) : nullptr;
+  if (!muscle_set) return;
+  std::vector<VRef<VData>> muscles;
+  std::vector<VTreeNode*> folders{muscle_set};
+  while (!folders.empty()) {
+    VTreeNode* folder = folders.back();
+    folders.pop_back();
+    for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+      if (dynamic_cast<VDataMuscle*>(folder->GetData(i))) muscles.emplace_back(folder->GetData(i));
+    }
+    for (int32_t i = 0; i < folder->GetChildCount(); ++i) folders.push_back(folder->GetChild(i));
+  }
+  for (const VRef<VData>& muscle : muscles) {
+    VHint hint(muscle.get());
+    muscle->Update(model_data::kCodeDataChanged, &hint);
+  }
 }
 
 VTreeNode* VDataCharacter::GetPlacementNode(VTreeNode* folder) {

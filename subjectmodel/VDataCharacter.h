@@ -37,8 +37,8 @@ class VDataCharacter : public VDataUnmapped, public VKinematicCharacter {
   explicit VDataCharacter(bool real_time = false);
 
   bool IsNormalised() const { return normalised_; }
-  // When the flag differs: stores it and converts the segment tree from the root segment
-  // folder with a parent size of 1.
+  // When the flag differs: stores it and converts the segment tree of each root segment folder
+  // of the Skeleton folder with a parent size of 1.
   void SetNormalised(bool normalised);
   // Marks the model as holding absolute values without converting any (a model file was just
   // read into it).
@@ -51,12 +51,13 @@ class VDataCharacter : public VDataUnmapped, public VKinematicCharacter {
   static void ScaleSegmentTree(VTreeNode* folder, bool to_normalised, double parent_size);
   // The first child of the character's folder when it is a segment folder; else null.
   VTreeNodeSegment* GetRootSegmentFolder() const;
-  // Gathers the range and the bounds of the trajectories the model follows (nothing for a live
-  // model): the segments' defining trajectories, the joints' sources (range only) and the model
-  // markers' sources.
+  // Gathers the range and the bounds of the trajectories the model follows, below every root
+  // segment folder (nothing for a live model): the segments' defining trajectories, the joints'
+  // sources (range only) and the model markers' sources.
   void ComputeRangeAndBounds();
 
-  // Code 48: the character's visual re-reads the model and the active report redraws. Other
+  // Code 48: the character's visual re-reads the model, the muscles of the subject announce
+  // their values changed (kCodeDataChanged) and the active report redraws. Other
   // codes are not passed on.
   int Update(int code, VHint* hint) override;
   int32_t GetValueCount() const override { return 1; }
@@ -84,6 +85,8 @@ class VDataCharacter : public VDataUnmapped, public VKinematicCharacter {
   ~VDataCharacter() override;
 
  private:
+  // Tells the observers of every muscle of the subject's muscle set that its values changed.
+  void AnnounceMusclesChanged();
   void EnsureRangeAndBounds() const;
 
   mutable VRange time_range_;

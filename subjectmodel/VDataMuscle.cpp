@@ -509,7 +509,8 @@ int VDataMuscle::Update(int code, VHint* hint) {
   if (emg && emg_.Get()) definition_.emg_channel = PathOf(emg_.Get());
   // Another channel, or none: its activation is found again.
   if (emg) ForgetActivation();
-  if (origin || insertion) extent_known_ = false;
+  // A changed model may move the muscle's time range with its segments.
+  if (origin || insertion || code == model_data::kCodeDataChanged) extent_known_ = false;
   if (wraps) {
     SyncWrapPaths();
     RebuildWrapLists();

@@ -60,9 +60,14 @@ void VDataSegment::ResolveMarkers() {
   VTreeNode* folder = GetParent();
   VTreeNode* subject = folder ? folder->FindAncestorOfType(element_type::kSubjectData) : nullptr;
   if (!subject) return;
+  // A trial's import puts every trajectory into the subject's "Trajectories" folder; a subject
+  // may also hold marker series of its own.
+  VTreeNode* trajectories = subject->FindNodeOfType(element_type::kTrajectories);
   const size_t count = std::min<size_t>(marker_names_.size(), 4);
   for (size_t i = 0; i < count; ++i) {
     VData* found = subject->FindData(marker_names_[i], false, false);
+    if (!dynamic_cast<VDataTimeVectors*>(found) && trajectories)
+      found = trajectories->FindData(marker_names_[i], false, false);
     if (!dynamic_cast<VDataTimeVectors*>(found)) continue;
     const std::string& name = found->GetDisplayName();
     if (name.empty()) continue;

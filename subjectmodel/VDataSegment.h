@@ -44,9 +44,10 @@ class VDataSegment : public VKinematicSegment, public VDataTimeSeries {
   void SetMarkerL(VData* marker) { markers_[kMarkerL]->Set(marker); }
   void SetMarkerP(VData* marker) { markers_[kMarkerP]->Set(marker); }
   // Fills the empty slots from the first four marker names, looked up among the data of the
-  // subject above the segment's folder: a trajectory whose name ends in "O", "P", "L" or "A"
-  // (in that order of trial) fills that slot when it is still empty. The segment's time range
-  // and bounds take in each trajectory linked.
+  // subject above the segment's folder and, where a name is not one of them, in the subject's
+  // "Trajectories" folder, where a trial's import puts its markers: a trajectory whose name ends in
+  // "O", "P", "L" or "A" (in that order of trial) fills that slot when it is still empty. The
+  // segment's time range and bounds take in each trajectory linked.
   void ResolveMarkers();
 
   // A replaced (by another series) or vanished defining trajectory is followed or forgotten,

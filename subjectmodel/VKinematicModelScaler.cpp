@@ -42,7 +42,7 @@ bool IsFinite(const C3Vector& v) {
 }
 
 void AppendLine(std::string& text, const std::string& line) {
-  if (!text.empty()) text += "\r\n";
+  if (!text.empty()) text += "\n";
   text += line;
 }
 
@@ -190,8 +190,8 @@ bool VKinematicModelScaler::Scale() {
         }
       }
       if (!record.position_from_parent && !record.joint_from_segment) {
-        plat::prompt::message_box(plat::res::load_string(ids::kScaleOptimisingJoint),
-                                  plat::prompt::kOk, plat::prompt::kIconInformation);
+        plat::prompt::message_box(ids::kScaleOptimisingJoint, plat::prompt::kOk,
+                                  plat::prompt::kIconInformation);
         result = EstimateJointCentre(*record.parent, *segment, *joint) && result;
         record.position_from_parent = true;
         record.joint_from_segment = true;

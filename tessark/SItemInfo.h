@@ -44,6 +44,9 @@ struct SItemFields {
   const VTessarkNode* type = nullptr;
   uint8_t mark = 0;
   std::optional<std::string> text;  // the node file's text as read (UTF-8), until a write
+  // The node file was last read as a plain file at its own path, not through a link; forgotten
+  // when the record is bound to another file.
+  bool ownFile = false;
   int16_t number = 0;
   int32_t sortMode = kSortByTypeDefault;
   std::vector<int16_t> childCounts;

@@ -66,7 +66,10 @@ void Warn(uint32_t id, std::initializer_list<plat::res::FormatArg> args = {}) {
 }
 
 // The file's text in UTF-8: Windows-1252 unless it starts with a UTF-8 byte-order mark.
-std::optional<std::string> ReadText(const std::string& path) {
+// `listed_plain` says that the folder's listing showed a plain file under this name; `own_file`,
+// when given, is told whether the text was read from a plain file at the path itself (no link).
+std::optional<std::string> ReadText(const std::string& path, bool listed_plain = false,
+                                    bool* own_file = nullptr) {
   // Every node of a database is read this way when its folder opens: straight from the file into
   // one block (a node file fits in it), without a stream's buffers in between; plain ASCII, as
   // node files mostly are, is taken as it is, without a conversion's copy. A regular file gives
@@ -74,14 +77,29 @@ std::optional<std::string> ReadText(const std::string& path) {
   // finds the end.
   // Only a plain file of a settings file's size is a node file: a pipe no program writes would
   // wait for ever (the open does not), a device would never end, and a damaged file of gigabytes
-  // would fill the memory.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // would fill the memory. A file the listing showed as a plain one, opened without following a
+  // link, is looked at only when it fills the block (it may have grown large); any other is looked
+  // at before it is read. A node file so costs its open, one read and its close.
+  if (own_file != nullptr) *own_file = false;
+  bool link = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) {
+    link = true;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
   if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) > plat::files::whole_file_limit::kSettings) {
-    ::close(fd);
-    return std::nullopt;
+  const auto plain_file = [fd] {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<uint64_t>(st.st_size) <= plat::files::whole_file_limit::kSettings;
+  };
+  bool looked_at = false;
+  if (link || !listed_plain) {
+    if (!plain_file()) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    looked_at = true;
   }
   char block[8192];
   size_t held = 0;
@@ -93,6 +111,13 @@ std::optional<std::string> ReadText(const std::string& path) {
     if (got <= 0) break;
     held += static_cast<size_t>(got);
     if (held == sizeof block) {
+      if (!looked_at) {
+        if (!plain_file()) {
+          ::close(fd);
+          return std::nullopt;
+        }
+        looked_at = true;
+      }
       raw.append(block, held);
       held = 0;
       // A file that grows while it is read stops at the same size.
@@ -101,6 +126,7 @@ std::optional<std::string> ReadText(const std::string& path) {
       break;
     }
   }
+  if (own_file != nullptr) *own_file = !link;
   ::close(fd);
   const std::string_view text =
       raw.empty() ? std::string_view(block, held) : std::string_view(raw.append(block, held));
@@ -682,7 +708,8 @@ bool VHierarchyDatabase::IsValidNodeName(std::string_view name) {
 // Node files
 
 const std::string& VHierarchyDatabase::NodeText(SItemInfo* node) {
-  if (!node->text) node->text = ReadText(node->FilePath()).value_or(std::string());
+  if (!node->text)
+    node->text = ReadText(node->FilePath(), false, &node->ownFile).value_or(std::string());
   return *node->text;
 }
 
@@ -737,14 +764,15 @@ int32_t VHierarchyDatabase::WriteNodeInformationKey(SItemInfo* node, const VTess
   return WriteNodeKey(node, Key(ids::kSectionNodeInformation), type.GetStereotype(), value);
 }
 
-std::string VHierarchyDatabase::ReadNodeHeader(const std::string& path, SItemInfo* node) {
+std::string VHierarchyDatabase::ReadNodeHeader(const std::string& path, SItemInfo* node,
+                                               bool listed_plain) {
   if (node == nullptr || !paths::EndsWithText(path, ".tnf")) return {};
   std::optional<std::string> read;
   if (!IsOwnFile(node, path)) {
-    read = ReadText(path);
+    read = ReadText(path, listed_plain).value_or(std::string());
   } else if (!node->text) {
     // The node's own file, read as NodeText would, by the path already at hand.
-    node->text = ReadText(path).value_or(std::string());
+    node->text = ReadText(path, listed_plain, &node->ownFile).value_or(std::string());
   }
   const std::string_view text = read ? std::string_view(*read) : std::string_view(*node->text);
   // The header's keys, each the first of its name in the first [Node Information], in one pass
@@ -931,6 +959,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
     node->fileName = chosen->name;
     node->number = chosen->number;
     node->text.reset();
+    node->ownFile = false;
     return true;
   }
   if (!create) return false;
@@ -949,6 +978,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
   node->fileName = file_name;
   node->number = static_cast<int16_t>(highest + 1);
   node->text.reset();
+  node->ownFile = false;
   WriteNodeHeader(path, node);
   return true;
 }
@@ -966,6 +996,7 @@ void VHierarchyDatabase::FreeNodeFileItem(SItemInfo* node) {
   if (node == nullptr) return;
   node->fileName.clear();
   node->text.reset();
+  node->ownFile = false;
 }
 
 namespace {
@@ -1063,6 +1094,7 @@ int32_t VHierarchyDatabase::RenameNode(SItemInfo* node, std::string_view name) {
     }
     node->folder = to + '/';
     node->folderName = std::string(name);
+    node->ownFile = false;
   }
   node->name = std::string(name);
   std::vector<std::string> extensions;
@@ -1107,6 +1139,7 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo* node, std::string_view old_n
     if (own_file) {
       node->fileName = new_name;
       node->text.reset();
+      node->ownFile = false;
     }
   }
 }
@@ -1141,6 +1174,7 @@ void VHierarchyDatabase::RebindNodeFile(SItemInfo* node, const std::string& path
   node->folder = paths::FolderPart(paths::Native(path));
   node->fileName = paths::FileName(paths::Native(path));
   node->text.reset();
+  node->ownFile = false;
 }
 
 void VHierarchyDatabase::RebindNode(SItemInfo* node, SItemInfo* parent, const std::string& folder) {
@@ -1152,6 +1186,7 @@ void VHierarchyDatabase::RebindNode(SItemInfo* node, SItemInfo* parent, const st
   const std::string file = node->fileName;
   node->fileName.clear();
   node->text.reset();
+  node->ownFile = false;
   node->folderName.clear();
   node->folder = parent_folder;
   if (type->HasFolder()) {

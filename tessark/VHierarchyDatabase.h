@@ -146,7 +146,8 @@ class VHierarchyDatabase {
   int32_t WriteNodeInformationKey(SItemInfo* node, const VTessarkNode& type,
                                   std::string_view value);
   // The [Node Information] of a ".tnf" file into the node; the PARENT value is the result.
-  std::string ReadNodeHeader(const std::string& path, SItemInfo* node);
+  // `listed_plain`: the folder's listing showed a plain file under the path's name.
+  std::string ReadNodeHeader(const std::string& path, SItemInfo* node, bool listed_plain = false);
   // Writes the node's [Node Information] in one replacement; "True" on success, else empty.
   std::string WriteNodeHeader(const std::string& path, SItemInfo* node);
   int32_t WriteReference(SItemInfo* node);
@@ -339,9 +340,11 @@ class VHierarchyDatabase {
   };
   HeaderNames m_headerNames;
   bool m_countsLater = false;
-  // While counts are written later: the writes collected for the writer, and whether each
-  // folder met lies inside the database (looked up once per folder, not once per node).
+  // While counts are written later: the writes collected for the writer, and where each folder
+  // met lies (looked up once per folder, not once per node).
   void HandCountsOver();
+  enum class FolderPlace : uint8_t { kOutside, kInside, kInsideNoLink };
+  FolderPlace PlaceOfFolder(const std::string& folder);
   std::vector<plat::store::IniChange> m_countsToWrite;
-  std::unordered_map<std::string, bool> m_foldersInside;
+  std::unordered_map<std::string, FolderPlace> m_foldersInside;
 };

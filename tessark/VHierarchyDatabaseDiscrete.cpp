@@ -3,6 +3,7 @@
 // a node file holds.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,14 +74,23 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   // settings file may be, written: its reader never read it, a pipe no program reads would hold
   // the writer for ever, and a damaged file of gigabytes would be read and written whole.
   // One look at the path tells a link (whose file is looked at in turn) from the file itself.
-  struct stat status {};
-  const bool found = ::lstat(node->FilePath().c_str(), &status) == 0;
-  const bool link = found && S_ISLNK(status.st_mode);
-  struct stat kind = status;
-  if ((link ? ::stat(node->FilePath().c_str(), &kind) == 0 : found) &&
-      (!S_ISREG(kind.st_mode) ||
-       static_cast<uint64_t>(kind.st_size) > plat::files::whole_file_limit::kSettings)) {
-    return;
+  // A node file last read as a plain file of its own, whose counts go to the writer, is looked at
+  // by the writer as it comes to it instead: a close of thousands of changed nodes makes no look
+  // at each of their files. (A sort order a person chose is written here, after the look.)
+  const bool looked_at_later =
+      m_countsLater && node->ownFile && node->sortMode == SItemInfo::kSortByTypeDefault;
+  bool found = true;
+  bool link = false;
+  if (!looked_at_later) {
+    struct stat status {};
+    found = ::lstat(node->FilePath().c_str(), &status) == 0;
+    link = found && S_ISLNK(status.st_mode);
+    struct stat kind = status;
+    if ((link ? ::stat(node->FilePath().c_str(), &kind) == 0 : found) &&
+        (!S_ISREG(kind.st_mode) ||
+         static_cast<uint64_t>(kind.st_size) > plat::files::whole_file_limit::kSettings)) {
+      return;
+    }
   }
   // The changed keys go into the node file in one rewrite.
   std::vector<NodeKey> keys;
@@ -119,11 +129,7 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   // The writer writes through links: a node file that is one, or lies in a folder outside the
   // database, is written (or not) here, as every other write of a node file is.
   bool to_writer = m_countsLater && !sort_order && found && !link;
-  if (to_writer) {
-    const auto [place, met] = m_foldersInside.try_emplace(node->folder, false);
-    if (met) place->second = IsFolderInsideDatabase(node->folder);
-    to_writer = place->second;
-  }
+  if (to_writer) to_writer = PlaceOfFolder(node->folder) != FolderPlace::kOutside;
   if (to_writer) {
     // The writer leaves the file as it is when it already holds these values, and leaves a file
     // that has gone by then missing.
@@ -133,13 +139,46 @@ void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
       writes.push_back(
           {std::move(entry.section), std::move(entry.key), EncodeLineBreaks(entry.value, true)});
     }
-    m_countsToWrite.push_back({node->FilePath(), std::move(writes)});
+    m_countsToWrite.push_back({node->FilePath(), std::move(writes), looked_at_later});
     node->text.reset();
   } else {
     if (!paths::Exists(node->FilePath())) return;
     WriteNodeKeys(node, keys);
   }
   node->changed = false;
+}
+
+VHierarchyDatabase::FolderPlace VHierarchyDatabase::PlaceOfFolder(const std::string& folder) {
+  if (const auto met = m_foldersInside.find(folder); met != m_foldersInside.end())
+    return met->second;
+  // A folder below one that lies inside with no link on the way, which is itself a folder and no
+  // link, lies inside with no link on the way: one look at it instead of a resolution of its
+  // whole path (a first close of a large database meets a thousand folders). Any other folder is
+  // resolved whole.
+  FolderPlace place = FolderPlace::kOutside;
+  std::string_view path(folder);
+  if (path.ends_with('/')) path.remove_suffix(1);
+  std::string_view root(m_rootFolder);
+  if (root.ends_with('/')) root.remove_suffix(1);
+  if (!root.empty() && path == root) {
+    std::error_code error;
+    if (std::filesystem::canonical(std::string(root), error).string() == root && !error)
+      place = FolderPlace::kInsideNoLink;
+  } else if (!root.empty() && path.size() > root.size() && path.starts_with(root) &&
+             path[root.size()] == '/') {
+    const size_t slash = path.rfind('/');
+    const std::string_view name = path.substr(slash + 1);
+    struct stat status {};
+    if (!name.empty() && name != "." && name != ".." &&
+        PlaceOfFolder(std::string(path.substr(0, slash + 1))) == FolderPlace::kInsideNoLink &&
+        ::lstat(std::string(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      place = FolderPlace::kInsideNoLink;
+    }
+  }
+  if (place == FolderPlace::kOutside && IsFolderInsideDatabase(folder))
+    place = FolderPlace::kInside;
+  m_foldersInside[folder] = place;
+  return place;
 }
 
 void VHierarchyDatabase::HandCountsOver() {

@@ -638,6 +638,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // The own folders of folder nodes whose levels are not built yet, listed when their node files
   // were sought, by folder path (ending in "/"): each folder is listed once for both.
   std::unordered_map<std::string, std::shared_ptr<LevelListing>> m_keptListings;
+  // The kept listing made as the node being read sought its file, while that node is read.
+  LevelListing* m_justListed = nullptr;
   SItemInfo* m_topNode = nullptr;
   Item m_activeItem = 0;
   Item m_lastCreatedItem = 0;

@@ -353,6 +353,7 @@ std::shared_ptr<VTessarkCtrl::LevelListing> VTessarkCtrl::ListLevel(const std::s
 
 void VTessarkCtrl::KeepOwnListing(const std::string& folder) {
   std::shared_ptr<LevelListing> level = ListLevel(folder, true);
+  m_justListed = level.get();
   if (level) {
     m_keptListings[folder] = std::move(level);
   } else {
@@ -365,6 +366,8 @@ std::shared_ptr<VTessarkCtrl::LevelListing> VTessarkCtrl::TakeKeptListing(const 
   const auto found = m_keptListings.find(folder);
   if (found == m_keptListings.end()) return nullptr;
   std::shared_ptr<LevelListing> level = found->second;
+  // The look whether a folder node just listed has children takes that listing as it is.
+  if (leave_kept && level.get() == m_justListed) return level;
   ino_t inode = 0;
   int64_t modified_ns = 0;
   const bool same = level->modified_ns >= 0 && FolderStamp(folder, inode, modified_ns) &&
@@ -656,7 +659,18 @@ bool VTessarkCtrl::FindNodeFile(SItemInfo* node, SItemInfo* parent, const std::s
     }
     m_db.RebindNodeFile(node, folder + *chosen);
   }
-  node->parentTag = m_db.ReadNodeHeader(node->FilePath(), node);
+  // The level's listing tells whether the node file is a plain file, so that reading it needs no
+  // look at the file itself.
+  bool listed_plain = false;
+  if (const auto named = LevelEntriesOf(node->folder, stem)) {
+    for (const plat::files::FolderEntry* entry : *named) {
+      if (entry->name != node->fileName) continue;
+      listed_plain =
+          (entry->attributes & (plat::files::kAttrFolder | plat::files::kAttrSpecial)) == 0;
+      break;
+    }
+  }
+  node->parentTag = m_db.ReadNodeHeader(node->FilePath(), node, listed_plain);
   return true;
 }
 
@@ -704,6 +718,12 @@ void VTessarkCtrl::DetermineType(SItemInfo* node, SItemInfo* parent, bool is_fol
 bool VTessarkCtrl::ReadAndInsertNode(SItemInfo* node, const std::string& path, SItemInfo* parent,
                                      bool is_folder, bool is_pending) {
   if (node == nullptr || parent == nullptr) return false;
+  // A listing of the node's own folder made as its file is sought holds for this node alone.
+  struct ForgetListed {
+    LevelListing*& listed;
+    ~ForgetListed() { listed = nullptr; }
+  } forget{m_justListed};
+  m_justListed = nullptr;
   // The database root has a folder of its own, whatever its type says.
   const bool parent_has_folder =
       parent == m_db.GetRoot() || parent->type == nullptr || parent->type->HasFolder();

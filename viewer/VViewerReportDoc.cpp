@@ -179,6 +179,8 @@ bool VViewerReportDoc::OnOpenDocument(const std::string& path) {
   // and leaves that program's lock alone, neither taking it nor removing it.
   shell::ReportLockOwner author;
   const bool open_in_author = shell::IsReportFolderLockedElsewhere(GetReportFolder(), &author);
+  // A save the authoring program could not finish is finished first: the report is one save.
+  if (!open_in_author) FinishInterruptedReportSave(GetReportFolder());
   OnChangedViewList();
   if (GetFrame() != nullptr) GetFrame()->SetDocument(this);
   if (!ReadReport()) {

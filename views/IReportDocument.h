@@ -120,6 +120,12 @@ class IReportDocument : public VDataSource, public IStreamDocument {
   virtual VDataRTF* NewTextData(bool show) = 0;
   // Every text view shows the current values of its text fields.
   virtual void UpdateTextFields() = 0;
+  // While the report is being saved, the new content of a text file of the report folder is
+  // taken by the save, which puts it in place together with the report's other files; true
+  // when it was taken so. Otherwise (false) the caller writes the file itself.
+  virtual bool TakeTextFileForSave(const std::string& /*path*/, const std::string& /*rtf*/) {
+    return false;
+  }
   // Selects the link's run in the text pane and keeps it as the link's place; false when the
   // link was not located.
   virtual bool LocateTextLink(VHyperBase* link) = 0;

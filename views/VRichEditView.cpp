@@ -194,7 +194,12 @@ void VRichEditView::DropData(VDataBarElement* element) {
   if (element == data_) return;
   if (data_ != nullptr) StopObserving(data_);
   data_ = dynamic_cast<VDataRTF*>(element);
-  if (data_ == nullptr || !control_->has_window()) return;
+  if (data_ == nullptr) return;
+  // The view keeps the object only as one of its observers, whether or not its text can be
+  // shown: the object's end then clears the pointer, and the data bar keeps the object while the
+  // view shows it.
+  Observe(data_);
+  if (!control_->has_window()) return;
 
   bool loaded = false;
   if (data_->IsTextHeld()) {
@@ -211,7 +216,6 @@ void VRichEditView::DropData(VDataBarElement* element) {
     control_->send(em::kSetReadOnly, 0);
     loaded = StreamInRtf(*rtf);
   }
-  Observe(data_);
   if (data_->IsBackgroundColourSet()) ApplyBackground(data_->GetBackgroundColour());
   if (loaded && report != nullptr && report->GetHyperlinkRegister() != nullptr) {
     // Links the register does not hold become plain text.

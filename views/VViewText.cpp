@@ -400,7 +400,9 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
       const bool refused = !path.empty() && (IsReadOnlyFile(path) ||
                                              !InRealFoldersOf(report->GetReportFolder(), path));
       errno = refused ? EACCES : 0;
-      if (path.empty() || refused || !plat::files::replace_file(path, *rtf)) {
+      // A report being saved puts the file in place with its other files, all or none.
+      if (path.empty() || refused ||
+          (!report->TakeTextFileForSave(path, *rtf) && !plat::files::replace_file(path, *rtf))) {
         if (report_errors) {
           const int reason = errno != 0 ? errno : EIO;
           const int32_t cause = reason == ENOSPC ? VFileException::diskFull

@@ -37,19 +37,20 @@ void ShowIn(VDataBarElement* element, int32_t kind) {
 
 // "Insert DB fields": a field of the data-management control, chosen in the field dialog opened
 // on the element's node file, as a text field with a value of its own named by the element's
-// path, which it reads from that node file. Nothing without a node file or a hosted control.
-void InsertDbField(IReportDocument& report, VDataBarElement& element) {
+// path, which it reads from that node file. Nothing without a node file or a hosted control;
+// false when no field was placed.
+bool InsertDbField(IReportDocument& report, VDataBarElement& element) {
   auto* node = dynamic_cast<VTreeNode*>(&element);
   VTessark* control = VReportServices::Get().GetTessarkControl();
-  if (node == nullptr || control == nullptr) return;
+  if (node == nullptr || control == nullptr) return false;
   const std::string node_file = node->FindNodeFile();
-  if (node_file.empty()) return;
+  if (node_file.empty()) return false;
   VDlgDDVTree dialog(control, node_file, VReportServices::Get().GetMainWindow());
   try {
-    if (dialog.do_modal() != plat::dlg::kIdOk) return;
+    if (dialog.do_modal() != plat::dlg::kIdOk) return false;
   } catch (const VTessarkDispatchError& error) {
     error.Report();
-    return;
+    return false;
   }
   // The chosen node type joined to its data type: the control reads the field from the nearest
   // node of that type, the element's node or one of its ancestors.
@@ -57,7 +58,9 @@ void InsertDbField(IReportDocument& report, VDataBarElement& element) {
   auto field = std::make_unique<VTextField>(&report, dialog.m_description, dialog.m_value, path,
                                             dialog.m_value);
   // A field that found its place in the text belongs to the report's register from now on.
-  if (field->CheckName(path)) static_cast<void>(field.release());
+  if (!field->CheckName(path)) return false;
+  static_cast<void>(field.release());
+  return true;
 }
 
 // A text field on the element at the caret of the report's text; false when it could not be
@@ -212,7 +215,8 @@ void VVisualiseDataText::Visualise(uint32_t command, const Selection& selection)
       }
       break;
     case kInsertDbFields:
-      InsertDbField(*report, *selection.front());
+      // Nothing placed, nothing changed.
+      if (!InsertDbField(*report, *selection.front())) return;
       break;
     case kInsertTable:
       InsertTable(*report, selection);

@@ -45,9 +45,7 @@ inline const std::vector<QuietItem> kAuthoringUnhandled = {
 inline const std::vector<QuietItem> kAuthoringNoEffect = {
     {"report menu bar, text", 32817, "asks for the link's name; the sweep names none: no link"},
     {"", 33181, "connects to the real-time engine; with no engine listening nothing shows"},
-    {"", 33183, "the stream's frequency comes from the engine: the item has nothing to set"},
     {"", 33200, "reads the folder's file again; the file has not changed, nor does the tree"},
-    {"", 33227, "inserts the folder's database fields; a trial no database holds has none"},
     {"", 33349, "notes the series for a later swap; nothing shows until the swap"},
     {"", 33216, "locks the pane against replacement; only the item's check shows it"},
     {"", 33175, "the play mode shows only in the item's check and when the report plays"},

@@ -20,9 +20,9 @@ void DesktopSession::SetUp() {
   screen_ = ts::Screen(display_.x());
   root_ = fs::temp_directory_path() / (name_ + "-" + std::to_string(::getpid()));
   fs::remove_all(root_);
-  // The home holds only the folder the reports go to, so that the folder dialog's tree is
-  // known: the home, then "reports" beneath it.
-  fs::create_directories(reports());
+  // The home stays empty and the reports go to the Report Root Directory, which lies beside it:
+  // the folder dialog's tree is known.
+  fs::create_directories(home());
   fs::create_directories(temp());
   if (const char* folder = std::getenv("KORVATH_PICTURES"); folder && *folder) {
     pictures_ = folder;
@@ -119,8 +119,8 @@ bool DesktopSession::make_report(const std::string& name, std::optional<ts::Plac
   std::optional<ts::Place> chooser = wait_for_window_with_keyboard("New Report");
   if (dialog) *dialog = chooser;
   if (!chooser) return false;
-  screen_.press(XK_Down);  // from the home to "reports"
-  screen_.press(XK_Tab);   // to the new folder's name
+  // The dialog opens on the Report Root Directory; the new folder's name is typed beside it.
+  screen_.press(XK_Tab);
   screen_.type(name);
   screen_.press(XK_Return);
   if (!wait_for_window_with_keyboard("Korvath")) return false;
@@ -128,7 +128,7 @@ bool DesktopSession::make_report(const std::string& name, std::optional<ts::Plac
   std::optional<ts::Place> main;
   return screen_.eventually([&] {
     main = main_window("Korvath");
-    return main && screen_.title(main->window).ends_with("/reports/" + name);
+    return main && screen_.title(main->window).ends_with("/Reports/" + name);
   }) && wait_for_keyboard(*main);
 }
 

@@ -1,6 +1,6 @@
 // What the tests that work the programs only through a real (virtual) display share: a fresh
-// X server with the test extension, a fresh user (home with a "reports" folder, configuration,
-// data and temporary folders), the program started there, and the usual looks at the screen:
+// X server with the test extension, a fresh user (an empty home, configuration, data and
+// temporary folders), the program started there, and the usual looks at the screen:
 // windows by title, the main window, the keyboard, pop-up menus, a settled picture. Keys and
 // clicks go through the X test extension; the tests reach into no object of the program.
 //
@@ -39,7 +39,9 @@ class DesktopSession : public ::testing::Test {
 
   fs::path home() const { return root_ / "home"; }
   fs::path temp() const { return root_ / "tmp"; }
-  fs::path reports() const { return home() / "reports"; }
+  // The user's Report Root Directory as the program first sets it: "Reports" in its folder of
+  // the user's data, outside the home.
+  fs::path reports() const { return root_ / "data" / "korvath" / "Reports"; }
   // The C3D trial the sessions import.
   static fs::path test_trial();
 
@@ -65,7 +67,7 @@ class DesktopSession : public ::testing::Test {
   // The program's main window: the largest shown window whose title starts so.
   std::optional<ts::Place> main_window(const std::string& prefix);
 
-  // File > New with a folder of that name under "reports" (the question whether to make it
+  // File > New with a folder of that name under "Reports" (the question whether to make it
   // answered Yes): true once the report is open and the frame has the keyboard. `dialog` gets
   // where the folder dialog stood.
   bool make_report(const std::string& name, std::optional<ts::Place>* dialog = nullptr);

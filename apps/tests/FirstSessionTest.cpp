@@ -175,15 +175,15 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   screen_.press(XK_F2);
   ASSERT_TRUE(wait_until_gone("Tessark Data Manager")) << "F2 did not put the data manager away";
 
-  // 2. File > New (Alt+F, N) asks for the new report's folder: "reports" under the home, a new
-  //    folder "gait1" typed beside it, and the question whether to make it answered Yes.
+  // 2. File > New (Alt+F, N) asks for the new report's folder: it opens on the Report Root
+  //    Directory (outside the home), a new folder "gait1" is typed in it, and the question
+  //    whether to make it answered Yes.
   screen_.chord(XK_Alt_L, XK_f);
   screen_.press(XK_n);
   std::optional<ts::Place> dialog = wait_for_window("New Report");
   ASSERT_TRUE(dialog) << "File > New showed no folder dialog";
   ASSERT_TRUE(wait_for_keyboard(*dialog));
-  screen_.press(XK_Down);  // from the home to "reports"
-  screen_.press(XK_Tab);   // to the new folder's name
+  screen_.press(XK_Tab);  // to the new folder's name
   screen_.type("gait1");
   keep_picture("2-new-report-folder");
   screen_.press(XK_Return);
@@ -193,7 +193,7 @@ TEST_F(FirstSessionTest, ANewUserMakesAReportImportsATrialSavesAndQuits) {
   screen_.press(XK_Return);  // Yes
   ASSERT_TRUE(screen_.eventually([&] {
     auto now = main_window("Korvath");
-    return now && screen_.title(now->window).ends_with("/reports/gait1");
+    return now && screen_.title(now->window).ends_with("/Reports/gait1");
   })) << "the new report did not open";
   EXPECT_TRUE(fs::is_directory(reports() / "gait1"));
   ASSERT_TRUE(wait_for_keyboard(*main)) << "the keyboard did not return to the main window";

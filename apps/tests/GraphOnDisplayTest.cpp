@@ -388,7 +388,7 @@ TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAn
   screen_.press(XK_Return);
   ASSERT_TRUE(screen_.eventually([&] {
     auto now = main_window("Korvath");
-    return now && !screen_.title(now->window).ends_with("/reports/sizes");
+    return now && !screen_.title(now->window).ends_with("/Reports/sizes");
   })) << "the report did not close";
   // With no report open the data manager stands over the frame again.
   ASSERT_TRUE(wait_for_window_with_keyboard("Tessark Data Manager"))
@@ -396,15 +396,13 @@ TEST_F(GraphOnDisplayTest, TheGraphLaysOutAfreshWhenItsWindowOrPaneChangesSizeAn
   ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
   screen_.chord(XK_Alt_L, XK_f);
   screen_.press(XK_o);
-  // The folder dialog's tree: the home, "reports" (opened), the report's folder in it.
+  // The folder dialog opens on the Report Root Directory, the report's folder first in it.
   const bool open_shown = wait_for_window_with_keyboard("Open Report").has_value();
   keep_picture("1-open-report");
   ASSERT_TRUE(open_shown) << "File > Open showed no dialog";
   screen_.press(XK_Down);
-  screen_.press(XK_Right);
-  screen_.press(XK_Down);
   screen_.press(XK_Return);
-  main = wait_for_main("Korvath", "/reports/sizes", 1500, 900);
+  main = wait_for_main("Korvath", "/Reports/sizes", 1500, 900);
   ASSERT_TRUE(main) << "the report did not open again";
   std::shared_ptr<plat::gfx::Bitmap> fresh = settled_graph(*main);
   keep_picture("1-opened-afresh");
@@ -601,8 +599,8 @@ TEST_F(GraphOnDisplayTest, AGraphNormalisedToTheCycleWithALabelComesBackInBothPr
 
   // 5. The authoring program opens the saved report: the graph pane is the same, pixel for pixel.
   const std::string folder = (reports() / "cycle").string();
-  ASSERT_NO_FATAL_FAILURE(start_korvath({folder}, "/reports/cycle"));
-  main = wait_for_main("Korvath", "/reports/cycle");
+  ASSERT_NO_FATAL_FAILURE(start_korvath({folder}, "/Reports/cycle"));
+  main = wait_for_main("Korvath", "/Reports/cycle");
   ASSERT_TRUE(main) << "the authoring program did not open the saved report";
   std::shared_ptr<plat::gfx::Bitmap> shown;
   // The report's opening may show the data manager again over the frame: it is put away.
@@ -629,7 +627,7 @@ TEST_F(GraphOnDisplayTest, AGraphNormalisedToTheCycleWithALabelComesBackInBothPr
   //    show on their axes: where the curve starts and ends on the time axis, its shape against
   //    the value axis, and the label.
   start(VALDRINVIEWER_PROGRAM_PATH, {folder});
-  std::optional<ts::Place> viewer = wait_for_main("ValdrinViewer", "/reports/cycle");
+  std::optional<ts::Place> viewer = wait_for_main("ValdrinViewer", "/Reports/cycle");
   ASSERT_TRUE(viewer) << "the viewer did not open the saved report";
   auto viewer_graph = [&](const plat::gfx::Bitmap& window) {
     // No data bar and no text pane's scroll bar to go by: the right half of the panes.

@@ -84,7 +84,8 @@ TEST_F(ScreenSizeSessionTest, TheMainWindowFullScreenAndMenusKeepToASmallerScree
   EXPECT_EQ(main->width, kScreenWidth);
   EXPECT_EQ(main->height, kScreenHeight);
 
-  // 2. A new report (File > New, a folder "r1" under "reports"): its text pane fills the frame.
+  // 2. A new report (File > New, a folder "r1" in the Report Root Directory): its text pane fills
+  //    the frame.
   std::optional<ts::Place> dialog;
   ASSERT_TRUE(make_report("r1", &dialog)) << "the new report did not open";
   ASSERT_TRUE(dialog) << "File > New showed no folder dialog";

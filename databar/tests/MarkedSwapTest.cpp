@@ -12,9 +12,13 @@
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
+#include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
@@ -25,8 +29,10 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Requests.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/MarkedSwapStrings.h"
@@ -107,17 +113,91 @@ class MarkedSwapTest : public DataBarFixture {
     return Bar()->BuildContextMenu(Bar()->GetValueList()->handle());
   }
 
-  // A right click in the focused control of the bar, choosing the command; the prompts the
-  // command then brings are expected by `then`.
+  // A right click, as the desktop delivers it, on the selected trial's row when the bar's tree
+  // has the keyboard, else on the first selected row of the list, choosing the command; the
+  // prompts the command then brings are expected by `then`.
   void Choose(uint32_t command, const std::function<void()>& then = {}) {
     prompts().expect_popup_menu().with_item(command).choose(command);
     if (then) then();
-    Bar()->ShowContextMenu(ui::focus_window(), {5, 5});
+    const plat::Handle tree = Bar()->GetCurrentTree()->handle();
+    const plat::Handle list = Bar()->GetValueList()->handle();
+    const bool on_tree = ui::focus_window() == tree;
+    const plat::Handle control = on_tree ? tree : list;
+    ShowUpwards(control);
     ui::pump_pending();
+    plat::Rect row;
+    if (on_tree) {
+      ctl::TreeItemRect item;
+      item.item = static_cast<ctl::TreeItemHandle>(
+          ui::send_message(tree, ctl::tvm::kGetNextItem, ctl::tvgn::kCaret, 0));
+      ASSERT_NE(item.item, 0u) << "no trial is selected";
+      ui::send_message(tree, ctl::tvm::kGetItemRect, 1, reinterpret_cast<ui::LParam>(&item));
+      row = item.rect;
+    } else {
+      const auto first = static_cast<ui::WParam>(
+          ui::send_message(list, ctl::lvm::kGetNextItem, static_cast<ui::WParam>(-1),
+                           static_cast<ui::LParam>(ctl::lvni::kSelected)));
+      ASSERT_GE(static_cast<int64_t>(first), 0) << "no row is selected";
+      ui::send_message(list, ctl::lvm::kGetItemRect, first, reinterpret_cast<ui::LParam>(&row));
+    }
+    input_.click(control, row.center(), ui::MouseButton::Right);
   }
+
+  // An event context of the name added to the trial with the data bar's Add Context, as the
+  // person names it in the dialog, with foot contacts at the times; the context.
+  VEventContext* AddContext(VTreeNode* trial, const std::string& name,
+                            const std::vector<double>& contacts) {
+    SelectTrial(trial);
+    prompts()
+        .expect_dialog(kEnterTextDialog)
+        .with_caption("Enter Context Name")
+        .set_field(kEnterTextEdit, name)
+        .answer(prompt::kDialogOk);
+    Command(VTreeDialogbar::kCmdAddContext);
+    VEventContext* context = ContextOf(trial, name);
+    if (context == nullptr) return nullptr;
+    int32_t n = 0;
+    for (double time : contacts) {
+      VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>(
+          "Contact " + std::to_string(++n), VDataEventInstant::kFootContact, time);
+      context->AddData(event.get());
+    }
+    return context;
+  }
+
+  static VEventContext* ContextOf(VTreeNode* trial, const std::string& name) {
+    VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
+    for (int32_t i = 0; events != nullptr && i < events->GetChildCount(); ++i) {
+      auto* context = dynamic_cast<VEventContext*>(events->GetChild(i));
+      if (context != nullptr && context->GetName(false) == name) return context;
+    }
+    return nullptr;
+  }
+
+  // The graph pane's trace of the data; null when none shows it.
+  VVisualGraphTrace* TraceOf(const VData* data) {
+    std::vector<VVisualGraphTrace*> traces;
+    for (plat::fw::View* view : report_->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(view)) CollectTraces(graph->GetRoot(), traces);
+    }
+    for (VVisualGraphTrace* trace : traces) {
+      if (trace->GetData() == data) return trace;
+    }
+    return nullptr;
+  }
+  static void CollectTraces(VVisual* visual, std::vector<VVisualGraphTrace*>& out) {
+    if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) out.push_back(trace);
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectTraces(visual->ChildAt(i), out);
+  }
+
+  static constexpr uint32_t kEnterTextDialog = 152;
+  static constexpr const char* kEnterTextEdit = "1026";
 
   VViewGraph* graph_ = nullptr;
   VValdrinViewerDoc* report_ = nullptr;
+  // The person's mouse, entered as the desktop's input enters.
+  plat::testkit::DesktopInput input_{
+      clock(), [this](ui::Message& m) { return app_->pre_translate_message(m); }};
   VTreeNode* first_ = nullptr;
   VTreeNode* second_ = nullptr;
   VDataTimeSeries* rft_a_ = nullptr;
@@ -242,6 +322,80 @@ TEST_F(MarkedSwapTest, MarkedTrialSwapsInThePanesOrTakesTheSelectedTrialsPlace) 
   EXPECT_EQ(Shown(), std::vector<const VData*>{rft_a_});
   EXPECT_EQ(second_->GetMarkNumber(), 0);
   EXPECT_EQ(report_->GetMarkedTrialCount(), 0);
+}
+
+// The first trial's contexts were made Left then Right, the second trial's Right then Left. A
+// graph of the first trial's left foot in its Left cycles, swapped to the second trial, shows
+// the second trial's left foot in that trial's Left cycles, whichever order its contexts have.
+TEST_F(MarkedSwapTest, SwappedTrialKeepsThePanesContextsBySide) {
+  VEventContext* left_a = AddContext(first_, "Left", {3.0, 4.1, 5.2});
+  VEventContext* right_a = AddContext(first_, "Right", {3.5, 4.6, 5.7});
+  VEventContext* right_b = AddContext(second_, "Right", {3.4, 4.5, 5.6});
+  VEventContext* left_b = AddContext(second_, "Left", {2.9, 4.0, 5.1});
+  ASSERT_TRUE(left_a && right_a && right_b && left_b);
+  VDataTimeSeries* lft_b = FindSeries(second_, "LFT1");
+  ASSERT_NE(lft_b, nullptr);
+
+  // The left foot goes with the Left context (the list's Context pop-up, first context), then
+  // into the graph.
+  SelectRows({lft_a_});
+  Command(VTreeDialogbar::kCmdFirstContext + 0);
+  SelectRows({lft_a_});
+  Command(33203);
+  VVisualGraphTrace* trace = TraceOf(lft_a_);
+  ASSERT_NE(trace, nullptr);
+  ASSERT_EQ(trace->GetContext(), left_a);
+
+  SelectTrial(first_);
+  Choose(VTreeDialogbar::kCmdMarkNode);
+  SelectTrial(second_);
+  Choose(VTreeDialogbar::kCmdSwapWithMarked, [&] {
+    prompts()
+        .expect_message_box()
+        .with_text("Visualized data, changing: " + first_->GetDisplayName())
+        .answer(prompt::kAnswerYes);
+  });
+  trace = TraceOf(lft_b);
+  ASSERT_NE(trace, nullptr) << "the graph shows the second trial's left foot";
+  EXPECT_EQ(trace->GetContext(), left_b) << "in the second trial's Left cycles, not its Right";
+
+  // "Reposition marked" back: the trials change places and the pane, which stays on the place,
+  // shows the first trial's left foot in its Left cycles again.
+  SelectTrial(second_);
+  Choose(VTreeDialogbar::kCmdMarkNode);
+  SelectTrial(first_);
+  Choose(VTreeDialogbar::kCmdRepositionMarked,
+         [&] { prompts().expect_message_box().answer(prompt::kAnswerYes); });
+  trace = TraceOf(lft_a_);
+  ASSERT_NE(trace, nullptr);
+  EXPECT_EQ(trace->GetContext(), left_a);
+}
+
+// A trial without a context of the side the panes show is not swapped in: the person is told
+// which context it lacks, and the panes stay as they were.
+TEST_F(MarkedSwapTest, TrialLackingTheShownSideIsRefusedWithItsName) {
+  VEventContext* left_a = AddContext(first_, "Left", {3.0, 4.1, 5.2});
+  ASSERT_NE(left_a, nullptr);
+  ASSERT_NE(AddContext(second_, "Right", {3.4, 4.5, 5.6}), nullptr);
+  SelectRows({lft_a_});
+  Command(VTreeDialogbar::kCmdFirstContext + 0);
+  SelectRows({lft_a_});
+  Command(33203);
+  ASSERT_NE(TraceOf(lft_a_), nullptr);
+
+  SelectTrial(first_);
+  Choose(VTreeDialogbar::kCmdMarkNode);
+  SelectTrial(second_);
+  Choose(VTreeDialogbar::kCmdSwapWithMarked, [&] {
+    prompts()
+        .expect_message_box()
+        .with_text(second_->GetDisplayName() + " has no context \"Left\".")
+        .with_icon(prompt::kIconWarning)
+        .answer(prompt::kAnswerOk);
+  });
+  EXPECT_EQ(Shown(), (std::vector<const VData*>{rft_a_, lft_a_}));
+  EXPECT_EQ(TraceOf(lft_a_)->GetContext(), left_a);
+  EXPECT_EQ(report_->GetMarkedTrialCount(), 1) << "the mark stays for another try";
 }
 
 }  // namespace

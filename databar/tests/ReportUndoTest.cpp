@@ -14,7 +14,11 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VVisual.h"
 #include "drawing/VVisualBar.h"
+#include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualSelectionBar.h"
+#include "graphview/VViewGraph.h"
 #include "graphview/VViewTimebar.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
@@ -168,6 +172,24 @@ class ReportUndoTest : public DataBarFixture {
     ui::send_message(view->handle(), ui::msg::kRButtonUp, 0, at);
     Pump();
   }
+  // The report's graph pane; null without one.
+  VViewGraph* GraphPane() {
+    for (plat::fw::View* view : ActiveReport()->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(view)) return graph;
+    }
+    return nullptr;
+  }
+  // The graphs (tabs) the pane holds.
+  static size_t GraphsIn(VViewGraph& pane) {
+    size_t count = 0;
+    CountGraphs(pane.GetRootVisual(), count);
+    return count;
+  }
+  static void CountGraphs(VVisual* visual, size_t& count) {
+    if (visual == nullptr) return;
+    if (dynamic_cast<VVisualGraphCache*>(visual) != nullptr) ++count;
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) CountGraphs(visual->ChildAt(i), count);
+  }
   static bool HasEvent(VEventContext& context, const std::string& name) {
     return context.FindData(name, false, false) != nullptr;
   }
@@ -232,6 +254,43 @@ TEST_F(ReportUndoTest, EditUndoTakesBackTypingAndEventsInTheOrderTheyWereMade) {
   EXPECT_FALSE(HasEvent(*context, "HS1"));
   Type("!");
   EXPECT_FALSE(app_->GetMainFrame()->query_state(kRedo).enabled());
+}
+
+// With a graph pane in front, Edit > Undo and Ctrl+Z take back the report's edits in the order
+// they were made: an event added after the pane's graph was deleted goes first, the graph comes
+// back next.
+TEST_F(ReportUndoTest, UndoWithAGraphPaneInFrontTakesBackTheLatestEditFirst) {
+  VEventContext* context = ShowContext();
+  // Components > All: the marker's three components in a graph pane.
+  SelectRows({marker_});
+  Command(32879);
+  VViewGraph* pane = GraphPane();
+  ASSERT_NE(pane, nullptr);
+  ShowUpwards(pane->handle());
+  const size_t graphs = GraphsIn(*pane);
+  ASSERT_GE(graphs, 1u);
+  // "Delete Tab", picked in the graph pane's menu.
+  ui::set_focus(pane->handle());
+  ui::send_message(pane->handle(), ui::msg::kCommand, VVisualSelectionBar::kCommandDeleteTab, 0);
+  Pump();
+  ASSERT_EQ(GraphsIn(*pane), graphs - 1);
+  AddEvent("HS1");
+  ASSERT_TRUE(HasEvent(*context, "HS1"));
+
+  // Back in the graph pane: Ctrl+Z takes the event away, the graph stays deleted.
+  ui::set_focus(pane->handle());
+  ControlKey('Z');
+  EXPECT_FALSE(HasEvent(*context, "HS1")) << "Undo left the event in place";
+  EXPECT_EQ(GraphsIn(*pane), graphs - 1);
+  // Edit > Undo brings the graph back.
+  EditMenu(kUndo);
+  EXPECT_EQ(GraphsIn(*pane), graphs);
+  EXPECT_FALSE(HasEvent(*context, "HS1"));
+  // A deleted graph that came back is not deleted again by Redo; the event comes back.
+  ui::set_focus(pane->handle());
+  ControlKey('Y');
+  EXPECT_TRUE(HasEvent(*context, "HS1"));
+  EXPECT_EQ(GraphsIn(*pane), graphs);
 }
 
 }  // namespace

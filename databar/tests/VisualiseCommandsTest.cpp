@@ -30,9 +30,12 @@
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/fw/CommandState.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -249,6 +252,38 @@ TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsI
   ASSERT_NE(bar, nullptr);
   const std::set<VEventContext*> shown{bar->GetTimeBarContext(0), bar->GetTimeBarContext(1)};
   EXPECT_EQ(shown, (std::set<VEventContext*>{in_events[0], in_events[1]}));
+}
+
+// A trial imported from its file, not opened from the data management, has no database fields
+// to insert: the tree's menu greys "Insert DB fields", and the command, should it come all the
+// same, leaves the report as it was.
+TEST_F(VisualiseCommandsTest, InsertDbFieldsIsGreyedForATrialNoDatabaseHolds) {
+  constexpr uint32_t kInsertDbFields = VVisualiseDataText::kInsertDbFields;
+  // A right click on the trial's row, as the desktop delivers it.
+  VDataTreeCtrl* tree = Bar()->GetCurrentTree();
+  ShowUpwards(tree->handle());
+  ui::pump_pending();
+  const auto top = static_cast<VDataTreeCtrl::Item>(
+      ui::send_message(tree->handle(), plat::ctl::tvm::kGetNextItem, plat::ctl::tvgn::kRoot, 0));
+  plat::ctl::TreeItemRect row;
+  row.item = tree->FindItem(top, trial_);
+  ASSERT_NE(row.item, 0u);
+  ui::send_message(tree->handle(), plat::ctl::tvm::kGetItemRect, 1,
+                   reinterpret_cast<ui::LParam>(&row));
+  plat::testkit::DesktopInput input(
+      clock(), [this](ui::Message& m) { return app_->pre_translate_message(m); });
+  prompts().expect_popup_menu().with_item(kInsertDbFields);
+  input.click(tree->handle(), row.rect.center(), ui::MouseButton::Right);
+  ASSERT_FALSE(prompts().transcript().empty());
+  const auto* menu = prompts().transcript().back().popup_menu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->menu.find(kInsertDbFields), nullptr);
+  EXPECT_FALSE(menu->menu.can_choose(kInsertDbFields));
+  EXPECT_FALSE(Enabled(kInsertDbFields));
+
+  ActiveReport()->set_modified(false);
+  Command(kInsertDbFields);
+  EXPECT_FALSE(ActiveReport()->is_modified());
 }
 
 TEST_F(VisualiseCommandsTest, ShowObjectValueAndMultimediaMakeTheirPanes) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datamodel/VDataSource.h"
@@ -19,6 +22,10 @@
 #include "platform/menu/MenuFlags.h"
 #include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -234,6 +241,131 @@ TEST_F(TimeVectorsTest, Samples_ManySeriesShareBlocksThatGoWithTheirLastSeries) 
   void* large = VSampleBlocks::Allocate(VSampleBlocks::kLargestShared + 1);
   EXPECT_EQ(VSampleBlocks::GetBlockCount(), blocks);
   VSampleBlocks::Free(large, VSampleBlocks::kLargestShared + 1);
+}
+
+// Series read one report after another: the blocks a report's samples took wait for the next
+// read, which maps no new memory, and each read gives the samples written.
+TEST_F(TimeVectorsTest, Samples_BlocksOfAReportGoneServeTheNextRead) {
+  constexpr int kSeries = 3000;
+  constexpr int kFrames = 10;
+  const auto point = [](int s, int f) {
+    return C3Vector(static_cast<double>(s), static_cast<double>(f), 0.5 * s - f);
+  };
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    for (int s = 0; s < kSeries; ++s) {
+      VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+      Sample(*series);
+      for (int f = 0; f < kFrames; ++f) {
+        const C3Vector p = point(s, f);
+        series->SetValueAt(f, V(p.x, p.y, p.z), nullptr);
+      }
+      series->Write(stream);
+    }
+    stream.Flush();
+  }
+  const std::string file = out.str();
+  const auto read_all = [&file, &point] {
+    std::istringstream in(file);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    std::vector<VRef<VDataTimeVectors>> read;
+    for (int s = 0; s < kSeries; ++s) {
+      read.push_back(MakeRef<VDataTimeVectors>());
+      read.back()->Read(stream);
+    }
+    for (int s = 0; s < kSeries; s += 97) {
+      for (int f = 0; f < kFrames; ++f)
+        EXPECT_EQ(read[static_cast<size_t>(s)]->GetValueAt(f).AsVVector().GetVector(), point(s, f));
+    }
+    return read;
+  };
+
+  const size_t held_before = VSampleBlocks::GetBlockCount();
+  std::vector<VRef<VDataTimeVectors>> first = read_all();
+  const size_t report_blocks = VSampleBlocks::GetBlockCount() - held_before;
+  EXPECT_GE(report_blocks, 3u) << "the report fills several blocks";
+  first.clear();
+  EXPECT_GE(VSampleBlocks::GetKeptBlockCount(), report_blocks - 1) << "kept for the next read";
+  // A read may start further into the block being taken from than the one before, and take one
+  // block more; after a second read the pool holds enough for any next one.
+  read_all().clear();
+  const size_t mapped = VSampleBlocks::GetMappedBlockCount();
+  for (int again = 0; again < 3; ++again) {
+    read_all().clear();
+    EXPECT_EQ(VSampleBlocks::GetMappedBlockCount(), mapped) << "a later read maps nothing new";
+  }
+}
+
+// The pool keeps at most its bound of blocks done with and gives the rest back at once; the
+// blocks it keeps go back on request. Under the address sanitizer a freed array is unreadable.
+TEST_F(TimeVectorsTest, Samples_PoolKeepsAtMostItsBound) {
+  constexpr size_t kArray = VSampleBlocks::kLargestShared;
+  constexpr size_t kMostKept = VSampleBlocks::kMostKeptBytes / VSampleBlocks::kBlockBytes;
+  const size_t arrays = (VSampleBlocks::kMostKeptBytes + 8 * VSampleBlocks::kBlockBytes) / kArray;
+  std::vector<void*> taken;
+  for (size_t k = 0; k < arrays; ++k) {
+    taken.push_back(VSampleBlocks::Allocate(kArray));
+    std::memset(taken.back(), static_cast<int>(k), kArray);
+  }
+  EXPECT_GT(VSampleBlocks::GetBlockCount(), kMostKept);
+  for (size_t k = 0; k < arrays; ++k) {
+    ASSERT_EQ(static_cast<unsigned char*>(taken[k])[kArray - 1], static_cast<unsigned char>(k));
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_FALSE(__asan_address_is_poisoned(taken.front()));
+#endif
+  for (void* array : taken) VSampleBlocks::Free(array, kArray);
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_TRUE(__asan_address_is_poisoned(taken.back())) << "a freed array cannot be read";
+#endif
+  EXPECT_LE(VSampleBlocks::GetKeptBlockCount(), kMostKept);
+  EXPECT_EQ(VSampleBlocks::GetMappedBlockCount(),
+            VSampleBlocks::GetBlockCount() + VSampleBlocks::GetKeptBlockCount());
+  VSampleBlocks::ReleaseKeptBlocks();
+  EXPECT_EQ(VSampleBlocks::GetKeptBlockCount(), 0u);
+  EXPECT_EQ(VSampleBlocks::GetMappedBlockCount(), VSampleBlocks::GetBlockCount());
+}
+
+// Threads take arrays side by side and let go of each other's: every array keeps its own
+// samples, and once the threads have ended no block is held for them.
+TEST_F(TimeVectorsTest, Samples_ArraysOfManyThreads) {
+  constexpr int kThreads = 4;
+  constexpr int kArrays = 3000;
+  using Samples = std::vector<std::array<float, 3>, VSampleAllocator<std::array<float, 3>>>;
+  const size_t held_before = VSampleBlocks::GetBlockCount();
+  std::vector<std::vector<Samples>> made(kThreads);
+  const auto fill = [&made](int t) {
+    for (int k = 0; k < kArrays; ++k) {
+      Samples& samples = made[static_cast<size_t>(t)].emplace_back(static_cast<size_t>(1 + k % 40));
+      for (size_t f = 0; f < samples.size(); ++f) {
+        samples[f] = {static_cast<float>(t), static_cast<float>(k), static_cast<float>(f)};
+      }
+    }
+  };
+  {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(fill, t);
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (int t = 0; t < kThreads; ++t) {
+    for (int k = 0; k < kArrays; ++k) {
+      const Samples& samples = made[static_cast<size_t>(t)][static_cast<size_t>(k)];
+      ASSERT_EQ(samples.size(), static_cast<size_t>(1 + k % 40));
+      const std::array<float, 3> last = {static_cast<float>(t), static_cast<float>(k),
+                                         static_cast<float>(samples.size() - 1)};
+      ASSERT_EQ(samples.back(), last) << t << " " << k;
+    }
+  }
+  // Each thread lets go of the arrays another one made.
+  {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&made, t] { made[static_cast<size_t>((t + 1) % kThreads)].clear(); });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  EXPECT_EQ(VSampleBlocks::GetBlockCount(), held_before);
 }
 
 TEST_F(TimeVectorsTest, MarkerMass_OfZeroCountsAsNone) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "drawing/VGraphTraceSamples.h"
@@ -95,6 +97,83 @@ TEST(GraphTraceDrawingTest, Points_DenseSamplesKeepEachColumnsHighestAndLowest) 
   EXPECT_EQ(Built(n),
             (std::vector<plat::Point>{{0, 10}, {0, 5}, {1, 9}, {1, 7}, kBreak, {2, 6}, {2, 6}}));
   EXPECT_EQ(breaks, 1);
+}
+
+// Where samples outnumber columns the curve's points come from each column's extremes, found a
+// column at a time and kept for the next build of the same window; they must be the points of the
+// sample by sample walk, which a deviation line with no deviation takes, on every kind of trace,
+// window and band of columns, and again after the samples change.
+TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalk) {
+  struct Trace {
+    const char* name;
+    double (*value)(int64_t i);
+  };
+  const Trace traces[] = {
+      {"sine", [](int64_t i) { return 5.0 + 4.5 * std::sin(static_cast<double>(i) * 0.003); }},
+      {"fast sine", [](int64_t i) { return 5.0 + 6.0 * std::sin(static_cast<double>(i) * 0.7); }},
+      {"noise",
+       [](int64_t i) {
+         return static_cast<double>((static_cast<uint64_t>(i) * 2654435761u) % 1000) / 100.0;
+       }},
+      {"steps", [](int64_t i) { return static_cast<double>((i / 37) % 5) * 2.5; }},
+      {"constant", [](int64_t) { return 3.25; }},
+      {"signed zeros", [](int64_t i) { return i % 3 == 0 ? -0.0 : (i % 3 == 1 ? 0.0 : 1e-300); }},
+      {"far outside", [](int64_t i) { return (i % 7 == 0 ? 1e12 : -1e12) * (i % 2 ? 1 : -1); }},
+      {"spike", [](int64_t i) { return i == 4321 ? 9.5 : 1.0; }},
+  };
+  struct View {
+    VGraphSpan window;
+    plat::Rect rect;
+    VGraphSpan axis;
+  };
+  const View views[] = {
+      {VGraphSpan::Of(0.0, 9999.0), {0, 0, 640, 200}, VGraphSpan::Of(0.0, 10.0)},
+      {VGraphSpan::Of(1234.5, 7000.25), {17, 5, 1217, 405}, VGraphSpan::Of(-2.0, 12.0)},
+      {VGraphSpan::Of(-500.0, 4000.0), {0, 0, 333, 99}, VGraphSpan::Of(10.0, 0.0)},  // upside down
+      {VGraphSpan::Of(9000.0, 12000.0), {3, 0, 101, 50}, VGraphSpan::Of(0.0, 10.0)},
+  };
+  constexpr int64_t kCount = 10000;
+  const auto points = [](VGraphTraceSamples& samples, int32_t multiplier, const VGraphSpan& w) {
+    return Built(samples.BuildPoints(multiplier, w, nullptr));
+  };
+  for (const Trace& trace : traces) {
+    std::vector<double> values(kCount);
+    for (int64_t i = 0; i < kCount; ++i) values[static_cast<size_t>(i)] = trace.value(i);
+    for (const View& view : views) {
+      SCOPED_TRACE(std::string(trace.name) + " in [" + std::to_string(view.window.minimum) + ", " +
+                   std::to_string(view.window.maximum) + "]");
+      VGraphTraceSamples samples;
+      samples.SetSamples(values, std::vector<double>(kCount, 0.0),
+                         VGraphSpan::Of(0.0, static_cast<double>(kCount - 1)), 1.0);
+      samples.SetRect(view.rect);
+      samples.SetValueAxis(view.axis);
+      const std::vector<plat::Point> walk = points(samples, +1, view.window);
+      ASSERT_GT(walk.size(), 2u);
+      EXPECT_EQ(points(samples, 0, view.window), walk);
+      EXPECT_EQ(points(samples, 0, view.window), walk) << "built again from what was kept";
+
+      // A band of columns builds the walk's points over its own columns.
+      const int32_t middle = (view.rect.left + view.rect.right) / 2;
+      samples.SetColumnLimit(middle - 20, middle + 20);
+      const std::vector<plat::Point> band_walk = points(samples, +1, view.window);
+      EXPECT_EQ(points(samples, 0, view.window), band_walk);
+      samples.ClearColumnLimit();
+      EXPECT_EQ(points(samples, 0, view.window), walk);
+
+      // New samples of the same count are never drawn with the old ones' extremes.
+      std::vector<double> raised = values;
+      for (double& v : raised) v += 1.5;
+      samples.SetSamples(raised, std::vector<double>(kCount, 0.0),
+                         VGraphSpan::Of(0.0, static_cast<double>(kCount - 1)), 1.0);
+      const std::vector<plat::Point> raised_walk = points(samples, +1, view.window);
+      EXPECT_EQ(points(samples, 0, view.window), raised_walk);
+      samples.Sample(VGraphSpan::Of(0.0, static_cast<double>(kCount - 1)), 1.0, 0.0, false,
+                     [&values](int32_t frame, bool) { return values[static_cast<size_t>(frame)]; });
+      samples.SetSamples(samples.GetValues(), std::vector<double>(kCount, 0.0),
+                         samples.GetTimeRange(), samples.GetRate());
+      EXPECT_EQ(points(samples, 0, view.window), walk);
+    }
+  }
 }
 
 TEST(GraphTraceDrawingTest, Points_DeviationLinesAndWindowsWithoutData) {

@@ -218,9 +218,9 @@ TEST_F(MKRImportTest, BonesBuildASkeletonOnceAndAutolabelRingsItsSegments) {
   EXPECT_EQ(skeleton->GetDataCount(), 1) << "no second character";
 }
 
-// A "bones" set of three segments gives a skeleton of one root, the first bone, with the others
-// below it, as every subject model has: Save Subject Model writes every segment with its
-// markers, and the file read back gives the same segments, markers and sticks.
+// A "bones" set of three segments gives three segments side by side under the Skeleton folder.
+// Made one model below the first (as Set Parent Segment does), Save Subject Model writes every
+// segment with its markers, and the file read back gives the same segments, markers and sticks.
 TEST_F(MKRImportTest, BonesOfThreeSegmentsSaveAsOneModelAndReadBackEqual) {
   VXMLPlatform xml;
   xml.InitialiseXMLPlatform();
@@ -233,12 +233,16 @@ TEST_F(MKRImportTest, BonesOfThreeSegmentsSaveAsOneModelAndReadBackEqual) {
   ASSERT_EQ(ImportInto(*display_sets_, mkr), 1);
   VTreeNode* skeleton = subject_->FindNodeOfType(et::kSkeleton);
   ASSERT_NE(skeleton, nullptr);
-  ASSERT_EQ(skeleton->GetChildCount(), 1) << "one root segment";
+  ASSERT_EQ(skeleton->GetChildCount(), 3) << "side by side";
   VTreeNode* pelvis = skeleton->GetChild(0);
   EXPECT_EQ(pelvis->GetDisplayName(), "Pelvis");
-  ASSERT_EQ(pelvis->GetChildCount(), 2);
-  EXPECT_EQ(pelvis->GetChild(0)->GetDisplayName(), "Thigh");
-  EXPECT_EQ(pelvis->GetChild(1)->GetDisplayName(), "Shank");
+  for (const char* name : {"Thigh", "Shank"}) {
+    VRef<VTreeNode> bone(skeleton->FindNode(name, false));
+    ASSERT_TRUE(bone) << name;
+    EXPECT_EQ(bone->GetParent(), skeleton);
+    skeleton->RemoveChild(bone.get());
+    pelvis->AddChild(bone.get(), true);
+  }
   auto* character = dynamic_cast<VDataCharacter*>(skeleton->FindDataOfType(et::kSkeleton));
   ASSERT_NE(character, nullptr);
 
@@ -316,15 +320,15 @@ TEST_F(MKRImportTest, BonesOfThreeSegmentsSaveAsOneModelAndReadBackEqual) {
     EXPECT_EQ(character->GetSticks()[i].marker2, sticks[i].marker2);
   }
 
-  // Another file's bones join the skeleton below its root.
+  // Another file's bones join the skeleton beside its segments.
   const std::string feet =
       home().write_file("Feet.mkr", "!MKR#2\n[Bones]\nM\nN\nO\nP\nFoot = M, N, O, P\n");
   VRef<VTreeNode> more = MakeRef<VTreeNode>(et::kDisplaySets);
   subject_->AddChild(more.get(), true);
   ASSERT_EQ(ImportInto(*more, feet), 1);
-  EXPECT_EQ(skeleton->GetChildCount(), 1);
+  EXPECT_EQ(skeleton->GetChildCount(), 2);
   ASSERT_NE(skeleton->FindNode("Foot", true), nullptr);
-  EXPECT_EQ(skeleton->FindNode("Foot", true)->GetParent(), pelvis);
+  EXPECT_EQ(skeleton->FindNode("Foot", true)->GetParent(), skeleton);
 }
 
 TEST_F(MKRImportTest, AStandAloneImportGoesBelowTheSelectedSubject) {

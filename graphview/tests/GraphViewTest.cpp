@@ -113,6 +113,17 @@ VDataTimeSeries* FindSeriesLike(VTreeNode* folder, const VDataTimeSeries* like) 
   return nullptr;
 }
 
+// Every graph trace below the visual, depth first.
+std::vector<VVisualGraphTrace*> TracesBelow(VVisual* visual) {
+  std::vector<VVisualGraphTrace*> found;
+  std::function<void(VVisual*)> walk = [&](VVisual* at) {
+    if (auto* trace = dynamic_cast<VVisualGraphTrace*>(at)) found.push_back(trace);
+    for (int32_t i = 0; i < at->GetChildCount(); ++i) walk(at->ChildAt(i));
+  };
+  walk(visual);
+  return found;
+}
+
 // The first visual of the kind below the visual (depth first).
 template <typename T>
 T* FindVisual(VVisual* visual) {
@@ -157,6 +168,41 @@ class GraphViewTest : public ReportAppFixture {
     plat::fw::View* made = frame->CreateView(GraphViewClass());
     EXPECT_TRUE(made != nullptr && frame->AddView(made));
     return ShownGraph();
+  }
+
+  // The sample walk imported with its first marker's second component graphed in the view, the
+  // time bar shown and the trial's default event contexts made.
+  struct WalkOnTheTimeBar {
+    VTreeNode* trial = nullptr;
+    VDataTimeSeries* marker = nullptr;
+    VTimeDialogBar* bar = nullptr;
+    VViewTimebar* line = nullptr;
+    VValdrinTimeManager* clock = nullptr;
+    VRange full;
+    VTreeNode* folder = nullptr;
+    VEventContext* context = nullptr;  // the first of the contexts
+  };
+  void ImportWalkOnTheTimeBar(VViewGraph* view, WalkOnTheTimeBar& walk) {
+    walk.trial = app_->GetFileManager()->ImportFile(
+        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+    ASSERT_NE(walk.trial, nullptr);
+    walk.marker = FindSeries(walk.trial);
+    ASSERT_NE(walk.marker, nullptr);
+    walk.marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+    view->DropData(walk.marker);
+    walk.bar = app_->GetMainFrame()->GetTimeDialogBar();
+    ASSERT_NE(walk.bar, nullptr);
+    walk.line = walk.bar->GetTimebarView();
+    ASSERT_TRUE(walk.line != nullptr && walk.line->has_window());
+    plat::ui::show_window(walk.bar->handle(), plat::ui::sw::kShow);
+    walk.clock = document_->GetTimeManager();
+    walk.full = walk.clock->GetFullRange();
+    VEventContext::CreateDefaultContexts(walk.trial, walk.full.GetMaximum(), false);
+    walk.folder = walk.trial->FindNodeOfType(element_type::kEvents);
+    ASSERT_NE(walk.folder, nullptr);
+    for (int32_t i = 0; i < walk.folder->GetChildCount() && !walk.context; ++i)
+      walk.context = dynamic_cast<VEventContext*>(walk.folder->GetChild(i));
+    ASSERT_NE(walk.context, nullptr);
   }
 
   // The report's graph pane, shown as the report's template shows it; null without one.
@@ -1317,28 +1363,9 @@ VVisualBitmapCursor* MarkerOf(VVisualBar& bar, VDataEventInstant* event) {
 TEST_F(GraphViewTest, EventsAreAddedDraggedAndRemovedOnTheTimeBarAndEachEditIsUndone) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-  ASSERT_NE(trial, nullptr);
-  VDataTimeSeries* marker = FindSeries(trial);
-  ASSERT_NE(marker, nullptr);
-  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
-  view->DropData(marker);
-
-  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
-  ASSERT_NE(bar, nullptr);
-  VViewTimebar* line = bar->GetTimebarView();
-  ASSERT_TRUE(line != nullptr && line->has_window());
-  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
-  VValdrinTimeManager* clock = document_->GetTimeManager();
-  const VRange full = clock->GetFullRange();
-  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
-  VTreeNode* folder = trial->FindNodeOfType(element_type::kEvents);
-  ASSERT_NE(folder, nullptr);
-  VEventContext* context = nullptr;
-  for (int32_t i = 0; i < folder->GetChildCount() && !context; ++i)
-    context = dynamic_cast<VEventContext*>(folder->GetChild(i));
-  ASSERT_NE(context, nullptr);
+  WalkOnTheTimeBar walk;
+  ASSERT_NO_FATAL_FAILURE(ImportWalkOnTheTimeBar(view, walk));
+  [[maybe_unused]] auto& [trial, marker, bar, line, clock, full, folder, context] = walk;
   bar->ShowEventContext(*context);
   VVisualBar* shown = bar->GetEventBar(true)->GetEventContext() == context
                           ? bar->GetEventBar(true)
@@ -1440,27 +1467,9 @@ TEST_F(GraphViewTest, EventsAreAddedDraggedAndRemovedOnTheTimeBarAndEachEditIsUn
 TEST_F(GraphViewTest, ALaneTakesOneEventAnInstantAndMarkersOverOneAnotherAnswerAsOne) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-  ASSERT_NE(trial, nullptr);
-  VDataTimeSeries* marker = FindSeries(trial);
-  ASSERT_NE(marker, nullptr);
-  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
-  view->DropData(marker);
-  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
-  ASSERT_NE(bar, nullptr);
-  VViewTimebar* line = bar->GetTimebarView();
-  ASSERT_TRUE(line != nullptr && line->has_window());
-  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
-  VValdrinTimeManager* clock = document_->GetTimeManager();
-  const VRange full = clock->GetFullRange();
-  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
-  VTreeNode* folder = trial->FindNodeOfType(element_type::kEvents);
-  ASSERT_NE(folder, nullptr);
-  VEventContext* context = nullptr;
-  for (int32_t i = 0; i < folder->GetChildCount() && !context; ++i)
-    context = dynamic_cast<VEventContext*>(folder->GetChild(i));
-  ASSERT_NE(context, nullptr);
+  WalkOnTheTimeBar walk;
+  ASSERT_NO_FATAL_FAILURE(ImportWalkOnTheTimeBar(view, walk));
+  [[maybe_unused]] auto& [trial, marker, bar, line, clock, full, folder, context] = walk;
   bar->ShowEventContext(*context);
   VVisualBar* shown = bar->GetEventBar(true)->GetEventContext() == context
                           ? bar->GetEventBar(true)
@@ -1595,28 +1604,10 @@ TEST_F(GraphViewTest, LanesOfTwoTrialsNameTheirTrials) {
 TEST_F(GraphViewTest, DoubleClicksReachTheCycleTheReplayMarkerAndATextLabel) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-  ASSERT_NE(trial, nullptr);
-  VDataTimeSeries* marker = FindSeries(trial);
-  ASSERT_NE(marker, nullptr);
-  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
-  view->DropData(marker);
-  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
-  ASSERT_NE(bar, nullptr);
-  VViewTimebar* line = bar->GetTimebarView();
-  ASSERT_TRUE(line != nullptr && line->has_window());
-  plat::ui::show_window(bar->handle(), plat::ui::sw::kShow);
-  VValdrinTimeManager* clock = document_->GetTimeManager();
-  const VRange full = clock->GetFullRange();
+  WalkOnTheTimeBar walk;
+  ASSERT_NO_FATAL_FAILURE(ImportWalkOnTheTimeBar(view, walk));
+  [[maybe_unused]] auto& [trial, marker, bar, line, clock, full, folder, context] = walk;
   const double span = full.GetMaximum() - full.GetMinimum();
-  VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
-  VTreeNode* folder = trial->FindNodeOfType(element_type::kEvents);
-  ASSERT_NE(folder, nullptr);
-  VEventContext* context = nullptr;
-  for (int32_t i = 0; i < folder->GetChildCount() && !context; ++i)
-    context = dynamic_cast<VEventContext*>(folder->GetChild(i));
-  ASSERT_NE(context, nullptr);
   // An event a third into the trial, for the replay marker to snap to.
   VRef<VDataEventInstant> general = MakeRef<VDataEventInstant>(
       "General 1", VDataEventInstant::kGeneral, full.GetMinimum() + span / 3);
@@ -1820,15 +1811,7 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   const auto command = [&](uint32_t id) {
     plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, id, 0);
   };
-  const auto traces = [&] {
-    std::vector<VVisualGraphTrace*> found;
-    std::function<void(VVisual*)> walk = [&](VVisual* visual) {
-      if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) found.push_back(trace);
-      for (int32_t i = 0; i < visual->GetChildCount(); ++i) walk(visual->ChildAt(i));
-    };
-    walk(view->GetRoot());
-    return found;
-  };
+  const auto traces = [&] { return TracesBelow(view->GetRoot()); };
   ASSERT_EQ(traces().size(), 2u);
   const std::string label = traces()[0]->GetLabel();
 
@@ -1936,11 +1919,9 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
 
   // A double click in a graph of the page shows that graph alone.
   Picture(*view, "menus-page-again");
-  // (Still sent to the view: through the desktop's input the first press of the double click
-  // leaves the page showing.)
-  plat::ui::send_message(
-      view->handle(), plat::ui::msg::kLButtonDblClk, plat::ui::mk::kLButton,
-      plat::ui::make_lparam(Centre(pane->GetFrameRect()).x, Centre(pane->GetFrameRect()).y));
+  // (Away from the curve: a double click on a trace expands the trace and keeps the page.)
+  const plat::Rect frame = pane->GetFrameRect();
+  input_.double_click(view->handle(), {frame.left + 3, frame.top + 3});
   EXPECT_FALSE(view->IsThumbnailMode());
   EXPECT_FALSE(view->query_state(VViewGraph::kCommandKineticCycles).enabled());
   Picture(*view, "menus-single-again");
@@ -1952,6 +1933,62 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->GetCycleChoice(), 1);
   EXPECT_FALSE(reopened->IsThumbnailMode());
+}
+
+// Three markers of one trial in one graph share the trial's label: "Remove All Traces" of that
+// label takes away each trace but the graph's last, on the page (from its menu) and in the single
+// graph alike, while the graph walks the traces it is telling (each removal shortens the list).
+TEST_F(GraphViewTest, RemovingAllTracesOfALabelTakesAllButTheGraphsLastInBothModes) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = FindSeries(trial);
+  ASSERT_NE(marker, nullptr);
+  std::vector<VDataTimeSeries*> markers{marker};
+  VTreeNode* folder = marker->GetOwner(0);
+  for (int32_t i = 0; i < folder->GetDataCount() && markers.size() < 3; ++i) {
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+    if (series != nullptr && series != marker && series->GetUnit() == marker->GetUnit())
+      markers.push_back(series);
+  }
+  ASSERT_EQ(markers.size(), 3u);
+  // Dropped before a redraw, they share one graph.
+  for (VDataTimeSeries* series : markers) {
+    series->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+    view->DropData(series);
+  }
+  const auto traces = [&] { return TracesBelow(view->GetRoot()); };
+  ASSERT_EQ(traces().size(), 3u);
+  ASSERT_EQ(traces()[0]->GetParentVisual(), traces()[2]->GetParentVisual());
+
+  // On the page, from its menu.
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
+                         0);
+  ASSERT_TRUE(view->IsThumbnailMode());
+  Picture(*view, "remove-all-page");
+  auto* pane = FindVisual<VVisualGraphCache>(view->GetRoot());
+  ASSERT_NE(pane, nullptr);
+  prompts()
+      .expect_popup_menu()
+      .with_item(VViewGraph::kCommandRemoveTracesFirst)
+      .choose(VViewGraph::kCommandRemoveTracesFirst);
+  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
+        Centre(pane->GetFrameRect()));
+  EXPECT_EQ(traces().size(), 1u);
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandUndo, 0);
+  ASSERT_EQ(traces().size(), 3u);
+
+  // In the single graph the command reaches the pane as its menu key or the bar sends it.
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
+                         0);
+  ASSERT_FALSE(view->IsThumbnailMode());
+  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
+                         VViewGraph::kCommandRemoveTracesFirst, 0);
+  ASSERT_EQ(traces().size(), 1u);
+  EXPECT_EQ(traces()[0]->GetLabel(), trial->GetName(false));
+  Picture(*view, "remove-all-single");
 }
 
 TEST_F(GraphViewTest, APageWithoutTracesOffersOnlyTheLinkItems) {

@@ -49,11 +49,15 @@ size_t char_count(std::string_view s) {
   return n;
 }
 
-// A line's end before its "\r\n" or "\n".
+// A line's end before the break that ends it: "\n", "\r\n", or the soft break "\r\r\n" that a
+// multi-line edit's formatted text holds; the carriage returns are not shown.
+size_t break_start(const std::string& text, size_t start, size_t end) {
+  while (end > start && text[end - 1] == '\r') --end;
+  return end;
+}
 size_t shown_end(const std::string& text, size_t start) {
   size_t nl = text.find('\n', start);
-  size_t end = nl == std::string::npos ? text.size() : nl;
-  return end > start && text[end - 1] == '\r' ? end - 1 : end;
+  return break_start(text, start, nl == std::string::npos ? text.size() : nl);
 }
 
 // What the text shows, the measures of its lines and the view, for scrolling.
@@ -581,8 +585,9 @@ void Edit::paint(gfx::DeviceContext& dc) {
   dc.set_text_color(text_color());
   int32_t line_height = dc.text_metrics().height;
   bool focused = ui::focus_window() == handle();
-  // Lines split at "\r\n" or "\n"; the selection is shown inverted while the edit has focus. A
-  // multi-line edit shows its lines from the first visible one, moved left by its offset.
+  // Lines split at "\n" (after any carriage returns); the selection is shown inverted while the
+  // edit has focus. A multi-line edit shows its lines from the first visible one, moved left by its
+  // offset.
   bool multi = (style() & es::kMultiLine) != 0;
   if (multi) dc.intersect_clip_rect(r);
   size_t line_start = 0;
@@ -600,8 +605,7 @@ void Edit::paint(gfx::DeviceContext& dc) {
     if (multi && y >= r.bottom) break;
     size_t nl = text.find('\n', line_start);
     size_t line_end = nl == std::string::npos ? text.size() : nl;
-    size_t shown_end =
-        line_end > line_start && text[line_end - 1] == '\r' ? line_end - 1 : line_end;
+    size_t shown_end = break_start(text, line_start, line_end);
     std::string_view line(text.data() + line_start, shown_end - line_start);
     dc.text_out({r.left, y}, line);
     size_t s = std::max(selection_start(), line_start), e = std::min(selection_end(), shown_end);

@@ -17,6 +17,10 @@ constexpr uint32_t kAttrReadOnly = 0x01;
 constexpr uint32_t kAttrHidden = 0x02;  // the name starts with "."
 constexpr uint32_t kAttrFolder = 0x10;
 constexpr uint32_t kAttrArchive = 0x20;  // every plain file carries it
+// A folder's listing marks an entry that is neither a folder nor a plain file (a pipe, a device, a
+// socket, a link that leads nowhere) with this besides kAttrArchive, so that a reader can tell it
+// is no file to read without a look at the entry itself.
+constexpr uint32_t kAttrSpecial = 0x40;
 
 struct FileStatus {
   int64_t size = 0;

@@ -121,9 +121,10 @@ class Listing {
       // A dangling link still is an entry of the folder.
       struct stat st {};
       if (::fstatat(fd, n.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-      return FolderEntry{n.name, kAttrArchive, 0, st.st_mtim.tv_sec};
+      return FolderEntry{n.name, kAttrArchive | kAttrSpecial, 0, st.st_mtim.tv_sec};
     }
     uint32_t attributes = S_ISDIR(sx.stx_mode) ? kAttrFolder : kAttrArchive;
+    if (!S_ISDIR(sx.stx_mode) && !S_ISREG(sx.stx_mode)) attributes |= kAttrSpecial;
     if (::faccessat(fd, n.name.c_str(), W_OK, 0) != 0) attributes |= kAttrReadOnly;
     if (hidden(n.name)) attributes |= kAttrHidden;
     return FolderEntry{n.name, attributes, static_cast<int64_t>(sx.stx_size), sx.stx_mtime.tv_sec};
@@ -132,17 +133,21 @@ class Listing {
   // The entry's name (taken from the listing) and kind; nothing when it is gone.
   std::optional<FolderEntry> kind(Name& n) const {
     bool folder = n.type == DT_DIR;
+    bool plain = n.type == DT_REG;
     if (n.type == DT_UNKNOWN || n.type == DT_LNK) {
-      // Links are followed, as a full look follows them.
+      // Links are followed, as a full look follows them; a link that leads nowhere is no file
+      // to read.
       struct stat st {};
       const int fd = fd_;
       if (::fstatat(fd, n.name.c_str(), &st, 0) == 0) {
         folder = S_ISDIR(st.st_mode);
+        plain = S_ISREG(st.st_mode);
       } else if (::fstatat(fd, n.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return std::nullopt;
       }
     }
     uint32_t attributes = folder ? kAttrFolder : kAttrArchive;
+    if (!folder && !plain) attributes |= kAttrSpecial;
     if (hidden(n.name)) attributes |= kAttrHidden;
     return FolderEntry{std::move(n.name), attributes, 0, 0};
   }

@@ -36,7 +36,8 @@ struct FolderState {
 };
 
 // list_folder for callers that need only each entry's name and kind: the attributes are those of
-// list_folder less kAttrReadOnly, size and modified are 0. The kind comes from the folder's own
+// list_folder less kAttrReadOnly, with kAttrSpecial on entries that are no plain file; size and
+// modified are 0. The kind comes from the folder's own
 // listing, so a large folder costs one pass over it and no look at each entry (only links and
 // entries of file systems that do not tell their kind are looked at). Nothing when the folder
 // cannot be read. With `state`, the folder's state as it was just before its entries were read is

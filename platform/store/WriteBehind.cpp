@@ -1,6 +1,7 @@
 #include "platform/store/WriteBehind.h"
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -9,11 +10,20 @@
 #include <thread>
 #include <utility>
 
+#include "platform/files/WholeFile.h"
+
 namespace plat::store {
 
 namespace {
 
 using Change = IniChange;
+
+// Whether the path itself (a link not followed) is a plain file of a settings file's size.
+bool plain_file(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         static_cast<uint64_t>(st.st_size) <= files::whole_file_limit::kSettings;
+}
 
 // What a process has handed over and what waits for it. Made on the first change handed over and
 // never destroyed, so that the wait at the end of the process needs nothing that may have gone
@@ -33,8 +43,10 @@ struct Writer {
       lock.unlock();
       // No file is flushed to disk: a flush each would cost a disk's round trip per file, and a
       // flush of the disk would hold up every flush the program makes meanwhile.
-      for (const Change& change : taken)
+      for (const Change& change : taken) {
+        if (change.plain_file_only && !plain_file(change.path)) continue;
         IniFile(change.path).update_strings(change.writes, Flush::kRenameOnly);
+      }
       lock.lock();
       outstanding -= taken.size();
     }

@@ -28,6 +28,10 @@ void update_ini_later(std::string path, std::vector<IniFile::Write> writes);
 struct IniChange {
   std::string path;
   std::vector<IniFile::Write> writes;
+  // The file is changed only when the path itself is a plain file of a settings file's size when
+  // the writer comes to it: a link (not written through), a pipe, a device or a file that is gone
+  // is left as it is.
+  bool plain_file_only = false;
 };
 void update_inis_later(std::vector<IniChange> changes);
 

@@ -55,6 +55,9 @@ constexpr plat::res::StringEntry kStrings[] = {
      "The trial %s names files that could not be imported with it:\n%s"},
     {ids::kImportDataSectionFailed,
      "The data of the trial %s could not be read; the trial is not imported."},
+    {ids::kReimportLostContent,
+     "The trial %s was read again from its changed file. These are no longer in the "
+     "report:\n%s"},
     {ids::kSaveDataFailed, "The data could not be written to %s.\nThe node keeps its name."},
     {ids::kC3DReadWithCorrections, "The trial %s was read with these corrections:\n%s"},
     {ids::kC3DPointCountCorrected,

@@ -53,6 +53,8 @@ inline constexpr uint32_t kMKRNoSubjectSelected = 52546;
 inline constexpr uint32_t kImportBesideTrialFailed = 53113;
 // A trial whose data section could not be read.
 inline constexpr uint32_t kImportDataSectionFailed = 53114;
+// A trial read again from its changed file no longer holds these (the trial, the list).
+inline constexpr uint32_t kReimportLostContent = 53116;
 // Save Data could not write the external data file.
 inline constexpr uint32_t kSaveDataFailed = 53115;
 // A C3D trial read with corrections (the list of them, one line each), and the corrections.

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/VData.h"
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
@@ -27,6 +29,7 @@
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
+#include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/View.h"
@@ -35,6 +38,7 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -320,6 +324,86 @@ TEST_F(AveragesTest, AverageWithinTrialAveragesTheTrialsAngles) {
     EXPECT_NEAR(knee->GetValueAt(i).AsDouble(), means[i], 1e-6) << "sample " << i;
     EXPECT_NEAR(knee->GetDeviationAt(i).AsDouble(), 7.0711, 1e-3) << "sample " << i;
   }
+}
+
+// Two walks imported as a person imports them, each given a Left and a Right context with the
+// feet's contacts; Generate Params fills each trial's Analysis folder with each side's cadence
+// and the trial's own (the mean of its sides). Averaged across contexts, the sides' cadences of
+// both trials make the average Cadence; the trials' own values, which only repeat their sides,
+// are not counted as more sides.
+TEST_F(AveragesTest, AnAverageAcrossContextsTakesTheSidesValuesAndNotTheTrialsOverallOnes) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walks");
+  ASSERT_NE(report, nullptr);
+  VPreferences& preferences = VPreferences::Instance();
+  preferences.left_foot_marker = "LFT1";
+  preferences.right_foot_marker = "RFT1";
+  preferences.average_across_context = 1;
+  preferences.average_sample_points = 3;
+  preferences.averaged_kinds[element_type::kAnalysis] = 1;
+  struct Walk {
+    const char* file;
+    std::vector<double> left;
+    std::vector<double> right;
+  };
+  const Walk walks[] = {{"c3d/Eb015pi.c3d", {3.0, 4.1, 5.2}, {3.5, 4.6, 5.7}},
+                        {"c3d/Eb015si.c3d", {2.9, 4.0, 5.3}, {3.4, 4.6, 5.8}}};
+  auto& author = dynamic_cast<VValdrinAuthorApp&>(*app_);
+  VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
+  std::vector<double> sides;
+  for (const Walk& walk : walks) {
+    SCOPED_TRACE(walk.file);
+    VTreeNode* trial =
+        author.GetFileManager()->ImportFile(plat::testkit::test_data_path(walk.file), {}, false);
+    ASSERT_NE(trial, nullptr);
+    ui::pump_pending();
+    for (const auto& [side, contacts, foot] :
+         {std::tuple{"Left", walk.left, "LFT1"}, std::tuple{"Right", walk.right, "RFT1"}}) {
+      ASSERT_TRUE(bar->SelectNode(trial));
+      ui::set_focus(bar->GetCurrentTree()->handle());
+      prompts()
+          .expect_dialog(kEnterTextDialog)
+          .set_field(kEnterTextEdit, side)
+          .answer(plat::prompt::kDialogOk);
+      Command(VTreeDialogbar::kCmdAddContext);
+      auto* context = dynamic_cast<VEventContext*>(trial->FindNode(side, true));
+      ASSERT_NE(context, nullptr);
+      int32_t n = 0;
+      for (double time : contacts) {
+        VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>(
+            "Contact " + std::to_string(++n), VDataEventInstant::kFootContact, time);
+        context->AddData(event.get());
+      }
+      auto* marker = dynamic_cast<VData*>(trial->FindData(foot, false, true));
+      ASSERT_NE(marker, nullptr);
+      marker->SetContextName(side);
+    }
+    // Analysis > Generate Params.
+    VTreeNode* analysis = trial->FindNodeOfType(element_type::kAnalysis);
+    ASSERT_NE(analysis, nullptr);
+    ExpectChosen(VTreeNode::kCommandGenerateParams);
+    OpenMenu(analysis);
+    for (const char* name : {"Left Cadence", "Right Cadence", "Cadence"}) {
+      VData* value = analysis->FindData(name, false, false);
+      ASSERT_NE(value, nullptr) << name;
+      if (std::string(name) != "Cadence") sides.push_back(value->GetValueAt(0).AsDouble());
+    }
+  }
+  ASSERT_EQ(sides.size(), 4u);
+  double mean = 0;
+  for (double one : sides) mean += one / 4;
+  double squares = 0;
+  for (double one : sides) squares += (one - mean) * (one - mean);
+  const double deviation = std::sqrt(squares / 3);
+
+  AverageTrials("Mean");
+  auto* averaged = dynamic_cast<VTreeNodeAveraged*>(report->GetRoot()->FindNode("Mean", true));
+  ASSERT_NE(averaged, nullptr);
+  VData* cadence = averaged->FindData("Cadence", false, true);
+  ASSERT_NE(cadence, nullptr);
+  EXPECT_EQ(cadence->GetPopulationValue(), 4) << "the two sides of each trial";
+  EXPECT_NEAR(cadence->GetValueAt(0).AsDouble(), mean, 1e-9);
+  EXPECT_NEAR(cadence->GetDeviationAt(0).AsDouble(), deviation, 1e-6);
 }
 
 }  // namespace

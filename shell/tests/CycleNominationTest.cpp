@@ -22,8 +22,10 @@
 #include "graphview/VViewTimebar.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Snapshot.h"
@@ -86,6 +88,28 @@ class CycleNominationTest : public shell::test::BothProgramsFixture {
     }
     return shown;
   }
+  // A "Right" context in the trial's events with three cycles: foot contacts at 2.7, 5.4, 7.6
+  // and 8.4 s, foot offs at 4.9, 7.3 and 8.0 s.
+  static VRef<VEventContext> AddRightCycles(VTreeNode* trial) {
+    VRef<VTreeNode> events = MakeRef<VTreeNode>(element_type::kEvents);
+    trial->AddChild(events.get(), true);
+    VRef<VEventContext> right = MakeRef<VEventContext>("Right");
+    events->AddChild(right.get(), true);
+    int32_t n = 0;
+    for (const auto& [kind, time] :
+         std::vector<std::pair<uint32_t, double>>{{VDataEventInstant::kFootContact, 2.7},
+                                                  {VDataEventInstant::kFootOff, 4.9},
+                                                  {VDataEventInstant::kFootContact, 5.4},
+                                                  {VDataEventInstant::kFootOff, 7.3},
+                                                  {VDataEventInstant::kFootContact, 7.6},
+                                                  {VDataEventInstant::kFootOff, 8.0},
+                                                  {VDataEventInstant::kFootContact, 8.4}}) {
+      VRef<VDataEventInstant> event =
+          MakeRef<VDataEventInstant>("Event " + std::to_string(++n), kind, time);
+      right->AddData(event.get());
+    }
+    return right;
+  }
   static int64_t DifferingPixels(const plat::gfx::Bitmap& a, const plat::gfx::Bitmap& b) {
     if (a.width() != b.width() || a.height() != b.height()) return -1;
     int64_t differing = 0;
@@ -106,23 +130,7 @@ TEST_F(CycleNominationTest, BothProgramsHoldAndDrawTheNominationsTheReportSaved)
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
   ASSERT_NE(trial, nullptr);
   // The sample's plates are stepped on from 2.715 to 4.98 s and from 5.39 to 7.33 s.
-  VRef<VTreeNode> events = MakeRef<VTreeNode>(element_type::kEvents);
-  trial->AddChild(events.get(), true);
-  VRef<VEventContext> right = MakeRef<VEventContext>("Right");
-  events->AddChild(right.get(), true);
-  int32_t n = 0;
-  for (const auto& [kind, time] :
-       std::vector<std::pair<uint32_t, double>>{{VDataEventInstant::kFootContact, 2.7},
-                                                {VDataEventInstant::kFootOff, 4.9},
-                                                {VDataEventInstant::kFootContact, 5.4},
-                                                {VDataEventInstant::kFootOff, 7.3},
-                                                {VDataEventInstant::kFootContact, 7.6},
-                                                {VDataEventInstant::kFootOff, 8.0},
-                                                {VDataEventInstant::kFootContact, 8.4}}) {
-    VRef<VDataEventInstant> event =
-        MakeRef<VDataEventInstant>("Event " + std::to_string(++n), kind, time);
-    right->AddData(event.get());
-  }
+  VRef<VEventContext> right = AddRightCycles(trial);
   ASSERT_EQ(right->GetCycleCount(), 3);
   // The plates nominate the first two cycles; the third stance has none.
   EXPECT_EQ(right->GetExcludedMask() & 0b111, 0b100u);
@@ -135,7 +143,6 @@ TEST_F(CycleNominationTest, BothProgramsHoldAndDrawTheNominationsTheReportSaved)
   const TimeBar saved = TimeBarOf();
   ASSERT_EQ(saved.markers, 7) << "every event is marked";
   right = nullptr;
-  events = nullptr;
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   StopProgram();
 
@@ -162,6 +169,59 @@ TEST_F(CycleNominationTest, BothProgramsHoldAndDrawTheNominationsTheReportSaved)
         << "the time bar draws other cycles than the authoring program did";
     StopProgram();
     RemoveOpenReportFolder(folder);
+  }
+}
+
+// A cycle whose stance no force plate saw cannot be nominated for kinetics: its menu on the time
+// bar's lane greys "Nominate (Kinetics)" (a choice would leave it unticked without a word); the
+// cycles the plates saw offer it, to take them out and back in.
+TEST_F(CycleNominationTest, TheLaneGreysKineticNominationOfACycleNoPlateSaw) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
+  VTreeNode* trial = author->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  // The plates are stepped on in the first two stances; the third has none.
+  VRef<VEventContext> right = AddRightCycles(trial);
+  ASSERT_EQ(right->GetCycleCount(), 3);
+  app_->GetMainFrame()->GetTimeDialogBar()->ShowEventContext(*right);
+
+  struct Case {
+    double from, to;  // the time bar's span, the cycle in its middle
+    bool nominated;
+    bool offered;
+  };
+  const Case cases[] = {{5.5, 7.3, true, true}, {7.5, 8.5, false, false}};
+  // The person's clicks, each its own (the lane's middle stands at one place for both spans).
+  plat::testkit::DesktopInput input(
+      clock(), [this](ui::Message& m) { return app_->pre_translate_message(m); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    ActiveReport()->GetTimeManager()->RemoveTimeAllocations(this);
+    ActiveReport()->GetTimeManager()->AddTimeAllocation(
+        VRange(c.from, c.to, VUnitManager::Instance().FindUnit("s")), this);
+    VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
+    VViewTimebar* view = bar->GetTimebarView();
+    for (plat::Handle w = view->handle(); w != plat::kNullHandle; w = ui::parent_of(w))
+      ui::show_window(w, ui::sw::kShow);
+    ui::invalidate_rect(view->handle(), nullptr, false);
+    ui::update_window(view->handle());
+    ui::pump_pending();
+    const plat::Rect lane = bar->GetEventBar(true)->GetLastDrawn();
+    ASSERT_FALSE(lane.is_empty());
+    // A right click in the lane's middle, as the desktop delivers it; the menu is closed.
+    prompts().expect_popup_menu().with_item(VVisualBar::kCommandNominateKinetics);
+    input.click(view->handle(),
+                plat::Point{(lane.left + lane.right) / 2, (lane.top + lane.bottom) / 2},
+                ui::MouseButton::Right);
+    ASSERT_FALSE(prompts().transcript().empty());
+    const auto* menu = prompts().transcript().back().popup_menu();
+    ASSERT_NE(menu, nullptr);
+    const auto* item = menu->menu.find(VVisualBar::kCommandNominateKinetics);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->is_checked(), c.nominated);
+    EXPECT_EQ(menu->menu.can_choose(VVisualBar::kCommandNominateKinetics), c.offered);
   }
 }
 

@@ -7,14 +7,23 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/ctl/TreeView.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "prefstore/VPreferences.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
+#include "shell/VMainFrame.h"
+#include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/ShellTest.h"
 
 namespace shell::test {
@@ -57,6 +66,57 @@ class FolderDialogKeysTest : public ShellTest {
 
   std::string patients_;
 };
+
+// A lab keeps its reports outside the person's home: the dialog opens on that folder (the tree
+// selects it, the path line shows it), Open takes it as it stands, and a name typed for a new
+// report makes the report's folder inside it.
+TEST_F(FolderDialogKeysTest, AStartFolderOutsideTheHomeIsShownAndTakesATypedName) {
+  const fs::path own_home(home().path());
+  const std::string lab =
+      (own_home.parent_path() / (own_home.filename().string() + "-lab")).string();
+  const std::string root = lab + "/reports";
+  fs::create_directories(root + "/Earlier");
+  struct Removed {
+    std::string folder;
+    ~Removed() {
+      std::error_code error;
+      fs::remove_all(folder, error);
+    }
+  } removed{lab};
+
+  std::string shown;
+  std::string selected;
+  const std::string opened = open_report(root, [&](plat::dlg::DialogDriver& dialog) {
+    shown = dialog.text(VDlgDirectory::kPathControl);
+    selected = selected_label(dialog);
+  });
+  EXPECT_EQ(shown, root);
+  EXPECT_EQ(selected, "reports");
+  EXPECT_EQ(opened, root);
+
+  start_app();
+  VPreferences::Instance().report_root_directory = root;
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .with_caption("New Report")
+      .drive([&](plat::dlg::DialogDriver& dialog) {
+        EXPECT_EQ(dialog.text(VDlgDirectory::kPathControl), root);
+        EXPECT_EQ(selected_label(dialog), "reports");
+        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Walk 1"));
+        EXPECT_EQ(dialog.text(VDlgDirectory::kPathControl), root + "/Walk 1");
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetReportFolder(), root + "/Walk 1");
+  EXPECT_TRUE(fs::is_directory(root + "/Walk 1"));
+  stop_app();
+}
 
 TEST_F(FolderDialogKeysTest, ATypedPathMovesTheTreeThereAndIsTaken) {
   const std::string session = patients_ + "/Anna/Session 2";

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataMesh.h"
@@ -19,11 +23,15 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/testkit/LoopbackPeer.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
+#include "realtime/VCGStreamClient.h"
+#include "realtime/VRTManagerCGStream.h"
+#include "realtime/tests/CGStreamBytes.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgAbout.h"
 #include "shell/VDlgAboutXerces.h"
@@ -46,7 +54,57 @@ class AboutCounter : public IDataManagementControl {
   int abouts = 0;
 };
 
-class RealTimeCommandsTest : public ShellTest {};
+class RealTimeCommandsTest : public ShellTest {
+ protected:
+  // Lets the program handle its messages until `done` holds; false after 10 s without it.
+  static bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      plat::ui::pump_pending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  }
+};
+
+// File > Real Time as the menu shows it: Connect carries its tick while the server's frames are
+// shown live, not while they are paused; Frequency, with no rate of the program's own to set,
+// is greyed.
+TEST_F(RealTimeCommandsTest, ConnectIsTickedWhileStreamingAndFrequencyIsGreyed) {
+  start_app();
+  EXPECT_FALSE(app_->query_state(VValdrinAuthorApp::kCmdRealTimeFrequency).enabled());
+  EXPECT_FALSE(app_->query_state(VValdrinApp::kCmdRealTimeConnect).check().value_or(0));
+
+  // A server on this machine takes the connection and offers its objects.
+  plat::testkit::LoopbackPeer server;
+  VRTManagerCGStream* live = app_->GetRealTimeManager();
+  ASSERT_NE(live, nullptr);
+  ASSERT_NE(live->GetClient(), nullptr);
+  live->GetClient()->SetPort(server.port());
+  app_->SetRealTimeAddress("127.0.0.1");
+  ASSERT_TRUE(app_->execute_command(VValdrinApp::kCmdRealTimeConnect));
+  ASSERT_TRUE(server.accept());
+  ASSERT_TRUE(server.send(cgbytes::Packet({cgbytes::ObjectEnums({1, 2, 5, 6, 9, 100})})));
+  ASSERT_TRUE(server.receive(cgbytes::kFirstRequestSize));
+  ASSERT_TRUE(WaitUntil([&] { return live->IsConnected(); }));
+
+  struct Step {
+    const char* state;
+    bool streaming;
+  };
+  const Step steps[] = {{"connected", true}, {"paused", false}, {"resumed", true}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(step.state);
+    if (i > 0) ASSERT_TRUE(app_->execute_command(VValdrinApp::kCmdRealTimeConnect));
+    EXPECT_EQ(live->IsStreaming(), step.streaming);
+    EXPECT_EQ(app_->query_state(VValdrinApp::kCmdRealTimeConnect).check().value_or(0),
+              step.streaming ? 1 : 0);
+  }
+  // The person's own disconnection says nothing.
+  live->Disconnect();
+  server.close_client();
+  WaitUntil([&] { return !live->IsConnected(); });
+}
 
 TEST_F(RealTimeCommandsTest, HardwareAddressDialogKeepsAChangedAddress) {
   start_app();

@@ -303,7 +303,7 @@ TEST_F(ReportImportersTest, AReloadedTrialKeepsTheSubjectModelLoadedIntoIt) {
   const std::string trial_path = TrialFile("Walk01.c3d", TrialWithMarkerSet());
   VTreeNode* trial = app_->GetFileManager()->ImportFile(trial_path, "", false);
   ASSERT_NE(trial, nullptr);
-  ASSERT_NE(Folder(*trial, {"Pat", "Skeleton", "Pelvis", "Thigh"}), nullptr) << "the bones";
+  ASSERT_NE(Folder(*trial, {"Pat", "Skeleton", "Thigh"}), nullptr) << "the bones, side by side";
 
   // Load Subject Model on Pat.
   const std::string model = TrialFile("Pat.qsk", kPatModel);

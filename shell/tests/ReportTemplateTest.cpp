@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "datamodel/VDataRTF.h"
+#include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VVisual.h"
+#include "drawing/VVisualGraphCache.h"
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFileDocuments.h"
+#include "foundation/IStreamView.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"
@@ -25,6 +29,7 @@
 #include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/testkit/TestData.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -43,8 +48,11 @@
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VPanedWnd.h"
+#include "views/VSplitPaneView.h"
 #include "views/VTextField.h"
 #include "views/VViewText.h"
+#include "views/VVisualTarget.h"
 
 namespace shell::test {
 namespace {
@@ -549,6 +557,85 @@ TEST_F(ReportTemplateTest, TheRulesAnswerTheFirstTemplateForANumberOfTrials) {
   // Written back, the paths stay whole.
   ASSERT_TRUE(VDlgTemplateSetup::WriteRules(rules));
   EXPECT_EQ(VDlgTemplateSetup::ReadRules(), rules);
+}
+
+// The graphs a tree of visuals holds.
+int32_t CountGraphs(VVisual* visual) {
+  if (visual == nullptr) return 0;
+  int32_t count = dynamic_cast<VVisualGraphCache*>(visual) != nullptr ? 1 : 0;
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) count += CountGraphs(visual->ChildAt(i));
+  return count;
+}
+
+// What a report's frame shows: per pane its tabs' views, a graph view with its number of graphs.
+std::vector<std::string> PanesOf(VValdrinViewerDoc& report) {
+  std::vector<std::string> shown;
+  VPanedWndFrame* frame = report.GetFrame();
+  if (frame == nullptr || frame->GetPaneWindow() == nullptr ||
+      frame->GetPaneWindow()->GetRoot() == nullptr)
+    return shown;
+  std::vector<VSplitPaneBase*> panes;
+  frame->GetPaneWindow()->GetRoot()->CollectPanes(panes);
+  for (VSplitPaneBase* pane : panes) {
+    std::string tabs;
+    for (const STabItem& tab : static_cast<VSplitPaneView*>(pane)->GetTabs()) {
+      auto* view = dynamic_cast<IStreamView*>(tab.view);
+      tabs += view != nullptr ? view->GetRuntimeClassName() : std::string("?");
+      if (auto* target = dynamic_cast<VVisualTarget*>(tab.view);
+          target != nullptr && target->GetViewKind() == VVisualTarget::kKindGraph)
+        tabs += " of " + std::to_string(CountGraphs(target->GetRootVisual())) + " graphs";
+      tabs += "; ";
+    }
+    shown.push_back(tabs);
+  }
+  return shown;
+}
+
+// A report of a text pane and a graph pane of several graphs: a report made from its template
+// shows the same panes.
+TEST_F(ReportTemplateTest, AReportMadeFromATemplateShowsTheTemplatesPanes) {
+  expect_folder_dialog(home().path() + "/reports/Walk", "New Report", true);
+  ASSERT_TRUE(run(plat::fw::cmd::kFileNew));
+  VValdrinViewerDoc* report = active();
+  ASSERT_NE(report, nullptr);
+  // The trial the person makes a placeholder, then the walk.
+  VRef<VTreeNode> placeholder = MakeRef<VTreeNode>(element_type::kFile);
+  placeholder->SetName("Walk 1");
+  report->GetRoot()->AddChild(placeholder.get(), true);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  plat::ui::pump_pending();
+  VTreeNode* markers = trial->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_NE(markers, nullptr);
+  ASSERT_GE(markers->GetDataCount(), 2);
+  VPanedWndFrame* frame = report->GetFrame();
+  ASSERT_TRUE(frame->VisualiseData(markers->GetData(0), VVisualTarget::kKindGraph));
+  ASSERT_TRUE(frame->VisualiseData(markers->GetData(1), VVisualTarget::kKindGraph));
+  if (VTreeNode* analogue = trial->FindNodeOfType(element_type::kAnalogueData);
+      analogue != nullptr && analogue->GetDataCount() > 0) {
+    ASSERT_TRUE(frame->VisualiseData(analogue->GetData(0), VVisualTarget::kKindGraph));
+  }
+  plat::ui::pump_pending();
+  const std::vector<std::string> panes = PanesOf(*report);
+  ASSERT_GE(panes.size(), 2u);
+
+  const std::string path = templates_ + "/Walk.tpl";
+  save_as_template(path);
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_EQ(PanesOf(*report), panes);
+
+  prompts().expect_file_open().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(path);
+  expect_folder_dialog(home().path() + "/reports/Run", "New Report", true);
+  ASSERT_TRUE(run(VValdrinAuthorApp::kCmdNewFromTemplate));
+  VValdrinViewerDoc* made = active();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made, report);
+  EXPECT_EQ(PanesOf(*made), panes);
+  // Its text pane shows its own text.
+  VViewText* text = made->GetTextView();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetTextData(), made->GetReportTextData());
 }
 
 }  // namespace

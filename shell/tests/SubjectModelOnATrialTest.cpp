@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
@@ -24,13 +25,16 @@
 #include "fileio/tests/C3DTestWriter.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataParameter.h"
 #include "subjectmodel/VDataSegment.h"
 
 namespace {
@@ -102,6 +106,77 @@ std::string LegTrial() {
   return w.Write();
 }
 
+// A hip that moves as a ball joint: the pelvis walks along x, tilting and turning a little; the
+// thigh swings, rolls out and turns about its head, which lies 25 85 -65 mm in the pelvis and
+// 8 -6 410 mm in the thigh (from its origin at the knee, up the thigh). The trial carries the
+// centre as a marker of its own, LHJC.
+constexpr int kHipFrames = 50;
+const SPoint kHipInPelvis = {25.0, 85.0, -65.0};
+const SPoint kHipInThigh = {8.0, -6.0, 410.0};
+
+SPoint TurnedAboutX(const SPoint& p, double angle) {
+  return {p.x, p.y * std::cos(angle) - p.z * std::sin(angle),
+          p.y * std::sin(angle) + p.z * std::cos(angle)};
+}
+SPoint TurnedAboutZ(const SPoint& p, double angle) {
+  return {p.x * std::cos(angle) - p.y * std::sin(angle),
+          p.x * std::sin(angle) + p.y * std::cos(angle), p.z};
+}
+double Phase(int frame) { return 2.0 * kPi * frame / kHipFrames; }
+// A pelvis point (in its frame) in the laboratory.
+SPoint InMovingPelvis(int frame, const SPoint& p) {
+  const double t = Phase(frame);
+  const SPoint turned = TurnedAboutZ(
+      TurnedAboutX(TurnedAboutY(p, 0.08 * std::sin(2 * t)), 0.06 * std::sin(t)), 0.1 * std::cos(t));
+  return Add({20.0 * frame, 5.0 * std::sin(t), 900.0 + 10.0 * std::sin(2 * t)}, turned);
+}
+SPoint MovingHip(int frame) { return InMovingPelvis(frame, kHipInPelvis); }
+// A thigh point (in its frame) in the laboratory: turned about the hip, first in flexion, then
+// out and about the thigh's length, then with the pelvis.
+SPoint InMovingThigh(int frame, const SPoint& p) {
+  const double t = Phase(frame);
+  const SPoint from_hip = Add(p, Times(kHipInThigh, -1.0));
+  const SPoint in_pelvis = TurnedAboutZ(
+      TurnedAboutX(TurnedAboutY(from_hip, 0.45 * std::sin(t)), 0.14 * std::sin(2 * t + 0.3)),
+      0.1 * std::cos(t));
+  return InMovingPelvis(frame, Add(kHipInPelvis, in_pelvis));
+}
+
+std::string HipTrial() {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddGroup("SUBJECTS");
+  w.AddInts("POINT", "USED", {9});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS",
+               {"PELO", "PELA", "PELL", "PELP", "LFEO", "LFEA", "LFEL", "LFEP", "LHJC"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddInts("ANALOG", "USED", {0});
+  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
+  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
+  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
+  for (int f = 0; f < kHipFrames; ++f) {
+    const std::vector<SPoint> points = {InMovingPelvis(f, {0, 0, 0}),
+                                        InMovingPelvis(f, {100, 0, 0}),
+                                        InMovingPelvis(f, {0, 100, 0}),
+                                        InMovingPelvis(f, {0, 0, 150}),
+                                        InMovingThigh(f, {0, 0, 0}),
+                                        InMovingThigh(f, {100, 0, 0}),
+                                        InMovingThigh(f, {0, 100, 0}),
+                                        InMovingThigh(f, {0, 0, 400}),
+                                        MovingHip(f)};
+    std::vector<c3dtest::PointSample> samples;
+    for (const SPoint& p : points) {
+      samples.push_back(
+          {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), 0});
+    }
+    w.AddFrame(samples);
+  }
+  return w.Write();
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -139,13 +214,16 @@ class SubjectModelOnATrialTest : public ReportAppFixture {
     ASSERT_NE(ActiveReport(), nullptr);
 
     home().write_file("trials/Pat.mkr", plat::testkit::read_test_data("subjectmodel/Pat.mkr"));
-    trial_ = app_->GetFileManager()->ImportFile(home().write_file("trials/Walk.c3d", LegTrial()),
-                                                "", false);
+    trial_ = app_->GetFileManager()->ImportFile(home().write_file("trials/Walk.c3d", Trial()), "",
+                                                false);
     ASSERT_NE(trial_, nullptr);
     pat_ = Folder(*trial_, {"Pat"});
     ASSERT_NE(pat_, nullptr);
     ASSERT_NE(pat_->FindNode("LFemur", true), nullptr) << "the marker set's bones";
   }
+
+  // The C3D trial the test imports.
+  virtual std::string Trial() const { return LegTrial(); }
 
   VMainFrame& Frame() { return *app_->GetMainFrame(); }
 
@@ -346,6 +424,137 @@ TEST_F(SubjectModelOnATrialTest, ASegmentNamedInsideItselfIsRefused) {
     EXPECT_EQ(nesting(), before);
     EXPECT_NE(Segment("LFemur"), nullptr);
     EXPECT_EQ(Segment("Pelvis")->GetParent()->FindAncestorOfType(et::kSubjectData), pat_);
+  }
+}
+
+// A model whose hip both segments leave to parameters: scaling says it is optimising the joint
+// and finds the hip from the motion, where the trial's own hip-centre marker is, the same on
+// every load, and the parameters take the fitted hip in millimetres.
+class FreeHipOnATrialTest : public SubjectModelOnATrialTest {
+ protected:
+  std::string Trial() const override { return HipTrial(); }
+
+  // Load Subject Model with Yes to scaling, which stops at the joint it optimises.
+  void LoadAndScale(const std::string& path) {
+    ASSERT_TRUE(Frame().GetTreeDialogbar()->SelectNode(pat_));
+    prompts().expect_file_open().pick_file(path);
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    prompts().expect_message_box(ids::kModelScaleQuestion).answer(prompt::kAnswerYes);
+    prompts()
+        .expect_message_box(ids::kScaleOptimisingJoint)
+        .with_text("Optimising Indeterminate Joint")
+        .answer(prompt::kAnswerOk);
+    ASSERT_TRUE(Frame().execute_command(VFileManager::kCommandLoadSubjectModel));
+    ASSERT_TRUE(prompts().verify());
+  }
+
+  // The fitted hip in the laboratory at a frame (metres), through the pelvis's pose and the
+  // thigh's position in it, and through the thigh's pose and its joint's position.
+  void FittedHip(int frame, C3Vector& from_pelvis, C3Vector& from_thigh) {
+    VDataSegment* pelvis = Segment("Pelvis");
+    VDataSegment* thigh = Segment("LFemur");
+    ASSERT_NE(pelvis, nullptr);
+    ASSERT_NE(thigh, nullptr);
+    auto* folder = dynamic_cast<VTreeNodeSegment*>(pat_->FindNode("LFemur", true));
+    auto* joint = dynamic_cast<VDataJoint*>(folder->GetJointData());
+    ASSERT_NE(joint, nullptr);
+    ASSERT_TRUE(pelvis->GetValueAt(frame).IsSet());
+    ASSERT_TRUE(thigh->GetValueAt(frame).IsSet());
+    VVectorGaussian position;
+    thigh->GetPosition(position);
+    from_pelvis = position.GetMean();
+    pelvis->GetValueAt(frame).AsVMatrix().Transform(from_pelvis);
+    joint->GetPosition(position);
+    from_thigh = position.GetMean();
+    thigh->GetValueAt(frame).AsVMatrix().Transform(from_thigh);
+  }
+
+  double Parameter(const std::string& name) {
+    auto* parameter = dynamic_cast<VDataParameter*>(pat_->FindData(name, false, true));
+    EXPECT_NE(parameter, nullptr) << name;
+    return parameter ? parameter->GetValue() : std::nan("");
+  }
+};
+
+TEST_F(FreeHipOnATrialTest, ScalingFindsTheHipWhereTheTrialsMarkerIs) {
+  GiveTheSegmentsTheirPoses();
+  VData* marker = pat_->FindData("LHJC", false, true);
+  ASSERT_NE(marker, nullptr);
+  const std::string model = plat::testkit::test_data_path("subjectmodel/free-hip.qsk");
+  std::vector<double> first;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("load " + std::to_string(run + 1));
+    LoadAndScale(model);
+    // The trial's frames count from 1.
+    for (int frame : {1, 9, 24, 37, 50}) {
+      SCOPED_TRACE(frame);
+      C3Vector from_pelvis;
+      C3Vector from_thigh;
+      FittedHip(frame, from_pelvis, from_thigh);
+      const C3Vector known = marker->GetValueAt(frame).AsVVector().GetVector();
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(from_pelvis[k], known[k], 0.002) << "axis " << k;
+        EXPECT_NEAR(from_thigh[k], known[k], 0.002) << "axis " << k;
+      }
+    }
+    const std::vector<double> fitted = {Parameter("LHipX"),       Parameter("LHipY"),
+                                        Parameter("LHipZ"),       Parameter("LFemurHeadX"),
+                                        Parameter("LFemurHeadY"), Parameter("LFemurHeadZ")};
+    const std::vector<double> known = {kHipInPelvis.x, kHipInPelvis.y, kHipInPelvis.z,
+                                       kHipInThigh.x,  kHipInThigh.y,  kHipInThigh.z};
+    // Parameters hold metres.
+    for (size_t i = 0; i < known.size(); ++i) EXPECT_NEAR(fitted[i], known[i] / 1000, 0.002) << i;
+    if (run == 0) {
+      first = fitted;
+    } else {
+      for (size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(fitted[i], first[i], 1e-6) << i;
+    }
+  }
+}
+
+// The same trial with a model that gives the hip as numbers, where the trial has it: each
+// scaling keeps the hip there, seen from the pelvis and from the thigh alike, the load's and
+// the skeleton's "Scale Kinematic Model" on the model the report holds.
+TEST_F(FreeHipOnATrialTest, AHipTheModelPlacesWhereTheTrialHasItStaysThere) {
+  GiveTheSegmentsTheirPoses();
+  VData* marker = pat_->FindData("LHJC", false, true);
+  ASSERT_NE(marker, nullptr);
+  std::string model = ReadFile(plat::testkit::test_data_path("subjectmodel/free-hip.qsk"));
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"POSITION=\"LHipX LHipY LHipZ\"", "POSITION=\"25 85 -65\""},
+           {"POSITION=\"LFemurHeadX LFemurHeadY LFemurHeadZ\"", "POSITION=\"8 -6 410\""}}) {
+    const size_t at = model.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    model.replace(at, from.size(), to);
+  }
+  const std::string path = home().write_file("trials/placed-hip.qsk", model);
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("scaling " + std::to_string(run + 1));
+    if (run < 2) {
+      LoadModel(path, true);
+    } else {
+      VTreeDialogbar* bar = Frame().GetTreeDialogbar();
+      ASSERT_TRUE(bar->SelectNode(pat_->FindNodeOfType(et::kSkeleton)));
+      plat::ui::set_focus(bar->GetCurrentTree()->handle());
+      prompts()
+          .expect_popup_menu()
+          .with_item(VTreeNode::kCommandScaleKinematicModel)
+          .choose(VTreeNode::kCommandScaleKinematicModel);
+      bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
+      plat::ui::pump_pending();
+      ASSERT_TRUE(prompts().verify());
+    }
+    for (int frame : {1, 9, 24, 37, 50}) {
+      SCOPED_TRACE(frame);
+      C3Vector from_pelvis;
+      C3Vector from_thigh;
+      FittedHip(frame, from_pelvis, from_thigh);
+      const C3Vector known = marker->GetValueAt(frame).AsVVector().GetVector();
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(from_pelvis[k], known[k], 0.002) << "axis " << k;
+        EXPECT_NEAR(from_thigh[k], known[k], 0.002) << "axis " << k;
+      }
+    }
   }
 }
 

@@ -10,15 +10,22 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "databar/VListCtrl.h"
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VData.h"
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
+#include "platform/fw/Document.h"
 #include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
@@ -197,13 +204,13 @@ TEST_F(TextPaneTest, ASaveThatCannotWriteTheTextKeepsTheOldText) {
   EXPECT_EQ(read_file(text_file), first);
   fs::permissions(text_file, fs::perms::owner_read | fs::perms::owner_write);
 
-  // A disk that fills up while the text is written leaves the old file whole.
-  {
-    plat::files::DiskFullSeam full(8);
-    prompts().expect_message_box();
-    Command(plat::fw::cmd::kFileSave);
-    EXPECT_TRUE(full.fired());
-  }
+  // A disk without room for the save leaves the old file whole: the text goes with the rest of
+  // the save, or not at all.
+  VValdrinViewerDoc::SetFreeSpaceQueryForTest(
+      [](const std::string&) { return std::optional<uint64_t>(8); });
+  prompts().expect_message_box();
+  Command(plat::fw::cmd::kFileSave);
+  VValdrinViewerDoc::SetFreeSpaceQueryForTest(nullptr);
   EXPECT_EQ(read_file(text_file), first);
 
   // With room again the new text goes in.
@@ -325,6 +332,45 @@ TEST_F(TextPaneTest, ATextGivenBackToAFileThatCannotBeReadIsSaidToBeCorrupted) {
   prompts().expect_message_box(ids::kTextObjectCorrupted).with_text("File corrupted!!!");
   EXPECT_FALSE(TextView()->LoadSaveTextData(notes, false, true, false));
   EXPECT_EQ(Text(), shown);
+}
+
+// The report's own text, which no save has written yet, shown read-only from its row in the data
+// bar beside the text pane: the read-only pane holds the text as every pane that shows an object
+// does, so Delete is greyed on the row (a text deleted under the pane left it pointing at nothing),
+// and the report closes with both panes.
+TEST_F(TextPaneTest, AReadOnlyPaneHoldsTheUnwrittenReportTextUntilTheReportCloses) {
+  NewReport();
+  VValdrinViewerDoc* report = Report();
+  VDataRTF* own = report->GetReportTextData();
+  const std::string name = own->GetName(false);
+  ASSERT_FALSE(fs::exists(folder_ + "/" + name));
+  VTreeDialogbar& bar = *Main().GetTreeDialogbar();
+  const auto select_row = [&] {
+    bar.UpdateSource(report, own->GetParent(), false);
+    ASSERT_TRUE(bar.SelectNode(own->GetParent()));
+    const int32_t row = bar.FindRow(name);
+    ASSERT_GE(row, 0);
+    bar.SelectRow(row);
+    plat::ui::set_focus(bar.GetValueList()->handle());
+  };
+  select_row();
+  Command(VData::kCommandInsertReadOnly);
+  ASSERT_NE(RichView(), nullptr);
+  EXPECT_EQ(RichView()->GetData(), own);
+
+  select_row();
+  std::unique_ptr<plat::menu::Menu> menu = bar.BuildContextMenu(bar.GetValueList()->handle());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(menu->state(VTreeDialogbar::kCmdDelete, plat::menu::kByCommand) & plat::menu::kGrayed,
+            0u)
+      << "a text a pane shows cannot be deleted under it";
+  EXPECT_FALSE(Main().query_state(VTreeDialogbar::kCmdDelete).enabled());
+
+  Type("Notes");
+  prompts().expect_message_box(plat::fw::kIdAskToSave).answer(plat::prompt::kAnswerNo);
+  Command(plat::fw::cmd::kFileClose);
+  EXPECT_EQ(Report(), nullptr);
+  EXPECT_FALSE(fs::exists(folder_ + "/" + name));
 }
 
 TEST_F(TextPaneTest, ALinkInTheTextSurvivesEditingAndFollowsWhenClicked) {

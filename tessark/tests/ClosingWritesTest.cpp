@@ -154,6 +154,29 @@ TEST_F(ClosingWrites, OnlyTheNodesWhoseKeysChangeAreWritten) {
   EXPECT_EQ(changed, (std::vector<std::string>{"P2/G1/G1.Session 3.tnf"}));
 }
 
+TEST_F(ClosingWrites, NodeFilesThatBecameLinksOrPipesWhileOpenAreLeftAsTheyAre) {
+  // While the tree is open, another program puts a link to a file outside the database in place of
+  // one session's node file, and a pipe in place of another's: the close writes neither through
+  // the link nor into the pipe, and does not wait on the pipe; the other sessions learn their
+  // counts.
+  Open();
+  ExpandBelow(plat::ctl::tvi::kRoot);
+  const std::string outside = home().file("outside.tnf");
+  const std::string outside_bytes = "[Node Information]\r\nPARENT=Patient 1\r\n";
+  Write("outside.tnf", outside_bytes);
+  const std::string linked = folder_ + "P1/G1/G1.Session 1.tnf";
+  fs::remove(linked);
+  fs::create_symlink(outside, linked);
+  const std::string piped = folder_ + "P1/G2/G2.Session 2.tnf";
+  fs::remove(piped);
+  ASSERT_EQ(::mkfifo(piped.c_str(), 0600), 0);
+  Close();
+  EXPECT_TRUE(fs::is_symlink(linked));
+  EXPECT_EQ(ReadBytes(outside), outside_bytes);
+  EXPECT_TRUE(fs::is_fifo(piped));
+  EXPECT_NE(ReadBytes(folder_ + "P2/G1/G1.Session 3.tnf").find("TRIAL=3"), std::string::npos);
+}
+
 TEST_F(ClosingWrites, WhatTheTreeLearntIsWrittenWhenItsHostWindowGoesFirst) {
   // As when the program ends: the host's window, and the tree's with it, goes before the control.
   Open();

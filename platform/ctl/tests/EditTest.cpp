@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/Edit.h"
 #include "platform/ctl/tests/CtlTest.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScroll.h"
@@ -303,6 +307,24 @@ TEST_F(EditTest, MultiLineScrollsByBarWheelAndLineScrollWithoutMovingTheCaret) {
   ui::set_window_text(h, "short");
   EXPECT_NE(ui::window_style(h) & ui::ws::kVScroll, 0u);
   EXPECT_EQ(edit->first_visible_line(), 0);
+}
+
+// A line ends at its "\n" however many carriage returns come before it: the soft line break
+// "\r\r\n" of formatted text draws as a plain "\r\n" does, with no mark for the extra one.
+TEST_F(EditTest, ASoftLineBreakDrawsAsAPlainOne) {
+  const uint32_t style = es::kMultiLine | es::kReadOnly | ui::ws::kBorder;
+  Handle soft = make("Edit", style, {10, 10, 260, 70}, 1, "The first line\r\r\nThe second line");
+  Handle plain = make("Edit", style, {10, 80, 260, 140}, 2, "The first line\r\nThe second line");
+  settle();
+  const std::shared_ptr<gfx::Bitmap> a = ui::compose_window(soft);
+  const std::shared_ptr<gfx::Bitmap> b = ui::compose_window(plain);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->size(), b->size());
+  int32_t differing = 0;
+  for (int32_t y = 0; y < a->size().cy; ++y)
+    for (int32_t x = 0; x < a->size().cx; ++x) differing += a->pixel(x, y) != b->pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(ui::send_message(soft, em::kGetLineCount, 0, 0), 2);
 }
 
 }  // namespace

@@ -54,16 +54,23 @@ TEST_F(FolderListingTest, KindsFromTheListingAgreeWithAFullLook) {
   ASSERT_EQ(::symlink("Gait01", home().file("t/to-folder").c_str()), 0);
   ASSERT_EQ(::symlink("Walk1.Trial 1.tnf", home().file("t/to-file").c_str()), 0);
   ASSERT_EQ(::symlink("nowhere", home().file("t/dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(home().file("t/pipe.tnf").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("pipe.tnf", home().file("t/to-pipe").c_str()), 0);
 
   const auto kinds = list_folder_kinds(home().file("t/*"));
   ASSERT_TRUE(kinds);
   const auto full = list_folder(home().file("t/*"));
   ASSERT_EQ(kinds->size(), full.size());
-  ASSERT_EQ(kinds->size(), 9u);
+  ASSERT_EQ(kinds->size(), 11u);
   for (size_t i = 0; i < full.size(); ++i) {
     EXPECT_EQ((*kinds)[i].name, full[i].name);
     EXPECT_EQ((*kinds)[i].attributes, full[i].attributes & ~kAttrReadOnly) << full[i].name;
   }
+  // Entries that are no plain file to read are told apart by the listing, links followed.
+  Names special;
+  for (const FolderEntry& entry : *kinds)
+    if (entry.attributes & kAttrSpecial) special.push_back(entry.name);
+  EXPECT_EQ(special, (Names{"dangling", "pipe.tnf", "to-pipe"}));
   // The filter works on the kinds.
   EXPECT_EQ(list_names(home().file("t/*"), kAttrFolder), (Names{".", "..", "Gait01", "to-folder"}));
   EXPECT_EQ(list_names(home().file("t/walk1.*.TNF")), (Names{"Walk1.Trial 1.tnf"}));

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,40 @@ TEST_F(WriteBehindTest, ChangesLandInOrderAndLeaveOtherKeysAndGoneFilesAlone) {
   // Nothing is left beside the files.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home().file("n1")))
     EXPECT_EQ(entry.path().filename().string().front() == '.', false) << entry.path();
+}
+
+// Changes for plain files alone: whatever stands at a path when the writer comes to it and is no
+// plain file of its own is left as it is, and so is what a link leads to.
+TEST_F(WriteBehindTest, ChangesForPlainFilesAloneLeaveLinksPipesAndGoneFilesAsTheyAre) {
+  const std::string plain = node(1);
+  const std::string linked = node(2);
+  const std::string outside = home().file("outside.ini");
+  home().write_file("outside.ini", "[Node Information]\r\nPARENT=Patient 1\r\n");
+  std::filesystem::remove(linked);
+  std::filesystem::create_symlink(outside, linked);
+  const std::string pipe = node(3);
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string gone = node(4);
+  std::filesystem::remove(gone);
+  // A file larger than a settings file may be holds nothing worth reading whole.
+  const std::string big = node(5);
+  std::filesystem::resize_file(big, (uintmax_t{64} << 20) + 1);
+  std::vector<IniChange> changes;
+  for (const std::string& path : {plain, linked, pipe, gone, big})
+    changes.push_back({path, count(2), true});
+  update_inis_later(std::move(changes));
+  wait_until_written();
+  EXPECT_NE(bytes(plain).find("TRIAL=2"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink(linked));
+  EXPECT_EQ(bytes(outside), "[Node Information]\r\nPARENT=Patient 1\r\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_EQ(std::filesystem::file_size(big), (uintmax_t{64} << 20) + 1);
+  // The same change without the condition goes through the link.
+  update_ini_later(linked, count(2));
+  wait_until_written();
+  EXPECT_NE(bytes(outside).find("TRIAL=2"), std::string::npos);
 }
 
 TEST_F(WriteBehindTest, AProgramThatEndsRightAfterHandingChangesOverWritesThemAll) {
