@@ -40,7 +40,14 @@ Rect drawn_cover(const WindowData& w, Point at) {
   return client != whole ? whole : surface_cover(client);
 }
 
+namespace {
+bool g_skip_covered_parts = false;
+}  // namespace
+
+void set_skip_covered_parts(bool on) { g_skip_covered_parts = on; }
+
 RectSet shown_part(const WindowData& w, RectSet area) {
+  if (!g_skip_covered_parts) return area;
   for (Handle c : w.children) {
     if (area.is_empty()) break;
     const WindowData* child = find(c);

@@ -239,8 +239,13 @@ Rect surface_cover(const Rect& client);
 // The part of a picture a window drawn at `at` covers whatever its contents: its whole rectangle
 // when it has a frame, else the part of its client area its surface covers.
 Rect drawn_cover(const WindowData& w, Point at);
-// The part of an area of the window's client area that its visible children leave to be seen.
+// The part of an area of the window's client area that its visible children leave to be seen,
+// when windows skip what their children cover; else the whole area.
 RectSet shown_part(const WindowData& w, RectSet area);
+// Whether a window paints, fills, keeps and composes only what its children leave to be seen
+// (off: its whole client area, as the pictures rely on today). With it on, a pane's parent can
+// show pixels it never painted where a child that covered them has gone.
+void set_skip_covered_parts(bool on);
 // The pixels a picture of this size keeps room for when it grows: twice its own, up to the
 // screen's (never less than its own), so that a window growing step by step moves once.
 size_t picture_room(Size size);
