@@ -41,7 +41,7 @@ Rect drawn_cover(const WindowData& w, Point at) {
 }
 
 namespace {
-bool g_skip_covered_parts = false;
+bool g_skip_covered_parts = true;
 }  // namespace
 
 void set_skip_covered_parts(bool on) { g_skip_covered_parts = on; }
@@ -72,14 +72,28 @@ std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w) {
   Rect client = client_area_in_window(w);
   Size size{std::clamp(client.width(), 1, kMaxSurfaceSide),
             std::clamp(client.height(), 1, kMaxSurfaceSide)};
-  if (w.surface && w.surface->size() == size) return w.surface;
   const Color background = gfx::system_color(gfx::sys_color::Window);
+  // What children covered and no longer cover starts in the window colour, as a surface's
+  // pixels do, before the window paints or shows it.
+  if (w.surface && !w.unfilled.is_empty()) {
+    RectSet uncovered = shown_part(w, w.unfilled);
+    if (!uncovered.is_empty()) {
+      fill_area(*w.surface, uncovered, background);
+      for (const Rect& r : uncovered.rects()) w.unfilled.subtract(r);
+    }
+  }
+  if (w.surface && w.surface->size() == size) return w.surface;
+  const Rect whole{0, 0, client.width(), client.height()};
   // What the window shows of its new pixels starts in the window colour; what its children
-  // cover is never shown, and is left untouched (fresh storage costs no memory there).
+  // cover is left untouched (fresh storage costs no memory there) and filled once uncovered.
   const auto fill_shown = [&](const Rect& kept) {
-    RectSet fresh(Rect{0, 0, client.width(), client.height()});
+    RectSet fresh(whole);
     fresh.subtract(kept);
     fill_area(*w.surface, shown_part(w, std::move(fresh)), background);
+    RectSet covered(w.surface->rect());
+    const RectSet shown = shown_part(w, RectSet(w.surface->rect()));
+    for (const Rect& r : shown.rects()) covered.subtract(r);
+    w.unfilled = std::move(covered);
   };
   // A surface nobody else holds (no device context draws into it) takes its new size in place:
   // a window that passes through several sizes while its frame settles, or that a person
@@ -107,6 +121,7 @@ std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w) {
     std::copy_n(w.surface->scanline(y), cols, fresh->scanline(y));
   }
   w.surface = std::move(fresh);
+  w.unfilled.intersect(w.surface->rect());
   return w.surface;
 }
 

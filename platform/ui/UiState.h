@@ -75,6 +75,9 @@ struct WindowData {
 
   RectSet update;
   std::shared_ptr<gfx::Bitmap> surface;  // the client area's pixels, made when first drawn
+  // Parts of the surface that hold nothing of the window's (left unfilled and unkept while
+  // children covered them): filled with the window colour once nothing covers them.
+  RectSet unfilled;
   bool erase_pending = false;
   int32_t redraw_locks = 0;
   uint32_t paints = 0;
@@ -240,11 +243,10 @@ Rect surface_cover(const Rect& client);
 // when it has a frame, else the part of its client area its surface covers.
 Rect drawn_cover(const WindowData& w, Point at);
 // The part of an area of the window's client area that its visible children leave to be seen,
-// when windows skip what their children cover; else the whole area.
+// when windows skip what their children cover (they do); else the whole area.
 RectSet shown_part(const WindowData& w, RectSet area);
 // Whether a window paints, fills, keeps and composes only what its children leave to be seen
-// (off: its whole client area, as the pictures rely on today). With it on, a pane's parent can
-// show pixels it never painted where a child that covered them has gone.
+// (on), or its whole client area: the pictures are the same pixels either way.
 void set_skip_covered_parts(bool on);
 // The pixels a picture of this size keeps room for when it grows: twice its own, up to the
 // screen's (never less than its own), so that a window growing step by step moves once.

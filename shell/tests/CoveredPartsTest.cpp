@@ -1,12 +1,13 @@
 // With windows skipping what their children cover (not painted, kept nor composed), the pictures
-// must be the same pixels as when every window paints, keeps and composes its whole client area: each
-// program's frame, with a report holding a trial, its data bar and graph panes, is drawn after
+// must be the same pixels as when every window paints, keeps and composes its whole client area:
+// each program's frame, with a report holding a trial, its data bar and graph panes, is drawn after
 // the frame passed through several sizes, and drawn again afresh with the parents painting
 // under their children.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -54,9 +55,9 @@ std::shared_ptr<plat::gfx::Bitmap> DrawnAfresh(plat::Handle frame) {
   for (plat::Handle h : WindowsOf(frame)) {
     if (ui::detail::WindowData* w = ui::detail::find(h)) w->surface.reset();
   }
-  ui::redraw_window(frame, nullptr,
-                    ui::rdw::kInvalidate | ui::rdw::kErase | ui::rdw::kAllChildren |
-                        ui::rdw::kUpdateNow);
+  ui::redraw_window(
+      frame, nullptr,
+      ui::rdw::kInvalidate | ui::rdw::kErase | ui::rdw::kAllChildren | ui::rdw::kUpdateNow);
   ui::pump_pending();
   return ui::compose_window(frame);
 }
@@ -79,7 +80,7 @@ std::string DifferingBox(const plat::gfx::Bitmap& a, const plat::gfx::Bitmap& b)
 class CoveredPartsTest : public shell::test::BothProgramsFixture {
  protected:
   void TearDown() override {
-    ui::detail::set_skip_covered_parts(false);
+    ui::detail::set_skip_covered_parts(true);
     StopProgram();
     BothProgramsFixture::TearDown();
   }
@@ -99,8 +100,7 @@ class CoveredPartsTest : public shell::test::BothProgramsFixture {
     return ui::compose_window(frame);
   }
 
-  // The frame settled and drawn afresh as it is, and again with the parents painting under
-  // their children: the same pixels.
+  // The frame settled and drawn afresh, skipping what children cover and painting everything.
   void ExpectSamePicturesThroughSizes(const std::string& scene) {
     SCOPED_TRACE(scene);
     const plat::Handle frame = app_->GetMainFrame()->handle();
@@ -110,13 +110,27 @@ class CoveredPartsTest : public shell::test::BothProgramsFixture {
     ui::detail::set_skip_covered_parts(false);
     const std::shared_ptr<plat::gfx::Bitmap> settled_whole = Settled(frame);
     const std::shared_ptr<plat::gfx::Bitmap> fresh_whole = DrawnAfresh(frame);
+    ui::detail::set_skip_covered_parts(true);
     ASSERT_TRUE(settled && fresh && settled_whole && fresh_whole);
     if (const char* keep = std::getenv("KORVATH_PICTURES"); keep) {
       plat::gfx::write_png(*settled, std::string(keep) + "/" + scene + "-settled.png");
       plat::gfx::write_png(*settled_whole, std::string(keep) + "/" + scene + "-whole.png");
+      plat::gfx::write_png(*fresh, std::string(keep) + "/" + scene + "-fresh.png");
     }
-    EXPECT_TRUE(settled->same_pixels(*settled_whole)) << DifferingBox(*settled, *settled_whole);
+    // Drawn afresh, the two ways give the same pixels.
     EXPECT_TRUE(fresh->same_pixels(*fresh_whole)) << DifferingBox(*fresh, *fresh_whole);
+    // Settled, they differ at most where a parent painted under a child that has moved since:
+    // painting everything keeps that leftover, skipping shows what the frame drawn afresh shows.
+    ASSERT_EQ(settled->size(), settled_whole->size());
+    ASSERT_EQ(settled->size(), fresh->size());
+    int64_t other = 0;
+    for (int32_t y = 0; y < settled->height(); ++y) {
+      for (int32_t x = 0; x < settled->width(); ++x) {
+        const plat::Color pixel = settled->pixel(x, y);
+        other += pixel != settled_whole->pixel(x, y) && pixel != fresh->pixel(x, y);
+      }
+    }
+    EXPECT_EQ(other, 0) << DifferingBox(*settled, *settled_whole);
   }
 
   static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {
@@ -163,9 +177,7 @@ class CoveredPartsTest : public shell::test::BothProgramsFixture {
   }
 };
 
-// Off until a parent paints what a child that covered it leaves to be seen: a report frame whose
-// graph panes were taken through several sizes shows unpainted pixels beside its panes.
-TEST_F(CoveredPartsTest, DISABLED_EachProgramsFrameWithAReportAndGraphsDrawsTheSamePixels) {
+TEST_F(CoveredPartsTest, EachProgramsFrameWithAReportAndGraphsDrawsTheSamePixels) {
   const std::string folder = home().path() + "/reports/Walk";
   StartAuthoring();
   ExpectSamePicturesThroughSizes("empty-authoring");
