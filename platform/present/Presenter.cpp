@@ -481,6 +481,12 @@ void Presenter::forget(uint32_t handle) {
                          [&](const auto& s) { return s->handle == handle; });
   if (it == shown_.end()) return;
   if ((*it)->window) SDL_DestroyWindow((*it)->window);
+  // The largest picture of a window gone is the next new window's: a menu, a dialog or a frame
+  // made again composes into memory already in use instead of fresh memory.
+  std::shared_ptr<gfx::Bitmap>& picture = (*it)->picture;
+  if (picture && picture.use_count() == 1 &&
+      (!spare_picture_ || picture->capacity() > spare_picture_->capacity()))
+    spare_picture_ = std::move(picture);
   shown_.erase(it);
   // The desktop's keyboard may have gone with the window (a menu, a dialog): the active window
   // takes it back at the next presenting.
@@ -562,6 +568,7 @@ void Presenter::present_all() {
       fresh->title = title;
       fresh->rect = r;
       fresh->place = place;
+      fresh->picture = std::move(spare_picture_);
       SDL_SetWindowHitTest(window, &hit_test, reinterpret_cast<void*>(static_cast<uintptr_t>(h)));
       // The first desktop window gives the connection the screen's changes are watched on.
       if (!watching_screen_) {

@@ -76,6 +76,7 @@ class Presenter final : public ui::DisplayLink {
   void show_icon(Shown& shown);
 
   std::vector<std::unique_ptr<Shown>> shown_;
+  std::shared_ptr<gfx::Bitmap> spare_picture_;  // a closed window's, for the next new one
   uint32_t wake_event_ = 0;
   std::string picture_folder_;
   uint32_t focused_ = 0;
