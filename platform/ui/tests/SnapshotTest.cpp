@@ -231,5 +231,46 @@ TEST_F(SnapshotTest, AWindowResizedStepByStepShowsWhatAFreshOneDrawsAtItsSize) {
   EXPECT_TRUE(window_surface(resized.view)->same_pixels(*window_surface(fresh.view)));
 }
 
+TEST_F(SnapshotTest, WhatAChildMovedWithoutARedrawLeavesShowsTheParentsPainting) {
+  // The parent never painted what its child covered; a child moved away without a redraw (as a
+  // pane's layout moves its view) leaves that part to be seen, which shows the parent's painting
+  // as a frame made with the child in its new place does.
+  std::map<Handle, int> role;
+  handler = [&role](Handle h, uint32_t m, WParam, LParam) -> std::optional<LResult> {
+    if (m != msg::kPaint) return std::nullopt;
+    PaintStruct ps = begin_paint(h);
+    const Rect r = client_rect(h);
+    ps.dc->fill_rect(r, gfx::Brush::solid(rgb(static_cast<uint8_t>(60 * role[h]), 90, 200)));
+    for (int32_t y = 0; y < r.bottom; y += 6)
+      ps.dc->fill_rect({0, y, r.right, y + 2}, gfx::Brush::solid(rgb(250, 250, 0)));
+    end_paint(h, ps);
+    return 0;
+  };
+  const Rect first{10, 10, 110, 90}, last{70, 40, 170, 120};
+  const auto make_frame = [&](const Rect& child_rect, Handle* child) {
+    const Handle frame = make(kNullHandle, {0, 0, 220, 170}, ws::kOverlappedWindow | ws::kVisible);
+    *child = make(frame, child_rect, ws::kChild | ws::kVisible);
+    role[frame] = 1;
+    role[*child] = 2;
+    return frame;
+  };
+  Handle moved_child = kNullHandle, fresh_child = kNullHandle;
+  const Handle moved = make_frame(first, &moved_child);
+  pump_pending();
+  compose_window(moved);
+  move_window(moved_child, last, false);
+  pump_pending();
+  const Handle fresh = make_frame(last, &fresh_child);
+  pump_pending();
+  set_active_window(moved);
+  pump_pending();
+  const std::shared_ptr<gfx::Bitmap> picture = compose_window(moved);
+  set_active_window(fresh);
+  pump_pending();
+  const std::shared_ptr<gfx::Bitmap> fresh_picture = compose_window(fresh);
+  ASSERT_EQ(picture->size(), fresh_picture->size());
+  EXPECT_TRUE(picture->same_pixels(*fresh_picture));
+}
+
 }  // namespace
 }  // namespace plat::ui::test
