@@ -50,7 +50,6 @@ void present(benchmark::State& state, plat::Rect area) {
   std::vector<uint32_t> copy(static_cast<size_t>(area.width()) * area.height() * 1);
   std::vector<uint32_t> target(static_cast<size_t>(plat::gfx::kScreenSize.cx) *
                                plat::gfx::kScreenSize.cy);
-  const std::vector<plat::Rect> areas{area};
   SDL_Rect rect{area.left, area.top, area.width(), area.height()};
   double present_ns = 0, memcpy_ns = 0;
   for (auto _ : state) {
@@ -58,8 +57,12 @@ void present(benchmark::State& state, plat::Rect area) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     auto t0 = Clock::now();
-    plat::present::copy_to_screen(*picture, areas, surface->pixels, surface->pitch,
-                                  surface->format->format, plat::Size{surface->w, surface->h});
+    // The area's part of the picture written whole into the area's part of the surface.
+    plat::present::update_screen(*picture, area.top_left(),
+                                 static_cast<uint8_t*>(surface->pixels) +
+                                     static_cast<size_t>(area.top) * surface->pitch +
+                                     static_cast<size_t>(area.left) * 4,
+                                 surface->pitch, surface->format->format, area.size(), true);
     SDL_UpdateWindowSurfaceRects(screen.window, &rect, 1);
     auto t1 = Clock::now();
     // Baseline: the same rows copied as they lie.

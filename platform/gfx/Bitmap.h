@@ -9,7 +9,10 @@
 // a bitmap nobody changes any more may be read from any thread.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Color.h"
@@ -18,6 +21,29 @@
 namespace plat::gfx {
 
 enum class BitmapFormat : uint8_t { Rgb32, Monochrome };
+
+// Pixel storage that comes zeroed from the system and is left untouched until written: a large
+// picture whose parts are never drawn (hidden under other windows) costs no memory there.
+template <typename T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <typename U>
+  PixelAllocator(const PixelAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  // Growing without a value leaves the new pixels as the storage holds them.
+  template <typename U>
+  void construct(U*) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const PixelAllocator&, const PixelAllocator&) { return true; }
+};
 
 class Bitmap {
  public:
@@ -52,6 +78,22 @@ class Bitmap {
   void set_pixel(int32_t x, int32_t y, Color c);
   void fill(Color c);
 
+  // Gives the bitmap another size in place: the pixels of the top-left part both sizes share are
+  // kept, the rest is `fill`. The storage is reused while the new size fits in it (it is never
+  // given back), and grows to room for at least `room` pixels when it does not, so that a picture
+  // growing step by step moves once.
+  void resize(Size size, Color fill, size_t room = 0);
+  // The same, with the pixels outside the shared part left as they happen to be (black in storage
+  // the bitmap has not used before), for a caller that fills what it shows.
+  void resize_unfilled(Size size, size_t room = 0);
+  // The same, keeping only the pixels inside `keep` (rectangles of the bitmap as it is).
+  void resize_keeping(Size size, const std::vector<Rect>& keep, size_t room = 0);
+  // The same without keeping anything: every pixel is left as it happens to be, for a caller
+  // that writes them all.
+  void reshape(Size size, size_t room = 0);
+  // The pixels the storage holds without growing.
+  size_t capacity() const { return pixels_.capacity(); }
+
   // The colour a monochrome bitmap stores for c: the nearer of black and white.
   Color storable(Color c) const;
 
@@ -70,7 +112,9 @@ class Bitmap {
   Size size_;
   BitmapFormat format_;
   bool has_alpha_ = false;
-  std::vector<uint32_t> pixels_;
+  void resize(Size size, const Color* fill, const std::vector<Rect>* keep, size_t room);
+
+  std::vector<uint32_t, PixelAllocator<uint32_t>> pixels_;
 };
 
 // The nearer of black and white to c, as a monochrome surface stores it.

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
@@ -263,69 +265,120 @@ std::vector<uint32_t> cursor_pixels(const gfx::Icon& cursor) {
   return out;
 }
 
-std::vector<Rect> changed_areas(const gfx::Bitmap* before, const gfx::Bitmap& now) {
-  Size size = now.size();
-  if (!before || before->size() != size) {
-    if (size.cx <= 0 || size.cy <= 0) return {};
-    return {Rect{0, 0, size.cx, size.cy}};
+namespace {
+
+// How a picture's pixels (0x00BBGGRR) become the screen's: as they are, with red and blue
+// swapped (opaque where the format has alpha), or through SDL for the formats of other sizes.
+enum class ScreenFormat { Same, Swapped, SwappedOpaque, Other };
+
+ScreenFormat screen_format(uint32_t pixel_format) {
+  switch (pixel_format) {
+    case SDL_PIXELFORMAT_XBGR8888:
+    case SDL_PIXELFORMAT_ABGR8888:
+      return ScreenFormat::Same;
+    case SDL_PIXELFORMAT_RGB888:
+      return ScreenFormat::Swapped;
+    case SDL_PIXELFORMAT_ARGB8888:
+      return ScreenFormat::SwappedOpaque;
+    default:
+      return ScreenFormat::Other;
   }
+}
+
+void swap_red_blue(const uint32_t* from, int32_t count, uint32_t* to, uint32_t alpha) {
+  for (int32_t x = 0; x < count; ++x) {
+    const uint32_t p = from[x];
+    to[x] = ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | alpha;
+  }
+}
+
+// The first and one past the last byte where two rows differ (equal rows give [n, n)).
+std::pair<size_t, size_t> differing_bytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  size_t first = 0;
+  while (first < n && a[first] == b[first]) ++first;
+  size_t last = n;
+  while (last > first && a[last - 1] == b[last - 1]) --last;
+  return {first, last};
+}
+
+}  // namespace
+
+std::vector<Rect> update_screen(const gfx::Bitmap& picture, Point origin, void* pixels,
+                                int32_t pitch, uint32_t pixel_format, Size surface_size,
+                                bool everything) {
+  const Rect bounds = Rect{0, 0, surface_size.cx, surface_size.cy}.intersected(
+      picture.rect().translated(-origin.x, -origin.y));
+  if (bounds.is_empty()) return {};
+  const ScreenFormat format = screen_format(pixel_format);
+  const size_t bytes_per_pixel =
+      format == ScreenFormat::Other ? static_cast<size_t>(SDL_BYTESPERPIXEL(pixel_format)) : 4;
+  if (bytes_per_pixel == 0) return {};
+  const int32_t width = bounds.width();
+  const size_t row_bytes = static_cast<size_t>(width) * bytes_per_pixel;
+  const size_t picture_pitch = static_cast<size_t>(picture.width()) * 4;
+  std::vector<uint8_t> converted;  // a band in the screen's format, unless it is the picture's
   std::vector<Rect> areas;
-  for (int32_t top = 0; top < size.cy; top += kBandRows) {
-    int32_t bottom = std::min(size.cy, top + kBandRows);
-    int32_t left = size.cx, right = 0;
+  for (int32_t top = bounds.top; top < bounds.bottom; top += kBandRows) {
+    const int32_t bottom = std::min(bounds.bottom, top + kBandRows);
+    const int32_t rows = bottom - top;
+    const uint32_t* first = picture.scanline(top + origin.y) + (bounds.left + origin.x);
+    const uint8_t* band = reinterpret_cast<const uint8_t*>(first);
+    size_t band_pitch = picture_pitch;
+    if (format != ScreenFormat::Same) {
+      converted.resize(row_bytes * static_cast<size_t>(rows));
+      if (format == ScreenFormat::Other) {
+        SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_XBGR8888, first,
+                          static_cast<int>(picture_pitch), pixel_format, converted.data(),
+                          static_cast<int>(row_bytes));
+      } else {
+        const uint32_t alpha = format == ScreenFormat::SwappedOpaque ? 0xFF000000u : 0u;
+        for (int32_t y = 0; y < rows; ++y) {
+          swap_red_blue(picture.scanline(top + origin.y + y) + (bounds.left + origin.x), width,
+                        reinterpret_cast<uint32_t*>(converted.data() + row_bytes * y), alpha);
+        }
+      }
+      band = converted.data();
+      band_pitch = row_bytes;
+    }
+    int32_t left = bounds.right, right = bounds.left;
     for (int32_t y = top; y < bottom; ++y) {
-      const uint32_t* a = before->scanline(y);
-      const uint32_t* b = now.scanline(y);
-      if (std::memcmp(a, b, static_cast<size_t>(size.cx) * 4) == 0) continue;
-      int32_t l = 0;
-      while (a[l] == b[l]) ++l;
-      int32_t r = size.cx;
-      while (a[r - 1] == b[r - 1]) --r;
-      left = std::min(left, l);
-      right = std::max(right, r);
+      const uint8_t* from = band + band_pitch * static_cast<size_t>(y - top);
+      uint8_t* to = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch +
+                    static_cast<size_t>(bounds.left) * bytes_per_pixel;
+      size_t l = 0, r = row_bytes;
+      if (!everything) {
+        if (std::memcmp(from, to, row_bytes) == 0) continue;
+        std::tie(l, r) = differing_bytes(from, to, row_bytes);
+        l -= l % bytes_per_pixel;
+        r += (bytes_per_pixel - r % bytes_per_pixel) % bytes_per_pixel;
+      }
+      std::memcpy(to + l, from + l, r - l);
+      left = std::min(left, bounds.left + static_cast<int32_t>(l / bytes_per_pixel));
+      right = std::max(right, bounds.left + static_cast<int32_t>(r / bytes_per_pixel));
     }
     if (left >= right) continue;
-    Rect band{left, top, right, bottom};
     // A band that continues the one above over the same columns joins it.
     if (!areas.empty() && areas.back().bottom == top && areas.back().left == left &&
         areas.back().right == right) {
       areas.back().bottom = bottom;
     } else {
-      areas.push_back(band);
+      areas.push_back(Rect{left, top, right, bottom});
     }
   }
   return areas;
-}
-
-void copy_to_screen(const gfx::Bitmap& picture, const std::vector<Rect>& areas, void* pixels,
-                    int32_t pitch, uint32_t pixel_format, Size surface_size) {
-  Rect bounds = Rect{0, 0, surface_size.cx, surface_size.cy}.intersected(picture.rect());
-  for (const Rect& area : areas) {
-    Rect r = area.intersected(bounds);
-    if (r.is_empty()) continue;
-    const void* from = picture.scanline(r.top) + r.left;
-    void* to = static_cast<uint8_t*>(pixels) + static_cast<size_t>(r.top) * pitch +
-               static_cast<size_t>(r.left) * 4;
-    if (pixel_format == SDL_PIXELFORMAT_XBGR8888 || pixel_format == SDL_PIXELFORMAT_ABGR8888) {
-      for (int32_t y = 0; y < r.height(); ++y) {
-        std::memcpy(static_cast<uint8_t*>(to) + static_cast<size_t>(y) * pitch,
-                    picture.scanline(r.top + y) + r.left, static_cast<size_t>(r.width()) * 4);
-      }
-      continue;
-    }
-    SDL_ConvertPixels(r.width(), r.height(), SDL_PIXELFORMAT_XBGR8888, from, picture.size().cx * 4,
-                      pixel_format, to, pitch);
-  }
 }
 
 struct Presenter::Shown {
   Handle handle = kNullHandle;
   SDL_Window* window = nullptr;
   uint32_t id = 0;
-  std::shared_ptr<gfx::Bitmap> last;  // the picture on the screen
-  // The picture composed before the last one (or the whole of a window shown in part), which
-  // the next composition writes into again instead of a new full-size picture.
-  std::shared_ptr<gfx::Bitmap> spare;
+  // The window's one picture, composed again into the same pixels each time; what changed is
+  // found against the screen's own pixels, which hold the picture presented last.
+  std::shared_ptr<gfx::Bitmap> picture;
+  bool presented = false;
+  // The screen's pixels the last picture went to: others (the desktop made new ones) take all.
+  void* screen_pixels = nullptr;
+  Size screen_size;
   std::string title;
   const gfx::Icon* icon = nullptr;  // the icon the desktop window shows
   Rect rect;                        // the window's rectangle on the desktop
@@ -428,6 +481,12 @@ void Presenter::forget(uint32_t handle) {
                          [&](const auto& s) { return s->handle == handle; });
   if (it == shown_.end()) return;
   if ((*it)->window) SDL_DestroyWindow((*it)->window);
+  // The largest picture of a window gone is the next new window's: a menu, a dialog or a frame
+  // made again composes into memory already in use instead of fresh memory.
+  std::shared_ptr<gfx::Bitmap>& picture = (*it)->picture;
+  if (picture && picture.use_count() == 1 &&
+      (!spare_picture_ || picture->capacity() > spare_picture_->capacity()))
+    spare_picture_ = std::move(picture);
   shown_.erase(it);
   // The desktop's keyboard may have gone with the window (a menu, a dialog): the active window
   // takes it back at the next presenting.
@@ -509,6 +568,7 @@ void Presenter::present_all() {
       fresh->title = title;
       fresh->rect = r;
       fresh->place = place;
+      fresh->picture = std::move(spare_picture_);
       SDL_SetWindowHitTest(window, &hit_test, reinterpret_cast<void*>(static_cast<uintptr_t>(h)));
       // The first desktop window gives the connection the screen's changes are watched on.
       if (!watching_screen_) {
@@ -546,37 +606,38 @@ void Presenter::present_all() {
       shown->exposed = true;
       raised.push_back(h);
     }
-    if (!changed && !shown->exposed && shown->last) continue;
-    std::shared_ptr<gfx::Bitmap> picture = ui::compose_window(h, std::move(shown->spare));
-    if (!picture) continue;
-    // A window larger than the screen (full screen, its frame outside) shows the screen's part.
-    if (place != r) {
-      shown->spare = picture;
-      picture = picture_part(*picture, place.translated(-r.left, -r.top));
-    }
-    if (!picture) continue;
-    std::vector<Rect> areas = changed_areas(shown->exposed ? nullptr : shown->last.get(), *picture);
+    if (!changed && !shown->exposed && shown->presented) continue;
+    shown->picture = ui::compose_window(h, std::move(shown->picture));
+    if (!shown->picture) continue;
     SDL_Surface* surface = SDL_GetWindowSurface(shown->window);
-    if (surface && !areas.empty()) {
-      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-      copy_to_screen(*picture, areas, surface->pixels, surface->pitch, surface->format->format,
-                     Size{surface->w, surface->h});
-      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!surface) continue;
+    const Size screen_size{surface->w, surface->h};
+    const bool everything = shown->exposed || surface->pixels != shown->screen_pixels ||
+                            screen_size != shown->screen_size;
+    // A window larger than the screen (full screen, its frame outside) shows the screen's part.
+    const Point origin = place.top_left() - r.top_left();
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    std::vector<Rect> areas =
+        update_screen(*shown->picture, origin, surface->pixels, surface->pitch,
+                      surface->format->format, screen_size, everything);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!areas.empty()) {
       std::vector<SDL_Rect> rects;
       for (const Rect& a : areas) rects.push_back(SDL_Rect{a.left, a.top, a.width(), a.height()});
       SDL_UpdateWindowSurfaceRects(shown->window, rects.data(), static_cast<int>(rects.size()));
       if (!picture_folder_.empty()) {
+        std::shared_ptr<gfx::Bitmap> part = shown->picture;
+        if (place != r) part = picture_part(*part, place.translated(-r.left, -r.top));
         std::string path = picture_folder_ + "/" + std::to_string(h) + ".png";
         std::string partial = path + ".part";
-        if (gfx::write_png(*picture, partial)) std::rename(partial.c_str(), path.c_str());
+        if (part && gfx::write_png(*part, partial)) std::rename(partial.c_str(), path.c_str());
         write_texts(h, picture_folder_ + "/" + std::to_string(h) + ".txt");
       }
     }
-    if (surface) {
-      if (place == r) shown->spare = std::move(shown->last);
-      shown->last = std::move(picture);
-      shown->exposed = false;
-    }
+    shown->screen_pixels = surface->pixels;
+    shown->screen_size = screen_size;
+    shown->presented = true;
+    shown->exposed = false;
   }
   // The platform's active window has the desktop's keyboard.
   Handle active = ui::active_window();

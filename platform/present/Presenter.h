@@ -76,6 +76,7 @@ class Presenter final : public ui::DisplayLink {
   void show_icon(Shown& shown);
 
   std::vector<std::unique_ptr<Shown>> shown_;
+  std::shared_ptr<gfx::Bitmap> spare_picture_;  // a closed window's, for the next new one
   uint32_t wake_event_ = 0;
   std::string picture_folder_;
   uint32_t focused_ = 0;
@@ -104,17 +105,18 @@ class Presenter final : public ui::DisplayLink {
 Rect desktop_place(const Rect& window, const Rect& screen);
 std::shared_ptr<gfx::Bitmap> picture_part(const gfx::Bitmap& picture, const Rect& part);
 
-// The parts of a picture that differ from the one presented before, as a few bands of rows
-// (each band the span of columns that changed in it). Everything when the sizes differ.
-std::vector<Rect> changed_areas(const gfx::Bitmap* before, const gfx::Bitmap& now);
+// Brings a screen's pixels (a surface of the given format, size and row pitch) up to a picture's
+// (0x00BBGGRR pixels): the screen shows the picture's part from `origin` on. Only the rows that
+// differ from what the screen holds are converted into it, and the areas written are returned
+// as a few bands of rows (each band the span of columns that changed in it); with `everything`
+// (the desktop lost the pixels, or they are new) the whole part is written and returned as one
+// area. The part of either outside the other is left out.
+std::vector<Rect> update_screen(const gfx::Bitmap& picture, Point origin, void* pixels,
+                                int32_t pitch, uint32_t pixel_format, Size surface_size,
+                                bool everything);
 
 // A cursor's picture as the desktop draws it: 32-bit pixels 0xAARRGGBB, row by row, transparent
 // where the mask leaves the screen as it is (or by the picture's own alpha).
 std::vector<uint32_t> cursor_pixels(const gfx::Icon& cursor);
-
-// Copies the areas of a picture (0x00BBGGRR pixels) into a 32-bit surface of the screen's
-// format, converting the pixels as they go; the part of an area outside either is left out.
-void copy_to_screen(const gfx::Bitmap& picture, const std::vector<Rect>& areas, void* pixels,
-                    int32_t pitch, uint32_t pixel_format, Size surface_size);
 
 }  // namespace plat::present

@@ -20,20 +20,108 @@ using detail::WindowData;
 
 namespace detail {
 
+size_t picture_room(Size size) {
+  const size_t pixels = static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy);
+  const Size screen = desktop_rect().size();
+  const size_t whole_screen =
+      static_cast<size_t>(std::max(screen.cx, 0)) * static_cast<size_t>(std::max(screen.cy, 0));
+  return std::max(pixels, std::min(2 * pixels, whole_screen));
+}
+
+Rect surface_cover(const Rect& client) {
+  Size size{std::clamp(client.width(), 1, kMaxSurfaceSide),
+            std::clamp(client.height(), 1, kMaxSurfaceSide)};
+  return Rect::from_origin(client.top_left(), size).intersected(client);
+}
+
+Rect drawn_cover(const WindowData& w, Point at) {
+  Rect whole = Rect::from_origin(at, w.rect.size());
+  Rect client = client_area_in_window(w).translated(at.x, at.y);
+  return client != whole ? whole : surface_cover(client);
+}
+
+namespace {
+bool g_skip_covered_parts = true;
+}  // namespace
+
+void set_skip_covered_parts(bool on) { g_skip_covered_parts = on; }
+
+RectSet shown_part(const WindowData& w, RectSet area) {
+  if (!g_skip_covered_parts) return area;
+  for (Handle c : w.children) {
+    if (area.is_empty()) break;
+    const WindowData* child = find(c);
+    if (!child || (child->style & ws::kVisible) == 0) continue;
+    area.subtract(drawn_cover(*child, child->rect.top_left()));
+  }
+  return area;
+}
+
+namespace {
+void fill_area(gfx::Bitmap& surface, RectSet area, Color c) {
+  area.intersect(surface.rect());
+  const uint32_t pixel = surface.storable(c);
+  for (const Rect& r : area.rects()) {
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      std::fill_n(surface.scanline(y) + r.left, r.width(), pixel);
+  }
+}
+}  // namespace
+
 std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w) {
   Rect client = client_area_in_window(w);
   Size size{std::clamp(client.width(), 1, kMaxSurfaceSide),
             std::clamp(client.height(), 1, kMaxSurfaceSide)};
-  if (w.surface && w.surface->size() == size) return w.surface;
-  auto fresh = gfx::Bitmap::create_filled(size, gfx::system_color(gfx::sys_color::Window));
-  if (w.surface) {
-    int32_t rows = std::min(size.cy, w.surface->height());
-    int32_t cols = std::min(size.cx, w.surface->width());
-    for (int32_t y = 0; y < rows; ++y) {
-      std::copy_n(w.surface->scanline(y), cols, fresh->scanline(y));
+  const Color background = gfx::system_color(gfx::sys_color::Window);
+  // What children covered and no longer cover starts in the window colour, as a surface's
+  // pixels do, before the window paints or shows it.
+  if (w.surface && !w.unfilled.is_empty()) {
+    RectSet uncovered = shown_part(w, w.unfilled);
+    if (!uncovered.is_empty()) {
+      fill_area(*w.surface, uncovered, background);
+      for (const Rect& r : uncovered.rects()) w.unfilled.subtract(r);
     }
   }
+  if (w.surface && w.surface->size() == size) return w.surface;
+  const Rect whole{0, 0, client.width(), client.height()};
+  // What the window shows of its new pixels starts in the window colour; what its children
+  // cover is left untouched (fresh storage costs no memory there) and filled once uncovered.
+  const auto fill_shown = [&](const Rect& kept) {
+    RectSet fresh(whole);
+    fresh.subtract(kept);
+    fill_area(*w.surface, shown_part(w, std::move(fresh)), background);
+    RectSet covered(w.surface->rect());
+    const RectSet shown = shown_part(w, RectSet(w.surface->rect()));
+    for (const Rect& r : shown.rects()) covered.subtract(r);
+    w.unfilled = std::move(covered);
+  };
+  // A surface nobody else holds (no device context draws into it) takes its new size in place:
+  // a window that passes through several sizes while its frame settles, or that a person
+  // resizes, touches no fresh memory for each size.
+  if (w.surface && w.surface.use_count() == 1 && !w.surface->is_monochrome()) {
+    const Rect kept = w.surface->rect();
+    // Only what is seen of the old pixels is worth keeping (and moving).
+    w.surface->resize_keeping(size, shown_part(w, RectSet(kept)).rects(), picture_room(size));
+    w.surface->set_has_alpha(false);
+    fill_shown(kept);
+    return w.surface;
+  }
+  if (!w.surface) {
+    // With room to grow into, untouched until used: a window whose frame is still settling
+    // grows in place.
+    w.surface = gfx::Bitmap::create({});
+    w.surface->reshape(size, picture_room(size));
+    fill_shown(Rect{});
+    return w.surface;
+  }
+  auto fresh = gfx::Bitmap::create_filled(size, background);
+  int32_t rows = std::min(size.cy, w.surface->height());
+  int32_t cols = std::min(size.cx, w.surface->width());
+  for (int32_t y = 0; y < rows; ++y) {
+    std::copy_n(w.surface->scanline(y), cols, fresh->scanline(y));
+  }
   w.surface = std::move(fresh);
+  w.unfilled.intersect(w.surface->rect());
   return w.surface;
 }
 
@@ -114,7 +202,7 @@ bool send_erase(Handle h, gfx::DeviceContext* dc = nullptr) {
   std::unique_ptr<gfx::DeviceContext> own;
   if (!dc) {
     own = std::make_unique<gfx::DeviceContext>(ensure_surface(*w));
-    own->set_system_clip(to_region(w->update));
+    own->set_system_clip(to_region(shown_part(*w, w->update)));
     dc = own.get();
   }
   return send_local(h, msg::kEraseBkgnd, reinterpret_cast<WParam>(dc), 0) != 0;
@@ -219,7 +307,8 @@ PaintStruct begin_paint(Handle window) {
   ps.region = w->update.intersected(client_rect(window));
   ps.paint = ps.region.bounding_rect();
   ps.dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));
-  ps.dc->set_system_clip(detail::to_region(ps.region));
+  // What the children cover is never seen: painting there would only touch memory.
+  ps.dc->set_system_clip(detail::to_region(detail::shown_part(*w, ps.region)));
   if (w->erase_pending) {
     ps.erase = !detail::send_erase(window, ps.dc.get());
     if ((w = detail::find(window)) == nullptr) return ps;
@@ -255,7 +344,7 @@ std::unique_ptr<gfx::DeviceContext> client_dc(Handle window) {
   WindowData* w = detail::find(window);
   if (!w) return nullptr;
   auto dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));
-  dc->set_system_clip(gfx::Region(client_rect(window)));
+  dc->set_system_clip(detail::to_region(detail::shown_part(*w, RectSet(client_rect(window)))));
   return dc;
 }
 

@@ -41,21 +41,8 @@ void fill_around(gfx::Bitmap& target, const Rect& r, const Rect& hole, const Rec
   fill(target, {r.left, inside.bottom, r.right, r.bottom}, clip, c);
 }
 
-// The part of a window's client area (at `client` in the picture) that its surface covers: the
-// surface is the client area's size within the bounds every surface keeps (Paint.cpp).
-Rect surface_cover(const Rect& client) {
-  Size size{std::clamp(client.width(), 1, detail::kMaxSurfaceSide),
-            std::clamp(client.height(), 1, detail::kMaxSurfaceSide)};
-  return Rect::from_origin(client.top_left(), size).intersected(client);
-}
-
-// The part of the picture a window drawn at `at` covers whatever its contents: its whole
-// rectangle when it has a frame, else the part of its client area its surface covers.
-Rect drawn_cover(const detail::WindowData& w, Point at) {
-  Rect whole = Rect::from_origin(at, w.rect.size());
-  Rect client = detail::client_area_in_window(w).translated(at.x, at.y);
-  return client != whole ? whole : surface_cover(client);
-}
+using detail::drawn_cover;
+using detail::surface_cover;
 
 void copy(gfx::Bitmap& target, const gfx::Bitmap& source, Point at, const Rect& clip) {
   Rect area = Rect::from_origin(at, source.size()).intersected(clip).intersected(target.rect());
@@ -225,7 +212,13 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
 
   Rect inner = client.intersected(clip);
   if (inner.is_empty()) return;
-  copy(target, *detail::ensure_surface(w), client.top_left(), inner);
+  // The window's own pixels where its children leave them to be seen (they draw over the rest).
+  RectSet shown = detail::shown_part(w, RectSet(inner.translated(-client.left, -client.top)));
+  if (!shown.is_empty()) {
+    const std::shared_ptr<gfx::Bitmap> surface = detail::ensure_surface(w);
+    for (const Rect& r : shown.rects())
+      copy(target, *surface, client.top_left(), r.translated(client.left, client.top));
+  }
   // Children from the bottom of the z-order up, the group boxes first whatever their place: a
   // group box only frames the controls it holds, which show over it wherever a template lists it.
   for (bool group_boxes : {true, false}) {
@@ -249,9 +242,14 @@ std::shared_ptr<gfx::Bitmap> compose_window(Handle window, std::shared_ptr<gfx::
   if (!w) return nullptr;
   Size size{std::clamp(w->rect.width(), 1, detail::kMaxSurfaceSide),
             std::clamp(w->rect.height(), 1, detail::kMaxSurfaceSide)};
+  // Every pixel is written below: a picture nobody else holds is written again whatever it
+  // showed, at the new size within the room it has.
   std::shared_ptr<gfx::Bitmap> picture = std::move(reuse);
-  if (!picture || picture.use_count() != 1 || picture->size() != size || picture->is_monochrome())
+  if (!picture || picture.use_count() != 1 || picture->is_monochrome()) {
     picture = gfx::Bitmap::create(size);
+  } else if (picture->size() != size) {
+    picture->reshape(size, detail::picture_room(size));
+  }
   picture->set_has_alpha(false);
   // The workspace colour shows only where the window leaves the picture uncovered.
   fill_around(*picture, picture->rect(), drawn_cover(*w, Point{0, 0}), picture->rect(),

@@ -21,9 +21,10 @@ namespace plat::ui {
 // The picture of the window and its children, the size of the window rectangle; null when the
 // window is not a window of this thread.
 std::shared_ptr<gfx::Bitmap> compose_window(Handle window);
-// The same picture composed into `reuse` when it is a colour picture of the window's size that
-// nobody else holds (its pixels are all written again), else into a new one; the presenter
-// keeps one for each window rather than making a full-size picture for every composition.
+// The same picture composed into `reuse` when it is a colour picture that nobody else holds (its
+// pixels are all written again, at the window's size within the room it has), else into a new
+// one; the presenter keeps one for each window rather than making a full-size picture for every
+// composition.
 std::shared_ptr<gfx::Bitmap> compose_window(Handle window, std::shared_ptr<gfx::Bitmap> reuse);
 // The same picture written as a PNG file; false when it could not be written.
 bool write_window_png(Handle window, const std::string& path);

@@ -75,6 +75,9 @@ struct WindowData {
 
   RectSet update;
   std::shared_ptr<gfx::Bitmap> surface;  // the client area's pixels, made when first drawn
+  // Parts of the surface that hold nothing of the window's (left unfilled and unkept while
+  // children covered them): filled with the window colour once nothing covers them.
+  RectSet unfilled;
   bool erase_pending = false;
   int32_t redraw_locks = 0;
   uint32_t paints = 0;
@@ -233,6 +236,21 @@ void count_paint(Handle h);
 // No surface or picture side grows beyond this: a window sized by a runaway layout keeps its
 // pixels to a bounded amount of memory; drawing past the edge is clipped.
 constexpr int32_t kMaxSurfaceSide = 8192;
+// The part of a client area (at `client` in a picture) that a window's surface covers: the
+// client area's size within the bounds every surface keeps.
+Rect surface_cover(const Rect& client);
+// The part of a picture a window drawn at `at` covers whatever its contents: its whole rectangle
+// when it has a frame, else the part of its client area its surface covers.
+Rect drawn_cover(const WindowData& w, Point at);
+// The part of an area of the window's client area that its visible children leave to be seen,
+// when windows skip what their children cover (they do); else the whole area.
+RectSet shown_part(const WindowData& w, RectSet area);
+// Whether a window paints, fills, keeps and composes only what its children leave to be seen
+// (on), or its whole client area: the pictures are the same pixels either way.
+void set_skip_covered_parts(bool on);
+// The pixels a picture of this size keeps room for when it grows: twice its own, up to the
+// screen's (never less than its own), so that a window growing step by step moves once.
+size_t picture_room(Size size);
 // The window's surface, made or resized to the client area (content kept where it overlaps).
 std::shared_ptr<gfx::Bitmap> ensure_surface(WindowData& w);
 

@@ -84,7 +84,17 @@ void apply_rect(WindowData& w, const Rect& rect, bool redraw) {
   Rect old_client = detail::client_area_in_window(w);
   w.rect = rect;
   detail::announce_geometry(w);
-  if (!redraw || !visible_self(w) || w.rect == old) return;
+  if (!visible_self(w) || w.rect == old) return;
+  if (!redraw) {
+    // The parent never painted what this window covered: the part it now leaves to be seen is
+    // painted, redraw or not.
+    WindowData* p = w.parent != kNullHandle ? detail::find(w.parent) : nullptr;
+    if (p == nullptr || p->unfilled.is_empty()) return;
+    RectSet uncovered = p->unfilled.intersected(old);
+    uncovered.subtract(w.rect);
+    if (!uncovered.is_empty()) detail::invalidate_tree(*p, uncovered, true, false);
+    return;
+  }
   Rect client = detail::client_area_in_window(w);
   bool resized = client.size() != old_client.size();
   uint32_t cls_style = w.cls ? w.cls->info.style : 0;

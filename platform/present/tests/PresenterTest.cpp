@@ -16,7 +16,20 @@
 namespace plat::present::test {
 namespace {
 
-TEST(PresenterPictures, ChangedAreasAreTheBandsThatDiffer) {
+// A screen of 32-bit pixels in the picture's own order, holding a picture as presented.
+struct Screen {
+  Size size;
+  std::vector<uint32_t> pixels;
+  explicit Screen(const gfx::Bitmap& shown)
+      : size(shown.size()), pixels(shown.data(), shown.data() + shown.width() * shown.height()) {}
+  Screen(Size s, uint32_t value) : size(s), pixels(static_cast<size_t>(s.cx * s.cy), value) {}
+  std::vector<Rect> update(const gfx::Bitmap& picture, uint32_t format = SDL_PIXELFORMAT_XBGR8888,
+                           Point origin = {}, bool everything = false) {
+    return update_screen(picture, origin, pixels.data(), size.cx * 4, format, size, everything);
+  }
+};
+
+TEST(PresenterPictures, OnlyTheBandsThatDifferAreWrittenToTheScreen) {
   auto before = gfx::Bitmap::create_filled({200, 100}, 0x00FFFFFF);
   struct Case {
     const char* what;
@@ -32,37 +45,66 @@ TEST(PresenterPictures, ChangedAreasAreTheBandsThatDiffer) {
       {"bands over the same columns join", {{10, 5}, {10, 40}}, {Rect{10, 0, 11, 64}}},
   };
   for (const Case& c : cases) {
+    Screen screen(*before);
     auto now = before->clone();
     for (Point p : c.changed) now->set_pixel(p.x, p.y, 0x000000FF);
-    EXPECT_EQ(changed_areas(before.get(), *now), c.areas) << c.what;
+    EXPECT_EQ(screen.update(*now), c.areas) << c.what;
+    EXPECT_EQ(screen.pixels, Screen(*now).pixels) << c.what;
+    EXPECT_TRUE(screen.update(*now).empty()) << c.what << ": the screen holds it now";
   }
 }
 
-TEST(PresenterPictures, ANewOrResizedPictureIsSentWhole) {
-  auto now = gfx::Bitmap::create_filled({30, 20}, 0x00FFFFFF);
-  auto smaller = gfx::Bitmap::create_filled({30, 10}, 0x00FFFFFF);
-  const std::vector<Rect> whole{Rect{0, 0, 30, 20}};
-  EXPECT_EQ(changed_areas(nullptr, *now), whole);
-  EXPECT_EQ(changed_areas(smaller.get(), *now), whole);
-}
-
-TEST(PresenterPictures, CopyConvertsToTheScreenFormatAndStaysInsideTheSurface) {
-  auto picture = gfx::Bitmap::create_filled({8, 8}, 0x00336699);  // 0x00BBGGRR
-  std::vector<uint32_t> screen(6 * 6, 0xDEADBEEF);
-  // The area reaches past the surface: only its part inside is written.
-  copy_to_screen(*picture, {Rect{2, 2, 8, 8}}, screen.data(), 6 * 4, SDL_PIXELFORMAT_ARGB8888,
-                 {6, 6});
-  for (int y = 0; y < 6; ++y) {
-    for (int x = 0; x < 6; ++x) {
-      uint32_t wanted = (x >= 2 && y >= 2) ? 0x00996633u : 0xDEADBEEFu;
-      EXPECT_EQ(screen[y * 6 + x] & (x >= 2 && y >= 2 ? 0x00FFFFFFu : 0xFFFFFFFFu), wanted)
-          << x << "," << y;
+TEST(PresenterPictures, LostOrNewPixelsAreWrittenWholeAndNothingOutsideTheScreen) {
+  auto picture = gfx::Bitmap::create_filled({30, 20}, 0x00FFFFFF);
+  Screen same(*picture);
+  EXPECT_EQ(same.update(*picture, SDL_PIXELFORMAT_XBGR8888, {}, true),
+            (std::vector<Rect>{Rect{0, 0, 30, 20}}));
+  // A screen smaller than the picture, showing its part from (5, 4) on: what lies outside
+  // either is left out.
+  Screen part(Size{20, 10}, 0xDEADBEEF);
+  picture->set_pixel(24, 13, 0x00010203);
+  EXPECT_EQ(part.update(*picture, SDL_PIXELFORMAT_XBGR8888, {5, 4}),
+            (std::vector<Rect>{Rect{0, 0, 20, 10}}));
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      ASSERT_EQ(part.pixels[y * 20 + x], picture->scanline(y + 4)[x + 5]) << x << "," << y;
     }
   }
-  std::vector<uint32_t> same(6 * 6, 0);
-  copy_to_screen(*picture, {Rect{0, 0, 6, 6}}, same.data(), 6 * 4, SDL_PIXELFORMAT_XBGR8888,
-                 {6, 6});
-  EXPECT_EQ(same[0] & 0x00FFFFFF, 0x00336699u);
+  // A picture smaller than the screen leaves the rest of the screen as it was.
+  Screen larger(Size{40, 30}, 0xDEADBEEF);
+  EXPECT_EQ(larger.update(*picture), (std::vector<Rect>{Rect{0, 0, 30, 20}}));
+  EXPECT_EQ(larger.pixels[25 * 40 + 35], 0xDEADBEEFu);
+}
+
+TEST(PresenterPictures, TheScreenGetsItsOwnFormatAndIsComparedInIt) {
+  auto picture = gfx::Bitmap::create_filled({8, 8}, 0x00336699);  // 0x00BBGGRR
+  struct Case {
+    const char* name;
+    uint32_t format;
+    uint32_t pixel;  // the screen's pixel for the picture's
+    uint32_t mask;
+  };
+  for (const Case& c : {Case{"XBGR8888", SDL_PIXELFORMAT_XBGR8888, 0x00336699u, 0x00FFFFFFu},
+                        Case{"ABGR8888", SDL_PIXELFORMAT_ABGR8888, 0x00336699u, 0x00FFFFFFu},
+                        Case{"XRGB8888", SDL_PIXELFORMAT_RGB888, 0x00996633u, 0x00FFFFFFu},
+                        Case{"ARGB8888", SDL_PIXELFORMAT_ARGB8888, 0xFF996633u, 0xFFFFFFFFu},
+                        Case{"BGRA8888", SDL_PIXELFORMAT_BGRA8888, 0x336699FFu, 0xFFFFFFFFu}}) {
+    Screen screen(Size{6, 6}, 0xDEADBEEF);
+    EXPECT_EQ(screen.update(*picture, c.format), (std::vector<Rect>{Rect{0, 0, 6, 6}})) << c.name;
+    EXPECT_EQ(screen.pixels[14] & c.mask, c.pixel) << c.name;
+    EXPECT_TRUE(screen.update(*picture, c.format).empty()) << c.name;
+    picture->set_pixel(3, 2, 0x00000000);
+    EXPECT_EQ(screen.update(*picture, c.format), (std::vector<Rect>{Rect{3, 0, 4, 6}})) << c.name;
+    picture->set_pixel(3, 2, 0x00336699);
+  }
+  // A screen of 16-bit pixels: the rows are compared as it holds them.
+  std::vector<uint16_t> narrow(6 * 6, 0);
+  EXPECT_EQ(
+      update_screen(*picture, {}, narrow.data(), 6 * 2, SDL_PIXELFORMAT_RGB565, {6, 6}, false),
+      (std::vector<Rect>{Rect{0, 0, 6, 6}}));
+  EXPECT_TRUE(
+      update_screen(*picture, {}, narrow.data(), 6 * 2, SDL_PIXELFORMAT_RGB565, {6, 6}, false)
+          .empty());
 }
 
 }  // namespace

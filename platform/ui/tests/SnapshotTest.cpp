@@ -3,6 +3,7 @@
 // a bordered child composed alone) give the pictures they always gave, and a picture composed
 // into one made before (the presenter's reuse) is the same as a new one.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -152,6 +153,123 @@ TEST_F(SnapshotTest, APictureComposedAgainIntoAnOldOneIsTheSameAsANewOne) {
   auto fresh = compose_window(frame);
   EXPECT_FALSE(fresh->same_pixels(*before));
   EXPECT_TRUE(compose_window(frame, std::move(before))->same_pixels(*fresh));
+}
+
+TEST_F(SnapshotTest, AWindowResizedStepByStepShowsWhatAFreshOneDrawsAtItsSize) {
+  // Each window paints stripes across and down its client area in a colour of its role: a pixel
+  // kept at the wrong place after a resize shows against a window drawn fresh at that size.
+  std::map<Handle, int> role;
+  handler = [&role](Handle h, uint32_t m, WParam, LParam) -> std::optional<LResult> {
+    if (m != msg::kPaint) return std::nullopt;
+    PaintStruct ps = begin_paint(h);
+    const Rect r = client_rect(h);
+    const int k = role[h];
+    ps.dc->fill_rect(r, gfx::Brush::solid(rgb(static_cast<uint8_t>(50 * k), 90, 200)));
+    for (int32_t y = 0; y < r.bottom; y += 6)
+      ps.dc->fill_rect({0, y, r.right, y + 2}, gfx::Brush::solid(rgb(250, 250, 0)));
+    for (int32_t x = 0; x < r.right; x += 10)
+      ps.dc->fill_rect({x, 0, x + 3, r.bottom}, gfx::Brush::solid(rgb(250, 0, 40 * k)));
+    end_paint(h, ps);
+    return 0;
+  };
+  // A frame with scroll bars, a fixed child, and a pane (holding a view) that its layout sizes
+  // to the client area, as a report frame sizes its panes.
+  struct Layout {
+    Handle frame, pane, view;
+  };
+  const auto lay_out = [](const Layout& l) {
+    const Rect c = client_rect(l.frame);
+    move_window(l.pane, {20, 10, std::max(c.right - 4, 21), std::max(c.bottom - 6, 11)});
+    const Rect p = client_rect(l.pane);
+    move_window(l.view, {3, 4, std::max(p.right - 3, 4), std::max(p.bottom - 9, 5)});
+  };
+  const auto make_layout = [&](Rect r) {
+    Layout l;
+    l.frame = make(kNullHandle, r, ws::kOverlappedWindow | ws::kVScroll | ws::kVisible);
+    l.pane = make(l.frame, {20, 10, 40, 40}, ws::kChild | ws::kVisible | ws::kBorder);
+    l.view = make(l.pane, {3, 4, 10, 10}, ws::kChild | ws::kVisible);
+    const Handle fixed = make(l.frame, {2, 2, 15, 70}, ws::kChild | ws::kVisible);
+    role[l.frame] = 1;
+    role[l.pane] = 2;
+    role[l.view] = 3;
+    role[fixed] = 4;
+    lay_out(l);
+    return l;
+  };
+  const Rect final_rect{0, 0, 330, 250};
+  // While its frame settles and as a person drags its edge: larger, smaller, wider and lower
+  // (within twice the first size, the room a surface keeps).
+  const Rect steps[] = {{0, 0, 300, 220}, {0, 0, 340, 240}, {0, 0, 320, 260}, {0, 0, 360, 200},
+                        {0, 0, 250, 180}, {0, 0, 380, 280}, {0, 0, 120, 90},  final_rect};
+  Layout resized = make_layout(steps[0]);
+  pump_pending();
+  std::shared_ptr<gfx::Bitmap> picture = compose_window(resized.frame);
+  // The view's surface moves once at most, when it first grows past the size it was made at.
+  const uint32_t* view_pixels = window_surface(resized.view)->data();
+  int moves = 0;
+  for (const Rect& r : steps) {
+    move_window(resized.frame, r);
+    lay_out(resized);
+    pump_pending();
+    picture = compose_window(resized.frame, std::move(picture));
+    const uint32_t* now = window_surface(resized.view)->data();
+    moves += now != view_pixels;
+    view_pixels = now;
+  }
+  EXPECT_LE(moves, 1) << "the view's surface was made again for each size";
+
+  Layout fresh = make_layout(final_rect);
+  pump_pending();
+  set_active_window(fresh.frame);
+  pump_pending();
+  std::shared_ptr<gfx::Bitmap> fresh_picture = compose_window(fresh.frame);
+  set_active_window(resized.frame);
+  pump_pending();
+  picture = compose_window(resized.frame, std::move(picture));
+  ASSERT_EQ(picture->size(), fresh_picture->size());
+  EXPECT_TRUE(picture->same_pixels(*fresh_picture));
+  EXPECT_TRUE(window_surface(resized.view)->same_pixels(*window_surface(fresh.view)));
+}
+
+TEST_F(SnapshotTest, WhatAChildMovedWithoutARedrawLeavesShowsTheParentsPainting) {
+  // The parent never painted what its child covered; a child moved away without a redraw (as a
+  // pane's layout moves its view) leaves that part to be seen, which shows the parent's painting
+  // as a frame made with the child in its new place does.
+  std::map<Handle, int> role;
+  handler = [&role](Handle h, uint32_t m, WParam, LParam) -> std::optional<LResult> {
+    if (m != msg::kPaint) return std::nullopt;
+    PaintStruct ps = begin_paint(h);
+    const Rect r = client_rect(h);
+    ps.dc->fill_rect(r, gfx::Brush::solid(rgb(static_cast<uint8_t>(60 * role[h]), 90, 200)));
+    for (int32_t y = 0; y < r.bottom; y += 6)
+      ps.dc->fill_rect({0, y, r.right, y + 2}, gfx::Brush::solid(rgb(250, 250, 0)));
+    end_paint(h, ps);
+    return 0;
+  };
+  const Rect first{10, 10, 110, 90}, last{70, 40, 170, 120};
+  const auto make_frame = [&](const Rect& child_rect, Handle* child) {
+    const Handle frame = make(kNullHandle, {0, 0, 220, 170}, ws::kOverlappedWindow | ws::kVisible);
+    *child = make(frame, child_rect, ws::kChild | ws::kVisible);
+    role[frame] = 1;
+    role[*child] = 2;
+    return frame;
+  };
+  Handle moved_child = kNullHandle, fresh_child = kNullHandle;
+  const Handle moved = make_frame(first, &moved_child);
+  pump_pending();
+  compose_window(moved);
+  move_window(moved_child, last, false);
+  pump_pending();
+  const Handle fresh = make_frame(last, &fresh_child);
+  pump_pending();
+  set_active_window(moved);
+  pump_pending();
+  const std::shared_ptr<gfx::Bitmap> picture = compose_window(moved);
+  set_active_window(fresh);
+  pump_pending();
+  const std::shared_ptr<gfx::Bitmap> fresh_picture = compose_window(fresh);
+  ASSERT_EQ(picture->size(), fresh_picture->size());
+  EXPECT_TRUE(picture->same_pixels(*fresh_picture));
 }
 
 }  // namespace
