@@ -147,7 +147,9 @@ class VHierarchyDatabase {
                                   std::string_view value);
   // The [Node Information] of a ".tnf" file into the node; the PARENT value is the result.
   // `listed_plain`: the folder's listing showed a plain file under the path's name.
-  std::string ReadNodeHeader(const std::string& path, SItemInfo* node, bool listed_plain = false);
+  // `folder_fd`, when open, is the path's folder: the file is opened by its name in it.
+  std::string ReadNodeHeader(const std::string& path, SItemInfo* node, bool listed_plain = false,
+                             int folder_fd = -1);
   // Writes the node's [Node Information] in one replacement; "True" on success, else empty.
   std::string WriteNodeHeader(const std::string& path, SItemInfo* node);
   int32_t WriteReference(SItemInfo* node);
