@@ -221,6 +221,12 @@ class VHierarchyDatabase {
       m_db.m_countsLater = m_before;
       if (!m_before) m_db.HandCountsOver();
     }
+    // Room for the counts of this many records more, made before the records go: the list
+    // grown while thousands of records are freed would make the heap gather their freed blocks
+    // again at each step.
+    void Expect(size_t records) {
+      m_db.m_countsToWrite.reserve(m_db.m_countsToWrite.size() + records);
+    }
     CountsWrittenLater(const CountsWrittenLater&) = delete;
     CountsWrittenLater& operator=(const CountsWrittenLater&) = delete;
 

@@ -52,7 +52,8 @@ class RecordPool {
   void grow() {
     // Not zeroed: each place is made into a record as it is taken.
     std::unique_ptr<std::byte[]> block(new std::byte[sizeof(SItemInfo) * kPerBlock]);
-    for (size_t i = kPerBlock; i-- > 0;) free_ = new (block.get() + i * sizeof(SItemInfo)) Place{free_};
+    for (size_t i = kPerBlock; i-- > 0;)
+      free_ = new (block.get() + i * sizeof(SItemInfo)) Place{free_};
     blocks_.push_back(std::move(block));
   }
 
