@@ -6,7 +6,8 @@
 // "vs_walk" is the phase's time over the walk's (aim: build and expand all within 2), the median
 // of the iterations' ratios, each set against the walks of its own iteration. Building a
 // level reads every node's file (its parent tag places it), so expanding all is also set beside a
-// walk that reads every node file once ("expand_vs_walk_read"), the least such a build can cost.
+// walk that reads every node file once ("expand_vs_walk_read"), the least such a build can cost,
+// timed just before the build and again just after the expand.
 // The first pass over a database writes its nodes' counts into their files; it is not timed, and
 // its close is reported apart ("first_close_ms", the median over the database made anew five
 // times, and "first_close_vs_close" against the median later close, which finds every count
@@ -283,6 +284,12 @@ void Run(benchmark::State& state, int patients, int sessions, int trials,
     items = 0;
     ExpandAll(*ctrl, *ctrl->Tree(), ctl::tvi::kRoot, items);
     p.expand = Seconds(start);
+    // The walk that reads every node file again, right after the expand: the expand is set
+    // beside the mean of the two walks around it, so that a moment of load on one side alone
+    // weighs half.
+    start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(WalkAndRead(folder));
+    p.walk_read = (p.walk_read + Seconds(start)) / 2;
 
     start = std::chrono::steady_clock::now();
     ctrl->DestroyControlWindow();
@@ -371,28 +378,28 @@ void BM_ControlTreeDataFolder(benchmark::State& state) {
   Run(state, 1, 1, static_cast<int>(state.range(0)), Reports::kDataOnly);
 }
 
-BENCHMARK(BM_ControlTreeHierarchy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ControlTreeHierarchy)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_ControlTreeFlatFolder)
     ->Arg(3000)
     ->Arg(12000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK(BM_ControlTreeDatedFolder)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Iterations(7);
+BENCHMARK(BM_ControlTreeDatedFolder)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_ControlTreeMixedFolder)
     ->Arg(1500)
     ->Arg(6000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(7);
 BENCHMARK(BM_ControlTreeNestedFolder)
     ->Arg(1500)
     ->Arg(6000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(7);
 BENCHMARK(BM_ControlTreeDataFolder)
     ->Arg(1500)
     ->Arg(6000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(7);
 
 }  // namespace
 
