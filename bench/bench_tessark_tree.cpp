@@ -3,12 +3,15 @@
 // iteration. Two databases: 100 subjects x 10 sessions x 9 trials (10,100 nodes), and one session
 // holding a flat folder of 3,000 trials (and of 12,000, whose cost per node should be the same),
 // ordered by name or, as a clinic may keep them, by date.
-// "vs_walk" is the phase's time over the walk's (aim: build and expand all within 2). Building a
+// "vs_walk" is the phase's time over the walk's (aim: build and expand all within 2), the median
+// of the iterations' ratios, each set against the walks of its own iteration. Building a
 // level reads every node's file (its parent tag places it), so expanding all is also set beside a
-// walk that reads every node file once ("expand_vs_walk_read"), the least such a build can cost.
+// walk that reads every node file once ("expand_vs_walk_read"), the least such a build can cost,
+// timed just before the build and again just after the expand.
 // The first pass over a database writes its nodes' counts into their files; it is not timed, and
-// its close is reported apart ("first_close_ms", and "first_close_vs_close" against a later
-// close, which finds every count already in its file and writes nothing). The close hands the
+// its close is reported apart ("first_close_ms", the median over the database made anew five
+// times, and "first_close_vs_close" against the median later close, which finds every count
+// already in its file and writes nothing). The close hands the
 // counts to the process's writer and returns; the time the writer then takes until they are in
 // their files ("first_close_written_ms") is reported too. The next load of a database does not
 // wait for the writer: the database made anew, closed a first time and opened again at once
@@ -20,12 +23,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/com/Ptr.h"
@@ -66,15 +71,22 @@ std::string Numbered(const char* prefix, int n) {
   return text;
 }
 
-// A home of its own (registry, profiles), the control's resources, and a host window.
+// A home of its own (registry, profiles), the control's resources, and a host window. The
+// databases lie on the disk; the home lies in memory where the system offers a memory-backed
+// folder: every close writes the control's settings to the registry with a flush, which on a
+// shared disk waits for whatever any program wrote before (the bench's own new databases
+// included), and would time the disk instead of the close.
 class Program {
  public:
   Program() {
     char name[] = "/tmp/bench_tessark_XXXXXX";
     if (!::mkdtemp(name)) std::abort();
     home_ = name;
+    char in_memory[] = "/dev/shm/bench_tessark_XXXXXX";
+    settings_ = ::mkdtemp(in_memory) ? in_memory : home_;
     for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "TMPDIR"}) {
-      const std::string value = home_ + "/" + variable;
+      const bool settings = std::string_view(variable) != "TMPDIR";
+      const std::string value = (settings ? settings_ : home_) + "/" + variable;
       std::filesystem::create_directories(value);
       ::setenv(variable, value.c_str(), 1);
     }
@@ -93,12 +105,14 @@ class Program {
     plat::ui::pump_pending();
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
+    if (settings_ != home_) std::filesystem::remove_all(settings_, ignored);
   }
   const std::string& home() const { return home_; }
   plat::Handle host() const { return host_; }
 
  private:
   std::string home_;
+  std::string settings_;
   plat::Handle host_ = plat::kNullHandle;
   plat::res::ScopedResourceModule resources_{resources::control_module()};
 };
@@ -218,6 +232,17 @@ void ExpandAll(VTessarkCtrl& ctrl, ctl::TreeView& tree, Item item, size_t& items
   }
 }
 
+// The middle value (the mean of the two middle ones for an even count).
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t half = values.size() / 2;
+  return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// New databases made for the first close: the first, then made anew four times.
+constexpr int kFirstPasses = 5;
+
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -259,6 +284,12 @@ void Run(benchmark::State& state, int patients, int sessions, int trials,
     items = 0;
     ExpandAll(*ctrl, *ctrl->Tree(), ctl::tvi::kRoot, items);
     p.expand = Seconds(start);
+    // The walk that reads every node file again, right after the expand: the expand is set
+    // beside the mean of the two walks around it, so that a moment of load on one side alone
+    // weighs half.
+    start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(WalkAndRead(folder));
+    p.walk_read = (p.walk_read + Seconds(start)) / 2;
 
     start = std::chrono::steady_clock::now();
     ctrl->DestroyControlWindow();
@@ -267,42 +298,56 @@ void Run(benchmark::State& state, int patients, int sessions, int trials,
     plat::ui::pump_pending();
     return p;
   };
-  // The first pass over a new database also writes every node's counts into its file, once.
-  const Phases first = pass();
-  const auto written_since = std::chrono::steady_clock::now();
-  plat::store::wait_until_written();
-  const double first_written = Seconds(written_since);
+  // The first pass over a new database also writes every node's counts into its file, once; the
+  // time the writer then takes is measured on the first database alone.
+  std::vector<double> first_closes, reopens;
+  {
+    const Phases first = pass();
+    first_closes.push_back(first.close);
+    const auto written_since = std::chrono::steady_clock::now();
+    plat::store::wait_until_written();
+    state.counters["first_close_written_ms"] = Seconds(written_since) * 1e3;
+  }
   // The same database as it was made, closed a first time and opened again at once, while the
-  // writer has the counts of every node still to write.
-  WriteDatabase(folder, patients, sessions, trials, reports, order);
-  pass();
-  const Phases reopen = pass();
-  plat::store::wait_until_written();
-  Phases total;
+  // writer has the counts of every node still to write; made anew a few times, for a median
+  // that one slow moment of a loaded machine does not decide.
+  for (int again = 0; again < kFirstPasses - 1; ++again) {
+    WriteDatabase(folder, patients, sessions, trials, reports, order);
+    first_closes.push_back(pass().close);
+    reopens.push_back(pass().build);
+    plat::store::wait_until_written();
+  }
+  // Each iteration's phases are set beside its own walks; the ratios are the medians of the
+  // iterations', both sides timed within the same iteration.
+  std::vector<double> builds, expands, expand_reads, close_walks;
+  std::vector<double> walk_times, expand_times, close_times, build_times;
   for (auto _ : state) {
     const Phases p = pass();
-    total.walk += p.walk;
-    total.walk_read += p.walk_read;
-    total.build += p.build;
-    total.expand += p.expand;
-    total.close += p.close;
+    builds.push_back(p.build / p.walk);
+    expands.push_back(p.expand / p.walk);
+    expand_reads.push_back(p.expand / p.walk_read);
+    close_walks.push_back(p.close / p.walk);
+    walk_times.push_back(p.walk);
+    expand_times.push_back(p.expand);
+    close_times.push_back(p.close);
+    build_times.push_back(p.build);
   }
-  const double walk = total.walk, build = total.build, expand = total.expand, close = total.close;
-  state.counters["first_close_ms"] = first.close * 1e3;
-  state.counters["first_close_written_ms"] = first_written * 1e3;
   // The tree holds the database's own node besides the nodes written.
   if (items < nodes) state.SkipWithError("nodes missing from the tree");
-  const double n = static_cast<double>(state.iterations());
+  const double close = Median(close_times);
   state.counters["items"] = static_cast<double>(items);
-  state.counters["walk_ms"] = walk / n * 1e3;
-  state.counters["build_vs_walk"] = build / walk;
-  state.counters["expand_vs_walk"] = expand / walk;
-  state.counters["expand_vs_walk_read"] = expand / total.walk_read;
-  state.counters["expand_us_per_node"] = expand / n / static_cast<double>(nodes) * 1e6;
-  state.counters["close_vs_walk"] = close / walk;
+  state.counters["walk_ms"] = Median(walk_times) * 1e3;
+  state.counters["build_vs_walk"] = Median(builds);
+  state.counters["expand_vs_walk"] = Median(expands);
+  state.counters["expand_vs_walk_read"] = Median(expand_reads);
+  state.counters["expand_us_per_node"] = Median(expand_times) / static_cast<double>(nodes) * 1e6;
+  state.counters["close_vs_walk"] = Median(close_walks);
   // The first close of a new database against a later close of the same one (aim: within 2).
-  if (close > 0) state.counters["first_close_vs_close"] = first.close / (close / n);
-  if (build > 0) state.counters["reopen_vs_build"] = reopen.build / (build / n);
+  const double first_close = Median(first_closes);
+  state.counters["first_close_ms"] = first_close * 1e3;
+  if (close > 0) state.counters["first_close_vs_close"] = first_close / close;
+  const double build = Median(build_times);
+  if (build > 0) state.counters["reopen_vs_build"] = Median(reopens) / build;
 }
 
 void BM_ControlTreeHierarchy(benchmark::State& state) { Run(state, 100, 10, 9); }
@@ -333,28 +378,28 @@ void BM_ControlTreeDataFolder(benchmark::State& state) {
   Run(state, 1, 1, static_cast<int>(state.range(0)), Reports::kDataOnly);
 }
 
-BENCHMARK(BM_ControlTreeHierarchy)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ControlTreeHierarchy)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_ControlTreeFlatFolder)
     ->Arg(3000)
     ->Arg(12000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-BENCHMARK(BM_ControlTreeDatedFolder)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+    ->Iterations(7);
+BENCHMARK(BM_ControlTreeDatedFolder)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_ControlTreeMixedFolder)
     ->Arg(1500)
     ->Arg(6000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(7);
 BENCHMARK(BM_ControlTreeNestedFolder)
     ->Arg(1500)
     ->Arg(6000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(7);
 BENCHMARK(BM_ControlTreeDataFolder)
     ->Arg(1500)
     ->Arg(6000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(7);
 
 }  // namespace
 

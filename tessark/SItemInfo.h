@@ -75,5 +75,8 @@ struct SItemInfo : SItemFields {
   SItemInfo& operator=(const SItemInfo&) = delete;
   SItemInfo& operator=(SItemInfo&&) = delete;
 
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
+
   uint32_t id = 0;  // in the live-node registry
 };

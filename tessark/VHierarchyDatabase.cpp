@@ -68,8 +68,10 @@ void Warn(uint32_t id, std::initializer_list<plat::res::FormatArg> args = {}) {
 // The file's text in UTF-8: Windows-1252 unless it starts with a UTF-8 byte-order mark.
 // `listed_plain` says that the folder's listing showed a plain file under this name; `own_file`,
 // when given, is told whether the text was read from a plain file at the path itself (no link).
+// `folder_fd`, when open, is the path's own folder, and the file is opened by its name in it
+// (the folder's path is not walked again for each of the thousands of files of one folder).
 std::optional<std::string> ReadText(const std::string& path, bool listed_plain = false,
-                                    bool* own_file = nullptr) {
+                                    bool* own_file = nullptr, int folder_fd = -1) {
   // Every node of a database is read this way when its folder opens: straight from the file into
   // one block (a node file fits in it), without a stream's buffers in between; plain ASCII, as
   // node files mostly are, is taken as it is, without a conversion's copy. A regular file gives
@@ -82,10 +84,14 @@ std::optional<std::string> ReadText(const std::string& path, bool listed_plain =
   // at before it is read. A node file so costs its open, one read and its close.
   if (own_file != nullptr) *own_file = false;
   bool link = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  const size_t slash = path.rfind('/');
+  const bool by_name = folder_fd >= 0 && slash != std::string::npos && slash + 1 < path.size();
+  const int at = by_name ? folder_fd : AT_FDCWD;
+  const char* const name = by_name ? path.c_str() + slash + 1 : path.c_str();
+  int fd = ::openat(at, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0 && errno == ELOOP) {
     link = true;
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = ::openat(at, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   }
   if (fd < 0) return std::nullopt;
   const auto plain_file = [fd] {
@@ -765,14 +771,14 @@ int32_t VHierarchyDatabase::WriteNodeInformationKey(SItemInfo* node, const VTess
 }
 
 std::string VHierarchyDatabase::ReadNodeHeader(const std::string& path, SItemInfo* node,
-                                               bool listed_plain) {
+                                               bool listed_plain, int folder_fd) {
   if (node == nullptr || !paths::EndsWithText(path, ".tnf")) return {};
   std::optional<std::string> read;
   if (!IsOwnFile(node, path)) {
-    read = ReadText(path, listed_plain).value_or(std::string());
+    read = ReadText(path, listed_plain, nullptr, folder_fd).value_or(std::string());
   } else if (!node->text) {
     // The node's own file, read as NodeText would, by the path already at hand.
-    node->text = ReadText(path, listed_plain, &node->ownFile).value_or(std::string());
+    node->text = ReadText(path, listed_plain, &node->ownFile, folder_fd).value_or(std::string());
   }
   const std::string_view text = read ? std::string_view(*read) : std::string_view(*node->text);
   // The header's keys, each the first of its name in the first [Node Information], in one pass

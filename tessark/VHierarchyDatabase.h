@@ -147,7 +147,9 @@ class VHierarchyDatabase {
                                   std::string_view value);
   // The [Node Information] of a ".tnf" file into the node; the PARENT value is the result.
   // `listed_plain`: the folder's listing showed a plain file under the path's name.
-  std::string ReadNodeHeader(const std::string& path, SItemInfo* node, bool listed_plain = false);
+  // `folder_fd`, when open, is the path's folder: the file is opened by its name in it.
+  std::string ReadNodeHeader(const std::string& path, SItemInfo* node, bool listed_plain = false,
+                             int folder_fd = -1);
   // Writes the node's [Node Information] in one replacement; "True" on success, else empty.
   std::string WriteNodeHeader(const std::string& path, SItemInfo* node);
   int32_t WriteReference(SItemInfo* node);
@@ -218,6 +220,12 @@ class VHierarchyDatabase {
     ~CountsWrittenLater() {
       m_db.m_countsLater = m_before;
       if (!m_before) m_db.HandCountsOver();
+    }
+    // Room for the counts of this many records more, made before the records go: the list
+    // grown while thousands of records are freed would make the heap gather their freed blocks
+    // again at each step.
+    void Expect(size_t records) {
+      m_db.m_countsToWrite.reserve(m_db.m_countsToWrite.size() + records);
     }
     CountsWrittenLater(const CountsWrittenLater&) = delete;
     CountsWrittenLater& operator=(const CountsWrittenLater&) = delete;

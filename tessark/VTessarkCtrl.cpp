@@ -242,6 +242,9 @@ void VTessarkCtrl::DestroyControlWindow() {
     // writer as the record goes: it replaces each node file whose keys change whole by a rename,
     // while the close goes on.
     VHierarchyDatabase::CountsWrittenLater counts(m_db);
+    size_t changed = 0;
+    for (const auto& [id, record] : m_records) changed += record->changed ? 1 : 0;
+    counts.Expect(changed);
     if (ctl::TreeView* tree = Tree()) {
       const Item first = tree->next(ctl::tvi::kRoot, ctl::tvgn::kChild);
       if (first != 0) DeleteItemTree(first, false);

@@ -301,6 +301,10 @@ struct VTessarkCtrl::LevelListing {
   // The places of the entries by their folded text before the first ".", made when first needed.
   std::unordered_map<std::string, std::vector<size_t>> by_title;
   bool indexed = false;
+  // While the level's folderless nodes are read: the folder, open, and the entry of the node file
+  // of the node being read, when it has one alone.
+  int folderFd = -1;
+  const plat::files::FolderEntry* nodeFile = nullptr;
   // The folder as it was just before it was listed: a kept listing still holds while the folder
   // is the same one and nothing was added to it, taken from it or renamed in it since.
   ino_t inode = 0;
@@ -460,7 +464,7 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
     // The titles and node files are those of the level's listing, which outlives the groups.
     struct Group {
       std::string_view title;
-      const std::string* nodeFile = nullptr;  // the first of its node files
+      const plat::files::FolderEntry* nodeFile = nullptr;  // the first of its node files
       size_t nodeFiles = 0;
     };
     std::vector<Group> groups;
@@ -495,8 +499,23 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
         found = &groups[at->second];
       }
       Group& group = *found;
-      if (known == 0 && group.nodeFiles++ == 0) group.nodeFile = &entry.name;
+      if (known == 0 && group.nodeFiles++ == 0) group.nodeFile = &entry;
     }
+    // The level's node files are opened by their names in the folder, opened once for them all.
+    struct FolderScope {
+      int fd;
+      ~FolderScope() {
+        if (fd >= 0) ::close(fd);
+      }
+    } opened{groups.empty() ? -1 : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    struct EntryScope {
+      LevelListing& level;
+      ~EntryScope() {
+        level.folderFd = -1;
+        level.nodeFile = nullptr;
+      }
+    } entry_scope{*level};
+    level->folderFd = opened.fd;
     std::string path = folder;
     for (const Group& group : groups) {
       SItemInfo* child = NewRecord(false);
@@ -504,7 +523,8 @@ int32_t VTessarkCtrl::BuildTree(Item item, bool probe) {
       child->childState = SItemInfo::kNoChildren;
       child->folder = folder;
       // Several node files for one name are chosen between when the node is read.
-      if (group.nodeFiles == 1) child->fileName = *group.nodeFile;
+      if (group.nodeFiles == 1) child->fileName = group.nodeFile->name;
+      level->nodeFile = group.nodeFiles == 1 ? group.nodeFile : nullptr;
       path.resize(folder.size());
       path += group.title;
       if (ReadAndInsertNode(child, path, node, false, false)) {
@@ -661,16 +681,23 @@ bool VTessarkCtrl::FindNodeFile(SItemInfo* node, SItemInfo* parent, const std::s
   }
   // The level's listing tells whether the node file is a plain file, so that reading it needs no
   // look at the file itself.
+  const auto plain = [](const plat::files::FolderEntry& entry) {
+    return (entry.attributes & (plat::files::kAttrFolder | plat::files::kAttrSpecial)) == 0;
+  };
   bool listed_plain = false;
-  if (const auto named = LevelEntriesOf(node->folder, stem)) {
+  int folder_fd = -1;
+  const bool in_level = m_level != nullptr && node->folder == m_level->folder;
+  if (in_level && m_level->nodeFile != nullptr && m_level->nodeFile->name == node->fileName) {
+    listed_plain = plain(*m_level->nodeFile);
+    folder_fd = m_level->folderFd;
+  } else if (const auto named = LevelEntriesOf(node->folder, stem)) {
     for (const plat::files::FolderEntry* entry : *named) {
       if (entry->name != node->fileName) continue;
-      listed_plain =
-          (entry->attributes & (plat::files::kAttrFolder | plat::files::kAttrSpecial)) == 0;
+      listed_plain = plain(*entry);
       break;
     }
   }
-  node->parentTag = m_db.ReadNodeHeader(node->FilePath(), node, listed_plain);
+  node->parentTag = m_db.ReadNodeHeader(node->FilePath(), node, listed_plain, folder_fd);
   return true;
 }
 
