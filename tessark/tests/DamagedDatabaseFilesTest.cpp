@@ -48,8 +48,9 @@ class DamagedDatabaseFilesTest : public ControlFixture {
     plat::ui::update_window(ctrl().GetWindow());
     Close();
     db_.reset();
-    if (plat::gfx::testing::LargestAllocation::available())
+    if (plat::gfx::testing::LargestAllocation::available()) {
       EXPECT_LT(largest.bytes(), size_t{64} << 20);
+    }
     return shown;
   }
   size_t ShowAll(Item item, int depth) {
@@ -126,8 +127,9 @@ TEST_F(DamagedDatabaseFilesTest, NodeFilesThatAreNoPlainFiles) {
   Open();
   EXPECT_GE(ShowAll(plat::ctl::tvi::kRoot, 0), 3u);
   plat::ui::update_window(ctrl().GetWindow());
-  if (plat::gfx::testing::LargestAllocation::available())
+  if (plat::gfx::testing::LargestAllocation::available()) {
     EXPECT_LT(largest.bytes(), size_t{64} << 20);
+  }
   Close();
   db_.reset();
   // The others are left as they were.
