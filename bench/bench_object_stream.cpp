@@ -105,11 +105,21 @@ uint64_t ReadAll(VObjectStreamer& s) {
   return sum;
 }
 
-// The floor of any value-by-value reader of these records: the same values taken from the same
-// bytes into the same variables and string, with no check of room, format or text.
-uint64_t ReadFloor(const char* data) {
+// A reader that checks its room before each value (`kChecked`), as any reader taking values one
+// at a time from a buffer must: one comparison and a call, never taken here, out of line (a
+// refill, which may move the position). Without the check it is the floor of any value-by-value
+// reader of these records: the same values taken from the same bytes into the same variables
+// and string, with no check of room, format or text.
+[[gnu::noinline]] void OutOfRoom(const char*& at) { asm volatile("" : "+r"(at)); }
+
+template <bool kChecked>
+uint64_t ReadRaw(const char* data, const char* stop) {
   const char* at = data + 6;  // past the head
-  const auto take = [&at](auto& value) {
+  const auto take = [&at, stop](auto& value) {
+    if constexpr (kChecked) {
+      if (at >= stop) [[unlikely]]
+        OutOfRoom(at);
+    }
     std::memcpy(&value, at, sizeof value);
     at += sizeof value;
   };
@@ -128,6 +138,8 @@ uint64_t ReadFloor(const char* data) {
   }
   return sum;
 }
+
+uint64_t ReadFloor(const char* data) { return ReadRaw<false>(data, nullptr); }
 
 size_t FileSize() {
   static const size_t size = [] {
@@ -240,34 +252,7 @@ void BM_ObjectStreamRead(benchmark::State& state) {
   state.counters["vs_floor"] = stream_seconds / floor_seconds;
 }
 
-// A reader of the same values that checks its room before each, as any reader taking values one
-// at a time from a buffer must: the floor with one comparison and a call, never taken here, out
-// of line (a refill, which may move the position). Between the floor and the stream.
-[[gnu::noinline]] void OutOfRoom(const char*& at) { asm volatile("" : "+r"(at)); }
-
-uint64_t ReadChecked(const char* data, const char* stop) {
-  const char* at = data + 6;
-  const auto take = [&at, stop](auto& value) {
-    if (at >= stop) [[unlikely]]
-      OutOfRoom(at);
-    std::memcpy(&value, at, sizeof value);
-    at += sizeof value;
-  };
-  uint64_t sum = 0;
-  std::string text;
-  for (int r = 0; r < kStrings; ++r) {
-    Record v;
-    char flag;
-    uint16_t length;
-    take(v.b), take(v.us), take(v.i), take(v.f), take(v.d), take(v.i64), take(flag);
-    take(v.u), take(v.d2), take(v.l), take(length);
-    v.flag = flag == 'T';
-    text.assign(at, length);
-    at += length;
-    sum += Fold(v, text.size());
-  }
-  return sum;
-}
+uint64_t ReadChecked(const char* data, const char* stop) { return ReadRaw<true>(data, stop); }
 
 // The floor, the checked reader and the stream on the same bytes in the same iterations:
 // "checked_vs_floor" is what a check per value costs by itself, "stream_vs_checked" what the

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -155,20 +156,17 @@ BENCHMARK(BM_ReportObjectsAlone)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
-// The load against its own floor: each iteration loads the report and makes its objects alone
-// (MakeObjectsAlone), one after the other, as a program that opens reports one after another
-// does. "vs_objects" is load time over the time of making the objects alone, "cpu_vs_objects"
-// the same in this thread's CPU time (aim: 1.5 or less at every size).
-void BM_ReportLoadVsObjects(benchmark::State& state) {
-  bench::SetUpProgram();
-  VDataClassRegistry::Instance();
-  const int objects = static_cast<int>(state.range(0));
-  const bench::SavedReport file(Shape(objects), "bench_report_load");
+// Each iteration loads the report with `load` and makes its objects alone (MakeObjectsAlone),
+// one after the other, as a program that opens reports one after another does. "vs_objects" is
+// load time over the time of making the objects alone, "cpu_vs_objects" the same in this
+// thread's CPU time (aim: 1.5 or less at every size).
+void TimeLoadVsObjects(benchmark::State& state, int objects,
+                       const std::function<std::unique_ptr<VDataSource>()>& load) {
   double load_seconds = 0, load_cpu = 0, make_seconds = 0, make_cpu = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu_start = ThreadSeconds();
-    std::unique_ptr<VDataSource> report = bench::OpenReport(file.path());
+    std::unique_ptr<VDataSource> report = load();
     load_cpu += ThreadSeconds() - cpu_start;
     load_seconds += Seconds(start);
     if (report->GetRoot()->CountDataInSubtree() != objects) state.SkipWithError("lost data");
@@ -184,6 +182,15 @@ void BM_ReportLoadVsObjects(benchmark::State& state) {
   state.counters["vs_objects"] = load_seconds / make_seconds;
   state.counters["cpu_vs_objects"] = load_cpu / make_cpu;
 }
+
+// The load from the saved file against its own floor.
+void BM_ReportLoadVsObjects(benchmark::State& state) {
+  bench::SetUpProgram();
+  VDataClassRegistry::Instance();
+  const int objects = static_cast<int>(state.range(0));
+  const bench::SavedReport file(Shape(objects), "bench_report_load");
+  TimeLoadVsObjects(state, objects, [&] { return bench::OpenReport(file.path()); });
+}
 BENCHMARK(BM_ReportLoadVsObjects)
     ->Arg(1000)
     ->Arg(10000)
@@ -191,8 +198,6 @@ BENCHMARK(BM_ReportLoadVsObjects)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 
-// The bytes of a report already in memory, read through the object stream as from a memory
-// stream.
 class MemorySource : public std::streambuf {
  public:
   MemorySource(char* data, size_t size) { setg(data, data, data + size); }
@@ -209,31 +214,14 @@ void BM_ReportParseVsObjects(benchmark::State& state) {
   std::ifstream saved(file.path(), std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(saved)),
                           std::istreambuf_iterator<char>());
-  double load_seconds = 0, load_cpu = 0, make_seconds = 0, make_cpu = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu_start = ThreadSeconds();
+  TimeLoadVsObjects(state, objects, [&] {
     auto report = std::make_unique<VDataSource>();
-    {
-      MemorySource source(bytes.data(), bytes.size());
-      std::istream in(&source);
-      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
-      report->Read(stream);
-    }
-    load_cpu += ThreadSeconds() - cpu_start;
-    load_seconds += Seconds(start);
-    if (report->GetRoot()->CountDataInSubtree() != objects) state.SkipWithError("lost data");
-    report.reset();
-
-    const auto [wall, cpu] = MakeObjectsAlone(objects);
-    if (wall < 0) state.SkipWithError("lost data");
-    make_seconds += wall;
-    make_cpu += cpu;
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["us_per_object"] = load_seconds / n / objects * 1e6;
-  state.counters["vs_objects"] = load_seconds / make_seconds;
-  state.counters["cpu_vs_objects"] = load_cpu / make_cpu;
+    MemorySource source(bytes.data(), bytes.size());
+    std::istream in(&source);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+    report->Read(stream);
+    return report;
+  });
 }
 BENCHMARK(BM_ReportParseVsObjects)
     ->Arg(1000)

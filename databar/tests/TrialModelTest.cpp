@@ -136,6 +136,16 @@ class TrialModelTest : public DataBarFixture {
     ImportFile(Trial("Jane.mkr"));
     return jane;
   }
+  // The authoring program with a report and a graph pane, the walk and her marker set imported
+  // and her model loaded once (scaled when asked): Jane, or null.
+  VTreeNode* JaneWithModel(bool scale) {
+    StartAuthoring();
+    if (OpenReportWithGraph(report_folder_) == nullptr) return nullptr;
+    VTreeNode* jane = ImportWalkWithMarkerSet(*ActiveReport());
+    if (jane == nullptr) return nullptr;
+    LoadModel(jane, 1, scale);
+    return jane;
+  }
   // Data > Load Subject Model on Jane, Yes to each "Replace ...?" the load asks, and the answer
   // to scaling.
   void LoadModel(VTreeNode* jane, int replace_questions, bool scale = false) {
@@ -365,12 +375,9 @@ TEST_F(TrialModelTest, TheViewerReloadsAChangedTrialWithoutItsModelFile) {
 // the muscle's insertion moved (Yes to "Replace Skeleton?" and "Replace Muscle Set?"): it holds
 // the new lengths, the same as a new graph of the muscle, and its value axis takes them in.
 TEST_F(TrialModelTest, AnOpenMuscleGraphFollowsTheModelLoadedAgain) {
-  StartAuthoring();
-  ASSERT_NE(OpenReportWithGraph(report_folder_), nullptr);
-  VValdrinViewerDoc& report = *ActiveReport();
-  VTreeNode* jane = ImportWalkWithMarkerSet(report);
+  VTreeNode* jane = JaneWithModel(false);
   ASSERT_NE(jane, nullptr);
-  LoadModel(jane, 1);
+  VValdrinViewerDoc& report = *ActiveReport();
   VDataMuscle* rectus = Muscle(jane, "LRectusFemoris");
   ASSERT_NE(rectus, nullptr);
   ChooseOnRow(rectus, kLengthGraph);
@@ -416,12 +423,9 @@ TEST_F(TrialModelTest, AnOpenMuscleGraphFollowsTheModelLoadedAgain) {
 // Loaded and scaled again with the origin moved forward, the open graph draws the new arm, as a new
 // graph of it does.
 TEST_F(TrialModelTest, TheHipMomentArmOfTheScaledModelSpansTheCycle) {
-  StartAuthoring();
-  ASSERT_NE(OpenReportWithGraph(report_folder_), nullptr);
-  VValdrinViewerDoc& report = *ActiveReport();
-  VTreeNode* jane = ImportWalkWithMarkerSet(report);
+  VTreeNode* jane = JaneWithModel(true);
   ASSERT_NE(jane, nullptr);
-  LoadModel(jane, 1, true);
+  VValdrinViewerDoc& report = *ActiveReport();
   ASSERT_TRUE(prompts().verify());
   VDataMuscle* rectus = Muscle(jane, "LRectusFemoris");
   ASSERT_NE(rectus, nullptr);
@@ -479,12 +483,9 @@ TEST_F(TrialModelTest, TheHipMomentArmOfTheScaledModelSpansTheCycle) {
 // While it wraps, its knee arm is the cylinder's radius (the path leaves the cylinder along a
 // tangent, and the knee lies on the cylinder's axis), and the length changes smoothly.
 TEST_F(TrialModelTest, TheRectusFemorisOverTheKneeHasValuesAtEveryFrame) {
-  StartAuthoring();
-  ASSERT_NE(OpenReportWithGraph(report_folder_), nullptr);
-  VValdrinViewerDoc& report = *ActiveReport();
-  VTreeNode* jane = ImportWalkWithMarkerSet(report);
+  VTreeNode* jane = JaneWithModel(true);
   ASSERT_NE(jane, nullptr);
-  LoadModel(jane, 1, true);
+  VValdrinViewerDoc& report = *ActiveReport();
   ASSERT_TRUE(prompts().verify());
   VDataMuscle* rectus = Muscle(jane, "LRectusFemoris");
   ASSERT_NE(rectus, nullptr);

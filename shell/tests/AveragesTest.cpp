@@ -80,15 +80,6 @@ int64_t PixelsOf(const plat::gfx::Bitmap& picture, uint32_t colour) {
 
 class AveragesTest : public shell::test::BothProgramsFixture {
  protected:
-  static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {
-    VPanedWndFrame* frame = report->GetFrame();
-    plat::fw::View* made = frame->CreateView(GraphViewClass());
-    if (made == nullptr || !frame->AddView(made)) return nullptr;
-    auto* graph = dynamic_cast<VViewGraph*>(made);
-    if (graph != nullptr) ShowUpwards(graph->handle());
-    ui::pump_pending();
-    return graph;
-  }
   static VViewGraph* GraphOf(VValdrinViewerDoc* report) {
     if (report == nullptr) return nullptr;
     for (plat::fw::View* view : report->views()) {

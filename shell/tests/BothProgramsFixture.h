@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVisual.h"
 #include "fileio/VFileManager.h"
+#include "graphview/VViewGraph.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
@@ -92,6 +94,27 @@ class BothProgramsFixture : public plat::testkit::Fixture {
       plat::ui::show_window(window, plat::ui::sw::kShow);
   }
   static VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+  // A new graph pane in the report's frame, shown on the desktop; null when none could be made.
+  static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {
+    VPanedWndFrame* frame = report->GetFrame();
+    plat::fw::View* made = frame->CreateView(GraphViewClass());
+    if (made == nullptr || !frame->AddView(made)) return nullptr;
+    auto* graph = dynamic_cast<VViewGraph*>(made);
+    if (graph != nullptr) ShowUpwards(graph->handle());
+    plat::ui::pump_pending();
+    return graph;
+  }
+  // The first time series in or below the folder whose name holds `name`.
+  static VDataTimeSeries* FindSeries(VTreeNode* folder, const std::string& name) {
+    for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+      auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+      if (series && series->GetName(false).find(name) != std::string::npos) return series;
+    }
+    for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+      if (VDataTimeSeries* found = FindSeries(folder->GetChild(i), name)) return found;
+    }
+    return nullptr;
+  }
   // Opens the report folder (made empty first when it is not there) in the running program and
   // shows its frame; the opened report, or null.
   VValdrinViewerDoc* OpenReport(const std::string& folder) {

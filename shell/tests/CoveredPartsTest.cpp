@@ -133,27 +133,6 @@ class CoveredPartsTest : public shell::test::BothProgramsFixture {
     EXPECT_EQ(other, 0) << DifferingBox(*settled, *settled_whole);
   }
 
-  static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {
-    VPanedWndFrame* frame = report->GetFrame();
-    plat::fw::View* made = frame->CreateView(GraphViewClass());
-    if (made == nullptr || !frame->AddView(made)) return nullptr;
-    auto* graph = dynamic_cast<VViewGraph*>(made);
-    if (graph != nullptr) ShowUpwards(graph->handle());
-    ui::pump_pending();
-    return graph;
-  }
-
-  static VDataTimeSeries* FindSeries(VTreeNode* folder, const std::string& name) {
-    for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-      auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-      if (series && series->GetName(false).find(name) != std::string::npos) return series;
-    }
-    for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-      if (VDataTimeSeries* found = FindSeries(folder->GetChild(i), name)) return found;
-    }
-    return nullptr;
-  }
-
   // The marker's components graphed in a new pane, as its row's Components > All gives them.
   void GraphComponents(VValdrinViewerDoc* report, VTreeNode* trial, const std::string& marker) {
     VViewGraph* pane = NewGraphPane(report);

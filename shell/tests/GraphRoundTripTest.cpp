@@ -200,30 +200,11 @@ class GraphRoundTripTest : public shell::test::BothProgramsFixture {
     return graphs;
   }
   // A new graph pane of the report, beside its other panes.
-  static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {
-    VPanedWndFrame* frame = report->GetFrame();
-    plat::fw::View* made = frame->CreateView(GraphViewClass());
-    if (made == nullptr || !frame->AddView(made)) return nullptr;
-    auto* graph = dynamic_cast<VViewGraph*>(made);
-    if (graph != nullptr) ShowUpwards(graph->handle());
-    ui::pump_pending();
-    return graph;
-  }
   VTreeNode* ImportSample() {
     auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
     if (author == nullptr) return nullptr;
     return author->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
                                                 {}, false);
-  }
-  static VDataTimeSeries* FindSeries(VTreeNode* folder, const std::string& name) {
-    for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-      auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-      if (series && series->GetName(false).find(name) != std::string::npos) return series;
-    }
-    for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-      if (VDataTimeSeries* found = FindSeries(folder->GetChild(i), name)) return found;
-    }
-    return nullptr;
   }
   VTreeDialogbar* Bar() {
     VMainFrame* frame = app_ ? app_->GetMainFrame() : nullptr;
