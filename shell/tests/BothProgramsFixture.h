@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTreeCtrl.h"
@@ -19,6 +20,7 @@
 #include "datamodel/VVisual.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "platform/ctl/ListView.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
@@ -94,6 +96,31 @@ class BothProgramsFixture : public plat::testkit::Fixture {
       plat::ui::show_window(window, plat::ui::sw::kShow);
   }
   static VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+  // The running program's data bar.
+  VTreeDialogbar* Bar() {
+    VMainFrame* frame = app_ ? app_->GetMainFrame() : nullptr;
+    return frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
+  }
+  // A command sent to the main frame, as its menu or keys send it.
+  void Command(uint32_t id) {
+    plat::ui::send_message(app_->GetMainFrame()->handle(), plat::ui::msg::kCommand, id, 0);
+    plat::ui::pump_pending();
+  }
+  // The object's row chosen in the data bar's value list, which gets the focus.
+  void SelectRow(VData* data) {
+    VTreeDialogbar* bar = Bar();
+    ASSERT_TRUE(bar->SelectNode(data->GetOwner(0)));
+    bar->SelectRow(-1);
+    const int32_t row = bar->FindRow(data->GetDisplayName());
+    ASSERT_GE(row, 0);
+    plat::ctl::ListItemRecord select;
+    select.state = plat::ctl::lvis::kSelected;
+    select.state_mask = select.state;
+    plat::ui::send_message(bar->GetValueList()->handle(), plat::ctl::lvm::kSetItemState,
+                           static_cast<plat::ui::WParam>(row),
+                           reinterpret_cast<plat::ui::LParam>(&select));
+    plat::ui::set_focus(bar->GetValueList()->handle());
+  }
   // A new graph pane in the report's frame, shown on the desktop; null when none could be made.
   static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {
     VPanedWndFrame* frame = report->GetFrame();

@@ -139,20 +139,9 @@ class CoveredPartsTest : public shell::test::BothProgramsFixture {
     ASSERT_NE(pane, nullptr);
     VDataTimeSeries* series = FindSeries(trial, marker);
     ASSERT_NE(series, nullptr);
-    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
-    ASSERT_TRUE(bar->SelectNode(series->GetOwner(0)));
-    bar->SelectRow(-1);
-    const int32_t row = bar->FindRow(series->GetDisplayName());
-    ASSERT_GE(row, 0);
-    plat::ctl::ListItemRecord select;
-    select.state = plat::ctl::lvis::kSelected;
-    select.state_mask = select.state;
-    ui::send_message(bar->GetValueList()->handle(), plat::ctl::lvm::kSetItemState,
-                     static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
-    ui::set_focus(bar->GetValueList()->handle());
+    SelectRow(series);
     constexpr uint32_t kComponentsAll = 32883;
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, kComponentsAll, 0);
-    ui::pump_pending();
+    Command(kComponentsAll);
   }
 };
 

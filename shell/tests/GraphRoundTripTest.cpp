@@ -199,34 +199,11 @@ class GraphRoundTripTest : public shell::test::BothProgramsFixture {
     }
     return graphs;
   }
-  // A new graph pane of the report, beside its other panes.
   VTreeNode* ImportSample() {
     auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
     if (author == nullptr) return nullptr;
     return author->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
                                                 {}, false);
-  }
-  VTreeDialogbar* Bar() {
-    VMainFrame* frame = app_ ? app_->GetMainFrame() : nullptr;
-    return frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
-  }
-  void Command(uint32_t id) {
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
-    ui::pump_pending();
-  }
-  // The object's row chosen in the data bar's value list, which gets the focus.
-  void SelectRow(VData* data) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(data->GetOwner(0)));
-    bar->SelectRow(-1);
-    const int32_t row = bar->FindRow(data->GetDisplayName());
-    ASSERT_GE(row, 0);
-    plat::ctl::ListItemRecord select;
-    select.state = plat::ctl::lvis::kSelected;
-    select.state_mask = select.state;
-    ui::send_message(bar->GetValueList()->handle(), plat::ctl::lvm::kSetItemState,
-                     static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
-    ui::set_focus(bar->GetValueList()->handle());
   }
   // A command of the graph pane, as its menu gives it while the pane has the focus.
   static void PaneCommand(VViewGraph& view, uint32_t id) {
