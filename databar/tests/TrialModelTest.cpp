@@ -550,7 +550,9 @@ TEST_F(TrialModelTest, TheRectusFemorisOverTheKneeHasValuesAtEveryFrame) {
     // Half a metre of muscle, moving by less than 5 mm a frame; a muscle pulls.
     EXPECT_GT(lengths[i], 0.5);
     EXPECT_LT(lengths[i], 0.6);
-    if (i > 0) EXPECT_LT(std::fabs(lengths[i] - lengths[i - 1]), 0.005);
+    if (i > 0) {
+      EXPECT_LT(std::fabs(lengths[i] - lengths[i - 1]), 0.005);
+    }
     EXPECT_GT(forces[i], 0.0);
   }
 }

@@ -229,8 +229,9 @@ TEST_F(TimeVectorsTest, Samples_ManySeriesShareBlocksThatGoWithTheirLastSeries) 
     for (int f = 0; f < kFrames; ++f) {
       ASSERT_TRUE(kept[k]->GetValueAt(f).IsSet()) << s << " " << f;
       EXPECT_EQ(kept[k]->GetValueAt(f).AsVVector().GetVector(), point(s, f)) << s << " " << f;
-      if (s % 3 == 0)
+      if (s % 3 == 0) {
         EXPECT_EQ(kept[k]->GetDeviationAt(f).AsVVector().GetVector(), C3Vector(1, 2, 3));
+      }
     }
   }
   kept.clear();

@@ -260,7 +260,9 @@ TEST_F(DocumentImportersTest, AFolderOfEveryKindReadsBackWithItsImporter) {
     importer->SetPath(path);
     VRef<VTreeNode> folder = MakeRef<VTreeNode>(GetFileNamePart(path), et::kFile);
     subject->AddChild(folder.get(), true);
-    if (c.import) ASSERT_EQ(importer->Import(*folder), 1);
+    if (c.import) {
+      ASSERT_EQ(importer->Import(*folder), 1);
+    }
     if (folder->GetDataCount() == 0) folder->AddData(MakeRef<VDataHTML>().get());
     const int32_t held = folder->GetDataCount();
     folder->SetFileInterface(std::move(importer));

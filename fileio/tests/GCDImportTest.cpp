@@ -114,7 +114,9 @@ TEST_F(GCDImportTest, PatternsMatchWholeNamesAndTheirAlternatives) {
     std::string alternative = "stale";
     EXPECT_EQ(VStringToObjectMapper::MatchesPattern(c.pattern, c.name, alternative), c.matches)
         << c.pattern << " / " << c.name;
-    if (c.matches) EXPECT_EQ(alternative, c.alternative) << c.pattern << " / " << c.name;
+    if (c.matches) {
+      EXPECT_EQ(alternative, c.alternative) << c.pattern << " / " << c.name;
+    }
   }
 }
 

@@ -91,7 +91,9 @@ TEST_F(TimebarViewTest, NextEventIsTheNearestStrictlyAfterOrBefore) {
   for (const Case& c : cases) {
     const VDouble next = Next(view, c.from, c.forward);
     EXPECT_EQ(next.IsSet(), c.found) << c.from << (c.forward ? " forward" : " backward");
-    if (c.found) EXPECT_DOUBLE_EQ(next.AsDouble(), c.expected) << c.from;
+    if (c.found) {
+      EXPECT_DOUBLE_EQ(next.AsDouble(), c.expected) << c.from;
+    }
   }
 }
 

@@ -400,7 +400,9 @@ TEST_F(ModelDialogsTest, InvalidWrapNumbersAreRefusedAndChangeNothing) {
     ASSERT_TRUE(dialog.set_text(c.typed.back().first, c.typed.back().second));
     prompts().expect_message_box(c.message).answer(plat::prompt::kAnswerOk);
     dialog.press_key(plat::ui::vk::kTab);
-    if (!c.restored.empty()) EXPECT_EQ(dialog.text(c.typed.back().first), c.restored);
+    if (!c.restored.empty()) {
+      EXPECT_EQ(dialog.text(c.typed.back().first), c.restored);
+    }
     EXPECT_EQ(wrap->GetLocalMatrix(), before) << c.typed.back().second;
     EXPECT_EQ(wrap->GetConstraintPoint(), constraint);
     EXPECT_TRUE(dialog.is_open());

@@ -82,7 +82,9 @@ TEST_F(DamagedScriptsFileTest, DamagedCopiesOfTheScriptsFile) {
     std::optional<plat::gfx::testing::LargestAllocation> watch;
     if (plat::gfx::testing::LargestAllocation::available()) watch.emplace();
     start_app();
-    if (watch) EXPECT_LT(watch->bytes(), size_t{64} << 20);
+    if (watch) {
+      EXPECT_LT(watch->bytes(), size_t{64} << 20);
+    }
     watch.reset();
     stop_app();
   }

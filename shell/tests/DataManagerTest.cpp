@@ -193,7 +193,7 @@ TEST_F(DataManager, TheMainFrameHostsTheControlAndF2TogglesItsDialog) {
   EXPECT_EQ(frame.query_state(VMainFrame::kCmdToggleDataManager).check(), 0);
   ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdToggleDataManager));
   EXPECT_TRUE(dialog->IsShown());
-  plat::ui::Message key{control.GetWindow(), plat::ui::msg::kKeyDown, 0x71, 0};
+  plat::ui::Message key{control.GetWindow(), plat::ui::msg::kKeyDown, 0x71, 0, 0, {}};
   EXPECT_TRUE(app_->pre_translate_message(key));
   EXPECT_FALSE(dialog->IsShown());
 

@@ -96,8 +96,9 @@ TEST_F(PrintSetupTest, PrintersComeFromTheSpoolerDefaultFirstEachOnce) {
               (std::vector<std::string>{"Lab Printer", "Office", "Plotter"}));
   }
   ScopedDefaultPrinter none("");
-  if (std::getenv("LPDEST") == nullptr)
+  if (std::getenv("LPDEST") == nullptr) {
     EXPECT_TRUE(VDlgPrintSetup::SystemPrinters(home().file("none")).empty());
+  }
 }
 
 }  // namespace

@@ -95,7 +95,9 @@ TEST_F(RealTimeCommandsTest, ConnectIsTickedWhileStreamingAndFrequencyIsGreyed) 
   for (size_t i = 0; i < std::size(steps); ++i) {
     const Step& step = steps[i];
     SCOPED_TRACE(step.state);
-    if (i > 0) ASSERT_TRUE(app_->execute_command(VValdrinApp::kCmdRealTimeConnect));
+    if (i > 0) {
+      ASSERT_TRUE(app_->execute_command(VValdrinApp::kCmdRealTimeConnect));
+    }
     EXPECT_EQ(live->IsStreaming(), step.streaming);
     EXPECT_EQ(app_->query_state(VValdrinApp::kCmdRealTimeConnect).check().value_or(0),
               step.streaming ? 1 : 0);

@@ -677,7 +677,9 @@ TEST_F(FreeHipOnATrialTest, TwoLoadsAndScalesGiveTheSameNumbersToTheLastBit) {
     }
     // The fit is a fit: the thigh is the trial's 400 mm (the size held in metres).
     for (const auto& [name, bits] : runs[1]) {
-      if (name == "LFemur size") EXPECT_NEAR(std::bit_cast<double>(bits), 0.4, 1e-4);
+      if (name == "LFemur size") {
+        EXPECT_NEAR(std::bit_cast<double>(bits), 0.4, 1e-4);
+      }
     }
   }
 }

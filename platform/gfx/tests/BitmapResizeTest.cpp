@@ -53,7 +53,9 @@ TEST(BitmapResize, KeepsTheSharedPartAndFillsTheRestAtEverySize) {
                                std::to_string(before->height()) + " to " + std::to_string(size.cx) +
                                "x" + std::to_string(size.cy) + (room ? " within room" : "");
       ASSERT_TRUE(bm->same_pixels(*expected_resize(*before, size, fill))) << what;
-      if (fits && bm->size().cx > 0) EXPECT_EQ(bm->data(), storage) << what << ": moved";
+      if (fits && bm->size().cx > 0) {
+        EXPECT_EQ(bm->data(), storage) << what << ": moved";
+      }
       // Fresh pixels for the next step, so that stale ones cannot pass for kept ones.
       for (int32_t y = 0; y < bm->height(); ++y) {
         for (int32_t x = 0; x < bm->width(); ++x) bm->set_pixel(x, y, rgb(x, y, 9));

@@ -93,13 +93,13 @@ TEST_F(ColumnPolylineTest, DenseTracePaintsEachColumnOnceAndStaysNearTheStroke) 
     auto thin = draw(90, 60, trace, 1, false);
     for (int32_t x = 0; x < 90; ++x) {
       // Each column is one run of rows, with the one-pixel line inside it.
-      int32_t top = -1, bottom = -1, runs = 0;
+      int32_t runs = 0;
       for (int32_t y = 0; y < 60; ++y) {
         const bool ink = columns->pixel(x, y) == kBlack;
         if (ink && (y == 0 || columns->pixel(x, y - 1) != kBlack)) ++runs;
-        if (ink && top < 0) top = y;
-        if (ink) bottom = y;
-        if (thin->pixel(x, y) == kBlack) EXPECT_TRUE(ink) << x << "," << y << " width " << width;
+        if (thin->pixel(x, y) == kBlack) {
+          EXPECT_TRUE(ink) << x << "," << y << " width " << width;
+        }
         // Any pixel that one drawing has and the other lacks has a neighbour both have.
         if (ink != (segments->pixel(x, y) == kBlack)) {
           bool shared = false;

@@ -47,7 +47,9 @@ TEST_F(DamagedIconsTest, DamagedCopiesOfTheProgramsIconsAndCursors) {
       } else {
         EXPECT_NE(error, ImageError::None);
       }
-      if (testing::LargestAllocation::available()) EXPECT_LT(largest.bytes(), size_t{64} << 20);
+      if (testing::LargestAllocation::available()) {
+        EXPECT_LT(largest.bytes(), size_t{64} << 20);
+      }
     }
   }
 }

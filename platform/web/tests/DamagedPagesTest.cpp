@@ -169,7 +169,9 @@ TEST_F(DamagedPagesTest, PagesNestedTooDeeplyAreGivenUp) {
     auto surface = gfx::Bitmap::create({320, 240});
     gfx::DeviceContext dc(surface);
     page->draw(dc, {0, 0, 320, 240}, {0, 0}, 0x00FF00);
-    if (c.too_complex) EXPECT_EQ(surface->pixel(100, 100), 0x00FF00u);
+    if (c.too_complex) {
+      EXPECT_EQ(surface->pixel(100, 100), 0x00FF00u);
+    }
   }
 }
 
