@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "bench/BenchSupport.h"
@@ -143,15 +144,18 @@ void BM_GraphCursorStep(benchmark::State& state) {
 BENCHMARK(BM_GraphCursorStep)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The same graph with ten times the samples a trace (the same sines, sampled ten times as
-// densely), repainted whole beside the graph of 10,000 samples in the same iterations:
-// "vs_10k" is the dense repaint's time over the other's (aim: 1.2 or less).
-void BM_GraphDenseRepaint(benchmark::State& state) {
+// densely) repainted whole beside the graph of 10,000 samples in the same iterations, each
+// iteration first moving both windows with `move` (when given): "vs_10k" is the dense repaint's
+// time over the other's (aim: 1.2 or less).
+void MeasureDenseRepaint(benchmark::State& state,
+                         const std::function<void(GraphPane&, GraphPane&)>& move = {}) {
   const int32_t width = static_cast<int32_t>(state.range(0));
   GraphPane pane(width);
   GraphPane dense(width, kDenseSamples);
   double measured = 0.0;
   double baseline = 0.0;
   for (auto _ : state) {
+    if (move) move(dense, pane);
     auto start = std::chrono::steady_clock::now();
     dense.FullRepaint();
     measured += SecondsSince(start);
@@ -164,21 +168,18 @@ void BM_GraphDenseRepaint(benchmark::State& state) {
   state.counters["ms_10k"] = baseline / n * 1e3;
   state.counters["vs_10k"] = baseline > 0 ? measured / baseline : 0;
 }
+
+void BM_GraphDenseRepaint(benchmark::State& state) { MeasureDenseRepaint(state); }
 BENCHMARK(BM_GraphDenseRepaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The same, with the window moved before each repaint, so that no column keeps its samples: zoomed
 // (the whole time range and all but its last second, in turn) or scrolled (a 90-second window
 // moved on by 0.37 s, back to the start at the end).
 void BM_GraphDenseRepaintNewWindow(benchmark::State& state) {
-  const int32_t width = static_cast<int32_t>(state.range(0));
   const bool scroll = state.range(1) != 0;
-  GraphPane pane(width);
-  GraphPane dense(width, kDenseSamples);
-  double measured = 0.0;
-  double baseline = 0.0;
   bool whole = false;
   double start_time = 0.0;
-  for (auto _ : state) {
+  MeasureDenseRepaint(state, [&](GraphPane& dense, GraphPane& pane) {
     if (scroll) {
       start_time += 0.37;
       if (start_time > kSeconds - 90.0) start_time = 0.0;
@@ -190,17 +191,7 @@ void BM_GraphDenseRepaintNewWindow(benchmark::State& state) {
       dense.SetWindow(0.0, seconds);
       pane.SetWindow(0.0, seconds);
     }
-    auto start = std::chrono::steady_clock::now();
-    dense.FullRepaint();
-    measured += SecondsSince(start);
-    start = std::chrono::steady_clock::now();
-    pane.FullRepaint();
-    baseline += SecondsSince(start);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ms"] = measured / n * 1e3;
-  state.counters["ms_10k"] = baseline / n * 1e3;
-  state.counters["vs_10k"] = baseline > 0 ? measured / baseline : 0;
+  });
 }
 BENCHMARK(BM_GraphDenseRepaintNewWindow)
     ->ArgNames({"pen", "scroll"})

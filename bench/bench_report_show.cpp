@@ -81,12 +81,12 @@ class ViewerFrame {
     frame.rect = rect;
     frame_ = ui::create_window(std::move(frame));
     const auto child = [](plat::Handle parent, const char* class_name, uint32_t style) {
-      ui::WindowSpec spec;
-      spec.class_name = class_name;
-      spec.style = ui::ws::kChild | ui::ws::kVisible | style;
-      spec.rect = {0, 0, 1, 1};
-      spec.parent = parent;
-      return ui::create_window(std::move(spec));
+      ui::WindowSpec window;
+      window.class_name = class_name;
+      window.style = ui::ws::kChild | ui::ws::kVisible | style;
+      window.rect = {0, 0, 1, 1};
+      window.parent = parent;
+      return ui::create_window(std::move(window));
     };
     tool_bar_ = child(frame_, "KorvathBenchBar", 0);
     status_bar_ = child(frame_, "KorvathBenchBar", 0);
