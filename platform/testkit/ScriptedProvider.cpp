@@ -159,6 +159,16 @@ PromptExpectation& ScriptedProvider::add(PromptKind kind, Where where) {
   return *expectations_.back();
 }
 
+PromptExpectation& ScriptedProvider::expect_popup_menu_next(Where where) {
+  std::lock_guard lock(mutex_);
+  auto e = std::make_unique<PromptExpectation>();
+  e->kind_ = PromptKind::kPopupMenu;
+  e->where_ = where;
+  auto first_unused = std::find_if(expectations_.begin(), expectations_.end(),
+                                   [](const auto& candidate) { return !candidate->used_; });
+  return **expectations_.insert(first_unused, std::move(e));
+}
+
 PromptExpectation& ScriptedProvider::expect_message_box(Where where) {
   return add(PromptKind::kMessageBox, where);
 }

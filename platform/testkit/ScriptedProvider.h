@@ -134,6 +134,9 @@ class ScriptedProvider : public prompt::Provider {
   PromptExpectation& expect_color(Where where = Where::current());
   PromptExpectation& expect_font(Where where = Where::current());
   PromptExpectation& expect_popup_menu(Where where = Where::current());
+  // A pop-up menu expected before every prompt expected so far and not yet come: the menu a
+  // click about to be made opens, whose command brings those prompts.
+  PromptExpectation& expect_popup_menu_next(Where where = Where::current());
   PromptExpectation& expect_dialog(uint32_t template_id, Where where = Where::current());
 
   // Fails the current test once, naming every expectation that no prompt used; true when all

@@ -356,7 +356,7 @@ TEST_F(AveragesTest, AnAverageAcrossContextsTakesTheSidesValuesAndNotTheTrialsOv
           .expect_dialog(kEnterTextDialog)
           .set_field(kEnterTextEdit, side)
           .answer(plat::prompt::kDialogOk);
-      Command(VTreeDialogbar::kCmdAddContext);
+      BarCommand(VTreeDialogbar::kCmdAddContext);
       auto* context = dynamic_cast<VEventContext*>(trial->FindNode(side, true));
       ASSERT_NE(context, nullptr);
       int32_t n = 0;

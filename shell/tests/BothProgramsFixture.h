@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
@@ -35,6 +37,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/MenuChoice.h"
 #include "viewer/VValdrinViewerApp.h"
 
 namespace shell::test {
@@ -101,10 +104,47 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     VMainFrame* frame = app_ ? app_->GetMainFrame() : nullptr;
     return frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
   }
-  // A command sent to the main frame, as its menu or keys send it.
-  void Command(uint32_t id) {
-    plat::ui::send_message(app_->GetMainFrame()->handle(), plat::ui::msg::kCommand, id, 0);
+  // The command chosen from the main frame's menu bar.
+  void Command(uint32_t id, std::source_location where = std::source_location::current()) {
+    ChooseFromMenuBar(Input(), prompts(), app_->GetMainFrame()->handle(), id, where);
     plat::ui::pump_pending();
+  }
+  // The command chosen from the menu a right click opens on the data bar's selected item (the
+  // tree's when it has the keyboard, else the value list's).
+  void BarCommand(uint32_t id, std::source_location where = std::source_location::current()) {
+    VTreeDialogbar* bar = Bar();
+    ShowUpwards(bar->GetCurrentTree()->handle());
+    ShowUpwards(bar->GetValueList()->handle());
+    plat::ui::pump_pending();
+    ChooseFromShortcutMenu(Input(), prompts(), bar->GetCurrentTree()->handle(),
+                           bar->GetValueList()->handle(), id, where);
+    plat::ui::pump_pending();
+  }
+  // A command of the pane, chosen as a person does: a click at the pane's corner brings it in
+  // front, then the command comes from the menu bar's view menu, which the pane fills, when it
+  // is there, else from the menu a right click opens in the middle of the pane.
+  void PaneCommand(plat::fw::View& view, uint32_t id,
+                   std::source_location where = std::source_location::current()) {
+    ShowUpwards(view.handle());
+    plat::ui::pump_pending();
+    Input().click(view.handle(), {3, 3});
+    const plat::Handle frame = app_->GetMainFrame()->handle();
+    plat::menu::Menu* bar = plat::ui::window_menu(frame);
+    if (bar != nullptr && bar->find(id)) {
+      ChooseFromMenuBar(Input(), prompts(), frame, id, where);
+    } else {
+      ChooseAt(Input(), prompts(), view.handle(), plat::ui::client_rect(view.handle()).center(), id,
+               where);
+    }
+    plat::ui::pump_pending();
+  }
+  // The person's mouse and keys, through the running program's own look at each message.
+  plat::testkit::DesktopInput& Input() {
+    if (!input_) {
+      input_ = std::make_unique<plat::testkit::DesktopInput>(
+          clock(), [this](plat::ui::Message& m) { return app_ && app_->pre_translate_message(m); });
+    }
+    return *input_;
   }
   // The object's row chosen in the data bar's value list, which gets the focus.
   void SelectRow(VData* data) {
@@ -174,9 +214,7 @@ class BothProgramsFixture : public plat::testkit::Fixture {
         .with_caption("Enter Context Name")
         .set_field(kEnterTextEdit, name)
         .answer(plat::prompt::kDialogOk);
-    plat::ui::send_message(app_->GetMainFrame()->handle(), plat::ui::msg::kCommand,
-                           VTreeDialogbar::kCmdAddContext, 0);
-    plat::ui::pump_pending();
+    BarCommand(VTreeDialogbar::kCmdAddContext);
     VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
     for (int32_t i = 0; events != nullptr && i < events->GetChildCount(); ++i) {
       auto* found = dynamic_cast<VEventContext*>(events->GetChild(i));
@@ -191,6 +229,7 @@ class BothProgramsFixture : public plat::testkit::Fixture {
 
   std::unique_ptr<plat::ui::VirtualTime> time_;
   std::unique_ptr<VValdrinApp> app_;
+  std::unique_ptr<plat::testkit::DesktopInput> input_;
   std::filesystem::path saved_folder_;
 };
 

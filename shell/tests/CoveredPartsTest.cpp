@@ -141,7 +141,7 @@ class CoveredPartsTest : public shell::test::BothProgramsFixture {
     ASSERT_NE(series, nullptr);
     SelectRow(series);
     constexpr uint32_t kComponentsAll = 32883;
-    Command(kComponentsAll);
+    BarCommand(kComponentsAll);
   }
 };
 

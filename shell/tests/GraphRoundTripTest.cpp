@@ -205,11 +205,6 @@ class GraphRoundTripTest : public shell::test::BothProgramsFixture {
     return author->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
                                                 {}, false);
   }
-  // A command of the graph pane, as its menu gives it while the pane has the focus.
-  static void PaneCommand(VViewGraph& view, uint32_t id) {
-    view.on_cmd_msg(id, plat::fw::kCodeCommand, nullptr);
-    ui::pump_pending();
-  }
 };
 
 void ExpectSameState(const PaneState& before, const PaneState& after, const std::string& program) {
@@ -281,7 +276,7 @@ TEST_F(GraphRoundTripTest, GraphPanesDrawTheSameAfterReopeningInBothPrograms) {
       .with_caption("Enter Context Name")
       .set_field(kEnterTextEdit, "Walk")
       .answer(plat::prompt::kDialogOk);
-  Command(VTreeDialogbar::kCmdAddContext);
+  BarCommand(VTreeDialogbar::kCmdAddContext);
   VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
   ASSERT_NE(events, nullptr);
   VEventContext* context = nullptr;
@@ -296,7 +291,7 @@ TEST_F(GraphRoundTripTest, GraphPanesDrawTheSameAfterReopeningInBothPrograms) {
   VViewGraph* normalised = NewGraphPane(report);
   ASSERT_NE(normalised, nullptr);
   SelectRow(right);
-  Command(32883);
+  BarCommand(32883);
   ui::set_focus(normalised->handle());
   PaneCommand(*normalised, VVisualRuler::kCommandNormalizeGraph);
   for (int n = 1; n <= 3; ++n) {
@@ -316,7 +311,7 @@ TEST_F(GraphRoundTripTest, GraphPanesDrawTheSameAfterReopeningInBothPrograms) {
   ASSERT_NE(plain, nullptr);
   ui::set_focus(plain->handle());
   SelectRow(left);
-  Command(32884);
+  BarCommand(32884);
   // Its data has the context too, so the graph comes normalised: back to plain time.
   PaneCommand(*plain, VVisualRuler::kCommandNormalizeGraph);
   PaneCommand(*plain, VVisualTarget::kCommandLockView);

@@ -85,12 +85,6 @@ class ReportExportTest : public ShellTest {
         .answer(plat::dlg::kIdOk);
   }
 
-  bool run(uint32_t command) {
-    const bool done = app_->GetMainFrame()->execute_command(command);
-    plat::ui::pump_pending();
-    return done;
-  }
-
   // Opens the report through the viewer program, as its command line names it or (without one)
   // as the viewer finds it beside itself in the program folder; the name of the first folder
   // under the root of what it opened, empty when it opened nothing.
@@ -131,7 +125,7 @@ TEST_F(ReportExportTest, UncompressedExportCopiesTheReportAndTheViewerAndTheView
       .expect_message_box(ids::kExportSucceeded)
       .with_text("Report Walk exported successfully to")
       .answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
 
   const std::string target = exports_ + "/Walk";
   const std::set<std::string> exported = names_in(target);
@@ -173,7 +167,7 @@ TEST_F(ReportExportTest, TheSiteFilesAreOptionalAndGoWithTheReportOnlyWhereThere
         .expect_message_box(ids::kExportSucceeded)
         .with_text(std::string("Report ") + c.report + " exported successfully to")
         .answer(plat::prompt::kAnswerOk);
-    EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
+    EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
 
     const std::string target = exports_ + "/" + c.report;
     std::set<std::string> expected{std::string(c.report) + ".vrf", std::string(c.report) + ".dat",
@@ -190,7 +184,7 @@ TEST_F(ReportExportTest, TheSiteFilesAreOptionalAndGoWithTheReportOnlyWhereThere
 TEST_F(ReportExportTest, ProtectedExportIsOnePackedFileWithoutTextsAndTheViewerOpensIt) {
   VValdrinViewerDoc& report = new_report(home().path() + "/reports/Run");
   // A text kept in its own file would be lost: the export refuses before it saves anything.
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdProtectExportedReport));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdProtectExportedReport));
   EXPECT_NE(VPreferences::Instance().protect_exported_report, 0);
   VDataRTF* text = report.GetReportTextData();
   ASSERT_NE(text, nullptr);
@@ -198,7 +192,7 @@ TEST_F(ReportExportTest, ProtectedExportIsOnePackedFileWithoutTextsAndTheViewerO
       .expect_message_box(ids::kExportRtfTextPane)
       .with_text("The text pane Run.rtf is set")
       .answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
   EXPECT_FALSE(fs::exists(report.GetReportFilePath(".vd")));
   EXPECT_FALSE(fs::exists(exports_ + "/Run"));
 
@@ -207,7 +201,7 @@ TEST_F(ReportExportTest, ProtectedExportIsOnePackedFileWithoutTextsAndTheViewerO
   write_file(report.GetReportFolder() + "/Run.rtf", "{\\rtf1}");
   expect_export_folder();
   prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
   const std::set<std::string> exported = names_in(exports_ + "/Run");
   const std::set<std::string> expected{"Run.vd", "valdrinviewer", "libviewerparts.so"};
   EXPECT_EQ(exported, expected);
@@ -235,7 +229,7 @@ TEST_F(ReportExportTest, AFileThatCannotBeCopiedIsSaidAndTheExportIsNotCalledASu
       .expect_message_box(ids::kExportIncomplete)
       .with_text("Report Walk was not exported completely")
       .answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
   EXPECT_EQ(read_file(exports_ + "/Walk/valdrinviewer/kept.txt"), "the person's own");
   // The other files went, and no temporary copy is left.
   const std::set<std::string> expected{"Walk.vrf",           "Walk.dat",
@@ -250,7 +244,7 @@ TEST_F(ReportExportTest, WithoutTheViewerThePersonMayExportTheReportAlone) {
   expect_export_folder();
   prompts().expect_message_box(ids::kExportViewerMissing).answer(plat::prompt::kAnswerNo);
   prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
   const std::set<std::string> expected{"Walk.vrf", "Walk.dat", "VariableRanges.txt",
                                        "NormalisationInfo.txt"};
   EXPECT_EQ(names_in(exports_ + "/Walk"), expected);
@@ -282,7 +276,7 @@ TEST_F(ReportExportTest, AnAutomaticNameThatLeavesTheExportFolderIsRefused) {
     // The person is asked for the folder instead, and cancels.
     VPreferences::Instance().default_import_folder = exports_;
     prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdCancel);
-    EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
+    EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
   }
   EXPECT_FALSE(fs::exists(home().path() + "/outside"));
   EXPECT_TRUE(names_in(exports_).empty());
@@ -290,7 +284,7 @@ TEST_F(ReportExportTest, AnAutomaticNameThatLeavesTheExportFolderIsRefused) {
   // A plain name is the export folder's, without the folder dialog.
   control.name = "Smith J";
   prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportUncompressed));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
   EXPECT_TRUE(fs::exists(exports_ + "/Smith J/Walk.vrf"));
 }
 
@@ -326,7 +320,7 @@ TEST_F(CompressedExportTest, TheArchiverGetsEachFileAsOneArgumentWithoutAShell) 
   VPreferences::Instance().default_import_folder = exports_;
   prompts().expect_file_save().pick_file(exports_ + "/Gait $(touch pwned2).exe");
   prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportCompressed));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
 
   const std::vector<std::string> expected_head{report.GetReportFolder(),
                                                "-add",
@@ -355,7 +349,7 @@ TEST_F(CompressedExportTest, AnArchiverThatFailsIsSaidAndAMissingOneCanBeLookedF
       .expect_message_box(ids::kExportArchiverFailed)
       .with_text("exit code 3")
       .answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportCompressed));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
   ASSERT_FALSE(arguments().empty());
   EXPECT_EQ(arguments()[1], "-a");
 
@@ -363,7 +357,7 @@ TEST_F(CompressedExportTest, AnArchiverThatFailsIsSaidAndAMissingOneCanBeLookedF
   fs::remove(record_);
   VPreferences::Instance().compression_tool = archiver_;
   prompts().expect_file_save().pick_file(exports_ + "/Walk.zip");
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportCompressed));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
   EXPECT_FALSE(fs::exists(record_));
 }
 
@@ -388,7 +382,7 @@ TEST_F(CompressedExportTest, TheDefaultArchiverMakesAZipOfTheReportAndTheViewer)
       .expect_message_box(ids::kExportSucceeded)
       .with_text("Report Walk exported successfully to\n" + exports_ + "/Walk archive.zip")
       .answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdExportCompressed));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
 
   EXPECT_FALSE(fs::exists(report.GetReportFolder() + "/Walk archive.zip"));
   const std::string archive = read_file(exports_ + "/Walk archive.zip");

@@ -73,16 +73,10 @@ class ReportTemplateTest : public ShellTest {
 
   VValdrinViewerDoc* active() { return GetActiveFrameResource().GetActiveDocument(); }
 
-  bool run(uint32_t command) {
-    const bool done = app_->GetMainFrame()->execute_command(command);
-    plat::ui::pump_pending();
-    return done;
-  }
-
   // A report with two trials and two texts, each with its file in the report folder.
   VValdrinViewerDoc& make_report(const std::string& folder) {
     expect_folder_dialog(folder, "New Report", true);
-    EXPECT_TRUE(run(plat::fw::cmd::kFileNew));
+    EXPECT_TRUE(choose(plat::fw::cmd::kFileNew));
     VValdrinViewerDoc* report = active();
     EXPECT_NE(report, nullptr);
     for (const char* name : {"Walk 1", "Walk 2"}) {
@@ -107,7 +101,7 @@ class ReportTemplateTest : public ShellTest {
         .expect_dialog(VDlgPlaceholder::kTemplateId)
         .drive([](plat::dlg::DialogDriver& dialog) { click_box(dialog, "Walk 1 (File 1)"); })
         .answer(plat::dlg::kIdOk);
-    EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
+    EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSaveAsTemplate));
   }
 
   // The tree item of the placeholder dialog showing the text; 0 when none.
@@ -213,7 +207,7 @@ TEST_F(ReportTemplateTest, AReportBecomesATemplateAndANewReportIsMadeFromIt) {
   prompts().expect_file_open().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(path);
   const std::string folder = home().path() + "/reports/Run";
   expect_folder_dialog(folder, "New Report", true);
-  EXPECT_TRUE(run(VValdrinAuthorApp::kCmdNewFromTemplate));
+  EXPECT_TRUE(choose(VValdrinAuthorApp::kCmdNewFromTemplate));
   VValdrinViewerDoc* made = active();
   ASSERT_NE(made, nullptr);
   ASSERT_NE(made, &report);
@@ -263,7 +257,7 @@ TEST_F(ReportTemplateTest, ThePlaceholderTreeShowsTheFoldersImages) {
         EXPECT_EQ(record.selected_image, 2 * static_cast<int32_t>(element_type::kFile) + 1);
       })
       .cancel();
-  run(VValdrinViewerDoc::kCmdSaveAsTemplate);
+  choose(VValdrinViewerDoc::kCmdSaveAsTemplate);
   EXPECT_FALSE(fs::exists(templates_ + "/Gait.tpl"));
 }
 
@@ -297,7 +291,7 @@ TEST_F(ReportTemplateTest, ATextFieldGoesIntoTheTemplateAsItsPlaceholder) {
   prompts().expect_file_open().pick_file(path);
   const std::string folder = home().path() + "/reports/Run";
   expect_folder_dialog(folder, "New Report", true);
-  EXPECT_TRUE(run(VValdrinAuthorApp::kCmdNewFromTemplate));
+  EXPECT_TRUE(choose(VValdrinAuthorApp::kCmdNewFromTemplate));
   EXPECT_NE(read_file(folder + "/Run.rtf").find("<Walk 2>"), std::string::npos);
   EXPECT_EQ(read_file(folder + "/Notes.rtf"), "{\\rtf1 notes}");
   // The new report's text pane shows its own text from its file.
@@ -355,7 +349,7 @@ TEST_F(ReportTemplateTest, PlaceholdersTakeUniqueNamesAndImportRules) {
         EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
       });
   prompts().expect_message_box(resources::ids::kTessarkRuleIncomplete);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSaveAsTemplate));
   ASSERT_TRUE(fs::exists(path));
   VTreeNode* walk = report.GetRoot()->GetChild(0);
   EXPECT_FALSE(walk->IsPlaceholder(false));
@@ -383,7 +377,7 @@ TEST_F(ReportTemplateTest, AFolderWhoseImporterNeedsItMustBeAPlaceholder) {
       .expect_message_box()
       .with_text("MUST be placeholders in a template:\r\nWalk 2")
       .answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSaveAsTemplate));
   EXPECT_TRUE(fs::exists(path));
   EXPECT_FALSE(report.GetRoot()->GetChild(1)->IsPlaceholder(false));
 }
@@ -411,7 +405,7 @@ TEST_F(ReportTemplateTest, SavingAsATemplateLeavesTheReportsTrialsWhole) {
       .expect_dialog(VDlgPlaceholder::kTemplateId)
       .drive([&shown](plat::dlg::DialogDriver& dialog) { click_box(dialog, shown); })
       .answer(plat::dlg::kIdOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSaveAsTemplate));
   EXPECT_FALSE(trial->IsPlaceholder(true));
   EXPECT_TRUE(report.GetRoot()->GetChild(1)->IsPlaceholder(false));
 
@@ -536,7 +530,7 @@ TEST_F(ReportTemplateTest, TemplateSetupKeepsTheRulesTheDialogEdits) {
       })
       .answer(plat::dlg::kIdOk);
   prompts().expect_file_open().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(chosen);
-  EXPECT_TRUE(run(VValdrinAuthorApp::kCmdTemplateSetup));
+  EXPECT_TRUE(choose(VValdrinAuthorApp::kCmdTemplateSetup));
   EXPECT_EQ(read_file(program_folder() + "/ValdrinAutoTemplateSetup.ini"),
             "1 \n2 " + chosen + "\n");
   EXPECT_EQ(VDlgTemplateSetup::GetTemplateForCount(2), chosen);
@@ -595,7 +589,7 @@ std::vector<std::string> PanesOf(VValdrinViewerDoc& report) {
 // shows the same panes.
 TEST_F(ReportTemplateTest, AReportMadeFromATemplateShowsTheTemplatesPanes) {
   expect_folder_dialog(home().path() + "/reports/Walk", "New Report", true);
-  ASSERT_TRUE(run(plat::fw::cmd::kFileNew));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileNew));
   VValdrinViewerDoc* report = active();
   ASSERT_NE(report, nullptr);
   // The trial the person makes a placeholder, then the walk.
@@ -627,7 +621,7 @@ TEST_F(ReportTemplateTest, AReportMadeFromATemplateShowsTheTemplatesPanes) {
 
   prompts().expect_file_open().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(path);
   expect_folder_dialog(home().path() + "/reports/Run", "New Report", true);
-  ASSERT_TRUE(run(VValdrinAuthorApp::kCmdNewFromTemplate));
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdNewFromTemplate));
   VValdrinViewerDoc* made = active();
   ASSERT_NE(made, nullptr);
   ASSERT_NE(made, report);

@@ -38,7 +38,7 @@ class SendTrialsToExcelTest : public ShellTest {
     start_app();
     fs::create_directories(home().path() + "/reports");
     expect_folder_dialog(home().path() + "/reports/Walk", "New Report", true);
-    EXPECT_TRUE(run(plat::fw::cmd::kFileNew));
+    EXPECT_TRUE(choose(plat::fw::cmd::kFileNew));
     report_ = GetActiveFrameResource().GetActiveDocument();
     ASSERT_NE(report_, nullptr);
     workbooks_ = home().path() + "/workbooks";
@@ -48,11 +48,6 @@ class SendTrialsToExcelTest : public ShellTest {
     std::ofstream(VPreferences::Instance().excel_template_file) << "not a workbook";
   }
 
-  bool run(uint32_t command) {
-    const bool done = app_->GetMainFrame()->execute_command(command);
-    plat::ui::pump_pending();
-    return done;
-  }
   bool enabled() {
     return app_->GetMainFrame()->query_state(VValdrinViewerDoc::kCmdSendTrialsToExcel).enabled();
   }
@@ -99,7 +94,7 @@ TEST_F(SendTrialsToExcelTest, ADamagedTemplateIsSaidOnceAndEndsTheCommand) {
       .expect_message_box()
       .with_text("Could not open Excel template: " + VPreferences::Instance().excel_template_file)
       .answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSendTrialsToExcel));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSendTrialsToExcel));
   EXPECT_TRUE(fs::is_empty(workbooks_));
 }
 
@@ -113,7 +108,7 @@ TEST_F(SendTrialsToExcelTest, AWorkbookThatIsThereIsKeptWhenThePersonSaysNo) {
       .expect_message_box(ids::kExcelReplaceWorkbook)
       .with_text(workbooks_ + "/Walk 2.1.xlsx")
       .answer(plat::prompt::kAnswerNo);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSendTrialsToExcel));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSendTrialsToExcel));
   std::ifstream kept(workbooks_ + "/Walk 2.1.xlsx");
   std::string text;
   std::getline(kept, text);
@@ -123,7 +118,7 @@ TEST_F(SendTrialsToExcelTest, AWorkbookThatIsThereIsKeptWhenThePersonSaysNo) {
   VPreferences::Instance().excel_export_folder = home().path() + "/nowhere";
   expect_trials({0});
   prompts().expect_message_box(ids::kExcelFolderMissing).answer(plat::prompt::kAnswerOk);
-  EXPECT_TRUE(run(VValdrinViewerDoc::kCmdSendTrialsToExcel));
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSendTrialsToExcel));
 }
 
 }  // namespace

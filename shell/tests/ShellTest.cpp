@@ -10,6 +10,8 @@
 #include "prefstore/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
+#include "shell/VMainFrame.h"
+#include "shell/tests/MenuChoice.h"
 
 namespace shell::test {
 
@@ -40,6 +42,21 @@ VValdrinAuthorApp& ShellTest::start_app() {
   app_->SetStartupTrace(&trace_);
   EXPECT_TRUE(app_->init_instance());
   return *app_;
+}
+
+bool ShellTest::choose(uint32_t command, std::source_location where) {
+  const bool chosen =
+      ChooseFromMenuBar(input(), prompts(), app_->GetMainFrame()->handle(), command, where);
+  plat::ui::pump_pending();
+  return chosen;
+}
+
+plat::testkit::DesktopInput& ShellTest::input() {
+  if (!input_) {
+    input_ = std::make_unique<plat::testkit::DesktopInput>(
+        clock(), [this](plat::ui::Message& m) { return app_ && app_->pre_translate_message(m); });
+  }
+  return *input_;
 }
 
 void ShellTest::stop_app() {

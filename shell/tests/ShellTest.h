@@ -12,9 +12,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/VirtualTime.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -53,6 +55,11 @@ class ShellTest : public plat::testkit::Fixture {
   // opens in the folder itself. Then OK; a folder that does not exist yet is made after
   // "Directory not found. Create?" is answered Yes.
   void expect_folder_dialog(const std::string& folder, const std::string& caption, bool type_name);
+  // The command chosen from the main frame's menu bar with the person's mouse, and what it
+  // brings handled; false when no menu of the bar holds it (the test then fails).
+  bool choose(uint32_t command, std::source_location where = std::source_location::current());
+  // The person's mouse and keys, through the running program's own look at each message.
+  plat::testkit::DesktopInput& input();
   // A bitmap file of the size, filled white.
   static void write_bitmap(const std::string& path, int32_t width, int32_t height);
 
@@ -61,6 +68,7 @@ class ShellTest : public plat::testkit::Fixture {
 
  private:
   std::unique_ptr<plat::ui::VirtualTime> time_;
+  std::unique_ptr<plat::testkit::DesktopInput> input_;
   std::filesystem::path saved_folder_;
   std::string program_folder_;
   std::string start_folder_;

@@ -37,10 +37,6 @@ using TimedEvents = std::vector<std::pair<std::string, double>>;
 
 class UndoAroundSaveTest : public shell::test::BothProgramsFixture {
  protected:
-  void MainCommand(uint32_t id) {
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
-    ui::pump_pending();
-  }
   static VEventContext* ContextIn(VValdrinViewerDoc* report, const std::string& name) {
     if (report == nullptr || report->GetRoot() == nullptr) return nullptr;
     for (int32_t t = 0; t < report->GetRoot()->GetChildCount(); ++t) {
@@ -100,20 +96,20 @@ TEST_F(UndoAroundSaveTest, EditsTakenBackAfterASaveAreSavedAsShown) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.step);
-    MainCommand(VValdrinViewerDoc::kCommandUndo);
+    Command(VValdrinViewerDoc::kCommandUndo);
     EXPECT_EQ(EventsOf(right), step.shown);
     EXPECT_NE(report->GetModified(), 0);
     ASSERT_TRUE(report->OnSaveDocument(std::string()));
     EXPECT_EQ(report->GetModified(), 0);
   }
   // Redone after a save: modified again.
-  MainCommand(VValdrinViewerDoc::kCommandRedo);
+  Command(VValdrinViewerDoc::kCommandRedo);
   EXPECT_EQ(EventsOf(right).size(), 3u);
   EXPECT_NE(report->GetModified(), 0);
-  MainCommand(VValdrinViewerDoc::kCommandRedo);
+  Command(VValdrinViewerDoc::kCommandRedo);
   ASSERT_NE(Named(*right, "FC2"), nullptr);
   EXPECT_DOUBLE_EQ(Named(*right, "FC2")->GetTime(), 2.25);
-  MainCommand(VValdrinViewerDoc::kCommandUndo);
+  Command(VValdrinViewerDoc::kCommandUndo);
   const TimedEvents shown = EventsOf(right);
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   StopProgram();
@@ -147,10 +143,10 @@ TEST_F(UndoAroundSaveTest, UndoAfterAnotherReportClosedActsOnItsOwnReport) {
   ui::pump_pending();
   ASSERT_EQ(ActiveReport(), first);
 
-  MainCommand(VValdrinViewerDoc::kCommandUndo);
+  Command(VValdrinViewerDoc::kCommandUndo);
   EXPECT_TRUE(EventsOf(right).empty());
   EXPECT_NE(first->GetModified(), 0);
-  MainCommand(VValdrinViewerDoc::kCommandRedo);
+  Command(VValdrinViewerDoc::kCommandRedo);
   EXPECT_EQ(EventsOf(right), (TimedEvents{{"FC1", 1.0}}));
   ASSERT_TRUE(first->OnSaveDocument(std::string()));
   StopProgram();

@@ -30,6 +30,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "shell/VReportFrame.h"
@@ -158,11 +159,6 @@ class WholeReportRoundTripTest : public shell::test::BothProgramsFixture {
     EXPECT_NE(html->GetPage(), nullptr) << program;
     EXPECT_EQ(html->GetBackgroundColour(), 0x00102030u) << program;
   }
-  static void PaneCommand(plat::fw::View& view, uint32_t id) {
-    ui::set_focus(view.handle());
-    view.on_cmd_msg(id, plat::fw::kCodeCommand, nullptr);
-    ui::pump_pending();
-  }
 };
 
 TEST_F(WholeReportRoundTripTest, EveryKindOfPaneComesBackInBothPrograms) {
@@ -197,7 +193,8 @@ TEST_F(WholeReportRoundTripTest, EveryKindOfPaneComesBackInBothPrograms) {
   ASSERT_NE(workspace, nullptr);
   PaneCommand(*workspace, VViewWorkspace::kCommandAlignX);
   PaneCommand(*workspace, VViewWorkspace::kCommandToggleFloor);
-  PaneCommand(*workspace, VViewWorkspace::kCommandToggleTitle);
+  // Space hides the workspace's title (no menu names it); the pane has the keyboard.
+  Input().key(plat::ui::vk::kSpace);
 
   // A movie kept outside the report, filling its pane on a coloured background.
   plat::testkit::ClipSpec clip;
