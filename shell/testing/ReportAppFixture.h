@@ -9,9 +9,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <source_location>
 #include <string>
 
 #include "platform/fw/View.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
@@ -22,6 +24,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "views/VViewStreamServices.h"
 
 class ReportAppFixture : public plat::testkit::Fixture {
@@ -52,6 +55,24 @@ class ReportAppFixture : public plat::testkit::Fixture {
     time_.reset();
     view_scope_.reset();
     Fixture::TearDown();
+  }
+
+  // The command chosen from the main frame's menu bar with the person's mouse, and what it
+  // brings handled; false when no menu of the bar holds it (the test then fails).
+  bool Choose(uint32_t command, std::source_location where = std::source_location::current()) {
+    const bool chosen = shell::testing::ChooseFromMenuBar(Input(), prompts(),
+                                                          app_->GetMainFrame()->handle(), command,
+                                                          where);
+    plat::ui::pump_pending();
+    return chosen;
+  }
+  // The person's mouse and keys, through the program's own look at each message.
+  plat::testkit::DesktopInput& Input() {
+    if (!person_input_) {
+      person_input_ = std::make_unique<plat::testkit::DesktopInput>(
+          clock(), [this](plat::ui::Message& m) { return app_ && app_->pre_translate_message(m); });
+    }
+    return *person_input_;
   }
 
   std::string ReportsFolder() const { return home().path() + "/reports"; }
@@ -88,5 +109,6 @@ class ReportAppFixture : public plat::testkit::Fixture {
   std::unique_ptr<ScopedStreamServices> view_scope_;
   std::unique_ptr<plat::ui::VirtualTime> time_;
   std::unique_ptr<VValdrinAuthorApp> app_;
+  std::unique_ptr<plat::testkit::DesktopInput> person_input_;
   std::filesystem::path saved_folder_;
 };

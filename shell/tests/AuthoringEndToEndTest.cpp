@@ -152,7 +152,7 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
 
   // File New: the person picks the report's folder and names the report.
   expect_folder_dialog(folder, "New Report", true);
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileNew));
   plat::ui::pump_pending();
   VValdrinViewerDoc* report = ActiveReport();
   ASSERT_NE(report, nullptr);
@@ -207,19 +207,18 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   ASSERT_EQ(panes.size(), 3u);
   const std::string trial_path = trial->GetPath(true, 0);
 
-  // File Save and File Close from the main frame, as the menu sends them.
-  VMainFrame& main = *app_->GetMainFrame();
-  ASSERT_TRUE(main.execute_command(plat::fw::cmd::kFileSave));
+  // File Save and File Close chosen from the main frame's File menu.
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
   EXPECT_TRUE(fs::exists(folder + "/Walk.vrf"));
   EXPECT_TRUE(fs::exists(folder + "/Walk.dat"));
   EXPECT_EQ(report->GetModified(), 0);
-  ASSERT_TRUE(main.execute_command(plat::fw::cmd::kFileClose));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
   plat::ui::pump_pending();
   EXPECT_EQ(ActiveReport(), nullptr);
 
   // Reopened through File Open: the person picks the report's folder.
   expect_folder_dialog(folder, "Open Report", false);
-  ASSERT_TRUE(main.execute_command(plat::fw::cmd::kFileOpen));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileOpen));
   plat::ui::pump_pending();
   report = ActiveReport();
   ASSERT_NE(report, nullptr);
@@ -263,7 +262,7 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   EXPECT_EQ(read_knee->shown, trial_path);
   EXPECT_EQ(frame->GetPaneWindow()->GetPanes().size(), 3u);
 
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VHyperlinkRegister::kGoBackCommand));
+  ASSERT_TRUE(choose(VHyperlinkRegister::kGoBackCommand));
   plat::ui::pump_pending();
   read_knee = FindHtmlView(*report, "Knee");
   ASSERT_NE(read_knee, nullptr);

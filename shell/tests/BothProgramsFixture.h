@@ -37,7 +37,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
-#include "shell/tests/MenuChoice.h"
+#include "shell/testing/MenuChoice.h"
 #include "viewer/VValdrinViewerApp.h"
 
 namespace shell::test {
@@ -106,7 +106,7 @@ class BothProgramsFixture : public plat::testkit::Fixture {
   }
   // The command chosen from the main frame's menu bar.
   void Command(uint32_t id, std::source_location where = std::source_location::current()) {
-    ChooseFromMenuBar(Input(), prompts(), app_->GetMainFrame()->handle(), id, where);
+    testing::ChooseFromMenuBar(Input(), prompts(), app_->GetMainFrame()->handle(), id, where);
     plat::ui::pump_pending();
   }
   // The command chosen from the menu a right click opens on the data bar's selected item (the
@@ -116,7 +116,7 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     ShowUpwards(bar->GetCurrentTree()->handle());
     ShowUpwards(bar->GetValueList()->handle());
     plat::ui::pump_pending();
-    ChooseFromShortcutMenu(Input(), prompts(), bar->GetCurrentTree()->handle(),
+    testing::ChooseFromShortcutMenu(Input(), prompts(), bar->GetCurrentTree()->handle(),
                            bar->GetValueList()->handle(), id, where);
     plat::ui::pump_pending();
   }
@@ -131,9 +131,9 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     const plat::Handle frame = app_->GetMainFrame()->handle();
     plat::menu::Menu* bar = plat::ui::window_menu(frame);
     if (bar != nullptr && bar->find(id)) {
-      ChooseFromMenuBar(Input(), prompts(), frame, id, where);
+      testing::ChooseFromMenuBar(Input(), prompts(), frame, id, where);
     } else {
-      ChooseAt(Input(), prompts(), view.handle(), plat::ui::client_rect(view.handle()).center(), id,
+      testing::ChooseAt(Input(), prompts(), view.handle(), plat::ui::client_rect(view.handle()).center(), id,
                where);
     }
     plat::ui::pump_pending();

@@ -188,10 +188,10 @@ TEST_F(DataManager, TheMainFrameHostsTheControlAndF2TogglesItsDialog) {
 
   // "Data Manager" hides and shows it, checked while shown; F2 inside the dialog hides it.
   EXPECT_EQ(frame.query_state(VMainFrame::kCmdToggleDataManager).check(), 1);
-  ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdToggleDataManager));
+  ASSERT_TRUE(choose(VMainFrame::kCmdToggleDataManager));
   EXPECT_FALSE(dialog->IsShown());
   EXPECT_EQ(frame.query_state(VMainFrame::kCmdToggleDataManager).check(), 0);
-  ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdToggleDataManager));
+  ASSERT_TRUE(choose(VMainFrame::kCmdToggleDataManager));
   EXPECT_TRUE(dialog->IsShown());
   plat::ui::Message key{control.GetWindow(), plat::ui::msg::kKeyDown, 0x71, 0, 0, {}};
   EXPECT_TRUE(app_->pre_translate_message(key));
@@ -370,7 +370,7 @@ TEST_F(DataManager, TheFolderOfAnOpenReportStaysWhereTheReportIsSaved) {
   const std::string report_folder = database_ + "/Ann/Gait1/Walks";
   ASSERT_NE(ActiveReport(), nullptr);
   ASSERT_EQ(ActiveReport()->GetReportFolder(), report_folder);
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
   ASSERT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
 
   // Ctrl+X on the node, Ctrl+V on the other session: refused, naming the open report's folder.
@@ -397,8 +397,8 @@ TEST_F(DataManager, TheFolderOfAnOpenReportStaysWhereTheReportIsSaved) {
 
   // The report saves where it was, and once it is closed the node moves with its report.
   ActiveReport()->SetModified(1);
-  EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileSave));
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileClose));
+  EXPECT_TRUE(choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
   plat::ui::pump_pending();
   ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
   Key('X', true);
@@ -418,7 +418,7 @@ TEST_F(DataManager, ATrialPutIntoASessionFolderOpensItsCapture) {
   Reveal(control, database_ + "/Ann/Gait1/Walk1.Trial 1.tnf");
   ASSERT_NE(ShowRow(tree, {"Ann", "Gait1", "Walk1"}), 0u);
   expect_folder_dialog(home().path() + "/reports/Run", "New Report", true);
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileNew));
   ASSERT_NE(ActiveReport(), nullptr);
 
   fs::copy_file(SampleC3D(), database_ + "/Ann/Gait1/Run9.c3d");

@@ -115,7 +115,7 @@ class NodeReportTest : public ShellTest {
   std::string make_template(const std::vector<std::string>& side_rules) {
     const std::string folder = home().path() + "/reports/Model";
     expect_folder_dialog(folder, "New Report", true);
-    EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+    EXPECT_TRUE(choose(plat::fw::cmd::kFileNew));
     VValdrinViewerDoc* report = active();
     for (const std::string& rule : side_rules) {
       VRef<VTreeNode> trial = MakeRef<VTreeNode>(element_type::kFile);
@@ -162,11 +162,11 @@ TEST_F(NodeReportTest, AReportMadeForANodeOpensAgainFromTheNode) {
   VTreeNode* trial = app_->GetFileManager()->ImportFile(SampleC3D(), "", false);
   ASSERT_NE(trial, nullptr);
   const int32_t folders = trial->GetChildCount();
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
   EXPECT_TRUE(fs::exists(node_path + "/Report 1.vrf"));
   EXPECT_FALSE(fs::exists(session_ + "/Session.vrf"));
   const auto saved = fs::file_size(node_path + "/Report 1.dat");
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileClose));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
   plat::ui::pump_pending();
   ASSERT_EQ(active(), nullptr);
 
@@ -233,7 +233,7 @@ TEST_F(NodeReportTest, WithoutARuleForTheMarkedTrialsThePersonIsAskedAtOnce) {
 TEST_F(NodeReportTest, ACancelledTemplateLeavesTheOpenReportAndTheMarkedTrialsAlone) {
   const std::string folder = home().path() + "/reports/Open";
   expect_folder_dialog(folder, "New Report", true);
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileNew));
   VValdrinViewerDoc* open = active();
   ASSERT_NE(open, nullptr);
   write_rules("2 " + home().path() + "/Gone.tpl\n");

@@ -312,7 +312,7 @@ TEST_F(ReportImportersTest, AReloadedTrialKeepsTheSubjectModelLoadedIntoIt) {
   prompts()
       .expect_message_box(resources::ids::kModelReplaceFolder)
       .answer(plat::prompt::kAnswerYes);
-  ASSERT_TRUE(frame.execute_command(VFileManager::kCommandLoadSubjectModel));
+  ASSERT_TRUE(Choose(VFileManager::kCommandLoadSubjectModel));
   ASSERT_TRUE(prompts().verify());
   const auto expect_model = [](VTreeNode& pat) {
     EXPECT_NE(Folder(pat, {"Skeleton", "Thigh", "Pelvis"}), nullptr) << "the pelvis below";
@@ -383,7 +383,7 @@ TEST_F(ReportImportersTest, ARefusedTrialFailsWithItsReasonAndLastErrorShowsIt) 
       "malformed.";
   prompts().expect_file_open().pick_files({path});
   prompts().expect_message_box().with_text(reason);
-  ASSERT_TRUE(frame.execute_command(VFileManager::kCommandImportFile));
+  ASSERT_TRUE(Choose(VFileManager::kCommandImportFile));
   plat::ui::pump_pending();
   EXPECT_EQ(Folder(*report->GetRoot(), {"Face01.c3d"}), nullptr) << "no empty trial";
   ASSERT_TRUE(prompts().verify());
@@ -392,7 +392,7 @@ TEST_F(ReportImportersTest, ARefusedTrialFailsWithItsReasonAndLastErrorShowsIt) 
   prompts().expect_dialog(VDlgLogResult::kTemplateId).drive([&](plat::dlg::DialogDriver& dialog) {
     EXPECT_NE(dialog.text(resources::ids::kLogText).find(reason), std::string::npos);
   });
-  ASSERT_TRUE(frame.execute_command(VValdrinViewerDoc::kCommandLastError));
+  ASSERT_TRUE(Choose(VValdrinViewerDoc::kCommandLastError));
 }
 
 }  // namespace

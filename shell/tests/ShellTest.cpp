@@ -11,7 +11,7 @@
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
-#include "shell/tests/MenuChoice.h"
+#include "shell/testing/MenuChoice.h"
 
 namespace shell::test {
 
@@ -46,7 +46,7 @@ VValdrinAuthorApp& ShellTest::start_app() {
 
 bool ShellTest::choose(uint32_t command, std::source_location where) {
   const bool chosen =
-      ChooseFromMenuBar(input(), prompts(), app_->GetMainFrame()->handle(), command, where);
+      testing::ChooseFromMenuBar(input(), prompts(), app_->GetMainFrame()->handle(), command, where);
   plat::ui::pump_pending();
   return chosen;
 }

@@ -289,7 +289,7 @@ class SubjectModelOnATrialTest : public ReportAppFixture {
     prompts()
         .expect_message_box(ids::kModelScaleQuestion)
         .answer(scale ? prompt::kAnswerYes : prompt::kAnswerNo);
-    ASSERT_TRUE(Frame().execute_command(VFileManager::kCommandLoadSubjectModel));
+    ASSERT_TRUE(Choose(VFileManager::kCommandLoadSubjectModel));
     ASSERT_TRUE(prompts().verify());
   }
 
@@ -297,7 +297,7 @@ class SubjectModelOnATrialTest : public ReportAppFixture {
     const std::string path = home().file(name);
     EXPECT_TRUE(Frame().GetTreeDialogbar()->SelectNode(pat_));
     prompts().expect_file_save().pick_file(path);
-    EXPECT_TRUE(Frame().execute_command(VFileManager::kCommandSaveSubjectModelAs));
+    EXPECT_TRUE(Choose(VFileManager::kCommandSaveSubjectModelAs));
     EXPECT_TRUE(prompts().verify());
     return ReadFile(path);
   }
@@ -443,7 +443,7 @@ TEST_F(SubjectModelOnATrialTest, ASegmentNamedInsideItselfIsRefused) {
     prompts().expect_file_open().pick_file(plat::testkit::test_data_path(file));
     prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
     prompts().expect_dialog(ids::kDialogParseLog).answer(1);
-    ASSERT_TRUE(Frame().execute_command(VFileManager::kCommandLoadSubjectModel));
+    ASSERT_TRUE(Choose(VFileManager::kCommandLoadSubjectModel));
     ASSERT_TRUE(prompts().verify());
     const auto& shown = prompts().transcript().back().dialog_fields;
     bool told = false;
@@ -474,7 +474,7 @@ class FreeHipOnATrialTest : public SubjectModelOnATrialTest {
         .expect_message_box(ids::kScaleOptimisingJoint)
         .with_text("Optimising Indeterminate Joint")
         .answer(prompt::kAnswerOk);
-    ASSERT_TRUE(Frame().execute_command(VFileManager::kCommandLoadSubjectModel));
+    ASSERT_TRUE(Choose(VFileManager::kCommandLoadSubjectModel));
     ASSERT_TRUE(prompts().verify());
   }
 

@@ -7,8 +7,10 @@
 #include "datamodel/VRange.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/DialogBar.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/Window.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -41,6 +43,17 @@ class TimeBarTest : public ShellTest {
   }
 
   bool enabled(uint32_t id) { return frame().query_state(id).enabled(); }
+
+  // The bar's button for the command clicked with the mouse; false when the bar has none.
+  bool press(uint32_t id) {
+    const plat::Handle button = plat::ui::child_by_id(bar().handle(), id);
+    if (button == plat::kNullHandle) return false;
+    for (plat::Handle w = button; w != plat::kNullHandle; w = plat::ui::parent_of(w))
+      plat::ui::show_window(w, plat::ui::sw::kShow);
+    frame().on_idle_update();
+    input().click(button, plat::ui::client_rect(button).center());
+    return true;
+  }
 };
 
 TEST_F(TimeBarTest, TheTimeShowsAsHoursMinutesSecondsAndHundredths) {
@@ -79,7 +92,7 @@ TEST_F(TimeBarTest, CommandsFollowTheActiveReportsClock) {
   clock.AddTimeAllocation(VRange(0.0, 10.0, VUnitManager::Instance().FindUnit("s")), this);
   ASSERT_EQ(clock.GetState(), VValdrinTimeManager::kStopped);
   for (uint32_t id : all) EXPECT_TRUE(enabled(id)) << id;
-  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandPlayForward));
+  ASSERT_TRUE(press(VTimeDialogBar::kCommandPlayForward));
   EXPECT_TRUE(clock.IsPlayingForward());
   EXPECT_TRUE(enabled(VTimeDialogBar::kCommandPlayForward));
   EXPECT_FALSE(enabled(VTimeDialogBar::kCommandPlayBackward));
@@ -90,13 +103,13 @@ TEST_F(TimeBarTest, CommandsFollowTheActiveReportsClock) {
   time().advance(1000);
   clock.OnTimer();
   EXPECT_EQ(bar().GetTimeText(), "00:00:01.00");
-  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandPlayForward));
+  ASSERT_TRUE(press(VTimeDialogBar::kCommandPlayForward));
   EXPECT_EQ(clock.GetState(), VValdrinTimeManager::kStopped);
 
   // Next event without events goes to the end, previous to the start.
-  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandNextEvent));
+  ASSERT_TRUE(press(VTimeDialogBar::kCommandNextEvent));
   EXPECT_DOUBLE_EQ(clock.GetCurrentTime().AsDouble(), 10.0);
-  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandPreviousEvent));
+  ASSERT_TRUE(press(VTimeDialogBar::kCommandPreviousEvent));
   EXPECT_DOUBLE_EQ(clock.GetCurrentTime().AsDouble(), 0.0);
 
   // Closing the report leaves the bar without a clock.
@@ -147,14 +160,15 @@ TEST_F(TimeBarTest, TheSpeedFollowsTheSliderByTenths) {
   VPanedWndFrame* child = open_frame(report);
   VValdrinTimeManager& clock = *report.GetTimeManager();
   ASSERT_EQ(bar().GetSliderPosition(), 10);
-  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandSlower));
+  // Ctrl+Left, the key for slower.
+  input().chord(plat::ui::vk::kControl, plat::ui::vk::kLeft);
   EXPECT_DOUBLE_EQ(clock.GetSpeed(), 0.9);
   EXPECT_EQ(bar().GetSpeedText(), "0.9");
   EXPECT_EQ(bar().GetSliderPosition(), 9);
   // At the slider's minimum, slower still asks for 0.0; the slider stays at 1.
   clock.SetSpeed(0.1);
   ASSERT_EQ(bar().GetSliderPosition(), 1);
-  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandSlower));
+  input().chord(plat::ui::vk::kControl, plat::ui::vk::kLeft);
   EXPECT_DOUBLE_EQ(clock.GetSpeed(), 0.0);
   EXPECT_EQ(bar().GetSpeedText(), "0.0");
   EXPECT_EQ(bar().GetSliderPosition(), 1);
@@ -166,7 +180,7 @@ TEST_F(TimeBarTest, TheRateModeCountsRedrawsWhilePlaying) {
   VPanedWndFrame* child = open_frame(report);
   VValdrinTimeManager& clock = *report.GetTimeManager();
   clock.AddTimeAllocation(VRange(0.0, 100.0, VUnitManager::Instance().FindUnit("s")), this);
-  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandTimeDisplay));
+  ASSERT_TRUE(press(VTimeDialogBar::kCommandTimeDisplay));
   ASSERT_TRUE(bar().IsRateMode());
   // Stopped: no rate yet.
   EXPECT_EQ(bar().GetTimeText(), "?? f/s");
@@ -181,7 +195,7 @@ TEST_F(TimeBarTest, TheRateModeCountsRedrawsWhilePlaying) {
   }
   EXPECT_EQ(bar().GetTimeText(), "50 f/s");
   clock.Stop();
-  ASSERT_TRUE(frame().execute_command(VTimeDialogBar::kCommandTimeDisplay));
+  ASSERT_TRUE(press(VTimeDialogBar::kCommandTimeDisplay));
   EXPECT_EQ(bar().GetTimeText().size(), std::string("00:00:00.00").size());
   clock.RemoveTimeAllocations(this);
   frame().destroy_child(child);

@@ -73,7 +73,7 @@ class TrialsToExcelTest : public ReportAppFixture {
         })
         .answer(plat::dlg::kIdOk);
     prompts().expect_message_box(ids::kShellCreateFolderQuestion).answer(plat::prompt::kAnswerYes);
-    ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+    ASSERT_TRUE(Choose(plat::fw::cmd::kFileNew));
     plat::ui::pump_pending();
     report_ = GetActiveFrameResource().GetActiveDocument();
     ASSERT_NE(report_, nullptr);
@@ -152,7 +152,7 @@ class TrialsToExcelTest : public ReportAppFixture {
     if (then) then();
     ASSERT_TRUE(
         app_->GetMainFrame()->query_state(VValdrinViewerDoc::kCmdSendTrialsToExcel).enabled());
-    ASSERT_TRUE(app_->GetMainFrame()->execute_command(VValdrinViewerDoc::kCmdSendTrialsToExcel));
+    ASSERT_TRUE(Choose(VValdrinViewerDoc::kCmdSendTrialsToExcel));
     plat::ui::pump_pending();
   }
 

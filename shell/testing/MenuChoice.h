@@ -23,7 +23,7 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 
-namespace shell::test {
+namespace shell::testing {
 
 // Clicks the bar item whose menu holds `command` on the top-level `frame` and chooses it; false
 // (after failing the test at the caller) when no bar item's menu holds it.
@@ -106,4 +106,4 @@ inline bool ChooseFromShortcutMenu(plat::testkit::DesktopInput& input,
   return true;
 }
 
-}  // namespace shell::test
+}  // namespace shell::testing
