@@ -32,14 +32,14 @@ inline bool ChooseFromMenuBar(plat::testkit::DesktopInput& input,
                               uint32_t command,
                               std::source_location where = std::source_location::current()) {
   plat::menu::Menu* bar = plat::ui::window_menu(frame);
-  for (const plat::ui::MenuBarItem& item : bar ? plat::ui::menu_bar_items(frame)
-                                               : std::vector<plat::ui::MenuBarItem>{}) {
+  for (const plat::ui::MenuBarItem& item :
+       bar ? plat::ui::menu_bar_items(frame) : std::vector<plat::ui::MenuBarItem>{}) {
     plat::menu::Menu* sub = bar->sub_menu(item.index);
     if (sub == nullptr || !sub->find(command)) continue;
     prompts.expect_popup_menu_next(where).with_item(command).choose(command);
-    const plat::Point screen = plat::ui::window_rect(frame).top_left() +
-                               plat::Point{(item.rect.left + item.rect.right) / 2,
-                                           (item.rect.top + item.rect.bottom) / 2};
+    const plat::Point screen =
+        plat::ui::window_rect(frame).top_left() +
+        plat::Point{(item.rect.left + item.rect.right) / 2, (item.rect.top + item.rect.bottom) / 2};
     const plat::Point client_origin =
         plat::ui::client_to_screen(frame, plat::ui::client_rect(frame)).top_left();
     input.click(frame, screen - client_origin);
@@ -55,7 +55,8 @@ inline bool ChooseFromMenuBar(plat::testkit::DesktopInput& input,
 inline void ChooseAt(plat::testkit::DesktopInput& input, plat::testkit::ScriptedProvider& prompts,
                      plat::Handle window, plat::Point client, uint32_t command,
                      std::source_location where = std::source_location::current()) {
-  const plat::Handle under = plat::ui::window_from_point(plat::ui::client_to_screen(window, client));
+  const plat::Handle under =
+      plat::ui::window_from_point(plat::ui::client_to_screen(window, client));
   if (under != window && !plat::ui::is_child(window, under)) {
     ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
         << "the point to right-click for command " << command << " is covered or off screen";

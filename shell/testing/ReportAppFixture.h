@@ -60,9 +60,8 @@ class ReportAppFixture : public plat::testkit::Fixture {
   // The command chosen from the main frame's menu bar with the person's mouse, and what it
   // brings handled; false when no menu of the bar holds it (the test then fails).
   bool Choose(uint32_t command, std::source_location where = std::source_location::current()) {
-    const bool chosen = shell::testing::ChooseFromMenuBar(Input(), prompts(),
-                                                          app_->GetMainFrame()->handle(), command,
-                                                          where);
+    const bool chosen = shell::testing::ChooseFromMenuBar(
+        Input(), prompts(), app_->GetMainFrame()->handle(), command, where);
     plat::ui::pump_pending();
     return chosen;
   }

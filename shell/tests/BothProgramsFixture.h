@@ -104,10 +104,12 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     VMainFrame* frame = app_ ? app_->GetMainFrame() : nullptr;
     return frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
   }
-  // The command chosen from the main frame's menu bar.
-  void Command(uint32_t id, std::source_location where = std::source_location::current()) {
-    testing::ChooseFromMenuBar(Input(), prompts(), app_->GetMainFrame()->handle(), id, where);
+  // The command chosen from the main frame's menu bar; false when no menu of the bar holds it.
+  bool Command(uint32_t id, std::source_location where = std::source_location::current()) {
+    const bool chosen =
+        testing::ChooseFromMenuBar(Input(), prompts(), app_->GetMainFrame()->handle(), id, where);
     plat::ui::pump_pending();
+    return chosen;
   }
   // The command chosen from the menu a right click opens on the data bar's selected item (the
   // tree's when it has the keyboard, else the value list's).
@@ -117,7 +119,7 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     ShowUpwards(bar->GetValueList()->handle());
     plat::ui::pump_pending();
     testing::ChooseFromShortcutMenu(Input(), prompts(), bar->GetCurrentTree()->handle(),
-                           bar->GetValueList()->handle(), id, where);
+                                    bar->GetValueList()->handle(), id, where);
     plat::ui::pump_pending();
   }
   // A command of the pane, chosen as a person does: a click at the pane's corner brings it in
@@ -133,8 +135,8 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     if (bar != nullptr && bar->find(id)) {
       testing::ChooseFromMenuBar(Input(), prompts(), frame, id, where);
     } else {
-      testing::ChooseAt(Input(), prompts(), view.handle(), plat::ui::client_rect(view.handle()).center(), id,
-               where);
+      testing::ChooseAt(Input(), prompts(), view.handle(),
+                        plat::ui::client_rect(view.handle()).center(), id, where);
     }
     plat::ui::pump_pending();
   }

@@ -156,7 +156,7 @@ class DataFieldDialogs : public ShellTest {
   VValdrinViewerDoc& NewReport(const std::string& name) {
     fs::create_directories(home().path() + "/reports");
     expect_folder_dialog(home().path() + "/reports/" + name, "New Report", true);
-    EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+    EXPECT_TRUE(choose(plat::fw::cmd::kFileNew));
     plat::ui::pump_pending();
     VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
     EXPECT_NE(report, nullptr);
@@ -191,7 +191,7 @@ TEST_F(DataFieldDialogs, InsertFromDBPutsTheChosenFieldIntoTheReportsText) {
       .expect_dialog(VDlgDDVTree::kTemplateId)
       .with_caption("Select field from")
       .drive(PickRoom);
-  ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdInsertFromDB));
+  ASSERT_TRUE(choose(VMainFrame::kCmdInsertFromDB));
   EXPECT_NE(report.VDataSource::GetModified(), 0);
 }
 
@@ -213,7 +213,7 @@ TEST_F(DataFieldDialogs, InsertFromDBListsThePersonsFieldsOnly) {
         walk(walk, Next(tree, ctl::tvgn::kRoot, 0));
       })
       .cancel();
-  app_->GetMainFrame()->execute_command(VMainFrame::kCmdInsertFromDB);
+  choose(VMainFrame::kCmdInsertFromDB);
   EXPECT_NE(std::find(listed.begin(), listed.end(), "ROOM"), listed.end());
   EXPECT_NE(std::find(listed.begin(), listed.end(), "NAME"), listed.end()) << "a node's name";
   for (const char* internal :
@@ -238,7 +238,6 @@ TEST_F(DataFieldDialogs, InsertFromDBShowsTheChosenNodesFieldAndRedrawsItWhole) 
   const plat::Handle edit = text->GetRichEditCtrl2()->handle();
   plat::ui::set_focus(edit);
 
-  VMainFrame& frame = *app_->GetMainFrame();
   const struct {
     const char* node_type;
     const char* name;
@@ -248,7 +247,7 @@ TEST_F(DataFieldDialogs, InsertFromDBShowsTheChosenNodesFieldAndRedrawsItWhole) 
     prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive([&](DialogDriver& dialog) {
       PickField(dialog, level.node_type, "Node Information", "NAME");
     });
-    ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdInsertFromDB));
+    ASSERT_TRUE(choose(VMainFrame::kCmdInsertFromDB));
     plat::ui::pump_pending();
     std::map<uint32_t, std::string> fields;
     report.GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
@@ -257,7 +256,7 @@ TEST_F(DataFieldDialogs, InsertFromDBShowsTheChosenNodesFieldAndRedrawsItWhole) 
     EXPECT_EQ(plat::ui::focus_window(), edit) << "the text has the focus again";
   }
   prompts().expect_dialog(VDlgDDVTree::kTemplateId).cancel();
-  ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdInsertFromDB));
+  ASSERT_TRUE(choose(VMainFrame::kCmdInsertFromDB));
   plat::ui::pump_pending();
   EXPECT_EQ(plat::ui::focus_window(), edit) << "the text has the focus again";
   // The first field does not start the text: a blank goes before it.
@@ -286,7 +285,7 @@ TEST_F(DataFieldDialogs, ExportToWordWritesEachFieldOnce) {
     prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive([node_type](DialogDriver& dialog) {
       PickField(dialog, node_type, "Node Information", "NAME");
     });
-    ASSERT_TRUE(frame.execute_command(VMainFrame::kCmdInsertFromDB));
+    ASSERT_TRUE(choose(VMainFrame::kCmdInsertFromDB));
     plat::ui::pump_pending();
   }
   std::map<uint32_t, std::string> fields;
@@ -303,7 +302,7 @@ TEST_F(DataFieldDialogs, ExportToWordWritesEachFieldOnce) {
   frame.query_state(VValdrinViewerDoc::kCmdExportToWord);
   prompts().expect_dialog(resources::ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
   prompts().expect_file_save().pick_file(path);
-  ASSERT_TRUE(frame.execute_command(VValdrinViewerDoc::kCmdExportToWord));
+  ASSERT_TRUE(choose(VValdrinViewerDoc::kCmdExportToWord));
   plat::ui::pump_pending();
   ASSERT_TRUE(fs::exists(path));
 
@@ -336,7 +335,7 @@ TEST_F(DataFieldDialogs, AutomaticTessarkNameSetsAndClearsTheReportsNamingRule) 
   VMainFrame& frame = *app_->GetMainFrame();
   EXPECT_EQ(frame.query_state(VValdrinViewerDoc::kCmdAutomaticTessarkName).check(), 0);
   prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive(PickRoom);
-  ASSERT_TRUE(frame.execute_command(VValdrinViewerDoc::kCmdAutomaticTessarkName));
+  ASSERT_TRUE(choose(VValdrinViewerDoc::kCmdAutomaticTessarkName));
   EXPECT_EQ(report.GetExportSettings().naming_part1, "SESSION_INFO");
   EXPECT_EQ(report.GetExportSettings().naming_part2, "ROOM");
   EXPECT_EQ(frame.query_state(VValdrinViewerDoc::kCmdAutomaticTessarkName).check(), 1);
@@ -345,7 +344,7 @@ TEST_F(DataFieldDialogs, AutomaticTessarkNameSetsAndClearsTheReportsNamingRule) 
   EXPECT_EQ(report.GetAutomaticReportName(), "Lab 1");
 
   // Chosen again, the rule goes without a question.
-  ASSERT_TRUE(frame.execute_command(VValdrinViewerDoc::kCmdAutomaticTessarkName));
+  ASSERT_TRUE(choose(VValdrinViewerDoc::kCmdAutomaticTessarkName));
   EXPECT_TRUE(report.GetExportSettings().naming_part1.empty());
   EXPECT_TRUE(report.GetExportSettings().naming_part2.empty());
 }

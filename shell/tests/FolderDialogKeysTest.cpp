@@ -109,7 +109,7 @@ TEST_F(FolderDialogKeysTest, AStartFolderOutsideTheHomeIsShownAndTakesATypedName
   prompts()
       .expect_message_box(resources::ids::kShellCreateFolderQuestion)
       .answer(plat::prompt::kAnswerYes);
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileNew));
   plat::ui::pump_pending();
   VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
   ASSERT_NE(report, nullptr);

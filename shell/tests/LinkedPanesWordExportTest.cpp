@@ -102,7 +102,7 @@ class LinkedPanesWordExportTest : public ReportAppFixture {
   }
 
   bool Run(uint32_t command) {
-    const bool done = app_->GetMainFrame()->execute_command(command);
+    const bool done = Choose(command);
     plat::ui::pump_pending();
     return done;
   }

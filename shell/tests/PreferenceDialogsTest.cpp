@@ -78,7 +78,7 @@ TEST_F(PreferenceDialogsTest, SheetShowsStoredValuesAndOkKeepsThemAcrossARestart
         EXPECT_TRUE(sheet.set_text(1065, "1500mm"));
       })
       .answer(kIdOk);
-  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdPreferences));
   EXPECT_EQ(preferences.excel_macro_name, "Report.Fill");
   EXPECT_EQ(preferences.notify_file_not_found, 0);
   EXPECT_EQ(preferences.marker_diameter, 40);
@@ -96,7 +96,7 @@ TEST_F(PreferenceDialogsTest, SheetShowsStoredValuesAndOkKeepsThemAcrossARestart
         ASSERT_TRUE(sheet.select(kTabs, 2));
       })
       .answer(kIdCancel);
-  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdPreferences));
   EXPECT_EQ(VPreferences::Instance().marker_diameter, 40);
   EXPECT_EQ(VPreferences::Instance().last_active_page, 2);
 
@@ -126,7 +126,7 @@ TEST_F(PreferenceDialogsTest, ApplyTakesTheShownValuesAndKeepsThemWhenTheSheetIs
         EXPECT_TRUE(sheet.is_enabled(kApply));
       })
       .answer(kIdCancel);
-  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdPreferences));
   EXPECT_EQ(VPreferences::Instance().excel_macro_name, "Lab.Macro");
   EXPECT_EQ(VPreferences::Instance().notify_file_not_found, 1) << "changed after Apply, cancelled";
   stop_app();
@@ -155,7 +155,7 @@ TEST_F(PreferenceDialogsTest, SwatchesAndTheBrowseButtonAskForTheirItemsValue) {
       .with_filter("Excel Templates (*.xlsx; *.xltx)|*.xlsx;*.xltx||")
       .cancel();
   prompts().expect_color().pick_color(0x0000FF);
-  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdPreferences));
   EXPECT_EQ(VPreferences::Instance().marker_colour, 0x0000FFu);
 }
 
@@ -204,7 +204,7 @@ TEST_F(PreferenceDialogsTest, VariableRangeEditRefusesABadRangeAndConvertsUnits)
         .with_text("Error! Illegal range entered!")
         .with_icon(plat::prompt::kIconWarning);
   }
-  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdVariableRanges));
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdVariableRanges));
 
   const SVarRange* knee = VPreferences::Instance().FindVariableRange("KneeAngles");
   ASSERT_NE(knee, nullptr);
@@ -241,7 +241,7 @@ TEST_F(PreferenceDialogsTest, AMeasurementAddedOnItsTabIsWrittenWithADollarAndSt
         EXPECT_TRUE(range.set_text(VDlgEditRange::kHighControl, "1200"));
       })
       .answer(kIdOk);
-  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdVariableRanges));
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdVariableRanges));
   EXPECT_EQ(read_file(ProgramFile(VPreferences::kVariableRangesFile)),
             "$Leg Length;;500.00;;1200.00;;mm;;;;/;;;;\r\n");
 
@@ -288,7 +288,7 @@ TEST_F(PreferenceDialogsTest, APersonsListsGoToTheUserFolderAndTheProgramFolderK
           EXPECT_TRUE(range.set_text(VDlgEditRange::kHighControl, "1200"));
         })
         .answer(kIdOk);
-    ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdVariableRanges));
+    ASSERT_TRUE(choose(VPreferencesEdit::kCmdVariableRanges));
     VPreferences::Instance().Save(0);
     stop_app();
   }
@@ -385,7 +385,7 @@ TEST_F(PreferenceDialogsTest, NormalisationSchemesAddEditAndSetTheDefault) {
       })
       .answer(kIdOk);
   prompts().expect_color().pick_color(0x00FF00);
-  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdNormalisationInfo));
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdNormalisationInfo));
 
   VPreferences& preferences = VPreferences::Instance();
   EXPECT_EQ(preferences.default_norm_scheme, "Stance");
@@ -426,7 +426,7 @@ TEST_F(PreferenceDialogsTest, DefaultParametersKeepOneRowPerNameAndWriteTheirFil
       })
       .answer(kIdOk);
   prompts().expect_dialog(152).set_field("1026", "Speed").answer(kIdOk);
-  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdDefaultParameters));
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdDefaultParameters));
   // The caption was asked for under its prompt, starting from the caption it had.
   const plat::testkit::PromptRecord& asked = prompts().transcript().back();
   ASSERT_NE(asked.dialog(), nullptr);
@@ -444,7 +444,7 @@ TEST_F(PreferenceDialogsTest, DefaultParametersKeepOneRowPerNameAndWriteTheirFil
     ASSERT_TRUE(dialog.select(VDlgParamSetup::kSelectedList, 0));
     EXPECT_TRUE(dialog.click(VDlgParamSetup::kRemoveButton));
   });
-  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdDefaultParameters));
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdDefaultParameters));
   EXPECT_EQ(VPreferences::Instance().GetParameterNames().size(), 2u);
 }
 
@@ -485,7 +485,7 @@ TEST_F(PreferenceDialogsTest, SaveWritesTheShownValuesToAFileEvenWhenTheSheetIsC
       })
       .answer(kIdCancel);
   prompts().expect_file_save().with_filter("Preference Files (*.ini)|*.ini||").pick_file(file);
-  ASSERT_TRUE(app_->execute_command(VPreferencesEdit::kCmdPreferences));
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdPreferences));
   EXPECT_NE(read_file(file).find("Sheet.Export"), std::string::npos);
   // In effect now, but not saved: the next run has the old value.
   EXPECT_EQ(VPreferences::Instance().excel_macro_name, "Sheet.Export");

@@ -44,7 +44,7 @@ class ScopedDefaultPrinter {
 class PrintSetupTest : public ShellTest {
  protected:
   bool run_print_setup() {
-    const bool done = app_->GetMainFrame()->execute_command(VValdrinApp::kCmdPrintSetup);
+    const bool done = choose(VValdrinApp::kCmdPrintSetup);
     plat::ui::pump_pending();
     return done;
   }

@@ -81,7 +81,7 @@ TEST_F(RealTimeCommandsTest, ConnectIsTickedWhileStreamingAndFrequencyIsGreyed) 
   ASSERT_NE(live->GetClient(), nullptr);
   live->GetClient()->SetPort(server.port());
   app_->SetRealTimeAddress("127.0.0.1");
-  ASSERT_TRUE(app_->execute_command(VValdrinApp::kCmdRealTimeConnect));
+  ASSERT_TRUE(choose(VValdrinApp::kCmdRealTimeConnect));
   ASSERT_TRUE(server.accept());
   ASSERT_TRUE(server.send(cgbytes::Packet({cgbytes::ObjectEnums({1, 2, 5, 6, 9, 100})})));
   ASSERT_TRUE(server.receive(cgbytes::kFirstRequestSize));
@@ -96,7 +96,7 @@ TEST_F(RealTimeCommandsTest, ConnectIsTickedWhileStreamingAndFrequencyIsGreyed) 
     const Step& step = steps[i];
     SCOPED_TRACE(step.state);
     if (i > 0) {
-      ASSERT_TRUE(app_->execute_command(VValdrinApp::kCmdRealTimeConnect));
+      ASSERT_TRUE(choose(VValdrinApp::kCmdRealTimeConnect));
     }
     EXPECT_EQ(live->IsStreaming(), step.streaming);
     EXPECT_EQ(app_->query_state(VValdrinApp::kCmdRealTimeConnect).check().value_or(0),
@@ -115,14 +115,14 @@ TEST_F(RealTimeCommandsTest, HardwareAddressDialogKeepsAChangedAddress) {
       .with_caption("Set Real Time Engine IP Address")
       .set_field("1026", "10.0.0.9")
       .answer(plat::dlg::kIdOk);
-  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdHardwareAddress));
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdHardwareAddress));
   EXPECT_EQ(app_->GetHardwareAddress(), "10.0.0.9");
   EXPECT_EQ(VPreferences::Instance().kernwick_ip_address, "10.0.0.9");
   // The engine's address is another one.
   EXPECT_NE(app_->GetRealTimeAddress(), "10.0.0.9");
 
   prompts().expect_dialog(VDlgRealTime::kTemplateId).set_field("1026", "1.1.1.1").answer(2);
-  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdHardwareAddress));
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdHardwareAddress));
   EXPECT_EQ(app_->GetHardwareAddress(), "10.0.0.9");
 }
 
@@ -130,7 +130,7 @@ TEST_F(RealTimeCommandsTest, ConnectAnalogueNeedsACarFileAndLeavesTheItemClearWh
   start_app();
   // Cancelled: nothing more is said and nothing is made.
   prompts().expect_file_open().with_filter("CAR Files (*.CAR)|*.CAR||").cancel();
-  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdConnectAnalogue));
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdConnectAnalogue));
   EXPECT_EQ(app_->GetAnalogueLink(), nullptr);
 
   // A name typed for a file that is not there: the message names it.
@@ -139,7 +139,7 @@ TEST_F(RealTimeCommandsTest, ConnectAnalogueNeedsACarFileAndLeavesTheItemClearWh
   prompts()
       .expect_message_box(resources::ids::kShellCarFileMissing)
       .with_text("CAR file named\n\n" + missing + "\n\nnot found.");
-  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdConnectAnalogue));
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdConnectAnalogue));
   EXPECT_EQ(app_->GetAnalogueLink(), nullptr);
 
   // A CAR file, but nothing answers at the hardware unit's address: the analogue objects are
@@ -151,9 +151,9 @@ TEST_F(RealTimeCommandsTest, ConnectAnalogueNeedsACarFileAndLeavesTheItemClearWh
       .expect_dialog(VDlgRealTime::kTemplateId)
       .set_field("1026", "127.0.0.1")
       .answer(plat::dlg::kIdOk);
-  app_->execute_command(VValdrinAuthorApp::kCmdHardwareAddress);
+  choose(VValdrinAuthorApp::kCmdHardwareAddress);
   prompts().expect_file_open().pick_file(car);
-  ASSERT_TRUE(app_->execute_command(VValdrinAuthorApp::kCmdConnectAnalogue));
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdConnectAnalogue));
   EXPECT_NE(app_->GetAnalogueLink(), nullptr);
   EXPECT_FALSE(app_->IsAnalogueConnected());
   EXPECT_FALSE(app_->query_state(VValdrinAuthorApp::kCmdConnectAnalogue).check().value_or(0));
@@ -198,7 +198,7 @@ TEST_F(RealTimeCommandsTest, SplashAboutButtonsOpenTheParsersDialogAndTheControl
   start_app();
   AboutCounter control;
   ScopedDataManagementControl installed(control);
-  ASSERT_TRUE(app_->execute_command(VValdrinApp::kCmdAbout));
+  ASSERT_TRUE(choose(VValdrinApp::kCmdAbout));
   ASSERT_EQ(OpenAboutWindowCount(), 1);
   // The About box is the focused window the command opened.
   const plat::Handle about = plat::ui::focus_window();

@@ -78,7 +78,7 @@ class ReportCommandsTest : public ShellTest {
 
 TEST_F(ReportCommandsTest, SaveAndSaveAsWriteTheReportWhereThePersonSays) {
   EXPECT_EQ(report_->GetReportFolder(), folder_);
-  ASSERT_TRUE(frame().execute_command(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
   EXPECT_TRUE(fs::exists(folder_ + "/Walk.vrf"));
   EXPECT_TRUE(fs::exists(folder_ + "/Walk.dat"));
   EXPECT_EQ(report_->GetModified(), 0);
@@ -86,7 +86,7 @@ TEST_F(ReportCommandsTest, SaveAndSaveAsWriteTheReportWhereThePersonSays) {
   // Save As: a new report name typed into the folder dialog makes the folder.
   const std::string other = home().path() + "/reports/Run";
   expect_folder_dialog(other, "Save Report", true);
-  ASSERT_TRUE(frame().execute_command(plat::fw::cmd::kFileSaveAs));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSaveAs));
   EXPECT_EQ(report_->GetReportFolder(), other);
   EXPECT_EQ(report_->path_name(), other);
   EXPECT_TRUE(fs::exists(other + "/Run.vrf"));
@@ -106,7 +106,7 @@ TEST_F(ReportCommandsTest, SaveAndSaveAsWriteTheReportWhereThePersonSays) {
   prompts()
       .expect_message_box(resources::ids::kShellCreateFolderQuestion)
       .answer(plat::prompt::kAnswerNo);
-  frame().execute_command(plat::fw::cmd::kFileSaveAs);
+  choose(plat::fw::cmd::kFileSaveAs);
   EXPECT_FALSE(fs::exists(declined));
   EXPECT_EQ(report_->GetReportFolder(), other);
 }
@@ -114,12 +114,12 @@ TEST_F(ReportCommandsTest, SaveAndSaveAsWriteTheReportWhereThePersonSays) {
 TEST_F(ReportCommandsTest, CloseAsksAboutUnsavedChangesAndCancelKeepsTheReport) {
   report_->SetModified(1);
   prompts().expect_message_box().answer(plat::prompt::kAnswerCancel);
-  frame().execute_command(plat::fw::cmd::kFileClose);
+  choose(plat::fw::cmd::kFileClose);
   plat::ui::pump_pending();
   EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), report_);
 
   prompts().expect_message_box().answer(plat::prompt::kAnswerNo);
-  frame().execute_command(plat::fw::cmd::kFileClose);
+  choose(plat::fw::cmd::kFileClose);
   plat::ui::pump_pending();
   EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), nullptr);
   EXPECT_FALSE(fs::exists(folder_ + "/Walk.vrf"));
@@ -133,12 +133,12 @@ TEST_F(ReportCommandsTest, UndoAndRedoStepThroughTheReportsEdits) {
   report_->GetOperationStack()->Push(std::make_unique<CountingOperation>(value));
   EXPECT_EQ(value, 2);
   EXPECT_TRUE(enabled(VValdrinViewerDoc::kCommandUndo));
-  ASSERT_TRUE(frame().execute_command(VValdrinViewerDoc::kCommandUndo));
-  ASSERT_TRUE(frame().execute_command(VValdrinViewerDoc::kCommandUndo));
+  ASSERT_TRUE(choose(VValdrinViewerDoc::kCommandUndo));
+  ASSERT_TRUE(choose(VValdrinViewerDoc::kCommandUndo));
   EXPECT_EQ(value, 0);
   EXPECT_FALSE(enabled(VValdrinViewerDoc::kCommandUndo));
   EXPECT_TRUE(enabled(VValdrinViewerDoc::kCommandRedo));
-  ASSERT_TRUE(frame().execute_command(VValdrinViewerDoc::kCommandRedo));
+  ASSERT_TRUE(choose(VValdrinViewerDoc::kCommandRedo));
   EXPECT_EQ(value, 1);
 }
 
@@ -162,14 +162,14 @@ TEST_F(ReportCommandsTest, ClipboardCommandsReachTheFocusedTextField) {
   plat::ui::send_message(edit, plat::ctl::em::kSetSel, 0, 4);
   EXPECT_TRUE(enabled(VMainFrame::kCmdCut));
   EXPECT_TRUE(enabled(VMainFrame::kCmdPaste));
-  ASSERT_TRUE(frame().execute_command(VMainFrame::kCmdCut));
+  ASSERT_TRUE(choose(VMainFrame::kCmdCut));
   EXPECT_EQ(plat::ui::window_text(edit), " hip");
   plat::ui::send_message(edit, plat::ctl::em::kSetSel, 4, 4);
   EXPECT_FALSE(enabled(VMainFrame::kCmdCopy));
-  ASSERT_TRUE(frame().execute_command(VMainFrame::kCmdPaste));
+  ASSERT_TRUE(choose(VMainFrame::kCmdPaste));
   EXPECT_EQ(plat::ui::window_text(edit), " hipknee");
   plat::ui::send_message(edit, plat::ctl::em::kSetSel, 0, 1);
-  ASSERT_TRUE(frame().execute_command(VMainFrame::kCmdDelete));
+  ASSERT_TRUE(choose(VMainFrame::kCmdDelete));
   EXPECT_EQ(plat::ui::window_text(edit), "hipknee");
   plat::ui::destroy_window(edit);
 }
@@ -185,10 +185,10 @@ TEST_F(ReportCommandsTest, LockViewLocksTheActiveGraphViewAndLostClipboardDropsC
   auto* target = dynamic_cast<VVisualTarget*>(graph);
   ASSERT_NE(target, nullptr);
   EXPECT_TRUE(enabled(VVisualTarget::kCommandLockView));
-  ASSERT_TRUE(frame().execute_command(VVisualTarget::kCommandLockView));
+  ASSERT_TRUE(choose(VVisualTarget::kCommandLockView));
   EXPECT_TRUE(target->IsLocked());
   EXPECT_EQ(frame().query_state(VVisualTarget::kCommandLockView).check().value_or(0), 1);
-  ASSERT_TRUE(frame().execute_command(VVisualTarget::kCommandLockView));
+  ASSERT_TRUE(choose(VVisualTarget::kCommandLockView));
   EXPECT_FALSE(target->IsLocked());
 
   frame().CopyNodeToClipboard(MakeRef<VTreeNode>());
@@ -226,14 +226,14 @@ TEST_F(ReportCommandsTest, SaveOffersToDropLinksNoTextMarksAndRefreshesTheContro
       .expect_message_box(resources::ids::kRemoveUnmappedLink)
       .with_buttons(plat::prompt::kYesNo)
       .answer(plat::prompt::kAnswerYes);
-  ASSERT_TRUE(frame().execute_command(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
   EXPECT_NE(links.FindById(kept), nullptr);
   EXPECT_EQ(links.FindById(unmapped), nullptr);
   EXPECT_EQ(report_->GetModified(), 0);
   EXPECT_EQ(control.refreshes, 1);
 
   // Every link is marked now: the next save asks nothing.
-  ASSERT_TRUE(frame().execute_command(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
   EXPECT_EQ(control.refreshes, 2);
 }
 

@@ -343,7 +343,7 @@ TEST_F(ReportFrameTest, PaneWindowMessageRemovesTheViewsPaneAndReleasesTheView) 
 }
 
 TEST_F(ReportFrameTest, MoveAndRemoveCommandsStartPickingAPane) {
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VPanedWnd::kCommandRemovePane));
+  ASSERT_TRUE(choose(VPanedWnd::kCommandRemovePane));
   EXPECT_EQ(frame_->GetPaneWindow()->GetMode(), VPanedWnd::kRemovePane);
 }
 

@@ -75,7 +75,7 @@ TEST_F(ReportServicesTest, AMeshPlacedAnewIsAChangeThatExitAsksAbout) {
       .expect_message_box(plat::fw::kIdAskToSave)
       .with_text(report->GetReportFolder())
       .answer(plat::prompt::kAnswerCancel);
-  app_->GetMainFrame()->execute_command(plat::fw::cmd::kAppExit);
+  Choose(plat::fw::cmd::kAppExit);
   plat::ui::pump_pending();
   ASSERT_TRUE(prompts().verify());
   EXPECT_TRUE(app_->GetMainFrame()->has_window());

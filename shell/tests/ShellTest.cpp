@@ -45,8 +45,8 @@ VValdrinAuthorApp& ShellTest::start_app() {
 }
 
 bool ShellTest::choose(uint32_t command, std::source_location where) {
-  const bool chosen =
-      testing::ChooseFromMenuBar(input(), prompts(), app_->GetMainFrame()->handle(), command, where);
+  const bool chosen = testing::ChooseFromMenuBar(input(), prompts(), app_->GetMainFrame()->handle(),
+                                                 command, where);
   plat::ui::pump_pending();
   return chosen;
 }

@@ -14,11 +14,13 @@
 #include "datamodel/VTreeNode.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/fw/Application.h"
+#include "platform/fw/ToolBar.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -30,6 +32,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/IHyperlinkTextTarget.h"
@@ -50,6 +53,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace ids = resources::ids;
 using plat::richtext::CharRange;
+
+constexpr uint32_t kF5 = plat::ui::vk::kF1 + 4;
 
 class TextPaneCommandsTest : public ShellTest {
  protected:
@@ -82,17 +87,49 @@ class TextPaneCommandsTest : public ShellTest {
   void NewReport() {
     start_app();
     expect_folder_dialog(folder_, "New Report", true);
-    ASSERT_TRUE(Main().execute_command(plat::fw::cmd::kFileNew));
+    ASSERT_TRUE(choose(plat::fw::cmd::kFileNew));
     plat::ui::pump_pending();
     ASSERT_NE(Report(), nullptr);
     ASSERT_NE(TextView(), nullptr);
     Report()->GetFrame()->set_active_view(TextView(), true);
   }
   void Command(uint32_t id) {
-    EXPECT_TRUE(Main().execute_command(id)) << id;
+    EXPECT_TRUE(choose(id)) << id;
     plat::ui::pump_pending();
   }
   CRichEditCtrl2& Control() { return *TextView()->GetRichEditCtrl2(); }
+  // A point of the text pane where a click lands at the character position.
+  plat::Point PointAt(int32_t position) {
+    const plat::Rect area = plat::ui::client_rect(Control().handle());
+    for (int32_t y = 1; y < area.bottom; y += 2) {
+      for (int32_t x = 1; x < area.right; ++x) {
+        plat::Point p{x, y};
+        if (Control().send(plat::richtext::em::kCharFromPos, 0,
+                           reinterpret_cast<plat::ui::LParam>(&p)) == position)
+          return p;
+      }
+    }
+    ADD_FAILURE() << "no point of the text pane lands at " << position;
+    return {};
+  }
+  // The command chosen from the menu a right click at the character position opens.
+  void ChooseInText(int32_t position, uint32_t id) {
+    testing::ChooseAt(input(), prompts(), Control().handle(), PointAt(position), id);
+    plat::ui::pump_pending();
+  }
+  // The toolbar's button for the command, clicked.
+  void ClickToolbarButton(uint32_t id) {
+    plat::fw::ToolBar& bar = *Main().GetToolBar();
+    const int32_t index = bar.command_to_index(id);
+    ASSERT_GE(index, 0) << id;
+    input().click(bar.handle(), bar.item_rect(index).center());
+    plat::ui::pump_pending();
+  }
+  // The key with Ctrl held, as the person presses it with the text pane in front.
+  void ControlKey(uint32_t key) {
+    input().chord(plat::ui::vk::kControl, key);
+    plat::ui::pump_pending();
+  }
   std::string Text() { return plat::ui::window_text(Control().handle()); }
   void Type(std::string_view chars) {
     plat::ui::set_focus(Control().handle());
@@ -186,7 +223,7 @@ TEST_F(TextPaneCommandsTest, ACopiedLinkIsPastedAtTheCaretUnderANewId) {
   // Copy Link offers the text the link shows; it goes with the link.
   Select(5, 5);
   prompts().expect_message_box(ids::kShellCopyLinkText).answer(plat::prompt::kAnswerYes);
-  Command(VViewText::kCommandCopyLink);
+  ChooseInText(5, VViewText::kCommandCopyLink);
   EXPECT_EQ(Main().GetClipboardHyperlinkId(), id);
   EXPECT_TRUE(Main().query_state(VViewText::kCommandPasteLink).enabled());
 
@@ -199,7 +236,7 @@ TEST_F(TextPaneCommandsTest, ACopiedLinkIsPastedAtTheCaretUnderANewId) {
       .expect_dialog(ids::kDialogNewHyperlink)
       .set_field(std::to_string(ids::kNewHyperlinkTextControl), "again")
       .answer(plat::prompt::kDialogOk);
-  Command(VViewText::kCommandPasteLink);
+  ChooseInText(13, VViewText::kCommandPasteLink);
   EXPECT_EQ(Text(), "See Knee and again");
   const uint32_t pasted = IdAt(15);
   EXPECT_NE(pasted, 0u);
@@ -247,7 +284,9 @@ TEST_F(TextPaneCommandsTest, ToggleAllHidesAPresentationsCaretsAndShowsThemAgain
   Command(VMainFrame::kCmdToggleAll);
   ASSERT_TRUE(Main().IsFullScreen());
   EXPECT_TRUE(Control().caret_shown());
-  Command(VMainFrame::kCmdToggleAll);
+  // Full screen has no menu bar: Ctrl+F5 toggles back.
+  ControlKey(kF5);
+  ASSERT_FALSE(Main().IsFullScreen());
 
   Command(VValdrinViewerDoc::kCommandPresentationMode);
   ASSERT_TRUE(Report()->IsPresentationMode());
@@ -256,10 +295,10 @@ TEST_F(TextPaneCommandsTest, ToggleAllHidesAPresentationsCaretsAndShowsThemAgain
   // The selection collapses to the end of the text.
   EXPECT_EQ(Control().GetSel().min, 12);
   EXPECT_EQ(Control().GetSel().max, 12);
-  // A text pane made while full screen follows the choice.
-  Command(VValdrinViewerDoc::kCommandAddTextPane);
+  // A text pane made while full screen (by a script or a link) follows the choice.
+  Report()->NewTextData(true);
   EXPECT_FALSE(Control().caret_shown());
-  Command(VMainFrame::kCmdToggleAll);
+  ControlKey(kF5);
   EXPECT_FALSE(Main().IsFullScreen());
   for (VViewText* pane : TextViews()) EXPECT_TRUE(pane->GetRichEditCtrl2()->caret_shown());
 }
@@ -532,7 +571,7 @@ TEST_F(TextPaneCommandsTest, AnArmedScriptRecordsTheLayoutAndFollowsItInTheActiv
   ASSERT_EQ(Main().GetScriptCount(), 2);
   const uint32_t button = VMainFrame::kFirstScriptCommand + 1;
   EXPECT_TRUE(Main().query_state(button).enabled());
-  Command(button);
+  ClickToolbarButton(button);
   EXPECT_EQ(Main().query_state(button).check(), 1);
 
   prompts()
@@ -551,7 +590,7 @@ TEST_F(TextPaneCommandsTest, AnArmedScriptRecordsTheLayoutAndFollowsItInTheActiv
   VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
   ASSERT_TRUE(Report()->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
   ASSERT_NE(RichView(), nullptr);
-  Command(button);
+  ClickToolbarButton(button);
   EXPECT_EQ(RichView(), nullptr);
   EXPECT_EQ(link->GetDocument(), nullptr);
 }

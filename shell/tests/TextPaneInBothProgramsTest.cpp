@@ -97,7 +97,7 @@ class TextPaneInBothProgramsTest : public BothProgramsFixture {
         .expect_dialog(ids::kDialogNewHyperlink)
         .set_field(std::to_string(ids::kNewHyperlinkTextControl), name)
         .answer(plat::prompt::kDialogOk);
-    EXPECT_TRUE(app_->GetMainFrame()->execute_command(VValdrinViewerDoc::kCommandGlobalHyperlink));
+    EXPECT_TRUE(Command(VValdrinViewerDoc::kCommandGlobalHyperlink));
     plat::ui::pump_pending();
   }
   // The authoring program with the report open (made through File > New when it is not there
@@ -118,7 +118,7 @@ class TextPaneInBothProgramsTest : public BothProgramsFixture {
       prompts()
           .expect_message_box(resources::ids::kShellCreateFolderQuestion)
           .answer(plat::prompt::kAnswerYes);
-      ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
+      ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
       plat::ui::pump_pending();
       ASSERT_NE(ActiveReport(), nullptr);
       ShowUpwards(ActiveReport()->GetFrame()->handle());
@@ -133,7 +133,7 @@ class TextPaneInBothProgramsTest : public BothProgramsFixture {
     ASSERT_NE(TextView(), nullptr);
   }
   void SaveAndStop() {
-    ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileSave));
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
     plat::ui::pump_pending();
     StopProgram();
   }

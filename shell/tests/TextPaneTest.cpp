@@ -38,6 +38,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkPanedWnd.h"
@@ -87,13 +88,13 @@ class TextPaneTest : public ShellTest {
 
   void NewReport() {
     expect_folder_dialog(folder_, "New Report", true);
-    ASSERT_TRUE(Main().execute_command(plat::fw::cmd::kFileNew));
+    ASSERT_TRUE(choose(plat::fw::cmd::kFileNew));
     plat::ui::pump_pending();
     ASSERT_NE(Report(), nullptr);
     ASSERT_NE(TextView(), nullptr);
   }
   void Command(uint32_t id) {
-    EXPECT_TRUE(Main().execute_command(id)) << id;
+    EXPECT_TRUE(choose(id)) << id;
     plat::ui::pump_pending();
   }
 
@@ -314,6 +315,7 @@ TEST_F(TextPaneTest, ATextGivenBackToAFileThatCannotBeReadIsSaidToBeCorrupted) {
   ASSERT_TRUE(TextView()->LoadSaveTextData(notes, false, false, false));
   EXPECT_EQ(Text(), "Knee notes");
 
+  input().click(Control().handle(), {2, 2});  // the text pane in front
   Command(VViewText::kCommandSaveAsRtfFile);
   EXPECT_FALSE(notes->IsTextHeld());
   const std::string file = folder_ + "/Notes.rtf";
@@ -354,7 +356,9 @@ TEST_F(TextPaneTest, AReadOnlyPaneHoldsTheUnwrittenReportTextUntilTheReportClose
     plat::ui::set_focus(bar.GetValueList()->handle());
   };
   select_row();
-  Command(VData::kCommandInsertReadOnly);
+  testing::ChooseFromShortcutMenu(input(), prompts(), bar.GetCurrentTree()->handle(),
+                                  bar.GetValueList()->handle(), VData::kCommandInsertReadOnly);
+  plat::ui::pump_pending();
   ASSERT_NE(RichView(), nullptr);
   EXPECT_EQ(RichView()->GetData(), own);
 
