@@ -73,17 +73,28 @@ class ReportTemplateTest : public ShellTest {
 
   VValdrinViewerDoc* active() { return GetActiveFrameResource().GetActiveDocument(); }
 
-  // A report with two trials and two texts, each with its file in the report folder.
+  // The sample walk imported into the active report through Import File, one copy a name, each
+  // copy a file of that name.
+  void import_trials(const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+      paths.push_back(home().path() + "/trials/" + name);
+      fs::create_directories(fs::path(paths.back()).parent_path());
+      fs::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), paths.back(),
+                    fs::copy_options::overwrite_existing);
+    }
+    prompts().expect_file_open().pick_files(paths);
+    EXPECT_TRUE(choose(VFileManager::kCommandImportFile));
+    plat::ui::pump_pending();
+  }
+
+  // A report with two imported trials and two texts, each with its file in the report folder.
   VValdrinViewerDoc& make_report(const std::string& folder) {
     expect_folder_dialog(folder, "New Report", true);
     EXPECT_TRUE(choose(plat::fw::cmd::kFileNew));
     VValdrinViewerDoc* report = active();
     EXPECT_NE(report, nullptr);
-    for (const char* name : {"Walk 1", "Walk 2"}) {
-      VRef<VTreeNode> trial = MakeRef<VTreeNode>(element_type::kFile);
-      trial->SetName(name);
-      report->GetRoot()->AddChild(trial.get(), true);
-    }
+    import_trials({"Walk 1.c3d", "Walk 2.c3d"});
     VDataRTF* main_text = report->GetReportTextData();
     EXPECT_NE(main_text, nullptr);
     VRef<VDataRTF> notes = MakeRef<VDataRTF>();
@@ -99,7 +110,7 @@ class ReportTemplateTest : public ShellTest {
     prompts().expect_file_save().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(path);
     prompts()
         .expect_dialog(VDlgPlaceholder::kTemplateId)
-        .drive([](plat::dlg::DialogDriver& dialog) { click_box(dialog, "Walk 1 (File 1)"); })
+        .drive([](plat::dlg::DialogDriver& dialog) { click_box(dialog, "Walk 1.c3d (File 1)"); })
         .answer(plat::dlg::kIdOk);
     EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSaveAsTemplate));
   }
@@ -199,7 +210,7 @@ TEST_F(ReportTemplateTest, AReportBecomesATemplateAndANewReportIsMadeFromIt) {
   save_as_template(path);
   ASSERT_TRUE(fs::exists(path));
   // The report keeps its names and is saved; the placeholder was the template's only.
-  EXPECT_EQ(report.GetRoot()->GetChild(0)->GetName(false), "Walk 1");
+  EXPECT_EQ(report.GetRoot()->GetChild(0)->GetName(false), "Walk 1.c3d");
   EXPECT_EQ(report.GetModified(), 0);
   EXPECT_FALSE(report.GetRoot()->GetChild(0)->IsPlaceholder(false));
 
@@ -246,7 +257,7 @@ TEST_F(ReportTemplateTest, ThePlaceholderTreeShowsTheFoldersImages) {
         EXPECT_EQ(reinterpret_cast<const plat::gfx::ImageList*>(plat::ui::send_message(
                       tree, ctl::tvm::kGetImageList, ctl::tvsil::kNormal, 0)),
                   frame_images);
-        const uintptr_t trial = find_item(dialog, "Walk 1 (File 1)");
+        const uintptr_t trial = find_item(dialog, "Walk 1.c3d (File 1)");
         ASSERT_NE(trial, 0u);
         ctl::TreeItem record;
         record.mask = ctl::tvif::kImage | ctl::tvif::kSelectedImage;
@@ -276,14 +287,14 @@ TEST_F(ReportTemplateTest, ATextFieldGoesIntoTheTemplateAsItsPlaceholder) {
   ASSERT_TRUE(field->CheckName("trial"));
   (void)field.release();
   const std::string shown = plat::ui::window_text(pane->GetRichEditCtrl2()->handle());
-  ASSERT_NE(shown.find("Walk 2"), std::string::npos) << shown;
+  ASSERT_NE(shown.find("Walk 2.c3d"), std::string::npos) << shown;
 
   const std::string path = templates_ + "/Fields.tpl";
   save_as_template(path);
   // The report's text shows the field's value again.
   pane = report.GetTextView();
   ASSERT_NE(pane, nullptr);
-  EXPECT_EQ(plat::ui::window_text(pane->GetRichEditCtrl2()->handle()).find("<Walk 2>"),
+  EXPECT_EQ(plat::ui::window_text(pane->GetRichEditCtrl2()->handle()).find("<Walk 2.c3d>"),
             std::string::npos);
   EXPECT_FALSE(pane->IsTextModified());
 
@@ -292,7 +303,7 @@ TEST_F(ReportTemplateTest, ATextFieldGoesIntoTheTemplateAsItsPlaceholder) {
   const std::string folder = home().path() + "/reports/Run";
   expect_folder_dialog(folder, "New Report", true);
   EXPECT_TRUE(choose(VValdrinAuthorApp::kCmdNewFromTemplate));
-  EXPECT_NE(read_file(folder + "/Run.rtf").find("<Walk 2>"), std::string::npos);
+  EXPECT_NE(read_file(folder + "/Run.rtf").find("<Walk 2.c3d>"), std::string::npos);
   EXPECT_EQ(read_file(folder + "/Notes.rtf"), "{\\rtf1 notes}");
   // The new report's text pane shows its own text from its file.
   VValdrinViewerDoc* made = active();
@@ -312,14 +323,14 @@ TEST_F(ReportTemplateTest, PlaceholdersTakeUniqueNamesAndImportRules) {
       .expect_dialog(VDlgPlaceholder::kTemplateId)
       .drive([](plat::dlg::DialogDriver& dialog) {
         // The report's own text has no box; the other text has.
-        click_box(dialog, "Walk 1 (File 1)");
-        select_item(dialog, "Walk 1 (File 1)");
+        click_box(dialog, "Walk 1.c3d (File 1)");
+        select_item(dialog, "Walk 1.c3d (File 1)");
         EXPECT_TRUE(dialog.is_enabled(VDlgPlaceholder::kNameEdit));
         EXPECT_TRUE(dialog.is_enabled(VDlgPlaceholder::kAddRule));
         // A name in use is refused and the old one comes back; an empty one too.
-        EXPECT_TRUE(dialog.set_text(VDlgPlaceholder::kNameEdit, "Walk 2"));
-        select_item(dialog, "Walk 2 (File 2)");
-        select_item(dialog, "Walk 1 (File 1)");
+        EXPECT_TRUE(dialog.set_text(VDlgPlaceholder::kNameEdit, "Walk 2.c3d"));
+        select_item(dialog, "Walk 2.c3d (File 2)");
+        select_item(dialog, "Walk 1.c3d (File 1)");
         EXPECT_EQ(dialog.text(VDlgPlaceholder::kNameEdit), "File 1");
         EXPECT_TRUE(dialog.set_text(VDlgPlaceholder::kNameEdit, "Left Walk"));
         EXPECT_TRUE(dialog.click(VDlgPlaceholder::kAddRule));
@@ -327,14 +338,14 @@ TEST_F(ReportTemplateTest, PlaceholdersTakeUniqueNamesAndImportRules) {
                                          plat::ctl::lvm::kGetItemCount, 0, 0),
                   1);
         // Unchecked, the item offers nothing to edit.
-        select_item(dialog, "Walk 2 (File 2)");
+        select_item(dialog, "Walk 2.c3d (File 2)");
         EXPECT_FALSE(dialog.is_enabled(VDlgPlaceholder::kNameEdit));
         EXPECT_FALSE(dialog.is_enabled(VDlgPlaceholder::kAddRule));
       })
       .answer(plat::dlg::kIdOk);
   prompts()
       .expect_message_box(resources::ids::kPlaceholderNameInUse)
-      .with_text("Walk 2")
+      .with_text("Walk 2.c3d")
       .answer(plat::prompt::kAnswerOk);
   prompts()
       .expect_dialog(VDlgTessarkRule::kTemplateId)
@@ -355,7 +366,7 @@ TEST_F(ReportTemplateTest, PlaceholdersTakeUniqueNamesAndImportRules) {
   EXPECT_FALSE(walk->IsPlaceholder(false));
   EXPECT_FALSE(report.GetRoot()->GetChild(1)->IsPlaceholder(false));
   // The report keeps its own names; the rule stays with the folder.
-  EXPECT_EQ(walk->GetName(false), "Walk 1");
+  EXPECT_EQ(walk->GetName(false), "Walk 1.c3d");
   ASSERT_EQ(walk->GetInfoAttributes().count("DESCRIPTION"), 1u);
   EXPECT_EQ(walk->GetInfoAttributes().at("DESCRIPTION"), "Left;Both");
 }
@@ -367,15 +378,15 @@ TEST_F(ReportTemplateTest, AFolderWhoseImporterNeedsItMustBeAPlaceholder) {
   const std::string path = templates_ + "/Checked.tpl";
   prompts().expect_file_save().pick_file(path);
   prompts().expect_dialog(VDlgPlaceholder::kTemplateId).drive([](plat::dlg::DialogDriver& dialog) {
-    click_box(dialog, "Walk 1 (File 1)");
+    click_box(dialog, "Walk 1.c3d (File 1)");
     EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
     EXPECT_TRUE(dialog.is_open());
-    click_box(dialog, "Walk 2 (File 2)");
+    click_box(dialog, "Walk 2.c3d (File 2)");
     EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
   });
   prompts()
       .expect_message_box()
-      .with_text("MUST be placeholders in a template:\r\nWalk 2")
+      .with_text("MUST be placeholders in a template:\r\nWalk 2.c3d")
       .answer(plat::prompt::kAnswerOk);
   EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSaveAsTemplate));
   EXPECT_TRUE(fs::exists(path));
@@ -593,13 +604,10 @@ TEST_F(ReportTemplateTest, AReportMadeFromATemplateShowsTheTemplatesPanes) {
   VValdrinViewerDoc* report = active();
   ASSERT_NE(report, nullptr);
   // The trial the person makes a placeholder, then the walk.
-  VRef<VTreeNode> placeholder = MakeRef<VTreeNode>(element_type::kFile);
-  placeholder->SetName("Walk 1");
-  report->GetRoot()->AddChild(placeholder.get(), true);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-  ASSERT_NE(trial, nullptr);
-  plat::ui::pump_pending();
+  import_trials({"Walk 1.c3d", "Eb015pi.c3d"});
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 2);
+  VTreeNode* trial = report->GetRoot()->GetChild(1);
+  ASSERT_EQ(trial->GetName(false), "Eb015pi.c3d");
   VTreeNode* markers = trial->FindNodeOfType(element_type::kTrajectories);
   ASSERT_NE(markers, nullptr);
   ASSERT_GE(markers->GetDataCount(), 2);
