@@ -551,16 +551,30 @@ void Presenter::read_screen() {
   if (!areas.screen.is_empty()) ui::set_desktop(areas.screen, areas.work);
 }
 
+namespace {
+// One picture a frame is what a person can see.
+constexpr uint64_t kFrameMs = 15;
+}  // namespace
+
 void Presenter::present_now() {
-  // Busy work repaints often; one picture a frame is what a person can see.
-  constexpr uint64_t kFrameMs = 15;
+  // Busy work repaints often; what it leaves is presented once the loop takes events again.
   if (presenting_ || SDL_GetTicks64() - presented_at_ < kFrameMs) return;
+  present_all();
+}
+
+void Presenter::present_when_due() {
+  if (presenting_) return;
+  if (SDL_GetTicks64() - presented_at_ < kFrameMs) {
+    held_back_ = true;
+    return;
+  }
   present_all();
 }
 
 void Presenter::present_all() {
   if (presenting_) return;
   presenting_ = true;
+  held_back_ = false;
   presented_at_ = SDL_GetTicks64();
   // Pictures are composed again only when something may have changed since the last time.
   uint64_t changes = ui::screen_changes();
@@ -930,12 +944,13 @@ bool Presenter::take_events() {
 }
 
 bool Presenter::pump() {
-  present_all();
+  present_when_due();
   bool input = take_events();
-  // Pixels the desktop lost (a window closed over another) come back now, not at the next event.
+  // Pixels the desktop lost (a window closed over another) come back with the next frame, not
+  // at the next event.
   for (const auto& shown : shown_) {
     if (shown->exposed && shown->visible) {
-      present_all();
+      present_when_due();
       break;
     }
   }
@@ -943,6 +958,13 @@ bool Presenter::pump() {
 }
 
 void Presenter::wait(uint32_t timeout_ms) {
+  // A presenting held back ends the wait when its frame is due.
+  if (held_back_) {
+    const uint64_t now = SDL_GetTicks64();
+    const uint64_t due = presented_at_ + kFrameMs;
+    if (now >= due) return;
+    timeout_ms = static_cast<uint32_t>(std::min<uint64_t>(timeout_ms, due - now));
+  }
   // The event that ends the wait is kept for take_events, in its place at the front.
   auto event = std::make_unique<SDL_Event>();
   const bool forever = timeout_ms >= static_cast<uint32_t>(INT_MAX);
