@@ -17,6 +17,7 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/present/DesktopClipboard.h"
 #include "platform/present/DesktopScreen.h"
+#include "platform/present/DisplayMemory.h"
 #include "platform/present/XErrors.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
@@ -463,6 +464,7 @@ void Presenter::show_icon(Shown& shown) {
 }
 
 std::unique_ptr<Presenter> Presenter::open(std::string* error) {
+  route_display_memory();
   // Only the desktop the environment names: a display that cannot be opened is a failure, not a
   // reason to fall back to a screen nobody sees.
   if (!std::getenv("SDL_VIDEODRIVER"))
