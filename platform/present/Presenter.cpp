@@ -352,10 +352,10 @@ std::vector<Rect> update_screen(const gfx::Bitmap& picture, Point origin, void* 
   const int32_t width = bounds.width();
   const size_t row_bytes = static_cast<size_t>(width) * bytes_per_pixel;
   const size_t picture_pitch = static_cast<size_t>(picture.width()) * 4;
-  // Swapped rows that may differ are compared and converted in one pass, straight into the
-  // screen's pixels.
+  // Swapped rows are converted straight into the screen's pixels, those that may differ compared
+  // in the same pass.
   const bool swap_in_place =
-      !everything && (format == ScreenFormat::Swapped || format == ScreenFormat::SwappedOpaque);
+      format == ScreenFormat::Swapped || format == ScreenFormat::SwappedOpaque;
   const uint32_t alpha = format == ScreenFormat::SwappedOpaque ? 0xFF000000u : 0u;
   std::vector<uint8_t> converted;  // a band in the screen's format, unless it is the picture's
   std::vector<Rect> areas;
@@ -369,8 +369,14 @@ std::vector<Rect> update_screen(const gfx::Bitmap& picture, Point origin, void* 
         auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
                                                static_cast<size_t>(y) * pitch) +
                    bounds.left;
-        const auto [l, r] = update_swapped_row(
-            picture.scanline(y + origin.y) + (bounds.left + origin.x), to, width, alpha);
+        const uint32_t* from = picture.scanline(y + origin.y) + (bounds.left + origin.x);
+        if (everything) {
+          swap_red_blue(from, width, to, alpha);
+          left = bounds.left;
+          right = bounds.right;
+          continue;
+        }
+        const auto [l, r] = update_swapped_row(from, to, width, alpha);
         if (l >= r) continue;
         left = std::min(left, bounds.left + l);
         right = std::max(right, bounds.left + r);
