@@ -95,8 +95,8 @@ void LargeBlocks::release(void* block) {
   std::vector<Block> dropped;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = std::find_if(used_.begin(), used_.end(),
-                           [&](const Block& b) { return b.start == block; });
+    auto it =
+        std::find_if(used_.begin(), used_.end(), [&](const Block& b) { return b.start == block; });
     if (it == used_.end()) {
       std::free(block);
       return;
@@ -118,8 +118,7 @@ void LargeBlocks::release(void* block) {
 
 bool LargeBlocks::owns(const void* block) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return std::any_of(used_.begin(), used_.end(),
-                     [&](const Block& b) { return b.start == block; });
+  return std::any_of(used_.begin(), used_.end(), [&](const Block& b) { return b.start == block; });
 }
 
 size_t LargeBlocks::kept_bytes() const {

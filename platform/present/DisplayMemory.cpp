@@ -103,9 +103,7 @@ void* display_calloc(size_t count, size_t size) {
   if (size != 0 && count > SIZE_MAX / size) return nullptr;
   return display_blocks().allocate(count * size, true);
 }
-void* display_realloc(void* block, size_t size) {
-  return display_blocks().reallocate(block, size);
-}
+void* display_realloc(void* block, size_t size) { return display_blocks().reallocate(block, size); }
 void display_free(void* block) { display_blocks().release(block); }
 
 }  // namespace

@@ -308,8 +308,7 @@ uint32_t swapped(uint32_t p, uint32_t alpha) {
 
 // Whether any of `count` pixels differs from the screen's once swapped; blocks of pixels are
 // compared without a branch for each.
-bool any_swapped_differs(const uint32_t* from, const uint32_t* to, int32_t count,
-                         uint32_t alpha) {
+bool any_swapped_differs(const uint32_t* from, const uint32_t* to, int32_t count, uint32_t alpha) {
   uint32_t differs = 0;
   for (int32_t x = 0; x < count; ++x) differs |= swapped(from[x], alpha) ^ to[x];
   return differs != 0;

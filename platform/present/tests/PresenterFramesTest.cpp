@@ -118,16 +118,14 @@ class PresenterFrames : public ::testing::Test {
     if (picture->width() != surface->w || picture->height() != surface->h)
       return ::testing::AssertionFailure() << "the screen is " << surface->w << "x" << surface->h;
     for (int32_t y = 0; y < surface->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(
-                                                              surface->pixels) +
-                                                          static_cast<size_t>(y) * surface->pitch);
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
       for (int32_t x = 0; x < surface->w; ++x) {
-        const Color shown = rgb(static_cast<uint8_t>(row[x] >> 16), static_cast<uint8_t>(row[x] >> 8),
-                                static_cast<uint8_t>(row[x]));
+        const Color shown = rgb(static_cast<uint8_t>(row[x] >> 16),
+                                static_cast<uint8_t>(row[x] >> 8), static_cast<uint8_t>(row[x]));
         if (shown != picture->pixel(x, y))
-          return ::testing::AssertionFailure()
-                 << "(" << x << ", " << y << ") shows " << std::hex << shown << " for "
-                 << picture->pixel(x, y);
+          return ::testing::AssertionFailure() << "(" << x << ", " << y << ") shows " << std::hex
+                                               << shown << " for " << picture->pixel(x, y);
       }
     }
     return ::testing::AssertionSuccess();

@@ -114,8 +114,8 @@ TEST(PresenterPictures, LostPixelsAreWrittenWholeInTheScreensOwnFormat) {
   for (int32_t x = 0; x < 40; ++x) {
     for (int32_t y = 0; y < 3; ++y) picture->set_pixel(x, y, rgb(x, y, 0x80));
   }
-  for (const auto& [format, alpha] : {std::pair{SDL_PIXELFORMAT_RGB888, 0u},
-                                     std::pair{SDL_PIXELFORMAT_ARGB8888, 0xFF000000u}}) {
+  for (const auto& [format, alpha] :
+       {std::pair{SDL_PIXELFORMAT_RGB888, 0u}, std::pair{SDL_PIXELFORMAT_ARGB8888, 0xFF000000u}}) {
     // The screen holds the picture already: only with everything is it written again.
     Screen screen(Size{30, 3}, 0);
     screen.update(*picture, format, {5, 0});
