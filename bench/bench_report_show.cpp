@@ -9,8 +9,10 @@
 // view), maximised on a 1920x1080 screen, and its bars settle, each step painted. Shown, the
 // frame also settles as the viewer's does on a display: the data bar takes its width in steps
 // while the bars settle, so that the report frame, the pane and the view pass through the sizes
-// they are left, painted and presented at each; and each step of the open is presented after
-// its painting, as the program's loop does between its messages.
+// they are left, painted at each; and after each step's painting the loop takes the desktop's
+// events and presents as it does before it waits (at most once a frame, what it holds back
+// presented when the frame is due). The open ends with the frame as it settled presented, as the
+// idle loop presents it once the frame is due (the wait itself is not timed: nothing runs then).
 // SDL's in-memory video driver stands in for the display.
 //
 // "ratio" is the shown open over the headless one in wall time (aim: 1.3 or less), "cpu_ratio"
@@ -167,7 +169,7 @@ size_t OpenReport(const std::string& path, plat::present::Presenter* presenter, 
   ui::set_display_link(presenter);
   const auto paint = [&]() {
     open.add([] { ui::pump_pending(); });
-    if (presenter) present.add([&] { presenter->present_all(); });
+    if (presenter) present.add([&] { presenter->pump(); });
   };
   std::unique_ptr<ViewerFrame> frame;
   open.add([&] { frame = std::make_unique<ViewerFrame>(plat::Rect{0, 0, 1016, 740}); });
@@ -207,6 +209,7 @@ size_t OpenReport(const std::string& path, plat::present::Presenter* presenter, 
         ui::send_message(tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0)));
   });
   paint();
+  if (presenter) present.add([&] { presenter->present_all(); });
   const auto items =
       static_cast<size_t>(ui::send_message(tree->handle(), ctl::tvm::kGetCount, 0, 0));
   tree.reset();

@@ -17,13 +17,14 @@
 
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
+#include "platform/gfx/PixelMemory.h"
 
 namespace plat::gfx {
 
 enum class BitmapFormat : uint8_t { Rgb32, Monochrome };
 
-// Pixel storage that comes zeroed from the system and is left untouched until written: a large
-// picture whose parts are never drawn (hidden under other windows) costs no memory there.
+// Pixel storage that comes zeroed and is left alone until written; large pictures take their
+// storage from the pictures' pool (PixelMemory.h), which reuses what closed pictures gave back.
 template <typename T>
 struct PixelAllocator {
   using value_type = T;
@@ -31,10 +32,11 @@ struct PixelAllocator {
   template <typename U>
   PixelAllocator(const PixelAllocator<U>&) noexcept {}
   T* allocate(size_t n) {
-    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    if (void* p = allocate_pixels(n * sizeof(T))) return static_cast<T*>(p);
     throw std::bad_alloc();
   }
-  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  void deallocate(T* p, size_t n) noexcept { release_pixels(p, n * sizeof(T)); }
   // Growing without a value leaves the new pixels as the storage holds them.
   template <typename U>
   void construct(U*) noexcept {}

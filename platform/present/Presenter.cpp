@@ -17,6 +17,7 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/present/DesktopClipboard.h"
 #include "platform/present/DesktopScreen.h"
+#include "platform/present/DisplayMemory.h"
 #include "platform/present/XErrors.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Cursor.h"
@@ -301,6 +302,40 @@ std::pair<size_t, size_t> differing_bytes(const uint8_t* a, const uint8_t* b, si
   return {first, last};
 }
 
+uint32_t swapped(uint32_t p, uint32_t alpha) {
+  return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | alpha;
+}
+
+// Whether any of `count` pixels differs from the screen's once swapped; blocks of pixels are
+// compared without a branch for each.
+bool any_swapped_differs(const uint32_t* from, const uint32_t* to, int32_t count, uint32_t alpha) {
+  uint32_t differs = 0;
+  for (int32_t x = 0; x < count; ++x) differs |= swapped(from[x], alpha) ^ to[x];
+  return differs != 0;
+}
+
+// Brings one row of the screen to the picture's row with red and blue swapped, comparing as it
+// goes; the span of pixels written, [n, n) when the row was the same.
+std::pair<int32_t, int32_t> update_swapped_row(const uint32_t* from, uint32_t* to, int32_t n,
+                                               uint32_t alpha) {
+  constexpr int32_t kBlock = 16;
+  int32_t first = 0;
+  while (first < n) {
+    const int32_t count = std::min(kBlock, n - first);
+    if (any_swapped_differs(from + first, to + first, count, alpha)) break;
+    first += count;
+  }
+  if (first >= n) return {n, n};
+  while (swapped(from[first], alpha) == to[first]) ++first;
+  int32_t last = n;
+  while (last - first > kBlock &&
+         !any_swapped_differs(from + last - kBlock, to + last - kBlock, kBlock, alpha))
+    last -= kBlock;
+  while (swapped(from[last - 1], alpha) == to[last - 1]) --last;
+  swap_red_blue(from + first, last - first, to + first, alpha);
+  return {first, last};
+}
+
 }  // namespace
 
 std::vector<Rect> update_screen(const gfx::Bitmap& picture, Point origin, void* pixels,
@@ -316,45 +351,68 @@ std::vector<Rect> update_screen(const gfx::Bitmap& picture, Point origin, void* 
   const int32_t width = bounds.width();
   const size_t row_bytes = static_cast<size_t>(width) * bytes_per_pixel;
   const size_t picture_pitch = static_cast<size_t>(picture.width()) * 4;
+  // Swapped rows are converted straight into the screen's pixels, those that may differ compared
+  // in the same pass.
+  const bool swap_in_place =
+      format == ScreenFormat::Swapped || format == ScreenFormat::SwappedOpaque;
+  const uint32_t alpha = format == ScreenFormat::SwappedOpaque ? 0xFF000000u : 0u;
   std::vector<uint8_t> converted;  // a band in the screen's format, unless it is the picture's
   std::vector<Rect> areas;
   for (int32_t top = bounds.top; top < bounds.bottom; top += kBandRows) {
     const int32_t bottom = std::min(bounds.bottom, top + kBandRows);
     const int32_t rows = bottom - top;
-    const uint32_t* first = picture.scanline(top + origin.y) + (bounds.left + origin.x);
-    const uint8_t* band = reinterpret_cast<const uint8_t*>(first);
-    size_t band_pitch = picture_pitch;
-    if (format != ScreenFormat::Same) {
-      converted.resize(row_bytes * static_cast<size_t>(rows));
-      if (format == ScreenFormat::Other) {
-        SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_XBGR8888, first,
-                          static_cast<int>(picture_pitch), pixel_format, converted.data(),
-                          static_cast<int>(row_bytes));
-      } else {
-        const uint32_t alpha = format == ScreenFormat::SwappedOpaque ? 0xFF000000u : 0u;
-        for (int32_t y = 0; y < rows; ++y) {
-          swap_red_blue(picture.scanline(top + origin.y + y) + (bounds.left + origin.x), width,
-                        reinterpret_cast<uint32_t*>(converted.data() + row_bytes * y), alpha);
-        }
-      }
-      band = converted.data();
-      band_pitch = row_bytes;
-    }
     int32_t left = bounds.right, right = bounds.left;
-    for (int32_t y = top; y < bottom; ++y) {
-      const uint8_t* from = band + band_pitch * static_cast<size_t>(y - top);
-      uint8_t* to = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch +
-                    static_cast<size_t>(bounds.left) * bytes_per_pixel;
-      size_t l = 0, r = row_bytes;
-      if (!everything) {
-        if (std::memcmp(from, to, row_bytes) == 0) continue;
-        std::tie(l, r) = differing_bytes(from, to, row_bytes);
-        l -= l % bytes_per_pixel;
-        r += (bytes_per_pixel - r % bytes_per_pixel) % bytes_per_pixel;
+    const uint32_t* first = picture.scanline(top + origin.y) + (bounds.left + origin.x);
+    if (swap_in_place) {
+      for (int32_t y = top; y < bottom; ++y) {
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                               static_cast<size_t>(y) * pitch) +
+                   bounds.left;
+        const uint32_t* from = picture.scanline(y + origin.y) + (bounds.left + origin.x);
+        if (everything) {
+          swap_red_blue(from, width, to, alpha);
+          left = bounds.left;
+          right = bounds.right;
+          continue;
+        }
+        const auto [l, r] = update_swapped_row(from, to, width, alpha);
+        if (l >= r) continue;
+        left = std::min(left, bounds.left + l);
+        right = std::max(right, bounds.left + r);
       }
-      std::memcpy(to + l, from + l, r - l);
-      left = std::min(left, bounds.left + static_cast<int32_t>(l / bytes_per_pixel));
-      right = std::max(right, bounds.left + static_cast<int32_t>(r / bytes_per_pixel));
+    } else {
+      const uint8_t* band = reinterpret_cast<const uint8_t*>(first);
+      size_t band_pitch = picture_pitch;
+      if (format != ScreenFormat::Same) {
+        converted.resize(row_bytes * static_cast<size_t>(rows));
+        if (format == ScreenFormat::Other) {
+          SDL_ConvertPixels(width, rows, SDL_PIXELFORMAT_XBGR8888, first,
+                            static_cast<int>(picture_pitch), pixel_format, converted.data(),
+                            static_cast<int>(row_bytes));
+        } else {
+          for (int32_t y = 0; y < rows; ++y) {
+            swap_red_blue(picture.scanline(top + origin.y + y) + (bounds.left + origin.x), width,
+                          reinterpret_cast<uint32_t*>(converted.data() + row_bytes * y), alpha);
+          }
+        }
+        band = converted.data();
+        band_pitch = row_bytes;
+      }
+      for (int32_t y = top; y < bottom; ++y) {
+        const uint8_t* from = band + band_pitch * static_cast<size_t>(y - top);
+        uint8_t* to = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch +
+                      static_cast<size_t>(bounds.left) * bytes_per_pixel;
+        size_t l = 0, r = row_bytes;
+        if (!everything) {
+          if (std::memcmp(from, to, row_bytes) == 0) continue;
+          std::tie(l, r) = differing_bytes(from, to, row_bytes);
+          l -= l % bytes_per_pixel;
+          r += (bytes_per_pixel - r % bytes_per_pixel) % bytes_per_pixel;
+        }
+        std::memcpy(to + l, from + l, r - l);
+        left = std::min(left, bounds.left + static_cast<int32_t>(l / bytes_per_pixel));
+        right = std::max(right, bounds.left + static_cast<int32_t>(r / bytes_per_pixel));
+      }
     }
     if (left >= right) continue;
     // A band that continues the one above over the same columns joins it.
@@ -411,6 +469,7 @@ void Presenter::show_icon(Shown& shown) {
 }
 
 std::unique_ptr<Presenter> Presenter::open(std::string* error) {
+  route_display_memory();
   // Only the desktop the environment names: a display that cannot be opened is a failure, not a
   // reason to fall back to a screen nobody sees.
   if (!std::getenv("SDL_VIDEODRIVER"))
@@ -499,16 +558,30 @@ void Presenter::read_screen() {
   if (!areas.screen.is_empty()) ui::set_desktop(areas.screen, areas.work);
 }
 
+namespace {
+// One picture a frame is what a person can see.
+constexpr uint64_t kFrameMs = 15;
+}  // namespace
+
 void Presenter::present_now() {
-  // Busy work repaints often; one picture a frame is what a person can see.
-  constexpr uint64_t kFrameMs = 15;
+  // Busy work repaints often; what it leaves is presented once the loop takes events again.
   if (presenting_ || SDL_GetTicks64() - presented_at_ < kFrameMs) return;
+  present_all();
+}
+
+void Presenter::present_when_due() {
+  if (presenting_) return;
+  if (SDL_GetTicks64() - presented_at_ < kFrameMs) {
+    held_back_ = true;
+    return;
+  }
   present_all();
 }
 
 void Presenter::present_all() {
   if (presenting_) return;
   presenting_ = true;
+  held_back_ = false;
   presented_at_ = SDL_GetTicks64();
   // Pictures are composed again only when something may have changed since the last time.
   uint64_t changes = ui::screen_changes();
@@ -878,12 +951,13 @@ bool Presenter::take_events() {
 }
 
 bool Presenter::pump() {
-  present_all();
+  present_when_due();
   bool input = take_events();
-  // Pixels the desktop lost (a window closed over another) come back now, not at the next event.
+  // Pixels the desktop lost (a window closed over another) come back with the next frame, not
+  // at the next event.
   for (const auto& shown : shown_) {
     if (shown->exposed && shown->visible) {
-      present_all();
+      present_when_due();
       break;
     }
   }
@@ -891,6 +965,13 @@ bool Presenter::pump() {
 }
 
 void Presenter::wait(uint32_t timeout_ms) {
+  // A presenting held back ends the wait when its frame is due.
+  if (held_back_) {
+    const uint64_t now = SDL_GetTicks64();
+    const uint64_t due = presented_at_ + kFrameMs;
+    if (now >= due) return;
+    timeout_ms = static_cast<uint32_t>(std::min<uint64_t>(timeout_ms, due - now));
+  }
   // The event that ends the wait is kept for take_events, in its place at the front.
   auto event = std::make_unique<SDL_Event>();
   const bool forever = timeout_ms >= static_cast<uint32_t>(INT_MAX);

@@ -51,6 +51,10 @@ class Presenter final : public ui::DisplayLink {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
+  // Presents what changed, at most once a frame: a burst of changes (a frame settling its size,
+  // its bars and panes laid out one after another) reaches the screen once it has settled, as a
+  // desktop composes; what is held back is presented when the frame is due, and a wait() ends
+  // then. Then takes the desktop's events.
   bool pump() override;
   void wait(uint32_t timeout_ms) override;
   void wake() override;
@@ -68,6 +72,9 @@ class Presenter final : public ui::DisplayLink {
   struct Shown;
   Presenter();
   bool take_events();
+  // Presents unless the last presenting was less than a frame ago; then holds it back until the
+  // frame is due.
+  void present_when_due();
   // The display's screen and work area become the desktop's (ui::set_desktop).
   void read_screen();
   Shown* shown_for(uint32_t sdl_window_id);
@@ -82,6 +89,7 @@ class Presenter final : public ui::DisplayLink {
   uint32_t focused_ = 0;
   uint64_t seen_changes_ = ~uint64_t{0};
   uint64_t presented_at_ = 0;  // SDL's milliseconds
+  bool held_back_ = false;     // a presenting waits for the frame after presented_at_
   bool presenting_ = false;
   bool watching_screen_ = false;
   std::unique_ptr<SDL_Event> held_;  // taken by wait(), handled first by the next pump()

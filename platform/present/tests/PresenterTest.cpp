@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -105,6 +106,32 @@ TEST(PresenterPictures, TheScreenGetsItsOwnFormatAndIsComparedInIt) {
   EXPECT_TRUE(
       update_screen(*picture, {}, narrow.data(), 6 * 2, SDL_PIXELFORMAT_RGB565, {6, 6}, false)
           .empty());
+}
+
+TEST(PresenterPictures, LostPixelsAreWrittenWholeInTheScreensOwnFormat) {
+  // A picture wider than the screen's part it shows, each pixel telling where it is.
+  auto picture = gfx::Bitmap::create({40, 3});
+  for (int32_t x = 0; x < 40; ++x) {
+    for (int32_t y = 0; y < 3; ++y) picture->set_pixel(x, y, rgb(x, y, 0x80));
+  }
+  for (const auto& [format, alpha] :
+       {std::pair{SDL_PIXELFORMAT_RGB888, 0u}, std::pair{SDL_PIXELFORMAT_ARGB8888, 0xFF000000u}}) {
+    // The screen holds the picture already: only with everything is it written again.
+    Screen screen(Size{30, 3}, 0);
+    screen.update(*picture, format, {5, 0});
+    screen.pixels[31] = 0x00123456;
+    EXPECT_EQ(screen.update(*picture, format, {5, 0}), (std::vector<Rect>{Rect{1, 0, 2, 3}}));
+    screen.pixels[31] = 0x00123456;
+    EXPECT_EQ(screen.update(*picture, format, {5, 0}, true),
+              (std::vector<Rect>{Rect{0, 0, 30, 3}}));
+    for (int32_t y = 0; y < 3; ++y) {
+      for (int32_t x = 0; x < 30; ++x) {
+        ASSERT_EQ(screen.pixels[y * 30 + x], alpha | (static_cast<uint32_t>(x + 5) << 16) |
+                                                 (static_cast<uint32_t>(y) << 8) | 0x80u)
+            << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+// What reaches the screen (SDL's in-memory display) once the loop is idle: a frame that settles
+// through a burst of sizes, with a window its sibling partly covers, and then a window repainted
+// in part, shows exactly the picture the window module composes for it, although the presenter
+// puts at most one picture a frame on the screen and holds the rest back.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Brush.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/present/Presenter.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowClass.h"
+
+namespace plat::present::test {
+namespace {
+
+// Each window paints stripes in a colour of its own and of the times it was asked to look new.
+std::map<Handle, int>& looks() {
+  static std::map<Handle, int> value;
+  return value;
+}
+
+ui::LResult striped_proc(Handle h, uint32_t message, ui::WParam wparam, ui::LParam lparam) {
+  if (message != ui::msg::kPaint) return ui::default_window_proc(h, message, wparam, lparam);
+  ui::PaintStruct ps = ui::begin_paint(h);
+  const Rect r = ui::client_rect(h);
+  const int look = looks()[h];
+  ps.dc->fill_rect(r, gfx::Brush::solid(rgb(static_cast<uint8_t>(30 * (h % 8)),
+                                            static_cast<uint8_t>(60 * look), 180)));
+  for (int32_t y = r.top; y < r.bottom; y += 5)
+    ps.dc->fill_rect({r.left, y, r.right, y + 2}, gfx::Brush::solid(rgb(240, 240, 10)));
+  ui::end_paint(h, ps);
+  return 0;
+}
+
+class PresenterFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver) driver_ = driver;
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    screen_ = ui::desktop_rect();
+    work_ = ui::work_area();
+    std::string why;
+    presenter_ = Presenter::open(&why);
+    ASSERT_NE(presenter_, nullptr) << why;
+    if (!ui::find_class(kClass, nullptr)) {
+      ui::WindowClass window_class;
+      window_class.name = kClass;
+      window_class.proc = &striped_proc;
+      window_class.background = rgb(255, 255, 255);
+      ui::register_class(window_class);
+    }
+  }
+  void TearDown() override {
+    if (frame_ != kNullHandle) ui::destroy_window(frame_);
+    ui::pump_pending();
+    presenter_.reset();
+    ui::set_desktop(screen_, work_);
+    if (driver_) {
+      ::setenv("SDL_VIDEODRIVER", driver_->c_str(), 1);
+    } else {
+      ::unsetenv("SDL_VIDEODRIVER");
+    }
+  }
+
+  Handle make(Handle parent, Rect rect, uint32_t style) {
+    ui::WindowSpec spec;
+    spec.class_name = kClass;
+    spec.text = parent == kNullHandle ? "Settling frame" : "";
+    spec.style = style;
+    spec.rect = rect;
+    spec.parent = parent;
+    return ui::create_window(std::move(spec));
+  }
+
+  // The loop's step after painting: the desktop's events taken, what changed presented at most
+  // once a frame.
+  void step() {
+    ui::pump_pending();
+    presenter_->pump();
+  }
+  // The loop, idle: it waits (a held-back presenting ends the wait when its frame is due) and
+  // takes the desktop's events again.
+  void idle() {
+    for (int i = 0; i < 3; ++i) {
+      step();
+      presenter_->wait(40);
+    }
+    step();
+  }
+
+  // Whether the screen shows the frame's composed picture, pixel for pixel.
+  ::testing::AssertionResult screen_shows_frame() {
+    SDL_Window* window = nullptr;
+    for (uint32_t id = 1; id < 256 && window == nullptr; ++id) {
+      SDL_Window* w = SDL_GetWindowFromID(id);
+      if (w && std::string(SDL_GetWindowTitle(w)) == "Settling frame") window = w;
+    }
+    if (!window) return ::testing::AssertionFailure() << "the frame is not on the desktop";
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888)
+      return ::testing::AssertionFailure() << "no screen of 32-bit pixels";
+    const std::shared_ptr<gfx::Bitmap> picture = ui::compose_window(frame_);
+    if (picture->width() != surface->w || picture->height() != surface->h)
+      return ::testing::AssertionFailure() << "the screen is " << surface->w << "x" << surface->h;
+    for (int32_t y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
+      for (int32_t x = 0; x < surface->w; ++x) {
+        const Color shown = rgb(static_cast<uint8_t>(row[x] >> 16),
+                                static_cast<uint8_t>(row[x] >> 8), static_cast<uint8_t>(row[x]));
+        if (shown != picture->pixel(x, y))
+          return ::testing::AssertionFailure() << "(" << x << ", " << y << ") shows " << std::hex
+                                               << shown << " for " << picture->pixel(x, y);
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  static constexpr const char* kClass = "KorvathSettlingWindow";
+  std::unique_ptr<Presenter> presenter_;
+  Handle frame_ = kNullHandle;
+
+ private:
+  std::optional<std::string> driver_;
+  Rect screen_, work_;
+};
+
+TEST_F(PresenterFrames, ABurstOfSizesAndAPartRepaintedEndWithTheComposedPictureOnTheScreen) {
+  frame_ = make(kNullHandle, {20, 20, 620, 440}, ui::ws::kOverlappedWindow | ui::ws::kVisible);
+  const uint32_t child = ui::ws::kChild | ui::ws::kVisible;
+  const Handle bar = make(frame_, {0, 0, 1, 1}, child);
+  const Handle pane = make(frame_, {0, 0, 1, 1}, child | ui::ws::kBorder);
+  // A tip over part of the pane, the pane partly covered.
+  const Handle tip = make(frame_, {250, 60, 330, 120}, child);
+  idle();
+  ASSERT_TRUE(screen_shows_frame()) << "the frame as made";
+
+  // The frame settles: the bar takes its width in steps, the pane beside it, each step painted
+  // and handed to the presenter at once.
+  for (int32_t side : {170, 150, 144, 160, 150}) {
+    ui::move_window(bar, {0, 0, side, 380});
+    ui::move_window(pane, {side + 4, 0, 590, 380});
+    step();
+  }
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "the settled frame";
+
+  // The pane repainted in part, under and beside the tip; then the tip moves off without a redraw
+  // of the pane.
+  looks()[pane] = 3;
+  const Rect part{60, 40, 140, 90};
+  ui::invalidate_rect(pane, &part, true);
+  step();
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "a part repainted";
+  ui::move_window(tip, {400, 200, 480, 260});
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "the tip moved";
+}
+
+}  // namespace
+}  // namespace plat::present::test
