@@ -202,8 +202,8 @@ struct ThreadSampleBlock {
   // Made at the thread's first block, so that its end lets the block go.
   thread_local ThreadSampleBlock thread_end;
   (void)thread_end;
-  SampleBlock* const block = new (SampleBlockPool::Get().Take())
-      SampleBlock{{1 + kArraysPerBlock}, kSampleHeadBytes, 0};
+  SampleBlock* const block =
+      new (SampleBlockPool::Get().Take()) SampleBlock{{1 + kArraysPerBlock}, kSampleHeadBytes, 0};
   if (SampleBlock* const previous = std::exchange(t_sample_block, block))
     LeaveSampleBlock(previous);
   return block;
