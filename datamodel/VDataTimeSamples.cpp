@@ -41,18 +41,25 @@ void HideSampleMemory(void*, size_t) {}
 void ShowSampleMemory(void*, size_t) {}
 #endif
 
-// The head of a block of sample arrays: the arrays in it still held (and one more while a thread
-// takes arrays from it) and the bytes handed out so far, the head's own included. Only the thread
-// taking arrays from the block moves `used`; any thread may let an array go.
-struct SampleBlock {
-  std::atomic<size_t> live;
-  size_t used;
-};
-
 constexpr size_t kSampleAlign = alignof(std::max_align_t);
 constexpr size_t RoundUpToSampleAlign(size_t n) {
   return (n + kSampleAlign - 1) & ~(kSampleAlign - 1);
 }
+// More arrays than a block can hold: each takes at least kSampleAlign bytes.
+constexpr size_t kArraysPerBlock = VSampleBlocks::kBlockBytes / kSampleAlign;
+
+// The head of a block of sample arrays. While a thread takes arrays from the block, `live`
+// counts that use, and kArraysPerBlock arrays counted ahead, so that taking an array is no
+// atomic step: the thread counts the arrays it took in `taken`, and when it leaves the block
+// it gives back its use and the arrays counted ahead but never taken. From then on `live` is
+// the number of arrays in the block still held. Only the thread taking arrays from the block
+// moves `used` and `taken`; any thread may let an array go.
+struct SampleBlock {
+  std::atomic<size_t> live;
+  size_t used;
+  size_t taken;
+};
+
 constexpr size_t kSampleHeadBytes = RoundUpToSampleAlign(sizeof(SampleBlock));
 
 // A block waiting in the pool, linked through its first bytes (which stay readable).
@@ -170,8 +177,15 @@ class SampleBlockPool {
   size_t mapped_ = 0;
 };
 
-void ReleaseSampleBlockUse(SampleBlock* block) noexcept {
-  if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) SampleBlockPool::Get().Give(block);
+void ReleaseSampleBlockUse(SampleBlock* block, size_t uses = 1) noexcept {
+  if (block->live.fetch_sub(uses, std::memory_order_acq_rel) == uses)
+    SampleBlockPool::Get().Give(block);
+}
+
+// A thread leaves the block it took arrays from: its use goes, with the arrays counted ahead
+// that it did not take.
+void LeaveSampleBlock(SampleBlock* block) noexcept {
+  ReleaseSampleBlockUse(block, 1 + kArraysPerBlock - block->taken);
 }
 
 // The block this thread takes arrays from; its use goes when the thread ends.
@@ -179,7 +193,7 @@ thread_local SampleBlock* t_sample_block = nullptr;
 
 struct ThreadSampleBlock {
   ~ThreadSampleBlock() {
-    if (t_sample_block) ReleaseSampleBlockUse(std::exchange(t_sample_block, nullptr));
+    if (t_sample_block) LeaveSampleBlock(std::exchange(t_sample_block, nullptr));
   }
 };
 
@@ -188,9 +202,10 @@ struct ThreadSampleBlock {
   // Made at the thread's first block, so that its end lets the block go.
   thread_local ThreadSampleBlock thread_end;
   (void)thread_end;
-  SampleBlock* const block = new (SampleBlockPool::Get().Take()) SampleBlock{{1}, kSampleHeadBytes};
+  SampleBlock* const block =
+      new (SampleBlockPool::Get().Take()) SampleBlock{{1 + kArraysPerBlock}, kSampleHeadBytes, 0};
   if (SampleBlock* const previous = std::exchange(t_sample_block, block))
-    ReleaseSampleBlockUse(previous);
+    LeaveSampleBlock(previous);
   return block;
 }
 
@@ -206,7 +221,7 @@ void* VSampleBlocks::Allocate(size_t bytes) {
     block = BeginSampleBlock();
   char* const memory = reinterpret_cast<char*>(block) + block->used;
   block->used += size;
-  block->live.fetch_add(1, std::memory_order_relaxed);
+  ++block->taken;
   ShowSampleMemory(memory, size);
   return memory;
 }

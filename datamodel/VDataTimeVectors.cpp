@@ -357,8 +357,11 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
     read_samples(deviations_);
   else
     deviations_.clear();
-  mass_ = VDouble();
-  if (version >= 2) mass_.Read(stream);
+  // The mass record sets every field of the value; an older record has none.
+  if (version >= 2)
+    mass_.Read(stream);
+  else
+    mass_ = VDouble();
 }
 
 VVisual* VDataTimeVectors::CreateVisual(uint32_t view_kind, VVisual* parent) {

@@ -723,6 +723,9 @@ void VTreeNode::Read(VObjectStreamer& stream) {
   const auto reserve = [](auto& list, int32_t count) {
     if (count > 0) list.reserve(list.size() + std::min(static_cast<size_t>(count), kReserveLimit));
   };
+  // How far ahead of the record being read its data's bytes are fetched, and how many.
+  static constexpr size_t kRecordsAhead = 1024;
+  static constexpr size_t kFetchedBytes = 512;
   int32_t child_count = 0;
   stream.ReadInt(child_count);
   reserve(children_, child_count);
@@ -766,6 +769,11 @@ void VTreeNode::Read(VObjectStreamer& stream) {
     stream.ReadInt(data_count);
     reserve(data_, data_count);
     for (int32_t i = 0; i < data_count; ++i) {
+      // The bytes of the records a few objects on are fetched meanwhile: making and filling
+      // each object pushes the stream's buffer out of the nearest caches.
+      if (const char* at = stream.PeekBuffered(kRecordsAhead + kFetchedBytes)) {
+        for (size_t k = 0; k < kFetchedBytes; k += 64) __builtin_prefetch(at + kRecordsAhead + k);
+      }
       stream.ReadString(class_name);
       VRef<VData> data = factory.CreateData(class_name);
       if (!data) fail_class(class_name);
