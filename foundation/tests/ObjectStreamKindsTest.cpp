@@ -341,6 +341,27 @@ TEST_F(DependencyStreamTest, Reading_AWholeReferenceRepointsThatObjectAlone) {
   EXPECT_EQ(texts[0], "$/1 1/3 1/LKneeAngles") << "another object whose name begins alike";
 }
 
+// A short reference read inside a run of fields is re-pointed as one read alone, also where
+// the run lies whole in the stream's buffer.
+TEST_F(DependencyStreamTest, Reading_RepointsTextsReadInARun) {
+  const std::string file = WriteFile([](VObjectStreamer& s) {
+    s.WriteInt(3).WriteString("$/1 1/3 1/LHip").WriteBool(1).WriteString("$/1 2/");
+    s.WriteString(std::string(100, '-'));
+  });
+  std::istringstream in(file);
+  VObjectStreamerChangeDependencies stream(in, nullptr, 0);
+  stream.GetFoundPrefixes() = {"$/1 1/", "$/1 2/"};
+  stream.GetReplacementPrefixes() = {"$/1 3/", "$/1 4/"};
+  int32_t count = 0;
+  std::string reference, trial;
+  bool on = false;
+  stream.Read(count, reference, on, trial);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(reference, "$/1 3/3 1/LHip");
+  EXPECT_TRUE(on);
+  EXPECT_EQ(trial, "$/1 4/");
+}
+
 // ------------------------------------------------------------------ stored file names
 
 class StoredPathTest : public plat::testkit::Fixture {
