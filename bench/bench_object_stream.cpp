@@ -99,7 +99,7 @@ uint64_t ReadAll(VObjectStreamer& s) {
   uint64_t sum = 0;
   std::string text;
   for (int r = 0; r < kStrings; ++r) {
-    Record v;
+    Record v{};
     s.Read(v.b, v.us, v.i, v.f, v.d, v.i64, VObjectStreamer::Flag{v.flag}, v.u, v.d2, v.l, text);
     sum += Fold(v, text.size());
   }
@@ -111,7 +111,7 @@ uint64_t ReadAllValueByValue(VObjectStreamer& s) {
   uint64_t sum = 0;
   std::string text;
   for (int r = 0; r < kStrings; ++r) {
-    Record v;
+    Record v{};
     s.ReadByte(v.b).ReadUShort(v.us).ReadInt(v.i).ReadFloat(v.f).ReadDouble(v.d).ReadInt64(v.i64);
     s.ReadBool(v.flag);
     s.ReadUInt(v.u).ReadDouble(v.d2).ReadLong(v.l).ReadString(text);
@@ -141,7 +141,7 @@ uint64_t ReadRaw(const char* data, const char* stop) {
   uint64_t sum = 0;
   std::string text;
   for (int r = 0; r < kStrings; ++r) {
-    Record v;
+    Record v{};
     char flag;
     uint16_t length;
     take(v.b), take(v.us), take(v.i), take(v.f), take(v.d), take(v.i64), take(flag);

@@ -250,14 +250,16 @@ class VObjectStreamer {
     }
     // Value by value into copies, so that the fields' addresses never leave the caller and its
     // variables may stay in registers on the path above. A failure leaves the fields read
-    // before it filled and the others as they were, as the typed reads do.
+    // before it filled and the others as they were, as the typed reads do; a counting stream,
+    // which reads nothing, leaves them all as they were.
     std::tuple<FieldCopy<std::remove_cvref_t<T>>...> got;
     HandOver(at);
     const RunReadByValue read = ReadRunValueByValue(got, std::index_sequence_for<T...>{});
     Settle();
-    if (read.failure) [[unlikely]] {
+    if (read.done != sizeof...(T)) [[unlikely]] {
       PutCopies(got, read.done, std::index_sequence_for<T...>{}, fields...);
-      std::rethrow_exception(read.failure);
+      if (read.failure) std::rethrow_exception(read.failure);
+      return *this;
     }
     PutCopies(got, sizeof...(T), std::index_sequence_for<T...>{}, fields...);
     return *this;
@@ -697,8 +699,9 @@ class VObjectStreamer {
   template <typename U>
   using FieldCopy = std::conditional_t<std::is_same_v<U, Flag>, FlagCopy, U>;
   // How far a run read value by value came: the fields read whole, and the failure that
-  // stopped it. The failure is handed back rather than passed through, so that the caller fills
-  // the fields read without a path of its own for the exception.
+  // stopped it (none on a counting stream, which reads nothing). The failure is handed back
+  // rather than passed through, so that the caller fills the fields read without a path of its
+  // own for the exception.
   struct RunReadByValue {
     size_t done = 0;
     std::exception_ptr failure;
@@ -707,6 +710,7 @@ class VObjectStreamer {
   [[gnu::noinline]] RunReadByValue ReadRunValueByValue(std::tuple<V...>& got,
                                                        std::index_sequence<I...>) {
     RunReadByValue read;
+    if (IsByteCounter()) return read;
     try {
       ((ReadFieldCopy(std::get<I>(got)), ++read.done), ...);
     } catch (...) {

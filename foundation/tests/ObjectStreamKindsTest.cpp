@@ -105,6 +105,11 @@ TEST(ByteCounterTest, ReadsDoNothing) {
   EXPECT_EQ(flag, 7);
   EXPECT_EQ(value, 2.5);
   EXPECT_EQ(buffer.size(), 1u);
+  // A record read as one run is left alone the same way.
+  counter.Read(value, text, VObjectStreamer::Flag{flag});
+  EXPECT_EQ(text, "kept");
+  EXPECT_EQ(flag, 7);
+  EXPECT_EQ(value, 2.5);
   EXPECT_EQ(counter.GetCount(), 6u);
   EXPECT_TRUE(counter.IsDocumentStream());
   EXPECT_FALSE(counter.IsClipboard());
