@@ -141,7 +141,7 @@ uint64_t ReadRaw(const char* data, const char* stop) {
   uint64_t sum = 0;
   std::string text;
   for (int r = 0; r < kStrings; ++r) {
-    Record v{};
+    Record v;
     char flag;
     uint16_t length;
     take(v.b), take(v.us), take(v.i), take(v.f), take(v.d), take(v.i64), take(flag);

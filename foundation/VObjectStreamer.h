@@ -1,7 +1,8 @@
 #pragma once
 // The object stream: every persistent class writes and reads itself through it, calling the
-// typed writes and then, in the same order, the matching typed reads. The stream decides no
-// record layout; each class's record starts with its own version byte.
+// typed writes and then, in the same order, the matching typed reads (or Read, which takes a
+// run of a record's fields at once). The stream decides no record layout; each class's record
+// starts with its own version byte.
 //
 // Encoding: little-endian values with nothing between them; a bool is the character 'T' or 'F';
 // a string is a u16 byte count and the bytes (Windows-1252 in the record, UTF-8 in memory; the
