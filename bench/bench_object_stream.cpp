@@ -4,9 +4,11 @@
 // stream's speed as a share of memcpy's. Each direction has its floor beside it (the same values
 // moved with no check at all): aim, reading within 1.1 times its floor's time (the read times
 // its floor in the same iterations, "vs_floor") and at 0.5 of memcpy or more, writing within 1.2
-// times its floor's and at 0.65 of memcpy or more. The samples pair moves channels of floats
-// as runs, the way the data classes' sample arrays can. BM_ObjectStreamReadChecked sets the
-// read beside a reader that checks its room before each value and does nothing else.
+// times its floor's and at 0.65 of memcpy or more. The read takes each record as one run
+// (Read), as persistent classes read their records; BM_ObjectStreamReadValueByValue reads the
+// same records through the typed reads one value at a time. The samples pair moves channels of
+// floats as runs, the way the data classes' sample arrays can. BM_ObjectStreamReadChecked sets
+// the read beside a reader that checks its room before each value and does nothing else.
 
 #include <benchmark/benchmark.h>
 
@@ -92,11 +94,24 @@ inline uint64_t Fold(const Record& v, size_t text_size) {
          static_cast<uint64_t>(v.l) + text_size;
 }
 
+// Each record in one run (Read), as persistent classes read their records.
 uint64_t ReadAll(VObjectStreamer& s) {
   uint64_t sum = 0;
   std::string text;
   for (int r = 0; r < kStrings; ++r) {
-    Record v;
+    Record v{};
+    s.Read(v.b, v.us, v.i, v.f, v.d, v.i64, VObjectStreamer::Flag{v.flag}, v.u, v.d2, v.l, text);
+    sum += Fold(v, text.size());
+  }
+  return sum;
+}
+
+// The same records through the typed reads, one value at a time.
+uint64_t ReadAllValueByValue(VObjectStreamer& s) {
+  uint64_t sum = 0;
+  std::string text;
+  for (int r = 0; r < kStrings; ++r) {
+    Record v{};
     s.ReadByte(v.b).ReadUShort(v.us).ReadInt(v.i).ReadFloat(v.f).ReadDouble(v.d).ReadInt64(v.i64);
     s.ReadBool(v.flag);
     s.ReadUInt(v.u).ReadDouble(v.d2).ReadLong(v.l).ReadString(text);
@@ -220,9 +235,9 @@ std::vector<char> WrittenRecords(size_t bytes) {
   return block;
 }
 
-// The stream's read, with the floor's read of the same bytes timed in the same iterations:
-// "vs_floor" is stream time over floor time (aim: 1.1 or less).
-void BM_ObjectStreamRead(benchmark::State& state) {
+// The stream's read by `read_all`, with the floor's read of the same bytes timed in the same
+// iterations: "vs_floor" is stream time over floor time (aim: 1.1 or less).
+void TimeReads(benchmark::State& state, uint64_t (*read_all)(VObjectStreamer&)) {
   const size_t bytes = FileSize();
   const std::vector<char> block = WrittenRecords(bytes);
   std::vector<char> copy(bytes + 4096);
@@ -240,7 +255,7 @@ void BM_ObjectStreamRead(benchmark::State& state) {
     uint64_t sum = 0;
     {
       VObjectStreamerIOStream s(in, nullptr, nullptr, "");
-      sum = ReadAll(s);
+      sum = read_all(s);
     }
     const double seconds = ThreadSeconds() - start;
     benchmark::DoNotOptimize(sum);
@@ -250,6 +265,14 @@ void BM_ObjectStreamRead(benchmark::State& state) {
   }
   Report(state, bytes, stream_seconds, memcpy_seconds);
   state.counters["vs_floor"] = stream_seconds / floor_seconds;
+}
+
+// Records as persistent classes read them: each record's fixed-size fields in one run.
+void BM_ObjectStreamRead(benchmark::State& state) { TimeReads(state, ReadAll); }
+
+// The same records value by value, for the records that are read so.
+void BM_ObjectStreamReadValueByValue(benchmark::State& state) {
+  TimeReads(state, ReadAllValueByValue);
 }
 
 uint64_t ReadChecked(const char* data, const char* stop) { return ReadRaw<true>(data, stop); }
@@ -417,6 +440,10 @@ void BM_ObjectStreamReadSamples(benchmark::State& state) {
 BENCHMARK(BM_ObjectStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamWriteFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ObjectStreamReadValueByValue)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamReadFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamReadChecked)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamWriteSamples)

@@ -1,7 +1,8 @@
 #pragma once
 // The object stream: every persistent class writes and reads itself through it, calling the
-// typed writes and then, in the same order, the matching typed reads. The stream decides no
-// record layout; each class's record starts with its own version byte.
+// typed writes and then, in the same order, the matching typed reads (or Read, which takes a
+// run of a record's fields at once). The stream decides no record layout; each class's record
+// starts with its own version byte.
 //
 // Encoding: little-endian values with nothing between them; a bool is the character 'T' or 'F';
 // a string is a u16 byte count and the bytes (Windows-1252 in the record, UTF-8 in memory; the
@@ -19,12 +20,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class IStreamDocument;
@@ -213,6 +217,54 @@ class VObjectStreamer {
     pos_ = at + 1;
   }
   virtual void ReadBytes(void* data, size_t count) = 0;
+
+  // A flag inside a record read by Read: the 'T' or 'F' byte that ReadBool reads, into an
+  // int32_t (a bool in the same place needs no wrapper).
+  struct Flag {
+    int32_t& value;
+  };
+  // A record's fields one after another, as the typed reads take them in turn (ReadByte,
+  // ReadDouble, ReadBool for a bool or a Flag, ReadString for a std::string, ...), with the
+  // same results: one check that the run's fixed-size values and a short text's room for each
+  // string lie in the stream's buffer, then each value taken from there. Where they do not, or
+  // a flag is neither 'T' nor 'F', or a text is long or not ASCII, the run is read value by
+  // value from its start (a refill, the end of the data and a bad flag fail exactly as the
+  // typed reads do, and leave the fields as they would).
+  template <typename... T>
+  VObjectStreamer& Read(T&&... fields) {
+    static_assert(sizeof...(T) != 0 && (IsRunField<T>() && ...),
+                  "Read fills variables of the typed reads' types, bools, strings and Flags");
+    constexpr size_t kFixed = (FixedBytes<std::remove_cvref_t<T>>() + ...);
+    constexpr size_t kTexts = (std::is_same_v<std::remove_cvref_t<T>, std::string> + ...);
+    char* const at = pos_;
+    if (RunFits<kTexts>(at, kFixed)) [[likely]] {
+      const char* next = at;
+      bool good = true;
+      // A braced list takes the fields in order, each after the one before.
+      const std::tuple<Taken<std::remove_cvref_t<T>>...> taken{
+          TakeField<std::remove_cvref_t<T>>(next, good)...};
+      if (good) [[likely]] {
+        PutTaken(taken, std::index_sequence_for<T...>{}, fields...);
+        pos_ = const_cast<char*>(next);
+        return *this;
+      }
+    }
+    // Value by value into copies, so that the fields' addresses never leave the caller and its
+    // variables may stay in registers on the path above. A failure leaves the fields read
+    // before it filled and the others as they were, as the typed reads do; a counting stream,
+    // which reads nothing, leaves them all as they were.
+    std::tuple<FieldCopy<std::remove_cvref_t<T>>...> got;
+    HandOver(at);
+    const RunReadByValue read = ReadRunValueByValue(got, std::index_sequence_for<T...>{});
+    Settle();
+    if (read.done != sizeof...(T)) [[unlikely]] {
+      PutCopies(got, read.done, std::index_sequence_for<T...>{}, fields...);
+      if (read.failure) std::rethrow_exception(read.failure);
+      return *this;
+    }
+    PutCopies(got, sizeof...(T), std::index_sequence_for<T...>{}, fields...);
+    return *this;
+  }
 
   // Runs of one kind of fixed-size value (a channel's samples): the same records as the typed
   // write or read of each value in turn (WriteFloat, ReadDouble, ...), moved as blocks where the
@@ -524,6 +576,178 @@ class VObjectStreamer {
     else
       return ReadDouble(value);
   }
+  // What Read fills: a variable of a typed read's type, a bool, a std::string, or a Flag.
+  template <typename T>
+  static constexpr bool IsRunField() {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, Flag>) return true;
+    constexpr bool kKnown =
+        ObjectStreamValue<U> || std::is_same_v<U, bool> || std::is_same_v<U, std::string>;
+    constexpr bool kVariable =
+        std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>;
+    return kKnown && kVariable;
+  }
+  // The bytes a field of a run takes for certain: a string's count alone.
+  template <typename U>
+  static constexpr size_t FixedBytes() {
+    if constexpr (std::is_same_v<U, Flag> || std::is_same_v<U, bool>)
+      return 1;
+    else if constexpr (std::is_same_v<U, std::string>)
+      return 0;
+    else
+      return sizeof(U);
+  }
+  // Whether a run of `fixed` bytes and kTexts short texts' records lies in the window at `at`:
+  // never while it is shut, and with texts never while the texts are looked at.
+  template <size_t kTexts>
+  bool RunFits(const char* at, size_t fixed) const {
+    const uintptr_t from = reinterpret_cast<uintptr_t>(at) + fixed;
+    if constexpr (kTexts == 0) {
+      return from <= reinterpret_cast<uintptr_t>(window_end_);
+    } else {
+      return from + (kTexts - 1) * static_cast<uintptr_t>(kShortTextRecordBytes) <
+             reinterpret_cast<uintptr_t>(text_stop_);
+    }
+  }
+  // What a run takes from the buffer for a field before any field is filled: a value, a flag's
+  // byte, or where a short text lies.
+  struct FlagByte {
+    char c;
+  };
+  struct TextBytes {
+    const char* from;
+    size_t count;
+  };
+  template <typename U>
+  using Taken =
+      std::conditional_t<std::is_same_v<U, Flag> || std::is_same_v<U, bool>, FlagByte,
+                         std::conditional_t<std::is_same_v<U, std::string>, TextBytes, U>>;
+  // Takes a field at `next` and moves past it; clears `good` for a flag that is neither 'T' nor
+  // 'F' and for a text that does not take the short way. Never reads past a short text's
+  // record, so that the rest of the run stays inside the room checked.
+  template <typename U>
+  static Taken<U> TakeField(const char*& next, bool& good) {
+    const char* const from = next;
+    if constexpr (std::is_same_v<U, Flag> || std::is_same_v<U, bool>) {
+      const char c = reinterpret_cast<const Packed<char>*>(from)->value;
+      good &= (c == 'T') | (c == 'F');
+      next = from + 1;
+      return FlagByte{c};
+    } else if constexpr (std::is_same_v<U, std::string>) {
+      const size_t n = reinterpret_cast<const Packed<uint16_t>*>(from)->value;
+      const bool fast = n <= kFastTextBytes && IsAsciiInShortRecord(from + 2, n);
+      good &= fast;
+      next = from + 2 + (fast ? n : 0);
+      return TextBytes{from + 2, n};
+    } else {
+      next = from + sizeof(U);
+      return reinterpret_cast<const Packed<U>*>(from)->value;
+    }
+  }
+  // Whether the first `n` (at most 16) of the 16 bytes at `from` are all ASCII; the bytes past
+  // the text lie in its short record's room and are not looked at.
+  static bool IsAsciiInShortRecord(const char* from, size_t n) {
+    uint64_t low, high;
+    std::memcpy(&low, from, 8);
+    std::memcpy(&high, from + 8, 8);
+    const size_t bits = n * 8;
+    const uint64_t low_mask = bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+    const uint64_t high_mask = bits <= 64    ? 0
+                               : bits >= 128 ? ~uint64_t{0}
+                                             : (uint64_t{1} << (bits - 64)) - 1;
+    return (((low & low_mask) | (high & high_mask)) & 0x8080808080808080ull) == 0;
+  }
+  // A short ASCII text of the buffer into `text`: a string already as long is sized in place
+  // and filled by whole words that lie inside the text, with no call.
+  static void PutShortText(std::string& text, const char* from, size_t n) {
+    if (n > text.size()) {
+      text.assign(from, n);
+      return;
+    }
+    text.resize(n);
+    char* to = text.data();
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+      std::memcpy(to, from, 2);
+      std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+      to[0] = from[0];
+    }
+  }
+  template <typename V, typename T>
+  static void PutField(const V& taken, T& field) {
+    if constexpr (std::is_same_v<V, FlagByte>) {
+      if constexpr (std::is_same_v<T, Flag>)
+        field.value = taken.c == 'T' ? 1 : 0;
+      else
+        field = taken.c == 'T';
+    } else if constexpr (std::is_same_v<V, TextBytes>) {
+      PutShortText(field, taken.from, taken.count);
+    } else {
+      field = taken;
+    }
+  }
+  // The copy a run's value-by-value read fills for a field: a Flag's is its own type, so that
+  // it is read as a flag.
+  struct FlagCopy {
+    int32_t value = 0;
+  };
+  template <typename U>
+  using FieldCopy = std::conditional_t<std::is_same_v<U, Flag>, FlagCopy, U>;
+  // How far a run read value by value came: the fields read whole, and the failure that
+  // stopped it (none on a counting stream, which reads nothing). The failure is handed back
+  // rather than passed through, so that the caller fills the fields read without a path of its
+  // own for the exception.
+  struct RunReadByValue {
+    size_t done = 0;
+    std::exception_ptr failure;
+  };
+  template <typename... V, size_t... I>
+  [[gnu::noinline]] RunReadByValue ReadRunValueByValue(std::tuple<V...>& got,
+                                                       std::index_sequence<I...>) {
+    RunReadByValue read;
+    if (IsByteCounter()) return read;
+    try {
+      ((ReadFieldCopy(std::get<I>(got)), ++read.done), ...);
+    } catch (...) {
+      read.failure = std::current_exception();
+    }
+    return read;
+  }
+  template <typename V>
+  void ReadFieldCopy(V& copy) {
+    if constexpr (std::is_same_v<V, FlagCopy>)
+      ReadBool(copy.value);
+    else if constexpr (std::is_same_v<V, bool>)
+      ReadBool(copy);
+    else if constexpr (std::is_same_v<V, std::string>)
+      ReadString(copy);
+    else
+      ReadOneValue(copy);
+  }
+  template <typename V, typename T>
+  static void PutCopy(V& copy, T& field) {
+    if constexpr (std::is_same_v<V, FlagCopy>)
+      field.value = copy.value;
+    else
+      field = std::move(copy);
+  }
+  template <typename... V, size_t... I, typename... T>
+  static void PutTaken(const std::tuple<V...>& taken, std::index_sequence<I...>, T&... fields) {
+    (PutField(std::get<I>(taken), fields), ...);
+  }
+  // The first `count` copies into their fields.
+  template <typename... V, size_t... I, typename... T>
+  static void PutCopies(std::tuple<V...>& got, size_t count, std::index_sequence<I...>,
+                        T&... fields) {
+    ((I < count ? PutCopy(std::get<I>(got), fields) : void()), ...);
+  }
+
   // A fixed-size value moved through the window, or else through the stream's own slot.
   template <typename T>
   VObjectStreamer& PutValue(T value, VObjectStreamer& (VObjectStreamer::*slow)(T)) {

@@ -105,6 +105,11 @@ TEST(ByteCounterTest, ReadsDoNothing) {
   EXPECT_EQ(flag, 7);
   EXPECT_EQ(value, 2.5);
   EXPECT_EQ(buffer.size(), 1u);
+  // A record read as one run is left alone the same way.
+  counter.Read(value, text, VObjectStreamer::Flag{flag});
+  EXPECT_EQ(text, "kept");
+  EXPECT_EQ(flag, 7);
+  EXPECT_EQ(value, 2.5);
   EXPECT_EQ(counter.GetCount(), 6u);
   EXPECT_TRUE(counter.IsDocumentStream());
   EXPECT_FALSE(counter.IsClipboard());
@@ -339,6 +344,27 @@ TEST_F(DependencyStreamTest, Reading_AWholeReferenceRepointsThatObjectAlone) {
   const std::vector<std::string> texts = ReadLayout(file, {"$/1 1/3 1/LKnee"}, {"$/1 2/3 1/RKnee"});
   EXPECT_EQ(texts[3], "$/1 2/3 1/RKnee");
   EXPECT_EQ(texts[0], "$/1 1/3 1/LKneeAngles") << "another object whose name begins alike";
+}
+
+// A short reference read inside a run of fields is re-pointed as one read alone, also where
+// the run lies whole in the stream's buffer.
+TEST_F(DependencyStreamTest, Reading_RepointsTextsReadInARun) {
+  const std::string file = WriteFile([](VObjectStreamer& s) {
+    s.WriteInt(3).WriteString("$/1 1/3 1/LHip").WriteBool(1).WriteString("$/1 2/");
+    s.WriteString(std::string(100, '-'));
+  });
+  std::istringstream in(file);
+  VObjectStreamerChangeDependencies stream(in, nullptr, 0);
+  stream.GetFoundPrefixes() = {"$/1 1/", "$/1 2/"};
+  stream.GetReplacementPrefixes() = {"$/1 3/", "$/1 4/"};
+  int32_t count = 0;
+  std::string reference, trial;
+  bool on = false;
+  stream.Read(count, reference, on, trial);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(reference, "$/1 3/3 1/LHip");
+  EXPECT_TRUE(on);
+  EXPECT_EQ(trial, "$/1 4/");
 }
 
 // ------------------------------------------------------------------ stored file names

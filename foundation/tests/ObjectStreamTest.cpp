@@ -672,6 +672,244 @@ TEST_F(ObjectStreamTest, ValueRuns_ACountBeyondTheDataFailsWithoutStorageForIt) 
   EXPECT_EQ(s.GetProgressCount(), 10u);
 }
 
+// Records of every kind of field, read with the typed reads or as runs (Read): a run with texts
+// and a flag inside, a text between runs, a run of fixed-size values alone and a text alone.
+struct Fields {
+  uint8_t b = 0xEE;
+  std::string name = "as before";
+  char c = '?';
+  int16_t sh = 11;
+  int32_t flag = -1;
+  int32_t i = 12;
+  uint64_t u64 = 13;
+  std::string note = "as before";
+  uint16_t us = 14;
+  uint32_t u = 15;
+  int64_t i64 = 16;
+  float f = 17;
+  double d = 18;
+  bool on = false;
+  std::string unit = "as before";
+  bool operator==(const Fields&) const = default;
+};
+
+// Short and long texts, ASCII and not, so that runs take both of their ways.
+const std::string& RunText(int k) {
+  static const std::string texts[] = {"",
+                                      "LASI",
+                                      "Walking Speed",
+                                      "sixteen bytes ok",
+                                      "seventeen bytes!!",
+                                      "M\xC3\xBC"
+                                      "ller",
+                                      "m/s\xC2\xB2",
+                                      std::string(300, 'x'),
+                                      "T10"};
+  return texts[k % 9];
+}
+
+Fields FieldsOf(int k) {
+  Fields v;
+  v.b = static_cast<uint8_t>(k);
+  v.name = RunText(k);
+  v.c = static_cast<char>('a' + k % 26);
+  v.sh = static_cast<int16_t>(-k);
+  v.flag = k & 1;
+  v.i = k * 7;
+  v.u64 = (uint64_t{static_cast<uint32_t>(k)} << 40) | 0x1234;
+  v.note = RunText(k / 3);
+  v.us = static_cast<uint16_t>(k * 3);
+  v.u = static_cast<uint32_t>(k) * 2654435761u;
+  v.i64 = -(int64_t{k} << 33);
+  v.f = static_cast<float>(k) * 0.5f;
+  v.d = k * -0.25;
+  v.on = k % 3 == 0;
+  v.unit = RunText(k * 5 + 1);
+  return v;
+}
+
+// The flags' bytes may be given, so that a record holds a bad one.
+void WriteFields(VObjectStreamer& s, const Fields& v, int flag_byte = -1, int on_byte = -1) {
+  s.WriteByte(v.b).WriteString(v.name).WriteChar(v.c).WriteShort(v.sh);
+  if (flag_byte < 0)
+    s.WriteBool(v.flag);
+  else
+    s.WriteChar(static_cast<char>(flag_byte));
+  s.WriteInt(v.i).WriteUInt64(v.u64).WriteString(v.note);
+  s.WriteUShort(v.us).WriteUInt(v.u).WriteInt64(v.i64).WriteFloat(v.f).WriteDouble(v.d);
+  if (on_byte < 0)
+    s.WriteBool(v.on);
+  else
+    s.WriteChar(static_cast<char>(on_byte));
+  s.WriteString(v.unit);
+}
+
+void ReadFieldsValueByValue(VObjectStreamer& s, Fields& v) {
+  s.ReadByte(v.b).ReadString(v.name).ReadChar(v.c).ReadShort(v.sh);
+  s.ReadBool(v.flag);
+  s.ReadInt(v.i).ReadUInt64(v.u64).ReadString(v.note);
+  s.ReadUShort(v.us).ReadUInt(v.u).ReadInt64(v.i64).ReadFloat(v.f).ReadDouble(v.d);
+  s.ReadBool(v.on);
+  s.ReadString(v.unit);
+}
+
+void ReadFieldsAsRuns(VObjectStreamer& s, Fields& v) {
+  s.Read(v.b, v.name, v.c, v.sh, VObjectStreamer::Flag{v.flag}, v.i, v.u64).ReadString(v.note);
+  s.Read(v.us, v.u, v.i64, v.f, v.d, v.on).Read(v.unit);
+}
+
+TEST_F(ObjectStreamTest, Runs_ReadTheTypedReadsValuesAcrossEveryEdge) {
+  constexpr int kRecords = 12000;
+  const std::string file = WriteFile([](VObjectStreamer& s) {
+    for (int k = 0; k < kRecords; ++k) WriteFields(s, FieldsOf(k));
+  });
+  const auto read_all = [](VObjectStreamer& s) {
+    Fields v;
+    for (int k = 0; k < kRecords; ++k) {
+      ReadFieldsAsRuns(s, v);
+      ASSERT_EQ(v, FieldsOf(k)) << "record " << k;
+    }
+    uint8_t past_the_end = 0;
+    EXPECT_THROW(s.ReadByte(past_the_end), VStreamError);
+  };
+  {
+    SCOPED_TRACE("memory stream");
+    std::istringstream in(file);
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+    read_all(s);
+  }
+  // Areas of the byte stream that end inside runs, and a file's small areas, read through the
+  // stream's own buffer and its refills.
+  for (const size_t area : {kAreaSize, size_t{8191}}) {
+    SCOPED_TRACE("areas of " + std::to_string(area));
+    ChunkedSource source(file, area);
+    std::istream in(&source);
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+    read_all(s);
+  }
+  {
+    // A progress display keeps every value off the buffer's window, and follows the runs as it
+    // follows the typed reads.
+    SCOPED_TRACE("with progress");
+    std::string data = file;
+    const auto size = static_cast<uint32_t>(data.size());
+    std::memcpy(data.data() + 2, &size, 4);
+    RecordingProgress runs_progress;
+    {
+      std::istringstream in(data);
+      VObjectStreamerIOStream s(in, nullptr, &runs_progress, "");
+      read_all(s);
+    }
+    RecordingProgress each_progress;
+    {
+      std::istringstream in(data);
+      VObjectStreamerIOStream s(in, nullptr, &each_progress, "");
+      Fields v;
+      for (int k = 0; k < kRecords; ++k) ReadFieldsValueByValue(s, v);
+    }
+    EXPECT_EQ(runs_progress.percents, each_progress.percents);
+  }
+  {
+    // The reader leaves the byte stream right after the last run it read.
+    ChunkedSource source(file + "tail");
+    {
+      std::istream in(&source);
+      VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+      Fields v;
+      for (int k = 0; k < kRecords; ++k) ReadFieldsAsRuns(s, v);
+    }
+    EXPECT_EQ(source.Consumed(), file.size());
+  }
+}
+
+TEST_F(ObjectStreamTest, Runs_TakeLittleEndianValuesAndTextsAsTheTypedReads) {
+  uint16_t us = 0;
+  int32_t l = 0;
+  double d = 0;
+  int64_t i64 = 0;
+  float f = 0;
+  bool on = false;
+  int32_t flag = -1;
+  std::string knee, unit;
+  const std::string data =
+      Head(65151, 0) + Bytes({0xEF, 0xBE, 0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}) +
+      Bytes({8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0x80, 0x3F, 'T', 'F', 4, 0, 'K', 'n', 'e', 'e'}) +
+      Bytes({4, 0, 'm', '/', 's', 0xB2});
+  EXPECT_EQ(FailureOf(data,
+                      [&](VObjectStreamer& s) {
+                        s.Read(us, l, d, i64, f, on, VObjectStreamer::Flag{flag}, knee, unit);
+                      }),
+            0u);
+  EXPECT_EQ(us, 0xBEEF);
+  EXPECT_EQ(l, -2);
+  EXPECT_EQ(d, 1.0);
+  EXPECT_EQ(i64, 0x0102030405060708);
+  EXPECT_EQ(f, 1.0f);
+  EXPECT_TRUE(on);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(knee, "Knee");
+  EXPECT_EQ(unit, "m/s\xC2\xB2") << "a text of the record's code page, as ReadString gives it";
+}
+
+// A run cut short by the end of the data, or holding a flag that is neither 'T' nor 'F', fails
+// as the typed reads fail and leaves the same fields read, with the buffer's window open and shut.
+TEST_F(ObjectStreamTest, Runs_FailAndLeaveTheFieldsAsTheTypedReadsDo) {
+  struct Outcome {
+    uint32_t failure;
+    std::vector<Fields> fields;
+  };
+  const auto read_by = [](const std::string& data, bool as_runs, bool with_progress) {
+    std::string counted = data;
+    if (with_progress && counted.size() >= 6) {
+      const auto size = static_cast<uint32_t>(counted.size());
+      std::memcpy(counted.data() + 2, &size, 4);
+    }
+    Outcome out{0, std::vector<Fields>(3)};
+    RecordingProgress progress;
+    std::istringstream in(counted);
+    try {
+      VObjectStreamerIOStream s(in, nullptr, with_progress ? &progress : nullptr, "");
+      for (Fields& v : out.fields) as_runs ? ReadFieldsAsRuns(s, v) : ReadFieldsValueByValue(s, v);
+    } catch (const VStreamError& e) {
+      out.failure = e.GetStringId();
+    }
+    return out;
+  };
+  // Records with a short text in the first run, a long one, and one beyond ASCII.
+  const auto file = [](int flag_byte, int on_byte) {
+    return WriteFile([&](VObjectStreamer& s) {
+      WriteFields(s, FieldsOf(1));
+      WriteFields(s, FieldsOf(7), flag_byte, on_byte);
+      WriteFields(s, FieldsOf(5));
+    });
+  };
+  const std::string good = file(-1, -1);
+  for (const bool with_progress : {false, true}) {
+    SCOPED_TRACE(with_progress ? "with progress" : "without progress");
+    for (size_t cut = 0; cut <= good.size(); ++cut) {
+      const std::string data = good.substr(0, cut);
+      const Outcome runs = read_by(data, true, with_progress);
+      const Outcome each = read_by(data, false, with_progress);
+      ASSERT_EQ(runs.failure, cut == good.size() ? 0u : 52400u) << "cut at " << cut;
+      ASSERT_EQ(runs.failure, each.failure) << "cut at " << cut;
+      ASSERT_TRUE(runs.fields == each.fields) << "cut at " << cut;
+    }
+    struct Case {
+      int flag_byte, on_byte;
+      uint32_t failure;
+    };
+    const Case cases[] = {{'T', 'F', 0}, {'t', 'T', 52400}, {'F', 0, 52400}, {1, 'F', 52400}};
+    for (const Case& c : cases) {
+      const std::string data = file(c.flag_byte, c.on_byte);
+      const Outcome runs = read_by(data, true, with_progress);
+      const Outcome each = read_by(data, false, with_progress);
+      EXPECT_EQ(runs.failure, c.failure) << c.flag_byte << " " << c.on_byte;
+      EXPECT_EQ(each.failure, c.failure) << c.flag_byte << " " << c.on_byte;
+      EXPECT_TRUE(runs.fields == each.fields) << c.flag_byte << " " << c.on_byte;
+    }
+  }
+}
+
 TEST_F(ObjectStreamTest, Writer_LeavesContentAfterTheWritePositionAlone) {
   std::ostringstream out(std::string(100000, 'x'));
   out.seekp(10);
