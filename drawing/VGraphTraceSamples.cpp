@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -152,6 +153,36 @@ class Extent {
     }
 #endif
   }
+  // The same for pairs kept in single precision; lowest and highest are those of the pairs read
+  // as doubles.
+  [[gnu::always_inline]] void TakePairs(const float* pairs, int64_t count) {
+#if defined(__SSE2__)
+    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 extent = inf;
+    __m128 missing = _mm_setzero_ps();
+    int64_t k = 0;
+    for (; k + 2 <= count; k += 2) {
+      const __m128 two = _mm_loadu_ps(pairs + 2 * k);
+      missing = _mm_or_ps(missing, _mm_cmpunord_ps(two, two));
+      extent = _mm_min_ps(two, extent);
+    }
+    if (k < count) {
+      const __m128 one = _mm_loadl_pi(inf, reinterpret_cast<const __m64*>(pairs + 2 * k));
+      missing = _mm_or_ps(missing, _mm_cmpunord_ps(one, one));
+      extent = _mm_min_ps(one, extent);
+    }
+    extent = _mm_min_ps(extent, _mm_movehl_ps(extent, extent));
+    missing = _mm_or_ps(missing, _mm_movehl_ps(missing, missing));
+    missing_ = _mm_or_pd(missing_, _mm_castps_pd(_mm_unpacklo_ps(missing, missing)));
+    extent_ = _mm_min_pd(_mm_cvtps_pd(extent), extent_);
+#else
+    for (int64_t k = 0; k < count; ++k) {
+      missing_ |= std::isnan(pairs[2 * k]);
+      low_ = std::min(low_, static_cast<double>(pairs[2 * k]));
+      negated_high_ = std::min(negated_high_, static_cast<double>(pairs[2 * k + 1]));
+    }
+#endif
+  }
   [[gnu::always_inline]] void Take(const ColumnExtremes& found) {
     const double pair[2] = {found.gap ? std::nan("") : found.low,
                             found.gap ? std::nan("") : -found.high};
@@ -184,7 +215,8 @@ class Extent {
 // overlapping where the blocks are few: a like amount of work for ranges of like length, and one
 // line of memory at each end of the range. The same extremes as ExtremesOf over the samples, and
 // the same gap.
-ColumnExtremes SummaryExtremes(const std::vector<std::vector<double>>& levels, int64_t origin,
+template <typename Pair>
+ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int64_t origin,
                                const double* values, int64_t count, int64_t from, int64_t to) {
   constexpr int64_t kBlock = VGraphTraceSamples::kSummaryBlock;
   if (levels.empty() || to - from < 2 * kBlock) return ExtremesOf(values + from, values + to);
@@ -209,7 +241,7 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<double>>& levels, i
     }
   }
   for (size_t level = 0;; ++level) {
-    const double* pairs = levels[level].data();
+    const Pair* pairs = levels[level].data();
     const int64_t whole = b - a;
     if (whole >= kBlock / 2 && whole < 2 * kBlock) {
       // Two runs of a fixed length that together cover the blocks.
@@ -502,27 +534,32 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     // The line at the first sample of a column some way ahead, and its first blocks, are asked
     // for early: the columns' ends lie too far apart for the processor to foresee them.
     constexpr size_t kAhead = 24;
-    for (size_t k = 0; k < columns; ++k) {
-      const int64_t from = starts[k];
-      const int64_t to = starts[k + 1];
-      if (k + kAhead < columns) {
-        const int64_t ahead = starts[k + kAhead];
-        __builtin_prefetch(values + ahead);
-        if (summary_.valid && !summary_.levels.empty() && ahead >= summary_.origin) {
-          const std::vector<double>& blocks = summary_.levels[0];
-          const size_t pair = 2 * static_cast<size_t>((ahead - summary_.origin) / kSummaryBlock);
-          if (pair < blocks.size()) __builtin_prefetch(blocks.data() + pair);
+    const auto find_extremes = [&](const auto& levels) {
+      for (size_t k = 0; k < columns; ++k) {
+        const int64_t from = starts[k];
+        const int64_t to = starts[k + 1];
+        if (k + kAhead < columns) {
+          const int64_t ahead = starts[k + kAhead];
+          __builtin_prefetch(values + ahead);
+          if (!levels.empty() && ahead >= summary_.origin) {
+            const size_t pair = 2 * static_cast<size_t>((ahead - summary_.origin) / kSummaryBlock);
+            if (pair < levels[0].size()) __builtin_prefetch(levels[0].data() + pair);
+          }
         }
+        extremes[2 * k] = extremes[2 * k + 1] = std::nan("");
+        if (from == to) continue;
+        const ColumnExtremes found =
+            SummaryExtremes(levels, summary_.origin, values, count, from, to);
+        if (found.gap) continue;
+        extremes[2 * k] = found.low;
+        extremes[2 * k + 1] = found.high;
       }
-      extremes[2 * k] = extremes[2 * k + 1] = std::nan("");
-      if (from == to) continue;
-      const ColumnExtremes found =
-          summary_.valid
-              ? SummaryExtremes(summary_.levels, summary_.origin, values, count, from, to)
-              : ExtremesOf(values + from, values + to);
-      if (found.gap) continue;
-      extremes[2 * k] = found.low;
-      extremes[2 * k + 1] = found.high;
+    };
+    // Without a summary the levels are empty and each column is read sample by sample.
+    if (summary_.float_levels.empty()) {
+      find_extremes(summary_.levels);
+    } else {
+      find_extremes(summary_.float_levels);
     }
     column_cache_.key = key;
     column_cache_.valid = true;
@@ -590,6 +627,7 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
 void VGraphTraceSamples::EnsureSummary() const {
   if (summary_.valid) return;
   summary_.levels.clear();
+  summary_.float_levels.clear();
   // Level 0 from the samples, its blocks on whole lines of memory where the samples allow; each
   // level above from the one below, while a level keeps enough blocks to be worth one more.
   constexpr uintptr_t kLine = 64;
@@ -598,27 +636,42 @@ void VGraphTraceSamples::EnsureSummary() const {
                         ? 0
                         : static_cast<int64_t>((kLine - address % kLine) % kLine / sizeof(double));
   if (summary_.origin >= static_cast<int64_t>(values_.size())) summary_.origin = 0;
-  const double* below = values_.data() + summary_.origin;
-  size_t below_count = values_.size() - static_cast<size_t>(summary_.origin);
-  bool from_samples = true;
-  while (below_count >= 2 * kSummaryBlock) {
-    const size_t blocks = below_count / kSummaryBlock;
-    std::vector<double> level(2 * blocks);
-    for (size_t k = 0; k < blocks; ++k) {
-      Extent extent;
-      if (from_samples) {
-        extent.Take(ExtremesOf(below + k * kSummaryBlock, below + (k + 1) * kSummaryBlock));
-      } else {
-        extent.TakePairs(below + 2 * k * kSummaryBlock, kSummaryBlock);
+  // Samples that are all single-precision numbers (as recorded channels are) have extremes that
+  // are too, and their summary takes half the memory that a build reads.
+  const bool single = std::all_of(values_.begin(), values_.end(), [](double v) {
+    if (std::isnan(v) || std::isinf(v)) return true;
+    return std::fabs(v) <= std::numeric_limits<float>::max() &&
+           static_cast<double>(static_cast<float>(v)) == v;
+  });
+  const auto build = [&](auto& levels) {
+    using Pair = typename std::remove_reference_t<decltype(levels)>::value_type::value_type;
+    const double* samples = values_.data() + summary_.origin;
+    const Pair* below = nullptr;
+    size_t below_count = values_.size() - static_cast<size_t>(summary_.origin);
+    while (below_count >= 2 * kSummaryBlock) {
+      const size_t blocks = below_count / kSummaryBlock;
+      std::vector<Pair> level(2 * blocks);
+      for (size_t k = 0; k < blocks; ++k) {
+        Extent extent;
+        if (!below) {
+          extent.Take(ExtremesOf(samples + k * kSummaryBlock, samples + (k + 1) * kSummaryBlock));
+        } else {
+          extent.TakePairs(below + 2 * k * kSummaryBlock, kSummaryBlock);
+        }
+        const ColumnExtremes found = extent.Result();
+        const double nan = std::nan("");
+        level[2 * k] = static_cast<Pair>(found.gap ? nan : found.low);
+        level[2 * k + 1] = static_cast<Pair>(found.gap ? nan : -found.high);
       }
-      const ColumnExtremes found = extent.Result();
-      level[2 * k] = found.gap ? std::nan("") : found.low;
-      level[2 * k + 1] = found.gap ? std::nan("") : -found.high;
+      levels.push_back(std::move(level));
+      below = levels.back().data();
+      below_count = blocks;
     }
-    summary_.levels.push_back(std::move(level));
-    below = summary_.levels.back().data();
-    below_count = blocks;
-    from_samples = false;
+  };
+  if (single) {
+    build(summary_.float_levels);
+  } else {
+    build(summary_.levels);
   }
   summary_.valid = true;
 }

@@ -205,6 +205,9 @@ class VGraphTraceSamples {
     // The first sample of the first level-0 block.
     int64_t origin = 0;
     std::vector<std::vector<double>> levels;
+    // The same levels in single precision, in place of `levels`, where every sample is a
+    // single-precision number.
+    std::vector<std::vector<float>> float_levels;
   };
   mutable Summary summary_;
 };
