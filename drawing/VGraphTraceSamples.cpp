@@ -153,6 +153,53 @@ class Extent {
     }
 #endif
   }
+  // The same for a block of samples kept in single precision, on 32 bytes of their own.
+  [[gnu::always_inline]] void TakeLanes(const float* block, int64_t first, int64_t end) {
+    static_assert(VGraphTraceSamples::kSummaryBlock == 8);
+#if defined(__SSE2__)
+    // kLanesFrom[r]: all bits set in the lanes from r on.
+    alignas(16) static constexpr uint32_t kLanesFrom[9][8] = {
+        {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u},
+        {0, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u},
+        {0, 0, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u},
+        {0, 0, 0, ~0u, ~0u, ~0u, ~0u, ~0u},
+        {0, 0, 0, 0, ~0u, ~0u, ~0u, ~0u},
+        {0, 0, 0, 0, 0, ~0u, ~0u, ~0u},
+        {0, 0, 0, 0, 0, 0, ~0u, ~0u},
+        {0, 0, 0, 0, 0, 0, 0, ~0u},
+        {0, 0, 0, 0, 0, 0, 0, 0}};
+    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 negative_inf = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    __m128 lows = inf;
+    __m128 highs = negative_inf;
+    __m128 missing = _mm_setzero_ps();
+    for (int lane = 0; lane < 8; lane += 4) {
+      const __m128 keep =
+          _mm_andnot_ps(_mm_load_ps(reinterpret_cast<const float*>(&kLanesFrom[end][lane])),
+                        _mm_load_ps(reinterpret_cast<const float*>(&kLanesFrom[first][lane])));
+      const __m128 v = _mm_load_ps(block + lane);
+      missing = _mm_or_ps(missing, _mm_and_ps(keep, _mm_cmpunord_ps(v, v)));
+      const __m128 kept = _mm_and_ps(keep, v);
+      lows = _mm_min_ps(_mm_or_ps(kept, _mm_andnot_ps(keep, inf)), lows);
+      highs = _mm_max_ps(_mm_or_ps(kept, _mm_andnot_ps(keep, negative_inf)), highs);
+    }
+    lows = _mm_min_ps(lows, _mm_movehl_ps(lows, lows));
+    lows = _mm_min_ss(lows, _mm_shuffle_ps(lows, lows, 1));
+    highs = _mm_max_ps(highs, _mm_movehl_ps(highs, highs));
+    highs = _mm_max_ss(highs, _mm_shuffle_ps(highs, highs, 1));
+    missing = _mm_or_ps(missing, _mm_movehl_ps(missing, missing));
+    missing = _mm_or_ps(missing, _mm_shuffle_ps(missing, missing, 1));
+    const __m128 pair = _mm_unpacklo_ps(lows, _mm_xor_ps(highs, _mm_set1_ps(-0.0f)));
+    missing_ = _mm_or_pd(missing_, _mm_castps_pd(_mm_unpacklo_ps(missing, missing)));
+    extent_ = _mm_min_pd(_mm_cvtps_pd(pair), extent_);
+#else
+    for (int64_t k = first; k < end; ++k) {
+      missing_ |= std::isnan(block[k]);
+      low_ = std::min(low_, static_cast<double>(block[k]));
+      negated_high_ = std::min(negated_high_, -static_cast<double>(block[k]));
+    }
+#endif
+  }
   // The same for pairs kept in single precision; lowest and highest are those of the pairs read
   // as doubles.
   [[gnu::always_inline]] void TakePairs(const float* pairs, int64_t count) {
@@ -217,11 +264,11 @@ class Extent {
 // the same gap.
 template <typename Pair>
 ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int64_t origin,
-                               const double* values, int64_t count, int64_t from, int64_t to) {
+                               const Pair* blocks, const double* values, int64_t count,
+                               int64_t from, int64_t to) {
   constexpr int64_t kBlock = VGraphTraceSamples::kSummaryBlock;
   if (levels.empty() || to - from < 2 * kBlock) return ExtremesOf(values + from, values + to);
   Extent extent;
-  const double* blocks = values + origin;
   // The whole blocks [a, b) of level 0, and the samples on either side of them.
   int64_t a = 0;
   if (from < origin) {
@@ -237,7 +284,7 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int
     if (origin + (b + 1) * kBlock <= count) {
       extent.TakeLanes(blocks + b * kBlock, 0, lanes);
     } else {
-      extent.Take(ExtremesOf(blocks + b * kBlock, values + to));
+      extent.Take(ExtremesOf(values + origin + b * kBlock, values + to));
     }
   }
   for (size_t level = 0;; ++level) {
@@ -534,22 +581,27 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     // The line at the first sample of a column some way ahead, and its first blocks, are asked
     // for early: the columns' ends lie too far apart for the processor to foresee them.
     constexpr size_t kAhead = 24;
-    const auto find_extremes = [&](const auto& levels) {
+    const auto find_extremes = [&](const auto& levels, const auto* blocks) {
+      const int64_t origin = summary_.origin;
       for (size_t k = 0; k < columns; ++k) {
         const int64_t from = starts[k];
         const int64_t to = starts[k + 1];
         if (k + kAhead < columns) {
           const int64_t ahead = starts[k + kAhead];
-          __builtin_prefetch(values + ahead);
-          if (!levels.empty() && ahead >= summary_.origin) {
-            const size_t pair = 2 * static_cast<size_t>((ahead - summary_.origin) / kSummaryBlock);
-            if (pair < levels[0].size()) __builtin_prefetch(levels[0].data() + pair);
+          if (levels.empty() || ahead < origin) {
+            __builtin_prefetch(values + ahead);
+          } else {
+            const size_t block = static_cast<size_t>((ahead - origin) / kSummaryBlock);
+            if (2 * block < levels[0].size()) {
+              __builtin_prefetch(blocks + block * kSummaryBlock);
+              __builtin_prefetch(levels[0].data() + 2 * block);
+            }
           }
         }
         extremes[2 * k] = extremes[2 * k + 1] = std::nan("");
         if (from == to) continue;
         const ColumnExtremes found =
-            SummaryExtremes(levels, summary_.origin, values, count, from, to);
+            SummaryExtremes(levels, origin, blocks, values, count, from, to);
         if (found.gap) continue;
         extremes[2 * k] = found.low;
         extremes[2 * k + 1] = found.high;
@@ -557,9 +609,10 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     };
     // Without a summary the levels are empty and each column is read sample by sample.
     if (summary_.float_levels.empty()) {
-      find_extremes(summary_.levels);
+      find_extremes(summary_.levels, values + summary_.origin);
     } else {
-      find_extremes(summary_.float_levels);
+      find_extremes(summary_.float_levels,
+                    summary_.float_samples.data() + summary_.float_samples_start);
     }
     column_cache_.key = key;
     column_cache_.valid = true;
@@ -628,6 +681,7 @@ void VGraphTraceSamples::EnsureSummary() const {
   if (summary_.valid) return;
   summary_.levels.clear();
   summary_.float_levels.clear();
+  summary_.float_samples.clear();
   // Level 0 from the samples, its blocks on whole lines of memory where the samples allow; each
   // level above from the one below, while a level keeps enough blocks to be worth one more.
   constexpr uintptr_t kLine = 64;
@@ -669,6 +723,18 @@ void VGraphTraceSamples::EnsureSummary() const {
     }
   };
   if (single) {
+    // The samples of the whole blocks in single precision too, each block on 32 bytes of its own.
+    const size_t blocks = (values_.size() - static_cast<size_t>(summary_.origin)) / kSummaryBlock;
+    if (blocks >= 2) {
+      std::vector<float>& copy = summary_.float_samples;
+      copy.assign(blocks * kSummaryBlock + kSummaryBlock - 1, 0.0f);
+      const uintptr_t at = reinterpret_cast<uintptr_t>(copy.data());
+      summary_.float_samples_start = (32 - at % 32) % 32 / sizeof(float);
+      const double* from = values_.data() + summary_.origin;
+      std::transform(from, from + blocks * kSummaryBlock,
+                     copy.begin() + summary_.float_samples_start,
+                     [](double v) { return static_cast<float>(v); });
+    }
     build(summary_.float_levels);
   } else {
     build(summary_.levels);

@@ -208,6 +208,10 @@ class VGraphTraceSamples {
     // The same levels in single precision, in place of `levels`, where every sample is a
     // single-precision number.
     std::vector<std::vector<float>> float_levels;
+    // With `float_levels`, the samples of level 0's blocks in single precision, from
+    // `float_samples_start` on, where each block lies on 32 bytes of its own.
+    std::vector<float> float_samples;
+    size_t float_samples_start = 0;
   };
   mutable Summary summary_;
 };
