@@ -90,6 +90,9 @@ ColumnExtremes ExtremesOf(const double* from, const double* to) {
   return {low, high, gap};
 }
 
+// Samples in a block of level 0 of a summary kept in single precision: a line of memory.
+constexpr int kSingleBlock = 16;
+
 // A running lowest value and negated highest value, so that one comparison keeps both (the
 // summary keeps its blocks as such pairs), and whether a value was missing. Without a missing
 // value the order of the values taken does not change the lowest and highest.
@@ -153,31 +156,23 @@ class Extent {
     }
 #endif
   }
-  // The same for a block of samples kept in single precision, on 32 bytes of their own.
+  // The same for a block of kSingleBlock samples kept in single precision, on a line of memory of
+  // its own.
   [[gnu::always_inline]] void TakeLanes(const float* block, int64_t first, int64_t end) {
-    static_assert(VGraphTraceSamples::kSummaryBlock == 8);
 #if defined(__SSE2__)
-    // kLanesFrom[r]: all bits set in the lanes from r on.
-    alignas(16) static constexpr uint32_t kLanesFrom[9][8] = {
-        {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u},
-        {0, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u},
-        {0, 0, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u},
-        {0, 0, 0, ~0u, ~0u, ~0u, ~0u, ~0u},
-        {0, 0, 0, 0, ~0u, ~0u, ~0u, ~0u},
-        {0, 0, 0, 0, 0, ~0u, ~0u, ~0u},
-        {0, 0, 0, 0, 0, 0, ~0u, ~0u},
-        {0, 0, 0, 0, 0, 0, 0, ~0u},
-        {0, 0, 0, 0, 0, 0, 0, 0}};
+    const __m128i from = _mm_set1_epi32(static_cast<int32_t>(first));
+    const __m128i until = _mm_set1_epi32(static_cast<int32_t>(end));
     const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
     const __m128 negative_inf = _mm_set1_ps(-std::numeric_limits<float>::infinity());
     __m128 lows = inf;
     __m128 highs = negative_inf;
     __m128 missing = _mm_setzero_ps();
-    for (int lane = 0; lane < 8; lane += 4) {
-      const __m128 keep =
-          _mm_andnot_ps(_mm_load_ps(reinterpret_cast<const float*>(&kLanesFrom[end][lane])),
-                        _mm_load_ps(reinterpret_cast<const float*>(&kLanesFrom[first][lane])));
-      const __m128 v = _mm_load_ps(block + lane);
+    __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    for (int at = 0; at < kSingleBlock; at += 4) {
+      const __m128 keep = _mm_castsi128_ps(
+          _mm_andnot_si128(_mm_cmplt_epi32(lane, from), _mm_cmplt_epi32(lane, until)));
+      lane = _mm_add_epi32(lane, _mm_set1_epi32(4));
+      const __m128 v = _mm_load_ps(block + at);
       missing = _mm_or_ps(missing, _mm_and_ps(keep, _mm_cmpunord_ps(v, v)));
       const __m128 kept = _mm_and_ps(keep, v);
       lows = _mm_min_ps(_mm_or_ps(kept, _mm_andnot_ps(keep, inf)), lows);
@@ -262,29 +257,36 @@ class Extent {
 // overlapping where the blocks are few: a like amount of work for ranges of like length, and one
 // line of memory at each end of the range. The same extremes as ExtremesOf over the samples, and
 // the same gap.
+// Samples in a block of level 0 of a summary whose pairs are of the type.
+template <typename Pair>
+constexpr int64_t FirstBlock() {
+  return std::is_same_v<Pair, float> ? kSingleBlock : VGraphTraceSamples::kSummaryBlock;
+}
+
 template <typename Pair>
 ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int64_t origin,
                                const Pair* blocks, const double* values, int64_t count,
                                int64_t from, int64_t to) {
   constexpr int64_t kBlock = VGraphTraceSamples::kSummaryBlock;
-  if (levels.empty() || to - from < 2 * kBlock) return ExtremesOf(values + from, values + to);
+  constexpr int64_t kFirst = FirstBlock<Pair>();
+  if (levels.empty() || to - from < 2 * kFirst) return ExtremesOf(values + from, values + to);
   Extent extent;
   // The whole blocks [a, b) of level 0, and the samples on either side of them.
   int64_t a = 0;
   if (from < origin) {
     extent.Take(ExtremesOf(values + from, values + origin));
   } else {
-    a = (from - origin + kBlock - 1) / kBlock;
-    const int64_t lane = (from - origin) % kBlock;
-    if (lane != 0) extent.TakeLanes(blocks + (a - 1) * kBlock, lane, kBlock);
+    a = (from - origin + kFirst - 1) / kFirst;
+    const int64_t lane = (from - origin) % kFirst;
+    if (lane != 0) extent.TakeLanes(blocks + (a - 1) * kFirst, lane, kFirst);
   }
-  int64_t b = (to - origin) / kBlock;
-  const int64_t lanes = (to - origin) % kBlock;
+  int64_t b = (to - origin) / kFirst;
+  const int64_t lanes = (to - origin) % kFirst;
   if (lanes != 0) {
-    if (origin + (b + 1) * kBlock <= count) {
-      extent.TakeLanes(blocks + b * kBlock, 0, lanes);
+    if (origin + (b + 1) * kFirst <= count) {
+      extent.TakeLanes(blocks + b * kFirst, 0, lanes);
     } else {
-      extent.Take(ExtremesOf(values + origin + b * kBlock, values + to));
+      extent.Take(ExtremesOf(values + origin + b * kFirst, values + to));
     }
   }
   for (size_t level = 0;; ++level) {
@@ -591,9 +593,11 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
           if (levels.empty() || ahead < origin) {
             __builtin_prefetch(values + ahead);
           } else {
-            const size_t block = static_cast<size_t>((ahead - origin) / kSummaryBlock);
+            constexpr int64_t kFirst = FirstBlock<
+                typename std::remove_cvref_t<decltype(levels)>::value_type::value_type>();
+            const size_t block = static_cast<size_t>((ahead - origin) / kFirst);
             if (2 * block < levels[0].size()) {
-              __builtin_prefetch(blocks + block * kSummaryBlock);
+              __builtin_prefetch(blocks + block * kFirst);
               __builtin_prefetch(levels[0].data() + 2 * block);
             }
           }
@@ -702,13 +706,14 @@ void VGraphTraceSamples::EnsureSummary() const {
     const double* samples = values_.data() + summary_.origin;
     const Pair* below = nullptr;
     size_t below_count = values_.size() - static_cast<size_t>(summary_.origin);
-    while (below_count >= 2 * kSummaryBlock) {
-      const size_t blocks = below_count / kSummaryBlock;
+    constexpr size_t kFirst = FirstBlock<Pair>();
+    while (below_count >= 2 * (below ? kSummaryBlock : kFirst)) {
+      const size_t blocks = below_count / (below ? kSummaryBlock : kFirst);
       std::vector<Pair> level(2 * blocks);
       for (size_t k = 0; k < blocks; ++k) {
         Extent extent;
         if (!below) {
-          extent.Take(ExtremesOf(samples + k * kSummaryBlock, samples + (k + 1) * kSummaryBlock));
+          extent.Take(ExtremesOf(samples + k * kFirst, samples + (k + 1) * kFirst));
         } else {
           extent.TakePairs(below + 2 * k * kSummaryBlock, kSummaryBlock);
         }
@@ -723,15 +728,15 @@ void VGraphTraceSamples::EnsureSummary() const {
     }
   };
   if (single) {
-    // The samples of the whole blocks in single precision too, each block on 32 bytes of its own.
-    const size_t blocks = (values_.size() - static_cast<size_t>(summary_.origin)) / kSummaryBlock;
+    // The samples of the whole blocks in single precision too, each block on a line of its own.
+    const size_t blocks = (values_.size() - static_cast<size_t>(summary_.origin)) / kSingleBlock;
     if (blocks >= 2) {
       std::vector<float>& copy = summary_.float_samples;
-      copy.assign(blocks * kSummaryBlock + kSummaryBlock - 1, 0.0f);
+      copy.assign((blocks + 1) * kSingleBlock, 0.0f);
       const uintptr_t at = reinterpret_cast<uintptr_t>(copy.data());
-      summary_.float_samples_start = (32 - at % 32) % 32 / sizeof(float);
+      summary_.float_samples_start = (kLine - at % kLine) % kLine / sizeof(float);
       const double* from = values_.data() + summary_.origin;
-      std::transform(from, from + blocks * kSummaryBlock,
+      std::transform(from, from + blocks * kSingleBlock,
                      copy.begin() + summary_.float_samples_start,
                      [](double v) { return static_cast<float>(v); });
     }
