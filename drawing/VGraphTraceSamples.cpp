@@ -92,6 +92,7 @@ ColumnExtremes ExtremesOf(const double* from, const double* to) {
 
 // Samples in a block of level 0 of a summary kept in single precision: a line of memory.
 constexpr int kSingleBlock = 16;
+static_assert(kSingleBlock == 2 * VGraphTraceSamples::kSummaryBlock);
 
 // A running lowest value and negated highest value, so that one comparison keeps both (the
 // summary keeps its blocks as such pairs), and whether a value was missing. Without a missing
@@ -250,19 +251,19 @@ class Extent {
 #endif
 };
 
-// The extremes of the samples [from, to) through the blocks' summary (see the header): the
-// samples of the range in the blocks at its two ends, then at each level the blocks at the ends of
-// the whole blocks that fit, up to the level whose blocks that fit are few. Lowest and highest do
-// not mind a value taken twice, so those ends are taken as the first and the last few whole blocks,
-// overlapping where the blocks are few: a like amount of work for ranges of like length, and one
-// line of memory at each end of the range. The same extremes as ExtremesOf over the samples, and
-// the same gap.
 // Samples in a block of level 0 of a summary whose pairs are of the type.
 template <typename Pair>
 constexpr int64_t FirstBlock() {
   return std::is_same_v<Pair, float> ? kSingleBlock : VGraphTraceSamples::kSummaryBlock;
 }
 
+// The extremes of the samples [from, to) through the blocks' summary (see the header): the
+// samples of the range in the blocks at its two ends, then at each level the blocks at the ends of
+// the whole blocks that fit, up to the level whose blocks that fit are few. Lowest and highest do
+// not mind a value taken twice, so those ends are taken as the first and the last few whole blocks,
+// overlapping where the blocks are few: a like amount of work for ranges of like length, and one
+// line of memory at each end of the range. The same extremes as ExtremesOf over the samples, and
+// the same gap. `blocks` holds the samples of level 0's blocks, in the summary's precision.
 template <typename Pair>
 ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int64_t origin,
                                const Pair* blocks, const double* values, int64_t count,
