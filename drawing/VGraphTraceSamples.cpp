@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -89,6 +90,10 @@ ColumnExtremes ExtremesOf(const double* from, const double* to) {
   return {low, high, gap};
 }
 
+// Samples in a block of level 0 of a summary kept in single precision: a line of memory.
+constexpr int kSingleBlock = 16;
+static_assert(kSingleBlock == 2 * VGraphTraceSamples::kSummaryBlock);
+
 // A running lowest value and negated highest value, so that one comparison keeps both (the
 // summary keeps its blocks as such pairs), and whether a value was missing. Without a missing
 // value the order of the values taken does not change the lowest and highest.
@@ -152,6 +157,75 @@ class Extent {
     }
 #endif
   }
+  // The same for a block of kSingleBlock samples kept in single precision, on a line of memory of
+  // its own.
+  [[gnu::always_inline]] void TakeLanes(const float* block, int64_t first, int64_t end) {
+#if defined(__SSE2__)
+    const __m128i from = _mm_set1_epi32(static_cast<int32_t>(first));
+    const __m128i until = _mm_set1_epi32(static_cast<int32_t>(end));
+    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 negative_inf = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    __m128 lows = inf;
+    __m128 highs = negative_inf;
+    __m128 missing = _mm_setzero_ps();
+    __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    for (int at = 0; at < kSingleBlock; at += 4) {
+      const __m128 keep = _mm_castsi128_ps(
+          _mm_andnot_si128(_mm_cmplt_epi32(lane, from), _mm_cmplt_epi32(lane, until)));
+      lane = _mm_add_epi32(lane, _mm_set1_epi32(4));
+      const __m128 v = _mm_load_ps(block + at);
+      missing = _mm_or_ps(missing, _mm_and_ps(keep, _mm_cmpunord_ps(v, v)));
+      const __m128 kept = _mm_and_ps(keep, v);
+      lows = _mm_min_ps(_mm_or_ps(kept, _mm_andnot_ps(keep, inf)), lows);
+      highs = _mm_max_ps(_mm_or_ps(kept, _mm_andnot_ps(keep, negative_inf)), highs);
+    }
+    lows = _mm_min_ps(lows, _mm_movehl_ps(lows, lows));
+    lows = _mm_min_ss(lows, _mm_shuffle_ps(lows, lows, 1));
+    highs = _mm_max_ps(highs, _mm_movehl_ps(highs, highs));
+    highs = _mm_max_ss(highs, _mm_shuffle_ps(highs, highs, 1));
+    missing = _mm_or_ps(missing, _mm_movehl_ps(missing, missing));
+    missing = _mm_or_ps(missing, _mm_shuffle_ps(missing, missing, 1));
+    const __m128 pair = _mm_unpacklo_ps(lows, _mm_xor_ps(highs, _mm_set1_ps(-0.0f)));
+    missing_ = _mm_or_pd(missing_, _mm_castps_pd(_mm_unpacklo_ps(missing, missing)));
+    extent_ = _mm_min_pd(_mm_cvtps_pd(pair), extent_);
+#else
+    for (int64_t k = first; k < end; ++k) {
+      missing_ |= std::isnan(block[k]);
+      low_ = std::min(low_, static_cast<double>(block[k]));
+      negated_high_ = std::min(negated_high_, -static_cast<double>(block[k]));
+    }
+#endif
+  }
+  // The same for pairs kept in single precision; lowest and highest are those of the pairs read
+  // as doubles.
+  [[gnu::always_inline]] void TakePairs(const float* pairs, int64_t count) {
+#if defined(__SSE2__)
+    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 extent = inf;
+    __m128 missing = _mm_setzero_ps();
+    int64_t k = 0;
+    for (; k + 2 <= count; k += 2) {
+      const __m128 two = _mm_loadu_ps(pairs + 2 * k);
+      missing = _mm_or_ps(missing, _mm_cmpunord_ps(two, two));
+      extent = _mm_min_ps(two, extent);
+    }
+    if (k < count) {
+      const __m128 one = _mm_loadl_pi(inf, reinterpret_cast<const __m64*>(pairs + 2 * k));
+      missing = _mm_or_ps(missing, _mm_cmpunord_ps(one, one));
+      extent = _mm_min_ps(one, extent);
+    }
+    extent = _mm_min_ps(extent, _mm_movehl_ps(extent, extent));
+    missing = _mm_or_ps(missing, _mm_movehl_ps(missing, missing));
+    missing_ = _mm_or_pd(missing_, _mm_castps_pd(_mm_unpacklo_ps(missing, missing)));
+    extent_ = _mm_min_pd(_mm_cvtps_pd(extent), extent_);
+#else
+    for (int64_t k = 0; k < count; ++k) {
+      missing_ |= std::isnan(pairs[2 * k]);
+      low_ = std::min(low_, static_cast<double>(pairs[2 * k]));
+      negated_high_ = std::min(negated_high_, static_cast<double>(pairs[2 * k + 1]));
+    }
+#endif
+  }
   [[gnu::always_inline]] void Take(const ColumnExtremes& found) {
     const double pair[2] = {found.gap ? std::nan("") : found.low,
                             found.gap ? std::nan("") : -found.high};
@@ -177,39 +251,47 @@ class Extent {
 #endif
 };
 
+// Samples in a block of level 0 of a summary whose pairs are of the type.
+template <typename Pair>
+constexpr int64_t FirstBlock() {
+  return std::is_same_v<Pair, float> ? kSingleBlock : VGraphTraceSamples::kSummaryBlock;
+}
+
 // The extremes of the samples [from, to) through the blocks' summary (see the header): the
 // samples of the range in the blocks at its two ends, then at each level the blocks at the ends of
 // the whole blocks that fit, up to the level whose blocks that fit are few. Lowest and highest do
 // not mind a value taken twice, so those ends are taken as the first and the last few whole blocks,
 // overlapping where the blocks are few: a like amount of work for ranges of like length, and one
 // line of memory at each end of the range. The same extremes as ExtremesOf over the samples, and
-// the same gap.
-ColumnExtremes SummaryExtremes(const std::vector<std::vector<double>>& levels, int64_t origin,
-                               const double* values, int64_t count, int64_t from, int64_t to) {
+// the same gap. `blocks` holds the samples of level 0's blocks, in the summary's precision.
+template <typename Pair>
+ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int64_t origin,
+                               const Pair* blocks, const double* values, int64_t count,
+                               int64_t from, int64_t to) {
   constexpr int64_t kBlock = VGraphTraceSamples::kSummaryBlock;
-  if (levels.empty() || to - from < 2 * kBlock) return ExtremesOf(values + from, values + to);
+  constexpr int64_t kFirst = FirstBlock<Pair>();
+  if (levels.empty() || to - from < 2 * kFirst) return ExtremesOf(values + from, values + to);
   Extent extent;
-  const double* blocks = values + origin;
   // The whole blocks [a, b) of level 0, and the samples on either side of them.
   int64_t a = 0;
   if (from < origin) {
     extent.Take(ExtremesOf(values + from, values + origin));
   } else {
-    a = (from - origin + kBlock - 1) / kBlock;
-    const int64_t lane = (from - origin) % kBlock;
-    if (lane != 0) extent.TakeLanes(blocks + (a - 1) * kBlock, lane, kBlock);
+    a = (from - origin + kFirst - 1) / kFirst;
+    const int64_t lane = (from - origin) % kFirst;
+    if (lane != 0) extent.TakeLanes(blocks + (a - 1) * kFirst, lane, kFirst);
   }
-  int64_t b = (to - origin) / kBlock;
-  const int64_t lanes = (to - origin) % kBlock;
+  int64_t b = (to - origin) / kFirst;
+  const int64_t lanes = (to - origin) % kFirst;
   if (lanes != 0) {
-    if (origin + (b + 1) * kBlock <= count) {
-      extent.TakeLanes(blocks + b * kBlock, 0, lanes);
+    if (origin + (b + 1) * kFirst <= count) {
+      extent.TakeLanes(blocks + b * kFirst, 0, lanes);
     } else {
-      extent.Take(ExtremesOf(blocks + b * kBlock, values + to));
+      extent.Take(ExtremesOf(values + origin + b * kFirst, values + to));
     }
   }
   for (size_t level = 0;; ++level) {
-    const double* pairs = levels[level].data();
+    const Pair* pairs = levels[level].data();
     const int64_t whole = b - a;
     if (whole >= kBlock / 2 && whole < 2 * kBlock) {
       // Two runs of a fixed length that together cover the blocks.
@@ -502,27 +584,40 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     // The line at the first sample of a column some way ahead, and its first blocks, are asked
     // for early: the columns' ends lie too far apart for the processor to foresee them.
     constexpr size_t kAhead = 24;
-    for (size_t k = 0; k < columns; ++k) {
-      const int64_t from = starts[k];
-      const int64_t to = starts[k + 1];
-      if (k + kAhead < columns) {
-        const int64_t ahead = starts[k + kAhead];
-        __builtin_prefetch(values + ahead);
-        if (summary_.valid && !summary_.levels.empty() && ahead >= summary_.origin) {
-          const std::vector<double>& blocks = summary_.levels[0];
-          const size_t pair = 2 * static_cast<size_t>((ahead - summary_.origin) / kSummaryBlock);
-          if (pair < blocks.size()) __builtin_prefetch(blocks.data() + pair);
+    const auto find_extremes = [&](const auto& levels, const auto* blocks) {
+      const int64_t origin = summary_.origin;
+      for (size_t k = 0; k < columns; ++k) {
+        const int64_t from = starts[k];
+        const int64_t to = starts[k + 1];
+        if (k + kAhead < columns) {
+          const int64_t ahead = starts[k + kAhead];
+          if (levels.empty() || ahead < origin) {
+            __builtin_prefetch(values + ahead);
+          } else {
+            constexpr int64_t kFirst = FirstBlock<
+                typename std::remove_cvref_t<decltype(levels)>::value_type::value_type>();
+            const size_t block = static_cast<size_t>((ahead - origin) / kFirst);
+            if (2 * block < levels[0].size()) {
+              __builtin_prefetch(blocks + block * kFirst);
+              __builtin_prefetch(levels[0].data() + 2 * block);
+            }
+          }
         }
+        extremes[2 * k] = extremes[2 * k + 1] = std::nan("");
+        if (from == to) continue;
+        const ColumnExtremes found =
+            SummaryExtremes(levels, origin, blocks, values, count, from, to);
+        if (found.gap) continue;
+        extremes[2 * k] = found.low;
+        extremes[2 * k + 1] = found.high;
       }
-      extremes[2 * k] = extremes[2 * k + 1] = std::nan("");
-      if (from == to) continue;
-      const ColumnExtremes found =
-          summary_.valid
-              ? SummaryExtremes(summary_.levels, summary_.origin, values, count, from, to)
-              : ExtremesOf(values + from, values + to);
-      if (found.gap) continue;
-      extremes[2 * k] = found.low;
-      extremes[2 * k + 1] = found.high;
+    };
+    // Without a summary the levels are empty and each column is read sample by sample.
+    if (summary_.float_levels.empty()) {
+      find_extremes(summary_.levels, values + summary_.origin);
+    } else {
+      find_extremes(summary_.float_levels,
+                    summary_.float_samples.data() + summary_.float_samples_start);
     }
     column_cache_.key = key;
     column_cache_.valid = true;
@@ -590,6 +685,8 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
 void VGraphTraceSamples::EnsureSummary() const {
   if (summary_.valid) return;
   summary_.levels.clear();
+  summary_.float_levels.clear();
+  summary_.float_samples.clear();
   // Level 0 from the samples, its blocks on whole lines of memory where the samples allow; each
   // level above from the one below, while a level keeps enough blocks to be worth one more.
   constexpr uintptr_t kLine = 64;
@@ -598,27 +695,55 @@ void VGraphTraceSamples::EnsureSummary() const {
                         ? 0
                         : static_cast<int64_t>((kLine - address % kLine) % kLine / sizeof(double));
   if (summary_.origin >= static_cast<int64_t>(values_.size())) summary_.origin = 0;
-  const double* below = values_.data() + summary_.origin;
-  size_t below_count = values_.size() - static_cast<size_t>(summary_.origin);
-  bool from_samples = true;
-  while (below_count >= 2 * kSummaryBlock) {
-    const size_t blocks = below_count / kSummaryBlock;
-    std::vector<double> level(2 * blocks);
-    for (size_t k = 0; k < blocks; ++k) {
-      Extent extent;
-      if (from_samples) {
-        extent.Take(ExtremesOf(below + k * kSummaryBlock, below + (k + 1) * kSummaryBlock));
-      } else {
-        extent.TakePairs(below + 2 * k * kSummaryBlock, kSummaryBlock);
+  // Samples that are all single-precision numbers (as recorded channels are) have extremes that
+  // are too, and their summary takes half the memory that a build reads.
+  const bool single = std::all_of(values_.begin(), values_.end(), [](double v) {
+    if (std::isnan(v) || std::isinf(v)) return true;
+    return std::fabs(v) <= std::numeric_limits<float>::max() &&
+           static_cast<double>(static_cast<float>(v)) == v;
+  });
+  const auto build = [&](auto& levels) {
+    using Pair = typename std::remove_reference_t<decltype(levels)>::value_type::value_type;
+    const double* samples = values_.data() + summary_.origin;
+    const Pair* below = nullptr;
+    size_t below_count = values_.size() - static_cast<size_t>(summary_.origin);
+    constexpr size_t kFirst = FirstBlock<Pair>();
+    while (below_count >= 2 * (below ? kSummaryBlock : kFirst)) {
+      const size_t blocks = below_count / (below ? kSummaryBlock : kFirst);
+      std::vector<Pair> level(2 * blocks);
+      for (size_t k = 0; k < blocks; ++k) {
+        Extent extent;
+        if (!below) {
+          extent.Take(ExtremesOf(samples + k * kFirst, samples + (k + 1) * kFirst));
+        } else {
+          extent.TakePairs(below + 2 * k * kSummaryBlock, kSummaryBlock);
+        }
+        const ColumnExtremes found = extent.Result();
+        const double nan = std::nan("");
+        level[2 * k] = static_cast<Pair>(found.gap ? nan : found.low);
+        level[2 * k + 1] = static_cast<Pair>(found.gap ? nan : -found.high);
       }
-      const ColumnExtremes found = extent.Result();
-      level[2 * k] = found.gap ? std::nan("") : found.low;
-      level[2 * k + 1] = found.gap ? std::nan("") : -found.high;
+      levels.push_back(std::move(level));
+      below = levels.back().data();
+      below_count = blocks;
     }
-    summary_.levels.push_back(std::move(level));
-    below = summary_.levels.back().data();
-    below_count = blocks;
-    from_samples = false;
+  };
+  if (single) {
+    // The samples of the whole blocks in single precision too, each block on a line of its own.
+    const size_t blocks = (values_.size() - static_cast<size_t>(summary_.origin)) / kSingleBlock;
+    if (blocks >= 2) {
+      std::vector<float>& copy = summary_.float_samples;
+      copy.assign((blocks + 1) * kSingleBlock, 0.0f);
+      const uintptr_t at = reinterpret_cast<uintptr_t>(copy.data());
+      summary_.float_samples_start = (kLine - at % kLine) % kLine / sizeof(float);
+      const double* from = values_.data() + summary_.origin;
+      std::transform(from, from + blocks * kSingleBlock,
+                     copy.begin() + summary_.float_samples_start,
+                     [](double v) { return static_cast<float>(v); });
+    }
+    build(summary_.float_levels);
+  } else {
+    build(summary_.levels);
   }
   summary_.valid = true;
 }

@@ -205,6 +205,14 @@ class VGraphTraceSamples {
     // The first sample of the first level-0 block.
     int64_t origin = 0;
     std::vector<std::vector<double>> levels;
+    // The same levels in single precision, in place of `levels`, where every sample is a
+    // single-precision number.
+    std::vector<std::vector<float>> float_levels;
+    // With `float_levels`, whose level-0 blocks hold twice kSummaryBlock samples, the samples of
+    // those blocks in single precision, from `float_samples_start` on, where each block lies on a
+    // line of memory of its own.
+    std::vector<float> float_samples;
+    size_t float_samples_start = 0;
   };
   mutable Summary summary_;
 };

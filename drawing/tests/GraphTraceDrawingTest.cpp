@@ -223,24 +223,32 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalkAfterScrollsAnd
       {VGraphSpan::Of(100.0, 100.0 + 17.5 * 333), {0, 0, 333, 99}},
       {VGraphSpan::Of(-1e7, 1e7), {0, 0, 200, 100}},  // the whole trace within one column
   };
-  for (const Trace& trace : traces) {
-    std::vector<double> values(kCount);
-    for (int64_t i = 0; i < kCount; ++i) values[static_cast<size_t>(i)] = trace.value(i);
-    VGraphTraceSamples samples;
-    samples.SetSamples(values, std::vector<double>(kCount, 0.0), VGraphSpan::Of(0.0, last), 1.0);
-    samples.SetValueAxis(VGraphSpan::Of(-1.0, 11.0));
-    for (const View& view : views) {
-      SCOPED_TRACE(std::string(trace.name) + " in [" + std::to_string(view.window.minimum) + ", " +
-                   std::to_string(view.window.maximum) + "] over " +
-                   std::to_string(view.rect.right - view.rect.left));
-      samples.SetRect(view.rect);
-      for (const bool counted : {true, false}) {
-        int32_t walk_breaks = 0;
-        int32_t breaks = 0;
-        const std::vector<plat::Point> walk =
-            Built(samples.BuildPoints(+1, view.window, counted ? &walk_breaks : nullptr));
-        EXPECT_EQ(Built(samples.BuildPoints(0, view.window, counted ? &breaks : nullptr)), walk);
-        EXPECT_EQ(breaks, walk_breaks);
+  // Each trace also as recorded channels hold it, in single precision (the summary keeps such
+  // samples' extremes in single precision too).
+  for (const bool single : {false, true}) {
+    for (const Trace& trace : traces) {
+      std::vector<double> values(kCount);
+      for (int64_t i = 0; i < kCount; ++i) {
+        const double value = trace.value(i);
+        values[static_cast<size_t>(i)] = single ? static_cast<float>(value) : value;
+      }
+      VGraphTraceSamples samples;
+      samples.SetSamples(values, std::vector<double>(kCount, 0.0), VGraphSpan::Of(0.0, last), 1.0);
+      samples.SetValueAxis(VGraphSpan::Of(-1.0, 11.0));
+      for (const View& view : views) {
+        SCOPED_TRACE(std::string(single ? "single " : "") + trace.name + " in [" +
+                     std::to_string(view.window.minimum) + ", " +
+                     std::to_string(view.window.maximum) + "] over " +
+                     std::to_string(view.rect.right - view.rect.left));
+        samples.SetRect(view.rect);
+        for (const bool counted : {true, false}) {
+          int32_t walk_breaks = 0;
+          int32_t breaks = 0;
+          const std::vector<plat::Point> walk =
+              Built(samples.BuildPoints(+1, view.window, counted ? &walk_breaks : nullptr));
+          EXPECT_EQ(Built(samples.BuildPoints(0, view.window, counted ? &breaks : nullptr)), walk);
+          EXPECT_EQ(breaks, walk_breaks);
+        }
       }
     }
   }
