@@ -116,6 +116,5 @@ void VBoundingBox::WriteValue(VObjectStreamer& stream) const {
 }
 
 void VBoundingBox::ReadValue(VObjectStreamer& stream) {
-  for (int axis = 0; axis < 3; ++axis) stream.ReadDouble(minimum_[axis]);
-  for (int axis = 0; axis < 3; ++axis) stream.ReadDouble(maximum_[axis]);
+  stream.Read(minimum_[0], minimum_[1], minimum_[2], maximum_[0], maximum_[1], maximum_[2]);
 }

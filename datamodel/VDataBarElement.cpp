@@ -39,10 +39,7 @@ void VDataBarElement::Read(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != 1 && version != 2) stream.FailUnknownVersion(version);
-  stream.ReadString(description_);
-  stream.ReadUInt(element_type_);
-  stream.ReadString(name_);
-  stream.ReadString(key_);
+  stream.Read(description_, element_type_, name_, key_);
   key_read_ = true;
   ignore_stdev_ = 0;
   if (version == 2) stream.ReadBool(ignore_stdev_);

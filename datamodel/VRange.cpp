@@ -151,7 +151,4 @@ void VRange::WriteValue(VObjectStreamer& stream) const {
   stream.WriteDouble(maximum_);
 }
 
-void VRange::ReadValue(VObjectStreamer& stream) {
-  stream.ReadDouble(minimum_);
-  stream.ReadDouble(maximum_);
-}
+void VRange::ReadValue(VObjectStreamer& stream) { stream.Read(minimum_, maximum_); }

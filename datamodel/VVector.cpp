@@ -76,8 +76,4 @@ void VVector::WriteValue(VObjectStreamer& stream) const {
   stream.WriteDouble(z);
 }
 
-void VVector::ReadValue(VObjectStreamer& stream) {
-  stream.ReadDouble(x);
-  stream.ReadDouble(y);
-  stream.ReadDouble(z);
-}
+void VVector::ReadValue(VObjectStreamer& stream) { stream.Read(x, y, z); }
