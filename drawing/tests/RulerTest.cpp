@@ -20,7 +20,7 @@ namespace {
 
 using drawingtest::Add;
 
-VUnit* U(const char* symbol) { return VUnitManager::Instance().FindUnit(symbol); }
+VUnit* UnitOf(const char* symbol) { return VUnitManager::Instance().FindUnit(symbol); }
 VUnit* Percent() { return VUnitManager::Instance().GetPercentUnit(); }
 
 // A trace as the rulers see it: it unites its data range into property 5 (x) or 6 (y), says it
@@ -113,7 +113,7 @@ TEST_F(RulerTest, LayoutTicks_DegenerateRangesEndAndStayInsideTheAxis) {
   };
   for (const auto& c : cases) {
     const VVisualRuler::Ticks ticks =
-        VVisualRuler::LayoutTicks(c.minimum, c.maximum, U("s"), true, 10, c.length, 20);
+        VVisualRuler::LayoutTicks(c.minimum, c.maximum, UnitOf("s"), true, 10, c.length, 20);
     if (c.majors > 0) {
       EXPECT_EQ(ticks.major_positions.size(), c.majors) << c.minimum << ".." << c.maximum;
     }
@@ -121,13 +121,13 @@ TEST_F(RulerTest, LayoutTicks_DegenerateRangesEndAndStayInsideTheAxis) {
         << c.minimum << ".." << c.maximum << " over " << c.length;
   }
   // The two labels of a zero-width range stand at the two ends.
-  const VVisualRuler::Ticks flat = VVisualRuler::LayoutTicks(5, 5, U("s"), true, 10, 300, 20);
+  const VVisualRuler::Ticks flat = VVisualRuler::LayoutTicks(5, 5, UnitOf("s"), true, 10, 300, 20);
   EXPECT_EQ(flat.major_positions, (std::vector<int32_t>{10, 310}));
   EXPECT_EQ(flat.major_values, (std::vector<double>{5, 5}));
 }
 
 TEST_F(RulerTest, LayoutTicks_LabelsRoundValuesInOrder) {
-  const VVisualRuler::Ticks ticks = VVisualRuler::LayoutTicks(0, 10, U("s"), true, 0, 500, 20);
+  const VVisualRuler::Ticks ticks = VVisualRuler::LayoutTicks(0, 10, UnitOf("s"), true, 0, 500, 20);
   ASSERT_GE(ticks.major_values.size(), 2u);
   for (double v : ticks.major_values) {
     const double step = ticks.major_values[1] - ticks.major_values[0];
@@ -137,7 +137,7 @@ TEST_F(RulerTest, LayoutTicks_LabelsRoundValuesInOrder) {
     EXPECT_GT(ticks.major_positions[i], ticks.major_positions[i - 1]);
   EXPECT_FALSE(ticks.minor_positions.empty());
   // A vertical axis counts upwards from its bottom edge.
-  const VVisualRuler::Ticks up = VVisualRuler::LayoutTicks(0, 10, U("s"), false, 200, 150, 10);
+  const VVisualRuler::Ticks up = VVisualRuler::LayoutTicks(0, 10, UnitOf("s"), false, 200, 150, 10);
   ASSERT_GE(up.major_positions.size(), 2u);
   EXPECT_EQ(up.major_positions.front(), 200);
   EXPECT_LT(up.major_positions.back(), up.major_positions.front());
@@ -150,8 +150,8 @@ TEST_F(RulerTest, DegenerateRangesDrawWithoutFailing) {
       {3, 3}, {nan, nan}, {0, inf}, {-inf, inf}, {0, 1e300}};
   for (const auto& [a, b] : ranges) {
     auto* ruler = Add(root_, new VVisualRuler(0, 1, 1, 1));
-    ruler->SetProperty(3, VRange(a, b, U("s")));
-    ruler->SetSelection(VRange(a, b, U("s")));
+    ruler->SetProperty(3, VRange(a, b, UnitOf("s")));
+    ruler->SetSelection(VRange(a, b, UnitOf("s")));
     Paint();
     EXPECT_EQ(ruler->PixelOf(a), ruler->PixelOf(a));  // answers, whatever the range
     root_->RemoveChild(ruler);
@@ -161,30 +161,30 @@ TEST_F(RulerTest, DegenerateRangesDrawWithoutFailing) {
 TEST_F(RulerTest, ARangeBroadcastReachesTheRulerOfItsOrientation) {
   auto* x = Add(root_, new VVisualRuler(0, 1, 1, 1));
   auto* y = Add(root_, new VVisualRuler(1, 1, 1, 1));
-  root_->SetProperty(3, VRange(0, 2, U("s")));
-  root_->SetProperty(4, VRange(-10, 10, U("deg")));
-  EXPECT_EQ(x->GetRange(), VRange(0, 2, U("s")));
-  EXPECT_EQ(y->GetRange(), VRange(-10, 10, U("deg")));
+  root_->SetProperty(3, VRange(0, 2, UnitOf("s")));
+  root_->SetProperty(4, VRange(-10, 10, UnitOf("deg")));
+  EXPECT_EQ(x->GetRange(), VRange(0, 2, UnitOf("s")));
+  EXPECT_EQ(y->GetRange(), VRange(-10, 10, UnitOf("deg")));
   VRange answer;
   EXPECT_EQ(root_->GetProperty(4, answer), 1);
   EXPECT_EQ(answer, y->GetRange());
 
   // While the root is locked (a view reading its content) the rulers keep their ranges.
   root_->LockDrawing(1);
-  root_->SetProperty(3, VRange(5, 6, U("s")));
-  EXPECT_EQ(x->GetRange(), VRange(0, 2, U("s")));
+  root_->SetProperty(3, VRange(5, 6, UnitOf("s")));
+  EXPECT_EQ(x->GetRange(), VRange(0, 2, UnitOf("s")));
 }
 
 TEST_F(RulerTest, TraceRulersTakeOnlyTheirKindOfHorizontalRange) {
   auto* time_axis = Add(root_, new VVisualGraphTraceRuler(0, 1, 0, 1));
   auto* polar_axis = Add(root_, new VVisualPolarTraceRuler(0, 1, 0, 1));
-  root_->SetProperty(3, VRange(0, 90, U("deg")));
-  root_->SetProperty(3, VRange(0, 2, U("s")));
-  EXPECT_EQ(time_axis->GetRange(), VRange(0, 2, U("s")));
-  EXPECT_EQ(polar_axis->GetRange(), VRange(0, 90, U("deg")));
+  root_->SetProperty(3, VRange(0, 90, UnitOf("deg")));
+  root_->SetProperty(3, VRange(0, 2, UnitOf("s")));
+  EXPECT_EQ(time_axis->GetRange(), VRange(0, 2, UnitOf("s")));
+  EXPECT_EQ(polar_axis->GetRange(), VRange(0, 90, UnitOf("deg")));
   // Neither is shown without a visible trace of its kind.
   EXPECT_FALSE(time_axis->IsShown());
-  auto* data = Add(root_, new DataDouble(VRange(0, 2, U("s")), VRange(0, 1, U("deg"))));
+  auto* data = Add(root_, new DataDouble(VRange(0, 2, UnitOf("s")), VRange(0, 1, UnitOf("deg"))));
   EXPECT_TRUE(time_axis->IsShown());
   EXPECT_FALSE(polar_axis->IsShown());
   data->shown_code = 83;
@@ -193,59 +193,59 @@ TEST_F(RulerTest, TraceRulersTakeOnlyTheirKindOfHorizontalRange) {
 
 TEST_F(RulerTest, Commands_ZoomOutWidensByHalfOnEachSideAndZoomInTakesTheSelection) {
   auto* ruler = Add(root_, new VVisualRuler(0, 1, 1, 1));
-  root_->SetProperty(3, VRange(10, 20, U("s")));
+  root_->SetProperty(3, VRange(10, 20, UnitOf("s")));
   // A command reaches only a ruler that its menu marked.
   EXPECT_EQ(root_->OnCommand(VVisualRuler::kCommandZoomOut, 0), 0);
   ruler->SetSelected(1);
   EXPECT_EQ(root_->OnCommand(VVisualRuler::kCommandZoomOut, 0), 1);
-  EXPECT_EQ(ruler->GetRange(), VRange(5, 25, U("s")));
+  EXPECT_EQ(ruler->GetRange(), VRange(5, 25, UnitOf("s")));
 
-  ruler->SetSelection(VRange(7, 8, U("s")));
+  ruler->SetSelection(VRange(7, 8, UnitOf("s")));
   ruler->SetSelected(1);
   root_->OnCommand(VVisualRuler::kCommandZoomIn, 0);
-  EXPECT_EQ(ruler->GetRange(), VRange(7, 8, U("s")));
+  EXPECT_EQ(ruler->GetRange(), VRange(7, 8, UnitOf("s")));
   EXPECT_EQ(ruler->GetSelection().GetMaximum(), 0.0);
 }
 
 TEST_F(RulerTest, FullRange_FitsTheDataAndADoubleClickDoesTheSame) {
-  Add(root_, new DataDouble(VRange(0, 4, U("s")), VRange(-1, 1, U("deg"))));
+  Add(root_, new DataDouble(VRange(0, 4, UnitOf("s")), VRange(-1, 1, UnitOf("deg"))));
   auto* ruler = Add(root_, new VVisualRuler(0, 1, 1, 1));
-  root_->SetProperty(3, VRange(1, 2, U("s")));
+  root_->SetProperty(3, VRange(1, 2, UnitOf("s")));
   ruler->SetSelected(1);
   root_->OnCommand(VVisualRuler::kCommandFullRange, 0);
-  EXPECT_EQ(ruler->GetRange(), VRange(0, 4, U("s")));
+  EXPECT_EQ(ruler->GetRange(), VRange(0, 4, UnitOf("s")));
 
-  root_->SetProperty(3, VRange(1, 2, U("s")));
+  root_->SetProperty(3, VRange(1, 2, UnitOf("s")));
   ruler->OnMouse(VVisual::kMouseLeftDoubleClick, 0, 5, 5);
-  EXPECT_EQ(ruler->GetRange(), VRange(0, 4, U("s")));
+  EXPECT_EQ(ruler->GetRange(), VRange(0, 4, UnitOf("s")));
 }
 
 TEST_F(RulerTest, Normalized_SwitchesBetweenPercentAndTheDataUnit) {
-  Add(root_, new DataDouble(VRange(0, 4, U("s")), VRange(-1, 1, U("deg"))));
+  Add(root_, new DataDouble(VRange(0, 4, UnitOf("s")), VRange(-1, 1, UnitOf("deg"))));
   auto* ruler = Add(root_, new VVisualRuler(0, 1, 1, 1));
-  root_->SetProperty(3, VRange(0, 4, U("s")));
+  root_->SetProperty(3, VRange(0, 4, UnitOf("s")));
   ruler->SetSelected(1);
   root_->OnCommand(VVisualRuler::kCommandNormalized, 0);
   EXPECT_EQ(ruler->GetRange(), VRange(0, 100, Percent()));
   ruler->SetSelected(1);
   root_->OnCommand(VVisualRuler::kCommandNormalized, 0);
-  EXPECT_EQ(ruler->GetRange(), VRange(0, 4, U("s")));
+  EXPECT_EQ(ruler->GetRange(), VRange(0, 4, UnitOf("s")));
 }
 
 TEST_F(RulerTest, NormalizeGraph_StepsSecondsToPercentAndBack) {
-  Add(root_, new DataDouble(VRange(0, 2, U("s")), VRange(-1, 1, U("deg"))));
+  Add(root_, new DataDouble(VRange(0, 2, UnitOf("s")), VRange(-1, 1, UnitOf("deg"))));
   auto* ruler = Add(root_, new VVisualGraphTraceRuler(0, 1, 0, 1));
-  root_->SetProperty(3, VRange(0, 2, U("s")));
+  root_->SetProperty(3, VRange(0, 2, UnitOf("s")));
   EXPECT_EQ(root_->OnCommand(VVisualRuler::kCommandNormalizeGraph, 0), 1);
   EXPECT_EQ(ruler->GetRange(), VRange(0, 100, Percent()));
   root_->OnCommand(VVisualRuler::kCommandNormalizeGraph, 0);
-  EXPECT_EQ(ruler->GetRange(), VRange(0, 2, U("s")));
+  EXPECT_EQ(ruler->GetRange(), VRange(0, 2, UnitOf("s")));
 }
 
 TEST_F(RulerTest, PanMode_LeftDragMovesTheRangeAndRightDragNeverTurnsItOver) {
   auto* ruler = Add(root_, new VVisualRuler(0, 1, 1, 1));
   ruler->SetPanMode(1);
-  root_->SetProperty(3, VRange(0, 100, U("s")));
+  root_->SetProperty(3, VRange(0, 100, UnitOf("s")));
   Paint();  // the ruler has its rectangle: 400 pixels for 100 s
   constexpr uint32_t kLeft = 0x1;
   constexpr uint32_t kRight = 0x2;
@@ -265,37 +265,37 @@ TEST_F(RulerTest, PanMode_LeftDragMovesTheRangeAndRightDragNeverTurnsItOver) {
 }
 
 TEST_F(RulerTest, Record_StoresRangesAsPercentOfTheDataAndReadsThemBack) {
-  Add(root_, new DataDouble(VRange(0, 2, U("s")), VRange(-1, 1, U("deg"))));
+  Add(root_, new DataDouble(VRange(0, 2, UnitOf("s")), VRange(-1, 1, UnitOf("deg"))));
   auto* ruler = Add(root_, new VVisualRuler(0, 1, 1, 1));
   ruler->SetStickToReplayLoop(1);
-  root_->SetProperty(3, VRange(0, 1, U("s")));
+  root_->SetProperty(3, VRange(0, 1, UnitOf("s")));
   const std::string bytes = WriteFile([&](VObjectStreamer& s) { ruler->Save(s); });
 
   auto* copy = Add(root_, new VVisualRuler);
   ReadFile(bytes, [&](VObjectStreamer& s) { copy->Load(s); });
   EXPECT_EQ(copy->GetRange(), VRange(0, 50, Percent()));
   copy->ResolveAttachments();
-  EXPECT_EQ(copy->GetRange(), VRange(0, 1, U("s")));
+  EXPECT_EQ(copy->GetRange(), VRange(0, 1, UnitOf("s")));
   EXPECT_EQ(copy->GetStickToReplayLoop(), 1);
   EXPECT_FALSE(copy->IsHorizontal() == 0);
 
   // Data without width: the range is stored as it is, not divided by nothing.
   auto* flat_root = new VVisualRootNode;
-  Add(flat_root, new DataDouble(VRange(3, 3, U("s")), VRange(0, 0, U("deg"))));
+  Add(flat_root, new DataDouble(VRange(3, 3, UnitOf("s")), VRange(0, 0, UnitOf("deg"))));
   auto* flat = Add(flat_root, new VVisualRuler(0, 1, 1, 1));
-  flat_root->SetProperty(3, VRange(1, 2, U("s")));
+  flat_root->SetProperty(3, VRange(1, 2, UnitOf("s")));
   const std::string flat_bytes = WriteFile([&](VObjectStreamer& s) { flat->Save(s); });
   auto* read = Add(flat_root, new VVisualRuler);
   ReadFile(flat_bytes, [&](VObjectStreamer& s) { read->Load(s); });
   read->ResolveAttachments();
-  EXPECT_EQ(read->GetRange(), VRange(1, 2, U("s")));
+  EXPECT_EQ(read->GetRange(), VRange(1, 2, UnitOf("s")));
   flat_root->Release();
 }
 
 TEST_F(RulerTest, Grid_DrawsLinesAtTheRulersTicksInItsMode) {
   auto* ruler = Add(root_, new VVisualRuler(0, 1, 1, 1));
   ruler->SetColour(0x000000);
-  root_->SetProperty(3, VRange(0, 10, U("s")));
+  root_->SetProperty(3, VRange(0, 10, UnitOf("s")));
   auto* grid = Add(root_, new VVisualGrid(ruler, VVisualGrid::kModeCoarse));
   grid->SetColour(0x0000FF);
   grid->SetFineColour(0x00FF00);
@@ -336,15 +336,15 @@ TEST_F(RulerTest, Label_QuantityAndUnitFollowsTheUnitARulerAnnounces) {
   auto* label = Add(root_, new VVisualLabel("<QUANTITY AND UNIT>", 1, VVisualLabel::kKindYLabel));
   EXPECT_EQ(label->ExpandText(label->GetName()), "");
   VString announce(VVisualRuler::kSetUnitText);
-  announce.SetUnit(U("deg"));
+  announce.SetUnit(UnitOf("deg"));
   // Without a graph that keeps the label's text the announcement changes nothing.
   root_->SetProperty(VVisualLabel::kKindYLabel, announce);
   EXPECT_EQ(label->GetUnit(), nullptr);
   VString text("<QUANTITY AND UNIT>");
-  text.SetUnit(U("deg"));
+  text.SetUnit(UnitOf("deg"));
   root_->SetProperty(VVisualLabel::kKindYLabel, text);
   EXPECT_EQ(label->ExpandText(label->GetName()),
-            U("deg")->GetQuantityName() + " (" + U("deg")->GetName() + ")");
+            UnitOf("deg")->GetQuantityName() + " (" + UnitOf("deg")->GetName() + ")");
   EXPECT_EQ(label->ExpandText("plain"), "plain");
   EXPECT_EQ(label->ExpandText("<EMPTY>"), "");
 }
