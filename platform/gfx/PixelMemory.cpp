@@ -34,24 +34,16 @@ void* map_aligned(size_t size) {
 
 }  // namespace
 
-LargeBlocks::LargeBlocks(size_t keep_limit) : keep_limit_(keep_limit) {}
+LargeBlocks::LargeBlocks(size_t keep_limit) : kept_(keep_limit) {}
 
 LargeBlocks::~LargeBlocks() {
-  for (const Block& b : kept_) ::munmap(b.start, b.size);
+  for (const Block& b : kept_.take_all()) ::munmap(b.start, b.size);
 }
 
 void* LargeBlocks::reuse(size_t size) {
   std::lock_guard<std::mutex> lock(mutex_);
-  // The smallest kept block that holds the size without wasting more than half of it again.
-  auto best = kept_.end();
-  for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-    if (it->size < size || it->size > size + size / 2) continue;
-    if (best == kept_.end() || it->size < best->size) best = it;
-  }
-  if (best == kept_.end()) return nullptr;
-  const Block block = *best;
-  kept_.erase(best);
-  kept_bytes_ -= block.size;
+  const Block block = kept_.take(size);
+  if (!block.start) return nullptr;
   used_.push_back(block);
   return block.start;
 }
@@ -104,14 +96,7 @@ void LargeBlocks::release(void* block) {
     const Block b = *it;
     *it = used_.back();
     used_.pop_back();
-    kept_.push_back(b);
-    kept_bytes_ += b.size;
-    // The oldest kept blocks go back to the system while more is kept than the limit.
-    while (kept_bytes_ > keep_limit_ && !kept_.empty()) {
-      dropped.push_back(kept_.front());
-      kept_bytes_ -= kept_.front().size;
-      kept_.erase(kept_.begin());
-    }
+    dropped = kept_.keep(b);
   }
   for (const Block& b : dropped) ::munmap(b.start, b.size);
 }
@@ -123,7 +108,7 @@ bool LargeBlocks::owns(const void* block) const {
 
 size_t LargeBlocks::kept_bytes() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return kept_bytes_;
+  return kept_.bytes();
 }
 
 LargeBlocks& picture_blocks() {

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/gfx/KeptBlocks.h"
+
 namespace plat::gfx {
 
 class LargeBlocks {
@@ -44,19 +46,14 @@ class LargeBlocks {
   size_t kept_bytes() const;
 
  private:
-  struct Block {
-    void* start = nullptr;
-    size_t size = 0;
-  };
+  using Block = KeptBlocks::Block;
   // A kept block of at least `size` bytes, and not far larger, moved to the blocks in use; null
   // when none fits.
   void* reuse(size_t size);
 
-  const size_t keep_limit_;
   mutable std::mutex mutex_;
   std::vector<Block> used_;
-  std::vector<Block> kept_;  // oldest first
-  size_t kept_bytes_ = 0;
+  KeptBlocks kept_;
 };
 
 // The process's pool for pictures and the desktop's images (it keeps up to 64 MiB).

@@ -25,10 +25,10 @@ void ask_huge_pages(void* block, size_t bytes) {
 
 }  // namespace
 
-SpareBlocks::SpareBlocks(size_t keep_limit) : keep_limit_(keep_limit) {}
+SpareBlocks::SpareBlocks(size_t keep_limit) : kept_(keep_limit) {}
 
 SpareBlocks::~SpareBlocks() {
-  for (const Block& b : kept_) std::free(b.start);
+  for (const gfx::KeptBlocks::Block& b : kept_.take_all()) std::free(b.start);
 }
 
 void* SpareBlocks::allocate(size_t bytes, bool zeroed) {
@@ -36,17 +36,7 @@ void* SpareBlocks::allocate(size_t bytes, bool zeroed) {
     void* reused = nullptr;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      // The smallest kept block that holds the request without wasting more than half of it.
-      auto best = kept_.end();
-      for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-        if (it->size < bytes || it->size - bytes > bytes / 2) continue;
-        if (best == kept_.end() || it->size < best->size) best = it;
-      }
-      if (best != kept_.end()) {
-        reused = best->start;
-        kept_bytes_ -= best->size;
-        kept_.erase(best);
-      }
+      reused = kept_.take(bytes).start;
     }
     if (reused) {
       if (zeroed) std::memset(reused, 0, bytes);
@@ -66,27 +56,21 @@ void* SpareBlocks::reallocate(void* block, size_t bytes) {
 void SpareBlocks::release(void* block) {
   if (!block) return;
   const size_t size = ::malloc_usable_size(block);
-  if (size < kLargeBytes || size > keep_limit_) {
+  if (size < kLargeBytes || size > kept_.limit()) {
     std::free(block);
     return;
   }
-  std::vector<void*> dropped;
+  std::vector<gfx::KeptBlocks::Block> dropped;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    kept_.push_back({block, size});
-    kept_bytes_ += size;
-    while (kept_bytes_ > keep_limit_) {
-      dropped.push_back(kept_.front().start);
-      kept_bytes_ -= kept_.front().size;
-      kept_.erase(kept_.begin());
-    }
+    dropped = kept_.keep({block, size});
   }
-  for (void* b : dropped) std::free(b);
+  for (const gfx::KeptBlocks::Block& b : dropped) std::free(b.start);
 }
 
 size_t SpareBlocks::kept_bytes() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return kept_bytes_;
+  return kept_.bytes();
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

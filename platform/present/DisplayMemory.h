@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/gfx/KeptBlocks.h"
+
 namespace plat::present {
 
 class SpareBlocks {
@@ -33,14 +35,8 @@ class SpareBlocks {
   size_t kept_bytes() const;
 
  private:
-  struct Block {
-    void* start = nullptr;
-    size_t size = 0;  // usable bytes
-  };
-  const size_t keep_limit_;
   mutable std::mutex mutex_;
-  std::vector<Block> kept_;  // oldest first
-  size_t kept_bytes_ = 0;
+  gfx::KeptBlocks kept_;  // sizes are the blocks' usable bytes
 };
 
 // Routes the display library's allocations through the process's spare blocks; once, before the
