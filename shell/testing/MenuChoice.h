@@ -20,6 +20,7 @@
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 
