@@ -18,6 +18,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindSeries.h"
 #include "viewer/VValdrinViewerApp.h"
 
 namespace databar::test {
@@ -121,14 +122,7 @@ VTreeNode* DataBarFixture::ImportSample() {
 }
 
 VDataTimeSeries* DataBarFixture::FindSeries(VTreeNode* folder, const std::string& name) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-    if (series && series->GetName(false).find(name) != std::string::npos) return series;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries* found = FindSeries(folder->GetChild(i), name)) return found;
-  }
-  return nullptr;
+  return shell::testing::FindSeries(folder, name);
 }
 
 VTreeDialogbar* DataBarFixture::Bar() {

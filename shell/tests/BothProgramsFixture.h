@@ -37,6 +37,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "viewer/VValdrinViewerApp.h"
 
@@ -175,15 +176,9 @@ class BothProgramsFixture : public plat::testkit::Fixture {
   }
   // The first time series in or below the folder whose name holds `name`.
   static VDataTimeSeries* FindSeries(VTreeNode* folder, const std::string& name) {
-    for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-      auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-      if (series && series->GetName(false).find(name) != std::string::npos) return series;
-    }
-    for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-      if (VDataTimeSeries* found = FindSeries(folder->GetChild(i), name)) return found;
-    }
-    return nullptr;
+    return testing::FindSeries(folder, name);
   }
+
   // Opens the report folder (made empty first when it is not there) in the running program and
   // shows its frame; the opened report, or null.
   VValdrinViewerDoc* OpenReport(const std::string& folder) {

@@ -78,13 +78,13 @@ class PresenterFrames : public ::testing::Test {
   }
 
   Handle make(Handle parent, Rect rect, uint32_t style) {
-    ui::WindowSpec spec;
-    spec.class_name = kClass;
-    spec.text = parent == kNullHandle ? "Settling frame" : "";
-    spec.style = style;
-    spec.rect = rect;
-    spec.parent = parent;
-    return ui::create_window(std::move(spec));
+    ui::WindowSpec made;
+    made.class_name = kClass;
+    made.text = parent == kNullHandle ? "Settling frame" : "";
+    made.style = style;
+    made.rect = rect;
+    made.parent = parent;
+    return ui::create_window(std::move(made));
   }
 
   // The loop's step after painting: the desktop's events taken, what changed presented at most

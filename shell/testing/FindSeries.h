@@ -1,0 +1,24 @@
+#pragma once
+// The first time series in or below a report folder whose name holds a text, the folder's own
+// data before its sub-folders'; null when none.
+
+#include <cstdint>
+#include <string>
+
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VTreeNode.h"
+
+namespace shell::testing {
+
+inline VDataTimeSeries* FindSeries(VTreeNode* folder, const std::string& name) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+    if (series && series->GetName(false).find(name) != std::string::npos) return series;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataTimeSeries* found = FindSeries(folder->GetChild(i), name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace shell::testing
