@@ -336,13 +336,24 @@ std::pair<int32_t, int32_t> update_swapped_row(const uint32_t* from, uint32_t* t
   return {first, last};
 }
 
+// How a picture's pixels are written into a screen of the format when composed straight into it;
+// false for the formats that SDL converts.
+bool screen_pixels_of(uint32_t pixel_format, ui::ScreenImage& screen) {
+  const ScreenFormat format = screen_format(pixel_format);
+  if (format == ScreenFormat::Other) return false;
+  screen.swapped = format != ScreenFormat::Same;
+  screen.top = format == ScreenFormat::SwappedOpaque ? 0xFF000000u : 0u;
+  return true;
+}
+
 }  // namespace
 
 std::vector<Rect> update_screen(const gfx::Bitmap& picture, Point origin, void* pixels,
                                 int32_t pitch, uint32_t pixel_format, Size surface_size,
-                                bool everything) {
+                                bool everything, const Rect* within) {
+  const Rect shown = within ? within->intersected(picture.rect()) : picture.rect();
   const Rect bounds = Rect{0, 0, surface_size.cx, surface_size.cy}.intersected(
-      picture.rect().translated(-origin.x, -origin.y));
+      shown.translated(-origin.x, -origin.y));
   if (bounds.is_empty()) return {};
   const ScreenFormat format = screen_format(pixel_format);
   const size_t bytes_per_pixel =
@@ -433,6 +444,9 @@ struct Presenter::Shown {
   // The window's one picture, composed again into the same pixels each time; what changed is
   // found against the screen's own pixels, which hold the picture presented last.
   std::shared_ptr<gfx::Bitmap> picture;
+  // Whether the picture holds what was last presented (the parts painted since are composed
+  // into it); not after a composition straight into the screen.
+  bool picture_current = false;
   bool presented = false;
   // The screen's pixels the last picture went to: others (the desktop made new ones) take all.
   void* screen_pixels = nullptr;
@@ -587,6 +601,10 @@ void Presenter::present_all() {
   uint64_t changes = ui::screen_changes();
   bool changed = changes != seen_changes_;
   seen_changes_ = changes;
+  // While nothing but painting and drawing changed, only the parts painted are composed again.
+  const uint64_t arrangement = ui::arrangement_changes();
+  const bool arranged = arrangement != seen_arrangement_;
+  seen_arrangement_ = arrangement;
   std::vector<Handle> windows = ui::top_level_windows();
   // Windows shown on the desktop in this pass: the windows they own stand over them again.
   std::vector<Handle> raised;
@@ -679,9 +697,9 @@ void Presenter::present_all() {
       shown->exposed = true;
       raised.push_back(h);
     }
+    const std::vector<Rect> drawn = ui::take_drawn_parts(h);
     if (!changed && !shown->exposed && shown->presented) continue;
-    shown->picture = ui::compose_window(h, std::move(shown->picture));
-    if (!shown->picture) continue;
+    if (!ui::is_window(h)) continue;
     SDL_Surface* surface = SDL_GetWindowSurface(shown->window);
     if (!surface) continue;
     const Size screen_size{surface->w, surface->h};
@@ -689,10 +707,40 @@ void Presenter::present_all() {
                             screen_size != shown->screen_size;
     // A window larger than the screen (full screen, its frame outside) shows the screen's part.
     const Point origin = place.top_left() - r.top_left();
+    std::vector<Rect> areas;
+    // While nothing but painting and drawing changed, only the parts painted are composed.
+    const bool parts_only = !arranged && !everything;
+    // Pixels written whole, or only where painted, are composed straight into the screen's
+    // without a picture between. A picture is composed when the windows were arranged anew and
+    // compared with what the screen holds, so that only what differs reaches the display.
+    ui::ScreenImage screen;
+    const bool straight = (everything || parts_only) && picture_folder_.empty() &&
+                          screen_pixels_of(surface->format->format, screen);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    std::vector<Rect> areas =
-        update_screen(*shown->picture, origin, surface->pixels, surface->pitch,
-                      surface->format->format, screen_size, everything);
+    if (straight) {
+      screen.pixels = surface->pixels;
+      screen.pitch = surface->pitch;
+      screen.size = screen_size;
+      areas = ui::compose_window_into(h, screen, origin, parts_only ? &drawn : nullptr);
+      shown->picture_current = false;
+    } else if (parts_only && shown->picture_current && shown->picture &&
+               shown->picture.use_count() == 1 && shown->picture->size() == r.size()) {
+      // The picture holds the window as last presented: the parts painted since are composed
+      // into it and compared with the screen.
+      for (const Rect& part : ui::compose_window_parts(h, shown->picture, drawn)) {
+        for (const Rect& area :
+             update_screen(*shown->picture, origin, surface->pixels, surface->pitch,
+                           surface->format->format, screen_size, false, &part))
+          areas.push_back(area);
+      }
+    } else {
+      shown->picture = ui::compose_window(h, std::move(shown->picture));
+      if (shown->picture) {
+        areas = update_screen(*shown->picture, origin, surface->pixels, surface->pitch,
+                              surface->format->format, screen_size, everything);
+      }
+      shown->picture_current = shown->picture != nullptr;
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!areas.empty()) {
       std::vector<SDL_Rect> rects;

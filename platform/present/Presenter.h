@@ -88,6 +88,7 @@ class Presenter final : public ui::DisplayLink {
   std::string picture_folder_;
   uint32_t focused_ = 0;
   uint64_t seen_changes_ = ~uint64_t{0};
+  uint64_t seen_arrangement_ = ~uint64_t{0};
   uint64_t presented_at_ = 0;  // SDL's milliseconds
   bool held_back_ = false;     // a presenting waits for the frame after presented_at_
   bool presenting_ = false;
@@ -118,10 +119,11 @@ std::shared_ptr<gfx::Bitmap> picture_part(const gfx::Bitmap& picture, const Rect
 // differ from what the screen holds are converted into it, and the areas written are returned
 // as a few bands of rows (each band the span of columns that changed in it); with `everything`
 // (the desktop lost the pixels, or they are new) the whole part is written and returned as one
-// area. The part of either outside the other is left out.
+// area. The part of either outside the other is left out, and with `within` (picture
+// coordinates) all of the picture outside it.
 std::vector<Rect> update_screen(const gfx::Bitmap& picture, Point origin, void* pixels,
                                 int32_t pitch, uint32_t pixel_format, Size surface_size,
-                                bool everything);
+                                bool everything, const Rect* within = nullptr);
 
 // A cursor's picture as the desktop draws it: 32-bit pixels 0xAARRGGBB, row by row, transparent
 // where the mask leaves the screen as it is (or by the picture's own alpha).

@@ -9,6 +9,10 @@
 // The link belongs to the thread that installed it; wake() may be called from any thread.
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/base/Geometry.h"
+#include "platform/ui/Message.h"
 
 namespace plat::ui {
 
@@ -40,5 +44,12 @@ DisplayLink* display_link();
 // invalidating, showing, moving, sizing, activating, retitling, restyling, destroying), so that
 // a presenter composes pictures only when there can be something new.
 uint64_t screen_changes();
+// A count that grows with every such change that is not only painting or drawing in a window's
+// client area (showing, moving, sizing, activating, retitling, restyling, scroll bars, ...):
+// while it stays, the pictures changed only in the parts painted or drawn (take_drawn_parts).
+uint64_t arrangement_changes();
+// The parts of a top-level window's picture (window coordinates) that painting and drawing in
+// it or its children changed since the last call; none for other windows.
+std::vector<Rect> take_drawn_parts(Handle top_level);
 
 }  // namespace plat::ui

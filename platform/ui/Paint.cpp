@@ -142,7 +142,7 @@ bool paintable(const WindowData& w) {
 }
 
 void invalidate_tree(WindowData& w, const RectSet& area, bool erase, bool children) {
-  mark_screen_changed();
+  // What shows changes once the area is painted (mark_drawn), not now.
   Rect client = client_rect(w.handle);
   RectSet part = area;
   part.intersect(client);
@@ -201,6 +201,7 @@ bool send_erase(Handle h, gfx::DeviceContext* dc = nullptr) {
   w->erase_pending = false;
   std::unique_ptr<gfx::DeviceContext> own;
   if (!dc) {
+    mark_drawn(*w, w->update);
     own = std::make_unique<gfx::DeviceContext>(ensure_surface(*w));
     own->set_system_clip(to_region(shown_part(*w, w->update)));
     dc = own.get();
@@ -306,6 +307,7 @@ PaintStruct begin_paint(Handle window) {
   if (!w) return ps;
   ps.region = w->update.intersected(client_rect(window));
   ps.paint = ps.region.bounding_rect();
+  detail::mark_drawn(*w, ps.region);
   ps.dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));
   // What the children cover is never seen: painting there would only touch memory.
   ps.dc->set_system_clip(detail::to_region(detail::shown_part(*w, ps.region)));
@@ -324,7 +326,6 @@ PaintStruct begin_paint(Handle window) {
 }
 
 bool end_paint(Handle window, const PaintStruct&) {
-  detail::mark_screen_changed();
   WindowData* w = detail::find(window);
   if (!w) return false;
   if (w->in_paint) {
@@ -340,9 +341,9 @@ PaintStruct::PaintStruct(PaintStruct&&) noexcept = default;
 PaintStruct& PaintStruct::operator=(PaintStruct&&) noexcept = default;
 
 std::unique_ptr<gfx::DeviceContext> client_dc(Handle window) {
-  detail::mark_screen_changed();
   WindowData* w = detail::find(window);
   if (!w) return nullptr;
+  detail::mark_drawn(*w, RectSet(client_rect(window)));
   auto dc = std::make_unique<gfx::DeviceContext>(detail::ensure_surface(*w));
   dc->set_system_clip(detail::to_region(detail::shown_part(*w, RectSet(client_rect(window)))));
   return dc;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,17 +24,68 @@ namespace plat::ui {
 
 namespace {
 
-// Fills by rows: the pixel stored for the colour is worked out once for the whole area.
-void fill(gfx::Bitmap& target, const Rect& r, const Rect& clip, Color c) {
-  Rect area = r.intersected(clip).intersected(target.rect());
-  if (area.is_empty()) return;
-  const uint32_t pixel = target.storable(c);
-  for (int32_t y = area.top; y < area.bottom; ++y)
-    std::fill_n(target.scanline(y) + area.left, area.width(), pixel);
-}
+// Where a composition goes: a picture, or a screen's 32-bit pixels written as the picture's
+// would be once converted (ScreenImage). Coordinates are the window's; a screen holds the part
+// from `origin` on, and nothing outside `bounds` is written.
+class Canvas {
+ public:
+  explicit Canvas(const std::shared_ptr<gfx::Bitmap>& picture)
+      : picture_(picture), bounds_(picture->rect()) {}
+  Canvas(const ScreenImage& screen, Point origin, const Rect& window)
+      : screen_(screen),
+        origin_(origin),
+        bounds_(Rect::from_origin(origin, screen.size).intersected(window)) {}
+
+  const Rect& bounds() const { return bounds_; }
+  // The picture device contexts draw into; null for a screen.
+  const std::shared_ptr<gfx::Bitmap>& picture() const { return picture_; }
+
+  // Fills by rows: the pixel stored for the colour is worked out once for the whole area.
+  void fill(const Rect& r, const Rect& clip, Color c) {
+    const Rect area = r.intersected(clip).intersected(bounds_);
+    if (area.is_empty()) return;
+
+    const uint32_t pixel = picture_ ? picture_->storable(c) : on_screen(c & 0xFFFFFFu);
+    for (int32_t y = area.top; y < area.bottom; ++y)
+      std::fill_n(row(y) + area.left - left_of_row(), area.width(), pixel);
+  }
+
+  void copy(const gfx::Bitmap& source, Point at, const Rect& clip) {
+    const Rect area = Rect::from_origin(at, source.size()).intersected(clip).intersected(bounds_);
+    if (area.is_empty()) return;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+      const uint32_t* from = source.scanline(y - at.y) + (area.left - at.x);
+      uint32_t* to = row(y) + area.left - left_of_row();
+      if (picture_ || !screen_.swapped) {
+        std::copy_n(from, area.width(), to);
+      } else {
+        for (int32_t x = 0; x < area.width(); ++x) to[x] = on_screen(from[x]);
+      }
+    }
+  }
+
+ private:
+  uint32_t on_screen(uint32_t p) const {
+    if (!screen_.swapped) return p;
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | screen_.top;
+  }
+  uint32_t* row(int32_t y) {
+    if (picture_) return picture_->scanline(y);
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen_.pixels) +
+                                       static_cast<ptrdiff_t>(y - origin_.y) * screen_.pitch);
+  }
+  int32_t left_of_row() const { return picture_ ? 0 : origin_.x; }
+
+  std::shared_ptr<gfx::Bitmap> picture_;
+  ScreenImage screen_;
+  Point origin_;
+  Rect bounds_;
+};
+
+void fill(Canvas& target, const Rect& r, const Rect& clip, Color c) { target.fill(r, clip, c); }
 
 // Fills r except the hole: the bands above and below it and the parts beside it.
-void fill_around(gfx::Bitmap& target, const Rect& r, const Rect& hole, const Rect& clip, Color c) {
+void fill_around(Canvas& target, const Rect& r, const Rect& hole, const Rect& clip, Color c) {
   Rect inside = hole.intersected(r);
   if (inside.is_empty()) return fill(target, r, clip, c);
   fill(target, {r.left, r.top, r.right, inside.top}, clip, c);
@@ -41,16 +94,12 @@ void fill_around(gfx::Bitmap& target, const Rect& r, const Rect& hole, const Rec
   fill(target, {r.left, inside.bottom, r.right, r.bottom}, clip, c);
 }
 
+void copy(Canvas& target, const gfx::Bitmap& source, Point at, const Rect& clip) {
+  target.copy(source, at, clip);
+}
+
 using detail::drawn_cover;
 using detail::surface_cover;
-
-void copy(gfx::Bitmap& target, const gfx::Bitmap& source, Point at, const Rect& clip) {
-  Rect area = Rect::from_origin(at, source.size()).intersected(clip).intersected(target.rect());
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    const uint32_t* from = source.scanline(y - at.y) + (area.left - at.x);
-    std::copy_n(from, area.width(), target.scanline(y) + area.left);
-  }
-}
 
 void draw_caption_text(const std::shared_ptr<gfx::Bitmap>& target, const std::string& text, Rect r,
                        const Rect& clip, Color color) {
@@ -131,7 +180,7 @@ Rect close_box(const detail::WindowData& w) {
 }
 
 // The close box: a raised button face with a cross.
-void draw_close_box(gfx::Bitmap& target, const Rect& box, const Rect& clip) {
+void draw_close_box(Canvas& target, const Rect& box, const Rect& clip) {
   using gfx::system_color;
   namespace sc = gfx::sys_color;
   fill(target, box, clip, system_color(sc::BtnFace));
@@ -159,12 +208,12 @@ bool is_group_box(const detail::WindowData& w) {
          });
 }
 
-// Draws the window with its top-left corner at `at` in the target, within clip.
-void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Point at,
-          const Rect& clip) {
-  gfx::Bitmap& target = *picture;
+// Draws the window's frame (border, caption, menu bar, scroll bars) with its top-left corner at
+// `at` in the target, within clip. Texts are drawn through a device context, into the picture.
+void draw_frame(detail::WindowData& w, Canvas& target, Point at, const Rect& clip) {
   using gfx::system_color;
   namespace sc = gfx::sys_color;
+  const std::shared_ptr<gfx::Bitmap>& picture = target.picture();
   Rect whole = Rect::from_origin(at, w.rect.size());
   Rect in = detail::frame_insets(w);
   Rect client = detail::client_area_in_window(w).translated(at.x, at.y);
@@ -181,15 +230,18 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
     fill(target, caption, clip, system_color(active ? sc::ActiveCaption : sc::InactiveCaption));
     Rect box = close_box(w);
     if (!box.is_empty()) caption.right = box.left - 2;
-    draw_caption_text(picture, w.text, caption, clip,
-                      system_color(active ? sc::CaptionText : sc::InactiveCaptionText));
+    if (picture) {
+      draw_caption_text(picture, w.text, caption, clip,
+                        system_color(active ? sc::CaptionText : sc::InactiveCaptionText));
+    }
     if (!box.is_empty()) draw_close_box(target, box.translated(at.x, at.y), clip);
     y += 19;
   }
   if (y < client.top) {
     Rect bar{whole.left + in.left, y, whole.right - in.left, client.top};
     fill(target, bar, clip, system_color(sc::Menu));
-    if (w.menu && (w.style & ws::kChild) == 0) draw_menu_bar(picture, *w.menu, bar, clip);
+    if (picture && w.menu && (w.style & ws::kChild) == 0)
+      draw_menu_bar(picture, *w.menu, bar, clip);
   }
   for (int32_t bar : {sb::kVert, sb::kHorz}) {
     if ((w.style & (bar == sb::kVert ? ws::kVScroll : ws::kHScroll)) == 0) continue;
@@ -197,6 +249,7 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
     Point place = at + layout.rect.top_left();
     layout.rect = Rect::from_origin({0, 0}, layout.rect.size());
     if (layout.rect.is_empty()) continue;
+    if (Rect::from_origin(place, layout.rect.size()).intersected(clip).is_empty()) continue;
     auto picture_of_bar = gfx::Bitmap::create(layout.rect.size());
     gfx::DeviceContext dc(picture_of_bar);
     layout.paint(dc, detail::scroll_bar_look(w, bar));
@@ -208,6 +261,33 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
          {client.right, client.bottom, client.right + ScrollBarLayout::kThickness,
           client.bottom + ScrollBarLayout::kThickness},
          clip, system_color(sc::BtnFace));
+  }
+}
+
+// Draws the window with its top-left corner at `at` in the target, within clip.
+void draw(detail::WindowData& w, Canvas& target, Point at, const Rect& clip) {
+  Rect whole = Rect::from_origin(at, w.rect.size());
+  Rect client = detail::client_area_in_window(w).translated(at.x, at.y);
+  const bool texts = (w.style & ws::kCaption) == ws::kCaption || !menu_bar_strip(w).is_empty();
+  const Rect top_band = Rect{whole.left, whole.top, whole.right, client.top}
+                            .intersected(whole)
+                            .intersected(clip)
+                            .intersected(target.bounds());
+  if (target.picture() || !texts || top_band.is_empty()) {
+    draw_frame(w, target, at, clip);
+  } else {
+    // On a screen, the rows of the caption and the menu bar are drawn into a picture of their
+    // own, where their texts can be drawn, and copied; the rest of the frame straight.
+    // One picture for the bands, kept: a screen is composed again and again.
+    thread_local std::shared_ptr<gfx::Bitmap> kept_band = gfx::Bitmap::create({});
+    if (kept_band.use_count() != 1) kept_band = gfx::Bitmap::create({});
+    std::shared_ptr<gfx::Bitmap> band = kept_band;
+    band->reshape(top_band.size());
+    Canvas band_canvas(band);
+    const Point offset = top_band.top_left();
+    draw_frame(w, band_canvas, at - offset, top_band.translated(-offset.x, -offset.y));
+    copy(target, *band, offset, top_band);
+    draw_frame(w, target, at, {clip.left, std::max(clip.top, client.top), clip.right, clip.bottom});
   }
 
   Rect inner = client.intersected(clip);
@@ -226,7 +306,7 @@ void draw(detail::WindowData& w, const std::shared_ptr<gfx::Bitmap>& picture, Po
       detail::WindowData* child = detail::find(*it);
       if (!child || (child->style & ws::kVisible) == 0) continue;
       if (is_group_box(*child) != group_boxes) continue;
-      draw(*child, picture, client.top_left() + child->rect.top_left(), inner);
+      draw(*child, target, client.top_left() + child->rect.top_left(), inner);
     }
   }
 }
@@ -251,11 +331,64 @@ std::shared_ptr<gfx::Bitmap> compose_window(Handle window, std::shared_ptr<gfx::
     picture->reshape(size, detail::picture_room(size));
   }
   picture->set_has_alpha(false);
+  Canvas canvas(picture);
   // The workspace colour shows only where the window leaves the picture uncovered.
-  fill_around(*picture, picture->rect(), drawn_cover(*w, Point{0, 0}), picture->rect(),
+  fill_around(canvas, picture->rect(), drawn_cover(*w, Point{0, 0}), picture->rect(),
               gfx::system_color(gfx::sys_color::AppWorkspace));
-  draw(*w, picture, Point{0, 0}, picture->rect());
+  draw(*w, canvas, Point{0, 0}, picture->rect());
   return picture;
+}
+
+namespace {
+
+// Composes the parts of the window's picture (window coordinates) that the canvas holds, the menu
+// bar's strip with them, or the whole of it without parts; the parts composed.
+std::vector<Rect> compose_parts(detail::WindowData& w, Canvas& canvas,
+                                const std::vector<Rect>* parts) {
+  const Rect picture{0, 0, std::clamp(w.rect.width(), 1, detail::kMaxSurfaceSide),
+                     std::clamp(w.rect.height(), 1, detail::kMaxSurfaceSide)};
+  std::vector<Rect> composed;
+  const auto add = [&](const Rect& r) {
+    const Rect part = r.intersected(picture).intersected(canvas.bounds());
+    if (!part.is_empty()) composed.push_back(part);
+  };
+  if (!parts) {
+    add(picture);
+  } else {
+    for (const Rect& r : *parts) add(r);
+    // The menu bar's items change their looks without telling (grayed, checked): its strip is
+    // composed with every part.
+    if (!composed.empty()) add(menu_bar_strip(w));
+  }
+  for (const Rect& part : composed) {
+    // The workspace colour shows only where the window leaves the picture uncovered.
+    fill_around(canvas, picture, drawn_cover(w, Point{0, 0}), part,
+                gfx::system_color(gfx::sys_color::AppWorkspace));
+    draw(w, canvas, Point{0, 0}, part);
+  }
+  return composed;
+}
+
+}  // namespace
+
+std::vector<Rect> compose_window_parts(Handle window, const std::shared_ptr<gfx::Bitmap>& picture,
+                                       const std::vector<Rect>& parts) {
+  detail::WindowData* w = detail::find(window);
+  if (!w || !picture) return {};
+  Canvas canvas(picture);
+  return compose_parts(*w, canvas, &parts);
+}
+
+std::vector<Rect> compose_window_into(Handle window, const ScreenImage& screen, Point origin,
+                                      const std::vector<Rect>* parts) {
+  detail::WindowData* w = detail::find(window);
+  if (!w || !screen.pixels) return {};
+  const Rect picture{0, 0, std::clamp(w->rect.width(), 1, detail::kMaxSurfaceSide),
+                     std::clamp(w->rect.height(), 1, detail::kMaxSurfaceSide)};
+  Canvas canvas(screen, origin, picture);
+  std::vector<Rect> composed = compose_parts(*w, canvas, parts);
+  for (Rect& r : composed) r = r.translated(-origin.x, -origin.y);
+  return composed;
 }
 
 std::vector<MenuBarItem> menu_bar_items(Handle window) {

@@ -5,6 +5,7 @@
 //
 // Belongs to the window's thread.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,29 @@ std::shared_ptr<gfx::Bitmap> compose_window(Handle window);
 // one; the presenter keeps one for each window rather than making a full-size picture for every
 // composition.
 std::shared_ptr<gfx::Bitmap> compose_window(Handle window, std::shared_ptr<gfx::Bitmap> reuse);
+// Composes again only the parts (window coordinates) of a picture that compose_window made of the
+// window at its present size, and the menu bar's strip with them: what painting and drawing
+// changed (take_drawn_parts) while nothing else did. Returns the parts composed, within the
+// picture.
+std::vector<Rect> compose_window_parts(Handle window, const std::shared_ptr<gfx::Bitmap>& picture,
+                                       const std::vector<Rect>& parts);
+// A screen's 32-bit pixels, `pitch` bytes a row: each pixel as a picture holds it (0x00BBGGRR), or
+// with red and blue swapped (0x00RRGGBB) and `top` added (an opaque alpha byte).
+struct ScreenImage {
+  void* pixels = nullptr;
+  int32_t pitch = 0;
+  Size size;
+  bool swapped = false;
+  uint32_t top = 0;
+};
+// Composes the window's picture straight into a screen's pixels that show its part from `origin`
+// (window coordinates) on: each pixel there as compose_window's picture holds it, converted, with
+// no picture made in between, and nothing outside the window's part written; with `parts`, only
+// those parts (window coordinates) and the menu bar's strip, as compose_window_parts. Returns
+// the areas written in the screen's coordinates; none when the window is not a window of this
+// thread or the screen shows none of it.
+std::vector<Rect> compose_window_into(Handle window, const ScreenImage& screen, Point origin,
+                                      const std::vector<Rect>* parts = nullptr);
 // The same picture written as a PNG file; false when it could not be written.
 bool write_window_png(Handle window, const std::string& path);
 

@@ -78,6 +78,9 @@ struct WindowData {
   // Parts of the surface that hold nothing of the window's (left unfilled and unkept while
   // children covered them): filled with the window colour once nothing covers them.
   RectSet unfilled;
+  // A top-level window's: the parts of its picture (window coordinates) that painting and drawing
+  // in its windows' client areas changed since the presenter last took them.
+  RectSet drawn;
   bool erase_pending = false;
   int32_t redraw_locks = 0;
   uint32_t paints = 0;
@@ -217,8 +220,16 @@ bool next_timer_due(ThreadQueue& q, uint64_t* due);
 CursorHandle wait_cursor_handle();
 // Wakes the display link's wait when the thread is the one the link belongs to (DisplayLink.h).
 void wake_display(uint32_t thread_id);
-// Counts a change to what some window shows (screen_changes()).
+// Counts a change to what some window shows (screen_changes()) that is not only painting or
+// drawing in a client area: the windows' pictures are composed whole (arrangement_changes()).
 void mark_screen_changed();
+// Counts painting or drawing in the part of the window's client area (client coordinates), and
+// adds the part to its top-level window's drawn parts; before anything is drawn there.
+void mark_drawn(WindowData& w, const RectSet& part);
+// Counts a change of a child window's place, frame, look or visibility that shows only within the
+// area (its parent's client coordinates: where it was and where it is); a top-level window's
+// changes count as mark_screen_changed().
+void mark_placed(WindowData& w, const RectSet& area);
 
 // Parts of taking a message from the queue.
 bool matches_filter(Handle h, Handle filter);

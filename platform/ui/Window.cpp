@@ -83,6 +83,9 @@ void apply_rect(WindowData& w, const Rect& rect, bool redraw) {
   Rect old = w.rect;
   Rect old_client = detail::client_area_in_window(w);
   w.rect = rect;
+  RectSet changed(old);
+  changed.add(rect);
+  detail::mark_placed(w, changed);
   detail::announce_geometry(w);
   if (!visible_self(w) || w.rect == old) return;
   if (!redraw) {
@@ -222,7 +225,6 @@ Point client_origin_on_screen(const WindowData& w) {
 }
 
 void announce_geometry(WindowData& w) {
-  mark_screen_changed();
   Handle h = w.handle;
   Rect client = client_area_in_window(w);
   Point origin = w.rect.top_left() + client.top_left();
@@ -305,6 +307,7 @@ Handle create_window(WindowSpec window_spec) {
     destroy_window(h);
     return kNullHandle;
   }
+  detail::mark_placed(w, RectSet(w.rect));
   detail::announce_geometry(w);
   if (!detail::find(h)) return kNullHandle;
   if (window_spec.style & ws::kVisible) {
@@ -319,9 +322,9 @@ Handle create_window(WindowSpec window_spec) {
 }
 
 bool destroy_window(Handle h) {
-  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w || w->destroying) return false;
+  detail::mark_placed(*w, RectSet(w->rect));
   detail::ThreadQueue& q = detail::queue();
   w->destroying = true;
 
@@ -487,7 +490,7 @@ LResult default_window_proc(Handle h, uint32_t message, WParam wparam, LParam lp
       if ((wparam & 0xFFF0) == kScClose) send_message(h, msg::kClose, 0, 0);
       return 0;
     case msg::kSetText:
-      detail::mark_screen_changed();
+      detail::mark_placed(*w, RectSet(w->rect));
       w->text = lparam ? reinterpret_cast<const char*>(lparam) : "";
       return 1;
     case msg::kGetText: {
@@ -696,6 +699,7 @@ Handle set_parent(Handle h, Handle new_parent) {
   WindowData* p = new_parent != kNullHandle ? detail::find(new_parent) : nullptr;
   if (new_parent != kNullHandle && !p) return kNullHandle;
   detail::ThreadQueue& q = detail::queue();
+  detail::mark_screen_changed();
   Handle old = w->parent;
   if (visible_self(*w)) invalidate_parent_area(*w, w->rect);
   unlink(q, *w);
@@ -778,9 +782,9 @@ intptr_t set_window_long(Handle h, int32_t index, intptr_t value) {
 }
 
 bool modify_style(Handle h, uint32_t remove, uint32_t add) {
-  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w) return false;
+  detail::mark_placed(*w, RectSet(w->rect));
   // Visibility, maximising and minimising change through show_window only.
   constexpr uint32_t kKept = ws::kVisible | ws::kMaximize | ws::kMinimize;
   uint32_t style = ((w->style & ~remove) | add);
@@ -794,6 +798,7 @@ bool modify_style(Handle h, uint32_t remove, uint32_t add) {
 bool modify_ex_style(Handle h, uint32_t remove, uint32_t add) {
   WindowData* w = detail::find(h);
   if (!w) return false;
+  detail::mark_placed(*w, RectSet(w->rect));
   uint32_t ex = (w->ex_style & ~remove) | add;
   if (ex == w->ex_style) return false;
   w->ex_style = ex;
@@ -910,6 +915,7 @@ bool set_window_pos(Handle h, Handle insert_after, const Rect& rect, uint32_t fl
   if (!w) return false;
   detail::ThreadQueue& q = detail::queue();
   if ((flags & swp::kNoZOrder) == 0) {
+    detail::mark_placed(*w, RectSet(w->rect));
     auto& list = siblings_of(q, *w);
     list.erase(std::remove(list.begin(), list.end(), h), list.end());
     if (insert_after == kInsertTop) {
@@ -940,9 +946,9 @@ bool set_window_pos(Handle h, Handle insert_after, const Rect& rect, uint32_t fl
 // --- showing and enabling ---
 
 bool show_window(Handle h, int32_t command) {
-  detail::mark_screen_changed();
   WindowData* w = detail::find(h);
   if (!w) return false;
+  detail::mark_placed(*w, RectSet(w->rect));
   detail::ThreadQueue& q = detail::queue();
   bool was = visible_self(*w);
   if (command == sw::kHide) {
@@ -1003,6 +1009,7 @@ bool is_zoomed(Handle h) {
 bool enable_window(Handle h, bool enable) {
   WindowData* w = detail::find(h);
   if (!w) return false;
+  detail::mark_placed(*w, RectSet(w->rect));
   bool was_disabled = (w->style & ws::kDisabled) != 0;
   if (was_disabled == !enable) return was_disabled;
   if (enable) {

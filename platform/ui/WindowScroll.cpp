@@ -40,6 +40,8 @@ int32_t set_scroll_info(Handle window, int32_t bar, const ScrollInfo& info, bool
   }
   detail::WindowData* w = detail::find(window);
   if (!w || !is_window_bar(bar)) return 0;
+  // The bar shows the new range or place.
+  detail::mark_placed(*w, RectSet(w->rect));
   ScrollRange& range = w->scroll[bar];
   int32_t pos = range.set(info);
   // A bar with nothing to scroll goes away unless asked to stay (disabled); it comes back when
@@ -110,6 +112,7 @@ bool show_scroll_bar(Handle window, int32_t bar, bool show) {
 bool enable_scroll_bar(Handle window, int32_t bar, uint32_t arrows) {
   detail::WindowData* w = detail::find(window);
   if (!w) return false;
+  detail::mark_placed(*w, RectSet(w->rect));
   for (int32_t b : {sb::kHorz, sb::kVert}) {
     if (bar == b || bar == sb::kBoth) w->scroll_arrows[b] = arrows & esb::kDisableBoth;
   }
@@ -167,6 +170,7 @@ void scroll_bar_click(Handle window, int32_t hit, Point screen_point) {
       break;
     case ScrollPart::Thumb: {
       Rect t = l.thumb_rect();
+      mark_placed(*w, RectSet(w->rect));
       w->scroll_drag = bar;
       w->scroll_grab = bar == sb::kVert ? at.y - t.top : at.x - t.left;
       w->scroll_track = l.range.pos;
@@ -194,6 +198,7 @@ bool scroll_bar_drag(Handle window, uint32_t message, LParam lparam) {
     int32_t along = (bar == sb::kVert ? at.y - l.rect.top : at.x - l.rect.left) - w->scroll_grab;
     int32_t pos = l.position_at(along);
     if (pos != w->scroll_track) {
+      mark_placed(*w, RectSet(w->rect));
       w->scroll_track = pos;
       send_message(window, scroll_message, make_wparam(sb::kThumbTrack, static_cast<uint32_t>(pos)),
                    0);
@@ -202,6 +207,7 @@ bool scroll_bar_drag(Handle window, uint32_t message, LParam lparam) {
   }
   if (message == msg::kLButtonUp) {
     int32_t pos = w->scroll_track;
+    mark_placed(*w, RectSet(w->rect));
     w->scroll_drag = -1;
     release_capture();
     send_message(window, scroll_message,
@@ -210,6 +216,7 @@ bool scroll_bar_drag(Handle window, uint32_t message, LParam lparam) {
     return true;
   }
   if (message == msg::kCaptureChanged && capture_window() != window) {
+    mark_placed(*w, RectSet(w->rect));
     w->scroll_drag = -1;
     return true;
   }

@@ -4,6 +4,7 @@
 // puts at most one picture a frame on the screen and holds the rest back.
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_pixels.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,10 +13,13 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Brush.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/present/Presenter.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
+#include "platform/ui/WindowScroll.h"
 
 namespace plat::present::test {
 namespace {
@@ -77,10 +82,10 @@ class PresenterFrames : public ::testing::Test {
     }
   }
 
-  Handle make(Handle parent, Rect rect, uint32_t style) {
+  Handle make(Handle parent, Rect rect, uint32_t style, const char* text = "") {
     ui::WindowSpec made;
     made.class_name = kClass;
-    made.text = parent == kNullHandle ? "Settling frame" : "";
+    made.text = parent == kNullHandle ? "Settling frame" : text;
     made.style = style;
     made.rect = rect;
     made.parent = parent;
@@ -171,6 +176,121 @@ TEST_F(PresenterFrames, ABurstOfSizesAndAPartRepaintedEndWithTheComposedPictureO
   ui::move_window(tip, {400, 200, 480, 260});
   idle();
   EXPECT_TRUE(screen_shows_frame()) << "the tip moved";
+}
+
+// After its first picture, what a window's painting or drawing changes is composed straight into
+// the screen by itself, and what is arranged anew is composed whole: each kind of change, alone,
+// shows on the screen exactly as the composed picture, in a frame with a menu bar, scroll bars and
+// a captioned child over another.
+TEST_F(PresenterFrames, EachKindOfChangeAloneEndsWithTheComposedPictureOnTheScreen) {
+  frame_ = make(kNullHandle, {30, 30, 730, 530},
+                ui::ws::kOverlappedWindow | ui::ws::kVScroll | ui::ws::kHScroll | ui::ws::kVisible);
+  auto bar = std::make_unique<menu::Menu>();
+  bar->append(menu::kString, 101, "&File");
+  bar->append(menu::kString, 102, "&Edit");
+  ui::set_menu(frame_, std::move(bar));
+  const uint32_t child = ui::ws::kChild | ui::ws::kVisible;
+  const Handle pane = make(frame_, {10, 10, 400, 300}, child | ui::ws::kBorder);
+  const Handle captioned = make(frame_, {200, 150, 520, 380}, child | ui::ws::kCaption, "Pane");
+  const Handle inner = make(captioned, {20, 20, 200, 120}, child);
+  ui::ScrollInfo range;
+  range.mask = ui::sif::kRange | ui::sif::kPage | ui::sif::kPos;
+  range.min = 0;
+  range.max = 100;
+  range.page = 10;
+  range.pos = 0;
+  ui::set_scroll_info(frame_, ui::sb::kVert, range);
+  idle();
+  ASSERT_TRUE(screen_shows_frame()) << "the frame as made";
+
+  const Rect part{30, 20, 150, 200};
+  looks()[pane] = 2;
+  ui::invalidate_rect(pane, &part, true);
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "a part of the pane repainted, under the captioned child";
+
+  if (auto dc = ui::client_dc(inner)) {
+    dc->fill_rect({5, 5, 60, 40}, gfx::Brush::solid(rgb(200, 20, 20)));
+  }
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "drawn in a child outside a paint";
+
+  range.mask = ui::sif::kPos;
+  range.pos = 60;
+  ui::set_scroll_info(frame_, ui::sb::kVert, range);
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "the scroll bar's thumb moved";
+
+  ui::window_menu(frame_)->enable(1, menu::kByPosition | menu::kGrayed);
+  looks()[inner] = 1;
+  ui::invalidate_rect(inner, nullptr, true);
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "a menu item grayed, a child repainted";
+
+  ui::set_window_text(captioned, "Pane 2");
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "the child's caption retitled";
+
+  ui::enable_window(captioned, false);
+  ui::set_window_pos(pane, ui::kInsertTop, {}, ui::swp::kNoMove | ui::swp::kNoSize);
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "the pane brought over the captioned child";
+
+  ui::show_window(captioned, ui::sw::kHide);
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "the captioned child hidden";
+}
+
+// Composed straight into a screen's pixels, a window shows as its composed picture converted into
+// the screen's format: whole, in the part a screen smaller than the window shows, and in the parts
+// its painting changed, composed again alone.
+TEST_F(PresenterFrames, AWindowComposedStraightIntoAScreenIsItsPictureConverted) {
+  frame_ = make(kNullHandle, {0, 0, 320, 240},
+                ui::ws::kOverlappedWindow | ui::ws::kVScroll | ui::ws::kVisible);
+  auto bar = std::make_unique<menu::Menu>();
+  bar->append(menu::kString, 101, "&File");
+  ui::set_menu(frame_, std::move(bar));
+  const uint32_t child = ui::ws::kChild | ui::ws::kVisible;
+  const Handle captioned = make(frame_, {40, 30, 260, 200}, child | ui::ws::kCaption, "Pane");
+  const Handle inner = make(captioned, {10, 10, 300, 90}, child);  // past its parent's edge
+  ui::pump_pending();
+  struct Case {
+    const char* name;
+    uint32_t format;
+    bool swapped;
+    uint32_t top;
+  };
+  for (const Case& c : {Case{"XBGR8888", SDL_PIXELFORMAT_XBGR8888, false, 0u},
+                        Case{"ABGR8888", SDL_PIXELFORMAT_ABGR8888, false, 0u},
+                        Case{"XRGB8888", SDL_PIXELFORMAT_RGB888, true, 0u},
+                        Case{"ARGB8888", SDL_PIXELFORMAT_ARGB8888, true, 0xFF000000u}}) {
+    for (const Point origin : {Point{0, 0}, Point{7, 13}}) {
+      const Size size{300, 200};
+      std::vector<uint32_t> expected(static_cast<size_t>(size.cx * size.cy), 0xDEADBEEFu);
+      std::vector<uint32_t> got = expected;
+      const ui::ScreenImage screen{got.data(), size.cx * 4, size, c.swapped, c.top};
+      std::shared_ptr<gfx::Bitmap> picture = ui::compose_window(frame_);
+      update_screen(*picture, origin, expected.data(), size.cx * 4, c.format, size, true);
+      const Rect part = Rect{0, 0, size.cx, size.cy}.intersected(
+          picture->rect().translated(-origin.x, -origin.y));
+      EXPECT_EQ(ui::compose_window_into(frame_, screen, origin), (std::vector<Rect>{part}))
+          << c.name;
+      EXPECT_TRUE(got == expected) << c.name << " at " << origin.x << "," << origin.y;
+
+      // Part of the inner child painted anew: only what changed is composed again.
+      looks()[inner] = looks()[inner] + 1;
+      const Rect painted{20, 5, 120, 60};
+      ui::take_drawn_parts(frame_);
+      ui::invalidate_rect(inner, &painted, true);
+      ui::pump_pending();
+      const std::vector<Rect> drawn = ui::take_drawn_parts(frame_);
+      ASSERT_FALSE(drawn.empty()) << c.name;
+      picture = ui::compose_window(frame_);
+      update_screen(*picture, origin, expected.data(), size.cx * 4, c.format, size, false);
+      EXPECT_FALSE(ui::compose_window_into(frame_, screen, origin, &drawn).empty()) << c.name;
+      EXPECT_TRUE(got == expected) << c.name << " parts at " << origin.x << "," << origin.y;
+    }
+  }
 }
 
 }  // namespace
