@@ -18,7 +18,8 @@
 // "ratio" is the shown open over the headless one in wall time (aim: 1.3 or less), "cpu_ratio"
 // the same in this thread's processor time (steadier on a shared machine, where the wall time of
 // a step also counts the time other programs had the core); "headless_ms" and "shown_ms" are the
-// opens, "present_ms" the presenter's part of the shown one.
+// opens, "present_ms" the presenter's part of the shown one, "settle_ms" the painting of the data
+// bar's widths that only the shown open passes through.
 
 #include <benchmark/benchmark.h>
 
@@ -163,7 +164,7 @@ struct Spent {
 // One open of the report: the frame made, the report read and shown in the data bar's tree.
 // Shown, every step is presented once painted; `open` and `present` take the times.
 size_t OpenReport(const std::string& path, plat::present::Presenter* presenter, Spent& open,
-                  Spent& present) {
+                  Spent& present, Spent& settle) {
   const bool shown = presenter != nullptr;
   // Headless, nothing is presented: painting asks no display to present.
   ui::set_display_link(presenter);
@@ -183,13 +184,19 @@ size_t OpenReport(const std::string& path, plat::present::Presenter* presenter, 
     open.add([&, tool = tool, time = time] { frame->set_bars(tool, time); });
     paint();
     if (shown) {
+      const Spent before = open;
       open.add([&] { frame->set_side(sides[step++]); });
       paint();
+      settle.wall += open.wall - before.wall;
+      settle.cpu += open.cpu - before.cpu;
     }
   }
   if (shown) {
+    const Spent before = open;
     open.add([&] { frame->set_side(300); });
     paint();
+    settle.wall += open.wall - before.wall;
+    settle.cpu += open.cpu - before.cpu;
   }
   std::unique_ptr<VDataSource> report;
   open.add([&] { report = bench::OpenReport(path); });
@@ -235,13 +242,13 @@ void BM_ReportOpenShown(benchmark::State& state) {
   }
   // The screen of the display the viewer is measured on.
   const plat::Rect screen = ui::desktop_rect(), work = ui::work_area();
-  Spent headless, shown, present;
+  Spent headless, shown, present, settle;
   size_t items = 0;
   for (auto _ : state) {
     ui::set_desktop(kScreen, {0, 0, kScreen.right, kScreen.bottom - 30});
-    Spent unused;
-    items = OpenReport(file.path(), nullptr, headless, unused);
-    OpenReport(file.path(), presenter.get(), shown, present);
+    Spent unused, none;
+    items = OpenReport(file.path(), nullptr, headless, unused, none);
+    OpenReport(file.path(), presenter.get(), shown, present, settle);
   }
   ui::set_desktop(screen, work);
   const double n = static_cast<double>(state.iterations());
@@ -249,6 +256,7 @@ void BM_ReportOpenShown(benchmark::State& state) {
   state.counters["headless_ms"] = headless.wall / n * 1e3;
   state.counters["shown_ms"] = (shown.wall + present.wall) / n * 1e3;
   state.counters["present_ms"] = present.wall / n * 1e3;
+  state.counters["settle_ms"] = settle.wall / n * 1e3;
   state.counters["ratio"] = (shown.wall + present.wall) / headless.wall;
   state.counters["cpu_ratio"] = (shown.cpu + present.cpu) / headless.cpu;
   if (items != static_cast<size_t>(objects / kObjectsPerFolder * 11 / 10))
