@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,6 @@ class Canvas {
   void fill(const Rect& r, const Rect& clip, Color c) {
     const Rect area = r.intersected(clip).intersected(bounds_);
     if (area.is_empty()) return;
-
     const uint32_t pixel = picture_ ? picture_->storable(c) : on_screen(c & 0xFFFFFFu);
     for (int32_t y = area.top; y < area.bottom; ++y)
       std::fill_n(row(y) + area.left - left_of_row(), area.width(), pixel);
@@ -277,8 +275,8 @@ void draw(detail::WindowData& w, Canvas& target, Point at, const Rect& clip) {
     draw_frame(w, target, at, clip);
   } else {
     // On a screen, the rows of the caption and the menu bar are drawn into a picture of their
-    // own, where their texts can be drawn, and copied; the rest of the frame straight.
-    // One picture for the bands, kept: a screen is composed again and again.
+    // own, where their texts can be drawn, and copied; the rest of the frame straight. The
+    // picture is kept for the next band: screens are composed again and again.
     thread_local std::shared_ptr<gfx::Bitmap> kept_band = gfx::Bitmap::create({});
     if (kept_band.use_count() != 1) kept_band = gfx::Bitmap::create({});
     std::shared_ptr<gfx::Bitmap> band = kept_band;
