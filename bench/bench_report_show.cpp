@@ -3,25 +3,28 @@
 // 1,000 or 10,000, read from its file, and then shown in the data bar's tree control as the data
 // bar shows a newly opened report: its page made for the report's root, the page brought up to
 // date for the report (a tree that already mirrors the report is left as it is), the items'
-// texts refreshed, the windows painted after each step.
+// texts refreshed.
 //
-// Each open makes the viewer's frame afresh (caption, bars, the data bar beside a pane holding a
-// view), maximised on a 1920x1080 screen, and its bars settle, each step painted. Shown, the
-// frame also settles as the viewer's does on a display: the data bar takes its width in steps
-// while the bars settle, so that the report frame, the pane and the view pass through the sizes
-// they are left, painted at each; and after each step's painting the loop takes the desktop's
-// events and presents as it does before it waits (at most once a frame, what it holds back
-// presented when the frame is due). The open ends with the frame as it settled presented, as the
-// idle loop presents it once the frame is due (the wait itself is not timed: nothing runs then).
-// SDL's in-memory video driver stands in for the display.
+// Each open makes the viewer's frame afresh as the viewer does when it starts on a report: its
+// bars (tool bar, status bar, time bar, and the data bar, shown here as a person shows it) take
+// their sizes when they are made, the frame is laid out, maximised on a 1920x1080 screen, laid
+// out again and its own client area painted at once. The report is then read, its frame made
+// maximised in the area beside the data bar (the viewer maximises a report's frame before it is
+// first painted), the data bar's tree filled, and only then is everything painted, as the
+// viewer's loop does once the open has run: each window is painted only at the size it keeps,
+// headless and shown alike. Shown, the loop then takes the desktop's events and presents as it
+// does before it waits (at most once a frame, what it holds back presented when the frame is
+// due); the open ends with the frame presented as the idle loop presents it once the frame is
+// due (the wait itself is not timed: nothing runs then). SDL's in-memory video driver stands in
+// for the display.
 //
 // "ratio" is the shown open over the headless one in wall time (aim: 1.3 or less), "cpu_ratio"
 // the same in this thread's processor time (steadier on a shared machine, where the wall time of
 // a step also counts the time other programs had the core); "headless_ms" and "shown_ms" are the
-// opens, "present_ms" the presenter's part of the shown one, "settle_ms" the painting of the data
-// bar's widths that only the shown open passes through.
+// opens, "present_ms" the presenter's part of the shown one.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +44,7 @@
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -65,8 +69,10 @@ constexpr bench::ReportShape ShapeOf(int objects) {
 constexpr plat::Rect kScreen{0, 0, 1920, 1080};
 
 // The viewer's frame: bars along its top and bottom, the data bar's window holding the tree
-// control at the left, and the report's frame beside it holding a pane with a view. Its layout
-// sizes them to its client area, as the viewer's frame does whenever its size or its bars change.
+// control at the left, and beside it the area of the reports' frames, which holds the report's
+// frame with a pane and a view once a report is open. Its layout sizes them to its client area, as
+// the viewer's frame does whenever its size changes. The sizes are those the viewer's windows take
+// on a 1920x1080 screen.
 class ViewerFrame {
  public:
   explicit ViewerFrame(plat::Rect rect) {
@@ -83,21 +89,11 @@ class ViewerFrame {
     frame.style = ui::ws::kOverlappedWindow;
     frame.rect = rect;
     frame_ = ui::create_window(std::move(frame));
-    const auto child = [](plat::Handle parent, const char* class_name, uint32_t style) {
-      ui::WindowSpec window;
-      window.class_name = class_name;
-      window.style = ui::ws::kChild | ui::ws::kVisible | style;
-      window.rect = {0, 0, 1, 1};
-      window.parent = parent;
-      return ui::create_window(std::move(window));
-    };
-    tool_bar_ = child(frame_, "KorvathBenchBar", 0);
-    status_bar_ = child(frame_, "KorvathBenchBar", 0);
-    time_bar_ = child(frame_, "KorvathBenchBar", 0);
-    bar_ = child(frame_, "KorvathBenchBar", 0);
-    report_ = child(frame_, "KorvathBenchPane", ui::ws::kBorder);
-    pane_ = child(report_, "KorvathBenchPane", 0);
-    view_ = child(pane_, "KorvathBenchPane", 0);
+    tool_bar_ = Child(frame_, "KorvathBenchBar", 0);
+    status_bar_ = Child(frame_, "KorvathBenchBar", 0);
+    time_bar_ = Child(frame_, "KorvathBenchBar", 0);
+    bar_ = Child(frame_, "KorvathBenchBar", 0);
+    reports_ = Child(frame_, "KorvathBenchPane", 0);
     lay_out();
     ui::show_window(frame_, ui::sw::kShowMaximized);
     lay_out();
@@ -106,23 +102,27 @@ class ViewerFrame {
   ViewerFrame(const ViewerFrame&) = delete;
   ViewerFrame& operator=(const ViewerFrame&) = delete;
 
+  plat::Handle handle() const { return frame_; }
   plat::Handle data_bar() const { return bar_; }
 
-  // The data bar's width as the display's fonts and the screen's size give it, laid out again.
-  void set_side(int32_t width) {
-    side_ = width;
-    lay_out();
-  }
-
-  // The bars' heights as they settle (the tool bar's buttons, the time bar's row), each step
-  // laid out again.
-  void set_bars(int32_t tool, int32_t time) {
-    tool_ = tool;
-    time_ = time;
+  // The report's frame, its pane and view, made maximised in the reports' area.
+  void open_report() {
+    report_ = Child(reports_, "KorvathBenchPane", ui::ws::kBorder);
+    pane_ = Child(report_, "KorvathBenchPane", 0);
+    view_ = Child(pane_, "KorvathBenchPane", 0);
     lay_out();
   }
 
  private:
+  static plat::Handle Child(plat::Handle parent, const char* class_name, uint32_t style) {
+    ui::WindowSpec window;
+    window.class_name = class_name;
+    window.style = ui::ws::kChild | ui::ws::kVisible | style;
+    window.rect = {0, 0, 1, 1};
+    window.parent = parent;
+    return ui::create_window(std::move(window));
+  }
+
   void lay_out() {
     const plat::Rect c = ui::client_rect(frame_);
     const auto place = [](plat::Handle h, plat::Rect r) {
@@ -130,22 +130,25 @@ class ViewerFrame {
       r.bottom = std::max(r.bottom, r.top + 1);
       ui::move_window(h, r);
     };
-    place(tool_bar_, {0, 0, c.right, tool_});
-    place(status_bar_, {0, c.bottom - 20, c.right, c.bottom});
-    place(time_bar_, {0, c.bottom - 20 - time_, c.right, c.bottom - 20});
-    const int32_t top = tool_, bottom = c.bottom - 20 - time_;
-    place(bar_, {0, top, side_, bottom});
-    place(report_, {side_ + 4, top, c.right, bottom});
+    place(tool_bar_, {0, 0, c.right, kToolBar});
+    place(status_bar_, {0, c.bottom - kStatusBar, c.right, c.bottom});
+    place(time_bar_, {0, c.bottom - kStatusBar - kTimeBar, c.right, c.bottom - kStatusBar});
+    const int32_t top = kToolBar, bottom = c.bottom - kStatusBar - kTimeBar;
+    place(bar_, {0, top, kDataBar, bottom});
+    place(reports_, {kDataBar, top, c.right, bottom});
+    if (report_ == plat::kNullHandle) return;
+    place(report_, ui::client_rect(reports_));
     const plat::Rect r = ui::client_rect(report_);
     place(pane_, {0, 0, r.right, r.bottom});
     place(view_, {3, 3, r.right - 3, r.bottom - 3});
   }
 
+  static constexpr int32_t kToolBar = 26, kStatusBar = 20, kTimeBar = 81, kDataBar = 195;
   plat::Handle frame_ = plat::kNullHandle;
   plat::Handle tool_bar_ = plat::kNullHandle, status_bar_ = plat::kNullHandle;
   plat::Handle time_bar_ = plat::kNullHandle, bar_ = plat::kNullHandle;
+  plat::Handle reports_ = plat::kNullHandle;
   plat::Handle report_ = plat::kNullHandle, pane_ = plat::kNullHandle, view_ = plat::kNullHandle;
-  int32_t tool_ = 26, time_ = 75, side_ = 300;
 };
 
 // Time spent in parts of an open, wall and processor.
@@ -161,57 +164,34 @@ struct Spent {
   }
 };
 
-// One open of the report: the frame made, the report read and shown in the data bar's tree.
-// Shown, every step is presented once painted; `open` and `present` take the times.
+// One open of the report: the frame made and painted, the report read and shown in the data
+// bar's tree, and everything painted once the open has run. Shown, every painting is presented;
+// `open` and `present` take the times.
 size_t OpenReport(const std::string& path, plat::present::Presenter* presenter, Spent& open,
-                  Spent& present, Spent& settle) {
-  const bool shown = presenter != nullptr;
+                  Spent& present) {
   // Headless, nothing is presented: painting asks no display to present.
   ui::set_display_link(presenter);
   const auto paint = [&]() {
     open.add([] { ui::pump_pending(); });
     if (presenter) present.add([&] { presenter->pump(); });
   };
+  // The frame is made, shown maximised and painted at once (its own client area: its children
+  // paint once the open has run).
   std::unique_ptr<ViewerFrame> frame;
-  open.add([&] { frame = std::make_unique<ViewerFrame>(plat::Rect{0, 0, 1016, 740}); });
-  paint();
-  // The frame settles: its bars take their sizes one after another. On a display the data bar
-  // also takes the width the display's fonts give it in steps, so that the report frame, its
-  // pane and its view pass through several sizes.
-  const int32_t sides[] = {317, 300, 294};
-  int step = 0;
-  for (auto [tool, time] : {std::pair{20, 0}, std::pair{26, 0}, std::pair{26, 75}}) {
-    open.add([&, tool = tool, time = time] { frame->set_bars(tool, time); });
-    paint();
-    if (shown) {
-      const Spent before = open;
-      open.add([&] { frame->set_side(sides[step++]); });
-      paint();
-      settle.wall += open.wall - before.wall;
-      settle.cpu += open.cpu - before.cpu;
-    }
-  }
-  if (shown) {
-    const Spent before = open;
-    open.add([&] { frame->set_side(300); });
-    paint();
-    settle.wall += open.wall - before.wall;
-    settle.cpu += open.cpu - before.cpu;
-  }
+  open.add([&] {
+    frame = std::make_unique<ViewerFrame>(plat::Rect{0, 0, 1016, 740});
+    ui::update_window(frame->handle());
+  });
   std::unique_ptr<VDataSource> report;
   open.add([&] { report = bench::OpenReport(path); });
+  open.add([&] { frame->open_report(); });
+  // The data bar's tree page, at the size the viewer's data bar gives it.
   auto tree = std::make_unique<VDataTreeCtrl>();
   open.add([&] {
-    tree->Create(frame->data_bar(), {0, 0, 300, 950}, 1001,
+    tree->Create(frame->data_bar(), {11, 22, 176, 398}, 1001,
                  ui::ws::kVisible | ctl::tvs::kHasButtons | ctl::tvs::kHasLines);
-  });
-  paint();
-  open.add([&] {
     tree->SetRootNode(report->GetRoot());
     tree->SetRootNode(report->GetRoot());
-  });
-  paint();
-  open.add([&] {
     tree->RefreshItemTexts(static_cast<VDataTreeCtrl::Item>(
         ui::send_message(tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0)));
   });
@@ -232,6 +212,12 @@ void BM_ReportOpenShown(benchmark::State& state) {
   bench::SetUpProgram();
   VDataClassRegistry::Instance();
   const bench::SavedReport file(ShapeOf(objects), "bench_report_show");
+  // The program's allocator raises its threshold for mapping blocks of their own once it frees a
+  // large one, so that a window's pixels come back from the heap at the next open; the shared
+  // main's trim setting stops that raising, which would give every picture of over 128 KiB fresh
+  // memory at each open, headless and shown alike. The threshold is set where the program's
+  // allocator lets it rise.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   // Whatever display the environment names, the desktop here is SDL's in-memory one.
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string why;
@@ -242,13 +228,13 @@ void BM_ReportOpenShown(benchmark::State& state) {
   }
   // The screen of the display the viewer is measured on.
   const plat::Rect screen = ui::desktop_rect(), work = ui::work_area();
-  Spent headless, shown, present, settle;
+  Spent headless, shown, present;
   size_t items = 0;
   for (auto _ : state) {
     ui::set_desktop(kScreen, {0, 0, kScreen.right, kScreen.bottom - 30});
-    Spent unused, none;
-    items = OpenReport(file.path(), nullptr, headless, unused, none);
-    OpenReport(file.path(), presenter.get(), shown, present, settle);
+    Spent unused;
+    items = OpenReport(file.path(), nullptr, headless, unused);
+    OpenReport(file.path(), presenter.get(), shown, present);
   }
   ui::set_desktop(screen, work);
   const double n = static_cast<double>(state.iterations());
@@ -256,7 +242,6 @@ void BM_ReportOpenShown(benchmark::State& state) {
   state.counters["headless_ms"] = headless.wall / n * 1e3;
   state.counters["shown_ms"] = (shown.wall + present.wall) / n * 1e3;
   state.counters["present_ms"] = present.wall / n * 1e3;
-  state.counters["settle_ms"] = settle.wall / n * 1e3;
   state.counters["ratio"] = (shown.wall + present.wall) / headless.wall;
   state.counters["cpu_ratio"] = (shown.cpu + present.cpu) / headless.cpu;
   if (items != static_cast<size_t>(objects / kObjectsPerFolder * 11 / 10))
