@@ -3,11 +3,13 @@
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
 #include "platform/fw/View.h"
+#include "platform/menu/Menu.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
@@ -19,6 +21,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/FindSeries.h"
+#include "shell/testing/MenuChoice.h"
 #include "viewer/VValdrinViewerApp.h"
 
 namespace databar::test {
@@ -46,6 +49,7 @@ void DataBarFixture::TearDown() {
   VPreferences::DeleteInstance();
   VPreferences::SetProgramFolder(std::string());
   fs::current_path(saved_folder_);
+  input_.reset();
   time_.reset();
   Fixture::TearDown();
 }
@@ -133,6 +137,73 @@ VTreeDialogbar* DataBarFixture::Bar() {
 void DataBarFixture::Command(uint32_t id) {
   ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
   ui::pump_pending();
+}
+
+plat::testkit::DesktopInput& DataBarFixture::Input() {
+  if (!input_) {
+    input_ = std::make_unique<plat::testkit::DesktopInput>(
+        clock(), [this](ui::Message& m) { return app_ && app_->pre_translate_message(m); });
+  }
+  return *input_;
+}
+
+bool DataBarFixture::Choose(uint32_t id, std::source_location where) {
+  const bool chosen = shell::testing::ChooseFromMenuBar(Input(), prompts(),
+                                                        app_->GetMainFrame()->handle(), id, where);
+  ui::pump_pending();
+  return chosen;
+}
+
+void DataBarFixture::BarCommand(uint32_t id, std::source_location where) {
+  VTreeDialogbar* bar = Bar();
+  ShowUpwards(bar->GetCurrentTree()->handle());
+  ShowUpwards(bar->GetValueList()->handle());
+  ui::pump_pending();
+  shell::testing::ChooseFromShortcutMenu(Input(), prompts(), bar->GetCurrentTree()->handle(),
+                                         bar->GetValueList()->handle(), id, where);
+  ui::pump_pending();
+}
+
+void DataBarFixture::PaneCommand(plat::fw::View& view, uint32_t id, std::source_location where) {
+  ShowUpwards(view.handle());
+  ui::pump_pending();
+  Input().click(view.handle(), {3, 3});
+  const plat::Handle frame = app_->GetMainFrame()->handle();
+  plat::menu::Menu* menus = ui::window_menu(frame);
+  if (menus != nullptr && menus->find(id)) {
+    shell::testing::ChooseFromMenuBar(Input(), prompts(), frame, id, where);
+  } else {
+    shell::testing::ChooseAt(Input(), prompts(), view.handle(),
+                             ui::client_rect(view.handle()).center(), id, where);
+  }
+  ui::pump_pending();
+}
+
+void DataBarFixture::Key(uint32_t modifier, uint32_t virtual_key) {
+  if (modifier != 0) {
+    Input().chord(modifier, virtual_key);
+  } else {
+    Input().key(virtual_key);
+  }
+  ui::pump_pending();
+}
+
+plat::menu::MenuSnapshot DataBarFixture::BarMenu(std::source_location where) {
+  VTreeDialogbar* bar = Bar();
+  ShowUpwards(bar->GetCurrentTree()->handle());
+  ShowUpwards(bar->GetValueList()->handle());
+  ui::pump_pending();
+  plat::menu::MenuSnapshot shown = shell::testing::ShowShortcutMenu(
+      Input(), prompts(), bar->GetCurrentTree()->handle(), bar->GetValueList()->handle(), where);
+  ui::pump_pending();
+  return shown;
+}
+
+plat::menu::MenuSnapshot DataBarFixture::MenuBarMenu(uint32_t id, std::source_location where) {
+  plat::menu::MenuSnapshot shown = shell::testing::ShowMenuBarMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), id, where);
+  ui::pump_pending();
+  return shown;
 }
 
 void DataBarFixture::SelectRows(std::initializer_list<VData*> objects) {

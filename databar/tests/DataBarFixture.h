@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <source_location>
 #include <string>
 
 #include "platform/base/HandleTable.h"
+#include "platform/menu/MenuSnapshot.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/VirtualTime.h"
 
@@ -22,6 +25,10 @@ class VTreeNode;
 class VValdrinApp;
 class VValdrinViewerDoc;
 class VViewGraph;
+
+namespace plat::fw {
+class View;
+}
 
 namespace databar::test {
 
@@ -49,8 +56,29 @@ class DataBarFixture : public plat::testkit::Fixture {
 
   VTreeDialogbar* Bar();
   VValdrinViewerDoc* ActiveReport();
-  // Sends the command to the main frame, as a menu choice does, and lets its messages run.
+  // Sends the command straight to the main frame (being replaced by the choices below).
   void Command(uint32_t id);
+  // The person's mouse and keys, through the running program's own look at each message.
+  plat::testkit::DesktopInput& Input();
+  // The command chosen from the main frame's menu bar with the mouse, and what it brings
+  // handled; false (the test then fails) when no menu of the bar holds it.
+  bool Choose(uint32_t id, std::source_location where = std::source_location::current());
+  // The command chosen from the menu a right click opens on the data bar's selected item (the
+  // tree's when it has the keyboard, else the value list's first selected row).
+  void BarCommand(uint32_t id, std::source_location where = std::source_location::current());
+  // A command of the pane: a click at its corner brings it in front, then the command comes
+  // from the menu bar when a menu there holds it (the view's own pop-up among them), else from
+  // the menu a right click opens in the middle of the pane.
+  void PaneCommand(plat::fw::View& view, uint32_t id,
+                   std::source_location where = std::source_location::current());
+  // The key pressed with the modifier held (0: none), as the desktop delivers it to the window
+  // with the keyboard, and what it brings handled.
+  void Key(uint32_t modifier, uint32_t virtual_key);
+  // The menu a right click on the data bar's selected item opens, as it shows, and the menu of
+  // the menu bar that holds the command, as it drops; the person closes each choosing nothing.
+  plat::menu::MenuSnapshot BarMenu(std::source_location where = std::source_location::current());
+  plat::menu::MenuSnapshot MenuBarMenu(
+      uint32_t id, std::source_location where = std::source_location::current());
   // Selects the objects' rows in the value list of their folder, as a person does with the mouse
   // and Ctrl, and gives the list the focus.
   void SelectRows(std::initializer_list<VData*> objects);
@@ -63,6 +91,7 @@ class DataBarFixture : public plat::testkit::Fixture {
 
  private:
   std::unique_ptr<plat::ui::VirtualTime> time_;
+  std::unique_ptr<plat::testkit::DesktopInput> input_;
   std::filesystem::path saved_folder_;
 };
 

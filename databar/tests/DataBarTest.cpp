@@ -32,6 +32,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
@@ -43,6 +44,7 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "units/VUnit.h"
 #include "views/VValdrinTimeManager.h"
 
@@ -183,21 +185,18 @@ TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAd
   DragRowOnto(*bar, other_row, tree->handle());
   EXPECT_EQ(CountTraces(graph->GetRoot(), other), 0);
 
-  // "Add to Graph" reaches the bar through the frame while the list has the focus.
+  // Components > All from the row's own menu, while the list has the focus, draws it there too.
   bar->SelectRow(other_row);
   ui::set_focus(bar->GetValueList()->handle());
-  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, 33203, 0);
+  BarCommand(32879);
   EXPECT_GE(CountTraces(graph->GetRoot(), other), 1);
 
-  // The tree's menu carries the folder's own commands: "Mark Node" marks the trial.
+  // The tree's menu carries the edit commands and the folder's own: "Mark Node" marks the trial.
   ASSERT_TRUE(bar->SelectNode(trial));
   ui::set_focus(tree->handle());
   ASSERT_EQ(trial->GetMarkNumber(), 0);
-  prompts()
-      .expect_popup_menu()
-      .with_item(VTreeDialogbar::kCmdCut)
-      .choose(VTreeDialogbar::kCmdMarkNode);
-  bar->ShowContextMenu(tree->handle(), {5, 5});
+  EXPECT_NE(BarMenu().find(VTreeDialogbar::kCmdCut), nullptr);
+  BarCommand(VTreeDialogbar::kCmdMarkNode);
   EXPECT_NE(trial->GetMarkNumber(), 0);
 }
 
@@ -211,9 +210,9 @@ TEST_F(DataBarTest, AMarkerDraggedOntoAGraphDrawsItsComponentsInATabOfTheirOwn) 
   VTreeDialogbar* bar = Bar();
   VDataTimeSeries* marker = FindSeries(trial, "RSK3");
   ASSERT_NE(marker, nullptr);
-  // A first tab: the marker's speed.
+  // A first tab: the marker's speed (its menu's Filtered > Velocities > Magnitude).
   SelectRows({marker});
-  Command(33100);
+  BarCommand(33100);
   ui::update_window(graph->handle());
   const std::vector<VVisualGraphTrace*> before = TracesOf(graph->GetRoot(), marker);
   ASSERT_EQ(before.size(), 1u);
@@ -237,9 +236,9 @@ TEST_F(DataBarTest, AMarkerDraggedOntoAGraphDrawsItsComponentsInATabOfTheirOwn) 
                ruler->GetRange().GetMaximum() == speed_axis.GetMaximum());
   ExpectRulerCovers(*ruler, dropped, "dropped");
 
-  // "Full Range" on the value ruler fits the same curves.
-  ruler->SetSelected(1);
-  graph->on_cmd_msg(VVisualRuler::kCommandFullRange, plat::fw::kCodeCommand, nullptr);
+  // "Full Range" from the value ruler's menu fits the same curves.
+  shell::testing::ChooseAt(Input(), prompts(), graph->handle(), ruler->GetRect().center(),
+                           VVisualRuler::kCommandFullRange);
   ui::update_window(graph->handle());
   EXPECT_GT(ruler->GetRange().GetMaximum() - ruler->GetRange().GetMinimum(), 0.0);
   ExpectRulerCovers(*ruler, dropped, "full range");
@@ -302,56 +301,62 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   const std::string plain_name = plain->GetDisplayName();
   graph->DropData(shown);
 
-  // A marker that a pane shows cannot be deleted (nor cut), but it can be copied.
+  // A marker that a pane shows cannot be deleted (nor cut), but it can be copied: its menu and
+  // the Edit menu grey Delete and Cut, and the Delete key leaves it.
   ASSERT_TRUE(bar->SelectNode(holder));
   bar->SelectRow(bar->FindRow(shown->GetDisplayName()));
   ui::set_focus(bar->GetValueList()->handle());
-  EXPECT_TRUE(bar->CanCopy());
-  EXPECT_FALSE(bar->CanDelete());
-  VMainFrame* main = app_->GetMainFrame();
-  EXPECT_TRUE(main->query_state(VTreeDialogbar::kCmdCopy).enabled());
-  EXPECT_FALSE(main->query_state(VTreeDialogbar::kCmdDelete).enabled());
-  EXPECT_FALSE(main->query_state(VTreeDialogbar::kCmdCut).enabled());
-  prompts().expect_message_box(resources::ids::kDataBarCannotDelete);
-  bar->ExecuteCommand(VTreeDialogbar::kCmdDelete);
+  for (const plat::menu::MenuSnapshot& menu :
+       {BarMenu(), MenuBarMenu(VTreeDialogbar::kCmdDelete)}) {
+    EXPECT_TRUE(menu.can_choose(VTreeDialogbar::kCmdCopy)) << menu.to_string();
+    for (uint32_t greyed : {VTreeDialogbar::kCmdDelete, VTreeDialogbar::kCmdCut}) {
+      ASSERT_NE(menu.find(greyed), nullptr) << greyed << "\n" << menu.to_string();
+      EXPECT_TRUE(menu.find(greyed)->is_greyed()) << greyed << "\n" << menu.to_string();
+    }
+  }
+  ASSERT_EQ(ui::focus_window(), bar->GetValueList()->handle());
+  Key(0, ui::vk::kDelete);
   EXPECT_TRUE(holder->HoldsData(shown));
-  Command(VTreeDialogbar::kCmdCopy);
+  BarCommand(VTreeDialogbar::kCmdCopy);
   EXPECT_TRUE(app_->GetMainFrame()->CanPasteNodes());
 
-  // While another window holds the clipboard, Cut copies nothing and deletes nothing.
+  // While another window holds the clipboard, Cut (Ctrl+X) copies nothing and deletes nothing.
   bar->SelectRow(bar->FindRow(plain_name));
   ui::set_focus(bar->GetValueList()->handle());
   ASSERT_TRUE(bar->CanDelete());
   ASSERT_TRUE(ui::open_clipboard(graph->handle()));
   prompts().expect_message_box(resources::ids::kShellClipboardBusy);
-  Command(VTreeDialogbar::kCmdCut);
+  Key(ui::vk::kControl, 'X');
   ui::close_clipboard();
   EXPECT_TRUE(holder->HoldsData(plain));
 
-  // With the clipboard free, Cut takes the marker out of its folder.
-  Command(VTreeDialogbar::kCmdCut);
+  // With the clipboard free, Edit > Cut takes the marker out of its folder.
+  Choose(VTreeDialogbar::kCmdCut);
   EXPECT_EQ(holder->FindData(plain_name, false, false), nullptr);
   EXPECT_EQ(bar->FindRow(plain_name), -1);
 
   // Pasting into the trial gives it a new marker of that name, each time.
   ASSERT_TRUE(bar->SelectNode(trial));
   ui::set_focus(bar->GetCurrentTree()->handle());
-  ASSERT_TRUE(bar->CanPaste());
-  Command(VTreeDialogbar::kCmdPaste);
+  BarCommand(VTreeDialogbar::kCmdPaste);
   VData* pasted = trial->FindData(plain_name, false, false);
   ASSERT_NE(pasted, nullptr);
   EXPECT_GE(bar->FindRow(plain_name), 0);
+  // The Delete key takes a marker no pane shows away.
+  SelectRows({pasted});
+  Key(0, ui::vk::kDelete);
+  EXPECT_EQ(trial->FindData(plain_name, false, false), nullptr);
 
   // A copied trial pasted into a folder deep inside lands under the tree's root.
   VTreeNode* root = trial->GetRoot();
   const int32_t trials = root->GetChildCount();
   ASSERT_TRUE(bar->SelectNode(trial));
   ui::set_focus(bar->GetCurrentTree()->handle());
-  Command(VTreeDialogbar::kCmdCopy);
+  Key(ui::vk::kControl, 'C');
   ASSERT_TRUE(bar->SelectNode(holder));
   ui::set_focus(bar->GetCurrentTree()->handle());
-  Command(VTreeDialogbar::kCmdPaste);
-  Command(VTreeDialogbar::kCmdPaste);
+  Choose(VTreeDialogbar::kCmdPaste);
+  Key(ui::vk::kControl, 'V');
   EXPECT_EQ(root->GetChildCount(), trials + 2);
   EXPECT_NE(root->GetChild(trials), root->GetChild(trials + 1));
 }
@@ -370,9 +375,9 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
   VTreeDialogbar* bar = Bar();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->IsViewerBar());
-  // The viewer's data bar starts hidden; "Data Bar" shows it.
+  // The viewer's data bar starts hidden; View > Data Bar shows it.
   EXPECT_FALSE(bar->is_visible());
-  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, 32838, 0);
+  Choose(VMainFrame::kCmdToggleDataBar);
   EXPECT_TRUE(bar->is_visible());
 
   ASSERT_NE(bar->GetCurrentTree(), nullptr);
@@ -398,16 +403,17 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
   DragRowOnto(*bar, row, graph->handle());
   EXPECT_GE(CountTraces(graph->GetRoot(), marker), 1);
 
-  // The viewer's menus of the bar have no edit commands, and the keys do not reach them.
+  // The viewer's menu of the row has no edit commands, and the Delete key does not reach them.
   bar->SelectRow(row);
   ui::set_focus(bar->GetValueList()->handle());
-  std::unique_ptr<plat::menu::Menu> menu = bar->BuildContextMenu(bar->GetValueList()->handle());
-  ASSERT_NE(menu, nullptr);
+  const plat::menu::MenuSnapshot menu = BarMenu();
+  EXPECT_FALSE(menu.items.empty());
   for (uint32_t id : {VTreeDialogbar::kCmdCut, VTreeDialogbar::kCmdCopy, VTreeDialogbar::kCmdPaste,
                       VTreeDialogbar::kCmdDelete}) {
-    EXPECT_LT(menu->position_of(id), 0) << id;
+    EXPECT_EQ(menu.find(id), nullptr) << id << "\n" << menu.to_string();
   }
-  EXPECT_FALSE(bar->ExecuteCommand(VTreeDialogbar::kCmdDelete));
+  ui::set_focus(bar->GetValueList()->handle());
+  Key(0, ui::vk::kDelete);
   EXPECT_TRUE(marker->GetOwner(0)->HoldsData(marker));
 }
 
