@@ -154,13 +154,20 @@ bool DataBarFixture::Choose(uint32_t id, std::source_location where) {
   return chosen;
 }
 
-void DataBarFixture::BarCommand(uint32_t id, std::source_location where) {
+plat::Handle DataBarFixture::ShownBarTree() {
   VTreeDialogbar* bar = Bar();
-  ShowUpwards(bar->GetCurrentTree()->handle());
+  const plat::Handle tree =
+      bar->GetCurrentTree() != nullptr ? bar->GetCurrentTree()->handle() : plat::kNullHandle;
+  if (tree != plat::kNullHandle) ShowUpwards(tree);
   ShowUpwards(bar->GetValueList()->handle());
   ui::pump_pending();
-  shell::testing::ChooseFromShortcutMenu(Input(), prompts(), bar->GetCurrentTree()->handle(),
-                                         bar->GetValueList()->handle(), id, where);
+  return tree;
+}
+
+void DataBarFixture::BarCommand(uint32_t id, std::source_location where) {
+  const plat::Handle tree = ShownBarTree();
+  shell::testing::ChooseFromShortcutMenu(Input(), prompts(), tree, Bar()->GetValueList()->handle(),
+                                         id, where);
   ui::pump_pending();
 }
 
@@ -189,12 +196,9 @@ void DataBarFixture::Key(uint32_t modifier, uint32_t virtual_key) {
 }
 
 plat::menu::MenuSnapshot DataBarFixture::BarMenu(std::source_location where) {
-  VTreeDialogbar* bar = Bar();
-  ShowUpwards(bar->GetCurrentTree()->handle());
-  ShowUpwards(bar->GetValueList()->handle());
-  ui::pump_pending();
+  const plat::Handle tree = ShownBarTree();
   plat::menu::MenuSnapshot shown = shell::testing::ShowShortcutMenu(
-      Input(), prompts(), bar->GetCurrentTree()->handle(), bar->GetValueList()->handle(), where);
+      Input(), prompts(), tree, Bar()->GetValueList()->handle(), where);
   ui::pump_pending();
   return shown;
 }

@@ -90,6 +90,10 @@ class DataBarFixture : public plat::testkit::Fixture {
   std::unique_ptr<VValdrinApp> app_;
 
  private:
+  // Shows the bar's tree (on a page that has one) and value list on the desktop; the tree, or
+  // none.
+  plat::Handle ShownBarTree();
+
   std::unique_ptr<plat::ui::VirtualTime> time_;
   std::unique_ptr<plat::testkit::DesktopInput> input_;
   std::filesystem::path saved_folder_;
