@@ -113,7 +113,12 @@ VViewGraph* DataBarFixture::OpenReportWithGraph(const std::string& folder) {
   plat::fw::View* made = frame->CreateView(GraphViewClass());
   if (made == nullptr || !frame->AddView(made)) return nullptr;
   VViewGraph* graph = GraphOf(*report);
-  if (graph != nullptr) ShowUpwards(graph->handle());
+  if (graph == nullptr) return nullptr;
+  ShowUpwards(graph->handle());
+  plat::ui::pump_pending();
+  // The person clicks the pane, which becomes the frame's active one: the report's commands
+  // (File > Save among them) reach the report through it.
+  Input().click(graph->handle(), {3, 3});
   plat::ui::pump_pending();
   return graph;
 }

@@ -43,7 +43,7 @@ class DataBarFixture : public plat::testkit::Fixture {
   void StopProgram();
 
   // An empty report saved in the folder and opened again in a frame of the running program;
-  // the frame gets a graph pane beside its text pane. The graph view.
+  // the frame gets a graph pane, which the person clicks. The graph view.
   VViewGraph* OpenReportWithGraph(const std::string& folder);
   // The same report in a frame with its text pane alone; the report.
   VValdrinViewerDoc* OpenReport(const std::string& folder);
