@@ -145,6 +145,18 @@ inline plat::menu::MenuSnapshot MenuLastShown(plat::testkit::ScriptedProvider& p
   return {};
 }
 
+// The menu a right click at the point (client coordinates) of the window opens, as it shows; the
+// person closes it choosing nothing.
+inline plat::menu::MenuSnapshot ShowMenuAt(
+    plat::testkit::DesktopInput& input, plat::testkit::ScriptedProvider& prompts,
+    plat::Handle window, plat::Point client,
+    std::source_location where = std::source_location::current()) {
+  const size_t before = prompts.transcript().size();
+  prompts.expect_popup_menu_next(where);
+  input.click(window, client, plat::ui::MouseButton::Right);
+  return MenuLastShown(prompts, before, where);
+}
+
 // The menu a right click on the selected item opens (see ChooseFromShortcutMenu), as it shows;
 // the person closes it choosing nothing. Empty (after failing the test at the caller) when
 // nothing is selected.
@@ -159,10 +171,7 @@ inline plat::menu::MenuSnapshot ShowShortcutMenu(
         << "nothing is selected to right-click";
     return {};
   }
-  const size_t before = prompts.transcript().size();
-  prompts.expect_popup_menu_next(where);
-  input.click(control, at, plat::ui::MouseButton::Right);
-  return MenuLastShown(prompts, before, where);
+  return ShowMenuAt(input, prompts, control, at, where);
 }
 
 // The menu of the frame's bar that holds the command, as it drops when its bar item is clicked
