@@ -139,11 +139,6 @@ VTreeDialogbar* DataBarFixture::Bar() {
   return frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
 }
 
-void DataBarFixture::Command(uint32_t id) {
-  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
-  ui::pump_pending();
-}
-
 plat::testkit::DesktopInput& DataBarFixture::Input() {
   if (!input_) {
     input_ = std::make_unique<plat::testkit::DesktopInput>(

@@ -56,8 +56,6 @@ class DataBarFixture : public plat::testkit::Fixture {
 
   VTreeDialogbar* Bar();
   VValdrinViewerDoc* ActiveReport();
-  // Sends the command straight to the main frame (being replaced by the choices below).
-  void Command(uint32_t id);
   // The person's mouse and keys, through the running program's own look at each message.
   plat::testkit::DesktopInput& Input();
   // The command chosen from the main frame's menu bar with the mouse, and what it brings
