@@ -12,6 +12,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
@@ -168,6 +169,19 @@ void DataBarFixture::BarCommand(uint32_t id, std::source_location where) {
   const plat::Handle tree = ShownBarTree();
   shell::testing::ChooseFromShortcutMenu(Input(), prompts(), tree, Bar()->GetValueList()->handle(),
                                          id, where);
+  ui::pump_pending();
+}
+
+void DataBarFixture::RightClickBarSelection(std::source_location where) {
+  const plat::Handle tree = ShownBarTree();
+  plat::Handle control = plat::kNullHandle;
+  plat::Point at;
+  if (!shell::testing::SelectedItemAt(tree, Bar()->GetValueList()->handle(), control, at)) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "nothing is selected to right-click";
+    return;
+  }
+  Input().click(control, at, ui::MouseButton::Right);
   ui::pump_pending();
 }
 

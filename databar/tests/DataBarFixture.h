@@ -64,6 +64,9 @@ class DataBarFixture : public plat::testkit::Fixture {
   // The command chosen from the menu a right click opens on the data bar's selected item (the
   // tree's when it has the keyboard, else the value list's first selected row).
   void BarCommand(uint32_t id, std::source_location where = std::source_location::current());
+  // A right click on the data bar's selected item, as BarCommand makes it, where the test has
+  // set up what the menu that opens expects.
+  void RightClickBarSelection(std::source_location where = std::source_location::current());
   // A command of the pane: a click at its corner brings it in front, then the command comes
   // from the menu bar when a menu there holds it (the view's own pop-up among them), else from
   // the menu a right click opens in the middle of the pane.

@@ -46,13 +46,6 @@ constexpr uint32_t kCmdAverage = 33004;
 constexpr uint32_t kEnterTextDialog = 152;
 constexpr const char* kEnterTextEdit = "1026";
 
-void SendToMainFrame(uint32_t command) {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  ASSERT_NE(app, nullptr);
-  plat::ui::send_message(app->GetMainFrame()->handle(), plat::ui::msg::kCommand, command, 0);
-  plat::ui::pump_pending();
-}
-
 void PutTextOnClipboard(const std::string& text) {
   ASSERT_TRUE(plat::ui::open_clipboard(plat::kNullHandle));
   plat::ui::empty_clipboard();
@@ -73,12 +66,12 @@ class DataObjectDialogsTest : public DataBarFixture {
   void ExpectChosen(uint32_t command) {
     prompts().expect_popup_menu().with_item(command).choose(command);
   }
+  // A right click on the folder in the data bar's tree opens its menu.
   void OpenFolderMenu(VTreeNode* folder) {
     VTreeDialogbar* bar = Bar();
     ASSERT_TRUE(bar->SelectNode(folder));
     plat::ui::set_focus(bar->GetCurrentTree()->handle());
-    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
-    plat::ui::pump_pending();
+    RightClickBarSelection();
   }
 };
 
@@ -89,7 +82,7 @@ TEST_F(DataObjectDialogsTest, AverageNeedsTwoTrialsAndPutsTheChosenOnesIntoANewA
   AddTrial(*report, "Walk01");
   // One trial cannot be averaged: the dialog says so and closes before it is shown.
   prompts().expect_message_box(ids::kAverageNotEnoughData);
-  SendToMainFrame(kCmdAverage);
+  Choose(kCmdAverage);
   EXPECT_EQ(report->GetRoot()->FindNode("Mean", true), nullptr);
 
   AddTrial(*report, "Walk02");
@@ -122,7 +115,7 @@ TEST_F(DataObjectDialogsTest, AverageNeedsTwoTrialsAndPutsTheChosenOnesIntoANewA
       .with_caption("Enter Average Node Name")
       .set_field(kEnterTextEdit, "Mean")
       .answer(plat::prompt::kDialogOk);
-  SendToMainFrame(kCmdAverage);
+  Choose(kCmdAverage);
 
   auto* mean = dynamic_cast<VTreeNodeAveraged*>(report->GetRoot()->FindNode("Mean", true));
   ASSERT_NE(mean, nullptr);
@@ -149,7 +142,7 @@ TEST_F(DataObjectDialogsTest, AverageNeedsTwoTrialsAndPutsTheChosenOnesIntoANewA
       })
       .answer(plat::dlg::kIdCancel);
   prompts().expect_message_box(ids::kAverageSelectTwoFiles);
-  SendToMainFrame(kCmdAverage);
+  Choose(kCmdAverage);
   EXPECT_EQ(mean->GetSourceTrials().size(), 2u);
 }
 
@@ -243,7 +236,7 @@ TEST_F(DataObjectDialogsTest, InsertWebPageAddsThePageToTheMultimediaFiles) {
       .with_caption("Enter Web Page URL")
       .set_field(kEnterTextEdit, "http://localhost/gait.html")
       .answer(plat::prompt::kDialogOk);
-  SendToMainFrame(VTreeDialogbar::kCmdInsertWebPage);
+  Choose(VTreeDialogbar::kCmdInsertWebPage);
   VTreeNode* media = report->GetRoot()->FindNodeOfType(element_type::kMultimediaFiles);
   ASSERT_NE(media, nullptr);
   EXPECT_NE(dynamic_cast<VDataHTML*>(media->FindData("http://localhost/gait.html", false, false)),
