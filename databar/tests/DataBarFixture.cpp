@@ -13,6 +13,7 @@
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
@@ -227,17 +228,32 @@ plat::menu::MenuSnapshot DataBarFixture::MenuBarMenu(uint32_t id, std::source_lo
 void DataBarFixture::SelectRows(std::initializer_list<VData*> objects) {
   VTreeDialogbar* bar = Bar();
   ASSERT_TRUE(bar->SelectNode((*objects.begin())->GetOwner(0)));
-  bar->SelectRow(-1);
+  const plat::Handle list = bar->GetValueList()->handle();
+  ShowUpwards(list);
+  ui::pump_pending();
+  bool first = true;
   for (VData* data : objects) {
     const int32_t row = bar->FindRow(data->GetDisplayName());
-    ASSERT_GE(row, 0);
-    ctl::ListItemRecord select;
-    select.state = ctl::lvis::kSelected;
-    select.state_mask = select.state;
-    ui::send_message(bar->GetValueList()->handle(), ctl::lvm::kSetItemState,
-                     static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
+    ASSERT_GE(row, 0) << data->GetDisplayName();
+    // Scrolled into view, then clicked (with Ctrl after the first) on the row's name.
+    ui::send_message(list, ctl::lvm::kEnsureVisible, static_cast<ui::WParam>(row), 0);
+    plat::Rect item{};
+    ui::send_message(list, ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                     reinterpret_cast<ui::LParam>(&item));
+    const plat::Point at{item.left + 4, (item.top + item.bottom) / 2};
+    if (first) {
+      Input().click(list, at);
+    } else {
+      Input().click_with(ui::vk::kControl, list, at);
+    }
+    first = false;
+    ui::pump_pending();
   }
-  ui::set_focus(bar->GetValueList()->handle());
+  ASSERT_EQ(ui::focus_window(), list);
+  for (VData* data : objects) {
+    ASSERT_TRUE(bar->GetValueList()->IsItemSelected(bar->FindRow(data->GetDisplayName())))
+        << data->GetDisplayName();
+  }
 }
 
 VValdrinViewerDoc* DataBarFixture::ActiveReport() {

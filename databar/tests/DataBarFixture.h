@@ -80,8 +80,8 @@ class DataBarFixture : public plat::testkit::Fixture {
   plat::menu::MenuSnapshot BarMenu(std::source_location where = std::source_location::current());
   plat::menu::MenuSnapshot MenuBarMenu(
       uint32_t id, std::source_location where = std::source_location::current());
-  // Selects the objects' rows in the value list of their folder, as a person does with the mouse
-  // and Ctrl, and gives the list the focus.
+  // Selects the objects' rows in the value list of their folder, as a person does: a click on the
+  // first row, Ctrl and a click on each other one; the list has the focus then.
   void SelectRows(std::initializer_list<VData*> objects);
   // Every window from the window up to the desktop is shown, as a person's screen shows them.
   static void ShowUpwards(plat::Handle window);
