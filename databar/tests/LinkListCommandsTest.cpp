@@ -12,6 +12,8 @@
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VTreeNode.h"
+#include "platform/ctl/ListView.h"
+#include "platform/ctl/TabControl.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
@@ -77,12 +79,27 @@ class LinkListCommandsTest : public DataBarFixture {
     ADD_FAILURE() << "no point of the text pane lands at " << position;
     return {};
   }
-  // Turns the bar to the tab and selects the list's row, with the keyboard in the list.
+  // Clicks the bar's tab and the list's row, which takes the keyboard.
   void SelectListRow(int32_t tab, int32_t row) {
     VTreeDialogbar* bar = Bar();
-    bar->GetPages().OnTabClicked(tab, ActiveReport());
-    bar->SelectRow(row);
-    ui::set_focus(bar->GetValueList()->handle());
+    const plat::Handle tabs = ui::child_by_id(bar->handle(), VTreeDialogbar::kTabControlId);
+    ASSERT_NE(tabs, plat::kNullHandle);
+    ShowUpwards(tabs);
+    ui::pump_pending();
+    plat::Rect tab_rect{};
+    ui::send_message(tabs, plat::ctl::tcm::kGetItemRect, static_cast<ui::WParam>(tab),
+                     reinterpret_cast<ui::LParam>(&tab_rect));
+    ASSERT_FALSE(tab_rect.is_empty()) << "tab " << tab;
+    Input().click(tabs, tab_rect.center());
+    ui::pump_pending();
+    const plat::Handle list = bar->GetValueList()->handle();
+    ShowUpwards(list);
+    plat::Rect row_rect{};
+    ui::send_message(list, plat::ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                     reinterpret_cast<ui::LParam>(&row_rect));
+    ASSERT_FALSE(row_rect.is_empty()) << "row " << row;
+    Input().click(list, {row_rect.left + 4, row_rect.center().y});
+    ui::pump_pending();
     EXPECT_EQ(ui::focus_window(), bar->GetValueList()->handle());
     EXPECT_TRUE(bar->GetValueList()->IsItemSelected(row));
   }
