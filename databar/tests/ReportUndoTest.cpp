@@ -252,7 +252,7 @@ TEST_F(ReportUndoTest, EditUndoTakesBackTypingAndEventsInTheOrderTheyWereMade) {
   EditMenu(kUndo);
   EXPECT_FALSE(HasEvent(*context, "HS1"));
   Type("!");
-  EXPECT_FALSE(app_->GetMainFrame()->query_state(kRedo).enabled());
+  EXPECT_FALSE(MenuBarMenu(kRedo).can_choose(kRedo)) << "Edit > Redo is greyed";
 }
 
 // With a graph pane in front, Edit > Undo and Ctrl+Z take back the report's edits in the order
@@ -281,8 +281,10 @@ TEST_F(ReportUndoTest, UndoWithAGraphPaneInFrontTakesBackTheLatestEditFirst) {
   AddEvent("HS1");
   ASSERT_TRUE(HasEvent(*context, "HS1"));
 
-  // Back in the graph pane: Ctrl+Z takes the event away, the graph stays deleted.
-  ui::set_focus(pane->handle());
+  // Back in the graph pane (a click on its corner): Ctrl+Z takes the event away, the graph stays
+  // deleted.
+  Input().click(pane->handle(), {3, 3});
+  Pump();
   ControlKey('Z');
   EXPECT_FALSE(HasEvent(*context, "HS1")) << "Undo left the event in place";
   EXPECT_EQ(GraphsIn(*pane), graphs - 1);
@@ -291,7 +293,8 @@ TEST_F(ReportUndoTest, UndoWithAGraphPaneInFrontTakesBackTheLatestEditFirst) {
   EXPECT_EQ(GraphsIn(*pane), graphs);
   EXPECT_FALSE(HasEvent(*context, "HS1"));
   // A deleted graph that came back is not deleted again by Redo; the event comes back.
-  ui::set_focus(pane->handle());
+  Input().click(pane->handle(), {3, 3});
+  Pump();
   ControlKey('Y');
   EXPECT_TRUE(HasEvent(*context, "HS1"));
   EXPECT_EQ(GraphsIn(*pane), graphs);
