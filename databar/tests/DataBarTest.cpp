@@ -181,8 +181,7 @@ TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAd
   EXPECT_EQ(CountTraces(graph->GetRoot(), other), 0);
 
   // Components > All from the row's own menu, while the list has the focus, draws it there too.
-  bar->SelectRow(other_row);
-  ui::set_focus(bar->GetValueList()->handle());
+  SelectRows({other});
   BarCommand(32879);
   EXPECT_GE(CountTraces(graph->GetRoot(), other), 1);
 
@@ -248,17 +247,17 @@ TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback)
   VTreeDialogbar* bar = Bar();
   VDataTimeSeries* marker = FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
-  // The graph gives the report's clock the trial's time range.
-  graph->DropData(marker);
+  // The marker dragged onto the graph gives the report's clock the trial's time range.
   ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
-  bar->SelectRow(bar->FindRow(marker->GetDisplayName()));
+  DragRowOnto(*bar, bar->FindRow(marker->GetDisplayName()), graph->handle());
+  SelectRows({marker});
 
   VValdrinTimeManager* clock = ActiveReport()->GetTimeManager();
   // Half a second in: the trial's 26th frame at 50 frames a second.
   VDouble half_second = clock->GetStartTime();
   half_second.SetValue(half_second.AsDouble() + 0.5);
   ASSERT_TRUE(clock->SetTime(half_second));
-  bar->ShowSelectionValues();
+  ui::pump_pending();
   // The value box shows the frame at the time, then the marker's position.
   const auto frame_of = [](const std::string& text) {
     const size_t colon = text.find(": ");
@@ -276,8 +275,15 @@ TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback)
   const std::string later = bar->GetValueBoxText();
   EXPECT_GT(frame_of(later), frame_of(at_start)) << later;
 
-  // Without a single selected row the boxes are empty.
-  bar->SelectRow(-1);
+  // Without a single selected row (Ctrl and a click take the row out) the boxes are empty.
+  const plat::Handle list = bar->GetValueList()->handle();
+  plat::Rect row{};
+  ui::send_message(list, ctl::lvm::kGetItemRect,
+                   static_cast<ui::WParam>(bar->FindRow(marker->GetDisplayName())),
+                   reinterpret_cast<ui::LParam>(&row));
+  Input().click_with(ui::vk::kControl, list, {row.left + 4, row.center().y});
+  ui::pump_pending();
+  ASSERT_FALSE(bar->GetValueList()->IsItemSelected(bar->FindRow(marker->GetDisplayName())));
   EXPECT_EQ(bar->GetValueBoxText(), "");
   EXPECT_EQ(bar->GetExpressionBoxText(), "");
 }
@@ -294,13 +300,12 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   ASSERT_TRUE(shown != nullptr && plain != nullptr);
   VTreeNode* holder = shown->GetOwner(0);
   const std::string plain_name = plain->GetDisplayName();
-  graph->DropData(shown);
+  ASSERT_TRUE(bar->SelectNode(holder));
+  DragRowOnto(*bar, bar->FindRow(shown->GetDisplayName()), graph->handle());
 
   // A marker that a pane shows cannot be deleted (nor cut), but it can be copied: its menu and
   // the Edit menu grey Delete and Cut, and the Delete key leaves it.
-  ASSERT_TRUE(bar->SelectNode(holder));
-  bar->SelectRow(bar->FindRow(shown->GetDisplayName()));
-  ui::set_focus(bar->GetValueList()->handle());
+  SelectRows({shown});
   for (const plat::menu::MenuSnapshot& menu :
        {BarMenu(), MenuBarMenu(VTreeDialogbar::kCmdDelete)}) {
     EXPECT_TRUE(menu.can_choose(VTreeDialogbar::kCmdCopy)) << menu.to_string();
@@ -316,8 +321,7 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   EXPECT_TRUE(app_->GetMainFrame()->CanPasteNodes());
 
   // While another window holds the clipboard, Cut (Ctrl+X) copies nothing and deletes nothing.
-  bar->SelectRow(bar->FindRow(plain_name));
-  ui::set_focus(bar->GetValueList()->handle());
+  SelectRows({plain});
   ASSERT_TRUE(bar->CanDelete());
   ASSERT_TRUE(ui::open_clipboard(graph->handle()));
   prompts().expect_message_box(resources::ids::kShellClipboardBusy);
@@ -399,8 +403,7 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
   EXPECT_GE(CountTraces(graph->GetRoot(), marker), 1);
 
   // The viewer's menu of the row has no edit commands, and the Delete key does not reach them.
-  bar->SelectRow(row);
-  ui::set_focus(bar->GetValueList()->handle());
+  SelectRows({marker});
   const plat::menu::MenuSnapshot menu = BarMenu();
   EXPECT_FALSE(menu.items.empty());
   for (uint32_t id : {VTreeDialogbar::kCmdCut, VTreeDialogbar::kCmdCopy, VTreeDialogbar::kCmdPaste,
