@@ -28,6 +28,7 @@
 #include "platform/ctl/TreeView.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/FrameWnd.h"
+#include "platform/fw/MdiFrame.h"
 #include "platform/menu/Menu.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
@@ -421,7 +422,23 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
 namespace databar::test {
 namespace {
 
-class DataBarPagesTest : public DataBarFixture {};
+class DataBarPagesTest : public DataBarFixture {
+ protected:
+  // The report's entry at the end of the Window menu ("1 Walk"), chosen with the mouse, which
+  // brings its frame in front.
+  void BringToFront(VValdrinViewerDoc& report) {
+    const plat::menu::MenuSnapshot window = MenuBarMenu(plat::fw::MdiFrame::kCommandCascade);
+    uint32_t entry = 0;
+    for (const plat::menu::MenuSnapshotItem& item : window.items) {
+      const std::string& text = item.text;
+      if (item.id >= plat::fw::MdiFrame::kFirstChildCommand && text.size() > report.title().size() &&
+          text.compare(text.size() - report.title().size(), std::string::npos, report.title()) == 0)
+        entry = item.id;
+    }
+    ASSERT_NE(entry, 0u) << window.to_string();
+    Choose(entry);
+  }
+};
 
 TEST_F(DataBarPagesTest, TheDataPageFollowsTheActiveReportAndTheLiveTreeTurnsToTheRTPage) {
   StartAuthoring();
@@ -437,14 +454,16 @@ TEST_F(DataBarPagesTest, TheDataPageFollowsTheActiveReportAndTheLiveTreeTurnsToT
   EXPECT_EQ(bar->GetCurrentTree()->GetRootNode(), run->GetRoot());
   EXPECT_EQ(bar->GetPages().FindPage(walk)->tab, 0);
   EXPECT_EQ(bar->GetPages().FindPage(run)->tab, 0);
-  GetActiveFrameResource().SetActiveFrame(walk->GetFrame());
+  BringToFront(*walk);
+  EXPECT_EQ(ActiveReport(), walk);
   EXPECT_EQ(bar->GetCurrentTree()->GetRootNode(), walk->GetRoot());
 
   // The live tree's refresh shows the RT page, which stays while another report is activated.
   static_cast<VValdrinAuthorApp*>(app_.get())->UpdateRealTimeDataBar();
   ASSERT_NE(bar->GetPages().GetCurrent(), nullptr);
   EXPECT_EQ(bar->GetPages().GetCurrent()->kind, VDataBarPages::kRealTime);
-  GetActiveFrameResource().SetActiveFrame(run->GetFrame());
+  BringToFront(*run);
+  EXPECT_EQ(ActiveReport(), run);
   EXPECT_EQ(bar->GetPages().GetCurrent()->kind, VDataBarPages::kRealTime);
 
   // Closing the reports lets their pages go; an empty Data page is left.
