@@ -431,7 +431,8 @@ class DataBarPagesTest : public DataBarFixture {
     uint32_t entry = 0;
     for (const plat::menu::MenuSnapshotItem& item : window.items) {
       const std::string& text = item.text;
-      if (item.id >= plat::fw::MdiFrame::kFirstChildCommand && text.size() > report.title().size() &&
+      if (item.id >= plat::fw::MdiFrame::kFirstChildCommand &&
+          text.size() > report.title().size() &&
           text.compare(text.size() - report.title().size(), std::string::npos, report.title()) == 0)
         entry = item.id;
     }

@@ -94,7 +94,6 @@ class MarkedSwapTest : public DataBarFixture {
     ui::set_focus(Bar()->GetCurrentTree()->handle());
   }
 
-
   // An event context of the name added to the trial with the data bar's Add Context, as the
   // person names it in the dialog, with foot contacts at the times; the context.
   VEventContext* AddContext(VTreeNode* trial, const std::string& name,

@@ -273,9 +273,10 @@ TEST_F(ReportUndoTest, UndoWithAGraphPaneInFrontTakesBackTheLatestEditFirst) {
   VVisualSelectionBar* tabs = TabsOf(pane->GetRootVisual());
   ASSERT_NE(tabs, nullptr);
   ASSERT_GT(tabs->GetTabRects().size(), static_cast<size_t>(tabs->GetFirstVisible()));
-  shell::testing::ChooseAt(Input(), prompts(), pane->handle(),
-                           tabs->GetTabRects()[static_cast<size_t>(tabs->GetFirstVisible())].center(),
-                           VVisualSelectionBar::kCommandDeleteTab);
+  shell::testing::ChooseAt(
+      Input(), prompts(), pane->handle(),
+      tabs->GetTabRects()[static_cast<size_t>(tabs->GetFirstVisible())].center(),
+      VVisualSelectionBar::kCommandDeleteTab);
   Pump();
   ASSERT_EQ(GraphsIn(*pane), graphs - 1);
   AddEvent("HS1");

@@ -161,9 +161,8 @@ inline plat::menu::MenuSnapshot ShowMenuAt(
 // the person closes it choosing nothing. Empty (after failing the test at the caller) when
 // nothing is selected.
 inline plat::menu::MenuSnapshot ShowShortcutMenu(
-    plat::testkit::DesktopInput& input, plat::testkit::ScriptedProvider& prompts,
-    plat::Handle tree, plat::Handle list,
-    std::source_location where = std::source_location::current()) {
+    plat::testkit::DesktopInput& input, plat::testkit::ScriptedProvider& prompts, plat::Handle tree,
+    plat::Handle list, std::source_location where = std::source_location::current()) {
   plat::Handle control = plat::kNullHandle;
   plat::Point at;
   if (!SelectedItemAt(tree, list, control, at)) {
