@@ -14,6 +14,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
@@ -139,6 +140,11 @@ VDataTimeSeries* DataBarFixture::FindSeries(VTreeNode* folder, const std::string
 VTreeDialogbar* DataBarFixture::Bar() {
   VMainFrame* frame = app_ ? app_->GetMainFrame() : nullptr;
   return frame != nullptr ? frame->GetTreeDialogbar() : nullptr;
+}
+
+void DataBarFixture::Command(uint32_t id) {
+  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
+  ui::pump_pending();
 }
 
 plat::testkit::DesktopInput& DataBarFixture::Input() {

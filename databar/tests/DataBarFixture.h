@@ -56,6 +56,10 @@ class DataBarFixture : public plat::testkit::Fixture {
 
   VTreeDialogbar* Bar();
   VValdrinViewerDoc* ActiveReport();
+  // The command sent straight to the main frame, and its messages run: for the menu sweeps, whose
+  // own provider answers every prompt. The data bar's tests choose commands as a person does
+  // (below).
+  void Command(uint32_t id);
   // The person's mouse and keys, through the running program's own look at each message.
   plat::testkit::DesktopInput& Input();
   // The command chosen from the main frame's menu bar with the mouse, and what it brings
