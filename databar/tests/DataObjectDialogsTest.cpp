@@ -20,9 +20,11 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeAveraged.h"
 #include "datamodel/VVector.h"
+#include "fileio/VFileManager.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
@@ -62,6 +64,11 @@ class DataObjectDialogsTest : public DataBarFixture {
     Bar()->UpdateSource(&report, nullptr, true);
     return trial.get();
   }
+  // Data > Import File... with the C3D sample picked in its dialog.
+  void ImportTrial(const std::string& sample) {
+    prompts().expect_file_open().pick_files({plat::testkit::test_data_path("c3d/" + sample)});
+    Choose(VFileManager::kCommandImportFile);
+  }
   // The person chooses the command in the folder's menu of the data bar.
   void ExpectChosen(uint32_t command) {
     prompts().expect_popup_menu().with_item(command).choose(command);
@@ -79,13 +86,15 @@ TEST_F(DataObjectDialogsTest, AverageNeedsTwoTrialsAndPutsTheChosenOnesIntoANewA
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Gait");
   ASSERT_NE(report, nullptr);
-  AddTrial(*report, "Walk01");
+  ImportTrial("Eb015pi.c3d");
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 1);
   // One trial cannot be averaged: the dialog says so and closes before it is shown.
   prompts().expect_message_box(ids::kAverageNotEnoughData);
   Choose(kCmdAverage);
   EXPECT_EQ(report->GetRoot()->FindNode("Mean", true), nullptr);
 
-  AddTrial(*report, "Walk02");
+  ImportTrial("Eb015si.c3d");
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 2);
   VPreferences::Instance().average_sample_points = 101;
   prompts()
       .expect_dialog(AverageData::kTemplateId)
