@@ -3,13 +3,18 @@
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
 #include "platform/fw/View.h"
+#include "platform/menu/Menu.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
@@ -19,6 +24,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/FindSeries.h"
+#include "shell/testing/MenuChoice.h"
 #include "viewer/VValdrinViewerApp.h"
 
 namespace databar::test {
@@ -46,6 +52,7 @@ void DataBarFixture::TearDown() {
   VPreferences::DeleteInstance();
   VPreferences::SetProgramFolder(std::string());
   fs::current_path(saved_folder_);
+  input_.reset();
   time_.reset();
   Fixture::TearDown();
 }
@@ -109,7 +116,12 @@ VViewGraph* DataBarFixture::OpenReportWithGraph(const std::string& folder) {
   plat::fw::View* made = frame->CreateView(GraphViewClass());
   if (made == nullptr || !frame->AddView(made)) return nullptr;
   VViewGraph* graph = GraphOf(*report);
-  if (graph != nullptr) ShowUpwards(graph->handle());
+  if (graph == nullptr) return nullptr;
+  ShowUpwards(graph->handle());
+  plat::ui::pump_pending();
+  // The person clicks the pane, which becomes the frame's active one: the report's commands
+  // (File > Save among them) reach the report through it.
+  Input().click(graph->handle(), {3, 3});
   plat::ui::pump_pending();
   return graph;
 }
@@ -135,20 +147,119 @@ void DataBarFixture::Command(uint32_t id) {
   ui::pump_pending();
 }
 
+plat::testkit::DesktopInput& DataBarFixture::Input() {
+  if (!input_) {
+    input_ = std::make_unique<plat::testkit::DesktopInput>(
+        clock(), [this](ui::Message& m) { return app_ && app_->pre_translate_message(m); });
+  }
+  return *input_;
+}
+
+bool DataBarFixture::Choose(uint32_t id, std::source_location where) {
+  const bool chosen = shell::testing::ChooseFromMenuBar(Input(), prompts(),
+                                                        app_->GetMainFrame()->handle(), id, where);
+  ui::pump_pending();
+  return chosen;
+}
+
+plat::Handle DataBarFixture::ShownBarTree() {
+  VTreeDialogbar* bar = Bar();
+  const plat::Handle tree =
+      bar->GetCurrentTree() != nullptr ? bar->GetCurrentTree()->handle() : plat::kNullHandle;
+  if (tree != plat::kNullHandle) ShowUpwards(tree);
+  ShowUpwards(bar->GetValueList()->handle());
+  ui::pump_pending();
+  return tree;
+}
+
+void DataBarFixture::BarCommand(uint32_t id, std::source_location where) {
+  const plat::Handle tree = ShownBarTree();
+  shell::testing::ChooseFromShortcutMenu(Input(), prompts(), tree, Bar()->GetValueList()->handle(),
+                                         id, where);
+  ui::pump_pending();
+}
+
+void DataBarFixture::RightClickBarSelection(std::source_location where) {
+  const plat::Handle tree = ShownBarTree();
+  plat::Handle control = plat::kNullHandle;
+  plat::Point at;
+  if (!shell::testing::SelectedItemAt(tree, Bar()->GetValueList()->handle(), control, at)) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "nothing is selected to right-click";
+    return;
+  }
+  Input().click(control, at, ui::MouseButton::Right);
+  ui::pump_pending();
+}
+
+void DataBarFixture::PaneCommand(plat::fw::View& view, uint32_t id, std::source_location where) {
+  ShowUpwards(view.handle());
+  ui::pump_pending();
+  Input().click(view.handle(), {3, 3});
+  const plat::Handle frame = app_->GetMainFrame()->handle();
+  plat::menu::Menu* menus = ui::window_menu(frame);
+  if (menus != nullptr && menus->find(id)) {
+    shell::testing::ChooseFromMenuBar(Input(), prompts(), frame, id, where);
+  } else {
+    shell::testing::ChooseAt(Input(), prompts(), view.handle(),
+                             ui::client_rect(view.handle()).center(), id, where);
+  }
+  ui::pump_pending();
+}
+
+void DataBarFixture::Key(uint32_t modifier, uint32_t virtual_key) {
+  if (modifier != 0) {
+    Input().chord(modifier, virtual_key);
+  } else {
+    Input().key(virtual_key);
+  }
+  ui::pump_pending();
+}
+
+plat::menu::MenuSnapshot DataBarFixture::BarMenu(std::source_location where) {
+  const plat::Handle tree = ShownBarTree();
+  plat::menu::MenuSnapshot shown = shell::testing::ShowShortcutMenu(
+      Input(), prompts(), tree, Bar()->GetValueList()->handle(), where);
+  ui::pump_pending();
+  return shown;
+}
+
+plat::menu::MenuSnapshot DataBarFixture::MenuBarMenu(uint32_t id, std::source_location where) {
+  plat::menu::MenuSnapshot shown = shell::testing::ShowMenuBarMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), id, where);
+  ui::pump_pending();
+  return shown;
+}
+
 void DataBarFixture::SelectRows(std::initializer_list<VData*> objects) {
   VTreeDialogbar* bar = Bar();
   ASSERT_TRUE(bar->SelectNode((*objects.begin())->GetOwner(0)));
-  bar->SelectRow(-1);
+  const plat::Handle list = bar->GetValueList()->handle();
+  ShowUpwards(list);
+  ui::pump_pending();
+  bool first = true;
   for (VData* data : objects) {
     const int32_t row = bar->FindRow(data->GetDisplayName());
-    ASSERT_GE(row, 0);
-    ctl::ListItemRecord select;
-    select.state = ctl::lvis::kSelected;
-    select.state_mask = select.state;
-    ui::send_message(bar->GetValueList()->handle(), ctl::lvm::kSetItemState,
-                     static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
+    ASSERT_GE(row, 0) << data->GetDisplayName();
+    // Scrolled into view, then clicked (with Ctrl after the first) on the row's name.
+    ui::send_message(list, ctl::lvm::kEnsureVisible, static_cast<ui::WParam>(row), 0);
+    plat::Rect item{};
+    ui::send_message(list, ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                     reinterpret_cast<ui::LParam>(&item));
+    const plat::Point at{item.left + 4, (item.top + item.bottom) / 2};
+    if (first) {
+      Input().click(list, at);
+    } else {
+      Input().click_with(ui::vk::kControl, list, at);
+    }
+    first = false;
+    ui::pump_pending();
   }
-  ui::set_focus(bar->GetValueList()->handle());
+  ASSERT_EQ(ui::focus_window(), list);
+  for (VData* data : objects) {
+    ASSERT_TRUE(bar->GetValueList()->IsItemSelected(bar->FindRow(data->GetDisplayName())))
+        << data->GetDisplayName();
+  }
 }
 
 VValdrinViewerDoc* DataBarFixture::ActiveReport() {

@@ -20,9 +20,11 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeAveraged.h"
 #include "datamodel/VVector.h"
+#include "fileio/VFileManager.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
@@ -46,13 +48,6 @@ constexpr uint32_t kCmdAverage = 33004;
 constexpr uint32_t kEnterTextDialog = 152;
 constexpr const char* kEnterTextEdit = "1026";
 
-void SendToMainFrame(uint32_t command) {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  ASSERT_NE(app, nullptr);
-  plat::ui::send_message(app->GetMainFrame()->handle(), plat::ui::msg::kCommand, command, 0);
-  plat::ui::pump_pending();
-}
-
 void PutTextOnClipboard(const std::string& text) {
   ASSERT_TRUE(plat::ui::open_clipboard(plat::kNullHandle));
   plat::ui::empty_clipboard();
@@ -69,16 +64,21 @@ class DataObjectDialogsTest : public DataBarFixture {
     Bar()->UpdateSource(&report, nullptr, true);
     return trial.get();
   }
+  // Data > Import File... with the C3D sample picked in its dialog.
+  void ImportTrial(const std::string& sample) {
+    prompts().expect_file_open().pick_files({plat::testkit::test_data_path("c3d/" + sample)});
+    Choose(VFileManager::kCommandImportFile);
+  }
   // The person chooses the command in the folder's menu of the data bar.
   void ExpectChosen(uint32_t command) {
     prompts().expect_popup_menu().with_item(command).choose(command);
   }
+  // A right click on the folder in the data bar's tree opens its menu.
   void OpenFolderMenu(VTreeNode* folder) {
     VTreeDialogbar* bar = Bar();
     ASSERT_TRUE(bar->SelectNode(folder));
     plat::ui::set_focus(bar->GetCurrentTree()->handle());
-    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
-    plat::ui::pump_pending();
+    RightClickBarSelection();
   }
 };
 
@@ -86,13 +86,15 @@ TEST_F(DataObjectDialogsTest, AverageNeedsTwoTrialsAndPutsTheChosenOnesIntoANewA
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Gait");
   ASSERT_NE(report, nullptr);
-  AddTrial(*report, "Walk01");
+  ImportTrial("Eb015pi.c3d");
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 1);
   // One trial cannot be averaged: the dialog says so and closes before it is shown.
   prompts().expect_message_box(ids::kAverageNotEnoughData);
-  SendToMainFrame(kCmdAverage);
+  Choose(kCmdAverage);
   EXPECT_EQ(report->GetRoot()->FindNode("Mean", true), nullptr);
 
-  AddTrial(*report, "Walk02");
+  ImportTrial("Eb015si.c3d");
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 2);
   VPreferences::Instance().average_sample_points = 101;
   prompts()
       .expect_dialog(AverageData::kTemplateId)
@@ -122,7 +124,7 @@ TEST_F(DataObjectDialogsTest, AverageNeedsTwoTrialsAndPutsTheChosenOnesIntoANewA
       .with_caption("Enter Average Node Name")
       .set_field(kEnterTextEdit, "Mean")
       .answer(plat::prompt::kDialogOk);
-  SendToMainFrame(kCmdAverage);
+  Choose(kCmdAverage);
 
   auto* mean = dynamic_cast<VTreeNodeAveraged*>(report->GetRoot()->FindNode("Mean", true));
   ASSERT_NE(mean, nullptr);
@@ -149,7 +151,7 @@ TEST_F(DataObjectDialogsTest, AverageNeedsTwoTrialsAndPutsTheChosenOnesIntoANewA
       })
       .answer(plat::dlg::kIdCancel);
   prompts().expect_message_box(ids::kAverageSelectTwoFiles);
-  SendToMainFrame(kCmdAverage);
+  Choose(kCmdAverage);
   EXPECT_EQ(mean->GetSourceTrials().size(), 2u);
 }
 
@@ -243,7 +245,7 @@ TEST_F(DataObjectDialogsTest, InsertWebPageAddsThePageToTheMultimediaFiles) {
       .with_caption("Enter Web Page URL")
       .set_field(kEnterTextEdit, "http://localhost/gait.html")
       .answer(plat::prompt::kDialogOk);
-  SendToMainFrame(VTreeDialogbar::kCmdInsertWebPage);
+  Choose(VTreeDialogbar::kCmdInsertWebPage);
   VTreeNode* media = report->GetRoot()->FindNodeOfType(element_type::kMultimediaFiles);
   ASSERT_NE(media, nullptr);
   EXPECT_NE(dynamic_cast<VDataHTML*>(media->FindData("http://localhost/gait.html", false, false)),

@@ -37,8 +37,7 @@
 #include "platform/ctl/ListView.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
-#include "platform/menu/Menu.h"
-#include "platform/menu/MenuFlags.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/TempDir.h"
 #include "platform/ui/Focus.h"
@@ -73,6 +72,20 @@ VTreeNode* FindFolderOfType(VTreeNode* folder, uint32_t type) {
   return nullptr;
 }
 
+// The text of the menu's command; empty when the menu lacks it.
+std::string MenuItemText(const plat::menu::MenuSnapshot& menu, uint32_t command) {
+  const plat::menu::MenuSnapshotItem* item = menu.find(command);
+  return item != nullptr ? item->text : std::string();
+}
+
+// The command of the menu's default item (bold, taken by a double click); 0 when none.
+uint32_t DefaultCommandOf(const plat::menu::MenuSnapshot& menu) {
+  for (const plat::menu::MenuSnapshotItem& item : menu.items) {
+    if (item.is_default()) return item.id;
+  }
+  return 0;
+}
+
 VTreeNode* AddFolder(VTreeNode& parent, uint32_t type, const std::string& name) {
   VRef<VTreeNode> folder = MakeRef<VTreeNode>(type);
   folder->SetName(name);
@@ -101,30 +114,23 @@ class DataObjectMenusTest : public DataBarFixture {
     ui::set_focus(bar->GetCurrentTree()->handle());
     prompts().expect_popup_menu().with_item(command).choose(command);
     if (then) then();
-    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
-    ui::pump_pending();
+    RightClickBarSelection();
   }
-  // The menu of the selected rows of the value list (SelectRows first).
-  std::unique_ptr<plat::menu::Menu> ListMenu() {
-    return Bar()->BuildContextMenu(Bar()->GetValueList()->handle());
-  }
-  void ChooseInListMenu(uint32_t command) {
-    prompts().expect_popup_menu().with_item(command).choose(command);
-    Bar()->ShowContextMenu(Bar()->GetValueList()->handle(), {5, 5});
-    ui::pump_pending();
-  }
+  // The menu a right click on the selected rows of the value list opens (SelectRows first).
+  plat::menu::MenuSnapshot ListMenu() { return BarMenu(); }
+  void ChooseInListMenu(uint32_t command) { BarCommand(command); }
   // A double click on the object's row of the value list.
   void DoubleClickRow(VData* object) {
     SelectRows({object});
     const int32_t row = Bar()->FindRow(object->GetDisplayName());
     ASSERT_GE(row, 0);
     const plat::Handle list = Bar()->GetValueList()->handle();
+    ShowUpwards(list);
     plat::Rect rect{};
     ASSERT_EQ(ui::send_message(list, plat::ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
                                reinterpret_cast<ui::LParam>(&rect)),
               1);
-    ui::send_message(list, ui::msg::kLButtonDblClk, 0,
-                     ui::make_lparam(rect.left + 4, (rect.top + rect.bottom) / 2));
+    Input().double_click(list, {rect.left + 4, (rect.top + rect.bottom) / 2});
     ui::pump_pending();
   }
   std::vector<VVisualGraphTrace*> GraphTraces() {
@@ -165,15 +171,10 @@ TEST_F(DataObjectMenusTest, AnAnalogueChannelGraphsEnvelopedByDefaultAndAsItIs) 
   ASSERT_NE(channel, nullptr);
 
   SelectRows({channel});
-  std::unique_ptr<plat::menu::Menu> menu = ListMenu();
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->text(VDataTimeDoubles::kCommandGraphVariable, plat::menu::kByCommand)
-                .value_or(std::string()),
-            "Graph Variable");
-  EXPECT_EQ(menu->text(VDataTimeDoubles::kCommandEnvelopedGraph, plat::menu::kByCommand)
-                .value_or(std::string()),
-            "Enveloped Graph");
-  EXPECT_EQ(menu->default_item(false, 0), VDataTimeDoubles::kCommandEnvelopedGraph);
+  plat::menu::MenuSnapshot menu = ListMenu();
+  EXPECT_EQ(MenuItemText(menu, VDataTimeDoubles::kCommandGraphVariable), "Graph Variable");
+  EXPECT_EQ(MenuItemText(menu, VDataTimeDoubles::kCommandEnvelopedGraph), "Enveloped Graph");
+  EXPECT_EQ(DefaultCommandOf(menu), VDataTimeDoubles::kCommandEnvelopedGraph);
 
   // "Graph Variable": the channel as it is, in the report's graph.
   const size_t before = GraphTraces().size();
@@ -195,14 +196,12 @@ TEST_F(DataObjectMenusTest, AnAnalogueChannelGraphsEnvelopedByDefaultAndAsItIs) 
   VPreferences::Instance().assume_enveloped_emg = 1;
   SelectRows({channel});
   menu = ListMenu();
-  EXPECT_EQ(menu->position_of(VDataTimeDoubles::kCommandEnvelopedGraph), -1);
-  EXPECT_EQ(menu->default_item(false, 0), VDataTimeDoubles::kCommandGraphVariable);
+  EXPECT_EQ(menu.find(VDataTimeDoubles::kCommandEnvelopedGraph), nullptr);
+  EXPECT_EQ(DefaultCommandOf(menu), VDataTimeDoubles::kCommandGraphVariable);
   if (analogue->GetDataCount() > 1) {
     SelectRows({channel, analogue->GetData(1)});
     menu = ListMenu();
-    EXPECT_EQ(menu->text(VDataTimeDoubles::kCommandGraphVariable, plat::menu::kByCommand)
-                  .value_or(std::string()),
-              "Graph All Variables");
+    EXPECT_EQ(MenuItemText(menu, VDataTimeDoubles::kCommandGraphVariable), "Graph All Variables");
   }
 }
 
@@ -214,14 +213,10 @@ TEST_F(DataObjectMenusTest, AnAnalogueFolderOffersToAddItsVariablesToTheGraphs) 
   VTreeDialogbar* bar = Bar();
   ASSERT_TRUE(bar->SelectNode(analogue));
   ui::set_focus(bar->GetCurrentTree()->handle());
-  std::unique_ptr<plat::menu::Menu> menu = bar->BuildContextMenu(bar->GetCurrentTree()->handle());
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->text(VTreeNode::kCommandAddVariablesToGraphs, plat::menu::kByCommand)
-                .value_or(std::string()),
+  const plat::menu::MenuSnapshot menu = BarMenu();
+  EXPECT_EQ(MenuItemText(menu, VTreeNode::kCommandAddVariablesToGraphs),
             "Add " + analogue->GetDisplayName() + " variables to Graphs");
-  EXPECT_EQ(menu->state(VTreeNode::kCommandAddVariablesToGraphs, plat::menu::kByCommand) &
-                plat::menu::kGrayed,
-            0u);
+  EXPECT_TRUE(menu.can_choose(VTreeNode::kCommandAddVariablesToGraphs)) << menu.to_string();
 }
 
 // "Generate Params" computes the trial's temporal parameters from its foot markers and events,
@@ -369,10 +364,8 @@ TEST_F(DataObjectMenusTest, AnEventContextsMenuNeverShowsTwoSeparatorsInARow) {
   VEventContext* context = AddContext("Left", {{VDataEventInstant::kFootContact, 0.5}});
   Bar()->UpdateSource(ActiveReport(), nullptr, true);
   ASSERT_TRUE(Bar()->SelectNode(context));
-  std::unique_ptr<plat::menu::Menu> menu =
-      Bar()->BuildContextMenu(Bar()->GetCurrentTree()->handle());
-  ASSERT_NE(menu, nullptr);
-  const plat::menu::MenuSnapshot shown = menu->snapshot();
+  ui::set_focus(Bar()->GetCurrentTree()->handle());
+  const plat::menu::MenuSnapshot shown = BarMenu();
   ASSERT_NE(shown.find(VEventContext::kCommandShowContextEvents), nullptr);
   EXPECT_EQ(shown.to_string().find("----\n----\n"), std::string::npos) << shown.to_string();
 }
@@ -400,9 +393,7 @@ TEST_F(DataObjectMenusTest, ShowEventIsTheEventsDoubleClick) {
   ChooseInListMenu(VDataTimeDoubles::kCommandGraphVariable);
 
   SelectRows({event});
-  std::unique_ptr<plat::menu::Menu> menu = ListMenu();
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->default_item(false, 0), VDataEventInstant::kCommandShowEvent);
+  EXPECT_EQ(DefaultCommandOf(ListMenu()), VDataEventInstant::kCommandShowEvent);
   DoubleClickRow(event);
   VTimeDialogBar* time_bar = app_->GetMainFrame()->GetTimeDialogBar();
   ASSERT_NE(time_bar, nullptr);
@@ -459,11 +450,9 @@ TEST_F(DataObjectMenusTest, ASegmentsPosesShowAsAnObjectInTheWorkspace) {
   Bar()->UpdateSource(ActiveReport(), nullptr, true);
 
   SelectRows({poses.get()});
-  std::unique_ptr<plat::menu::Menu> menu = ListMenu();
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->text(VData::kCommandShowObject, plat::menu::kByCommand).value_or(std::string()),
-            "Show Objects");
-  EXPECT_EQ(menu->default_item(false, 0), VData::kCommandShowObject);
+  const plat::menu::MenuSnapshot menu = ListMenu();
+  EXPECT_EQ(MenuItemText(menu, VData::kCommandShowObject), "Show Objects");
+  EXPECT_EQ(DefaultCommandOf(menu), VData::kCommandShowObject);
   SelectRows({poses.get()});
   ChooseInListMenu(VData::kCommandShowObject);
   int workspaces = 0;

@@ -88,8 +88,7 @@ TEST_F(ElementImagesTest, TheTreesTheFolderDialogAndTheGraphTabsDrawFromTheFrame
         EXPECT_EQ(dialog.item_count(VDlgAddTreeNode::kTypeList), 55);
       })
       .cancel();
-  ui::send_message(main->handle(), ui::msg::kCommand, VTreeDialogbar::kCmdAddTreeNode, 0);
-  ui::pump_pending();
+  Choose(VTreeDialogbar::kCmdAddTreeNode);
 }
 
 TEST_F(ElementImagesTest, TheViewersFrameHasThemToo) {

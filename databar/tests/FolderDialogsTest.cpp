@@ -34,12 +34,6 @@ using WithinTrial = VDlgAverageWithinTrial;
 
 constexpr uint32_t kAddTreeNode = 33222;
 
-plat::Handle MainFrameWindow() {
-  VValdrinApp* app = VValdrinApp::GetApp();
-  return app != nullptr && app->GetMainFrame() != nullptr ? app->GetMainFrame()->handle()
-                                                          : plat::kNullHandle;
-}
-
 class FolderDialogsTest : public DataBarFixture {
  protected:
   // The person chooses the command in the folder's menu.
@@ -52,8 +46,7 @@ class FolderDialogsTest : public DataBarFixture {
     VTreeDialogbar* bar = Bar();
     ASSERT_TRUE(bar->SelectNode(folder));
     plat::ui::set_focus(bar->GetCurrentTree()->handle());
-    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
-    plat::ui::pump_pending();
+    RightClickBarSelection();
   }
 };
 
@@ -181,8 +174,7 @@ TEST_F(FolderDialogsTest, AddTreeNodeNeedsANameAndATypeAndPutsTrialsUnderTheRoot
         ASSERT_TRUE(dialog.select_text(VDlgAddTreeNode::kTypeList, "Averaged"));
         EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
       });
-  plat::ui::send_message(MainFrameWindow(), plat::ui::msg::kCommand, kAddTreeNode, 0);
-  plat::ui::pump_pending();
+  Choose(kAddTreeNode);
   VTreeNode* notes = trial->FindNode("Notes", true);
   ASSERT_NE(notes, nullptr);
   EXPECT_EQ(notes->GetElementType(), 36u);
@@ -193,8 +185,7 @@ TEST_F(FolderDialogsTest, AddTreeNodeNeedsANameAndATypeAndPutsTrialsUnderTheRoot
     ASSERT_TRUE(dialog.select(VDlgAddTreeNode::kTypeList, 0));
     EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
   });
-  plat::ui::send_message(MainFrameWindow(), plat::ui::msg::kCommand, kAddTreeNode, 0);
-  plat::ui::pump_pending();
+  Choose(kAddTreeNode);
   ASSERT_EQ(root->GetChildCount(), 2);
   EXPECT_EQ(root->GetChild(1)->GetDisplayName(), "Walk02");
   EXPECT_EQ(root->GetChild(1)->GetElementType(), 1u);

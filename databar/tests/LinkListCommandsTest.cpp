@@ -12,6 +12,8 @@
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VTreeNode.h"
+#include "platform/ctl/ListView.h"
+#include "platform/ctl/TabControl.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
@@ -29,6 +31,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
@@ -62,12 +65,41 @@ class LinkListCommandsTest : public DataBarFixture {
     EXPECT_TRUE(link->IsAdopted());
     return link.release();
   }
-  // Turns the bar to the tab and selects the list's row, with the keyboard in the list.
+  // A point of the text control that lands on the character at the position.
+  static plat::Point PointAt(CRichEditCtrl2& control, int32_t position) {
+    const plat::Rect area = ui::client_rect(control.handle());
+    for (int32_t y = 1; y < area.bottom; y += 2) {
+      for (int32_t x = 1; x < area.right; ++x) {
+        plat::Point p{x, y};
+        if (control.send(plat::richtext::em::kCharFromPos, 0, reinterpret_cast<ui::LParam>(&p)) ==
+            position)
+          return p;
+      }
+    }
+    ADD_FAILURE() << "no point of the text pane lands at " << position;
+    return {};
+  }
+  // Clicks the bar's tab and the list's row, which takes the keyboard.
   void SelectListRow(int32_t tab, int32_t row) {
     VTreeDialogbar* bar = Bar();
-    bar->GetPages().OnTabClicked(tab, ActiveReport());
-    bar->SelectRow(row);
-    ui::set_focus(bar->GetValueList()->handle());
+    const plat::Handle tabs = ui::child_by_id(bar->handle(), VTreeDialogbar::kTabControlId);
+    ASSERT_NE(tabs, plat::kNullHandle);
+    ShowUpwards(tabs);
+    ui::pump_pending();
+    plat::Rect tab_rect{};
+    ui::send_message(tabs, plat::ctl::tcm::kGetItemRect, static_cast<ui::WParam>(tab),
+                     reinterpret_cast<ui::LParam>(&tab_rect));
+    ASSERT_FALSE(tab_rect.is_empty()) << "tab " << tab;
+    Input().click(tabs, tab_rect.center());
+    ui::pump_pending();
+    const plat::Handle list = bar->GetValueList()->handle();
+    ShowUpwards(list);
+    plat::Rect row_rect{};
+    ui::send_message(list, plat::ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                     reinterpret_cast<ui::LParam>(&row_rect));
+    ASSERT_FALSE(row_rect.is_empty()) << "row " << row;
+    Input().click(list, {row_rect.left + 4, row_rect.center().y});
+    ui::pump_pending();
     EXPECT_EQ(ui::focus_window(), bar->GetValueList()->handle());
     EXPECT_TRUE(bar->GetValueList()->IsItemSelected(row));
   }
@@ -85,20 +117,26 @@ TEST_F(LinkListCommandsTest, ALinkOfTheListIsLocatedSwitchedAndCopied) {
 
   SelectListRow(kLinksTab, 0);
   VMainFrame* main = app_->GetMainFrame();
-  EXPECT_TRUE(main->query_state(VTreeDialogbar::kCmdLocateLink).enabled());
-  Command(VTreeDialogbar::kCmdLocateLink);
+  BarCommand(VTreeDialogbar::kCmdLocateLink);
   EXPECT_EQ(control.GetSel().min, 8);
   EXPECT_EQ(control.GetSel().max, 12);
 
+  // The list's menu of a link has no "Link Sets Time": the text pane's menu on the link switches
+  // it.
   SelectListRow(kLinksTab, 0);
+  EXPECT_EQ(BarMenu().find(VTreeDialogbar::kCmdSlideSetsTime), nullptr);
   const bool sets_time = link->GetRestoreTime();
-  Command(VTreeDialogbar::kCmdSlideSetsTime);
+  shell::testing::ChooseAt(Input(), prompts(), control.handle(), PointAt(control, 10),
+                           VTreeDialogbar::kCmdSlideSetsTime);
+  ui::pump_pending();
   EXPECT_NE(link->GetRestoreTime(), sets_time);
   EXPECT_NE(report->GetModified(), 0);
 
+  SelectListRow(kLinksTab, 0);
+
   // The text the link shows may go with it; here it stays.
   prompts().expect_message_box(ids::kShellCopyLinkText).answer(plat::prompt::kAnswerNo);
-  Command(VTreeDialogbar::kCmdCopyLink);
+  BarCommand(VTreeDialogbar::kCmdCopyLink);
   EXPECT_EQ(main->GetClipboardHyperlinkId(), link->GetId());
 }
 
@@ -121,25 +159,20 @@ TEST_F(LinkListCommandsTest, SlidesAreDeletedOnlyAfterYes) {
   EXPECT_FALSE(Bar()->GetValueList()->IsItemSelected(0));
   // The slide's menu ticks "Slide Sets Time" by its link; nothing copied, nothing to paste.
   {
-    std::unique_ptr<plat::menu::Menu> menu =
-        Bar()->BuildContextMenu(Bar()->GetValueList()->handle());
-    ASSERT_NE(menu, nullptr);
+    const plat::menu::MenuSnapshot menu = BarMenu();
     const bool sets_time = hyperlinks.GetPresentationList()[1]->GetRestoreTime();
-    EXPECT_EQ((menu->state(VTreeDialogbar::kCmdSlideSetsTime, plat::menu::kByCommand) &
-               plat::menu::kChecked) != 0,
-              sets_time);
-    EXPECT_NE(
-        menu->state(VTreeDialogbar::kCmdPasteLink, plat::menu::kByCommand) & plat::menu::kGrayed,
-        0u);
+    ASSERT_NE(menu.find(VTreeDialogbar::kCmdSlideSetsTime), nullptr) << menu.to_string();
+    EXPECT_EQ(menu.find(VTreeDialogbar::kCmdSlideSetsTime)->is_checked(), sets_time);
+    ASSERT_NE(menu.find(VTreeDialogbar::kCmdPasteSlide), nullptr) << menu.to_string();
+    EXPECT_TRUE(menu.find(VTreeDialogbar::kCmdPasteSlide)->is_greyed());
   }
-  ASSERT_TRUE(app_->GetMainFrame()->query_state(VTreeDialogbar::kCmdDeleteSlides).enabled());
   prompts().expect_message_box(ids::kDeleteSlides).answer(plat::prompt::kAnswerNo);
-  Command(VTreeDialogbar::kCmdDeleteSlides);
+  BarCommand(VTreeDialogbar::kCmdDeleteSlides);
   EXPECT_EQ(hyperlinks.GetPresentationList().size(), 2u);
 
   SelectListRow(kSlidesTab, 1);
   prompts().expect_message_box(ids::kDeleteSlides).answer(plat::prompt::kAnswerYes);
-  Command(VTreeDialogbar::kCmdDeleteSlides);
+  BarCommand(VTreeDialogbar::kCmdDeleteSlides);
   ASSERT_EQ(hyperlinks.GetPresentationList().size(), 1u);
   EXPECT_EQ(hyperlinks.GetPresentationList()[0].get(), kept);
   EXPECT_EQ(Bar()->GetValueList()->GetItemCount(), 1);
@@ -159,7 +192,7 @@ TEST_F(LinkListCommandsTest, PasteMakesACopiedWholeLayoutLinkASlideBeforeTheChos
   const auto& slides = hyperlinks.GetPresentationList();
 
   SelectListRow(kSlidesTab, 1);
-  Command(VTreeDialogbar::kCmdCopySlide);
+  BarCommand(VTreeDialogbar::kCmdCopySlide);
   ASSERT_TRUE(app_->GetMainFrame()->HasClipboardHyperlink());
   report->SetModified(0);
 
@@ -169,7 +202,7 @@ TEST_F(LinkListCommandsTest, PasteMakesACopiedWholeLayoutLinkASlideBeforeTheChos
       .expect_dialog(152)
       .with_caption("Please enter slide title:")
       .answer(plat::prompt::kDialogCancel);
-  Command(VTreeDialogbar::kCmdPasteSlide);
+  BarCommand(VTreeDialogbar::kCmdPasteSlide);
   ASSERT_EQ(slides.size(), 2u);
   EXPECT_EQ(report->GetModified(), 0);
 
@@ -179,7 +212,7 @@ TEST_F(LinkListCommandsTest, PasteMakesACopiedWholeLayoutLinkASlideBeforeTheChos
       .expect_dialog(152)
       .set_field(std::to_string(ids::kEnterTextEditControl), "Knees again")
       .answer(plat::prompt::kDialogOk);
-  Command(VTreeDialogbar::kCmdPasteSlide);
+  BarCommand(VTreeDialogbar::kCmdPasteSlide);
   ASSERT_EQ(slides.size(), 3u);
   EXPECT_EQ(slides[0]->GetAnchorText(), "Knees again");
   EXPECT_EQ(slides[1]->GetAnchorText(), "Overview");
@@ -198,11 +231,13 @@ TEST_F(LinkListCommandsTest, PasteMakesACopiedWholeLayoutLinkASlideBeforeTheChos
       .expect_message_box(ids::kSlidePasteNotGlobal)
       .with_text("Paste operation failed. Link must be global.")
       .with_icon(plat::prompt::kIconWarning);
-  Command(VTreeDialogbar::kCmdPasteSlide);
+  BarCommand(VTreeDialogbar::kCmdPasteSlide);
   EXPECT_EQ(slides.size(), 3u);
 }
 
-TEST_F(LinkListCommandsTest, ApplyToTemplateShowsTheLogOfFillingTheReportsPlaceholders) {
+// "Apply to Template" fills a report's placeholders from a folder of another tree (a trial the Data
+// Manager shows): a trial of the report itself is not offered it.
+TEST_F(LinkListCommandsTest, ApplyToTemplateIsNotOfferedOnATrialOfTheReportItself) {
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
   ASSERT_NE(report, nullptr);
@@ -219,13 +254,36 @@ TEST_F(LinkListCommandsTest, ApplyToTemplateShowsTheLogOfFillingTheReportsPlaceh
   bar->UpdateSource(report, trial, false);
   ASSERT_TRUE(bar->SelectNode(trial));
   ui::set_focus(bar->GetCurrentTree()->handle());
-  EXPECT_TRUE(app_->GetMainFrame()->query_state(VTreeNode::kCommandApplyToTemplate).enabled());
+  const plat::menu::MenuSnapshot menu = BarMenu();
+  EXPECT_NE(menu.find(VTreeNode::kCommandMarkNode), nullptr) << menu.to_string();
+  EXPECT_EQ(menu.find(VTreeNode::kCommandApplyToTemplate), nullptr) << menu.to_string();
+}
+
+// Disabled: it chose "Apply to Template" on a trial of the report whose placeholders it fills,
+// where no menu offers the command (the data bar's menu offers it only on a folder outside the
+// active report's tree). It waits for a test that applies a trial from the Data Manager's tree.
+TEST_F(LinkListCommandsTest, DISABLED_ApplyToTemplateShowsTheLogOfFillingTheReportsPlaceholders) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  VRef<VTreeNode> waiting = MakeRef<VTreeNode>();
+  waiting->SetName("File 1");
+  waiting->SetElementType(1);
+  report->GetRoot()->AddChild(waiting.get(), false);
+  waiting->SetPlaceholder(1, true);
+
+  VTreeDialogbar* bar = Bar();
+  bar->UpdateSource(report, trial, false);
+  ASSERT_TRUE(bar->SelectNode(trial));
+  ui::set_focus(bar->GetCurrentTree()->handle());
   std::string shown;
   prompts().expect_dialog(ids::kDialogLogResult).drive([&shown](plat::dlg::DialogDriver& d) {
     shown = d.text(ids::kLogText);
     d.click(plat::dlg::kIdOk);
   });
-  Command(VTreeNode::kCommandApplyToTemplate);
+  BarCommand(VTreeNode::kCommandApplyToTemplate);
   EXPECT_NE(shown.find("Applying data from subtree of node"), std::string::npos) << shown;
 }
 
@@ -240,8 +298,7 @@ TEST_F(LinkListCommandsTest, UpdateFromFileReadsTheTrialsFileAgainIntoIt) {
   bar->UpdateSource(report, trial, false);
   ASSERT_TRUE(bar->SelectNode(trial));
   ui::set_focus(bar->GetCurrentTree()->handle());
-  ASSERT_TRUE(app_->GetMainFrame()->query_state(33200).enabled());
-  Command(33200);
+  BarCommand(33200);  // "Update"
   EXPECT_EQ(report->GetRoot()->GetChildCount(), trials);
 }
 

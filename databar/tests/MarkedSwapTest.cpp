@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,10 +25,8 @@
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"
-#include "platform/menu/Menu.h"
-#include "platform/menu/MenuFlags.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Requests.h"
-#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -46,22 +43,10 @@ namespace {
 namespace ui = plat::ui;
 namespace ctl = plat::ctl;
 namespace prompt = plat::prompt;
-using plat::menu::kByCommand;
-using plat::menu::kChecked;
 
 void CollectShown(VVisual* visual, std::vector<const VData*>& out) {
   if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) out.push_back(trace->GetData());
   for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectShown(visual->ChildAt(i), out);
-}
-
-// The position of the pop-up of the text in the menu; -1 when none.
-int PopupAt(const plat::menu::Menu& menu, const std::string& text) {
-  for (int i = 0; i < menu.count(); ++i) {
-    if (menu.sub_menu(i) != nullptr &&
-        menu.text(static_cast<uint32_t>(i), plat::menu::kByPosition).value_or("") == text)
-      return i;
-  }
-  return -1;
 }
 
 class MarkedSwapTest : public DataBarFixture {
@@ -87,9 +72,9 @@ class MarkedSwapTest : public DataBarFixture {
     ASSERT_NE(rft_a_, nullptr);
     ASSERT_NE(rft_b_, nullptr);
     ASSERT_NE(lft_a_, nullptr);
-    // "Add to Graph" puts the first trial's RFT1 in the graph pane.
+    // Components > All from its menu puts the first trial's RFT1 in the graph pane.
     SelectRows({rft_a_});
-    Command(33203);
+    BarCommand(kAllComponents);
     ASSERT_EQ(Shown(), std::vector<const VData*>{rft_a_});
   }
 
@@ -109,40 +94,6 @@ class MarkedSwapTest : public DataBarFixture {
     ui::set_focus(Bar()->GetCurrentTree()->handle());
   }
 
-  std::unique_ptr<plat::menu::Menu> ListMenu() {
-    return Bar()->BuildContextMenu(Bar()->GetValueList()->handle());
-  }
-
-  // A right click, as the desktop delivers it, on the selected trial's row when the bar's tree
-  // has the keyboard, else on the first selected row of the list, choosing the command; the
-  // prompts the command then brings are expected by `then`.
-  void Choose(uint32_t command, const std::function<void()>& then = {}) {
-    prompts().expect_popup_menu().with_item(command).choose(command);
-    if (then) then();
-    const plat::Handle tree = Bar()->GetCurrentTree()->handle();
-    const plat::Handle list = Bar()->GetValueList()->handle();
-    const bool on_tree = ui::focus_window() == tree;
-    const plat::Handle control = on_tree ? tree : list;
-    ShowUpwards(control);
-    ui::pump_pending();
-    plat::Rect row;
-    if (on_tree) {
-      ctl::TreeItemRect item;
-      item.item = static_cast<ctl::TreeItemHandle>(
-          ui::send_message(tree, ctl::tvm::kGetNextItem, ctl::tvgn::kCaret, 0));
-      ASSERT_NE(item.item, 0u) << "no trial is selected";
-      ui::send_message(tree, ctl::tvm::kGetItemRect, 1, reinterpret_cast<ui::LParam>(&item));
-      row = item.rect;
-    } else {
-      const auto first = static_cast<ui::WParam>(
-          ui::send_message(list, ctl::lvm::kGetNextItem, static_cast<ui::WParam>(-1),
-                           static_cast<ui::LParam>(ctl::lvni::kSelected)));
-      ASSERT_GE(static_cast<int64_t>(first), 0) << "no row is selected";
-      ui::send_message(list, ctl::lvm::kGetItemRect, first, reinterpret_cast<ui::LParam>(&row));
-    }
-    input_.click(control, row.center(), ui::MouseButton::Right);
-  }
-
   // An event context of the name added to the trial with the data bar's Add Context, as the
   // person names it in the dialog, with foot contacts at the times; the context.
   VEventContext* AddContext(VTreeNode* trial, const std::string& name,
@@ -153,7 +104,7 @@ class MarkedSwapTest : public DataBarFixture {
         .with_caption("Enter Context Name")
         .set_field(kEnterTextEdit, name)
         .answer(prompt::kDialogOk);
-    Command(VTreeDialogbar::kCmdAddContext);
+    BarCommand(VTreeDialogbar::kCmdAddContext);
     VEventContext* context = ContextOf(trial, name);
     if (context == nullptr) return nullptr;
     int32_t n = 0;
@@ -191,13 +142,11 @@ class MarkedSwapTest : public DataBarFixture {
   }
 
   static constexpr uint32_t kEnterTextDialog = 152;
+  static constexpr uint32_t kAllComponents = 32879;
   static constexpr const char* kEnterTextEdit = "1026";
 
   VViewGraph* graph_ = nullptr;
   VValdrinViewerDoc* report_ = nullptr;
-  // The person's mouse, entered as the desktop's input enters.
-  plat::testkit::DesktopInput input_{
-      clock(), [this](ui::Message& m) { return app_->pre_translate_message(m); }};
   VTreeNode* first_ = nullptr;
   VTreeNode* second_ = nullptr;
   VDataTimeSeries* rft_a_ = nullptr;
@@ -210,45 +159,45 @@ class MarkedSwapTest : public DataBarFixture {
 TEST_F(MarkedSwapTest, MarkedMarkerInAGraphIsSwappedForTheSelectedOneAfterConfirming) {
   // The shown marker's menu: the filtered derivatives and "Mark for Swap", not ticked yet.
   SelectRows({rft_a_});
-  std::unique_ptr<plat::menu::Menu> menu = ListMenu();
-  ASSERT_NE(menu, nullptr);
-  const int filtered = PopupAt(*menu, "Filtered");
-  ASSERT_GE(filtered, 0);
-  EXPECT_GE(PopupAt(*menu->sub_menu(filtered), "Velocities"), 0);
-  EXPECT_NE(menu->find(33097).menu, nullptr) << "the filtered velocity's X";
-  ASSERT_GE(menu->position_of(VTreeDialogbar::kCmdMarkForSwap), 0);
-  EXPECT_FALSE(menu->state(VTreeDialogbar::kCmdMarkForSwap, kByCommand) & kChecked);
-  EXPECT_LT(menu->position_of(VTreeDialogbar::kCmdSwapWithMarkedData), 0);
+  plat::menu::MenuSnapshot menu = BarMenu();
+  const plat::menu::MenuSnapshotItem* filtered = menu.find_text("Filtered");
+  ASSERT_NE(filtered, nullptr) << menu.to_string();
+  EXPECT_TRUE(filtered->is_popup());
+  EXPECT_NE(menu.find_text("Velocities"), nullptr) << menu.to_string();
+  EXPECT_NE(menu.find(33097), nullptr) << "the filtered velocity's X";
+  ASSERT_NE(menu.find(VTreeDialogbar::kCmdMarkForSwap), nullptr) << menu.to_string();
+  EXPECT_FALSE(menu.find(VTreeDialogbar::kCmdMarkForSwap)->is_checked());
+  EXPECT_EQ(menu.find(VTreeDialogbar::kCmdSwapWithMarkedData), nullptr);
 
-  Choose(VTreeDialogbar::kCmdMarkForSwap);
+  BarCommand(VTreeDialogbar::kCmdMarkForSwap);
   ASSERT_EQ(report_->GetMarkedTrialCount(), 1);
   EXPECT_EQ(report_->FindData(report_->GetMarkedTrialPath(0)), rft_a_);
-  menu = ListMenu();
-  EXPECT_TRUE(menu->state(VTreeDialogbar::kCmdMarkForSwap, kByCommand) & kChecked);
+  menu = BarMenu();
+  ASSERT_NE(menu.find(VTreeDialogbar::kCmdMarkForSwap), nullptr) << menu.to_string();
+  EXPECT_TRUE(menu.find(VTreeDialogbar::kCmdMarkForSwap)->is_checked());
 
   // A marker no pane shows offers the swap; No leaves panes and marks as they were.
   SelectRows({rft_b_});
-  menu = ListMenu();
-  EXPECT_LT(menu->position_of(VTreeDialogbar::kCmdMarkForSwap), 0);
-  EXPECT_EQ(menu->text(VTreeDialogbar::kCmdSwapWithMarkedData, kByCommand),
-            "Swap with marked data");
+  menu = BarMenu();
+  EXPECT_EQ(menu.find(VTreeDialogbar::kCmdMarkForSwap), nullptr);
+  ASSERT_NE(menu.find(VTreeDialogbar::kCmdSwapWithMarkedData), nullptr) << menu.to_string();
+  EXPECT_EQ(menu.find(VTreeDialogbar::kCmdSwapWithMarkedData)->text, "Swap with marked data");
   const std::string line = "Visualized data, changing: " + rft_a_->GetDisplayName() + " (" +
                            first_->GetDisplayName() + ") with: " + rft_b_->GetDisplayName() + " (" +
                            second_->GetDisplayName() + ")\n\nPlease confirm";
-  Choose(VTreeDialogbar::kCmdSwapWithMarkedData, [&] {
-    prompts()
-        .expect_message_box()
-        .with_text(line)
-        .with_buttons(prompt::kYesNo)
-        .answer(prompt::kAnswerNo);
-  });
+  prompts()
+      .expect_message_box()
+      .with_text(line)
+      .with_buttons(prompt::kYesNo)
+      .answer(prompt::kAnswerNo);
+  BarCommand(VTreeDialogbar::kCmdSwapWithMarkedData);
   EXPECT_EQ(Shown(), std::vector<const VData*>{rft_a_});
   EXPECT_EQ(report_->GetMarkedTrialCount(), 1);
 
   // Yes: the graph shows the second trial's marker, and nothing stays marked.
   SelectRows({rft_b_});
-  Choose(VTreeDialogbar::kCmdSwapWithMarkedData,
-         [&] { prompts().expect_message_box().with_text(line).answer(prompt::kAnswerYes); });
+  prompts().expect_message_box().with_text(line).answer(prompt::kAnswerYes);
+  BarCommand(VTreeDialogbar::kCmdSwapWithMarkedData);
   EXPECT_EQ(Shown(), std::vector<const VData*>{rft_b_});
   EXPECT_EQ(report_->GetMarkedTrialCount(), 0);
   EXPECT_TRUE(report_->is_modified());
@@ -257,7 +206,7 @@ TEST_F(MarkedSwapTest, MarkedMarkerInAGraphIsSwappedForTheSelectedOneAfterConfir
 // Swapping needs one selected object per marked one: other counts are refused with the counts.
 TEST_F(MarkedSwapTest, SwapWithAnotherCountSelectedIsRefusedAndChangesNothing) {
   SelectRows({rft_a_});
-  Choose(VTreeDialogbar::kCmdMarkForSwap);
+  BarCommand(VTreeDialogbar::kCmdMarkForSwap);
   ASSERT_EQ(report_->GetMarkedTrialCount(), 1);
   VDataTimeSeries* lft_b = FindSeries(second_, "LFT1");
   ASSERT_NE(lft_b, nullptr);
@@ -266,7 +215,7 @@ TEST_F(MarkedSwapTest, SwapWithAnotherCountSelectedIsRefusedAndChangesNothing) {
       .expect_message_box(resources::ids::kSwapCountsDiffer)
       .with_text("There are 1 object marked for replacement, but 2 currently selected.")
       .with_icon(prompt::kIconWarning);
-  Command(VTreeDialogbar::kCmdSwapWithMarkedData);
+  BarCommand(VTreeDialogbar::kCmdSwapWithMarkedData);
   EXPECT_EQ(Shown(), std::vector<const VData*>{rft_a_});
   EXPECT_EQ(report_->GetMarkedTrialCount(), 1) << "the mark stays for another try";
 }
@@ -281,23 +230,21 @@ TEST_F(MarkedSwapTest, MarkedTrialSwapsInThePanesOrTakesTheSelectedTrialsPlace) 
 
   // Mark the first trial; the second one's menu offers both swaps.
   SelectTrial(first_);
-  Choose(VTreeDialogbar::kCmdMarkNode);
+  BarCommand(VTreeDialogbar::kCmdMarkNode);
   ASSERT_NE(first_->GetMarkNumber(), 0);
   SelectTrial(second_);
-  std::unique_ptr<plat::menu::Menu> menu = Bar()->BuildContextMenu(ui::focus_window());
-  ASSERT_NE(menu, nullptr);
-  EXPECT_GE(menu->position_of(VTreeDialogbar::kCmdSwapWithMarked), 0);
-  EXPECT_GE(menu->position_of(VTreeDialogbar::kCmdRepositionMarked), 0);
+  const plat::menu::MenuSnapshot menu = BarMenu();
+  EXPECT_NE(menu.find(VTreeDialogbar::kCmdSwapWithMarked), nullptr) << menu.to_string();
+  EXPECT_NE(menu.find(VTreeDialogbar::kCmdRepositionMarked), nullptr) << menu.to_string();
 
   // "Reposition marked": the trials change places; the pane shows what is now first.
-  Choose(VTreeDialogbar::kCmdRepositionMarked, [&] {
-    prompts()
-        .expect_message_box()
-        .with_text("Changing position of " + first_->GetDisplayName() + " (" +
-                   first_->GetDisplayName() + ") with " + second_->GetDisplayName() + " (" +
-                   second_->GetDisplayName() + ")\n")
-        .answer(prompt::kAnswerYes);
-  });
+  prompts()
+      .expect_message_box()
+      .with_text("Changing position of " + first_->GetDisplayName() + " (" +
+                 first_->GetDisplayName() + ") with " + second_->GetDisplayName() + " (" +
+                 second_->GetDisplayName() + ")\n")
+      .answer(prompt::kAnswerYes);
+  BarCommand(VTreeDialogbar::kCmdRepositionMarked);
   EXPECT_EQ(root->GetChild(0), second_);
   EXPECT_EQ(root->GetChild(1), first_);
   EXPECT_EQ(Shown(), std::vector<const VData*>{rft_b_});
@@ -311,14 +258,13 @@ TEST_F(MarkedSwapTest, MarkedTrialSwapsInThePanesOrTakesTheSelectedTrialsPlace) 
 
   // "Swap with marked": the pane follows from the marked trial (now first) to the selected one.
   SelectTrial(second_);
-  Choose(VTreeDialogbar::kCmdMarkNode);
+  BarCommand(VTreeDialogbar::kCmdMarkNode);
   SelectTrial(first_);
-  Choose(VTreeDialogbar::kCmdSwapWithMarked, [&] {
-    prompts()
-        .expect_message_box()
-        .with_text("Visualized data, changing: " + second_->GetDisplayName())
-        .answer(prompt::kAnswerYes);
-  });
+  prompts()
+      .expect_message_box()
+      .with_text("Visualized data, changing: " + second_->GetDisplayName())
+      .answer(prompt::kAnswerYes);
+  BarCommand(VTreeDialogbar::kCmdSwapWithMarked);
   EXPECT_EQ(Shown(), std::vector<const VData*>{rft_a_});
   EXPECT_EQ(second_->GetMarkNumber(), 0);
   EXPECT_EQ(report_->GetMarkedTrialCount(), 0);
@@ -339,22 +285,21 @@ TEST_F(MarkedSwapTest, SwappedTrialKeepsThePanesContextsBySide) {
   // The left foot goes with the Left context (the list's Context pop-up, first context), then
   // into the graph.
   SelectRows({lft_a_});
-  Command(VTreeDialogbar::kCmdFirstContext + 0);
+  BarCommand(VTreeDialogbar::kCmdFirstContext + 0);
   SelectRows({lft_a_});
-  Command(33203);
+  BarCommand(kAllComponents);
   VVisualGraphTrace* trace = TraceOf(lft_a_);
   ASSERT_NE(trace, nullptr);
   ASSERT_EQ(trace->GetContext(), left_a);
 
   SelectTrial(first_);
-  Choose(VTreeDialogbar::kCmdMarkNode);
+  BarCommand(VTreeDialogbar::kCmdMarkNode);
   SelectTrial(second_);
-  Choose(VTreeDialogbar::kCmdSwapWithMarked, [&] {
-    prompts()
-        .expect_message_box()
-        .with_text("Visualized data, changing: " + first_->GetDisplayName())
-        .answer(prompt::kAnswerYes);
-  });
+  prompts()
+      .expect_message_box()
+      .with_text("Visualized data, changing: " + first_->GetDisplayName())
+      .answer(prompt::kAnswerYes);
+  BarCommand(VTreeDialogbar::kCmdSwapWithMarked);
   trace = TraceOf(lft_b);
   ASSERT_NE(trace, nullptr) << "the graph shows the second trial's left foot";
   EXPECT_EQ(trace->GetContext(), left_b) << "in the second trial's Left cycles, not its Right";
@@ -362,10 +307,10 @@ TEST_F(MarkedSwapTest, SwappedTrialKeepsThePanesContextsBySide) {
   // "Reposition marked" back: the trials change places and the pane, which stays on the place,
   // shows the first trial's left foot in its Left cycles again.
   SelectTrial(second_);
-  Choose(VTreeDialogbar::kCmdMarkNode);
+  BarCommand(VTreeDialogbar::kCmdMarkNode);
   SelectTrial(first_);
-  Choose(VTreeDialogbar::kCmdRepositionMarked,
-         [&] { prompts().expect_message_box().answer(prompt::kAnswerYes); });
+  prompts().expect_message_box().answer(prompt::kAnswerYes);
+  BarCommand(VTreeDialogbar::kCmdRepositionMarked);
   trace = TraceOf(lft_a_);
   ASSERT_NE(trace, nullptr);
   EXPECT_EQ(trace->GetContext(), left_a);
@@ -378,21 +323,20 @@ TEST_F(MarkedSwapTest, TrialLackingTheShownSideIsRefusedWithItsName) {
   ASSERT_NE(left_a, nullptr);
   ASSERT_NE(AddContext(second_, "Right", {3.4, 4.5, 5.6}), nullptr);
   SelectRows({lft_a_});
-  Command(VTreeDialogbar::kCmdFirstContext + 0);
+  BarCommand(VTreeDialogbar::kCmdFirstContext + 0);
   SelectRows({lft_a_});
-  Command(33203);
+  BarCommand(kAllComponents);
   ASSERT_NE(TraceOf(lft_a_), nullptr);
 
   SelectTrial(first_);
-  Choose(VTreeDialogbar::kCmdMarkNode);
+  BarCommand(VTreeDialogbar::kCmdMarkNode);
   SelectTrial(second_);
-  Choose(VTreeDialogbar::kCmdSwapWithMarked, [&] {
-    prompts()
-        .expect_message_box()
-        .with_text(second_->GetDisplayName() + " has no context \"Left\".")
-        .with_icon(prompt::kIconWarning)
-        .answer(prompt::kAnswerOk);
-  });
+  prompts()
+      .expect_message_box()
+      .with_text(second_->GetDisplayName() + " has no context \"Left\".")
+      .with_icon(prompt::kIconWarning)
+      .answer(prompt::kAnswerOk);
+  BarCommand(VTreeDialogbar::kCmdSwapWithMarked);
   EXPECT_EQ(Shown(), (std::vector<const VData*>{rft_a_, lft_a_}));
   EXPECT_EQ(TraceOf(lft_a_)->GetContext(), left_a);
   EXPECT_EQ(report_->GetMarkedTrialCount(), 1) << "the mark stays for another try";

@@ -44,8 +44,7 @@ class ModelBuildingTest : public DataBarFixture {
     ASSERT_TRUE(bar->SelectNode(folder));
     plat::ui::set_focus(bar->GetCurrentTree()->handle());
     prompts().expect_popup_menu().with_item(command).choose(command);
-    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
-    plat::ui::pump_pending();
+    RightClickBarSelection();
   }
   // The editor the command opened, as the person sees it.
   static VDlgNonModal* OpenEditor() {
@@ -178,8 +177,7 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   bar->SelectRow(bar->FindRow("Rectus"));
   plat::ui::set_focus(bar->GetValueList()->handle());
   prompts().expect_popup_menu().with_item(ids::kCommandEditMuscle).choose(ids::kCommandEditMuscle);
-  bar->ShowContextMenu(bar->GetValueList()->handle(), {5, 5});
-  plat::ui::pump_pending();
+  RightClickBarSelection();
   editor = OpenEditor();
   ASSERT_NE(editor, nullptr);
   {
@@ -209,8 +207,7 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
         EXPECT_EQ(dialog.text(1398), "");
       })
       .answer(plat::prompt::kDialogCancel);
-  bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
-  plat::ui::pump_pending();
+  RightClickBarSelection();
   EXPECT_EQ(femur->GetParent(), pelvis);
 
   // "Set As Root Segment" of the femur puts it at the top of the skeleton, the pelvis below it.

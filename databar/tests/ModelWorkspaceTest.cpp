@@ -25,6 +25,7 @@
 #include "graphview/VViewGraph.h"
 #include "modeldialogs/VDlgAddVirtMarker.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/menu/Menu.h"
@@ -42,6 +43,7 @@
 #include "scene3d/VVisualS3dMuscle.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataSegment.h"
@@ -80,23 +82,21 @@ class ModelWorkspaceTest : public DataBarFixture {
     VTreeDialogbar* bar = Bar();
     ASSERT_TRUE(bar->SelectNode(folder));
     plat::ui::set_focus(bar->GetCurrentTree()->handle());
-    prompts().expect_popup_menu().with_item(command).choose(command);
-    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
-    plat::ui::pump_pending();
+    BarCommand(command);
   }
   // The person selects the element's row in the value list and chooses the command from its
   // menu.
-  // A command of 0: the test set up what the menu expects.
   void ChooseOnElement(VData* element, uint32_t command) {
+    SelectElement(element);
+    BarCommand(command);
+  }
+  void SelectElement(VData* element) {
     VTreeDialogbar* bar = Bar();
     ASSERT_TRUE(bar->SelectNode(element->GetParent()));
     const int32_t row = bar->FindRow(element->GetDisplayName());
     ASSERT_GE(row, 0) << element->GetDisplayName();
     bar->SelectRow(row);
     plat::ui::set_focus(bar->GetValueList()->handle());
-    if (command != 0) prompts().expect_popup_menu().with_item(command).choose(command);
-    bar->ShowContextMenu(bar->GetValueList()->handle(), {5, 5});
-    plat::ui::pump_pending();
   }
   static VDlgNonModal* OpenEditor() {
     return VDlgNonModal::OpenCount() == 1 ? VDlgNonModal::GetOpen(0) : nullptr;
@@ -135,16 +135,11 @@ class ModelWorkspaceTest : public DataBarFixture {
     }
     return traces;
   }
-  static void Command(VViewWorkspace& view, uint32_t id) {
-    plat::ui::send_message(view.handle(), plat::ui::msg::kCommand, id, 0);
-  }
-  // The person opens the workspace's context menu, which must offer the command, and chooses it.
+  // The person right-clicks the workspace's corner, and chooses the command in the menu that
+  // opens, which must offer it.
   void ChooseOnView(VViewWorkspace& view, uint32_t command) {
-    prompts().expect_popup_menu().with_item(command).choose(command);
-    plat::ui::send_message(view.handle(), plat::ui::msg::kRButtonDown, plat::ui::mk::kRButton,
-                           plat::ui::make_lparam(2, 2));
-    plat::ui::send_message(view.handle(), plat::ui::msg::kRButtonUp, 0,
-                           plat::ui::make_lparam(2, 2));
+    shell::testing::ChooseAt(Input(), prompts(), view.handle(), {2, 2}, command);
+    plat::ui::pump_pending();
   }
   static void SelectOnly(VViewWorkspace& view, VVisualS3d* visual) {
     view.GetRoot()->DeselectAll();
@@ -216,8 +211,9 @@ TEST_F(ModelWorkspaceTest, AModelBuiltWithTheEditorsShowsInTheWorkspaceAndComesB
 
   // The muscle's menu offers its graphs: a length among them, and per joint it spans the
   // moment-arm items, seven numbers a joint with "All" last.
-  prompts().expect_popup_menu().with_item(VVisualiseDataGraph::kMomentArmFirst + 6).cancel();
-  ChooseOnElement(muscle, 0);
+  SelectElement(muscle);
+  const plat::menu::MenuSnapshot menu = BarMenu();
+  EXPECT_NE(menu.find(VVisualiseDataGraph::kMomentArmFirst + 6), nullptr) << menu.to_string();
   ChooseOnElement(muscle, kMuscleLengthAbsolute);
   std::vector<VVisualGraphTrace*> traces = GraphTraces(*report);
   ASSERT_EQ(traces.size(), 1u);
@@ -241,10 +237,14 @@ TEST_F(ModelWorkspaceTest, AModelBuiltWithTheEditorsShowsInTheWorkspaceAndComesB
   VVisualS3dMuscle* muscle_visual = VisualOf<VVisualS3dMuscle>(view->GetRoot(), muscle);
   ASSERT_NE(muscle_visual, nullptr);
 
-  // The workspace's "Edit Expression" opens the virtual marker's editor on its expression, and
-  // a selected muscle offers "Edit Muscle" on its pop-up, which opens the muscle's.
+  // "Edit Virtual Point" on the virtual marker's row opens its editor on its expression (the
+  // workspace's menu of the selected marker does not offer it), and a selected muscle offers
+  // "Edit Muscle" on the workspace's pop-up, which opens the muscle's.
   SelectOnly(*view, mid_visual);
-  Command(*view, ids::kWorkspaceEditExpression);
+  EXPECT_EQ(shell::testing::ShowMenuAt(Input(), prompts(), view->handle(), {2, 2})
+                .find(ids::kWorkspaceEditExpression),
+            nullptr);
+  ChooseOnElement(mid, ids::kWorkspaceEditExpression);
   ASSERT_NE(OpenEditor(), nullptr);
   {
     plat::dlg::DialogDriver dialog(*OpenEditor());
@@ -277,7 +277,8 @@ TEST_F(ModelWorkspaceTest, AModelBuiltWithTheEditorsShowsInTheWorkspaceAndComesB
   EXPECT_NE(dynamic_cast<VDataFunctionMassCentre*>(traces[1]->GetFunction()), nullptr);
 
   // Saved and opened again, the workspace pane shows the marker, the segment and the muscle.
-  ASSERT_TRUE(report->OnSaveDocument(folder));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_FALSE(report->is_modified());
   app_->close_all_documents();
   plat::ui::pump_pending();
   report = OpenReport(folder);

@@ -38,6 +38,7 @@
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
@@ -68,7 +69,7 @@ class ReportUndoTest : public DataBarFixture {
     prompts()
         .expect_message_box(resources::ids::kShellCreateFolderQuestion)
         .answer(plat::prompt::kAnswerYes);
-    Command(plat::fw::cmd::kFileNew);
+    Choose(plat::fw::cmd::kFileNew);
     ASSERT_NE(ActiveReport(), nullptr);
     trial_ = ImportSample();
     ASSERT_NE(trial_, nullptr);
@@ -116,22 +117,16 @@ class ReportUndoTest : public DataBarFixture {
     ui::inject_key_up(ui::vk::kControl);
     Pump();
   }
-  // Edit > the command from the menu bar (Alt+E): the menu drops and the person picks the item,
+  // Edit > the command from the menu bar, clicked: the menu drops and the person picks the item,
   // which must be enabled to be picked.
   void EditMenu(uint32_t command) {
-    prompts().expect_popup_menu().with_item(command).choose(command);
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kSysChar, 'e', 0);
+    Choose(command);
     Pump();
   }
   // Display All on the marker from its menu in the data bar's value list.
   void DisplayAll() {
     SelectRows({marker_});
-    prompts()
-        .expect_popup_menu()
-        .with_item(VVisualiseDataText::kDisplayValue)
-        .choose(VVisualiseDataText::kDisplayValue);
-    const plat::Handle list = ui::focus_window();
-    ui::send_message(list, ui::msg::kContextMenu, list, 0);
+    BarCommand(VVisualiseDataText::kDisplayValue);
     Pump();
   }
   // A context of the trial in the time bar's upper event bar; Add Event > Foot Contact from
@@ -157,19 +152,14 @@ class ReportUndoTest : public DataBarFixture {
   void AddEvent(const std::string& name) {
     VViewTimebar* view = app_->GetMainFrame()->GetTimeDialogBar()->GetTimebarView();
     const plat::Rect bar = view->GetUpperBar()->GetRect();
-    const ui::LParam at =
-        ui::make_lparam(bar.left + bar.width() * 3 / 4, bar.top + bar.height() / 2);
-    prompts()
-        .expect_popup_menu()
-        .with_item(VVisualBar::kCommandAddFootContact)
-        .choose(VVisualBar::kCommandAddFootContact);
     prompts()
         .expect_dialog(resources::ids::kDialogEnterText)
         .with_caption("Enter Event Name")
         .set_field(std::to_string(resources::ids::kEnterTextEditControl), name)
         .answer(plat::prompt::kDialogOk);
-    ui::send_message(view->handle(), ui::msg::kRButtonDown, 0, at);
-    ui::send_message(view->handle(), ui::msg::kRButtonUp, 0, at);
+    shell::testing::ChooseAt(Input(), prompts(), view->handle(),
+                             {bar.left + bar.width() * 3 / 4, bar.top + bar.height() / 2},
+                             VVisualBar::kCommandAddFootContact);
     Pump();
   }
   // The report's graph pane; null without one.
@@ -189,6 +179,15 @@ class ReportUndoTest : public DataBarFixture {
     if (visual == nullptr) return;
     if (dynamic_cast<VVisualGraphCache*>(visual) != nullptr) ++count;
     for (int32_t i = 0; i < visual->GetChildCount(); ++i) CountGraphs(visual->ChildAt(i), count);
+  }
+  // The pane's tabs; null when it shows none.
+  static VVisualSelectionBar* TabsOf(VVisual* visual) {
+    if (visual == nullptr) return nullptr;
+    if (auto* tabs = dynamic_cast<VVisualSelectionBar*>(visual)) return tabs;
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) {
+      if (VVisualSelectionBar* tabs = TabsOf(visual->ChildAt(i))) return tabs;
+    }
+    return nullptr;
   }
   static bool HasEvent(VEventContext& context, const std::string& name) {
     return context.FindData(name, false, false) != nullptr;
@@ -253,7 +252,7 @@ TEST_F(ReportUndoTest, EditUndoTakesBackTypingAndEventsInTheOrderTheyWereMade) {
   EditMenu(kUndo);
   EXPECT_FALSE(HasEvent(*context, "HS1"));
   Type("!");
-  EXPECT_FALSE(app_->GetMainFrame()->query_state(kRedo).enabled());
+  EXPECT_FALSE(MenuBarMenu(kRedo).can_choose(kRedo)) << "Edit > Redo is greyed";
 }
 
 // With a graph pane in front, Edit > Undo and Ctrl+Z take back the report's edits in the order
@@ -263,22 +262,30 @@ TEST_F(ReportUndoTest, UndoWithAGraphPaneInFrontTakesBackTheLatestEditFirst) {
   VEventContext* context = ShowContext();
   // Components > All: the marker's three components in a graph pane.
   SelectRows({marker_});
-  Command(32879);
+  BarCommand(32879);
   VViewGraph* pane = GraphPane();
   ASSERT_NE(pane, nullptr);
   ShowUpwards(pane->handle());
   const size_t graphs = GraphsIn(*pane);
   ASSERT_GE(graphs, 1u);
-  // "Delete Tab", picked in the graph pane's menu.
-  ui::set_focus(pane->handle());
-  ui::send_message(pane->handle(), ui::msg::kCommand, VVisualSelectionBar::kCommandDeleteTab, 0);
+  // "Delete Tab", picked in the menu a right click on the pane's first tab opens.
+  ui::update_window(pane->handle());
+  VVisualSelectionBar* tabs = TabsOf(pane->GetRootVisual());
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_GT(tabs->GetTabRects().size(), static_cast<size_t>(tabs->GetFirstVisible()));
+  shell::testing::ChooseAt(
+      Input(), prompts(), pane->handle(),
+      tabs->GetTabRects()[static_cast<size_t>(tabs->GetFirstVisible())].center(),
+      VVisualSelectionBar::kCommandDeleteTab);
   Pump();
   ASSERT_EQ(GraphsIn(*pane), graphs - 1);
   AddEvent("HS1");
   ASSERT_TRUE(HasEvent(*context, "HS1"));
 
-  // Back in the graph pane: Ctrl+Z takes the event away, the graph stays deleted.
-  ui::set_focus(pane->handle());
+  // Back in the graph pane (a click on its corner): Ctrl+Z takes the event away, the graph stays
+  // deleted.
+  Input().click(pane->handle(), {3, 3});
+  Pump();
   ControlKey('Z');
   EXPECT_FALSE(HasEvent(*context, "HS1")) << "Undo left the event in place";
   EXPECT_EQ(GraphsIn(*pane), graphs - 1);
@@ -287,7 +294,8 @@ TEST_F(ReportUndoTest, UndoWithAGraphPaneInFrontTakesBackTheLatestEditFirst) {
   EXPECT_EQ(GraphsIn(*pane), graphs);
   EXPECT_FALSE(HasEvent(*context, "HS1"));
   // A deleted graph that came back is not deleted again by Redo; the event comes back.
-  ui::set_focus(pane->handle());
+  Input().click(pane->handle(), {3, 3});
+  Pump();
   ControlKey('Y');
   EXPECT_TRUE(HasEvent(*context, "HS1"));
   EXPECT_EQ(GraphsIn(*pane), graphs);

@@ -24,6 +24,7 @@
 #include "drawing/VVisualRootNode.h"
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
+#include "platform/fw/Application.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
@@ -142,16 +143,17 @@ TEST_F(SavedPanesTest, GraphAndWorkspacePanesComeBackInBothPrograms) {
 
   // The marker's first component in a new graph pane, then "Show Object": a workspace pane.
   SelectRows({marker});
-  Command(32883);
+  BarCommand(32883);
   SelectRows({marker});
-  Command(32790);
+  BarCommand(VData::kCommandShowObject);
   report = ActiveReport();
   const PaneCount made = CountPanes(report);
   ASSERT_EQ(made.graph, 1);
   ASSERT_EQ(made.workspace, 1);
   ASSERT_EQ(made.panes, 3u);
 
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_FALSE(report->is_modified()) << "File > Save wrote the report";
   StopProgram();
 
   StartAuthoring();
@@ -184,7 +186,7 @@ TEST_F(SavedPanesTest, TheViewerDrawsTheSavedGraphsCurveAndAxisUnit) {
   VDataTimeSeries* marker = FindSeries(trial, "LFT1");
   ASSERT_NE(marker, nullptr);
   SelectRows({marker});
-  Command(32883);
+  BarCommand(32883);
   ASSERT_TRUE(Bar()->SelectNode(trial));
   ASSERT_NE(Bar()->GetCurrentTree(), nullptr);
   ui::set_focus(Bar()->GetCurrentTree()->handle());
@@ -194,13 +196,18 @@ TEST_F(SavedPanesTest, TheViewerDrawsTheSavedGraphsCurveAndAxisUnit) {
       .with_caption("Enter Context Name")
       .set_field("1026", "Walk")
       .answer(plat::prompt::kDialogOk);
-  Command(VTreeDialogbar::kCmdAddContext);
+  BarCommand(VTreeDialogbar::kCmdAddContext);
   report = ActiveReport();
   VViewGraph* authored = GraphOf(*report);
   ASSERT_NE(authored, nullptr);
   ASSERT_NE(Picture(*authored, "saved-graph-authored"), nullptr);
   EXPECT_EQ(ValueAxisText(*authored), "Length (millimetres)");
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  // The person clicks the graph pane, the report's only one, which the report's commands then
+  // reach, and saves.
+  Input().click(authored->handle(), {3, 3});
+  ui::pump_pending();
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_FALSE(report->is_modified()) << "File > Save wrote the report";
   StopProgram();
   RemoveOpenReportFolder(folder);
 

@@ -44,8 +44,7 @@ class ScaleModelTest : public DataBarFixture {
     plat::ui::set_focus(bar->GetCurrentTree()->handle());
     prompts().expect_popup_menu().with_item(command).choose(command);
     if (dialog) prompts().expect_dialog(dialog).answer(plat::prompt::kDialogOk);
-    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
-    plat::ui::pump_pending();
+    RightClickBarSelection();
   }
 
   static double SizeOf(VTreeNode& segment_folder) {

@@ -1,5 +1,5 @@
 // "Send To Excel" from the data bar's tree in the running authoring program: the selected
-// folder's temporal parameters go into a workbook made from the gait report template the
+// trial's temporal parameters go into a workbook made from the gait report template the
 // program ships (the default of "Excel Template File"), whose layout, styles and other sheets
 // stay as they were; a damaged template is said once and leaves no file.
 
@@ -72,14 +72,13 @@ class SendToExcelTest : public DataBarFixture {
     temporal_->AddData(data.get());
   }
 
+  // "Send To Excel" from the menu a right click on the trial opens (the trial's folders' menus
+  // do not offer it).
   void SendSelected() {
     VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(temporal_));
+    ASSERT_TRUE(bar->SelectNode(trial_));
     plat::ui::set_focus(bar->GetCurrentTree()->handle());
-    ASSERT_TRUE(app_->GetMainFrame()->query_state(VTreeNode::kCommandSendToExcel).enabled());
-    plat::ui::send_message(app_->GetMainFrame()->handle(), plat::ui::msg::kCommand,
-                           VTreeNode::kCommandSendToExcel, 0);
-    plat::ui::pump_pending();
+    BarCommand(VTreeNode::kCommandSendToExcel);
   }
 
   VTreeNode* trial_ = nullptr;

@@ -17,8 +17,7 @@
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
-#include "platform/menu/Menu.h"
-#include "platform/menu/MenuFlags.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -71,11 +70,10 @@ TEST_F(TextObjectCommandsTest, InsertRtfTextShowsTheSelectedTextInTheTextPane) {
   ASSERT_NE(notes, nullptr);
 
   // The text's own menu has the item as its default; choosing it shows the text.
-  std::unique_ptr<plat::menu::Menu> menu = Bar()->BuildContextMenu(Bar()->GetValueList()->handle());
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->default_item(false, 0), VData::kCommandInsertRtf);
-  ASSERT_TRUE(app_->GetMainFrame()->query_state(VData::kCommandInsertRtf).enabled());
-  Command(VData::kCommandInsertRtf);
+  const plat::menu::MenuSnapshot menu = BarMenu();
+  ASSERT_NE(menu.find(VData::kCommandInsertRtf), nullptr) << menu.to_string();
+  EXPECT_TRUE(menu.find(VData::kCommandInsertRtf)->is_default()) << menu.to_string();
+  BarCommand(VData::kCommandInsertRtf);
   ASSERT_NE(report_->GetTextView(), nullptr);
   EXPECT_EQ(report_->GetTextView()->GetTextData(), notes);
   EXPECT_EQ(report_->GetTextView()->GetWindowTitle(), "Notes.rtf");
@@ -89,7 +87,7 @@ TEST_F(TextObjectCommandsTest, NewRtfNameRenamesTheTextAndItsFileAfterAskingWhen
   ASSERT_NE(notes, nullptr);
   const std::string folder = report_->GetReportFolder();
   // A slide of the layout with the notes in the text pane names them.
-  Command(VData::kCommandInsertRtf);
+  BarCommand(VData::kCommandInsertRtf);
   ASSERT_EQ(report_->GetTextView()->GetTextData(), notes);
   report_->GetHyperlinkRegister()->AddToPresentation(
       std::make_unique<VHyperlinkPanedWnd>(report_, false, false, false), "Notes shown");
@@ -99,7 +97,7 @@ TEST_F(TextObjectCommandsTest, NewRtfNameRenamesTheTextAndItsFileAfterAskingWhen
   prompts()
       .expect_message_box(resources::ids::kTextRenameReferenced)
       .answer(plat::prompt::kAnswerNo);
-  Command(VData::kCommandNewRtfName);
+  BarCommand(VData::kCommandNewRtfName);
   EXPECT_EQ(notes->GetTitle(), "Notes.rtf");
 
   // Yes, then a name in another folder is asked again; a plain name moves the file.
@@ -113,7 +111,7 @@ TEST_F(TextObjectCommandsTest, NewRtfNameRenamesTheTextAndItsFileAfterAskingWhen
       .set_field("1026", "../Minutes")
       .answer(plat::prompt::kDialogOk);
   prompts().expect_dialog(152).set_field("1026", "Minutes").answer(plat::prompt::kDialogOk);
-  Command(VData::kCommandNewRtfName);
+  BarCommand(VData::kCommandNewRtfName);
   EXPECT_EQ(notes->GetTitle(), "Minutes.rtf");
   EXPECT_EQ(notes->GetDisplayName(), "Minutes.rtf");
   EXPECT_TRUE(fs::exists(folder + "/Minutes.rtf"));
@@ -141,7 +139,7 @@ TEST_F(TextObjectCommandsTest, CreateCopyCopiesTheTextsFileUnderANewNameBesideIt
   prompts().expect_dialog(152).set_field(edit, "Taken").answer(plat::prompt::kDialogOk);
   prompts().expect_message_box(resources::ids::kTextNameNotAllowed);
   prompts().expect_dialog(152).set_field(edit, "Notes 2").answer(plat::prompt::kDialogOk);
-  Command(VData::kCommandCreateCopy);
+  BarCommand(VData::kCommandCreateCopy);
 
   EXPECT_FALSE(fs::exists(fs::path(folder).parent_path() / "Copy.rtf"));
   std::ifstream taken(folder + "/Taken.rtf");
@@ -155,7 +153,7 @@ TEST_F(TextObjectCommandsTest, CreateCopyCopiesTheTextsFileUnderANewNameBesideIt
   // Cancel copies nothing.
   SelectText("Notes.rtf");
   prompts().expect_dialog(152).answer(plat::prompt::kDialogCancel);
-  Command(VData::kCommandCreateCopy);
+  BarCommand(VData::kCommandCreateCopy);
   EXPECT_EQ(texts_->GetDataCount(), 3);
 }
 

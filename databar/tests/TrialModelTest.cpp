@@ -31,6 +31,7 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "platform/fw/Application.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
@@ -119,10 +120,10 @@ class TrialModelTest : public DataBarFixture {
 
   std::string Trial(const char* name) const { return trials_ + "/" + name; }
 
-  // File > Import File with the file chosen in its dialog.
+  // Data > Import File with the file chosen in its dialog.
   void ImportFile(const std::string& path) {
     prompts().expect_file_open().pick_files({path});
-    Command(VFileManager::kCommandImportFile);
+    Choose(VFileManager::kCommandImportFile);
   }
   VTreeNode* Jane(VValdrinViewerDoc& report) {
     return FolderAt(report.GetRoot(), {"Walk.c3d", "Jane"});
@@ -158,7 +159,7 @@ class TrialModelTest : public DataBarFixture {
         .expect_message_box(ids::kModelScaleQuestion)
         .with_text("Scale Kinematic Model?")
         .answer(scale ? plat::prompt::kAnswerYes : plat::prompt::kAnswerNo);
-    Command(VFileManager::kCommandLoadSubjectModel);
+    Choose(VFileManager::kCommandLoadSubjectModel);
   }
   // The person right-clicks the object's row in the value list and chooses the command.
   void ChooseOnRow(VData* element, uint32_t command) {
@@ -168,9 +169,7 @@ class TrialModelTest : public DataBarFixture {
     ASSERT_GE(row, 0) << element->GetDisplayName();
     bar->SelectRow(row);
     plat::ui::set_focus(bar->GetValueList()->handle());
-    prompts().expect_popup_menu().with_item(command).choose(command);
-    bar->ShowContextMenu(bar->GetValueList()->handle(), {5, 5});
-    plat::ui::pump_pending();
+    BarCommand(command);
   }
   // The person right-clicks the folder in the data bar's tree and chooses the command.
   void ChooseOnFolder(VTreeNode* folder, uint32_t command) {
@@ -178,9 +177,7 @@ class TrialModelTest : public DataBarFixture {
     ASSERT_NE(folder, nullptr);
     ASSERT_TRUE(bar->SelectNode(folder));
     plat::ui::set_focus(bar->GetCurrentTree()->handle());
-    prompts().expect_popup_menu().with_item(command).choose(command);
-    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
-    plat::ui::pump_pending();
+    BarCommand(command);
   }
   static VViewWorkspace* DrawnWorkspace(VValdrinViewerDoc& report) {
     for (plat::fw::View* view : report.views()) {
@@ -291,7 +288,8 @@ TEST_F(TrialModelTest, AReloadedTrialKeepsItsMarkerSetAndModel) {
   LoadModel(jane, 1);
   ChooseOnRow(Muscle(jane, "LRectusFemoris"), kLengthGraph);
   ASSERT_EQ(Traces(*ActiveReport()).size(), 1u);
-  ASSERT_TRUE(ActiveReport()->do_file_save());
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_FALSE(ActiveReport()->is_modified());
   app_->close_all_documents();
   plat::ui::pump_pending();
   ASSERT_TRUE(prompts().verify());
@@ -345,7 +343,8 @@ TEST_F(TrialModelTest, TheViewerReloadsAChangedTrialWithoutItsModelFile) {
   VTreeNode* jane = ImportWalkWithMarkerSet(*ActiveReport());
   ASSERT_NE(jane, nullptr);
   LoadModel(jane, 1);
-  ASSERT_TRUE(ActiveReport()->do_file_save());
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_FALSE(ActiveReport()->is_modified());
   StopProgram();
   ASSERT_TRUE(prompts().verify());
   fs::last_write_time(Trial("Walk.c3d"), fs::file_time_type::clock::now() + std::chrono::hours(1));

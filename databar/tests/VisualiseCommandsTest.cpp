@@ -13,8 +13,10 @@
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataHTML.h"
+#include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
@@ -45,6 +47,7 @@
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHtmlView.h"
 #include "views/VHyperlinkRegister.h"
@@ -114,10 +117,25 @@ class VisualiseCommandsTest : public DataBarFixture {
     return events;
   }
 
+  // Edit > Text > Add Text Pane from the menu bar; the report's text pane, shown, or null.
+  VViewText* AddTextPane() {
+    if (!Choose(VValdrinViewerDoc::kCommandAddTextPane)) return nullptr;
+    for (plat::fw::View* view : ActiveReport()->views()) {
+      if (auto* text = dynamic_cast<VViewText*>(view)) {
+        ShowUpwards(text->handle());
+        ui::pump_pending();
+        return text;
+      }
+    }
+    return nullptr;
+  }
+
   template <typename T>
   static T* FunctionOf(VVisualGraphTrace* trace) {
     return dynamic_cast<T*>(trace->GetFunction());
   }
+
+  static constexpr uint32_t kGraphVariable = VDataTimeDoubles::kCommandGraphVariable;
 
   VViewGraph* graph_ = nullptr;
   VTreeNode* trial_ = nullptr;
@@ -128,9 +146,13 @@ class VisualiseCommandsTest : public DataBarFixture {
 
 TEST_F(VisualiseCommandsTest, TheDataBarsGraphCommandsGiveTheSelectedSeriesTheirFunctions) {
   NewTraces();
-  // "Draw Graph": one identity function, shared by the selected series.
-  SelectRows({rft_, lft_});
-  Command(32786);
+  // "Graph Variable" on two analogue channels (a marker's menu has none): one identity function,
+  // shared by the selected series.
+  VTreeNode* analogue = trial_->FindNodeOfType(element_type::kAnalogueData);
+  ASSERT_NE(analogue, nullptr);
+  ASSERT_GE(analogue->GetDataCount(), 2);
+  SelectRows({analogue->GetData(0), analogue->GetData(1)});
+  BarCommand(kGraphVariable);
   auto traces = NewTraces();
   ASSERT_EQ(traces.size(), 2u);
   EXPECT_NE(FunctionOf<VDataFunctionIdentity>(traces[0]), nullptr);
@@ -139,7 +161,7 @@ TEST_F(VisualiseCommandsTest, TheDataBarsGraphCommandsGiveTheSelectedSeriesTheir
 
   // A velocity: one filter for both series, counted once per trace.
   SelectRows({rft_, lft_});
-  Command(33097);
+  BarCommand(33097);
   traces = NewTraces();
   ASSERT_EQ(traces.size(), 2u);
   auto* filter = FunctionOf<VDataFunctionWolteringFilter>(traces[0]);
@@ -152,7 +174,7 @@ TEST_F(VisualiseCommandsTest, TheDataBarsGraphCommandsGiveTheSelectedSeriesTheir
 
   // "All" components of one marker: three traces, components 1, 2 and 3.
   SelectRows({rft_});
-  Command(32879);
+  BarCommand(32879);
   traces = NewTraces();
   ASSERT_EQ(traces.size(), 3u);
   for (uint32_t i = 0; i < 3; ++i) {
@@ -214,20 +236,34 @@ TEST_F(VisualiseCommandsTest, CommandsWaitForEnoughSelectedElements) {
   EXPECT_FALSE(VVisualiseData::CanVisualise(VVisualiseDataGraph::kMoment, 1));
   EXPECT_TRUE(VVisualiseData::CanVisualise(VVisualiseDataGraph::kMoment, 2));
   EXPECT_FALSE(VVisualiseData::CanVisualise(VVisualiseDataTimebar::kShowContext, 0));
-  // The bar greys the time-bar commands while its list has the focus and nothing is selected.
-  SelectRows({rft_});
+  // With nothing selected in the list, a right click below its rows opens a menu without the
+  // time-bar and graph commands; the bar greys them while its list has the focus.
+  VTreeNode* analogue = trial_->FindNodeOfType(element_type::kAnalogueData);
+  ASSERT_NE(analogue, nullptr);
+  ASSERT_GE(analogue->GetDataCount(), 2);
+  ASSERT_TRUE(Bar()->SelectNode(analogue));
   Bar()->SelectRow(-1);
-  ui::set_focus(Bar()->GetValueList()->handle());
-  EXPECT_FALSE(Enabled(VVisualiseDataTimebar::kShowContext));
-  EXPECT_FALSE(Enabled(VVisualiseDataTimebar::kDisplayContexts));
-  EXPECT_FALSE(Enabled(32786));
-  // Nothing happens when they come all the same.
+  VListCtrl* list = Bar()->GetValueList();
+  ui::set_focus(list->handle());
+  const plat::Rect area = ui::client_rect(list->handle());
+  plat::Rect last{};
+  ui::send_message(list->handle(), ctl::lvm::kGetItemRect,
+                   static_cast<ui::WParam>(list->GetItemCount() - 1),
+                   reinterpret_cast<ui::LParam>(&last));
+  ASSERT_LT(last.bottom + 4, area.bottom) << "the list has room below its rows";
   NewTraces();
-  Command(VVisualiseDataTimebar::kDisplayContexts);
-  Command(32786);
+  const plat::menu::MenuSnapshot empty = shell::testing::ShowMenuAt(
+      Input(), prompts(), list->handle(), {area.left + 10, (last.bottom + area.bottom) / 2});
+  EXPECT_EQ(ui::send_message(list->handle(), ctl::lvm::kGetSelectedCount, 0, 0), 0);
+  for (uint32_t id : {VVisualiseDataTimebar::kShowContext, VVisualiseDataTimebar::kDisplayContexts,
+                      kGraphVariable}) {
+    EXPECT_FALSE(empty.can_choose(id)) << id << "\n" << empty.to_string();
+    EXPECT_FALSE(Enabled(id)) << id;
+  }
   EXPECT_TRUE(NewTraces().empty());
-  SelectRows({rft_});
-  EXPECT_TRUE(Enabled(32786));
+  // A selected channel offers "Graph Variable".
+  SelectRows({analogue->GetData(0)});
+  EXPECT_TRUE(BarMenu().can_choose(kGraphVariable));
   // "Moment" with one element shows nothing.
   VVisualiseDataGraph().Visualise(VVisualiseDataGraph::kMoment, {rft_});
   ui::pump_pending();
@@ -247,7 +283,7 @@ TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsI
   ASSERT_GE(in_events.size(), 3u);
   ASSERT_TRUE(Bar()->SelectNode(trial_));
   ui::set_focus(Bar()->GetCurrentTree()->handle());
-  Command(VVisualiseDataTimebar::kDisplayContexts);
+  BarCommand(VVisualiseDataTimebar::kDisplayContexts);
   VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
   ASSERT_NE(bar, nullptr);
   const std::set<VEventContext*> shown{bar->GetTimeBarContext(0), bar->GetTimeBarContext(1)};
@@ -255,35 +291,15 @@ TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsI
 }
 
 // A trial imported from its file, not opened from the data management, has no database fields
-// to insert: the tree's menu greys "Insert DB fields", and the command, should it come all the
-// same, leaves the report as it was.
+// to insert: the menu a right click on the trial opens greys "Insert DB fields".
 TEST_F(VisualiseCommandsTest, InsertDbFieldsIsGreyedForATrialNoDatabaseHolds) {
   constexpr uint32_t kInsertDbFields = VVisualiseDataText::kInsertDbFields;
-  // A right click on the trial's row, as the desktop delivers it.
-  VDataTreeCtrl* tree = Bar()->GetCurrentTree();
-  ShowUpwards(tree->handle());
-  ui::pump_pending();
-  const auto top = static_cast<VDataTreeCtrl::Item>(
-      ui::send_message(tree->handle(), plat::ctl::tvm::kGetNextItem, plat::ctl::tvgn::kRoot, 0));
-  plat::ctl::TreeItemRect row;
-  row.item = tree->FindItem(top, trial_);
-  ASSERT_NE(row.item, 0u);
-  ui::send_message(tree->handle(), plat::ctl::tvm::kGetItemRect, 1,
-                   reinterpret_cast<ui::LParam>(&row));
-  plat::testkit::DesktopInput input(
-      clock(), [this](ui::Message& m) { return app_->pre_translate_message(m); });
-  prompts().expect_popup_menu().with_item(kInsertDbFields);
-  input.click(tree->handle(), row.rect.center(), ui::MouseButton::Right);
-  ASSERT_FALSE(prompts().transcript().empty());
-  const auto* menu = prompts().transcript().back().popup_menu();
-  ASSERT_NE(menu, nullptr);
-  ASSERT_NE(menu->menu.find(kInsertDbFields), nullptr);
-  EXPECT_FALSE(menu->menu.can_choose(kInsertDbFields));
+  ASSERT_TRUE(Bar()->SelectNode(trial_));
+  ui::set_focus(Bar()->GetCurrentTree()->handle());
+  const plat::menu::MenuSnapshot menu = BarMenu();
+  ASSERT_NE(menu.find(kInsertDbFields), nullptr) << menu.to_string();
+  EXPECT_FALSE(menu.can_choose(kInsertDbFields));
   EXPECT_FALSE(Enabled(kInsertDbFields));
-
-  ActiveReport()->set_modified(false);
-  Command(kInsertDbFields);
-  EXPECT_FALSE(ActiveReport()->is_modified());
 }
 
 TEST_F(VisualiseCommandsTest, ShowObjectValueAndMultimediaMakeTheirPanes) {
@@ -294,22 +310,20 @@ TEST_F(VisualiseCommandsTest, ShowObjectValueAndMultimediaMakeTheirPanes) {
   };
   // "Show Object" puts the marker in a workspace pane the frame makes.
   SelectRows({rft_});
-  Command(32790);
+  BarCommand(VData::kCommandShowObject);
   EXPECT_EQ(count((VViewWorkspace*)nullptr), 1);
   SelectRows({lft_});
-  Command(32790);
+  BarCommand(VData::kCommandShowObject);
   EXPECT_EQ(count((VViewWorkspace*)nullptr), 1);
 
-  // "Display Value" places a text field in the report's text pane.
-  VPanedWndFrame* frame = ActiveReport()->GetFrame();
-  plat::fw::View* text = frame->CreateView(VViewText::kClass);
-  ASSERT_TRUE(text != nullptr && frame->AddView(text));
-  ShowUpwards(text->handle());
+  // "Display Value" places a text field in the report's text pane, added with Edit > Text > Add
+  // Text Pane.
+  ASSERT_NE(AddTextPane(), nullptr);
   ASSERT_NE(ActiveReport()->GetHyperlinkTextTarget(), nullptr);
   std::map<uint32_t, std::string> before;
   ActiveReport()->GetHyperlinkRegister()->CollectTextFieldTexts(before, false);
   SelectRows({rft_});
-  Command(VVisualiseDataText::kDisplayValue);
+  BarCommand(VVisualiseDataText::kDisplayValue);
   std::map<uint32_t, std::string> after;
   ActiveReport()->GetHyperlinkRegister()->CollectTextFieldTexts(after, false);
   EXPECT_EQ(after.size(), before.size() + 1);
@@ -328,7 +342,7 @@ TEST_F(VisualiseCommandsTest, ShowObjectValueAndMultimediaMakeTheirPanes) {
   }
   ASSERT_NE(page, nullptr);
   SelectRows({page});
-  Command(33020);
+  BarCommand(VData::kCommandInsertMultimedia);
   VHtmlView* pane = nullptr;
   for (plat::fw::View* view : ActiveReport()->views()) {
     if (auto* html = dynamic_cast<VHtmlView*>(view)) pane = html;
@@ -346,13 +360,11 @@ TEST_F(VisualiseCommandsTest, InsertTablePutsMatchingVariablesOfTwoContextsSideB
   ASSERT_NE(lft2, nullptr);
   ASSERT_NE(rft_->GetEventContext(), nullptr);
   ASSERT_NE(rft_->GetEventContext(), lft_->GetEventContext());
-  VPanedWndFrame* frame = ActiveReport()->GetFrame();
-  plat::fw::View* made = frame->CreateView(VViewText::kClass);
-  ASSERT_TRUE(made != nullptr && frame->AddView(made));
-  ShowUpwards(made->handle());
-  auto* text = dynamic_cast<VViewText*>(made);
+  VViewText* text = AddTextPane();
   ASSERT_NE(text, nullptr);
 
+  // The text visualiser called directly: the markers' menu has no "Insert Table" (the menu of a
+  // single value offers it).
   VVisualiseDataText().Visualise(VVisualiseDataText::kInsertTable, {rft_, lft_, rft2, lft2});
   std::map<uint32_t, std::string> fields;
   ActiveReport()->GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);

@@ -4,18 +4,21 @@
 // command picked in the menu that drops (answered through the scripted prompts, which refuse an
 // item the menu lacks or shows greyed). The menu is the one the frame shows at that moment (a
 // report frame's when a report is active), updated by the program as it drops. A data bar's
-// commands come likewise from the menu a right click on the selected item opens.
+// commands come likewise from the menu a right click on the selected item opens. A test that
+// checks a command is greyed or absent reads the menu as a click opens it, choosing nothing.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <source_location>
 #include <string>
+#include <vector>
 
 #include "platform/base/Geometry.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/menu/Menu.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/Focus.h"
@@ -26,29 +29,41 @@
 
 namespace shell::testing {
 
+// The middle of the bar item (in the frame's client coordinates, where the desktop's click
+// lands) whose menu holds `command` on the top-level `frame`; false when no bar item's menu holds
+// it.
+inline bool MenuBarItemHolding(plat::Handle frame, uint32_t command, plat::Point& client) {
+  plat::menu::Menu* bar = plat::ui::window_menu(frame);
+  for (const plat::ui::MenuBarItem& item :
+       bar ? plat::ui::menu_bar_items(frame) : std::vector<plat::ui::MenuBarItem>{}) {
+    plat::menu::Menu* sub = bar->sub_menu(item.index);
+    if (sub == nullptr || !sub->find(command)) continue;
+    const plat::Point screen =
+        plat::ui::window_rect(frame).top_left() +
+        plat::Point{(item.rect.left + item.rect.right) / 2, (item.rect.top + item.rect.bottom) / 2};
+    const plat::Point client_origin =
+        plat::ui::client_to_screen(frame, plat::ui::client_rect(frame)).top_left();
+    client = screen - client_origin;
+    return true;
+  }
+  return false;
+}
+
 // Clicks the bar item whose menu holds `command` on the top-level `frame` and chooses it; false
 // (after failing the test at the caller) when no bar item's menu holds it.
 inline bool ChooseFromMenuBar(plat::testkit::DesktopInput& input,
                               plat::testkit::ScriptedProvider& prompts, plat::Handle frame,
                               uint32_t command,
                               std::source_location where = std::source_location::current()) {
-  plat::menu::Menu* bar = plat::ui::window_menu(frame);
-  for (const plat::ui::MenuBarItem& item :
-       bar ? plat::ui::menu_bar_items(frame) : std::vector<plat::ui::MenuBarItem>{}) {
-    plat::menu::Menu* sub = bar->sub_menu(item.index);
-    if (sub == nullptr || !sub->find(command)) continue;
-    prompts.expect_popup_menu_next(where).with_item(command).choose(command);
-    const plat::Point screen =
-        plat::ui::window_rect(frame).top_left() +
-        plat::Point{(item.rect.left + item.rect.right) / 2, (item.rect.top + item.rect.bottom) / 2};
-    const plat::Point client_origin =
-        plat::ui::client_to_screen(frame, plat::ui::client_rect(frame)).top_left();
-    input.click(frame, screen - client_origin);
-    return true;
+  plat::Point at;
+  if (!MenuBarItemHolding(frame, command, at)) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "no menu of the frame's bar holds command " << command;
+    return false;
   }
-  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-      << "no menu of the frame's bar holds command " << command;
-  return false;
+  prompts.expect_popup_menu_next(where).with_item(command).choose(command);
+  input.click(frame, at);
+  return true;
 }
 
 // Right-clicks the window at the point (client coordinates), as the desktop delivers the click,
@@ -67,24 +82,21 @@ inline void ChooseAt(plat::testkit::DesktopInput& input, plat::testkit::Scripted
   input.click(window, client, plat::ui::MouseButton::Right);
 }
 
-// Right-clicks, as the desktop delivers it, the selected item of the control that has the
-// keyboard (the tree's caret item, else the list's first selected row) and chooses the command in
-// the menu that opens; false (after failing the test at the caller) when nothing is selected.
-inline bool ChooseFromShortcutMenu(plat::testkit::DesktopInput& input,
-                                   plat::testkit::ScriptedProvider& prompts, plat::Handle tree,
-                                   plat::Handle list, uint32_t command,
-                                   std::source_location where = std::source_location::current()) {
+// The control of the two that has the keyboard (the tree, else the list) and the middle of its
+// selected item (the tree's caret item, else the list's first selected row), scrolled into view
+// first as a person does; false when nothing is selected there.
+inline bool SelectedItemAt(plat::Handle tree, plat::Handle list, plat::Handle& control,
+                           plat::Point& client) {
   namespace ctl = plat::ctl;
   namespace ui = plat::ui;
   const bool on_tree = ui::focus_window() == tree;
-  const plat::Handle control = on_tree ? tree : list;
+  control = on_tree ? tree : list;
   plat::Rect row;
   if (on_tree) {
     ctl::TreeItemRect item;
     item.item = static_cast<ctl::TreeItemHandle>(
         ui::send_message(tree, ctl::tvm::kGetNextItem, ctl::tvgn::kCaret, 0));
     if (item.item != 0) {
-      // Scrolled into view first, as a person does.
       ui::send_message(tree, ctl::tvm::kEnsureVisible, 0, static_cast<ui::LParam>(item.item));
       ui::send_message(tree, ctl::tvm::kGetItemRect, 1, reinterpret_cast<ui::LParam>(&item));
       row = item.rect;
@@ -99,13 +111,85 @@ inline bool ChooseFromShortcutMenu(plat::testkit::DesktopInput& input,
                        reinterpret_cast<ui::LParam>(&row));
     }
   }
-  if (row.is_empty()) {
+  client = row.center();
+  return !row.is_empty();
+}
+
+// Right-clicks, as the desktop delivers it, the selected item of the control that has the
+// keyboard (the tree's caret item, else the list's first selected row) and chooses the command in
+// the menu that opens; false (after failing the test at the caller) when nothing is selected.
+inline bool ChooseFromShortcutMenu(plat::testkit::DesktopInput& input,
+                                   plat::testkit::ScriptedProvider& prompts, plat::Handle tree,
+                                   plat::Handle list, uint32_t command,
+                                   std::source_location where = std::source_location::current()) {
+  plat::Handle control = plat::kNullHandle;
+  plat::Point at;
+  if (!SelectedItemAt(tree, list, control, at)) {
     ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
         << "nothing is selected to right-click for command " << command;
     return false;
   }
-  ChooseAt(input, prompts, control, row.center(), command, where);
+  ChooseAt(input, prompts, control, at, command, where);
   return true;
+}
+
+// The menu that opened last, as it showed, once a click opened it and the person chose nothing;
+// empty (after failing the test at the caller) when no menu opened.
+inline plat::menu::MenuSnapshot MenuLastShown(plat::testkit::ScriptedProvider& prompts,
+                                              size_t requests_before, std::source_location where) {
+  const auto& transcript = prompts.transcript();
+  if (transcript.size() > requests_before && transcript.back().popup_menu() != nullptr) {
+    return transcript.back().popup_menu()->menu;
+  }
+  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no menu opened";
+  return {};
+}
+
+// The menu a right click at the point (client coordinates) of the window opens, as it shows; the
+// person closes it choosing nothing.
+inline plat::menu::MenuSnapshot ShowMenuAt(
+    plat::testkit::DesktopInput& input, plat::testkit::ScriptedProvider& prompts,
+    plat::Handle window, plat::Point client,
+    std::source_location where = std::source_location::current()) {
+  const size_t before = prompts.transcript().size();
+  prompts.expect_popup_menu_next(where);
+  input.click(window, client, plat::ui::MouseButton::Right);
+  return MenuLastShown(prompts, before, where);
+}
+
+// The menu a right click on the selected item opens (see ChooseFromShortcutMenu), as it shows;
+// the person closes it choosing nothing. Empty (after failing the test at the caller) when
+// nothing is selected.
+inline plat::menu::MenuSnapshot ShowShortcutMenu(
+    plat::testkit::DesktopInput& input, plat::testkit::ScriptedProvider& prompts, plat::Handle tree,
+    plat::Handle list, std::source_location where = std::source_location::current()) {
+  plat::Handle control = plat::kNullHandle;
+  plat::Point at;
+  if (!SelectedItemAt(tree, list, control, at)) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "nothing is selected to right-click";
+    return {};
+  }
+  return ShowMenuAt(input, prompts, control, at, where);
+}
+
+// The menu of the frame's bar that holds the command, as it drops when its bar item is clicked
+// (updated by the program as it drops); the person closes it choosing nothing. Empty (after
+// failing the test at the caller) when no menu of the bar holds the command.
+inline plat::menu::MenuSnapshot ShowMenuBarMenu(
+    plat::testkit::DesktopInput& input, plat::testkit::ScriptedProvider& prompts,
+    plat::Handle frame, uint32_t command,
+    std::source_location where = std::source_location::current()) {
+  plat::Point at;
+  if (!MenuBarItemHolding(frame, command, at)) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "no menu of the frame's bar holds command " << command;
+    return {};
+  }
+  const size_t before = prompts.transcript().size();
+  prompts.expect_popup_menu_next(where);
+  input.click(frame, at);
+  return MenuLastShown(prompts, before, where);
 }
 
 }  // namespace shell::testing

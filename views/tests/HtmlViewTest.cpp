@@ -33,6 +33,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/VHtmlView.h"
 #include "views/VViewStreamServices.h"
@@ -154,8 +155,11 @@ TEST_F(HtmlViewTest, AnImportedJpegIsShownOnAGeneratedPage) {
 
   // A new background colour and "Centre" make a new page in those.
   prompts().expect_color().pick_color(0x00336699);
-  plat::ui::send_message(view->handle(), msg::kCommand, VHtmlView::kCommandBackgroundColour, 0);
-  plat::ui::send_message(view->handle(), msg::kCommand, VHtmlView::kCommandCentre, 0);
+  shell::testing::ChooseAt(Input(), prompts(), view->handle(), {10, 10},
+                           VHtmlView::kCommandBackgroundColour);
+  plat::ui::pump_pending();
+  shell::testing::ChooseAt(Input(), prompts(), view->handle(), {10, 10}, VHtmlView::kCommandCentre);
+  plat::ui::pump_pending();
   EXPECT_TRUE(view->IsCentred());
   EXPECT_NE(view->GetGeneratedPage().find("#996633"), std::string::npos);
   EXPECT_NE(view->GetGeneratedPage().find("<center>"), std::string::npos);

@@ -45,6 +45,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnitManager.h"
 #include "views/VHyperlinkRegister.h"
@@ -95,8 +96,10 @@ class MovieViewTest : public ReportAppFixture {
     return picture;
   }
 
-  static void Command(plat::Handle window, uint32_t id) {
-    plat::ui::send_message(window, msg::kCommand, id, 0);
+  // The command chosen in the menu a right click on the pane opens, as the desktop delivers it.
+  void Command(plat::Handle window, uint32_t id) {
+    shell::testing::ChooseAt(Input(), prompts(), window, {10, 10}, id);
+    plat::ui::pump_pending();
   }
 };
 

@@ -69,8 +69,7 @@ class TextPaneWordExportTest : public ReportAppFixture {
     prompts()
         .expect_message_box(resources::ids::kShellCreateFolderQuestion)
         .answer(plat::prompt::kAnswerYes);
-    EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
-    plat::ui::pump_pending();
+    EXPECT_TRUE(Choose(plat::fw::cmd::kFileNew));
     VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
     if (report && report->GetFrame()) {
       for (plat::Handle window = report->GetFrame()->handle(); window != plat::kNullHandle;
@@ -132,11 +131,8 @@ class TextPaneWordExportTest : public ReportAppFixture {
     return list.size() == before + 1 ? list.back().get() : nullptr;
   }
 
-  bool Run(uint32_t command) {
-    const bool done = app_->GetMainFrame()->execute_command(command);
-    plat::ui::pump_pending();
-    return done;
-  }
+  // The command chosen from the menu bar with the mouse.
+  bool Run(uint32_t command) { return Choose(command); }
 };
 
 TEST_F(TextPaneWordExportTest, TheTextAndThePicturesOfTwoLinkedPanesGoIntoADocument) {
