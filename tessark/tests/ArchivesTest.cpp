@@ -945,7 +945,8 @@ TEST_F(Archives, FileActionsOpenGiveAStatusAndTrashTheNodesFiles) {
   db().WriteNodeKey(ctrl().NodeOfItem(Open({"Ann"})), "LOCK_INFO", "CURR_USER",
                     std::string_view("someone else"));
   sink_->events.clear();
-  Choose(walk1, VTessarkCtrl::kCmdOpenFileBase + 1);
+  // The files gone from the session's folder had the control read its level again.
+  Choose(Open({"Ann", "Gait1", "Walk1"}), VTessarkCtrl::kCmdOpenFileBase + 1);
   EXPECT_TRUE(Events(VTessarkCtrl::kEventEditFile).empty());
 }
 
