@@ -301,7 +301,8 @@ class UnpackingAnswers : public plat::prompt::Provider {
   // The shortcut menu: Import From > Zip, which the menu must offer.
   uint32_t track_popup_menu(const plat::prompt::PopupMenuRequest& request) override {
     ++menus;
-    return request.menu.can_choose(VTessarkCtrl::kCmdImportZip) ? VTessarkCtrl::kCmdImportZip : 0;
+    const uint32_t zip = VTessarkCtrl::kCmdImportZip;
+    return request.menu.can_choose(zip) ? zip : 0;
   }
   int menus = 0;
   std::string archive;
