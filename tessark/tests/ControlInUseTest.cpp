@@ -208,12 +208,11 @@ TEST_F(ControlInUse, DeleteSendsTheFilesToTheTrashBeforeTheRecordGoes) {
   WriteHierarchy();
   Open();
   const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
-  tree().select(walk1, ctl::tvc::kUnknown);
   prompts()
       .expect_message_box()
       .with_text("1 nodes of type Trial")
       .answer(plat::prompt::kAnswerYes);
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdDelete, 0));
+  Choose(walk1, VTessarkCtrl::kCmdDelete);
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.c3d"));
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.Trial 1.tnf"));
   EXPECT_EQ(Texts(Open({"Ann", "Gait1"})), (std::vector<std::string>{"Summary", "Walk2"}));
@@ -233,13 +232,12 @@ TEST_F(ControlInUse, DeleteKeepsTheNodeWhenItsFilesCannotGoToTheTrash) {
   { std::ofstream(trash) << "in the way"; }
   const Item gait1 = Open({"Ann", "Gait1"});
   const uint32_t id = Id(gait1);
-  tree().select(gait1, ctl::tvc::kUnknown);
   prompts()
       .expect_message_box()
       .with_text("1 nodes of type Session")
       .answer(plat::prompt::kAnswerYes);
   prompts().expect_message_box(ids::kTrashFailed).answer(plat::prompt::kAnswerOk);
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdDelete, 0);
+  Choose(gait1, VTessarkCtrl::kCmdDelete);
   EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Walk1.c3d"));
   EXPECT_EQ(ctrl().ResolveNodeId(id), ctrl().NodeOfItem(gait1)) << "the record stays";
   EXPECT_EQ(Child(Open({"Ann"}), "Gait1"), gait1);
@@ -295,24 +293,21 @@ TEST_F(ControlInUse, MarksOutliveARefreshAndTheirLocksGoWhenTheyAreCleared) {
 
   // Refreshing the patient builds its level again: the session comes back marked, and so do its
   // trials once their level is built again.
-  tree().select(Open({"Ann"}), ctl::tvc::kUnknown);
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRefresh, 0));
+  Choose(Open({"Ann"}), VTessarkCtrl::kCmdRefresh);
   EXPECT_TRUE(ctrl().IsMarked(Id(Open({"Ann", "Gait1"}))));
   EXPECT_TRUE(ctrl().IsMarked(Id(Open({"Ann", "Gait1", "Walk1"}))));
   EXPECT_EQ(ctrl().FindNextMarked(0), Id(Open({"Ann", "Gait1"})));
   EXPECT_EQ(lock(session), db().GetUserName());
 
   // Refreshed again before the trials are shown: clearing the marks still unlocks every file.
-  tree().select(Open({"Ann"}), ctl::tvc::kUnknown);
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRefresh, 0));
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdClearMarks, 0));
+  Choose(Open({"Ann"}), VTessarkCtrl::kCmdRefresh);
+  Choose(Child(ctl::tvi::kRoot, "Ann"), VTessarkCtrl::kCmdClearMarks);
   EXPECT_EQ(lock(session), "");
   EXPECT_EQ(lock(walk1), "") << "a mark whose item was not built again still lets its lock go";
 
   // Closing lets go of the locks of marks that wait for their items too.
   ctrl().SetMark(ctrl().NodeOfItem(Open({"Ann", "Gait1"})), true, true);
-  tree().select(Open({"Ann"}), ctl::tvc::kUnknown);
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRefresh, 0));
+  Choose(Open({"Ann"}), VTessarkCtrl::kCmdRefresh);
   Close();
   EXPECT_EQ(lock(session), "");
   EXPECT_EQ(lock(walk1), "");
