@@ -13,6 +13,7 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/sys/Process.h"
+#include "platform/testkit/MenuChoice.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -371,9 +372,9 @@ TEST_F(ControlInUse, EnterOpensTheCaretNodeAndMakesItActive) {
   WriteHierarchy();
   Open();
   const Item walk2 = Open({"Ann", "Gait1", "Walk2"});
-  tree().select(walk2, ctl::tvc::kUnknown);
-  plat::ui::set_focus(ctrl().GetWindow());
-  plat::ui::send_message(ctrl().GetWindow(), plat::ui::msg::kKeyDown, plat::ui::vk::kReturn, 0);
+  Input().click(ctrl().GetWindow(), plat::testkit::TreeItemPoint(ctrl().GetWindow(), walk2).value());
+  EXPECT_EQ(ctrl().GetActiveItem(), 0u) << "a click selects, it does not open";
+  Input().key(plat::ui::vk::kReturn);
   EXPECT_EQ(ctrl().GetActiveItem(), walk2);
   ASSERT_EQ(Events(VTessarkCtrl::kEventEditNode), 1);
   EXPECT_EQ(sink_->events.back().args[0].to_text().value_or(""), "TRIAL");
@@ -397,11 +398,8 @@ TEST_F(ControlInUse, TheShortcutMenuAndTheDoubleClickRunTheControlsCommands) {
 
   // A double click on the caret row opens it: the host is asked to edit the node.
   sink_->events.clear();
-  tree().select(walk1, ctl::tvc::kUnknown);
-  plat::ui::send_message(ctrl().GetWindow(), plat::ui::msg::kLButtonDblClk, 0,
-                         plat::ui::make_lparam(tree().item_rect(walk1, true).left + 2,
-                                               tree().item_rect(walk1, true).top + 2));
-  plat::ui::pump_pending();
+  Input().double_click(ctrl().GetWindow(),
+                       plat::testkit::TreeItemPoint(ctrl().GetWindow(), walk1).value());
   EXPECT_EQ(ctrl().GetActiveItem(), walk1);
   EXPECT_EQ(Events(VTessarkCtrl::kEventEditNode), 1);
 }
