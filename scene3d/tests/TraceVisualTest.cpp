@@ -53,11 +53,11 @@ class TraceVisualTest : public KindFixture {
     root_->SetProperty(VVisualS3d::kPropertyTime, VDouble(frame / 100.0));
   }
 
-  // Selects the stick at the frame and adds its trace through the "Trace" command.
+  // Selects the stick at the frame and adds its trace through the "Trace" command of its menu.
   VVisualS3dTrace* StartTrace(VVisualS3dStick& stick, int32_t frame) {
     MoveTo(frame);
     stick.SetSelected(1);
-    EXPECT_EQ(root_->OnCommand(VVisualS3d::kCommandTrace, 0), 1);
+    EXPECT_EQ(Choose(VVisualS3d::kCommandTrace), 1);
     return FindTrace(stick);
   }
 
@@ -113,7 +113,7 @@ TEST_F(TraceVisualTest, SelectedParentLeavesOneCopyPerFrameVisitedAndNeverTwo) {
 
   // "Trace" again removes it.
   stick->SetSelected(1);
-  root_->OnCommand(VVisualS3d::kCommandTrace, 0);
+  Choose(VVisualS3d::kCommandTrace);
   EXPECT_EQ(FindTrace(*stick), nullptr);
 }
 
