@@ -104,7 +104,7 @@ TEST_F(WorkspaceVisualsTest, CameraVisualIsForgottenWhenItsVisualIsRemovedOrGoes
   VDataTimeVectors* data = AddMarker("LASI");
   auto attach = [&](VVisualS3d* visual) {
     visual->SetSelected(1);
-    root_->OnCommand(VVisualS3d::kCommandAttachCamera, 0);
+    Choose(VVisualS3d::kCommandAttachCamera);
     visual->SetSelected(0);
     return root_->GetCameraVisual() == visual;
   };
@@ -116,7 +116,7 @@ TEST_F(WorkspaceVisualsTest, CameraVisualIsForgottenWhenItsVisualIsRemovedOrGoes
   root_->SetProperty(VVisualS3d::kPropertyTime, VDouble(0.02));
   EXPECT_TRUE(root_->GetCameraTarget().IsSet());
   first->SetSelected(1);
-  root_->OnCommand(VVisualS3d::kCommandRemove, 0);
+  Choose(VVisualS3d::kCommandRemove);
   EXPECT_TRUE(first->IsRemoved());
   EXPECT_EQ(root_->GetCameraVisual(), nullptr);
   EXPECT_FALSE(root_->GetCameraTarget().IsSet());
@@ -159,7 +159,7 @@ TEST_F(WorkspaceVisualsTest, AnEqualVisualJoinsTheOneThereAndBringsItBack) {
   auto* group = Add(subject_, new VVisualS3d(nullptr, 0));
   group->SetName("Sticks");
   group->SetSelected(1);
-  root_->OnCommand(VVisualS3d::kCommandRemove, 0);
+  Choose(VVisualS3d::kCommandRemove);
   ASSERT_TRUE(group->IsRemoved());
   auto* again = new VVisualS3d(nullptr, 0);
   again->SetName("Sticks");
@@ -203,7 +203,7 @@ TEST_F(WorkspaceVisualsTest, RecordRebuildsTheTreeItsDataAndTheCamera) {
   stick->SetStyle(2);
   marker->SetDrawMode(0);
   marker->SetSelected(1);
-  root_->OnCommand(VVisualS3d::kCommandAttachCamera, 0);
+  Choose(VVisualS3d::kCommandAttachCamera);
   marker->SetSelected(0);
   const std::string bytes = Write(*root_);
 
