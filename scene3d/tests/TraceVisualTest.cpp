@@ -107,7 +107,8 @@ TEST_F(TraceVisualTest, SelectedParentLeavesOneCopyPerFrameVisitedAndNeverTwo) {
   EXPECT_TRUE(trace->HasCopyAt(39));
   stick->SetSelected(0);
 
-  // "Hide Objects" hides the trace with its copies.
+  // "Hide Objects" hides the trace with its copies. The pane builds that submenu of the kinds
+  // its tree holds and hands the chosen kind to the tree.
   root_->OnCommand(trace->GetKindNameId(), 0);
   EXPECT_FALSE(trace->IsVisible());
 

@@ -177,6 +177,8 @@ TEST_F(WorkspaceVisualsTest, AnEqualVisualJoinsTheOneThereAndBringsItBack) {
   EXPECT_EQ(subject_->GetChildCount(), 3);
 }
 
+// The kinds come from the pane's Hide Objects submenu, which the pane builds from the kinds its
+// tree holds and whose choice it hands to the tree: the tree's answer to a kind is tested here.
 TEST_F(WorkspaceVisualsTest, HidingAKindFollowsTheFirstVisualOfThatKindReached) {
   auto* first = Add(subject_, new VVisualS3dMarker(AddMarker("LASI"), 0));
   auto* second = Add(subject_, new VVisualS3dMarker(AddMarker("RASI"), 0));
