@@ -38,7 +38,8 @@ inline bool ChooseFromMenuBar(DesktopInput& input, ScriptedProvider& prompts, Ha
                               uint32_t command,
                               std::source_location where = std::source_location::current()) {
   menu::Menu* bar = ui::window_menu(frame);
-  for (const ui::MenuBarItem& item : bar ? ui::menu_bar_items(frame) : std::vector<ui::MenuBarItem>{}) {
+  for (const ui::MenuBarItem& item :
+       bar ? ui::menu_bar_items(frame) : std::vector<ui::MenuBarItem>{}) {
     menu::Menu* sub = bar->sub_menu(item.index);
     if (sub == nullptr || !sub->find(command)) continue;
     prompts.expect_popup_menu_next(where).with_item(command).choose(command);
@@ -100,7 +101,8 @@ inline std::optional<Point> TreeItemPoint(Handle tree, ctl::TreeItemHandle item)
   ui::send_message(tree, ctl::tvm::kEnsureVisible, 0, static_cast<ui::LParam>(item));
   ctl::TreeItemRect label;
   label.item = item;
-  if (ui::send_message(tree, ctl::tvm::kGetItemRect, 1, reinterpret_cast<ui::LParam>(&label)) == 0 ||
+  if (ui::send_message(tree, ctl::tvm::kGetItemRect, 1, reinterpret_cast<ui::LParam>(&label)) ==
+          0 ||
       label.rect.is_empty())
     return std::nullopt;
   return label.rect.center();

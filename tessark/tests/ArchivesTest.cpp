@@ -20,9 +20,9 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/sys/Process.h"
-#include "platform/ui/Input.h"
 #include "platform/testkit/DamagedCopies.h"
 #include "platform/testkit/MenuChoice.h"
+#include "platform/ui/Input.h"
 #include "platform/zip/ZipArchive.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDlgArchive.h"
@@ -893,7 +893,8 @@ TEST_F(Archives, FileActionsOpenGiveAStatusAndTrashTheNodesFiles) {
   // Files are deleted from a Delete File submenu, which a node's menu offers when its type names
   // data sections.
   std::string definitions = kArchiveDefinitions;
-  definitions.replace(definitions.find("LAUNCH=TestHost\n"), 16, "LAUNCH=TestHost\nDATA=TRIAL_INFO\n");
+  definitions.replace(definitions.find("LAUNCH=TestHost\n"), 16,
+                      "LAUNCH=TestHost\nDATA=TRIAL_INFO\n");
   Write("db/Gait.tni", definitions);
   Open();
   const Item walk1 = Open({"Ann", "Gait1", "Walk1"});

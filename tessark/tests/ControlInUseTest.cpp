@@ -372,7 +372,8 @@ TEST_F(ControlInUse, EnterOpensTheCaretNodeAndMakesItActive) {
   WriteHierarchy();
   Open();
   const Item walk2 = Open({"Ann", "Gait1", "Walk2"});
-  Input().click(ctrl().GetWindow(), plat::testkit::TreeItemPoint(ctrl().GetWindow(), walk2).value());
+  Input().click(ctrl().GetWindow(),
+                plat::testkit::TreeItemPoint(ctrl().GetWindow(), walk2).value());
   EXPECT_EQ(ctrl().GetActiveItem(), 0u) << "a click selects, it does not open";
   Input().key(plat::ui::vk::kReturn);
   EXPECT_EQ(ctrl().GetActiveItem(), walk2);

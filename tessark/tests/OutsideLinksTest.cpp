@@ -113,9 +113,9 @@ TEST_F(OutsideLinks, ALinkedPatientFolderIsReadButNeverWritten) {
   prompts().expect_message_box(resources::control_ids::kAccessDenied);
   // The host's Archive, through the control's dispatch face.
   std::vector<plat::com::Variant> none;
-  EXPECT_EQ(ctrl().invoke(VTessarkCtrl::kDispArchive, plat::com::dispatch_flags::kMethod, none,
-                          nullptr),
-            plat::kOk);
+  EXPECT_EQ(
+      ctrl().invoke(VTessarkCtrl::kDispArchive, plat::com::dispatch_flags::kMethod, none, nullptr),
+      plat::kOk);
   Close();
 
   EXPECT_EQ(Files(outside_), before);
