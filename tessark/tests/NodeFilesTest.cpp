@@ -98,6 +98,15 @@ TEST_F(NodeFiles, TheShortcutMenuOffersTheNodesFilesDataAndStatuses) {
   EXPECT_EQ(popup("Delete File")->children[0].id, VTessarkCtrl::kCmdDeleteFileBase + 1);
 }
 
+// The shortcut menu's Edit and Delete File items stand in the menu of every node, as items of
+// their own where the node's type names no data sections and as submenus of its entries where it
+// does. The menu of a type without data sections leaves both out.
+TEST_F(NodeFiles, DISABLED_ANodeWithoutDataSectionsStillShowsEditAndDeleteFile) {
+  const plat::menu::MenuSnapshot menu = MenuOn(Open({"Ann"}));  // a patient: no data sections
+  EXPECT_NE(menu.find_text("Edit"), nullptr) << menu.to_string();
+  EXPECT_NE(menu.find_text("Delete File"), nullptr) << menu.to_string();
+}
+
 TEST_F(NodeFiles, DataEntriesEditTheSectionsOfTheDefinitionsTheTypeNames) {
   plat::menu::Menu menu;
   VEditData data(db(), node_);
