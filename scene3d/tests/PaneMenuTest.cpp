@@ -135,7 +135,7 @@ TEST_F(PaneMenuTest, ThePlatesFansAndArrowsAreShownAndHiddenFromThePanesMenu) {
   EXPECT_TRUE(arrows[1]->IsVisible());
 }
 
-TEST_F(PaneMenuTest, ASelectedSticksTraceComesAndGoesFromItsObjectMenu) {
+TEST_F(PaneMenuTest, ASelectedSticksObjectMenuTracesItCarriesTheCameraAndRemovesIt) {
   VViewWorkspace* pane = Show(element_type::kTrajectories);
   ASSERT_NE(pane, nullptr);
   std::vector<VVisualS3dMarker*> markers;
@@ -164,9 +164,13 @@ TEST_F(PaneMenuTest, ASelectedSticksTraceComesAndGoesFromItsObjectMenu) {
   VisualsOf(stick, traces);
   EXPECT_TRUE(traces.empty()) << "Trace again takes it away";
 
-  // Remove takes the stick out of the picture.
+  // Attach Camera makes the stick carry the camera; Remove takes it out of the picture, and the
+  // camera with it.
+  Choose(*pane, VVisualS3d::kCommandAttachCamera);
+  EXPECT_EQ(pane->GetRoot()->GetCameraVisual(), stick);
   Choose(*pane, VVisualS3d::kCommandRemove);
   EXPECT_TRUE(stick->IsRemoved());
+  EXPECT_EQ(pane->GetRoot()->GetCameraVisual(), nullptr);
 }
 
 // The scene holder is counted: the program holds it from its start to its end, and a workspace
