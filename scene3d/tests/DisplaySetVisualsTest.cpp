@@ -463,12 +463,12 @@ TEST_F(DisplaySetVisualsTest,
   ASSERT_NE(segment, nullptr);
   // Without a picture in a scene nothing is made.
   segment->SetSelected(1);
-  root_->OnCommand(resources::ids::kSegmentShowAxes, 0);
+  Choose(resources::ids::kSegmentShowAxes);
   EXPECT_EQ(root_->GetChildCount(), 1);
 
   root_->AttachToScene(scene_.get());
   ASSERT_NE(segment->GetAppearance(), nullptr);
-  root_->OnCommand(resources::ids::kSegmentShowAxes, 0);
+  Choose(resources::ids::kSegmentShowAxes);
   ASSERT_EQ(root_->GetChildCount(), 2) << "the trial had no subject visual of its path";
   auto* made = dynamic_cast<VVisualS3dSubject*>(root_->ChildAt(1));
   ASSERT_NE(made, nullptr);

@@ -210,17 +210,18 @@ TEST_F(ForcePlateVisualTest, CommandsShowAndHideTheArrowAndTheFanOfASelectedPlat
   ASSERT_NE(fan->GetAppearance(), nullptr);
   EXPECT_TRUE(fan->IsShown());
 
-  // Not selected: the toggle does nothing.
-  root_->OnCommand(32804, 0);
+  // Not selected: the menu offers no toggle.
+  EXPECT_EQ(VisualsMenu().find(32804), nullptr);
   EXPECT_TRUE(fan->IsShown());
   visual->SetSelected(1);
-  root_->OnCommand(32804, 0);
+  EXPECT_TRUE(VisualsMenu().find(32804)->is_checked()) << "the fan shows";
+  Choose(32804);
   EXPECT_FALSE(fan->IsShown());
-  root_->OnCommand(32809, 0);
+  Choose(32809);  // "Show Butterflies"
   EXPECT_TRUE(fan->IsShown());
-  root_->OnCommand(32808, 0);
+  Choose(32808);  // "Hide Force Vectors"
   EXPECT_FALSE(arrow->IsVisible());
-  root_->OnCommand(32807, 0);
+  Choose(32807);  // "Show Force Vectors"
   EXPECT_TRUE(arrow->IsVisible());
 
   // The menu of the selected plate: the "Forceplate" popup and the fan's items.

@@ -1,9 +1,14 @@
 #pragma once
 // The fixture of the tests of the force, trace, centre-of-mass and muscle kinds: a report tree
 // with one trial folder, a scene, and a root visual holding one subject visual; records written
-// to and read from memory.
+// to and read from memory. Commands are chosen from the menu the visuals offer the 3-D pane's
+// right click, as the person sees it there.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <memory>
+#include <source_location>
 #include <sstream>
 #include <string>
 
@@ -13,6 +18,9 @@
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualRegistry.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuSnapshot.h"
+#include "platform/prompt/Prompt.h"
 #include "prefstore/VPreferences.h"
 #include "scene3d/CS3dScene.h"
 #include "scene3d/VVisualS3d.h"
@@ -55,6 +63,25 @@ class KindFixture : public SceneFixture {
     VVisualRegistry::Release();
     VPreferences::DeleteInstance();
     SceneFixture::TearDown();
+  }
+
+  // The menu the visual tree offers the 3-D pane's right click at this moment (the selected
+  // visuals' items), as it shows.
+  plat::menu::MenuSnapshot VisualsMenu() {
+    plat::menu::Menu menu;
+    root_->AddContextMenuItems(menu, 0, 0);
+    return menu.snapshot();
+  }
+  // The command chosen in that menu, which must show it and not greyed (the scripted prompts
+  // refuse it otherwise), handed to the visual tree as the pane hands on what its menu returns;
+  // the tree's answer, 0 when nothing was chosen.
+  int32_t Choose(uint32_t command, std::source_location where = std::source_location::current()) {
+    plat::menu::Menu menu;
+    root_->AddContextMenuItems(menu, 0, 0);
+    prompts().expect_popup_menu(where).with_item(command).choose(command);
+    const uint32_t chosen = plat::prompt::track_popup_menu(
+        menu, plat::prompt::kPopupRightButton | plat::prompt::kPopupReturnCommand);
+    return chosen != 0 ? root_->OnCommand(chosen, 0) : 0;
   }
 
   template <typename T>

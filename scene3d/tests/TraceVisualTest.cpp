@@ -53,11 +53,11 @@ class TraceVisualTest : public KindFixture {
     root_->SetProperty(VVisualS3d::kPropertyTime, VDouble(frame / 100.0));
   }
 
-  // Selects the stick at the frame and adds its trace through the "Trace" command.
+  // Selects the stick at the frame and adds its trace through the "Trace" command of its menu.
   VVisualS3dTrace* StartTrace(VVisualS3dStick& stick, int32_t frame) {
     MoveTo(frame);
     stick.SetSelected(1);
-    EXPECT_EQ(root_->OnCommand(VVisualS3d::kCommandTrace, 0), 1);
+    EXPECT_EQ(Choose(VVisualS3d::kCommandTrace), 1);
     return FindTrace(stick);
   }
 
@@ -107,13 +107,14 @@ TEST_F(TraceVisualTest, SelectedParentLeavesOneCopyPerFrameVisitedAndNeverTwo) {
   EXPECT_TRUE(trace->HasCopyAt(39));
   stick->SetSelected(0);
 
-  // "Hide Objects" hides the trace with its copies.
+  // "Hide Objects" hides the trace with its copies. The pane builds that submenu of the kinds
+  // its tree holds and hands the chosen kind to the tree.
   root_->OnCommand(trace->GetKindNameId(), 0);
   EXPECT_FALSE(trace->IsVisible());
 
   // "Trace" again removes it.
   stick->SetSelected(1);
-  root_->OnCommand(VVisualS3d::kCommandTrace, 0);
+  Choose(VVisualS3d::kCommandTrace);
   EXPECT_EQ(FindTrace(*stick), nullptr);
 }
 

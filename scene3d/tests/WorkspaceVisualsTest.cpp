@@ -104,7 +104,7 @@ TEST_F(WorkspaceVisualsTest, CameraVisualIsForgottenWhenItsVisualIsRemovedOrGoes
   VDataTimeVectors* data = AddMarker("LASI");
   auto attach = [&](VVisualS3d* visual) {
     visual->SetSelected(1);
-    root_->OnCommand(VVisualS3d::kCommandAttachCamera, 0);
+    Choose(VVisualS3d::kCommandAttachCamera);
     visual->SetSelected(0);
     return root_->GetCameraVisual() == visual;
   };
@@ -116,7 +116,7 @@ TEST_F(WorkspaceVisualsTest, CameraVisualIsForgottenWhenItsVisualIsRemovedOrGoes
   root_->SetProperty(VVisualS3d::kPropertyTime, VDouble(0.02));
   EXPECT_TRUE(root_->GetCameraTarget().IsSet());
   first->SetSelected(1);
-  root_->OnCommand(VVisualS3d::kCommandRemove, 0);
+  Choose(VVisualS3d::kCommandRemove);
   EXPECT_TRUE(first->IsRemoved());
   EXPECT_EQ(root_->GetCameraVisual(), nullptr);
   EXPECT_FALSE(root_->GetCameraTarget().IsSet());
@@ -159,7 +159,7 @@ TEST_F(WorkspaceVisualsTest, AnEqualVisualJoinsTheOneThereAndBringsItBack) {
   auto* group = Add(subject_, new VVisualS3d(nullptr, 0));
   group->SetName("Sticks");
   group->SetSelected(1);
-  root_->OnCommand(VVisualS3d::kCommandRemove, 0);
+  Choose(VVisualS3d::kCommandRemove);
   ASSERT_TRUE(group->IsRemoved());
   auto* again = new VVisualS3d(nullptr, 0);
   again->SetName("Sticks");
@@ -177,6 +177,8 @@ TEST_F(WorkspaceVisualsTest, AnEqualVisualJoinsTheOneThereAndBringsItBack) {
   EXPECT_EQ(subject_->GetChildCount(), 3);
 }
 
+// The kinds come from the pane's Hide Objects submenu, which the pane builds from the kinds its
+// tree holds and whose choice it hands to the tree: the tree's answer to a kind is tested here.
 TEST_F(WorkspaceVisualsTest, HidingAKindFollowsTheFirstVisualOfThatKindReached) {
   auto* first = Add(subject_, new VVisualS3dMarker(AddMarker("LASI"), 0));
   auto* second = Add(subject_, new VVisualS3dMarker(AddMarker("RASI"), 0));
@@ -203,7 +205,7 @@ TEST_F(WorkspaceVisualsTest, RecordRebuildsTheTreeItsDataAndTheCamera) {
   stick->SetStyle(2);
   marker->SetDrawMode(0);
   marker->SetSelected(1);
-  root_->OnCommand(VVisualS3d::kCommandAttachCamera, 0);
+  Choose(VVisualS3d::kCommandAttachCamera);
   marker->SetSelected(0);
   const std::string bytes = Write(*root_);
 

@@ -20,6 +20,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuSnapshot.h"
 #include "platform/testkit/DesktopInput.h"
+#include "platform/testkit/MenuChoice.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
@@ -29,58 +30,10 @@
 
 namespace shell::testing {
 
-// The middle of the bar item (in the frame's client coordinates, where the desktop's click
-// lands) whose menu holds `command` on the top-level `frame`; false when no bar item's menu holds
-// it.
-inline bool MenuBarItemHolding(plat::Handle frame, uint32_t command, plat::Point& client) {
-  plat::menu::Menu* bar = plat::ui::window_menu(frame);
-  for (const plat::ui::MenuBarItem& item :
-       bar ? plat::ui::menu_bar_items(frame) : std::vector<plat::ui::MenuBarItem>{}) {
-    plat::menu::Menu* sub = bar->sub_menu(item.index);
-    if (sub == nullptr || !sub->find(command)) continue;
-    const plat::Point screen =
-        plat::ui::window_rect(frame).top_left() +
-        plat::Point{(item.rect.left + item.rect.right) / 2, (item.rect.top + item.rect.bottom) / 2};
-    const plat::Point client_origin =
-        plat::ui::client_to_screen(frame, plat::ui::client_rect(frame)).top_left();
-    client = screen - client_origin;
-    return true;
-  }
-  return false;
-}
-
-// Clicks the bar item whose menu holds `command` on the top-level `frame` and chooses it; false
-// (after failing the test at the caller) when no bar item's menu holds it.
-inline bool ChooseFromMenuBar(plat::testkit::DesktopInput& input,
-                              plat::testkit::ScriptedProvider& prompts, plat::Handle frame,
-                              uint32_t command,
-                              std::source_location where = std::source_location::current()) {
-  plat::Point at;
-  if (!MenuBarItemHolding(frame, command, at)) {
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << "no menu of the frame's bar holds command " << command;
-    return false;
-  }
-  prompts.expect_popup_menu_next(where).with_item(command).choose(command);
-  input.click(frame, at);
-  return true;
-}
-
-// Right-clicks the window at the point (client coordinates), as the desktop delivers the click,
-// and chooses the command in the menu that opens.
-inline void ChooseAt(plat::testkit::DesktopInput& input, plat::testkit::ScriptedProvider& prompts,
-                     plat::Handle window, plat::Point client, uint32_t command,
-                     std::source_location where = std::source_location::current()) {
-  const plat::Handle under =
-      plat::ui::window_from_point(plat::ui::client_to_screen(window, client));
-  if (under != window && !plat::ui::is_child(window, under)) {
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << "the point to right-click for command " << command << " is covered or off screen";
-    return;
-  }
-  prompts.expect_popup_menu_next(where).with_item(command).choose(command);
-  input.click(window, client, plat::ui::MouseButton::Right);
-}
+// The menu bar's and the right click's choices of every window (platform/testkit/MenuChoice.h).
+using plat::testkit::ChooseAt;
+using plat::testkit::ChooseFromMenuBar;
+using plat::testkit::MenuBarItemHolding;
 
 // The control of the two that has the keyboard (the tree, else the list) and the middle of its
 // selected item (the tree's caret item, else the list's first selected row), scrolled into view
@@ -151,10 +104,7 @@ inline plat::menu::MenuSnapshot ShowMenuAt(
     plat::testkit::DesktopInput& input, plat::testkit::ScriptedProvider& prompts,
     plat::Handle window, plat::Point client,
     std::source_location where = std::source_location::current()) {
-  const size_t before = prompts.transcript().size();
-  prompts.expect_popup_menu_next(where);
-  input.click(window, client, plat::ui::MouseButton::Right);
-  return MenuLastShown(prompts, before, where);
+  return plat::testkit::MenuAt(input, prompts, window, client, where);
 }
 
 // The menu a right click on the selected item opens (see ChooseFromShortcutMenu), as it shows;

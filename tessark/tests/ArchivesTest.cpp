@@ -14,13 +14,15 @@
 #include <vector>
 
 #include "platform/dlg/DialogDriver.h"
-#include "platform/menu/Menu.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/Provider.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/sys/Process.h"
 #include "platform/testkit/DamagedCopies.h"
+#include "platform/testkit/MenuChoice.h"
+#include "platform/ui/Input.h"
 #include "platform/zip/ZipArchive.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDlgArchive.h"
@@ -91,8 +93,13 @@ class Archives : public ControlFixture {
     ControlFixture::TearDown();
   }
 
-  void Select(Item item) { tree().select(item, ctl::tvc::kUnknown); }
-  void Run(uint32_t command) { EXPECT_TRUE(ctrl().OnCmdMsg(command, 0)); }
+  // A click on the item's name selects it, as a person selects it.
+  void Select(Item item) {
+    if (const auto at = plat::testkit::TreeItemPoint(ctrl().GetWindow(), item))
+      Input().click(ctrl().GetWindow(), *at);
+  }
+  // A zip archive is imported from the shortcut menu of any node: the first patient's here.
+  void ImportZip() { Choose(Open({"Ann"}), VTessarkCtrl::kCmdImportZip); }
   Variant Call(int32_t id, std::vector<Variant> args = {}) {
     Variant result;
     EXPECT_EQ(ctrl().invoke(id, plat::com::dispatch_flags::kMethod, args, &result), plat::kOk);
@@ -127,10 +134,7 @@ class Archives : public ControlFixture {
 TEST_F(Archives, ATrialGoesToAZipThatUnpacksElsewhereByteForByte) {
   Open();
   const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
-  Select(walk1);
-  VTessarkCtrl::CommandState state;
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdExportZip, -1, &state);
-  EXPECT_TRUE(state.enabled);
+  EXPECT_TRUE(MenuOn(walk1).can_choose(VTessarkCtrl::kCmdExportZip));
   const std::string archive = home().file("out/walk1.zip");
   fs::create_directories(home().file("out"));
   prompts().expect_file_save().pick_file(archive);
@@ -138,7 +142,7 @@ TEST_F(Archives, ATrialGoesToAZipThatUnpacksElsewhereByteForByte) {
       .expect_dialog(CSaveArchiveDlg::kTemplateId)
       .set_field("583", "For review")
       .answer(plat::prompt::kDialogOk);
-  Run(VTessarkCtrl::kCmdExportZip);
+  Choose(walk1, VTessarkCtrl::kCmdExportZip);
 
   // Entries in the sorted order of the paths; the movie is left out, the calibration named by
   // the trial's data comes with every extension.
@@ -164,7 +168,7 @@ TEST_F(Archives, ATrialGoesToAZipThatUnpacksElsewhereByteForByte) {
   prompts().expect_file_open().pick_file(archive);
   prompts().expect_folder().pick_folder(elsewhere);
   prompts().expect_message_box().with_caption("Archive Comment").with_text("For review");
-  Run(VTessarkCtrl::kCmdImportZip);
+  ImportZip();
   for (const char* file : kCompared)
     EXPECT_EQ(ReadBytes(elsewhere + "/Gait/" + file), exported[file]) << file;
   EXPECT_FALSE(Exists(elsewhere + "/Gait/Ann/Gait1/Walk1.AVI"));
@@ -174,19 +178,17 @@ TEST_F(Archives, ATrialGoesToAZipThatUnpacksElsewhereByteForByte) {
 
 TEST_F(Archives, ExportIsOnlyForTrialsAndCancelWritesNothing) {
   Open();
-  Select(Open({"Ann", "Gait1"}));
-  VTessarkCtrl::CommandState state;
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdExportZip, -1, &state);
-  EXPECT_FALSE(state.enabled);
-  Run(VTessarkCtrl::kCmdExportZip);  // no prompt: nothing happens
+  const plat::menu::MenuSnapshot session = MenuOn(Open({"Ann", "Gait1"}));
+  ASSERT_NE(session.find(VTessarkCtrl::kCmdExportZip), nullptr);
+  EXPECT_FALSE(session.can_choose(VTessarkCtrl::kCmdExportZip)) << "greyed for a session";
 
-  Select(Open({"Ann", "Gait1", "Walk1"}));
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
   prompts().expect_file_save().cancel();
-  Run(VTessarkCtrl::kCmdExportZip);
+  Choose(walk1, VTessarkCtrl::kCmdExportZip);
   prompts().expect_file_save().pick_file(home().file("no/such/folder/x.zip"));
   prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
   prompts().expect_message_box().with_text("Cannot open").with_icon(plat::prompt::kIconError);
-  Run(VTessarkCtrl::kCmdExportZip);
+  Choose(walk1, VTessarkCtrl::kCmdExportZip);
 }
 
 // A zip archive made by hand, as another program or an attacker could make it.
@@ -272,7 +274,7 @@ TEST_F(Archives, HostileArchivesUnpackNothingAndSayWhy) {
     prompts().expect_file_open().pick_file(archive);
     prompts().expect_folder().pick_folder(destination);
     prompts().expect_message_box(c.message).with_icon(plat::prompt::kIconError);
-    Run(VTessarkCtrl::kCmdImportZip);
+    ImportZip();
     EXPECT_FALSE(Exists(base + "/inside/evil.txt"));
     EXPECT_FALSE(Exists(base + "/evil.txt"));
     EXPECT_FALSE(Exists("/tmp/evil.txt"));
@@ -296,6 +298,13 @@ class UnpackingAnswers : public plat::prompt::Provider {
   std::optional<std::string> choose_folder(const plat::prompt::FolderRequest&) override {
     return destination;
   }
+  // The shortcut menu: Import From > Zip, which the menu must offer.
+  uint32_t track_popup_menu(const plat::prompt::PopupMenuRequest& request) override {
+    ++menus;
+    const uint32_t zip = VTessarkCtrl::kCmdImportZip;
+    return request.menu.can_choose(zip) ? zip : 0;
+  }
+  int menus = 0;
   std::string archive;
   std::string destination;
 };
@@ -305,12 +314,11 @@ class UnpackingAnswers : public plat::prompt::Provider {
 // opens as the current database, or is refused and leaves the current database as it was.
 TEST_F(Archives, DamagedCopiesOfAnExportedTrialUnpackWholeOrNotAtAll) {
   Open();
-  Select(Open({"Ann", "Gait1", "Walk1"}));
   const std::string archive = home().file("out/walk1.zip");
   fs::create_directories(home().file("out"));
   prompts().expect_file_save().pick_file(archive);
   prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
-  Run(VTessarkCtrl::kCmdExportZip);
+  Choose(Open({"Ann", "Gait1", "Walk1"}), VTessarkCtrl::kCmdExportZip);
   const std::string good = Bytes(archive);
   ASSERT_FALSE(good.empty());
   const char* const kCompared[] = {"Ann/Gait1/Walk1.c3d", "Ann/Gait1/cal1.cal",
@@ -342,7 +350,12 @@ TEST_F(Archives, DamagedCopiesOfAnExportedTrialUnpackWholeOrNotAtAll) {
     answers.archive = home().write_file("damaged/copy.zip", copy.bytes);
     answers.destination = home().file("unpacked" + std::to_string(++n));
     fs::create_directories(answers.destination);
-    Run(VTessarkCtrl::kCmdImportZip);
+    const int menus = answers.menus;
+    const Item any = Open({"Ann"});
+    ASSERT_NE(any, 0u);
+    Input().click(ctrl().GetWindow(), plat::testkit::TreeItemPoint(ctrl().GetWindow(), any).value(),
+                  plat::ui::MouseButton::Right);
+    ASSERT_EQ(answers.menus, menus + 1) << "the right click opens the shortcut menu";
     if (VTessarkPreferences::Get().CurrentPath() == answers.destination + "/Gait/Gait.tnf") {
       ++unpacked;
       EXPECT_EQ(Files(answers.destination).size(), 8u) << "every entry is unpacked";
@@ -371,7 +384,7 @@ TEST_F(Archives, AnUnpackedFolderIsNeverFollowedThroughALink) {
   prompts().expect_folder().pick_folder(destination);
   prompts().expect_message_box(ids::kArchiveFolderExists).answer(plat::prompt::kAnswerYes);
   prompts().expect_message_box(ids::kZipEntryNotWritten);
-  Run(VTessarkCtrl::kCmdImportZip);
+  ImportZip();
   EXPECT_EQ(Files(outside), Strings{});
 }
 
@@ -394,7 +407,7 @@ TEST_F(Archives, AnUnpackedFileNeverWritesIntoAFileAlreadyThere) {
   prompts().expect_file_open().pick_file(archive);
   prompts().expect_folder().pick_folder(destination);
   prompts().expect_message_box(ids::kArchiveFolderExists).answer(plat::prompt::kAnswerYes);
-  Run(VTessarkCtrl::kCmdImportZip);
+  ImportZip();
   EXPECT_EQ(ReadBytes(outside), "lab records");
   EXPECT_EQ(ReadBytes(destination + "/Gait/Ann/notes.txt"), "from the archive");
   EXPECT_EQ(fs::hard_link_count(destination + "/Gait/Ann/notes.txt"), 1u);
@@ -416,7 +429,7 @@ TEST_F(Archives, ImportAsksBeforeWritingIntoAnExistingFolder) {
       .with_text(destination + "/ait/")
       .answer(plat::prompt::kAnswerNo);
   fs::create_directories(destination + "/ait");
-  Run(VTessarkCtrl::kCmdImportZip);
+  ImportZip();
   EXPECT_FALSE(Exists(destination + "/ait/Gait.tnf"));
 }
 
@@ -487,16 +500,12 @@ TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
 
   // The archived node offers Restore alone.
   const Item archived = Open({"Ann", "Gait1"});
-  Select(archived);
-  VTessarkCtrl::CommandState state;
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdRestore, -1, &state);
-  EXPECT_TRUE(state.enabled);
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdDelete, -1, &state);
-  EXPECT_FALSE(state.enabled);
-  const std::unique_ptr<plat::menu::Menu> menu = ctrl().BuildShortcutMenu();
-  EXPECT_GE(menu->position_of(VTessarkCtrl::kCmdRestore), 0);
-  EXPECT_GE(menu->position_of(VTessarkCtrl::kCmdGenerateSes), 0) << "a session writes SES files";
-  Run(VTessarkCtrl::kCmdRestore);
+  const plat::menu::MenuSnapshot menu = MenuOn(archived);
+  EXPECT_TRUE(menu.can_choose(VTessarkCtrl::kCmdRestore));
+  ASSERT_NE(menu.find(VTessarkCtrl::kCmdDelete), nullptr);
+  EXPECT_FALSE(menu.can_choose(VTessarkCtrl::kCmdDelete));
+  EXPECT_NE(menu.find(VTessarkCtrl::kCmdGenerateSes), nullptr) << "a session writes SES files";
+  Choose(archived, VTessarkCtrl::kCmdRestore);
   EXPECT_EQ(Files(folder_ + "Ann/Gait1"), original);
   EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d"), Binary(70000, 1));
   EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
@@ -574,8 +583,7 @@ TEST_F(Archives, KeepingSubnodesAndDataLeavesEveryNodeFileMarked) {
   // Restoring a node below the archived root copies only that node's folder.
   const Item gait1 = Open({"Ann", "Gait1"});
   ASSERT_NE(gait1, 0u);
-  Select(gait1);
-  Run(VTessarkCtrl::kCmdRestore);
+  Choose(gait1, VTessarkCtrl::kCmdRestore);
   EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/Extra/raw.bin"), Binary(900, 3));
   EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d"), Binary(70000, 1));
   EXPECT_FALSE(Exists(folder_ + "Ann/notes.txt"));
@@ -597,14 +605,13 @@ TEST_F(Archives, RestoreAsksForTheArchiveWhenItMoved) {
   Write("moved/Gait1/Gait1.Session 1.tnf", "[Node Information]\r\nPARENT=Patient 1\r\n");
   Write("moved/Gait1/back.c3d", "back");
   Open();
-  Select(Open({"Ann", "Gait1"}));
   fs::create_directories(home().file("nowhere"));
   prompts()
       .expect_folder()
       .with_text("Please Specify Root Folder of Archive")
       .pick_folder(home().file("nowhere"));
   prompts().expect_folder().pick_folder(home().file("moved"));
-  Run(VTessarkCtrl::kCmdRestore);
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
   EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/back.c3d"), "back");
 }
 
@@ -783,14 +790,27 @@ TEST_F(Protocols, ANewSessionRunsItsProtocolThroughEveryStep) {
   EXPECT_EQ(ctrl().GetCurrentStep(), 0);
 
   // Each completion counts; the step's count reached, the next one is current; after the last,
-  // the first again.
-  const auto advance = [&](const char* shown, bool with_value) {
+  // the first again. The list of steps follows each completion: the person picks the next step
+  // there, or leaves the protocol.
+  enum class Then { kChoose, kTryToLeave, kLeave };
+  const auto advance = [&](const char* shown, bool with_value, Then then = Then::kChoose) {
     auto& proceed = prompts().expect_dialog(VDlgProceedProtocol::kDialogId);
     if (with_value) proceed.set_field("576", "Crouch");
     proceed.answer(plat::prompt::kDialogOk);
-    prompts()
-        .expect_dialog(VDlgProtocolSelection::kDialogId)
-        .answer(VDlgProtocolSelection::kChooseStep);
+    if (then != Then::kChoose) {
+      prompts()
+          .expect_dialog(VDlgProtocolSelection::kDialogId)
+          .answer(VDlgProtocolSelection::kExitProtocol);
+    }
+    if (then == Then::kTryToLeave) {
+      // Leaving with steps still open asks first; No keeps the list.
+      prompts().expect_message_box(ids::kProtocolNotCompleted).answer(plat::prompt::kAnswerNo);
+    }
+    if (then != Then::kLeave) {
+      prompts()
+          .expect_dialog(VDlgProtocolSelection::kDialogId)
+          .answer(VDlgProtocolSelection::kChooseStep);
+    }
     Call(VTessarkCtrl::kDispAdvanceProtocol);
     plat::ui::pump_pending();
     const auto& records = prompts().transcript();
@@ -804,17 +824,7 @@ TEST_F(Protocols, ANewSessionRunsItsProtocolThroughEveryStep) {
   advance("Walk (1 / 2)", true);
   EXPECT_EQ(ctrl().GetCurrentStep(), 0);
   EXPECT_EQ(ctrl().GetDiscreteData(0, "GAIT", "", "").ToText(), "Crouch");
-  // Leaving with steps still open asks first; No keeps the dialog.
-  prompts()
-      .expect_dialog(VDlgProtocolSelection::kDialogId)
-      .answer(VDlgProtocolSelection::kExitProtocol);
-  prompts().expect_message_box(ids::kProtocolNotCompleted).answer(plat::prompt::kAnswerNo);
-  prompts()
-      .expect_dialog(VDlgProtocolSelection::kDialogId)
-      .answer(VDlgProtocolSelection::kChooseStep);
-  Run(VTessarkCtrl::kCmdNextInProtocol);
-  EXPECT_EQ(ctrl().GetCurrentStep(), 0);
-  advance("Walk (2 / 2)", false);
+  advance("Walk (2 / 2)", false, Then::kTryToLeave);
   EXPECT_EQ(ctrl().GetCurrentStep(), 1);
   advance("Run (1 / 1)", false);
   EXPECT_EQ(ctrl().GetCurrentStep(), 0) << "after the last step the first is current again";
@@ -823,10 +833,7 @@ TEST_F(Protocols, ANewSessionRunsItsProtocolThroughEveryStep) {
   EXPECT_EQ(ctrl().GetCurrentStep(), 1);
 
   // Every step done: the protocol is left without a warning.
-  prompts()
-      .expect_dialog(VDlgProtocolSelection::kDialogId)
-      .answer(VDlgProtocolSelection::kExitProtocol);
-  Run(VTessarkCtrl::kCmdNextInProtocol);
+  advance("Run (2 / 1)", false, Then::kLeave);
   EXPECT_EQ(ctrl().GetCurrentStep(), -1);
   Call(VTessarkCtrl::kDispAdvanceProtocol);  // no step: nothing is asked
 }
@@ -883,39 +890,46 @@ TEST_F(Archives, FileActionsOpenGiveAStatusAndTrashTheNodesFiles) {
   Write("db/Ann/Gait1/Walk1.2.c3d", "processed");
   Write("db/Ann/Gait1/Walk1.1.avi", "camera 1");
   Write("db/Ann/Gait1/Walk1.2.avi", "camera 2");
+  // Files are deleted from a Delete File submenu, which a node's menu offers when its type names
+  // data sections.
+  std::string definitions = kArchiveDefinitions;
+  definitions.replace(definitions.find("LAUNCH=TestHost\n"), 16,
+                      "LAUNCH=TestHost\nDATA=TRIAL_INFO\n");
+  Write("db/Gait.tni", definitions);
   Open();
   const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
-  Select(walk1);
   const std::string base = folder_ + "Ann/Gait1/Walk1";
 
   // The menu offers the files by type and status, and the statuses of the c3d type.
-  const std::unique_ptr<plat::menu::Menu> menu = ctrl().BuildShortcutMenu();
-  const plat::menu::Menu* open = menu->sub_menu(1);
-  ASSERT_NE(open, nullptr);
-  Strings entries;
-  for (int i = 0; i < open->count(); ++i)
-    entries.push_back(*open->text(static_cast<uint32_t>(i), plat::menu::kByPosition));
-  EXPECT_EQ(entries, (Strings{"Motion", "Processed", "Movie"}));
-  const plat::menu::Menu* status = menu->sub_menu(5);
-  ASSERT_NE(status, nullptr);
-  EXPECT_EQ(status->count(), 2);
+  const plat::menu::MenuSnapshot menu = MenuOn(walk1);
+  const auto entries = [&](const char* popup) {
+    Strings texts;
+    if (const plat::menu::MenuSnapshotItem* item = menu.find_text(popup)) {
+      EXPECT_TRUE(item->is_popup()) << popup;
+      for (const plat::menu::MenuSnapshotItem& entry : item->children) texts.push_back(entry.text);
+    }
+    return texts;
+  };
+  EXPECT_EQ(entries("Open"), (Strings{"Motion", "Processed", "Movie"}));
+  EXPECT_EQ(entries("Set Status"), (Strings{"Raw", "Processed"}));
+  EXPECT_EQ(entries("Delete File"), (Strings{"Motion", "Processed", "Movie"}));
 
   // Open: the host is asked to open the file of the entry.
   sink_->events.clear();
-  Run(VTessarkCtrl::kCmdOpenFileBase + 2);
+  Choose(walk1, VTessarkCtrl::kCmdOpenFileBase + 2);
   std::vector<Variant> opened = Events(VTessarkCtrl::kEventEditFile);
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[2].to_text().value_or(""), base + ".2.c3d");
 
   // Set Status Raw copies the main file; an existing status file is replaced only on Yes.
-  Run(VTessarkCtrl::kCmdStatusBase + 0);
+  Choose(walk1, VTessarkCtrl::kCmdStatusBase + 0);
   EXPECT_EQ(ReadBytes(base + ".1.c3d"), ReadBytes(base + ".c3d"));
   Write("db/Ann/Gait1/Walk1.1.c3d", "older");
   prompts()
       .expect_message_box(ids::kConfirmReplaceStatus)
       .with_text("Raw")
       .answer(plat::prompt::kAnswerNo);
-  Run(VTessarkCtrl::kCmdStatusBase + 0);
+  Choose(walk1, VTessarkCtrl::kCmdStatusBase + 0);
   EXPECT_EQ(ReadBytes(base + ".1.c3d"), "older");
 
   // Delete File on the movie offers every camera's file at once; they go to the trash.
@@ -924,7 +938,7 @@ TEST_F(Archives, FileActionsOpenGiveAStatusAndTrashTheNodesFiles) {
       .with_text("Walk1.1.avi")
       .with_text("Walk1.2.avi")
       .answer(plat::prompt::kAnswerYes);
-  Run(VTessarkCtrl::kCmdDeleteFileBase + 4);  // .c3d, .1.c3d, .2.c3d, then the movie
+  Choose(walk1, VTessarkCtrl::kCmdDeleteFileBase + 4);  // .c3d, .1.c3d, .2.c3d, then the movie
   EXPECT_FALSE(Exists(base + ".1.avi"));
   EXPECT_FALSE(Exists(base + ".2.avi"));
   EXPECT_TRUE(Exists(base + ".c3d"));
@@ -933,7 +947,8 @@ TEST_F(Archives, FileActionsOpenGiveAStatusAndTrashTheNodesFiles) {
   db().WriteNodeKey(ctrl().NodeOfItem(Open({"Ann"})), "LOCK_INFO", "CURR_USER",
                     std::string_view("someone else"));
   sink_->events.clear();
-  Run(VTessarkCtrl::kCmdOpenFileBase + 1);
+  // The files gone from the session's folder had the control read its level again.
+  Choose(Open({"Ann", "Gait1", "Walk1"}), VTessarkCtrl::kCmdOpenFileBase + 1);
   EXPECT_TRUE(Events(VTessarkCtrl::kEventEditFile).empty());
 }
 
@@ -977,8 +992,8 @@ TEST_F(Protocols, TheDialogsShowProgressAndOfferOnlyWhatTheyList) {
 
 TEST_F(Archives, ASessionFileSumsUpTheSessionAndItsTrials) {
   Open();
-  Select(Open({"Ann", "Gait1"}));
-  Run(VTessarkCtrl::kCmdGenerateSes);
+  const Item gait1 = Open({"Ann", "Gait1"});
+  Choose(gait1, VTessarkCtrl::kCmdGenerateSes);
   const std::string ses = folder_ + "Ann/Gait1/Gait1.SES";
   ASSERT_TRUE(Exists(ses));
   EXPECT_EQ(ReadBytes(ses).substr(0, 8), "!SES#1\r\n");
@@ -993,11 +1008,10 @@ TEST_F(Archives, ASessionFileSumsUpTheSessionAndItsTrials) {
   // Once there, it is replaced only on Yes.
   std::ofstream(ses, std::ios::binary) << "kept";
   prompts().expect_message_box(ids::kSesFileExists).answer(plat::prompt::kAnswerNo);
-  Run(VTessarkCtrl::kCmdGenerateSes);
+  Choose(gait1, VTessarkCtrl::kCmdGenerateSes);
   EXPECT_EQ(ReadBytes(ses), "kept");
-  // Only a session has one.
-  Select(Open({"Ann"}));
-  Run(VTessarkCtrl::kCmdGenerateSes);
+  // Only a session has one: a patient's menu does not offer it.
+  EXPECT_EQ(MenuOn(Open({"Ann"})).find(VTessarkCtrl::kCmdGenerateSes), nullptr);
   EXPECT_FALSE(Exists(folder_ + "Ann/Ann.SES"));
 }
 

@@ -34,21 +34,18 @@ class ControlCommands : public ControlFixture {
     Write("db/Bob/Gait2/Gait2.Session 2.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
   }
 
-  void Select(Item item) { tree().select(item, ctl::tvc::kUnknown); }
-  // Adds an item to the selection as a Ctrl-click does.
-  void CtrlSelect(Item item) {
-    plat::ui::inject_key_down(plat::ui::vk::kControl);
-    plat::ui::pump_pending();
-    Select(item);
-    plat::ui::inject_key_up(plat::ui::vk::kControl);
-    plat::ui::pump_pending();
+  // A click on the item's name, and one with Ctrl held, which adds the item to the selection.
+  void Click(Item item) {
+    if (const auto at = plat::testkit::TreeItemPoint(ctrl().GetWindow(), item))
+      Input().click(ctrl().GetWindow(), *at);
   }
-  bool Enabled(uint32_t command) {
-    VTessarkCtrl::CommandState state;
-    ctrl().OnCmdMsg(command, -1, &state);
-    return state.enabled;
+  void CtrlClick(Item item) {
+    if (const auto at = plat::testkit::TreeItemPoint(ctrl().GetWindow(), item))
+      Input().click_with(plat::ui::vk::kControl, ctrl().GetWindow(), *at);
   }
-  void Run(uint32_t command) { EXPECT_TRUE(ctrl().OnCmdMsg(command, 0)); }
+  // Whether the shortcut menu a right click on the item opens lets the person choose the command
+  // (present, not greyed).
+  bool Offered(Item item, uint32_t command) { return MenuOn(item).can_choose(command); }
 
   // Every file below a folder, relative, sorted.
   Strings Files(const std::string& relative) {
@@ -66,19 +63,16 @@ class ControlCommands : public ControlFixture {
 
 TEST_F(ControlCommands, CopyAndPasteOfATrialKeepsEveryFileAndNamesTheNewParent) {
   Open();
-  Select(Open({"Ann", "Gait1", "Walk1"}));
-  Run(VTessarkCtrl::kCmdCopy);
+  Choose(Open({"Ann", "Gait1", "Walk1"}), VTessarkCtrl::kCmdCopy);
   const Item gait2 = Open({"Bob", "Gait2"});
-  Select(Open({"Bob"}));
-  EXPECT_FALSE(Enabled(VTessarkCtrl::kCmdPaste)) << "a patient holds no trials";
-  Select(gait2);
-  EXPECT_TRUE(Enabled(VTessarkCtrl::kCmdPaste));
+  EXPECT_FALSE(Offered(Open({"Bob"}), VTessarkCtrl::kCmdPaste)) << "a patient holds no trials";
+  EXPECT_TRUE(Offered(gait2, VTessarkCtrl::kCmdPaste));
 
   prompts()
       .expect_message_box(ids::kConfirmPaste)
       .with_text("Copy 1 nodes of type Trial\nto destination folder Gait2?")
       .answer(plat::prompt::kAnswerYes);
-  Run(VTessarkCtrl::kCmdPaste);
+  Choose(gait2, VTessarkCtrl::kCmdPaste);
   EXPECT_EQ(Files("Bob/Gait2"), (Strings{"Gait2.Session 2.tnf", "Walk1.Trial 1.tnf", "Walk1.c3d"}));
   EXPECT_EQ(Parent("Bob/Gait2/Walk1.Trial 1.tnf"), "Session 2");
   EXPECT_EQ(Files("Ann/Gait1"), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf",
@@ -88,21 +82,18 @@ TEST_F(ControlCommands, CopyAndPasteOfATrialKeepsEveryFileAndNamesTheNewParent) 
   EXPECT_EQ(ctrl().GetClipboardPaths().size(), 1u) << "a copy can be pasted again";
 
   // Pasting again finds the names taken: nothing is replaced.
-  Select(Open({"Bob", "Gait2"}));
   prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
   prompts().expect_message_box(ids::kPasteFailed).answer(plat::prompt::kAnswerOk);
-  Run(VTessarkCtrl::kCmdPaste);
+  Choose(Open({"Bob", "Gait2"}), VTessarkCtrl::kCmdPaste);
   EXPECT_EQ(Parent("Bob/Gait2/Walk1.Trial 1.tnf"), "Session 2") << "the pasted copy stays";
 }
 
 TEST_F(ControlCommands, CutAndPasteMovesASessionOnceAndClearsTheCut) {
   Open();
-  Select(Open({"Ann", "Gait1"}));
-  Run(VTessarkCtrl::kCmdCut);
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdCut);
   EXPECT_TRUE(ctrl().IsCut());
-  Select(Open({"Bob"}));
   prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
-  Run(VTessarkCtrl::kCmdPaste);
+  Choose(Open({"Bob"}), VTessarkCtrl::kCmdPaste);
 
   EXPECT_EQ(Files("Bob/Gait1"), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf",
                                          "Walk1.Trial 1.tnf", "Walk1.c3d", "Walk2.Trial 2.tnf"}));
@@ -110,7 +101,7 @@ TEST_F(ControlCommands, CutAndPasteMovesASessionOnceAndClearsTheCut) {
   EXPECT_EQ(Parent("Bob/Gait1/Gait1.Session 1.tnf"), "Patient 2");
   EXPECT_TRUE(ctrl().GetClipboardPaths().empty()) << "a cut is pasted once";
   EXPECT_FALSE(ctrl().IsCut());
-  EXPECT_FALSE(Enabled(VTessarkCtrl::kCmdPaste));
+  EXPECT_FALSE(Offered(Open({"Bob"}), VTessarkCtrl::kCmdPaste));
   EXPECT_EQ(Texts(Open({"Bob"})), (Strings{"Gait1", "Gait2"}));
   EXPECT_EQ(Texts(Open({"Ann"})), Strings{}) << "both patients are refreshed";
 }
@@ -123,11 +114,9 @@ TEST_F(ControlCommands, APastedReportNodeTakesItsReportAlong) {
   Write("db/Ann/Gait1/Summary/Summary.dat", "data");
   Open();
   // A copy into Bob's session.
-  Select(Open({"Ann", "Gait1", "Summary"}));
-  Run(VTessarkCtrl::kCmdCopy);
-  Select(Open({"Bob", "Gait2"}));
+  Choose(Open({"Ann", "Gait1", "Summary"}), VTessarkCtrl::kCmdCopy);
   prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
-  Run(VTessarkCtrl::kCmdPaste);
+  Choose(Open({"Bob", "Gait2"}), VTessarkCtrl::kCmdPaste);
   EXPECT_EQ(Files("Bob/Gait2"), (Strings{"Gait2.Session 2.tnf", "Summary.Report 1.tnf",
                                          "Summary/Summary.dat", "Summary/Summary.vrf"}));
   EXPECT_EQ(Files("Ann/Gait1/Summary"), (Strings{"Summary.dat", "Summary.vrf"}))
@@ -137,11 +126,9 @@ TEST_F(ControlCommands, APastedReportNodeTakesItsReportAlong) {
   Write("db/Bob/Gait3/Gait3.Session 3.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
   Close();
   Open();
-  Select(Open({"Ann", "Gait1", "Summary"}));
-  Run(VTessarkCtrl::kCmdCut);
-  Select(Open({"Bob", "Gait3"}));
+  Choose(Open({"Ann", "Gait1", "Summary"}), VTessarkCtrl::kCmdCut);
   prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
-  Run(VTessarkCtrl::kCmdPaste);
+  Choose(Open({"Bob", "Gait3"}), VTessarkCtrl::kCmdPaste);
   EXPECT_EQ(Files("Bob/Gait3"), (Strings{"Gait3.Session 3.tnf", "Summary.Report 1.tnf",
                                          "Summary/Summary.dat", "Summary/Summary.vrf"}));
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Summary")) << "a cut moves the report";
@@ -162,17 +149,15 @@ TEST_F(ControlCommands, TheRenameQuestionNamesTheActiveNodesKind) {
     const Item item = one.item;
     ASSERT_NE(item, 0u);
     ctrl().SetActiveNode(Id(item));
-    Select(item);
     prompts().expect_message_box().with_text(one.asked).answer(plat::prompt::kAnswerNo);
-    Run(VTessarkCtrl::kCmdRename);
+    Choose(item, VTessarkCtrl::kCmdRename);
     EXPECT_EQ(tree().edit_window(), plat::kNullHandle) << "No renames nothing";
   }
 }
 
 TEST_F(ControlCommands, APasteThatCannotWriteKeepsTheCutSourceWhole) {
   Open();
-  Select(Open({"Ann", "Gait1"}));
-  Run(VTessarkCtrl::kCmdCut);
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdCut);
   // Bob's folder is read-only; a process that may write anyway finds the name taken there.
   fs::permissions(folder_ + "Bob", fs::perms::owner_read | fs::perms::owner_exec);
   if (access((folder_ + "Bob").c_str(), W_OK) == 0) {
@@ -180,10 +165,9 @@ TEST_F(ControlCommands, APasteThatCannotWriteKeepsTheCutSourceWhole) {
     fs::create_directory(folder_ + "Bob/Gait1");
     Write("db/Bob/Gait1/other", "someone else's");
   }
-  Select(Open({"Bob"}));
   prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
   prompts().expect_message_box(ids::kPasteFailed).answer(plat::prompt::kAnswerOk);
-  Run(VTessarkCtrl::kCmdPaste);
+  Choose(Open({"Bob"}), VTessarkCtrl::kCmdPaste);
   fs::permissions(folder_ + "Bob", fs::perms::owner_all);
 
   EXPECT_EQ(Files("Ann/Gait1"), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf",
@@ -194,35 +178,36 @@ TEST_F(ControlCommands, APasteThatCannotWriteKeepsTheCutSourceWhole) {
 
 TEST_F(ControlCommands, ImportingANodeAfterACutCopiesIt) {
   Open();
-  Select(Open({"Ann", "Gait1"}));
-  Run(VTessarkCtrl::kCmdCut);
-  Select(Open({"Bob"}));
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdCut);
   prompts().expect_file_open().pick_file(folder_ + "Ann/Gait1/Gait1.Session 1.tnf");
   prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
-  Run(VTessarkCtrl::kCmdImportNode);
+  Choose(Open({"Bob"}), VTessarkCtrl::kCmdImportNode);
   EXPECT_TRUE(Exists(folder_ + "Bob/Gait1/Walk1.c3d"));
   EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Walk1.c3d")) << "the import copied, not moved";
 }
 
 TEST_F(ControlCommands, CopyOfNodesOfTwoTypesIsRefused) {
   Open();
-  Select(Open({"Ann", "Gait1", "Walk1"}));
-  CtrlSelect(Open({"Ann", "Gait1", "Summary"}));
+  const Item summary = Open({"Ann", "Gait1", "Summary"});
+  Click(Open({"Ann", "Gait1", "Walk1"}));
+  CtrlClick(summary);
   ASSERT_EQ(ctrl().GetMultiSelection().size(), 2u);
   prompts().expect_message_box(ids::kCopyMixedTypes).answer(plat::prompt::kAnswerOk);
-  Run(VTessarkCtrl::kCmdCopy);
+  Choose(summary, VTessarkCtrl::kCmdCopy);
+  EXPECT_EQ(ctrl().GetMultiSelection().size(), 2u) << "the right click kept the selection";
   EXPECT_TRUE(ctrl().GetClipboardPaths().empty());
 }
 
 TEST_F(ControlCommands, DeletingAFolderWithOneOfItsNodesAsksOnceAndDeletesTheFolder) {
   Open();
-  Select(Open({"Ann", "Gait1"}));
-  CtrlSelect(Open({"Ann", "Gait1", "Walk1"}));
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  Click(Open({"Ann", "Gait1"}));
+  CtrlClick(walk1);
   prompts()
       .expect_message_box()
       .with_text("1 nodes of type Session\n1 nodes of type Trial\n\nProceed?")
       .answer(plat::prompt::kAnswerYes);
-  Run(VTessarkCtrl::kCmdDelete);
+  Choose(walk1, VTessarkCtrl::kCmdDelete);
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1"));
   EXPECT_EQ(Texts(Open({"Ann"})), Strings{});
   EXPECT_TRUE(ctrl().GetMultiSelection().empty());
@@ -237,17 +222,14 @@ TEST_F(ControlCommands, AutoImportOnATrialShowsWhatItFoundAndTellsWhatItDidNot) 
       .expect_message_box(ids::kAutoImportNothing)
       .with_text(session)
       .answer(plat::prompt::kAnswerOk);
-  Select(Open({"Ann", "Gait1", "Walk1"}));
-  Run(VTessarkCtrl::kCmdAutoImport);
+  Choose(Open({"Ann", "Gait1", "Walk1"}), VTessarkCtrl::kCmdAutoImport);
   EXPECT_EQ(Texts(Open({"Ann", "Gait1"})), (Strings{"Summary", "Walk1", "Walk2"}));
 
   // A capture copied in: its node is made, and the session is open on it.
   Write("db/Ann/Gait1/Walk3.c3d", "c3d");
   Item gait1 = Open({"Ann"});
   gait1 = Child(gait1, "Gait1");
-  tree().expand(gait1, ctl::tve::kCollapse, false);
-  Select(Child(gait1, "Walk1"));
-  Run(VTessarkCtrl::kCmdAutoImport);
+  Choose(Child(gait1, "Walk1"), VTessarkCtrl::kCmdAutoImport);
   gait1 = Child(Child(ctl::tvi::kRoot, "Ann"), "Gait1");
   EXPECT_TRUE(tree().state(gait1) & ctl::tvis::kExpanded) << "the session is opened";
   EXPECT_NE(Child(gait1, "Walk3"), 0u);
@@ -262,8 +244,7 @@ TEST_F(ControlCommands, AutoImportOnATrialShowsWhatItFoundAndTellsWhatItDidNot) 
       .expect_message_box(ids::kAutoImportFailed)
       .with_text(session)
       .answer(plat::prompt::kAnswerOk);
-  Select(Child(gait1, "Walk3"));
-  Run(VTessarkCtrl::kCmdAutoImport);
+  Choose(Child(gait1, "Walk3"), VTessarkCtrl::kCmdAutoImport);
 }
 
 TEST(WildcardMatch, PiecesAndAsterisks) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dlg/DialogDriver.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Input.h"
 #include "resources/control/ControlDialogs.h"
@@ -83,19 +84,12 @@ TEST_F(ControlDialogs, TheShortcutMenuOffersAutoImportAndExportToExcel) {
   Open();
   const Item gait1 = Open({"Ann", "Gait1"});
   ASSERT_NE(gait1, 0u);
-  tree().select(gait1, plat::ctl::tvc::kUnknown);
+  const plat::menu::MenuSnapshot menu = MenuOn(gait1);
+  EXPECT_TRUE(menu.can_choose(VTessarkCtrl::kCmdAutoImport));
+  EXPECT_TRUE(menu.can_choose(VTessarkCtrl::kCmdExportExcel));
   // A loose trial file in the session: Auto Import makes its node.
   Write("db/Ann/Gait1/Walk3.c3d", "c3d");
-  prompts()
-      .expect_popup_menu()
-      .with_item(VTessarkCtrl::kCmdAutoImport)
-      .with_item(VTessarkCtrl::kCmdExportExcel)
-      .choose(VTessarkCtrl::kCmdAutoImport);
-  const plat::Rect row = tree().item_rect(gait1, true);
-  plat::ui::send_message(ctrl().GetWindow(), plat::ui::msg::kContextMenu,
-                         static_cast<plat::ui::WParam>(ctrl().GetWindow()),
-                         plat::ui::make_lparam(row.left + 2, row.top + 2));
-  plat::ui::pump_pending();
+  Choose(gait1, VTessarkCtrl::kCmdAutoImport);
   EXPECT_NE(Child(gait1, "Walk3"), 0u);
 }
 

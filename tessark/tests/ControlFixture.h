@@ -3,8 +3,11 @@
 // folderless trials and reports), a parent window, and a control made on its own database with
 // an event sink that records what the control tells its host.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -12,7 +15,10 @@
 #include "platform/com/Ptr.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/store/WriteBehind.h"
+#include "platform/testkit/DesktopInput.h"
+#include "platform/testkit/MenuChoice.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
@@ -82,6 +88,7 @@ class ControlFixture : public TessarkFixture {
   }
   void TearDown() override {
     Close();
+    input_.reset();
     plat::ui::destroy_window(host_);
     plat::ui::pump_pending();
     db_.reset();
@@ -152,10 +159,44 @@ class ControlFixture : public TessarkFixture {
   uint32_t Id(Item item) { return ctrl().NodeIdOfItem(item); }
   VHierarchyDatabase& db() { return *db_; }
 
+  // A person's mouse and keys, entered where the desktop's enter.
+  plat::testkit::DesktopInput& Input() {
+    if (!input_) input_ = std::make_unique<plat::testkit::DesktopInput>(clock());
+    return *input_;
+  }
+  // Right-clicks the item's name in the tree of the control's window, as the desktop delivers
+  // the click, and chooses the command in the shortcut menu that opens (an item of a submenu
+  // too). The click selects the item; a right click on the last item of a selection of several
+  // keeps them all.
+  void ChooseOn(plat::Handle tree, Item item, uint32_t command,
+                std::source_location where = std::source_location::current()) {
+    if (const auto at = plat::testkit::TreeItemPoint(tree, item)) {
+      plat::testkit::ChooseAt(Input(), prompts(), tree, *at, command, where);
+      return;
+    }
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "no item shown to right-click for command " << command;
+  }
+  void Choose(Item item, uint32_t command,
+              std::source_location where = std::source_location::current()) {
+    ChooseOn(ctrl().GetWindow(), item, command, where);
+  }
+  // The shortcut menu a right click on the item's name opens, as it shows, closed again without
+  // a choice.
+  plat::menu::MenuSnapshot MenuOn(Item item,
+                                  std::source_location where = std::source_location::current()) {
+    if (const auto at = plat::testkit::TreeItemPoint(ctrl().GetWindow(), item))
+      return plat::testkit::MenuAt(Input(), prompts(), ctrl().GetWindow(), *at, where);
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "no item shown to right-click";
+    return {};
+  }
+
   plat::Handle host_ = plat::kNullHandle;
   std::string root_file_;
   std::string folder_;
   std::unique_ptr<VHierarchyDatabase> db_;
   plat::com::ComPtr<VTessarkCtrl> ctrl_;
   plat::com::ComPtr<RecordingSink> sink_;
+  std::unique_ptr<plat::testkit::DesktopInput> input_;
 };

@@ -13,6 +13,7 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/sys/Process.h"
+#include "platform/testkit/MenuChoice.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -208,12 +209,11 @@ TEST_F(ControlInUse, DeleteSendsTheFilesToTheTrashBeforeTheRecordGoes) {
   WriteHierarchy();
   Open();
   const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
-  tree().select(walk1, ctl::tvc::kUnknown);
   prompts()
       .expect_message_box()
       .with_text("1 nodes of type Trial")
       .answer(plat::prompt::kAnswerYes);
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdDelete, 0));
+  Choose(walk1, VTessarkCtrl::kCmdDelete);
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.c3d"));
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.Trial 1.tnf"));
   EXPECT_EQ(Texts(Open({"Ann", "Gait1"})), (std::vector<std::string>{"Summary", "Walk2"}));
@@ -233,13 +233,12 @@ TEST_F(ControlInUse, DeleteKeepsTheNodeWhenItsFilesCannotGoToTheTrash) {
   { std::ofstream(trash) << "in the way"; }
   const Item gait1 = Open({"Ann", "Gait1"});
   const uint32_t id = Id(gait1);
-  tree().select(gait1, ctl::tvc::kUnknown);
   prompts()
       .expect_message_box()
       .with_text("1 nodes of type Session")
       .answer(plat::prompt::kAnswerYes);
   prompts().expect_message_box(ids::kTrashFailed).answer(plat::prompt::kAnswerOk);
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdDelete, 0);
+  Choose(gait1, VTessarkCtrl::kCmdDelete);
   EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Walk1.c3d"));
   EXPECT_EQ(ctrl().ResolveNodeId(id), ctrl().NodeOfItem(gait1)) << "the record stays";
   EXPECT_EQ(Child(Open({"Ann"}), "Gait1"), gait1);
@@ -295,24 +294,21 @@ TEST_F(ControlInUse, MarksOutliveARefreshAndTheirLocksGoWhenTheyAreCleared) {
 
   // Refreshing the patient builds its level again: the session comes back marked, and so do its
   // trials once their level is built again.
-  tree().select(Open({"Ann"}), ctl::tvc::kUnknown);
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRefresh, 0));
+  Choose(Open({"Ann"}), VTessarkCtrl::kCmdRefresh);
   EXPECT_TRUE(ctrl().IsMarked(Id(Open({"Ann", "Gait1"}))));
   EXPECT_TRUE(ctrl().IsMarked(Id(Open({"Ann", "Gait1", "Walk1"}))));
   EXPECT_EQ(ctrl().FindNextMarked(0), Id(Open({"Ann", "Gait1"})));
   EXPECT_EQ(lock(session), db().GetUserName());
 
   // Refreshed again before the trials are shown: clearing the marks still unlocks every file.
-  tree().select(Open({"Ann"}), ctl::tvc::kUnknown);
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRefresh, 0));
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdClearMarks, 0));
+  Choose(Open({"Ann"}), VTessarkCtrl::kCmdRefresh);
+  Choose(Child(ctl::tvi::kRoot, "Ann"), VTessarkCtrl::kCmdClearMarks);
   EXPECT_EQ(lock(session), "");
   EXPECT_EQ(lock(walk1), "") << "a mark whose item was not built again still lets its lock go";
 
   // Closing lets go of the locks of marks that wait for their items too.
   ctrl().SetMark(ctrl().NodeOfItem(Open({"Ann", "Gait1"})), true, true);
-  tree().select(Open({"Ann"}), ctl::tvc::kUnknown);
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRefresh, 0));
+  Choose(Open({"Ann"}), VTessarkCtrl::kCmdRefresh);
   Close();
   EXPECT_EQ(lock(session), "");
   EXPECT_EQ(lock(walk1), "");
@@ -376,9 +372,10 @@ TEST_F(ControlInUse, EnterOpensTheCaretNodeAndMakesItActive) {
   WriteHierarchy();
   Open();
   const Item walk2 = Open({"Ann", "Gait1", "Walk2"});
-  tree().select(walk2, ctl::tvc::kUnknown);
-  plat::ui::set_focus(ctrl().GetWindow());
-  plat::ui::send_message(ctrl().GetWindow(), plat::ui::msg::kKeyDown, plat::ui::vk::kReturn, 0);
+  Input().click(ctrl().GetWindow(),
+                plat::testkit::TreeItemPoint(ctrl().GetWindow(), walk2).value());
+  EXPECT_EQ(ctrl().GetActiveItem(), 0u) << "a click selects, it does not open";
+  Input().key(plat::ui::vk::kReturn);
   EXPECT_EQ(ctrl().GetActiveItem(), walk2);
   ASSERT_EQ(Events(VTessarkCtrl::kEventEditNode), 1);
   EXPECT_EQ(sink_->events.back().args[0].to_text().value_or(""), "TRIAL");
@@ -402,11 +399,8 @@ TEST_F(ControlInUse, TheShortcutMenuAndTheDoubleClickRunTheControlsCommands) {
 
   // A double click on the caret row opens it: the host is asked to edit the node.
   sink_->events.clear();
-  tree().select(walk1, ctl::tvc::kUnknown);
-  plat::ui::send_message(ctrl().GetWindow(), plat::ui::msg::kLButtonDblClk, 0,
-                         plat::ui::make_lparam(tree().item_rect(walk1, true).left + 2,
-                                               tree().item_rect(walk1, true).top + 2));
-  plat::ui::pump_pending();
+  Input().double_click(ctrl().GetWindow(),
+                       plat::testkit::TreeItemPoint(ctrl().GetWindow(), walk1).value());
   EXPECT_EQ(ctrl().GetActiveItem(), walk1);
   EXPECT_EQ(Events(VTessarkCtrl::kEventEditNode), 1);
 }

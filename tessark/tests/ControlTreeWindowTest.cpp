@@ -97,7 +97,8 @@ TEST_F(ControlTreeWindow, DraggingOverSiblingsSelectsThemAndBackingOffDropsTheLa
       .expect_message_box()
       .with_text("1 nodes of type Trial\n1 nodes of type Report")
       .answer(plat::prompt::kAnswerNo);
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdDelete, 0);
+  Choose(walk1, VTessarkCtrl::kCmdDelete);
+  EXPECT_EQ(ctrl().GetMultiSelection(), (Items{summary, walk1})) << "the right click kept it";
 
   // A plain click ends the range.
   Click(walk2);
@@ -265,9 +266,8 @@ TEST_F(ControlTreeWindow, TheNamesEditBoxGrowsToHoldALongName) {
   Open();
   const Item walk2 = Open({"Ann", "Gait1", "Walk2"});
   ASSERT_NE(walk2, 0u);
-  tree().select(walk2, ctl::tvc::kUnknown);
   plat::ui::update_window(ctrl().GetWindow());
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdRename, 0));
+  Choose(walk2, VTessarkCtrl::kCmdRename);
   const plat::Handle edit = tree().edit_window();
   ASSERT_NE(edit, plat::kNullHandle);
   const int32_t column = db().GetColumnWidth(0);
@@ -306,7 +306,7 @@ TEST_F(ControlTreeWindow, RowsFollowTheChosenFont) {
   ASSERT_EQ(ctrl().GetRowHeight(), standard);
 
   prompts().expect_font().pick_font({"Liberation Serif", -40, 300, 400});
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdFont, 0));
+  Choose(Child(ctl::tvi::kRoot, "Ann"), VTessarkCtrl::kCmdFont);
   plat::ui::update_window(ctrl().GetWindow());
   plat::ui::update_window(ctrl().GetWindow());
   const int32_t tall = tree().item_height();

@@ -27,7 +27,6 @@ class ExcelExport : public ControlFixture {
     ControlFixture::SetUp();
     WriteHierarchy();
   }
-  void Select(Item item) { tree().select(item, ctl::tvc::kUnknown); }
   // Column 1 and 2 of every row up to the first empty one.
   static std::vector<std::string> Rows(const std::string& path) {
     std::vector<std::string> rows;
@@ -43,17 +42,14 @@ TEST_F(ExcelExport, ThePatientsSubtreeGoesIntoAWorkbookRowByRow) {
   Open();
   const Item ann = Open({"Ann"});
   ASSERT_NE(ann, 0u);
-  Select(ann);
-  VTessarkCtrl::CommandState state;
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdExportExcel, -1, &state);
-  EXPECT_TRUE(state.enabled);
+  EXPECT_TRUE(MenuOn(ann).can_choose(VTessarkCtrl::kCmdExportExcel));
   const std::string path = home().file("Ann.xlsx");
   prompts()
       .expect_file_save()
       .with_flags(plat::prompt::kFileOverwritePrompt)
       .with_filter("Excel Workbooks (*.xlsx)|*.xlsx||")
       .pick_file(path);
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdExportExcel, 0));
+  Choose(ann, VTessarkCtrl::kCmdExportExcel);
   // The patient itself gets no row; the session's children are loaded for the walk.
   const std::vector<std::string> rows = Rows(path);
   ASSERT_EQ(rows.size(), 4u);
@@ -67,7 +63,7 @@ TEST_F(ExcelExport, ThePatientsSubtreeGoesIntoAWorkbookRowByRow) {
   std::ofstream(path, std::ios::trunc) << "the person's workbook";
   prompts().expect_file_save().pick_file(path);
   prompts().expect_message_box().with_text(path).answer(plat::prompt::kAnswerNo);
-  EXPECT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdExportExcel, 0));
+  Choose(ann, VTessarkCtrl::kCmdExportExcel);
   std::ifstream kept(path);
   std::string text;
   std::getline(kept, text);

@@ -12,6 +12,7 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/store/Registry.h"
+#include "platform/testkit/MenuChoice.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "resources/control/ControlStrings.h"
@@ -41,14 +42,13 @@ class HostedControl : public HostedControlFixture {
     HostedTree().expand(item, ctl::tve::kExpand, true);
     plat::ui::pump_pending();
   }
-  void Key(uint32_t key) {
-    plat::ui::send_message(hosted_->GetWindow(), msg::kKeyDown, key, 0);
-    plat::ui::pump_pending();
+  // A click on the item's name, which gives the tree the keyboard; a key pressed there.
+  void Click(Item item) {
+    const auto at = plat::testkit::TreeItemPoint(hosted_->GetWindow(), item);
+    ASSERT_TRUE(at.has_value());
+    Input().click(hosted_->GetWindow(), *at);
   }
-  void Command(uint32_t command) {
-    plat::ui::post_message(hosted_->GetWindow(), msg::kCommand, command, 0);
-    plat::ui::pump_pending();
-  }
+  void Key(uint32_t key) { Input().key(key); }
   std::string LockUser(const std::string& relative) {
     return plat::store::IniFile(folder_ + relative).get_string("LOCK_INFO", "CURR_USER", "");
   }
@@ -67,7 +67,7 @@ TEST_F(HostedControl, MarkingThroughTheWindowWritesTheControlsOwnNamesIntoNodeFi
   const Item ann = HostedChild(ctl::tvi::kRoot, "Ann");
   ASSERT_NE(ann, 0u);
   Expand(ann);
-  HostedTree().select(ann, ctl::tvc::kUnknown);
+  Click(ann);
   // The watcher's change message and F5 read the level again from its files.
   plat::ui::post_message(hosted_->GetWindow(), VDirectoryTreeWatcher::kChangeMessage, 0, 0);
   plat::ui::pump_pending();
@@ -87,8 +87,8 @@ TEST_F(HostedControl, MarkingThroughTheWindowWritesTheControlsOwnNamesIntoNodeFi
   EXPECT_EQ(&plat::res::current_module(), &plat::res::program_module())
       << "the host's resources are current again after the control's message";
 
-  // The command Mark again, through the window: the marks go and with them the lock keys.
-  Command(VTessarkCtrl::kCmdMark);
+  // Mark Node(s) again, from the shortcut menu: the marks go and with them the lock keys.
+  ChooseOn(hosted_->GetWindow(), ann, VTessarkCtrl::kCmdMark);
   for (const char* node : kAnnNodes) EXPECT_EQ(LockUser(node), "") << node;
 
   // Marks left at the end are cleared by the window's going, in the same section.

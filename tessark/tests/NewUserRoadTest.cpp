@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/store/Registry.h"
+#include "platform/testkit/MenuChoice.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Window.h"
 #include "resources/control/ControlStrings.h"
@@ -71,12 +73,16 @@ class NewUserRoad : public HostedControlFixture {
     EXPECT_EQ(dispatch_->invoke(id, plat::com::dispatch_flags::kMethod, args, &result), plat::kOk);
     return result;
   }
+  // A click on the item's name, as a person selects it.
   void Select(VTessarkCtrl::Item item) {
-    HostedTree().select(item, ctl::tvc::kUnknown);
-    plat::ui::pump_pending();
+    const auto at = plat::testkit::TreeItemPoint(hosted_->GetWindow(), item);
+    ASSERT_TRUE(at.has_value());
+    Input().click(hosted_->GetWindow(), *at);
   }
-  void Command(uint32_t command) {
-    plat::ui::post_message(hosted_->GetWindow(), msg::kCommand, command, 0);
+  // The command chosen from the shortcut menu a right click on the item opens.
+  void Choose(VTessarkCtrl::Item item, uint32_t command,
+              std::source_location where = std::source_location::current()) {
+    ChooseOn(hosted_->GetWindow(), item, command, where);
     plat::ui::pump_pending();
   }
   std::string Key(const std::string& file, const char* section, const char* key) {
@@ -153,18 +159,16 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   hosted_->ExpandItem(ann_item);
   const auto gait1_item = HostedChild(ann_item, "Gait1");
   ASSERT_NE(gait1_item, 0u);
-  Select(gait1_item);
-  Command(VTessarkCtrl::kCmdAutoImport);
+  Choose(gait1_item, VTessarkCtrl::kCmdAutoImport);
   hosted_->ExpandItem(gait1_item);
   EXPECT_NE(HostedChild(gait1_item, "Walk2"), 0u);
 
   // 4. Space marks the session and its trials; the node files hold the control's lock.
   Select(gait1_item);
-  plat::ui::send_message(hosted_->GetWindow(), msg::kKeyDown, plat::ui::vk::kSpace, 0);
-  plat::ui::pump_pending();
+  Input().key(plat::ui::vk::kSpace);
   EXPECT_FALSE(Key(session_file, "LOCK_INFO", "CURR_USER").empty());
   EXPECT_FALSE(Key(db + "Ann/Gait1/Walk1.Trial01.tnf", "LOCK_INFO", "CURR_USER").empty());
-  Command(VTessarkCtrl::kCmdClearMarks);
+  Choose(gait1_item, VTessarkCtrl::kCmdClearMarks);
   EXPECT_EQ(Key(session_file, "LOCK_INFO", "CURR_USER"), "");
 
   // 5. Copy the trial Walk1 and paste it into a second session.
@@ -173,13 +177,11 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   ASSERT_NE(gait2, 0);
   const auto walk1 = HostedChild(gait1_item, "Walk1");
   ASSERT_NE(walk1, 0u);
-  Select(walk1);
-  Command(VTessarkCtrl::kCmdCopy);
+  Choose(walk1, VTessarkCtrl::kCmdCopy);
   const auto gait2_item = HostedChild(ann_item, "Gait2");
   ASSERT_NE(gait2_item, 0u);
-  Select(gait2_item);
   prompts().expect_message_box().answer(plat::prompt::kAnswerYes);
-  Command(VTessarkCtrl::kCmdPaste);
+  Choose(gait2_item, VTessarkCtrl::kCmdPaste);
   hosted_->ExpandItem(gait2_item);
   EXPECT_NE(HostedChild(gait2_item, "Walk1"), 0u);
 
@@ -200,10 +202,9 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   EXPECT_EQ(HostedTree().text(hosted_->GetActiveItem()), "Walk1");
 
   // 7. Export To > Excel writes a workbook of the hierarchy.
-  Select(ann_item);
   const std::string workbook = data + "/Ann.xlsx";
   prompts().expect_file_save().pick_file(workbook);
-  Command(VTessarkCtrl::kCmdExportExcel);
+  Choose(ann_item, VTessarkCtrl::kCmdExportExcel);
   EXPECT_TRUE(fs::exists(workbook));
 
   // 8. The session Gait1 is archived to a store and restored from it.
@@ -223,8 +224,7 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   EXPECT_EQ(Key(session_file, "Node Information", "ARCHIVE"), store);
   const auto archived = HostedChild(HostedChild(ctl::tvi::kRoot, "Ann"), "Gait1");
   ASSERT_NE(archived, 0u);
-  Select(archived);
-  Command(VTessarkCtrl::kCmdRestore);
+  Choose(archived, VTessarkCtrl::kCmdRestore);
   EXPECT_TRUE(fs::exists(db + "Ann/Gait1/Walk2.c3d"));
   EXPECT_EQ(Key(session_file, "Node Information", "ARCHIVE"), "");
   // The restored session shows its trials again.
@@ -236,8 +236,7 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   ASSERT_NE(walk2, 0u);
 
   // 9. Rename: Walk2 becomes Run1; its node file and its capture take the name.
-  Select(walk2);
-  Command(VTessarkCtrl::kCmdRename);
+  Choose(walk2, VTessarkCtrl::kCmdRename);
   ASSERT_NE(HostedTree().edit_window(), plat::kNullHandle) << "Rename edits the item's label";
   plat::ui::set_window_text(HostedTree().edit_window(), "Run1");
   HostedTree().end_edit(false);
@@ -251,13 +250,11 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   EXPECT_EQ(Key(db + "Ann/Gait1/" + run1_node, "Node Information", "PARENT"), "Session 1");
 
   // 10. Cut Run1 and paste it into Gait2: its files move there and name their new parent.
-  Select(walk2);
-  Command(VTessarkCtrl::kCmdCut);
+  Choose(walk2, VTessarkCtrl::kCmdCut);
   const auto gait2_again = HostedChild(HostedChild(ctl::tvi::kRoot, "Ann"), "Gait2");
   ASSERT_NE(gait2_again, 0u);
-  Select(gait2_again);
   prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
-  Command(VTessarkCtrl::kCmdPaste);
+  Choose(gait2_again, VTessarkCtrl::kCmdPaste);
   EXPECT_EQ(Named(db + "Ann/Gait1", "Run1."), std::vector<std::string>{});
   EXPECT_EQ(Named(db + "Ann/Gait2", "Run1."), (std::vector<std::string>{run1_node, "Run1.c3d"}));
   EXPECT_EQ(Key(db + "Ann/Gait2/" + run1_node, "Node Information", "PARENT"), "Session 1");
@@ -266,8 +263,8 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   EXPECT_NE(HostedChild(gait2_again, "Run1"), 0u);
 
   // 11. A session run by the protocol that ships with the control: it takes the protocol's
-  //     name, the step list follows, and "Next in Protocol" brings the list back until the
-  //     person leaves it.
+  //     name, the step list follows, and each step the host reports done (or not) brings the
+  //     list back until the person leaves it.
   prompts()
       .expect_dialog(VDlgSelectProtocol::kDialogId)
       .set_field("561", "Gait Study")
@@ -287,16 +284,20 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   ASSERT_EQ(study_files.size(), 1u) << ::testing::PrintToString(study_files);
   EXPECT_EQ(Key(db + "Ann/Gait Study/" + study_files[0], "Node Information", "PARENT"),
             "Patient 1");
+  prompts().expect_dialog(VDlgProceedProtocol::kDialogId).cancel();
   prompts()
       .expect_dialog(VDlgProtocolSelection::kDialogId)
       .answer(VDlgProtocolSelection::kChooseStep);
-  Command(VTessarkCtrl::kCmdNextInProtocol);
-  EXPECT_EQ(hosted_->GetCurrentStep(), 0);
+  Call(VTessarkCtrl::kDispAdvanceProtocol);
+  plat::ui::pump_pending();
+  EXPECT_EQ(hosted_->GetCurrentStep(), 0) << "a step not done stays current";
+  prompts().expect_dialog(VDlgProceedProtocol::kDialogId).cancel();
   prompts()
       .expect_dialog(VDlgProtocolSelection::kDialogId)
       .answer(VDlgProtocolSelection::kExitProtocol);
   prompts().expect_message_box(ids::kProtocolNotCompleted).answer(plat::prompt::kAnswerYes);
-  Command(VTessarkCtrl::kCmdNextInProtocol);
+  Call(VTessarkCtrl::kDispAdvanceProtocol);
+  plat::ui::pump_pending();
   EXPECT_EQ(hosted_->GetCurrentStep(), -1) << "the person left the protocol";
 
   // The next start opens the same database without asking.

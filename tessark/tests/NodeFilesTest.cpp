@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/menu/Menu.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/sys/Process.h"
@@ -52,6 +53,9 @@ class NodeFiles : public ControlFixture {
     node_ = ctrl().NodeOfItem(walk1_);
   }
   std::string Gait(const std::string& name) const { return folder_ + "Ann/Gait1/" + name; }
+  // The trial's item as the tree shows it now: a file that goes from the session's folder has
+  // the control read the session's level again, which makes the trial an item of its own.
+  Item Walk1() { return Open({"Ann", "Gait1", "Walk1"}); }
 
   Item walk1_ = 0;
   SItemInfo* node_ = nullptr;
@@ -71,30 +75,36 @@ TEST_F(NodeFiles, FileEntriesNameTheMainFilesAndTheStatusesThatExist) {
 
   // Open file 2 hands the processed capture to the host.
   sink_->events.clear();
-  ASSERT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdOpenFileBase + 2, 0));
+  Choose(walk1_, VTessarkCtrl::kCmdOpenFileBase + 2);
   ASSERT_EQ(sink_->Ids(), std::vector<int32_t>{VTessarkCtrl::kEventEditFile});
   EXPECT_EQ(sink_->events[0].args[0].to_text(), "TRIAL");
   EXPECT_EQ(sink_->events[0].args[2].to_text(), Gait("Walk1.2.c3d"));
 }
 
 TEST_F(NodeFiles, TheShortcutMenuOffersTheNodesFilesDataAndStatuses) {
-  const std::unique_ptr<plat::menu::Menu> menu = ctrl().BuildShortcutMenu();
-  const auto popup = [&](const std::string& text) -> plat::menu::Menu* {
-    for (int p = 0; p < menu->count(); ++p) {
-      if (menu->text(static_cast<uint32_t>(p), plat::menu::kByPosition) == text)
-        return menu->sub_menu(p);
-    }
-    return nullptr;
+  const plat::menu::MenuSnapshot menu = MenuOn(walk1_);
+  const auto popup = [&](const char* text) -> const plat::menu::MenuSnapshotItem* {
+    const plat::menu::MenuSnapshotItem* item = menu.find_text(text);
+    return item != nullptr && item->is_popup() ? item : nullptr;
   };
   for (const char* text : {"Open", "Edit", "Delete File", "Set Status"}) {
-    plat::menu::Menu* sub = popup(text);
+    const plat::menu::MenuSnapshotItem* sub = popup(text);
     ASSERT_NE(sub, nullptr) << text;
-    EXPECT_GT(sub->count(), 0) << text;
+    EXPECT_FALSE(sub->children.empty()) << text;
   }
-  EXPECT_EQ(popup("Open")->item_id(0), VTessarkCtrl::kCmdOpenFileBase + 1);
-  EXPECT_EQ(popup("Edit")->item_id(0), VTessarkCtrl::kCmdEditDataBase);
-  EXPECT_EQ(popup("Set Status")->count(), 2);
-  EXPECT_EQ(popup("Delete File")->item_id(0), VTessarkCtrl::kCmdDeleteFileBase + 1);
+  EXPECT_EQ(popup("Open")->children[0].id, VTessarkCtrl::kCmdOpenFileBase + 1);
+  EXPECT_EQ(popup("Edit")->children[0].id, VTessarkCtrl::kCmdEditDataBase);
+  EXPECT_EQ(popup("Set Status")->children.size(), 2u);
+  EXPECT_EQ(popup("Delete File")->children[0].id, VTessarkCtrl::kCmdDeleteFileBase + 1);
+}
+
+// The shortcut menu's Edit and Delete File items stand in the menu of every node, as items of
+// their own where the node's type names no data sections and as submenus of its entries where it
+// does. The menu of a type without data sections leaves both out.
+TEST_F(NodeFiles, DISABLED_ANodeWithoutDataSectionsStillShowsEditAndDeleteFile) {
+  const plat::menu::MenuSnapshot menu = MenuOn(Open({"Ann"}));  // a patient: no data sections
+  EXPECT_NE(menu.find_text("Edit"), nullptr) << menu.to_string();
+  EXPECT_NE(menu.find_text("Delete File"), nullptr) << menu.to_string();
 }
 
 TEST_F(NodeFiles, DataEntriesEditTheSectionsOfTheDefinitionsTheTypeNames) {
@@ -111,22 +121,22 @@ TEST_F(NodeFiles, DataEntriesEditTheSectionsOfTheDefinitionsTheTypeNames) {
   EXPECT_FALSE(data.GetEntry(3, entry));
 
   sink_->events.clear();
-  ASSERT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdEditDataBase + 0, 0));
+  Choose(walk1_, VTessarkCtrl::kCmdEditDataBase + 0);
   ASSERT_EQ(sink_->Ids(), std::vector<int32_t>{VTessarkCtrl::kEventEditData});
   EXPECT_EQ(sink_->events[0].args[1].to_text(), "Trial Details");
 }
 
 TEST_F(NodeFiles, SetStatusCopiesTheMainFileAskingBeforeReplacing) {
   Write("db/Ann/Gait1/Walk1.c3d", "capture");
-  ASSERT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdStatusBase + 0, 0));
+  Choose(walk1_, VTessarkCtrl::kCmdStatusBase + 0);
   EXPECT_EQ(ReadBytes(Gait("Walk1.1.c3d")), "capture");
 
   // Processed exists: the person is asked, and No keeps it.
   prompts().expect_message_box(ids::kConfirmReplaceStatus).answer(plat::prompt::kAnswerNo);
-  ASSERT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdStatusBase + 1, 0));
+  Choose(walk1_, VTessarkCtrl::kCmdStatusBase + 1);
   EXPECT_EQ(ReadBytes(Gait("Walk1.2.c3d")), "processed");
   prompts().expect_message_box(ids::kConfirmReplaceStatus).answer(plat::prompt::kAnswerYes);
-  ASSERT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdStatusBase + 1, 0));
+  Choose(walk1_, VTessarkCtrl::kCmdStatusBase + 1);
   EXPECT_EQ(ReadBytes(Gait("Walk1.2.c3d")), "capture");
 }
 
@@ -141,7 +151,7 @@ TEST_F(NodeFiles, DeleteFileOfAStatusTrashesThatFileOnly) {
       .expect_message_box(ids::kConfirmTrashFile)
       .with_text("Walk1.2.c3d")
       .answer(plat::prompt::kAnswerYes);
-  ASSERT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdDeleteFileBase + 2, 0));
+  Choose(walk1_, VTessarkCtrl::kCmdDeleteFileBase + 2);
   EXPECT_FALSE(Exists(Gait("Walk1.2.c3d")));
   EXPECT_TRUE(Exists(Gait("Walk1.c3d"))) << "the main file is not the processed one";
 
@@ -151,14 +161,14 @@ TEST_F(NodeFiles, DeleteFileOfAStatusTrashesThatFileOnly) {
       .with_text(plat::res::load_string(ids::kConfirmTrashFiles) +
                  "\n     Walk1.1.avi\n     Walk1.2.avi")
       .answer(plat::prompt::kAnswerNo);
-  VEditNode(db(), node_).Fill(nullptr, VTessarkCtrl::kCmdDeleteFileBase);
+  VEditNode(db(), ctrl().NodeOfItem(Walk1())).Fill(nullptr, VTessarkCtrl::kCmdDeleteFileBase);
   ASSERT_EQ(VEditNode::Suffix(2), ".avi");
-  ASSERT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdDeleteFileBase + 2, 0));
+  Choose(Walk1(), VTessarkCtrl::kCmdDeleteFileBase + 2);
   EXPECT_TRUE(Exists(Gait("Walk1.1.avi")));
 
   // The main capture goes with Yes.
   prompts().expect_message_box(ids::kConfirmTrashFile).answer(plat::prompt::kAnswerYes);
-  ASSERT_TRUE(ctrl().OnCmdMsg(VTessarkCtrl::kCmdDeleteFileBase + 1, 0));
+  Choose(Walk1(), VTessarkCtrl::kCmdDeleteFileBase + 1);
   EXPECT_FALSE(Exists(Gait("Walk1.c3d")));
 }
 

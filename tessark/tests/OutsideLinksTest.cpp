@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/store/IniFile.h"
 #include "resources/control/ControlStrings.h"
@@ -19,7 +20,7 @@ using V = VTessarkVariant;
 
 constexpr const char* kNotesDefinitions =
     "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\nDATA=PATIENT_INFO\n"
-    "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\n"
+    "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\nCREATE SES FILE=True\n"
     "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nFILEIDENTIFIERS=1\n"
     "[NODE 4]\nTYPE=Report\nSTEREOTYPE=REPORT\nHASFOLDER=False\n"
     "[FILE 1]\nTYPE=c3d\nIMAGEINDEX=2\nPOSITIONINDEX=1\n"
@@ -101,17 +102,20 @@ TEST_F(OutsideLinks, ALinkedPatientFolderIsReadButNeverWritten) {
   EXPECT_EQ(SetNotes(cy, "seen"), plat::kFalse) << "a value cannot be written there";
   // Marking (a lock in each node file), a session file and importing the loose capture would
   // each write there.
-  tree().select(run, plat::ctl::tvc::kUnknown);
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdMark, 0);
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdGenerateSes, 0);
+  Choose(run, VTessarkCtrl::kCmdMark);
+  Choose(run, VTessarkCtrl::kCmdGenerateSes);
   prompts()
       .expect_message_box(resources::control_ids::kAutoImportFailed)
       .answer(plat::prompt::kAnswerOk);
-  ctrl().OnCmdMsg(VTessarkCtrl::kCmdAutoImport, 0);
+  Choose(run, VTessarkCtrl::kCmdAutoImport);
   // Archiving the patient would empty its folder there: it is refused before anything is asked.
   ASSERT_TRUE(ctrl().SetActiveItem(cy, false));
   prompts().expect_message_box(resources::control_ids::kAccessDenied);
-  ctrl().Archive();
+  // The host's Archive, through the control's dispatch face.
+  std::vector<plat::com::Variant> none;
+  EXPECT_EQ(
+      ctrl().invoke(VTessarkCtrl::kDispArchive, plat::com::dispatch_flags::kMethod, none, nullptr),
+      plat::kOk);
   Close();
 
   EXPECT_EQ(Files(outside_), before);
