@@ -629,9 +629,9 @@ class VObjectStreamer {
     const char* from;
   };
   template <typename U>
-  using Taken = std::conditional_t<
-      std::is_same_v<U, Flag> || std::is_same_v<U, bool>, FlagByte,
-      std::conditional_t<std::is_same_v<U, std::string>, TextBytes, ValueAt<U>>>;
+  using Taken =
+      std::conditional_t<std::is_same_v<U, Flag> || std::is_same_v<U, bool>, FlagByte,
+                         std::conditional_t<std::is_same_v<U, std::string>, TextBytes, ValueAt<U>>>;
   // Takes a field at `next` and moves past it; clears `good` for a flag that is neither 'T' nor
   // 'F' and for a text that does not take the short way. Never reads past a short text's
   // record, so that the rest of the run stays inside the room checked.
@@ -716,7 +716,7 @@ class VObjectStreamer {
   };
   template <typename... V, size_t... I>
   [[gnu::noinline, gnu::cold]] RunReadByValue ReadRunValueByValue(std::tuple<V...>& got,
-                                                       std::index_sequence<I...>) {
+                                                                  std::index_sequence<I...>) {
     RunReadByValue read;
     if (IsByteCounter()) return read;
     try {

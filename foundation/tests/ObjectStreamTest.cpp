@@ -940,7 +940,10 @@ TEST_F(ObjectStreamTest, Runs_TextsOfEveryShortLengthReplaceWhatTheStringHeld) {
     for (int i = 0; i < kPadding; ++i) s.WriteInt(i);
     for (size_t h = 0; h < std::size(held); ++h) {
       for (const std::string& text : texts) {
-        s.WriteChar('<').WriteString(text).WriteInt(static_cast<int32_t>(text.size())).WriteChar('>');
+        s.WriteChar('<')
+            .WriteString(text)
+            .WriteInt(static_cast<int32_t>(text.size()))
+            .WriteChar('>');
       }
     }
   });
