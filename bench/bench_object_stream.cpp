@@ -7,8 +7,10 @@
 // times its floor's and at 0.65 of memcpy or more. The read takes each record as one run
 // (Read), as persistent classes read their records; BM_ObjectStreamReadValueByValue reads the
 // same records through the typed reads one value at a time. The samples pair moves channels of
-// floats as runs, the way the data classes' sample arrays can. BM_ObjectStreamReadChecked sets
-// the read beside a reader that checks its room before each value and does nothing else.
+// floats as runs, the way the data classes' sample arrays can. The reads are also timed beside a
+// plain reader that takes each value in turn and each text with std::string::assign ("vs_plain");
+// BM_ObjectStreamReadChecked sets the read beside that reader checking its room before each
+// value and doing nothing else.
 
 #include <benchmark/benchmark.h>
 
@@ -120,15 +122,14 @@ uint64_t ReadAllValueByValue(VObjectStreamer& s) {
   return sum;
 }
 
-// A reader that checks its room before each value (`kChecked`), as any reader taking values one
-// at a time from a buffer must: one comparison and a call, never taken here, out of line (a
-// refill, which may move the position). Without the check it is the floor of any value-by-value
-// reader of these records: the same values taken from the same bytes into the same variables
-// and string, with no check of room, format or text.
+// A plain reader of these records, taking each value in turn from the buffer and the text with
+// std::string::assign, with (`kChecked`) or without a check of its room before each value, as
+// any reader taking values one at a time from a buffer must: one comparison and a call, never
+// taken here, out of line (a refill, which may move the position).
 [[gnu::noinline]] void OutOfRoom(const char*& at) { asm volatile("" : "+r"(at)); }
 
 template <bool kChecked>
-uint64_t ReadRaw(const char* data, const char* stop) {
+uint64_t ReadPlain(const char* data, const char* stop) {
   const char* at = data + 6;  // past the head
   const auto take = [&at, stop](auto& value) {
     if constexpr (kChecked) {
@@ -154,7 +155,41 @@ uint64_t ReadRaw(const char* data, const char* stop) {
   return sum;
 }
 
-uint64_t ReadFloor(const char* data) { return ReadRaw<false>(data, nullptr); }
+// The floor of any reader of these records: the same values taken from the same bytes into the
+// same variables and string, with no check of room, format or text, in the cheapest order and
+// way known. The text comes first (its count lies after the record's fixed-size values), so that
+// no value is held across its fill, and it is taken as the stream takes a short text: a fixed
+// count of bytes, which the string copies by whole words with no call, cut to the text.
+uint64_t ReadFloor(const char* data) {
+  constexpr size_t kFixedBytes = 1 + 2 + 4 + 4 + 8 + 8 + 1 + 4 + 8 + 4;
+  const char* at = data + 6;  // past the head
+  const auto take = [&at](auto& value) {
+    std::memcpy(&value, at, sizeof value);
+    at += sizeof value;
+  };
+  uint64_t sum = 0;
+  std::string text;
+  for (int r = 0; r < kStrings; ++r) {
+    const char* const record = at;
+    uint16_t length;
+    std::memcpy(&length, record + kFixedBytes, sizeof length);
+    const char* const chars = record + kFixedBytes + sizeof length;
+    if (length < 16) {
+      text.assign(chars, 15);
+      text.resize(length);
+    } else {
+      text.assign(chars, length);
+    }
+    Record v;
+    char flag;
+    take(v.b), take(v.us), take(v.i), take(v.f), take(v.d), take(v.i64), take(flag);
+    take(v.u), take(v.d2), take(v.l);
+    v.flag = flag == 'T';
+    at = chars + length;
+    sum += Fold(v, text.size());
+  }
+  return sum;
+}
 
 size_t FileSize() {
   static const size_t size = [] {
@@ -235,8 +270,9 @@ std::vector<char> WrittenRecords(size_t bytes) {
   return block;
 }
 
-// The stream's read by `read_all`, with the floor's read of the same bytes timed in the same
-// iterations: "vs_floor" is stream time over floor time (aim: 1.1 or less).
+// The stream's read by `read_all`, with the floor's and the plain reader's reads of the same
+// bytes timed in the same iterations: "vs_floor" is stream time over floor time (aim: 1.1 or
+// less), "vs_plain" stream time over the plain reader's.
 void TimeReads(benchmark::State& state, uint64_t (*read_all)(VObjectStreamer&)) {
   const size_t bytes = FileSize();
   const std::vector<char> block = WrittenRecords(bytes);
@@ -244,11 +280,15 @@ void TimeReads(benchmark::State& state, uint64_t (*read_all)(VObjectStreamer&)) 
   double stream_seconds = 0;
   double memcpy_seconds = 0;
   double floor_seconds = 0;
+  double plain_seconds = 0;
   for (auto _ : state) {
     memcpy_seconds += TimedMemcpy(copy, block, bytes);
     const double floor_start = ThreadSeconds();
     const uint64_t floor_sum = ReadFloor(block.data());
-    floor_seconds += ThreadSeconds() - floor_start;
+    const double plain_start = ThreadSeconds();
+    const uint64_t plain_sum = ReadPlain<false>(block.data(), nullptr);
+    plain_seconds += ThreadSeconds() - plain_start;
+    floor_seconds += plain_start - floor_start;
     MemorySource buf(const_cast<char*>(block.data()), bytes);
     std::istream in(&buf);
     const double start = ThreadSeconds();
@@ -261,10 +301,13 @@ void TimeReads(benchmark::State& state, uint64_t (*read_all)(VObjectStreamer&)) 
     benchmark::DoNotOptimize(sum);
     stream_seconds += seconds;
     state.SetIterationTime(seconds);
-    if (sum != floor_sum) state.SkipWithError("the floor read other values than the stream");
+    if (sum != floor_sum || plain_sum != floor_sum) {
+      state.SkipWithError("the floor or the plain reader read other values than the stream");
+    }
   }
   Report(state, bytes, stream_seconds, memcpy_seconds);
   state.counters["vs_floor"] = stream_seconds / floor_seconds;
+  state.counters["vs_plain"] = stream_seconds / plain_seconds;
 }
 
 // Records as persistent classes read them: each record's fixed-size fields in one run.
@@ -275,21 +318,21 @@ void BM_ObjectStreamReadValueByValue(benchmark::State& state) {
   TimeReads(state, ReadAllValueByValue);
 }
 
-uint64_t ReadChecked(const char* data, const char* stop) { return ReadRaw<true>(data, stop); }
+uint64_t ReadChecked(const char* data, const char* stop) { return ReadPlain<true>(data, stop); }
 
-// The floor, the checked reader and the stream on the same bytes in the same iterations:
-// "checked_vs_floor" is what a check per value costs by itself, "stream_vs_checked" what the
-// stream costs beyond it.
+// The plain reader without and with its checks, and the stream, on the same bytes in the same
+// iterations: "checked_vs_plain" is what a check per value costs by itself, "stream_vs_checked"
+// what the stream costs beside it.
 void BM_ObjectStreamReadChecked(benchmark::State& state) {
   const size_t bytes = FileSize();
   const std::vector<char> block = WrittenRecords(bytes);
-  double floor_seconds = 0;
+  double plain_seconds = 0;
   double checked_seconds = 0;
   double stream_seconds = 0;
   for (auto _ : state) {
     double start = ThreadSeconds();
-    const uint64_t floor_sum = ReadFloor(block.data());
-    floor_seconds += ThreadSeconds() - start;
+    const uint64_t plain_sum = ReadPlain<false>(block.data(), nullptr);
+    plain_seconds += ThreadSeconds() - start;
     start = ThreadSeconds();
     const uint64_t checked_sum = ReadChecked(block.data(), block.data() + bytes);
     const double seconds = ThreadSeconds() - start;
@@ -304,12 +347,12 @@ void BM_ObjectStreamReadChecked(benchmark::State& state) {
     }
     stream_seconds += ThreadSeconds() - start;
     state.SetIterationTime(seconds);
-    if (checked_sum != floor_sum || sum != floor_sum) {
-      state.SkipWithError("the readers read other values than the floor");
+    if (checked_sum != plain_sum || sum != plain_sum) {
+      state.SkipWithError("the readers read other values than the plain reader");
     }
   }
-  state.counters["checked_vs_floor"] = checked_seconds / floor_seconds;
-  state.counters["stream_vs_floor"] = stream_seconds / floor_seconds;
+  state.counters["checked_vs_plain"] = checked_seconds / plain_seconds;
+  state.counters["stream_vs_plain"] = stream_seconds / plain_seconds;
   state.counters["stream_vs_checked"] = stream_seconds / checked_seconds;
 }
 

@@ -31,6 +31,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class IStreamDocument;
 class IStreamPersistent;
 class IStreamView;
@@ -229,7 +233,8 @@ class VObjectStreamer {
   // string lie in the stream's buffer, then each value taken from there. Where they do not, or
   // a flag is neither 'T' nor 'F', or a text is long or not ASCII, the run is read value by
   // value from its start (a refill, the end of the data and a bad flag fail exactly as the
-  // typed reads do, and leave the fields as they would).
+  // typed reads do, and leave the fields as they would). A run that lies in the buffer fills
+  // its texts before its other fields.
   template <typename... T>
   VObjectStreamer& Read(T&&... fields) {
     static_assert(sizeof...(T) != 0 && (IsRunField<T>() && ...),
@@ -609,8 +614,9 @@ class VObjectStreamer {
              reinterpret_cast<uintptr_t>(text_stop_);
     }
   }
-  // What a run takes from the buffer for a field before any field is filled: a value, a flag's
-  // byte, or where a short text lies.
+  // What a run takes from the buffer for a field before any field is filled: a flag's byte,
+  // where a short text lies, or where a value lies (a value is taken when its field is filled,
+  // after the texts, so that no value is held across a text's fill).
   struct FlagByte {
     char c;
   };
@@ -619,9 +625,13 @@ class VObjectStreamer {
     size_t count;
   };
   template <typename U>
+  struct ValueAt {
+    const char* from;
+  };
+  template <typename U>
   using Taken =
       std::conditional_t<std::is_same_v<U, Flag> || std::is_same_v<U, bool>, FlagByte,
-                         std::conditional_t<std::is_same_v<U, std::string>, TextBytes, U>>;
+                         std::conditional_t<std::is_same_v<U, std::string>, TextBytes, ValueAt<U>>>;
   // Takes a field at `next` and moves past it; clears `good` for a flag that is neither 'T' nor
   // 'F' and for a text that does not take the short way. Never reads past a short text's
   // record, so that the rest of the run stays inside the room checked.
@@ -641,12 +651,18 @@ class VObjectStreamer {
       return TextBytes{from + 2, n};
     } else {
       next = from + sizeof(U);
-      return reinterpret_cast<const Packed<U>*>(from)->value;
+      return ValueAt<U>{from};
     }
   }
   // Whether the first `n` (at most 16) of the 16 bytes at `from` are all ASCII; the bytes past
-  // the text lie in its short record's room and are not looked at.
+  // the text lie in its short record's room and are not looked at. The high bits of all 16 are
+  // gathered at once and those past the text masked off.
   static bool IsAsciiInShortRecord(const char* from, size_t n) {
+#if defined(__SSE2__)
+    const auto high = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))));
+    return (high & ((uint32_t{1} << n) - 1)) == 0;
+#else
     uint64_t low, high;
     std::memcpy(&low, from, 8);
     std::memcpy(&high, from + 8, 8);
@@ -656,27 +672,18 @@ class VObjectStreamer {
                                : bits >= 128 ? ~uint64_t{0}
                                              : (uint64_t{1} << (bits - 64)) - 1;
     return (((low & low_mask) | (high & high_mask)) & 0x8080808080808080ull) == 0;
+#endif
   }
-  // A short ASCII text of the buffer into `text`: a string already as long is sized in place
-  // and filled by whole words that lie inside the text, with no call.
+  // A short ASCII text of the buffer into `text`, its `n` bytes (at most 16) followed by the
+  // rest of its short record's room. The string takes a fixed count of bytes, which it copies
+  // by whole words with no call (15 fit any string's own room, so that nothing is allocated for
+  // a short text), and is then cut to the text.
   static void PutShortText(std::string& text, const char* from, size_t n) {
-    if (n > text.size()) {
-      text.assign(from, n);
-      return;
-    }
-    text.resize(n);
-    char* to = text.data();
-    if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n >= 2) {
-      std::memcpy(to, from, 2);
-      std::memcpy(to + n - 2, from + n - 2, 2);
-    } else if (n == 1) {
-      to[0] = from[0];
+    if (n < kFastTextBytes) [[likely]] {
+      text.assign(from, kFastTextBytes - 1);
+      text.resize(n);
+    } else {
+      text.assign(from, kFastTextBytes);
     }
   }
   template <typename V, typename T>
@@ -689,7 +696,7 @@ class VObjectStreamer {
     } else if constexpr (std::is_same_v<V, TextBytes>) {
       PutShortText(field, taken.from, taken.count);
     } else {
-      field = taken;
+      field = reinterpret_cast<const Packed<T>*>(taken.from)->value;
     }
   }
   // The copy a run's value-by-value read fills for a field: a Flag's is its own type, so that
@@ -708,8 +715,8 @@ class VObjectStreamer {
     std::exception_ptr failure;
   };
   template <typename... V, size_t... I>
-  [[gnu::noinline]] RunReadByValue ReadRunValueByValue(std::tuple<V...>& got,
-                                                       std::index_sequence<I...>) {
+  [[gnu::noinline, gnu::cold]] RunReadByValue ReadRunValueByValue(std::tuple<V...>& got,
+                                                                  std::index_sequence<I...>) {
     RunReadByValue read;
     if (IsByteCounter()) return read;
     try {
@@ -739,7 +746,9 @@ class VObjectStreamer {
   }
   template <typename... V, size_t... I, typename... T>
   static void PutTaken(const std::tuple<V...>& taken, std::index_sequence<I...>, T&... fields) {
-    (PutField(std::get<I>(taken), fields), ...);
+    // The texts first, so that no value is held across their fills.
+    ((std::is_same_v<V, TextBytes> ? PutField(std::get<I>(taken), fields) : void()), ...);
+    ((!std::is_same_v<V, TextBytes> ? PutField(std::get<I>(taken), fields) : void()), ...);
   }
   // The first `count` copies into their fields.
   template <typename... V, size_t... I, typename... T>
@@ -816,69 +825,15 @@ class VObjectStreamer {
     pos_ = to + n;
     return true;
   }
-  // The same short ASCII texts read back, checked by whole words that lie inside the text. A
-  // string already as long as the text is sized in place and filled by the same words, with no
-  // call.
+  // The same short ASCII texts read back: the whole of the short record's room is in the
+  // window, so that the text is checked and taken as Read takes a run's texts.
   bool GetTextFast(char* at, std::string& text) {
     if (!TextFits(at)) return false;
     const size_t n = static_cast<uint16_t>(reinterpret_cast<const Word*>(at)->bits);
-    if (n > kFastTextBytes) return false;
-    const char* from = at + 2;
-    if (n >= 8) {
-      uint64_t head, tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + n - 8, 8);
-      if ((head | tail) & 0x8080808080808080ull) return false;
-      if (n > text.size()) {
-        text.assign(from, n);
-      } else {
-        text.resize(n);
-        std::memcpy(text.data(), &head, 8);
-        std::memcpy(text.data() + n - 8, &tail, 8);
-      }
-    } else if (n >= 4) {
-      uint32_t head, tail;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + n - 4, 4);
-      if ((head | tail) & 0x80808080u) return false;
-      if (n > text.size()) {
-        text.assign(from, n);
-      } else {
-        text.resize(n);
-        std::memcpy(text.data(), &head, 4);
-        std::memcpy(text.data() + n - 4, &tail, 4);
-      }
-    } else if (n == 0) {
-      // An empty text (most descriptions) without a call.
-      text.clear();
-    } else {
-      if (!IsShortAscii(from, n)) return false;
-      text.assign(from, n);
-    }
+    if (n > kFastTextBytes || !IsAsciiInShortRecord(at + 2, n)) return false;
+    PutShortText(text, at + 2, n);
     pos_ = at + 2 + n;
     return true;
-  }
-  // IsAscii for at most 16 bytes: two words, overlapping where the text is shorter than both.
-  static bool IsShortAscii(const char* from, size_t n) {
-    if (n >= 8) {
-      uint64_t head, tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + n - 8, 8);
-      return ((head | tail) & 0x8080808080808080ull) == 0;
-    }
-    if (n >= 4) {
-      uint32_t head, tail;
-      std::memcpy(&head, from, 4);
-      std::memcpy(&tail, from + n - 4, 4);
-      return ((head | tail) & 0x80808080u) == 0;
-    }
-    if (n >= 2) {
-      uint16_t head, tail;
-      std::memcpy(&head, from, 2);
-      std::memcpy(&tail, from + n - 2, 2);
-      return ((head | tail) & 0x8080u) == 0;
-    }
-    return n == 0 || (from[0] & 0x80) == 0;
   }
 
   std::string error_text_;

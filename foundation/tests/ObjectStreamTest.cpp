@@ -910,6 +910,74 @@ TEST_F(ObjectStreamTest, Runs_FailAndLeaveTheFieldsAsTheTypedReadsDo) {
   }
 }
 
+// A block of memory as the byte stream's one area, of exactly the data's size, so that a read
+// past the data's end is a read past the block.
+class ExactSource : public std::streambuf {
+ public:
+  explicit ExactSource(const std::string& data) : block_(data.begin(), data.end()) {
+    setg(block_.data(), block_.data(), block_.data() + block_.size());
+  }
+
+ private:
+  std::vector<char> block_;
+};
+
+// Texts of every short length, ASCII and not, read in runs and by ReadString into strings that
+// held shorter, equal, longer and allocated texts: each replaces what the string held, and the
+// values around it stay in place. The last record ends at the end of the byte stream's area.
+TEST_F(ObjectStreamTest, Runs_TextsOfEveryShortLengthReplaceWhatTheStringHeld) {
+  std::vector<std::string> texts;
+  for (size_t n = 0; n <= 18; ++n) {
+    std::string plain;
+    for (size_t i = 0; i < n; ++i) plain.push_back(static_cast<char>('a' + i));
+    texts.push_back(plain);
+    if (n != 0) texts.push_back(plain.substr(1) + "é");
+  }
+  const std::string held[] = {"", "abc", std::string(15, 'p'), std::string(16, 'q'),
+                              std::string(40, 'r')};
+  constexpr int kPadding = 5000;  // enough that the memory block is taken as the stream's area
+  const std::string file = WriteFile([&](VObjectStreamer& s) {
+    for (int i = 0; i < kPadding; ++i) s.WriteInt(i);
+    for (size_t h = 0; h < std::size(held); ++h) {
+      for (const std::string& text : texts) {
+        s.WriteChar('<')
+            .WriteString(text)
+            .WriteInt(static_cast<int32_t>(text.size()))
+            .WriteChar('>');
+      }
+    }
+  });
+  for (const bool as_runs : {true, false}) {
+    SCOPED_TRACE(as_runs ? "runs" : "ReadString");
+    ExactSource source(file);
+    std::istream in(&source);
+    VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+    for (int i = 0; i < kPadding; ++i) {
+      int32_t value = -1;
+      s.ReadInt(value);
+      ASSERT_EQ(value, i);
+    }
+    for (const std::string& before : held) {
+      for (const std::string& text : texts) {
+        std::string read = before;
+        char open = 0, close = 0;
+        int32_t size = -1;
+        if (as_runs) {
+          s.Read(open, read, size, close);
+        } else {
+          s.ReadChar(open).ReadString(read).ReadInt(size).ReadChar(close);
+        }
+        ASSERT_EQ(read, text) << "over \"" << before << "\"";
+        ASSERT_EQ(open, '<');
+        ASSERT_EQ(size, static_cast<int32_t>(text.size()));
+        ASSERT_EQ(close, '>');
+      }
+    }
+    uint8_t past_the_end = 0;
+    EXPECT_THROW(s.ReadByte(past_the_end), VStreamError);
+  }
+}
+
 TEST_F(ObjectStreamTest, Writer_LeavesContentAfterTheWritePositionAlone) {
   std::ostringstream out(std::string(100000, 'x'));
   out.seekp(10);
