@@ -156,6 +156,11 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
                          selected->type->HasFolder() &&
                          Lists(selected->type, m_db.GetNodeTypeIndex(m_clipboardType));
         break;
+      case kCmdEdit:
+      case kCmdDeleteFile:
+        // Only their entries act (a type with data sections turns them into submenus).
+        state->enabled = false;
+        break;
       case kCmdExportExcel:
         if (selected == nullptr) state->changed = false;
         state->enabled = selected != nullptr;

@@ -228,6 +228,10 @@ void VTessarkCtrl::AddFileActionMenus(plat::menu::Menu& menu, SItemInfo* node) {
     auto remove = std::make_unique<mf::Menu>();
     VEditNode deletable(m_db, node);
     deletable.Fill(remove.get(), kCmdDeleteFileBase);
+    for (const uint32_t plain : {kCmdEdit, kCmdDeleteFile}) {
+      const int position = menu.position_of(plain);
+      if (position >= 0) menu.remove(static_cast<uint32_t>(position), mf::kByPosition);
+    }
     menu.insert_popup(2, mf::kByPosition | mf::kPopup, std::move(edit), "Edit");
     menu.insert_popup(3, mf::kByPosition | mf::kPopup, std::move(remove), "Delete File");
   }

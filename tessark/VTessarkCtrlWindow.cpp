@@ -1177,6 +1177,10 @@ std::unique_ptr<plat::menu::Menu> VTessarkCtrl::BuildShortcutMenu() {
     new_menu->append(mf::kString, kCmdNewBase + 1, first->GetType());
   menu->append_popup(mf::kPopup, std::move(new_menu), "New");
   menu->append(mf::kString, kCmdOpen, "Open");
+  // Edit and Delete File become the node's data and file entries when its type names data
+  // sections; otherwise they stand greyed, with nothing to act on.
+  menu->append(mf::kString, kCmdEdit, "Edit");
+  menu->append(mf::kString, kCmdDeleteFile, "Delete File");
   menu->append(mf::kSeparator);
   menu->append(mf::kString | (node != nullptr && node->mark ? mf::kChecked : 0), kCmdMark,
                "Mark Node(s)\tSPACE");

@@ -131,8 +131,11 @@ VViewWorkspace::~VViewWorkspace() {
   while (GetCameraCount() > 0) RemoveCamera(GetCamera(0));
   if (!floor_shown_) delete floor_;
   floor_ = nullptr;
+  // The scene held a reference to the scene holder from when it was made: it is given back.
+  const bool held = scene_ != nullptr;
   if (scene_) scene_->Destroy();
   scene_.reset();
+  if (held) S3dSingleton::Release();
 }
 
 VValdrinTimeManager* VViewWorkspace::GetClock() const {

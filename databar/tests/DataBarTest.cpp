@@ -494,11 +494,9 @@ TEST_F(DataBarPagesTest, TheRightEdgeKeepsItsLimit) {
   EXPECT_EQ(bar->calc_fixed_layout(false).cx, 24);
 }
 
-// Disabled: it shows a fault of the bar's layout. The band between the tree and the value list
-// is not the bar's own: the tab control, which lies under the other controls over the whole bar
-// but for the right edge, covers it, so a press there goes to the tab control and the band
-// cannot be dragged at all (the ratio stays 0.47).
-TEST_F(DataBarPagesTest, DISABLED_TheBandBelowTheTreesDraggedWithTheMouseKeepsItsLimits) {
+// The band between the tree and the value list is the bar's own: the tab control under the
+// other controls takes only presses on its tabs, so a press on the band drags it.
+TEST_F(DataBarPagesTest, TheBandBelowTheTreesDraggedWithTheMouseKeepsItsLimits) {
   StartAuthoring();
   ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
   VTreeDialogbar* bar = Bar();

@@ -127,6 +127,13 @@ LResult TabControl::on_message(uint32_t message, WParam wparam, LParam lparam) {
         *r = Rect{r->left + 4, r->top + kTabHeight + 4, r->right - 4, r->bottom - 4};
       return 0;
     }
+    case ui::msg::kNcHitTest: {
+      // Only the tabs take the mouse: the body holds the controls of the pages, and a press
+      // between or beside them belongs to the window below (its bands and edges).
+      const Point client = ui::screen_to_client(handle(), ui::point_of(lparam));
+      if (tab_from_point(client) < 0) return ui::kHtTransparent;
+      return Control::on_message(message, wparam, lparam);
+    }
     case ui::msg::kLButtonDown: {
       int32_t at = tab_from_point(ui::point_of(lparam));
       if (at >= 0) select_by_user(at);

@@ -39,13 +39,6 @@ void VisualsOf(VVisual* visual, std::vector<T*>& out) {
 
 class PaneMenuTest : public ReportAppFixture {
  protected:
-  void TearDown() override {
-    ReportAppFixture::TearDown();
-    // A workspace pane takes a reference to the scene holder that it never gives back (see
-    // DISABLED_APaneGivesBackItsReferenceToTheSceneHolder): the holder is let go here, so that
-    // the next test of this program finds none.
-    while (S3dSingleton::Exists()) S3dSingleton::Release();
-  }
   // The sample trial's folder of that type shown in a workspace pane of a new report.
   VViewWorkspace* Show(uint32_t folder_type) {
     VValdrinViewerDoc* report = NewReport("Pane");
@@ -174,9 +167,8 @@ TEST_F(PaneMenuTest, ASelectedSticksObjectMenuTracesItCarriesTheCameraAndRemoves
 }
 
 // The scene holder is counted: the program holds it from its start to its end, and a workspace
-// pane that makes its scene holds it too. A pane that goes keeps its reference, so that the
-// holder, with its display and engine, outlives the program's own release.
-TEST_F(PaneMenuTest, DISABLED_APaneGivesBackItsReferenceToTheSceneHolder) {
+// pane that makes its scene holds it too, until the pane goes.
+TEST_F(PaneMenuTest, APaneGivesBackItsReferenceToTheSceneHolder) {
   const int32_t before = S3dSingleton::GetReferenceCount();
   ASSERT_GT(before, 0) << "the program holds the scene holder";
   ASSERT_NE(Show(element_type::kForcePlates), nullptr);

@@ -98,13 +98,20 @@ TEST_F(NodeFiles, TheShortcutMenuOffersTheNodesFilesDataAndStatuses) {
   EXPECT_EQ(popup("Delete File")->children[0].id, VTessarkCtrl::kCmdDeleteFileBase + 1);
 }
 
-// The shortcut menu's Edit and Delete File items stand in the menu of every node, as items of
-// their own where the node's type names no data sections and as submenus of its entries where it
-// does. The menu of a type without data sections leaves both out.
-TEST_F(NodeFiles, DISABLED_ANodeWithoutDataSectionsStillShowsEditAndDeleteFile) {
+// The shortcut menu's Edit and Delete File items stand in the menu of every node, as submenus of
+// its entries where the node's type names data sections, and greyed where it names none; the
+// status entries keep their place after them.
+TEST_F(NodeFiles, ANodeWithoutDataSectionsShowsEditAndDeleteFileGreyed) {
   const plat::menu::MenuSnapshot menu = MenuOn(Open({"Ann"}));  // a patient: no data sections
-  EXPECT_NE(menu.find_text("Edit"), nullptr) << menu.to_string();
-  EXPECT_NE(menu.find_text("Delete File"), nullptr) << menu.to_string();
+  for (const char* text : {"Edit", "Delete File"}) {
+    const plat::menu::MenuSnapshotItem* item = menu.find_text(text);
+    ASSERT_NE(item, nullptr) << text << "\n" << menu.to_string();
+    EXPECT_TRUE(item->is_greyed()) << text;
+    EXPECT_TRUE(item->children.empty()) << text;
+  }
+  ASSERT_GE(menu.items.size(), 4u);
+  EXPECT_EQ(menu.items[2].text, "Edit");
+  EXPECT_EQ(menu.items[3].text, "Delete File");
 }
 
 TEST_F(NodeFiles, DataEntriesEditTheSectionsOfTheDefinitionsTheTypeNames) {
