@@ -18,6 +18,7 @@
 #include "datamodel/VVectorTriple.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamDataHooks.h"
+#include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 
@@ -141,9 +142,9 @@ void VType::Read(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
-  VUnit* unit = nullptr;
-  stream.ReadUnit(unit);
-  HoldUnit(unit ? unit : VUnitManager::GetDefaultUnit());
+  VUnit* unit = VUnitManager::Instance().ReadUnit(stream, true);
+  if (!unit) stream.Fail(resources::ids::kStreamUnknownFormat);
+  HoldUnit(unit);
   stream.ReadByte(status_);
   ReadValue(stream);
 }
