@@ -142,6 +142,9 @@ void VType::Read(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
+  // The unit manager is what the stream reads units through (as a time series reads its own):
+  // asked directly, every value of a file saves the stream's two dispatches. A record without a
+  // unit fails as the stream's unit read fails it.
   VUnit* unit = VUnitManager::Instance().ReadUnit(stream, true);
   if (!unit) stream.Fail(resources::ids::kStreamUnknownFormat);
   HoldUnit(unit);
