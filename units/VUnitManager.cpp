@@ -197,16 +197,20 @@ ManagerUnitStreaming g_unit_streaming;
 
 // ---------------------------------------------------------------- lifetime
 
-VUnitManager& VUnitManager::Instance() {
+VUnitManager* VUnitManager::instance_ = nullptr;
+
+VUnitManager& VUnitManager::Create() {
   if (!g_manager) {
     g_manager = {new VUnitManager(), [](VUnitManager* m) { delete m; }};
     SetUnitStreaming(&g_unit_streaming);
   }
+  instance_ = g_manager.get();
   return *g_manager;
 }
 
 void VUnitManager::Release() {
   if (GetUnitStreaming() == &g_unit_streaming) SetUnitStreaming(nullptr);
+  instance_ = nullptr;
   g_manager.reset();
   g_default_unit.reset();
   default_unit_ = nullptr;
@@ -505,11 +509,6 @@ void VUnitManager::WriteUnit(const VUnit* unit, VObjectStreamer& stream) const {
   stream.WriteDouble(unit->GetOffset());
 }
 
-VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
-  bool made = false;
-  return ReadUnit(stream, keep, made);
-}
-
 size_t VUnitManager::ParseRecordBytes(const char* bytes, UnitRecord& record, bool& has_unit) {
   size_t at = 0;
   const auto flag = [bytes, &at](bool& value) {
@@ -546,28 +545,6 @@ size_t VUnitManager::ParseRecordBytes(const char* bytes, UnitRecord& record, boo
   number(record.scale);
   number(record.offset);
   return at;
-}
-
-bool VUnitManager::RecentRecord::StartsWith(const char* from) const {
-  const auto same_word = [this, from](size_t at) {
-    uint64_t mine, theirs;
-    std::memcpy(&mine, bytes + at, sizeof mine);
-    std::memcpy(&theirs, from + at, sizeof theirs);
-    return mine == theirs;
-  };
-  if (size < sizeof(uint64_t)) {
-    // The one word under a mask, since the bytes after the record belong to what follows it.
-    uint64_t mine, theirs;
-    std::memcpy(&mine, bytes, sizeof mine);
-    std::memcpy(&theirs, from, sizeof theirs);
-    const uint64_t mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - size));
-    return ((mine ^ theirs) & mask) == 0;
-  }
-  // Word by word; the last word ends where the record ends, overlapping the one before it.
-  for (size_t at = 0; at + sizeof(uint64_t) < size; at += sizeof(uint64_t)) {
-    if (!same_word(at)) return false;
-  }
-  return same_word(size - sizeof(uint64_t));
 }
 
 // Defined before its users, so that they take it in place: nearly every record of a file is

@@ -17,6 +17,7 @@
 // only.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,12 @@ class VUnitCompoundGeneric;
 
 class VUnitManager {
  public:
-  static VUnitManager& Instance();
+  // Asked for every value of a file read: the made manager is answered in place.
+  static VUnitManager& Instance() {
+    if (instance_) [[likely]]
+      return *instance_;
+    return Create();
+  }
   // Deletes the manager with every unit it holds, then the default unit.
   static void Release();
   static VUnit* GetDefaultUnit() { return default_unit_ ? default_unit_ : MakeDefaultUnit(); }
@@ -69,7 +75,10 @@ class VUnitManager {
   // custom unit (owned by the caller when keep is clear); a generic record gives the unit of its
   // composition; a record whose quantity cannot be made again gives that quantity's reference
   // unit, so every record written here reads back.
-  VUnit* ReadUnit(VObjectStreamer& stream, bool keep);
+  VUnit* ReadUnit(VObjectStreamer& stream, bool keep) {
+    bool made = false;
+    return ReadUnit(stream, keep, made);
+  }
   // As above; `made` tells whether the unit is a new one that the caller owns (a custom record
   // read with keep clear), so the caller need not ask Owns.
   VUnit* ReadUnit(VObjectStreamer& stream, bool keep, bool& made);
@@ -184,7 +193,27 @@ class VUnitManager {
     uint64_t head = 0;
     uint64_t head_mask = 0;
     // Whether the bytes start with this record (kMostRecordBytes of them may be read).
-    bool StartsWith(const char* bytes) const;
+    bool StartsWith(const char* from) const {
+      const auto same_word = [this, from](size_t at) {
+        uint64_t mine, theirs;
+        std::memcpy(&mine, bytes + at, sizeof mine);
+        std::memcpy(&theirs, from + at, sizeof theirs);
+        return mine == theirs;
+      };
+      if (size < sizeof(uint64_t)) {
+        // The one word under a mask, since the bytes after the record belong to what follows it.
+        uint64_t mine, theirs;
+        std::memcpy(&mine, bytes, sizeof mine);
+        std::memcpy(&theirs, from, sizeof theirs);
+        const uint64_t mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - size));
+        return ((mine ^ theirs) & mask) == 0;
+      }
+      // Word by word; the last word ends where the record ends, overlapping the one before it.
+      for (size_t at = 0; at + sizeof(uint64_t) < size; at += sizeof(uint64_t)) {
+        if (!same_word(at)) return false;
+      }
+      return same_word(size - sizeof(uint64_t));
+    }
     // The same, `head` being the bytes' first word.
     bool Matches(const char* bytes, uint64_t bytes_head) const {
       // A record of at most a word is whole in its head.
@@ -215,4 +244,7 @@ class VUnitManager {
 
   static VUnit* MakeDefaultUnit();
   static VUnit* default_unit_;
+  // Makes the manager on the first Instance call.
+  static VUnitManager& Create();
+  static VUnitManager* instance_;
 };
