@@ -21,6 +21,7 @@
 #include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
+#include "units/VUnitRecordRead.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ void VType::Read(VObjectStreamer& stream) {
   // The unit manager is what the stream reads units through (as a time series reads its own):
   // asked directly, every value of a file saves the stream's two dispatches. A record without a
   // unit fails as the stream's unit read fails it.
-  VUnit* unit = VUnitManager::Instance().ReadUnit(stream, true);
+  VUnit* unit = VUnitManager::Instance().ReadKeptUnit(stream);
   if (!unit) stream.Fail(resources::ids::kStreamUnknownFormat);
   HoldUnit(unit);
   stream.ReadByte(status_);

@@ -10,6 +10,7 @@
 #include "platform/res/ResourceModule.h"
 #include "units/VUnitAtomic.h"
 #include "units/VUnitCompound.h"
+#include "units/VUnitRecordRead.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ class ManagerUnitStreaming : public IUnitStreaming {
     VUnitManager::Instance().WriteUnit(unit, stream);
   }
   VUnit* ReadUnit(VObjectStreamer& stream) override {
-    return VUnitManager::Instance().ReadUnit(stream, true);
+    return VUnitManager::Instance().ReadKeptUnit(stream);
   }
 };
 ManagerUnitStreaming g_unit_streaming;
@@ -547,23 +548,6 @@ size_t VUnitManager::ParseRecordBytes(const char* bytes, UnitRecord& record, boo
   return at;
 }
 
-// Defined before its users, so that they take it in place: nearly every record of a file is
-// the one expected.
-inline VUnitManager::RecentRecord* VUnitManager::TakeExpectedRecord(VObjectStreamer& stream) {
-  if (!previous_record_) return nullptr;
-  RecentRecord* expected = previous_record_->follower[FollowerIndex(before_previous_record_)];
-  if (!expected) return nullptr;
-  const char* bytes = stream.PeekBuffered(kMostRecordBytes);
-  if (!bytes) return nullptr;
-  uint64_t head;
-  std::memcpy(&head, bytes, sizeof head);
-  if (!expected->Matches(bytes, head)) return nullptr;
-  stream.ConsumeBuffered(expected->size);
-  before_previous_record_ = previous_record_;
-  last_record_ = previous_record_ = expected;
-  return expected;
-}
-
 const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream) {
   if (RecentRecord* expected = TakeExpectedRecord(stream)) [[likely]]
     return expected->has_unit ? &expected->record : nullptr;
@@ -692,6 +676,13 @@ VUnit* VUnitManager::UnitOfRecord(const UnitRecord* read, bool keep, bool& made)
     return remember(unit);
   }
   return ReferenceForRecord(record);
+}
+
+VUnit* VUnitManager::ReadKeptUnitAfter(VObjectStreamer& stream, const RecentRecord* expected) {
+  bool made = false;
+  if (!expected) return UnitOfRecord(ReadOtherRecord(stream), true, made);
+  if (!expected->has_unit) return nullptr;
+  return UnitOfRecord(&expected->record, true, made);
 }
 
 VUnitHold VUnitManager::ReadSharedUnit(VObjectStreamer& stream) {

@@ -82,6 +82,9 @@ class VUnitManager {
   // As above; `made` tells whether the unit is a new one that the caller owns (a custom record
   // read with keep clear), so the caller need not ask Owns.
   VUnit* ReadUnit(VObjectStreamer& stream, bool keep, bool& made);
+  // ReadUnit with keep set, as every value record of a file reads its unit: a record that is the
+  // one expected, whose unit is known, is taken in place. Defined in VUnitRecordRead.h.
+  inline VUnit* ReadKeptUnit(VObjectStreamer& stream);
 
   // The unit of a record for a holder that keeps it as its own (a time series' frame unit): a
   // custom record gives a counted unit, the same one that the record read before it gave while
@@ -237,8 +240,11 @@ class VUnitManager {
     return before ? static_cast<size_t>(before - recent_records_) : kRecentRecords;
   }
   // The recent record expected at the stream's position, taken from the stream when its bytes
-  // are that record; else null, and nothing read.
-  RecentRecord* TakeExpectedRecord(VObjectStreamer& stream);
+  // are that record; else null, and nothing read. Defined in VUnitRecordRead.h.
+  inline RecentRecord* TakeExpectedRecord(VObjectStreamer& stream);
+  // ReadKeptUnit past its record taken in place: `expected` is the record taken (its unit not
+  // yet known), or null when the record is still to be read.
+  VUnit* ReadKeptUnitAfter(VObjectStreamer& stream, const RecentRecord* expected);
   // The fields of a record read through the stream.
   UnitRecord read_record_;
 
