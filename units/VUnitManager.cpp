@@ -567,6 +567,7 @@ const VUnitManager::UnitRecord* VUnitManager::ReadOtherRecord(VObjectStreamer& s
       if (follower) *follower = &recent;
       before_previous_record_ = previous_record_;
       last_record_ = previous_record_ = &recent;
+      ExpectNext();
       return recent.has_unit ? &recent.record : nullptr;
     };
     for (RecentRecord& recent : recent_records_) {

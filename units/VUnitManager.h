@@ -235,6 +235,14 @@ class VUnitManager {
   // The last two recent records read, kept across records read otherwise (null: none yet).
   RecentRecord* previous_record_ = nullptr;
   RecentRecord* before_previous_record_ = nullptr;
+  // The record expected next: the follower of the last two recent records read, looked up when
+  // the last of them is taken, so that the next read starts from it at once (null: none).
+  RecentRecord* expected_next_ = nullptr;
+  void ExpectNext() {
+    expected_next_ = previous_record_
+                         ? previous_record_->follower[FollowerIndex(before_previous_record_)]
+                         : nullptr;
+  }
   // The entry of `follower` for the record read after `before`.
   size_t FollowerIndex(const RecentRecord* before) const {
     return before ? static_cast<size_t>(before - recent_records_) : kRecentRecords;

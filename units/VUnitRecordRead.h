@@ -11,8 +11,7 @@
 #include "units/VUnitManager.h"
 
 inline VUnitManager::RecentRecord* VUnitManager::TakeExpectedRecord(VObjectStreamer& stream) {
-  if (!previous_record_) return nullptr;
-  RecentRecord* expected = previous_record_->follower[FollowerIndex(before_previous_record_)];
+  RecentRecord* expected = expected_next_;
   if (!expected) return nullptr;
   const char* bytes = stream.PeekBuffered(kMostRecordBytes);
   if (!bytes) return nullptr;
@@ -22,6 +21,7 @@ inline VUnitManager::RecentRecord* VUnitManager::TakeExpectedRecord(VObjectStrea
   stream.ConsumeBuffered(expected->size);
   before_previous_record_ = previous_record_;
   last_record_ = previous_record_ = expected;
+  ExpectNext();
   return expected;
 }
 
