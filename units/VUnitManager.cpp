@@ -548,12 +548,6 @@ size_t VUnitManager::ParseRecordBytes(const char* bytes, UnitRecord& record, boo
   return at;
 }
 
-const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream) {
-  if (RecentRecord* expected = TakeExpectedRecord(stream)) [[likely]]
-    return expected->has_unit ? &expected->record : nullptr;
-  return ReadOtherRecord(stream);
-}
-
 const VUnitManager::UnitRecord* VUnitManager::ReadOtherRecord(VObjectStreamer& stream) {
   last_record_ = nullptr;
   if (const char* bytes = stream.PeekBuffered(kMostRecordBytes)) {
@@ -687,7 +681,10 @@ VUnit* VUnitManager::ReadKeptUnitAfter(VObjectStreamer& stream, const RecentReco
 }
 
 VUnitHold VUnitManager::ReadSharedUnit(VObjectStreamer& stream) {
-  const UnitRecord* read = ReadRecord(stream);
+  // The record: the one expected, taken in place, or another one read.
+  const RecentRecord* expected = TakeExpectedRecord(stream);
+  const UnitRecord* read = expected ? (expected->has_unit ? &expected->record : nullptr)
+                                    : ReadOtherRecord(stream);
   if (!read) return VUnitHold();
   const UnitRecord& record = *read;
   if (!record.custom || record.quantity.empty()) return VUnitHold(ReadNonCustom(record));

@@ -122,10 +122,8 @@ class VUnitManager {
     double scale = 1.0;
     double offset = 0.0;
   };
-  // Reads a record: its fields, or null for a record without a unit. The fields stay valid
-  // until the next record is read.
-  const UnitRecord* ReadRecord(VObjectStreamer& stream);
-  // ReadRecord when the record is not the one expected (TakeExpectedRecord).
+  // Reads a record that is not the one expected (TakeExpectedRecord): its fields, or null for a
+  // record without a unit. The fields stay valid until the next record is read.
   const UnitRecord* ReadOtherRecord(VObjectStreamer& stream);
   // ReadUnit's answer for the record read (null: a record without a unit).
   VUnit* UnitOfRecord(const UnitRecord* read, bool keep, bool& made);
