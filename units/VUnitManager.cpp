@@ -683,8 +683,8 @@ VUnit* VUnitManager::ReadKeptUnitAfter(VObjectStreamer& stream, const RecentReco
 VUnitHold VUnitManager::ReadSharedUnit(VObjectStreamer& stream) {
   // The record: the one expected, taken in place, or another one read.
   const RecentRecord* expected = TakeExpectedRecord(stream);
-  const UnitRecord* read = expected ? (expected->has_unit ? &expected->record : nullptr)
-                                    : ReadOtherRecord(stream);
+  const UnitRecord* read =
+      expected ? (expected->has_unit ? &expected->record : nullptr) : ReadOtherRecord(stream);
   if (!read) return VUnitHold();
   const UnitRecord& record = *read;
   if (!record.custom || record.quantity.empty()) return VUnitHold(ReadNonCustom(record));
