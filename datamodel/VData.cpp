@@ -153,8 +153,10 @@ void VData::Read(VObjectStreamer& stream) {
   stream.ReadByte(version);
   if (version != 1 && version != 2) stream.FailUnknownVersion(version);
   VDataBarElement::Read(stream);
-  stream.ReadInt(population_);
-  if (version >= 2) stream.ReadString(context_name_);
+  if (version >= 2)
+    stream.Read(population_, context_name_);
+  else
+    stream.ReadInt(population_);
 }
 
 void VData::Write(VObjectStreamer& stream) {

@@ -182,9 +182,7 @@ void VDataMultipleValue::Read(VObjectStreamer& stream) {
   bool stored = true;
   bool has_deviations = false;
   int32_t count = 0;
-  stream.ReadBool(stored);
-  stream.ReadBool(has_deviations);
-  stream.ReadInt(count);
+  stream.Read(stored, has_deviations, count);
   if (count < 0) stream.Fail(resources::ids::kStreamUnknownFormat);
   stored_ = stored;
   has_deviations_ = has_deviations;

@@ -14,6 +14,7 @@
 #include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
+#include "units/VUnitRecordRead.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ void VDataTimeVectorTriple::Read(VObjectStreamer& stream) {
   VUnitManager& manager = VUnitManager::Instance();
   VUnit* units[3] = {};
   // Kept by the manager: the values read below point at them.
-  for (VUnit*& unit : units) unit = manager.ReadUnit(stream, true);
+  for (VUnit*& unit : units) unit = manager.ReadKeptUnit(stream);
   int32_t length_component = -1;
   stream.ReadInt(length_component);
   length_component_ = length_component;

@@ -26,6 +26,7 @@
 #include "resources/strings/MarkedSwapStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
+#include "units/VUnitRecordRead.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
   VUnitManager& units = VUnitManager::Instance();
   // The bounds' unit travels with the bounds' own record; this reference is not used. Read as a
   // kept unit, it is the one unit of its identity, not a new copy for every series.
-  units.ReadUnit(stream, true);
+  units.ReadKeptUnit(stream);
   const int32_t count = GetStoredCount();
   auto read_samples = [&stream, count](VVectorSamples::Storage& samples) {
     // The storage grows with the samples read, so that a count the file does not hold fails

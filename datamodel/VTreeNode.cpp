@@ -597,8 +597,9 @@ void VTreeNode::PruneEmptyFolders() {
 bool VTreeNode::ResolveReferences() {
   for (const VRef<VTreeNode>& child : children_) child->ResolveReferences();
   // Right after a read the data objects are no longer in the cache, and the call to each is
-  // decided by the object itself: the objects a few places ahead are fetched meanwhile.
-  constexpr size_t kAhead = 8;
+  // decided by the object itself: the objects further on are fetched meanwhile, far enough
+  // ahead for the fetch from memory to arrive before the call (a call takes a few nanoseconds).
+  constexpr size_t kAhead = 32;
   for (size_t i = 0; i < data_.size() && i < kAhead; ++i) __builtin_prefetch(data_[i].get());
   for (size_t i = 0; i < data_.size();) {
     if (i + kAhead < data_.size()) __builtin_prefetch(data_[i + kAhead].get());

@@ -18,8 +18,10 @@
 #include "datamodel/VVectorTriple.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamDataHooks.h"
+#include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
+#include "units/VUnitRecordRead.h"
 
 namespace {
 
@@ -141,9 +143,12 @@ void VType::Read(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kRecordVersion) stream.FailUnknownVersion(version);
-  VUnit* unit = nullptr;
-  stream.ReadUnit(unit);
-  HoldUnit(unit ? unit : VUnitManager::GetDefaultUnit());
+  // The unit manager is what the stream reads units through (as a time series reads its own):
+  // asked directly, every value of a file saves the stream's two dispatches. A record without a
+  // unit fails as the stream's unit read fails it.
+  VUnit* unit = VUnitManager::Instance().ReadKeptUnit(stream);
+  if (!unit) stream.Fail(resources::ids::kStreamUnknownFormat);
+  HoldUnit(unit);
   stream.ReadByte(status_);
   ReadValue(stream);
 }

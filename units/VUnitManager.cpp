@@ -10,6 +10,7 @@
 #include "platform/res/ResourceModule.h"
 #include "units/VUnitAtomic.h"
 #include "units/VUnitCompound.h"
+#include "units/VUnitRecordRead.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ class ManagerUnitStreaming : public IUnitStreaming {
     VUnitManager::Instance().WriteUnit(unit, stream);
   }
   VUnit* ReadUnit(VObjectStreamer& stream) override {
-    return VUnitManager::Instance().ReadUnit(stream, true);
+    return VUnitManager::Instance().ReadKeptUnit(stream);
   }
 };
 ManagerUnitStreaming g_unit_streaming;
@@ -197,16 +198,20 @@ ManagerUnitStreaming g_unit_streaming;
 
 // ---------------------------------------------------------------- lifetime
 
-VUnitManager& VUnitManager::Instance() {
+VUnitManager* VUnitManager::instance_ = nullptr;
+
+VUnitManager& VUnitManager::Create() {
   if (!g_manager) {
     g_manager = {new VUnitManager(), [](VUnitManager* m) { delete m; }};
     SetUnitStreaming(&g_unit_streaming);
   }
+  instance_ = g_manager.get();
   return *g_manager;
 }
 
 void VUnitManager::Release() {
   if (GetUnitStreaming() == &g_unit_streaming) SetUnitStreaming(nullptr);
+  instance_ = nullptr;
   g_manager.reset();
   g_default_unit.reset();
   default_unit_ = nullptr;
@@ -505,11 +510,6 @@ void VUnitManager::WriteUnit(const VUnit* unit, VObjectStreamer& stream) const {
   stream.WriteDouble(unit->GetOffset());
 }
 
-VUnit* VUnitManager::ReadUnit(VObjectStreamer& stream, bool keep) {
-  bool made = false;
-  return ReadUnit(stream, keep, made);
-}
-
 size_t VUnitManager::ParseRecordBytes(const char* bytes, UnitRecord& record, bool& has_unit) {
   size_t at = 0;
   const auto flag = [bytes, &at](bool& value) {
@@ -548,51 +548,6 @@ size_t VUnitManager::ParseRecordBytes(const char* bytes, UnitRecord& record, boo
   return at;
 }
 
-bool VUnitManager::RecentRecord::StartsWith(const char* from) const {
-  const auto same_word = [this, from](size_t at) {
-    uint64_t mine, theirs;
-    std::memcpy(&mine, bytes + at, sizeof mine);
-    std::memcpy(&theirs, from + at, sizeof theirs);
-    return mine == theirs;
-  };
-  if (size < sizeof(uint64_t)) {
-    // The one word under a mask, since the bytes after the record belong to what follows it.
-    uint64_t mine, theirs;
-    std::memcpy(&mine, bytes, sizeof mine);
-    std::memcpy(&theirs, from, sizeof theirs);
-    const uint64_t mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - size));
-    return ((mine ^ theirs) & mask) == 0;
-  }
-  // Word by word; the last word ends where the record ends, overlapping the one before it.
-  for (size_t at = 0; at + sizeof(uint64_t) < size; at += sizeof(uint64_t)) {
-    if (!same_word(at)) return false;
-  }
-  return same_word(size - sizeof(uint64_t));
-}
-
-// Defined before its users, so that they take it in place: nearly every record of a file is
-// the one expected.
-inline VUnitManager::RecentRecord* VUnitManager::TakeExpectedRecord(VObjectStreamer& stream) {
-  if (!previous_record_) return nullptr;
-  RecentRecord* expected = previous_record_->follower[FollowerIndex(before_previous_record_)];
-  if (!expected) return nullptr;
-  const char* bytes = stream.PeekBuffered(kMostRecordBytes);
-  if (!bytes) return nullptr;
-  uint64_t head;
-  std::memcpy(&head, bytes, sizeof head);
-  if (!expected->Matches(bytes, head)) return nullptr;
-  stream.ConsumeBuffered(expected->size);
-  before_previous_record_ = previous_record_;
-  last_record_ = previous_record_ = expected;
-  return expected;
-}
-
-const VUnitManager::UnitRecord* VUnitManager::ReadRecord(VObjectStreamer& stream) {
-  if (RecentRecord* expected = TakeExpectedRecord(stream)) [[likely]]
-    return expected->has_unit ? &expected->record : nullptr;
-  return ReadOtherRecord(stream);
-}
-
 const VUnitManager::UnitRecord* VUnitManager::ReadOtherRecord(VObjectStreamer& stream) {
   last_record_ = nullptr;
   if (const char* bytes = stream.PeekBuffered(kMostRecordBytes)) {
@@ -606,6 +561,7 @@ const VUnitManager::UnitRecord* VUnitManager::ReadOtherRecord(VObjectStreamer& s
       if (follower) *follower = &recent;
       before_previous_record_ = previous_record_;
       last_record_ = previous_record_ = &recent;
+      ExpectNext();
       return recent.has_unit ? &recent.record : nullptr;
     };
     for (RecentRecord& recent : recent_records_) {
@@ -717,8 +673,18 @@ VUnit* VUnitManager::UnitOfRecord(const UnitRecord* read, bool keep, bool& made)
   return ReferenceForRecord(record);
 }
 
+VUnit* VUnitManager::ReadKeptUnitAfter(VObjectStreamer& stream, const RecentRecord* expected) {
+  bool made = false;
+  if (!expected) return UnitOfRecord(ReadOtherRecord(stream), true, made);
+  if (!expected->has_unit) return nullptr;
+  return UnitOfRecord(&expected->record, true, made);
+}
+
 VUnitHold VUnitManager::ReadSharedUnit(VObjectStreamer& stream) {
-  const UnitRecord* read = ReadRecord(stream);
+  // The record: the one expected, taken in place, or another one read.
+  const RecentRecord* expected = TakeExpectedRecord(stream);
+  const UnitRecord* read =
+      expected ? (expected->has_unit ? &expected->record : nullptr) : ReadOtherRecord(stream);
   if (!read) return VUnitHold();
   const UnitRecord& record = *read;
   if (!record.custom || record.quantity.empty()) return VUnitHold(ReadNonCustom(record));

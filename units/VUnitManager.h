@@ -17,6 +17,7 @@
 // only.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,12 @@ class VUnitCompoundGeneric;
 
 class VUnitManager {
  public:
-  static VUnitManager& Instance();
+  // Asked for every value of a file read: the made manager is answered in place.
+  static VUnitManager& Instance() {
+    if (instance_) [[likely]]
+      return *instance_;
+    return Create();
+  }
   // Deletes the manager with every unit it holds, then the default unit.
   static void Release();
   static VUnit* GetDefaultUnit() { return default_unit_ ? default_unit_ : MakeDefaultUnit(); }
@@ -69,10 +75,16 @@ class VUnitManager {
   // custom unit (owned by the caller when keep is clear); a generic record gives the unit of its
   // composition; a record whose quantity cannot be made again gives that quantity's reference
   // unit, so every record written here reads back.
-  VUnit* ReadUnit(VObjectStreamer& stream, bool keep);
+  VUnit* ReadUnit(VObjectStreamer& stream, bool keep) {
+    bool made = false;
+    return ReadUnit(stream, keep, made);
+  }
   // As above; `made` tells whether the unit is a new one that the caller owns (a custom record
   // read with keep clear), so the caller need not ask Owns.
   VUnit* ReadUnit(VObjectStreamer& stream, bool keep, bool& made);
+  // ReadUnit with keep set, as every value record of a file reads its unit: a record that is the
+  // one expected, whose unit is known, is taken in place. Defined in VUnitRecordRead.h.
+  inline VUnit* ReadKeptUnit(VObjectStreamer& stream);
 
   // The unit of a record for a holder that keeps it as its own (a time series' frame unit): a
   // custom record gives a counted unit, the same one that the record read before it gave while
@@ -110,10 +122,8 @@ class VUnitManager {
     double scale = 1.0;
     double offset = 0.0;
   };
-  // Reads a record: its fields, or null for a record without a unit. The fields stay valid
-  // until the next record is read.
-  const UnitRecord* ReadRecord(VObjectStreamer& stream);
-  // ReadRecord when the record is not the one expected (TakeExpectedRecord).
+  // Reads a record that is not the one expected (TakeExpectedRecord): its fields, or null for a
+  // record without a unit. The fields stay valid until the next record is read.
   const UnitRecord* ReadOtherRecord(VObjectStreamer& stream);
   // ReadUnit's answer for the record read (null: a record without a unit).
   VUnit* UnitOfRecord(const UnitRecord* read, bool keep, bool& made);
@@ -184,7 +194,27 @@ class VUnitManager {
     uint64_t head = 0;
     uint64_t head_mask = 0;
     // Whether the bytes start with this record (kMostRecordBytes of them may be read).
-    bool StartsWith(const char* bytes) const;
+    bool StartsWith(const char* from) const {
+      const auto same_word = [this, from](size_t at) {
+        uint64_t mine, theirs;
+        std::memcpy(&mine, bytes + at, sizeof mine);
+        std::memcpy(&theirs, from + at, sizeof theirs);
+        return mine == theirs;
+      };
+      if (size < sizeof(uint64_t)) {
+        // The one word under a mask, since the bytes after the record belong to what follows it.
+        uint64_t mine, theirs;
+        std::memcpy(&mine, bytes, sizeof mine);
+        std::memcpy(&theirs, from, sizeof theirs);
+        const uint64_t mask = ~uint64_t{0} >> (8 * (sizeof(uint64_t) - size));
+        return ((mine ^ theirs) & mask) == 0;
+      }
+      // Word by word; the last word ends where the record ends, overlapping the one before it.
+      for (size_t at = 0; at + sizeof(uint64_t) < size; at += sizeof(uint64_t)) {
+        if (!same_word(at)) return false;
+      }
+      return same_word(size - sizeof(uint64_t));
+    }
     // The same, `head` being the bytes' first word.
     bool Matches(const char* bytes, uint64_t bytes_head) const {
       // A record of at most a word is whole in its head.
@@ -203,16 +233,30 @@ class VUnitManager {
   // The last two recent records read, kept across records read otherwise (null: none yet).
   RecentRecord* previous_record_ = nullptr;
   RecentRecord* before_previous_record_ = nullptr;
+  // The record expected next: the follower of the last two recent records read, looked up when
+  // the last of them is taken, so that the next read starts from it at once (null: none).
+  RecentRecord* expected_next_ = nullptr;
+  void ExpectNext() {
+    expected_next_ = previous_record_
+                         ? previous_record_->follower[FollowerIndex(before_previous_record_)]
+                         : nullptr;
+  }
   // The entry of `follower` for the record read after `before`.
   size_t FollowerIndex(const RecentRecord* before) const {
     return before ? static_cast<size_t>(before - recent_records_) : kRecentRecords;
   }
   // The recent record expected at the stream's position, taken from the stream when its bytes
-  // are that record; else null, and nothing read.
-  RecentRecord* TakeExpectedRecord(VObjectStreamer& stream);
+  // are that record; else null, and nothing read. Defined in VUnitRecordRead.h.
+  inline RecentRecord* TakeExpectedRecord(VObjectStreamer& stream);
+  // ReadKeptUnit past its record taken in place: `expected` is the record taken (its unit not
+  // yet known), or null when the record is still to be read.
+  VUnit* ReadKeptUnitAfter(VObjectStreamer& stream, const RecentRecord* expected);
   // The fields of a record read through the stream.
   UnitRecord read_record_;
 
   static VUnit* MakeDefaultUnit();
   static VUnit* default_unit_;
+  // Makes the manager on the first Instance call.
+  static VUnitManager& Create();
+  static VUnitManager* instance_;
 };

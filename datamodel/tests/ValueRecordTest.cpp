@@ -93,6 +93,26 @@ TEST_F(ValueRecordTest, Read_RefusesAnotherVersion) {
   EXPECT_FALSE(value.IsSet());
 }
 
+// A value's unit record must name a unit: one without (its has-unit flag 'F') fails the read,
+// after a record with a unit read just before it, so that the unit read last is not taken again.
+TEST_F(ValueRecordTest, Read_RefusesAUnitRecordWithoutUnit) {
+  std::string file = WriteRecords({}, false) + Bytes({1, 1, 'T', 1, 0, 'm', 'F', 3}) +
+                     DoubleBytes(1.5) + Bytes({1, 1, 'F', 3}) + DoubleBytes(2.5);
+  std::istringstream in(file);
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  VDouble first;
+  stream.ReadValue(first);
+  EXPECT_DOUBLE_EQ(first.GetValue(), 1.5);
+  VDouble second;
+  try {
+    stream.ReadValue(second);
+    FAIL() << "a value without a unit was read";
+  } catch (const VStreamError& error) {
+    EXPECT_EQ(error.GetText(), "Streaming error - unknown format!");
+  }
+  EXPECT_FALSE(second.IsSet());
+}
+
 TEST_F(ValueRecordTest, EveryKind_RoundTripsThroughItsTypeName) {
   const std::vector<std::unique_ptr<VType>> values = valuetest::SampleValues();
   ASSERT_EQ(values.size(), 15u);
