@@ -213,7 +213,8 @@ class VGraphTraceSamples {
   // of the samples drops it.
   struct Summary {
     bool valid = false;
-    // The first sample of the first level-0 block.
+    // The first sample of the first level-0 block (0 in single precision, whose lines are
+    // aligned apart from the samples).
     int64_t origin = 0;
     std::vector<std::vector<double>> levels;
     // The same levels in single precision, in place of `levels`, where every sample is a
@@ -222,7 +223,7 @@ class VGraphTraceSamples {
     // With `float_levels`, whose level-0 blocks hold kLineSamples samples, each of those blocks
     // on a line of memory of its own: its samples in single precision and, for the ends of a
     // column that falls inside the block, where the lowest and highest of the samples before any
-    // of them lies and of the samples from it on (see LineRecords).
+    // of them lies and of the samples from it on.
     std::vector<SummaryLine> float_lines;
   };
   mutable Summary summary_;
