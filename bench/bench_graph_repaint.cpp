@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,13 @@ constexpr plat::Rect kScreen{0, 0, 1920, 1080};
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time of this thread: on a core shared with another program, the time it runs.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 VUnit* Seconds() { return VUnitManager::Instance().FindUnit("s"); }
@@ -146,7 +154,8 @@ BENCHMARK(BM_GraphCursorStep)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 // The same graph with ten times the samples a trace (the same sines, sampled ten times as
 // densely) repainted whole beside the graph of 10,000 samples in the same iterations, each
 // iteration first moving both windows with `move` (when given): "vs_10k" is the dense repaint's
-// time over the other's (aim: 1.2 or less).
+// time over the other's (aim: 1.2 or less), and "cpu_vs_10k" the same of the thread's processor
+// time, which a core shared with another program leaves as it is.
 void MeasureDenseRepaint(benchmark::State& state,
                          const std::function<void(GraphPane&, GraphPane&)>& move = {}) {
   const int32_t width = static_cast<int32_t>(state.range(0));
@@ -154,19 +163,26 @@ void MeasureDenseRepaint(benchmark::State& state,
   GraphPane dense(width, kDenseSamples);
   double measured = 0.0;
   double baseline = 0.0;
+  double processor = 0.0;
+  double processor_baseline = 0.0;
   for (auto _ : state) {
     if (move) move(dense, pane);
+    const double before = ThreadSeconds();
     auto start = std::chrono::steady_clock::now();
     dense.FullRepaint();
     measured += SecondsSince(start);
+    const double between = ThreadSeconds();
     start = std::chrono::steady_clock::now();
     pane.FullRepaint();
     baseline += SecondsSince(start);
+    processor += between - before;
+    processor_baseline += ThreadSeconds() - between;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["ms"] = measured / n * 1e3;
   state.counters["ms_10k"] = baseline / n * 1e3;
   state.counters["vs_10k"] = baseline > 0 ? measured / baseline : 0;
+  state.counters["cpu_vs_10k"] = processor_baseline > 0 ? processor / processor_baseline : 0;
 }
 
 void BM_GraphDenseRepaint(benchmark::State& state) { MeasureDenseRepaint(state); }

@@ -205,6 +205,11 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalkAfterScrollsAnd
        [](int64_t i) { return i % 64 == 0 || i % 512 == 511 ? kNaN : std::cos(i * 0.3) + 5.0; }},
       {"starts and ends in a gap",
        [](int64_t i) { return i < 333 || i > kCount - 50 ? kNaN : static_cast<double>(i % 9); }},
+      {"infinities",
+       [](int64_t i) {
+         const double inf = std::numeric_limits<double>::infinity();
+         return i % 29 == 0 ? inf : (i % 31 == 0 ? -inf : 5.0 + std::sin(i * 0.05));
+       }},
   };
   struct View {
     VGraphSpan window;
@@ -221,6 +226,12 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalkAfterScrollsAnd
       {VGraphSpan::Of(12345.6, 59999.9), {0, 0, 7, 40}},             // columns of thousands
       {VGraphSpan::Of(100.0, 100.0 + 16.0 * 333), {0, 0, 333, 99}},  // sixteen a column
       {VGraphSpan::Of(100.0, 100.0 + 17.5 * 333), {0, 0, 333, 99}},
+      // Columns of a few blocks each, their ends at every place in a block: as many blocks
+      // between the two ends of a column as a scrolled or zoomed full screen has, and more.
+      {VGraphSpan::Of(3.3, 3.3 + 46.875 * 400), {0, 0, 400, 99}},
+      {VGraphSpan::Of(50.0, 50.0 + 52.083 * 400), {0, 0, 400, 99}},
+      {VGraphSpan::Of(7.7, 7.7 + 101.3 * 300), {0, 0, 300, 99}},
+      {VGraphSpan::Of(0.0, 180.7 * 250), {0, 0, 250, 99}},
       {VGraphSpan::Of(-1e7, 1e7), {0, 0, 200, 100}},  // the whole trace within one column
   };
   // Each trace also as recorded channels hold it, in single precision (the summary keeps such
