@@ -90,39 +90,9 @@ ColumnExtremes ExtremesOf(const double* from, const double* to) {
   return {low, high, gap};
 }
 
-using SummaryLine = VGraphTraceSamples::SummaryLine;
-constexpr int kSingleBlock = VGraphTraceSamples::kLineSamples;
-static_assert(sizeof(SummaryLine) == 64 && kSingleBlock <= 16);
-
-// The records of a line's samples (see SummaryLine).
-void LineRecords(SummaryLine& line) {
-  const float* x = line.samples;
-  uint32_t records[4] = {};
-  for (int pass = 0; pass < 2; ++pass) {
-    float low = 0.0f;
-    float high = 0.0f;
-    bool gap = false;
-    for (int k = 0; k < kSingleBlock && !gap; ++k) {
-      const int i = pass == 0 ? k : kSingleBlock - 1 - k;
-      const uint32_t bit = 1u << i;
-      if (std::isnan(x[i])) {
-        gap = true;
-        records[2 * pass] |= bit;
-        records[2 * pass + 1] |= bit;
-        continue;
-      }
-      if (k == 0 || x[i] < low) {
-        low = x[i];
-        records[2 * pass] |= bit;
-      }
-      if (k == 0 || x[i] > high) {
-        high = x[i];
-        records[2 * pass + 1] |= bit;
-      }
-    }
-  }
-  for (int r = 0; r < 4; ++r) line.records[r] = static_cast<uint16_t>(records[r]);
-}
+// Samples in a block of level 0 of a summary kept in single precision: a line of memory.
+constexpr int kSingleBlock = 16;
+static_assert(kSingleBlock == 2 * VGraphTraceSamples::kSummaryBlock);
 
 // A running lowest value and negated highest value, so that one comparison keeps both (the
 // summary keeps its blocks as such pairs), and whether a value was missing. Without a missing
@@ -187,30 +157,43 @@ class Extent {
     }
 #endif
   }
-  // The samples [first, end) of a line of a single-precision summary, which start the line or end
-  // it: the lowest and highest of them are found through the line's records, not read.
-  [[gnu::always_inline]] void TakeLanes(const SummaryLine* line, int64_t first, int64_t end) {
-    uint32_t low_at;
-    uint32_t high_at;
-    if (first == 0) {
-      const uint32_t before = (1u << end) - 1;
-      low_at = 31 - std::countl_zero(line->records[0] & before);
-      high_at = 31 - std::countl_zero(line->records[1] & before);
-    } else {
-      low_at = std::countr_zero(uint32_t{line->records[2]} >> first) + static_cast<uint32_t>(first);
-      high_at =
-          std::countr_zero(uint32_t{line->records[3]} >> first) + static_cast<uint32_t>(first);
-    }
-    const double low = line->samples[low_at];
-    const double high = line->samples[high_at];
+  // The same for a block of kSingleBlock samples kept in single precision, on a line of memory of
+  // its own.
+  [[gnu::always_inline]] void TakeLanes(const float* block, int64_t first, int64_t end) {
 #if defined(__SSE2__)
-    const __m128d pair = _mm_setr_pd(low, -high);
-    missing_ = _mm_or_pd(missing_, _mm_cmpunord_pd(pair, pair));
-    extent_ = _mm_min_pd(pair, extent_);
+    const __m128i from = _mm_set1_epi32(static_cast<int32_t>(first));
+    const __m128i until = _mm_set1_epi32(static_cast<int32_t>(end));
+    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const __m128 negative_inf = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    __m128 lows = inf;
+    __m128 highs = negative_inf;
+    __m128 missing = _mm_setzero_ps();
+    __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    for (int at = 0; at < kSingleBlock; at += 4) {
+      const __m128 keep = _mm_castsi128_ps(
+          _mm_andnot_si128(_mm_cmplt_epi32(lane, from), _mm_cmplt_epi32(lane, until)));
+      lane = _mm_add_epi32(lane, _mm_set1_epi32(4));
+      const __m128 v = _mm_load_ps(block + at);
+      missing = _mm_or_ps(missing, _mm_and_ps(keep, _mm_cmpunord_ps(v, v)));
+      const __m128 kept = _mm_and_ps(keep, v);
+      lows = _mm_min_ps(_mm_or_ps(kept, _mm_andnot_ps(keep, inf)), lows);
+      highs = _mm_max_ps(_mm_or_ps(kept, _mm_andnot_ps(keep, negative_inf)), highs);
+    }
+    lows = _mm_min_ps(lows, _mm_movehl_ps(lows, lows));
+    lows = _mm_min_ss(lows, _mm_shuffle_ps(lows, lows, 1));
+    highs = _mm_max_ps(highs, _mm_movehl_ps(highs, highs));
+    highs = _mm_max_ss(highs, _mm_shuffle_ps(highs, highs, 1));
+    missing = _mm_or_ps(missing, _mm_movehl_ps(missing, missing));
+    missing = _mm_or_ps(missing, _mm_shuffle_ps(missing, missing, 1));
+    const __m128 pair = _mm_unpacklo_ps(lows, _mm_xor_ps(highs, _mm_set1_ps(-0.0f)));
+    missing_ = _mm_or_pd(missing_, _mm_castps_pd(_mm_unpacklo_ps(missing, missing)));
+    extent_ = _mm_min_pd(_mm_cvtps_pd(pair), extent_);
 #else
-    missing_ |= std::isnan(low) || std::isnan(high);
-    low_ = std::min(low_, low);
-    negated_high_ = std::min(negated_high_, -high);
+    for (int64_t k = first; k < end; ++k) {
+      missing_ |= std::isnan(block[k]);
+      low_ = std::min(low_, static_cast<double>(block[k]));
+      negated_high_ = std::min(negated_high_, -static_cast<double>(block[k]));
+    }
 #endif
   }
   // The same for pairs kept in single precision; lowest and highest are those of the pairs read
@@ -273,11 +256,6 @@ template <typename Pair>
 constexpr int64_t FirstBlock() {
   return std::is_same_v<Pair, float> ? kSingleBlock : VGraphTraceSamples::kSummaryBlock;
 }
-// Level 0's block k: its samples in a double summary, its line in a single-precision one.
-const double* BlockAt(const double* blocks, int64_t k) {
-  return blocks + k * VGraphTraceSamples::kSummaryBlock;
-}
-const SummaryLine* BlockAt(const SummaryLine* blocks, int64_t k) { return blocks + k; }
 
 // The extremes of the samples [from, to) through the blocks' summary (see the header): the
 // samples of the range in the blocks at its two ends, then at each level the blocks at the ends of
@@ -285,10 +263,10 @@ const SummaryLine* BlockAt(const SummaryLine* blocks, int64_t k) { return blocks
 // not mind a value taken twice, so those ends are taken as the first and the last few whole blocks,
 // overlapping where the blocks are few: a like amount of work for ranges of like length, and one
 // line of memory at each end of the range. The same extremes as ExtremesOf over the samples, and
-// the same gap. `blocks` holds level 0's blocks: their samples, or their lines in single precision.
-template <typename Pair, typename Block>
+// the same gap. `blocks` holds the samples of level 0's blocks, in the summary's precision.
+template <typename Pair>
 ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int64_t origin,
-                               const Block* blocks, const double* values, int64_t count,
+                               const Pair* blocks, const double* values, int64_t count,
                                int64_t from, int64_t to) {
   constexpr int64_t kBlock = VGraphTraceSamples::kSummaryBlock;
   constexpr int64_t kFirst = FirstBlock<Pair>();
@@ -301,13 +279,13 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int
   } else {
     a = (from - origin + kFirst - 1) / kFirst;
     const int64_t lane = (from - origin) % kFirst;
-    if (lane != 0) extent.TakeLanes(BlockAt(blocks, a - 1), lane, kFirst);
+    if (lane != 0) extent.TakeLanes(blocks + (a - 1) * kFirst, lane, kFirst);
   }
   int64_t b = (to - origin) / kFirst;
   const int64_t lanes = (to - origin) % kFirst;
   if (lanes != 0) {
     if (origin + (b + 1) * kFirst <= count) {
-      extent.TakeLanes(BlockAt(blocks, b), 0, lanes);
+      extent.TakeLanes(blocks + b * kFirst, 0, lanes);
     } else {
       extent.Take(ExtremesOf(values + origin + b * kFirst, values + to));
     }
@@ -315,25 +293,14 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int
   for (size_t level = 0;; ++level) {
     const Pair* pairs = levels[level].data();
     const int64_t whole = b - a;
-    if (whole < 2 * kBlock) {
-      // Two runs of a fixed length that together cover the blocks, overlapping where the blocks
-      // are fewer than two runs: columns of like width take the same branches, whatever the
-      // count of their blocks.
-      if (whole >= kBlock) {
-        extent.TakePairs(pairs + 2 * a, kBlock);
-        extent.TakePairs(pairs + 2 * (b - kBlock), kBlock);
-      } else if (whole >= kBlock / 2) {
-        extent.TakePairs(pairs + 2 * a, kBlock / 2);
-        extent.TakePairs(pairs + 2 * (b - kBlock / 2), kBlock / 2);
-      } else if (whole >= 2) {
-        extent.TakePairs(pairs + 2 * a, 2);
-        extent.TakePairs(pairs + 2 * (b - 2), 2);
-      } else if (whole == 1) {
-        extent.TakePairs(pairs + 2 * a, 1);
-      }
+    if (whole >= kBlock / 2 && whole < 2 * kBlock) {
+      // Two runs of a fixed length that together cover the blocks.
+      const int64_t run = whole < kBlock ? kBlock / 2 : kBlock;
+      extent.TakePairs(pairs + 2 * a, run);
+      extent.TakePairs(pairs + 2 * (b - run), run);
       return extent.Result();
     }
-    if (level + 1 == levels.size()) {
+    if (whole < 2 * kBlock || level + 1 == levels.size()) {
       extent.TakePairs(pairs + 2 * a, whole);
       return extent.Result();
     }
@@ -631,7 +598,7 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
                 typename std::remove_cvref_t<decltype(levels)>::value_type::value_type>();
             const size_t block = static_cast<size_t>((ahead - origin) / kFirst);
             if (2 * block < levels[0].size()) {
-              __builtin_prefetch(BlockAt(blocks, static_cast<int64_t>(block)));
+              __builtin_prefetch(blocks + block * kFirst);
               __builtin_prefetch(levels[0].data() + 2 * block);
             }
           }
@@ -649,7 +616,8 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     if (summary_.float_levels.empty()) {
       find_extremes(summary_.levels, values + summary_.origin);
     } else {
-      find_extremes(summary_.float_levels, summary_.float_lines.data());
+      find_extremes(summary_.float_levels,
+                    summary_.float_samples.data() + summary_.float_samples_start);
     }
     column_cache_.key = key;
     column_cache_.valid = true;
@@ -718,7 +686,15 @@ void VGraphTraceSamples::EnsureSummary() const {
   if (summary_.valid) return;
   summary_.levels.clear();
   summary_.float_levels.clear();
-  summary_.float_lines.clear();
+  summary_.float_samples.clear();
+  // Level 0 from the samples, its blocks on whole lines of memory where the samples allow; each
+  // level above from the one below, while a level keeps enough blocks to be worth one more.
+  constexpr uintptr_t kLine = 64;
+  const uintptr_t address = reinterpret_cast<uintptr_t>(values_.data());
+  summary_.origin = address % sizeof(double) != 0
+                        ? 0
+                        : static_cast<int64_t>((kLine - address % kLine) % kLine / sizeof(double));
+  if (summary_.origin >= static_cast<int64_t>(values_.size())) summary_.origin = 0;
   // Samples that are all single-precision numbers (as recorded channels are) have extremes that
   // are too, and their summary takes half the memory that a build reads.
   const bool single = std::all_of(values_.begin(), values_.end(), [](double v) {
@@ -726,15 +702,6 @@ void VGraphTraceSamples::EnsureSummary() const {
     return std::fabs(v) <= std::numeric_limits<float>::max() &&
            static_cast<double>(static_cast<float>(v)) == v;
   });
-  // Level 0 from the samples, its blocks on whole lines of memory (the samples' own, where the
-  // samples allow, or lines of their own in single precision); each level above from the one
-  // below, while a level keeps enough blocks to be worth one more.
-  constexpr uintptr_t kLine = 64;
-  const uintptr_t address = reinterpret_cast<uintptr_t>(values_.data());
-  summary_.origin = single || address % sizeof(double) != 0
-                        ? 0
-                        : static_cast<int64_t>((kLine - address % kLine) % kLine / sizeof(double));
-  if (summary_.origin >= static_cast<int64_t>(values_.size())) summary_.origin = 0;
   const auto build = [&](auto& levels) {
     using Pair = typename std::remove_reference_t<decltype(levels)>::value_type::value_type;
     const double* samples = values_.data() + summary_.origin;
@@ -762,18 +729,17 @@ void VGraphTraceSamples::EnsureSummary() const {
     }
   };
   if (single) {
-    // The samples of the whole blocks in single precision too, each block on a line of its own
-    // with its records.
-    const size_t blocks = values_.size() / kSingleBlock;
+    // The samples of the whole blocks in single precision too, each block on a line of its own.
+    const size_t blocks = (values_.size() - static_cast<size_t>(summary_.origin)) / kSingleBlock;
     if (blocks >= 2) {
-      summary_.float_lines.resize(blocks);
-      for (size_t k = 0; k < blocks; ++k) {
-        SummaryLine& line = summary_.float_lines[k];
-        for (int i = 0; i < kSingleBlock; ++i) {
-          line.samples[i] = static_cast<float>(values_[k * kSingleBlock + static_cast<size_t>(i)]);
-        }
-        LineRecords(line);
-      }
+      std::vector<float>& copy = summary_.float_samples;
+      copy.assign((blocks + 1) * kSingleBlock, 0.0f);
+      const uintptr_t at = reinterpret_cast<uintptr_t>(copy.data());
+      summary_.float_samples_start = (kLine - at % kLine) % kLine / sizeof(float);
+      const double* from = values_.data() + summary_.origin;
+      std::transform(from, from + blocks * kSingleBlock,
+                     copy.begin() + summary_.float_samples_start,
+                     [](double v) { return static_cast<float>(v); });
     }
     build(summary_.float_levels);
   } else {

@@ -45,17 +45,6 @@ class VGraphTraceSamples {
   static constexpr int32_t kHitColumns = 7;
   // Samples in a block of the extremes' summary, and blocks in a block of the level above.
   static constexpr int64_t kSummaryBlock = 8;
-  // Samples in a block of level 0 of a summary kept in single precision.
-  static constexpr int kLineSamples = 14;
-  struct alignas(64) SummaryLine {
-    float samples[kLineSamples];
-    // Bit i of records[0] (records[1]): sample i is lower (higher) than each sample before it, or
-    // is the first gap; of records[2] (records[3]): the same against each sample after it, or the
-    // last gap. The last record before a sample is where the lowest (highest) of the samples
-    // before it lies, and the first from a sample on where theirs does; a gap among them is the
-    // record found.
-    uint16_t records[4];
-  };
 
   // The buffer every build writes from its start.
   static std::span<plat::Point, kBufferSize> PointBuffer();
@@ -213,18 +202,17 @@ class VGraphTraceSamples {
   // of the samples drops it.
   struct Summary {
     bool valid = false;
-    // The first sample of the first level-0 block (0 in single precision, whose lines are
-    // aligned apart from the samples).
+    // The first sample of the first level-0 block.
     int64_t origin = 0;
     std::vector<std::vector<double>> levels;
     // The same levels in single precision, in place of `levels`, where every sample is a
     // single-precision number.
     std::vector<std::vector<float>> float_levels;
-    // With `float_levels`, whose level-0 blocks hold kLineSamples samples, each of those blocks
-    // on a line of memory of its own: its samples in single precision and, for the ends of a
-    // column that falls inside the block, where the lowest and highest of the samples before any
-    // of them lies and of the samples from it on.
-    std::vector<SummaryLine> float_lines;
+    // With `float_levels`, whose level-0 blocks hold twice kSummaryBlock samples, the samples of
+    // those blocks in single precision, from `float_samples_start` on, where each block lies on a
+    // line of memory of its own.
+    std::vector<float> float_samples;
+    size_t float_samples_start = 0;
   };
   mutable Summary summary_;
 };
