@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -178,7 +179,8 @@ TEST_F(ThreadTest, PriorityNeedsAStartedThreadAndAKnownValue) {
   EXPECT_FALSE(t.priority().has_value());
   Event stop(Event::kManualReset, false);
   ASSERT_TRUE(t.start([&] { stop.wait(kLong); }));
-  EXPECT_EQ(t.priority(), kPriorityNormal);
+  // A new thread runs at its starter's priority (normal, unless the tests run lowered).
+  EXPECT_EQ(t.priority(), Thread::current_priority());
   for (int32_t bad : {3, -3, 7, 100}) EXPECT_FALSE(t.set_priority(bad)) << bad;
   stop.set();
   ASSERT_TRUE(t.join(kLong));
@@ -212,9 +214,11 @@ TEST_F(ThreadTest, RefusedRaiseStillSucceeds) {
     Event stop(Event::kManualReset, false);
     Thread t("raise");
     if (!t.start([&] { stop.wait(kLong); })) _exit(11);
-    if (!t.set_priority(kPriorityBelowNormal) || t.priority() != kPriorityBelowNormal) _exit(12);
+    // Below normal, or lower still when the tests run lowered: a lowering is always allowed.
+    const int32_t low = std::min<int32_t>(Thread::current_priority(), kPriorityBelowNormal);
+    if (!t.set_priority(low) || t.priority() != low) _exit(12);
     if (!t.set_priority(kPriorityHighest)) _exit(13);
-    if (t.priority() != kPriorityBelowNormal) _exit(14);
+    if (t.priority() != low) _exit(14);
     if (!Thread::set_current_priority(kPriorityTimeCritical)) _exit(15);
     stop.set();
     t.join(kLong);
