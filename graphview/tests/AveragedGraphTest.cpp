@@ -41,23 +41,13 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindSeries.h"
 #include "shell/testing/ReportAppFixture.h"
 
 namespace averaged_graph_test {
 namespace {
 
 namespace ui = plat::ui;
-
-VDataTimeSeries* SeriesNamed(VTreeNode* folder, const std::string& text) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-    if (series && series->GetName(false).find(text) != std::string::npos) return series;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries* found = SeriesNamed(folder->GetChild(i), text)) return found;
-  }
-  return nullptr;
-}
 
 int CountOf(const plat::gfx::Bitmap& picture, const plat::Rect& area, uint32_t colour) {
   int n = 0;
@@ -139,7 +129,7 @@ TEST_F(AveragedGraphTest, AGraphOfAnAverageDrawsItsMeanOnceItsDeviationsAreIgnor
   VTreeNode* trial = app_->GetFileManager()->ImportFile(
       plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
   ASSERT_NE(trial, nullptr);
-  VDataTimeSeries* marker = SeriesNamed(trial, "RFT1");
+  VDataTimeSeries* marker = shell::testing::FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
   AddTwoCycles(trial, marker->GetRange());
   app_->GetMainFrame()->GetTreeDialogbar()->UpdateSource(report, nullptr, true);
@@ -159,7 +149,7 @@ TEST_F(AveragedGraphTest, AGraphOfAnAverageDrawsItsMeanOnceItsDeviationsAreIgnor
   OpenMenu(trial);
   auto* averaged = dynamic_cast<VTreeNodeAveraged*>(trial->FindNode("Averaged", true));
   ASSERT_NE(averaged, nullptr);
-  VDataTimeSeries* mean = SeriesNamed(averaged, "RFT1");
+  VDataTimeSeries* mean = shell::testing::FindSeries(averaged, "RFT1");
   ASSERT_NE(mean, nullptr);
   ASSERT_TRUE(mean->HasDeviation());
 
@@ -188,7 +178,7 @@ TEST_F(AveragedGraphTest, AGraphOfAnAverageDrawsItsMeanOnceItsDeviationsAreIgnor
 
   ChooseFromMenu(averaged, VTreeNodeAveraged::kCommandIgnoreStdev);
   ChooseFromMenu(averaged, VTreeNodeAveraged::kCommandRecalculate);
-  ASSERT_EQ(SeriesNamed(averaged, "RFT1"), mean);
+  ASSERT_EQ(shell::testing::FindSeries(averaged, "RFT1"), mean);
   const auto picture = Picture(*view, "averaged-ignored");
   EXPECT_GT(CountOf(*picture, trace->GetRect(), trace->GetPenColour()), 100) << "the mean is drawn";
 }

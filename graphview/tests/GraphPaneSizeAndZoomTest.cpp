@@ -37,22 +37,12 @@
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindSeries.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnitManager.h"
 #include "views/VValdrinTimeManager.h"
 
 namespace {
-
-VDataTimeSeries* SeriesNamed(VTreeNode* folder, const std::string& name) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-    if (series && series->GetName(false).find(name) != std::string::npos) return series;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries* found = SeriesNamed(folder->GetChild(i), name)) return found;
-  }
-  return nullptr;
-}
 
 template <typename T>
 void VisualsOf(VVisual* visual, std::vector<T*>& found) {
@@ -102,7 +92,7 @@ class GraphPaneSizeAndZoomTest : public ReportAppFixture {
     trial = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {},
                                                false);
     if (trial == nullptr) return nullptr;
-    VDataTimeSeries* marker = SeriesNamed(trial, "RFT1");
+    VDataTimeSeries* marker = shell::testing::FindSeries(trial, "RFT1");
     if (marker == nullptr) return nullptr;
     if (with_cycle && !AddCycle(trial, marker)) return nullptr;
     marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());

@@ -78,6 +78,7 @@
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindSeries.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
@@ -89,16 +90,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first time series below the folder (depth first) that answers the test.
+// The test's marker: the first time series below the folder (depth first) named RFT1.
 VDataTimeSeries* FindSeries(VTreeNode* folder) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-    if (series && series->GetName(false).find("RFT1") != std::string::npos) return series;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries* found = FindSeries(folder->GetChild(i))) return found;
-  }
-  return nullptr;
+  return shell::testing::FindSeries(folder, "RFT1");
 }
 
 // Another series below the folder in the same unit as the given one (depth first).
@@ -1323,18 +1317,6 @@ TEST_F(GraphViewTest, LabelsAndCursorsComeFromTheGraphMenusAndSurviveSaveAndReop
 
 namespace {
 
-// The first time series below the folder whose name holds the text.
-VDataTimeSeries* FindSeriesNamed(VTreeNode* folder, const std::string& text) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-    if (series && series->GetName(false).find(text) != std::string::npos) return series;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries* found = FindSeriesNamed(folder->GetChild(i), text)) return found;
-  }
-  return nullptr;
-}
-
 std::vector<VDataEventInstant*> EventsOf(VEventContext& context) {
   std::vector<VDataEventInstant*> events;
   for (int32_t i = 0; i < context.GetDataCount(); ++i) {
@@ -1706,7 +1688,7 @@ TEST_F(GraphViewTest, TheGraphMenuSelectsTracesMakesAPhasePlotAndCopiesThePictur
   ASSERT_NE(trial, nullptr);
   VDataTimeSeries* first = FindSeries(trial);
   ASSERT_NE(first, nullptr);
-  VDataTimeSeries* second = FindSeriesNamed(trial, "LFT1");
+  VDataTimeSeries* second = shell::testing::FindSeries(trial, "LFT1");
   ASSERT_NE(second, nullptr);
   first->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
   view->DropData(first);

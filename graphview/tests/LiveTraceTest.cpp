@@ -42,6 +42,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindSeries.h"
 #include "shell/testing/ReportAppFixture.h"
 
 namespace live_trace_test {
@@ -50,17 +51,6 @@ namespace {
 namespace ui = plat::ui;
 
 constexpr uint32_t kComponentsAll = 32879;
-
-VDataTimeSeries* SeriesNamed(VTreeNode* folder, const std::string& text) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-    if (series && series->GetName(false).find(text) != std::string::npos) return series;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries* found = SeriesNamed(folder->GetChild(i), text)) return found;
-  }
-  return nullptr;
-}
 
 // The streamed marker of the name (the one in the subject's Trajectories, not the skeleton's
 // model marker that follows it).
@@ -106,7 +96,8 @@ class LiveTraceTest : public ReportAppFixture {
   // The walk's foot markers, frame by frame, as the stream sends them: the trial holds metres,
   // the stream millimetres.
   std::unique_ptr<rttesting::FrameStreamSource> RecordedWalk(VTreeNode* trial) {
-    std::vector<VDataTimeSeries*> series = {SeriesNamed(trial, "RFT1"), SeriesNamed(trial, "LFT1")};
+    std::vector<VDataTimeSeries*> series = {shell::testing::FindSeries(trial, "RFT1"),
+                                            shell::testing::FindSeries(trial, "LFT1")};
     std::vector<rttesting::FrameStreamSource::Frame> frames;
     for (int32_t f = 0; series[0] && series[1] && f < series[0]->GetValueCount(); ++f) {
       rttesting::FrameStreamSource::Frame frame;

@@ -43,6 +43,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindSeries.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
@@ -71,18 +72,6 @@ VVisual* WithCode(VVisual* visual, const std::string& code) {
   if (visual->GetClassCode() == code) return visual;
   for (int32_t i = 0; i < visual->GetChildCount(); ++i) {
     if (VVisual* found = WithCode(visual->ChildAt(i), code)) return found;
-  }
-  return nullptr;
-}
-
-// The first time series below the folder whose name holds the text.
-VDataTimeSeries* SeriesNamed(VTreeNode* folder, const std::string& text) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-    if (series && series->GetName(false).find(text) != std::string::npos) return series;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries* found = SeriesNamed(folder->GetChild(i), text)) return found;
   }
   return nullptr;
 }
@@ -124,8 +113,8 @@ class PhasePlotTest : public ReportAppFixture {
                                                 {}, false);
     EXPECT_NE(trial_, nullptr);
     if (!trial_) return nullptr;
-    right_ = SeriesNamed(trial_, "RFT1");
-    left_ = SeriesNamed(trial_, "LFT1");
+    right_ = shell::testing::FindSeries(trial_, "RFT1");
+    left_ = shell::testing::FindSeries(trial_, "LFT1");
     EXPECT_NE(right_, nullptr);
     EXPECT_NE(left_, nullptr);
     return Shown();

@@ -40,6 +40,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindSeries.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnitManager.h"
 #include "views/VPanedWnd.h"
@@ -51,18 +52,6 @@ namespace {
 constexpr uint32_t kEditTraceAppearanceDialog = 151;
 constexpr const char* kEditTraceColourField = "1024";
 constexpr const char* kEditEnterTextField = "1026";
-
-// The first series below the folder (depth first) whose name holds the text.
-VDataTimeSeries* EditedSeriesNamed(VTreeNode* folder, const std::string& part) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
-    if (series && series->GetName(false).find(part) != std::string::npos) return series;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries* found = EditedSeriesNamed(folder->GetChild(i), part)) return found;
-  }
-  return nullptr;
-}
 
 void CollectEditedTraces(VVisual* visual, std::vector<VVisualGraphTrace*>& out) {
   if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) out.push_back(trace);
@@ -110,7 +99,7 @@ class ReportModifiedTest : public ReportAppFixture {
   }
 
   VDataTimeSeries* Series(const std::string& name) {
-    VDataTimeSeries* series = EditedSeriesNamed(trial_, name);
+    VDataTimeSeries* series = shell::testing::FindSeries(trial_, name);
     // The data bar hands a marker over with the component it shows.
     if (series) series->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
     return series;
