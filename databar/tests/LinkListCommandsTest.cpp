@@ -54,8 +54,10 @@ class LinkListCommandsTest : public DataBarFixture {
   VHyperlink* PlaceLink(VValdrinViewerDoc& report, const std::string& before,
                         const std::string& name) {
     CRichEditCtrl2& control = *report.GetTextView()->GetRichEditCtrl2();
-    ui::set_focus(control.handle());
-    for (char c : before) control.send(ui::msg::kChar, static_cast<uint8_t>(c), 0);
+    ShowUpwards(control.handle());
+    Input().click(control.handle(), {4, 4});
+    Input().chord(ui::vk::kControl, ui::vk::kEnd);
+    Input().type(before);
     prompts()
         .expect_dialog(ids::kDialogNewHyperlink)
         .set_field(std::to_string(ids::kNewHyperlinkTextControl), name)

@@ -203,16 +203,19 @@ TEST_F(RealTimeCommandsTest, SplashAboutButtonsOpenTheParsersDialogAndTheControl
   // The About box is the focused window the command opened.
   const plat::Handle about = plat::ui::focus_window();
   ASSERT_NE(about, plat::kNullHandle);
-  plat::ui::send_message(about, plat::ui::msg::kCommand, VDlgSplashScreen::kTessarkAboutButton, 0);
+  const auto click_button = [&](uint32_t id) {
+    const plat::Handle button = plat::ui::child_by_id(about, id);
+    ASSERT_NE(button, plat::kNullHandle);
+    input().click(button, plat::ui::client_rect(button).center());
+  };
+  click_button(VDlgSplashScreen::kTessarkAboutButton);
   EXPECT_EQ(control.abouts, 1);
   // A click focuses the button first: the box stays while the parser's dialog is open.
   prompts().expect_dialog(VDlgAboutXerces::kTemplateId).answer(plat::dlg::kIdOk);
-  const plat::Handle parser = plat::ui::child_by_id(about, VDlgSplashScreen::kParserAboutButton);
-  ASSERT_NE(parser, plat::kNullHandle);
-  plat::ui::set_focus(parser);
-  plat::ui::send_message(about, plat::ui::msg::kCommand, VDlgSplashScreen::kParserAboutButton, 0);
+  click_button(VDlgSplashScreen::kParserAboutButton);
   EXPECT_EQ(OpenAboutWindowCount(), 1);
-  plat::ui::send_message(about, plat::ui::msg::kKeyDown, plat::ui::vk::kEscape, 0);
+  input().key(plat::ui::vk::kEscape);
+  EXPECT_EQ(OpenAboutWindowCount(), 0);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/testkit/MovieClip.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -74,10 +75,12 @@ class SaveAsElsewhereTest : public shell::test::BothProgramsFixture {
     }
     return texts;
   }
-  static void Type(VViewText& view, const std::string& words) {
-    CRichEditCtrl2& control = *view.GetRichEditCtrl2();
-    ui::set_focus(control.handle());
-    for (char c : words) control.send(ui::msg::kChar, static_cast<uint8_t>(c), 0);
+  // A click in the text, the caret sent to its end with Ctrl+End, and the words typed.
+  void Type(VViewText& view, const std::string& words) {
+    const plat::Handle control = view.GetRichEditCtrl2()->handle();
+    Input().click(control, {4, 4});
+    Input().chord(ui::vk::kControl, ui::vk::kEnd);
+    Input().type(words);
   }
   // Save As through its folder dialog, a new folder typed under the parent.
   void SaveAs(VValdrinViewerDoc& report, const std::string& folder, bool overwrite) {
