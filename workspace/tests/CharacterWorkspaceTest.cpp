@@ -15,6 +15,7 @@
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTreeNodeSubject.h"
 #include "derived/VDataFunctionCalcEuler.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VVisualS3dDisplaySet.h"
@@ -134,14 +135,21 @@ TEST_F(CharacterWorkspaceTest, ShowAnglesPlotsTheEulerAnglesBetweenTwoSelectedSe
   ASSERT_NE(dynamic_cast<VVisualS3dCharacter*>(segments[0]->GetParentVisual()), nullptr);
   for (VVisualS3dSegment* segment : segments) EXPECT_TRUE(segment->IsPlaced());
 
-  // One selected segment: nothing to measure against, and nothing is plotted.
+  // One selected segment: nothing to measure against; the set's "Show Angles" is greyed, and
+  // nothing is plotted.
   segments[1]->SetSelected(1);
-  Command(*view, ids::kWorkspaceShowAngles);
+  plat::menu::MenuSnapshot menu = PaneMenu(*view);
+  ASSERT_NE(menu.find(ids::kWorkspaceShowAngles), nullptr) << menu.to_string();
+  EXPECT_FALSE(menu.can_choose(ids::kWorkspaceShowAngles));
   EXPECT_TRUE(GraphTraces().empty());
 
-  // Two: the display set's "Show Angles" plots the three angles of the first segment (in the
+  // Two: the set's "Show Angles" is a plain item for a recorded trial's segments (the Euler
+  // orders' pop-up is a live set's), and plots the three angles of the first segment (in the
   // set's order) against the second, in the graph's default order YXZ; each has a value.
   segments[0]->SetSelected(1);
+  menu = PaneMenu(*view);
+  EXPECT_TRUE(menu.can_choose(ids::kWorkspaceShowAngles)) << menu.to_string();
+  EXPECT_EQ(menu.find(ids::kShowAnglesZYX), nullptr) << menu.to_string();
   Choose(*view, ids::kWorkspaceShowAngles);
   std::vector<VVisualGraphTrace*> traces = GraphTraces();
   ASSERT_EQ(traces.size(), 3u);
@@ -155,17 +163,6 @@ TEST_F(CharacterWorkspaceTest, ShowAnglesPlotsTheEulerAnglesBetweenTwoSelectedSe
     const VType* angle = euler->Evaluate(*segments[0]->GetData(), middle_, false);
     ASSERT_NE(angle, nullptr);
     EXPECT_TRUE(angle->IsSet()) << "the angle between two posed segments";
-  }
-
-  // An Euler order of the "Show Angles" pop-up plots in that order.
-  Command(*view, ids::kShowAnglesZYX);
-  traces = GraphTraces();
-  ASSERT_EQ(traces.size(), 6u);
-  for (size_t i = 3; i < traces.size(); ++i) {
-    auto* euler = dynamic_cast<VDataFunctionCalcEuler*>(traces[i]->GetFunction());
-    ASSERT_NE(euler, nullptr);
-    EXPECT_EQ(euler->GetOrder(), VDataFunctionCalcEuler::kZYX);
-    EXPECT_EQ(traces[i]->GetData(), segments[0]->GetData());
   }
 }
 

@@ -15,8 +15,10 @@
 
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VEventContext.h"
+#include "modeldialogs/VDlgVirtualMarkerSettings.h"
 #include "platform/ctl/MenuItemPainter.h"
 #include "platform/ctl/OwnerDraw.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/SystemColors.h"
@@ -116,16 +118,13 @@ TEST(WorkspaceSegmentResize, FactorsFollowTheRowLengthAndKeepARowOfNoLength) {
 
 class WorkspaceEditingTest : public WorkspacePickFixture {
  protected:
-  static void Drag(VViewWorkspace& view, uint32_t down, uint32_t up, uint32_t button,
-                   plat::Point from, plat::Point to) {
-    plat::ui::send_message(view.handle(), down, button, Point(from.x, from.y));
-    plat::ui::send_message(view.handle(), msg::kMouseMove, button, Point(to.x, to.y));
-    plat::ui::send_message(view.handle(), up, 0, Point(to.x, to.y));
+  // A drag with the left button through the desktop's input.
+  void Drag(VViewWorkspace& view, plat::Point from, plat::Point to) {
+    Input().drag(view.handle(), from, to);
   }
-  static void RightClick(VViewWorkspace& view, plat::Point at) {
-    plat::ui::send_message(view.handle(), msg::kRButtonDown, plat::ui::mk::kRButton,
-                           Point(at.x, at.y));
-    plat::ui::send_message(view.handle(), msg::kRButtonUp, 0, Point(at.x, at.y));
+  // A right click through the desktop's input; what it opens is answered by the prompts.
+  void RightClick(VViewWorkspace& view, plat::Point at) {
+    Input().click(view.handle(), at, plat::ui::MouseButton::Right);
   }
   // Answers the value dialog (enter-text, 152) with the text, or cancels it.
   void AnswerValue(const std::optional<std::string>& text) {
@@ -171,15 +170,48 @@ TEST_F(WorkspaceEditingTest, ValueDialogsTakeOnlyValuesInTheirRange) {
     EXPECT_DOUBLE_EQ(series->GetMass().GetValue(), 0.5);
   }
 
-  // With two markers the percent dialog names them all and renames nothing.
+  // "Set Percent" is offered while a percent marker is picked: the two markers make one
+  // ("Create Virtual Point"), which joins them. With several markers picked the percent dialog
+  // names them all and renames nothing.
+  std::vector<VVisualS3dMarker*> before;
+  CollectVisuals(view->GetRoot(), before);
+  EXPECT_EQ(PaneMenu(*view).find(ids::kWorkspaceSetPercent), nullptr) << "no percent marker";
+  prompts().expect_dialog(VDlgVirtualMarkerSettings::kTemplateId).answer(plat::dlg::kIdOk);
+  Command(*view, ids::kWorkspaceCreateVirtualPoint);
+  std::vector<VVisualS3dMarker*> after;
+  CollectVisuals(view->GetRoot(), after);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  VVisualS3dMarker* percent = nullptr;
+  for (VVisualS3dMarker* marker : after) {
+    if (std::find(before.begin(), before.end(), marker) == before.end()) percent = marker;
+  }
+  ASSERT_NE(percent, nullptr);
+  const std::optional<plat::Point> spot = SpotOf(*view, *percent);
+  ASSERT_TRUE(spot.has_value()) << "the percent marker is drawn";
+  if (view->GetSelection().size() != 2u) {
+    Click(*view, where_[m[0]], 0);
+    Click(*view, where_[m[1]], plat::ui::mk::kControl);
+  }
+  Click(*view, *spot, plat::ui::mk::kControl);
+  ASSERT_EQ(view->GetSelection().size(), 3u);
+  ASSERT_EQ(view->GetSelection().back(), percent);
   const std::string first_name = m[0]->GetName();
-  prompts().expect_dialog(287).set_field("1464", "Renamed").answer(plat::prompt::kDialogOk);
+  const std::string percent_name = percent->GetName();
+  prompts()
+      .expect_dialog(VDlgVirtualMarkerSettings::kTemplateId)
+      .set_field(std::to_string(VDlgVirtualMarkerSettings::kNameControl), "Renamed")
+      .answer(plat::prompt::kDialogOk);
   Command(*view, ids::kWorkspaceSetPercent);
   ASSERT_FALSE(prompts().transcript().empty());
   const auto& opened = prompts().transcript().back().dialog_fields;
   ASSERT_FALSE(opened.empty());
-  EXPECT_EQ(opened.front(), (std::pair<std::string, std::string>{"1464", "<MARKERS>"}));
+  EXPECT_EQ(opened.front(),
+            (std::pair<std::string, std::string>{
+                std::to_string(VDlgVirtualMarkerSettings::kNameControl), "<MARKERS>"}));
   EXPECT_EQ(m[0]->GetName(), first_name);
+  EXPECT_EQ(percent->GetName(), percent_name);
+  Click(*view, *spot, plat::ui::mk::kControl);
+  ASSERT_EQ(view->GetSelection().size(), 2u);
 
   // A colour chooser closed on the same colour leaves the selection alone.
   prompts().expect_color().pick_color(m[0]->GetColour());
@@ -203,15 +235,11 @@ TEST_F(WorkspaceEditingTest, MoveSubjectModeDragsTheSubjectAndAPlainClickEndsIt)
   ASSERT_NE(subject, nullptr);
 
   // The mode is offered on the view's menu once a visual with a subject is selected.
-  prompts()
-      .expect_popup_menu()
-      .with_item(ids::kWorkspaceMoveSubject)
-      .choose(ids::kWorkspaceMoveSubject);
-  RightClick(*view, {3, 3});
+  Command(*view, ids::kWorkspaceMoveSubject);
   ASSERT_TRUE(view->IsMoveSubjectMode());
   const C3Vector before = subject->GetPosition();
   const CS3dCameraState camera = view->GetCamera(0)->GetState();
-  Drag(*view, msg::kLButtonDown, msg::kLButtonUp, plat::ui::mk::kLButton, {100, 100}, {140, 100});
+  Drag(*view, {100, 100}, {140, 100});
   const C3Vector after = subject->GetPosition();
   EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 0.01);
   EXPECT_DOUBLE_EQ(after.z, before.z);
@@ -223,12 +251,11 @@ TEST_F(WorkspaceEditingTest, MoveSubjectModeDragsTheSubjectAndAPlainClickEndsIt)
   EXPECT_FALSE(view->IsMoveSubjectMode());
   EXPECT_TRUE(view->IsRotateSubjectMode());
   const double angle = subject->GetAngle();
-  Drag(*view, msg::kLButtonDown, msg::kLButtonUp, plat::ui::mk::kLButton, {100, 100}, {130, 100});
+  Drag(*view, {100, 100}, {130, 100});
   EXPECT_NE(subject->GetAngle(), angle);
 
   // A plain click ends both modes.
-  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton, Point(1, 1));
-  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(1, 1));
+  Click(*view, {1, 1}, 0);
   EXPECT_FALSE(view->IsMoveSubjectMode());
   EXPECT_FALSE(view->IsRotateSubjectMode());
 }
@@ -236,21 +263,18 @@ TEST_F(WorkspaceEditingTest, MoveSubjectModeDragsTheSubjectAndAPlainClickEndsIt)
 TEST_F(WorkspaceEditingTest, OverlayDrawsLinesWithTheirAnglesAndItsPopupSetsThePen) {
   VViewWorkspace* view = ShowTrial();
   ASSERT_NE(view, nullptr);
-  auto click = [&](int32_t x, int32_t y) {
-    plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton, Point(x, y));
-    plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(x, y));
-  };
+  auto click = [&](int32_t x, int32_t y) { Click(*view, {x, y}, 0); };
   Command(*view, ids::kWorkspaceOverlayMode);
   ASSERT_TRUE(view->IsOverlayMode());
   // The pointer over the view is the overlay's pen.
-  EXPECT_EQ(plat::ui::send_message(view->handle(), msg::kSetCursor, view->handle(), 0), 1);
+  Input().move(view->handle(), {50, 50});
   EXPECT_EQ(plat::ui::cursor_id(plat::ui::current_cursor()), VViewWorkspace::kCursorOverlay);
   ASSERT_NE(view->GetOverlayBitmap(), nullptr);
 
   // Two clicks make a straight line; the rubber band follows the mouse in between.
   click(20, 60);
   ASSERT_NE(view->GetPendingLine(), nullptr);
-  plat::ui::send_message(view->handle(), msg::kMouseMove, 0, Point(80, 60));
+  Input().move(view->handle(), {80, 60});
   EXPECT_EQ(view->GetPendingLine()->x1, 80);
   click(120, 60);
   ASSERT_EQ(view->GetOverlayLines().size(), 1u);
@@ -280,18 +304,16 @@ TEST_F(WorkspaceEditingTest, OverlayDrawsLinesWithTheirAnglesAndItsPopupSetsTheP
   EXPECT_EQ(view->GetPendingLine(), nullptr);
   EXPECT_EQ(view->GetOverlayLines().size(), 2u);
 
-  // Without one the pop-up opens: its colour and width items set the pen.
-  prompts()
-      .expect_popup_menu()
-      .with_item(ids::kWorkspaceOverlayCalcAngles)
-      .choose(VViewWorkspace::kFirstPenColourCommand + 2);
-  RightClick(*view, {30, 30});
+  // Without one the pop-up opens: its colour and width items (in its Pen Colour and Pen Width
+  // pop-ups) set the pen.
+  const plat::menu::MenuSnapshot pen = PaneMenu(*view);
+  EXPECT_TRUE(pen.can_choose(ids::kWorkspaceOverlayCalcAngles)) << pen.to_string();
+  EXPECT_EQ(pen.find(ids::kWorkspaceMoveSubject), nullptr) << "the overlay's own menu";
+  ChooseAt(*view, {30, 30}, VViewWorkspace::kFirstPenColourCommand + 2);
   EXPECT_EQ(view->GetPenColourIndex(), 2u);
-  prompts().expect_popup_menu().choose(VViewWorkspace::kFirstPenWidthCommand + 3);
-  RightClick(*view, {30, 30});
+  ChooseAt(*view, {30, 30}, VViewWorkspace::kFirstPenWidthCommand + 3);
   EXPECT_EQ(view->GetPenWidth(), 4u);
-  prompts().expect_popup_menu().choose(ids::kWorkspaceOverlayCycleColours);
-  RightClick(*view, {30, 30});
+  ChooseAt(*view, {30, 30}, ids::kWorkspaceOverlayCycleColours);
   EXPECT_TRUE(view->IsCyclingColours());
   // With cycling colours the seventh new line takes the first line's colour again.
   std::vector<uint32_t> colours;
@@ -310,12 +332,10 @@ TEST_F(WorkspaceEditingTest, OverlayDrawsLinesWithTheirAnglesAndItsPopupSetsTheP
   EXPECT_EQ(view->GetPendingLine(), nullptr);
 
   // "Clear" keeps the mode with a blank overlay; "Exit" ends it.
-  prompts().expect_popup_menu().choose(ids::kWorkspaceOverlayClear);
-  RightClick(*view, {30, 30});
+  ChooseAt(*view, {30, 30}, ids::kWorkspaceOverlayClear);
   EXPECT_TRUE(view->IsOverlayMode());
   EXPECT_TRUE(view->GetOverlayLines().empty());
-  prompts().expect_popup_menu().choose(ids::kWorkspaceOverlayExit);
-  RightClick(*view, {30, 30});
+  ChooseAt(*view, {30, 30}, ids::kWorkspaceOverlayExit);
   EXPECT_FALSE(view->IsOverlayMode());
   EXPECT_EQ(view->GetOverlayBitmap(), nullptr);
 }
@@ -378,34 +398,29 @@ TEST_F(WorkspaceEditingTest, TheOverlayMenuShowsItsPenColoursAndWidths) {
   EXPECT_EQ(width_row->second, 0x000000u);
 }
 
-TEST_F(WorkspaceEditingTest, SynchroniseWithoutAnEventContextDoesNothing) {
+TEST_F(WorkspaceEditingTest, SynchroniseIsGreyedWithoutAnEventContext) {
   VViewWorkspace* view = ShowTrial();
   ASSERT_NE(view, nullptr);
   const std::vector<VVisualS3dMarker*> m = PickMarkers(*view, 2);
   ASSERT_EQ(m.size(), 2u);
   const std::vector<VVisualS3d*> before(view->GetSelection());
-  // The sample trial has no gait events, so its subject has no context: nothing is asked (the
-  // strict prompts fail on any question) and the selection stays as it was.
+  // The sample trial has no gait events, so its subject has no context: the subject's
+  // "Synchronisation" pop-up greys its Context item and Synchronise, which a person cannot
+  // choose; opening the menu asks nothing (the strict prompts fail on any question) and the
+  // selection stays as it was.
   ASSERT_EQ(m[0]->GetEventContext(), nullptr);
-  Command(*view, ids::kWorkspaceSynchronise);
+  const plat::menu::MenuSnapshot menu = PaneMenu(*view);
+  ASSERT_NE(menu.find(ids::kWorkspaceContextMenu), nullptr) << menu.to_string();
+  ASSERT_NE(menu.find(ids::kWorkspaceSynchronise), nullptr) << menu.to_string();
+  ASSERT_NE(menu.find(ids::kWorkspaceUnsynchronise), nullptr) << menu.to_string();
+  EXPECT_FALSE(menu.can_choose(ids::kWorkspaceContextMenu));
+  EXPECT_FALSE(menu.can_choose(ids::kWorkspaceSynchronise));
+  EXPECT_FALSE(menu.can_choose(ids::kWorkspaceUnsynchronise));
   EXPECT_EQ(view->GetSelection(), before);
-
-  // The subject's "Synchronisation" pop-up greys its Context item and Synchronise.
-  prompts()
-      .expect_popup_menu()
-      .with_item(ids::kWorkspaceContextMenu)
-      .with_item(ids::kWorkspaceUnsynchronise)
-      .choose(0);
-  RightClick(*view, {3, 3});
-  const auto* menu = prompts().transcript().back().popup_menu();
-  ASSERT_NE(menu, nullptr);
-  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceContextMenu));
-  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceSynchronise));
-  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceUnsynchronise));
   // The measuring items of two markers can be chosen; "Create Plane" needs a third.
-  EXPECT_TRUE(menu->menu.can_choose(ids::kWorkspaceDistanceBetween));
-  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceAngleBetween));
-  EXPECT_FALSE(menu->menu.can_choose(ids::kWorkspaceCreatePlane));
+  EXPECT_TRUE(menu.can_choose(ids::kWorkspaceDistanceBetween));
+  EXPECT_FALSE(menu.can_choose(ids::kWorkspaceAngleBetween));
+  EXPECT_FALSE(menu.can_choose(ids::kWorkspaceCreatePlane));
 }
 
 }  // namespace

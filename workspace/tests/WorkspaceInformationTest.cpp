@@ -64,7 +64,11 @@ TEST_F(WorkspaceInformationTest, ShiftClickAndInformationShowThePickedObjectsTex
   Choose(*view, ids::kWorkspaceInformation);
   EXPECT_EQ(TipText(*view), tip);
 
-  // With a second marker picked, the tip says that several are.
+  // With a second marker picked, the tip says that several are. The tip opens with its corner
+  // at the pointer and covers the pane beside it: a Ctrl+click on empty space puts it away and
+  // keeps the selection, and the second marker is then Ctrl+Shift+clicked.
+  Click(*view, {1, 1}, plat::ui::mk::kControl);
+  ASSERT_EQ(view->GetSelection(), (std::vector<VVisualS3d*>{m[0]}));
   Click(*view, where_[m[1]], plat::ui::mk::kControl | plat::ui::mk::kShift);
   ASSERT_EQ(view->GetSelection().size(), 2u);
   EXPECT_EQ(TipText(*view), plat::res::load_string(ids::kMultiplePicking));

@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,14 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/rm3d/Surface.h"
+#include "platform/testkit/MenuChoice.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -36,7 +43,10 @@
 #include "prefstore/VPreferences.h"
 #include "resources/strings/ViewStrings.h"
 #include "scene3d/CS3dCamera.h"
+#include "scene3d/CS3dNode.h"
+#include "scene3d/CS3dObjectList.h"
 #include "scene3d/CS3dScene.h"
+#include "scene3d/VAppearence.h"
 #include "scene3d/VTiledFloor.h"
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dSubject.h"
@@ -109,14 +119,124 @@ class WorkspaceReportFixture : public ReportAppFixture {
     return picture;
   }
 
-  static void Command(VViewWorkspace& view, uint32_t id) {
-    plat::ui::send_message(view.handle(), msg::kCommand, id, 0);
+  // The top left corner of the pane, where no visual lies.
+  static plat::Point EmptySpot() { return {4, 4}; }
+
+  // A point of the pane where the visual shows, as a pick there finds it (the visual's own shape
+  // or a shape within it), sought among the drawn points of its picture; nothing when it is not
+  // drawn.
+  std::optional<plat::Point> SpotOf(VViewWorkspace& view, VVisualS3d& visual) {
+    const VAppearence* look = visual.GetAppearance();
+    const CS3dNode* node = look ? look->GetNode() : nullptr;
+    if (node == nullptr) return std::nullopt;
+    auto picture = Picture(view, "workspace-spot");
+    const uint32_t background = picture->pixel(0, 0);
+    for (int32_t y = 1; y < picture->height(); y += 2) {
+      for (int32_t x = 1; x < picture->width(); x += 2) {
+        if (picture->pixel(x, y) == background) continue;
+        std::unique_ptr<CS3dObjectList> picked = view.Pick({x, y});
+        bool hit = false;
+        for (int32_t i = 0; picked && !hit && i < picked->GetCount(); ++i) {
+          for (const CS3dNode* at = picked->GetAt(i); at && !hit; at = at->GetParent())
+            hit = at == node;
+        }
+        if (picked) picked->FreeAll();
+        if (hit) return plat::Point{x, y};
+      }
+    }
+    return std::nullopt;
   }
+
+  // Where a person right-clicks for the selection's menu: on the visual selected last (where it
+  // was clicked, else where it shows), or on empty space when nothing is selected or it is not
+  // drawn.
+  plat::Point MenuSpot(VViewWorkspace& view) {
+    VVisualS3d* last = view.GetSelection().empty() ? nullptr : view.GetSelection().back();
+    if (last == nullptr) {
+      std::vector<VVisualS3d*> visuals;
+      CollectVisuals(view.GetRoot(), visuals);
+      for (VVisualS3d* visual : visuals) {
+        if (visual != view.GetRoot() && visual->GetSelected() != 0) last = visual;
+      }
+    }
+    if (last == nullptr) return EmptySpot();
+    if (const auto known = where_.find(last); known != where_.end()) return known->second;
+    const std::optional<plat::Point> spot = SpotOf(view, *last);
+    if (!spot) return EmptySpot();
+    where_[last] = *spot;
+    return *spot;
+  }
+
+  // The command chosen as a person chooses it: a right click on the pane where the selected
+  // visual shows (on empty space for the pane's own menu), through the desktop's input, and the
+  // command picked in the menu that opens, in a submenu too (the prompts refuse an item the menu
+  // lacks or greys).
+  void Command(VViewWorkspace& view, uint32_t id,
+               std::source_location where = std::source_location::current()) {
+    ChooseAt(view, MenuSpot(view), id, where);
+  }
+  // The command chosen in the menu a right click at the point of the pane opens.
+  void ChooseAt(VViewWorkspace& view, plat::Point at, uint32_t id,
+                std::source_location where = std::source_location::current()) {
+    ShowUpwards(view.handle());
+    plat::ui::pump_pending();
+    plat::testkit::ChooseAt(Input(), prompts(), view.handle(), at, id, where);
+    plat::ui::pump_pending();
+  }
+
+  // The menu a right click on the pane opens (see Command), as it shows; closed with no choice.
+  plat::menu::MenuSnapshot PaneMenu(VViewWorkspace& view,
+                                    std::source_location where = std::source_location::current()) {
+    ShowUpwards(view.handle());
+    plat::ui::pump_pending();
+    plat::menu::MenuSnapshot shown =
+        plat::testkit::MenuAt(Input(), prompts(), view.handle(), MenuSpot(view), where);
+    plat::ui::pump_pending();
+    return shown;
+  }
+
+  // The pane given the keyboard as a person gives it, by a click on its empty space (which ends
+  // the selection), unless it has it already.
+  void TakeKeyboard(VViewWorkspace& view) {
+    ShowUpwards(view.handle());
+    plat::ui::pump_pending();
+    const plat::Handle focus = plat::ui::focus_window();
+    if (focus != view.handle() && !plat::ui::is_child(view.handle(), focus))
+      Input().click(view.handle(), EmptySpot());
+    plat::ui::pump_pending();
+  }
+
+  // The command chosen from the menu bar, whose view menu the pane fills while it has the
+  // keyboard.
+  void CommandFromMenuBar(VViewWorkspace& view, uint32_t id,
+                          std::source_location where = std::source_location::current()) {
+    TakeKeyboard(view);
+    plat::testkit::ChooseFromMenuBar(Input(), prompts(), app_->GetMainFrame()->handle(), id, where);
+    plat::ui::pump_pending();
+  }
+
+  // A click on the pane through the desktop's input, with Ctrl and Shift held as `keys` has
+  // them; a visual it adds to the selection is remembered where it was clicked.
+  void Click(VViewWorkspace& view, plat::Point at, uint32_t keys) {
+    const bool control = (keys & plat::ui::mk::kControl) != 0;
+    const bool shift = (keys & plat::ui::mk::kShift) != 0;
+    if (control) plat::ui::inject_key_down(plat::ui::vk::kControl);
+    if (shift) plat::ui::inject_key_down(plat::ui::vk::kShift);
+    Input().click(view.handle(), at);
+    if (shift) plat::ui::inject_key_up(plat::ui::vk::kShift);
+    if (control) plat::ui::inject_key_up(plat::ui::vk::kControl);
+    Input().pump();
+    if (!view.GetSelection().empty() && !where_.contains(view.GetSelection().back()))
+      where_[view.GetSelection().back()] = at;
+  }
+
+  std::map<VVisualS3d*, plat::Point> where_;  // where each picked visual was clicked
 };
 
 // A workspace pane of the C3D sample's markers, picked with the mouse.
 class WorkspacePickFixture : public WorkspaceReportFixture {
  protected:
+  using WorkspaceReportFixture::Choose;  // a command of the main frame's menu bar
   // The report with the C3D sample's markers in a workspace pane.
   VViewWorkspace* ShowTrial() {
     report_ = NewReport("Pick");
@@ -127,12 +247,6 @@ class WorkspacePickFixture : public WorkspaceReportFixture {
     if (!markers_ || !report_->GetFrame()->VisualiseData(markers_, VVisualTarget::kKindWorkspace))
       return nullptr;
     return FindWorkspace(*report_);
-  }
-
-  static void Click(VViewWorkspace& view, plat::Point at, uint32_t keys) {
-    plat::ui::send_message(view.handle(), msg::kLButtonDown, plat::ui::mk::kLButton | keys,
-                           Point(at.x, at.y));
-    plat::ui::send_message(view.handle(), msg::kLButtonUp, keys, Point(at.x, at.y));
   }
 
   // Clicks markers on the picture until `count` are selected: the first plainly, the others
@@ -170,13 +284,12 @@ class WorkspacePickFixture : public WorkspaceReportFixture {
     return markers;
   }
 
-  // Opens the workspace's context menu, which must offer the command, and chooses it.
-  // `then` sets up the prompts the command raises.
-  void Choose(VViewWorkspace& view, uint32_t command, const std::function<void()>& then = {}) {
-    prompts().expect_popup_menu().with_item(command).choose(command);
+  // Sets up the prompts the command raises (`then`), and chooses the command from the menu a
+  // right click on the pane opens.
+  void Choose(VViewWorkspace& view, uint32_t command, const std::function<void()>& then = {},
+              std::source_location where = std::source_location::current()) {
     if (then) then();
-    plat::ui::send_message(view.handle(), msg::kRButtonDown, plat::ui::mk::kRButton, Point(2, 2));
-    plat::ui::send_message(view.handle(), msg::kRButtonUp, 0, Point(2, 2));
+    Command(view, command, where);
   }
 
   std::vector<VVisualGraphTrace*> GraphTraces() {
@@ -188,7 +301,6 @@ class WorkspacePickFixture : public WorkspaceReportFixture {
     return traces;
   }
 
-  std::map<VVisualS3d*, plat::Point> where_;  // where each picked visual was clicked
   VValdrinViewerDoc* report_ = nullptr;
   VTreeNode* trial_ = nullptr;
   VTreeNode* markers_ = nullptr;

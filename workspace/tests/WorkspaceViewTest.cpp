@@ -108,21 +108,16 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
       const bool grey =
           (colour & 0xFF) > 0x40 && ((colour >> 8) & 0xFF) > 0x40 && ((colour >> 16) & 0xFF) > 0x40;
       if (colour == background || colour == floor_pixel || !grey) continue;
-      plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton,
-                             Point(x, y));
-      plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(x, y));
+      Click(*view, {x, y}, 0);
       if (!view->GetSelection().empty())
         clicked = dynamic_cast<VVisualS3dMarker*>(view->GetSelection().front());
     }
   }
   ASSERT_NE(clicked, nullptr);
   EXPECT_EQ(clicked->GetSelected(), 1);
-  prompts()
-      .expect_popup_menu()
-      .with_item(VVisualS3d::kCommandRemove)
-      .choose(VViewWorkspace::kCommandAttachCamera);
-  plat::ui::send_message(view->handle(), msg::kRButtonDown, plat::ui::mk::kRButton, Point(5, 5));
-  plat::ui::send_message(view->handle(), msg::kRButtonUp, 0, Point(5, 5));
+  const plat::menu::MenuSnapshot object = PaneMenu(*view);
+  EXPECT_TRUE(object.can_choose(VVisualS3d::kCommandRemove)) << object.to_string();
+  Command(*view, VViewWorkspace::kCommandAttachCamera);
   EXPECT_EQ(view->GetRoot()->GetCameraVisual(), clicked);
   C3Vector carried;
   ASSERT_TRUE(clicked->GetDrawnPosition(carried));
@@ -142,28 +137,23 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   CS3dCamera* camera = view->GetCamera(0);
   ASSERT_NE(camera, nullptr);
   const CS3dCameraState start = camera->GetState();
-  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton, Point(40, 40));
-  plat::ui::send_message(view->handle(), msg::kMouseMove, plat::ui::mk::kLButton, Point(70, 50));
-  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(70, 50));
+  Input().drag(view->handle(), {40, 40}, {70, 50});
   EXPECT_NE(camera->GetState().yaw, start.yaw);
   const double distance = camera->GetState().distance;
-  plat::ui::send_message(view->handle(), msg::kRButtonDown, plat::ui::mk::kRButton, Point(40, 40));
-  plat::ui::send_message(view->handle(), msg::kMouseMove, plat::ui::mk::kRButton, Point(40, 80));
-  plat::ui::send_message(view->handle(), msg::kRButtonUp, 0, Point(40, 80));
+  Input().drag(view->handle(), {40, 40}, {40, 80}, 4, plat::ui::MouseButton::Right);
   EXPECT_NE(camera->GetState().distance, distance);
   const CS3dCameraState before_pan = camera->GetState();
-  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton, Point(40, 40));
-  plat::ui::send_message(view->handle(), msg::kRButtonDown,
-                         plat::ui::mk::kLButton | plat::ui::mk::kRButton, Point(40, 40));
-  plat::ui::send_message(view->handle(), msg::kMouseMove,
-                         plat::ui::mk::kLButton | plat::ui::mk::kRButton, Point(80, 60));
-  plat::ui::send_message(view->handle(), msg::kRButtonUp, plat::ui::mk::kLButton, Point(80, 60));
-  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(80, 60));
+  Input().press(view->handle(), {40, 40});
+  Input().press(view->handle(), {40, 40}, plat::ui::MouseButton::Right);
+  Input().move(view->handle(), {60, 50});
+  Input().move(view->handle(), {80, 60});
+  Input().release(view->handle(), {80, 60}, plat::ui::MouseButton::Right);
+  Input().release(view->handle(), {80, 60});
   EXPECT_FALSE(before_pan.target[0] == camera->GetState().target[0] &&
                before_pan.target[1] == camera->GetState().target[1] &&
                before_pan.target[2] == camera->GetState().target[2]);
 
-  // Align, turn and the projection through the view's commands.
+  // Align, turn and the projection through the pane's menu (its Camera pop-up).
   Command(*view, VViewWorkspace::kCommandAlignX);
   EXPECT_DOUBLE_EQ(camera->GetState().yaw, VViewWorkspace::kHalfPi);
   EXPECT_DOUBLE_EQ(camera->GetState().pitch, 0.0);
@@ -177,20 +167,17 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   EXPECT_FALSE(camera->IsPerspective());
 
   // The floor switch is on the view's context menu.
-  prompts()
-      .expect_popup_menu()
-      .with_item(VViewWorkspace::kCommandToggleFloor)
-      .choose(VViewWorkspace::kCommandToggleFloor);
-  plat::ui::send_message(view->handle(), msg::kRButtonDown, plat::ui::mk::kRButton, Point(30, 30));
-  plat::ui::send_message(view->handle(), msg::kRButtonUp, 0, Point(30, 30));
+  ChooseAt(*view, {30, 30}, VViewWorkspace::kCommandToggleFloor);
   EXPECT_FALSE(view->IsFloorShown());
   EXPECT_EQ(floor->GetScene(), nullptr);
 
-  // The title shows the root's name; the picture goes to the clipboard.
+  // The title shows the root's name, shown and hidden by the pane's Space key; the picture goes
+  // to the clipboard from the menu bar.
   view->GetRoot()->SetName("Walking trial");
-  Command(*view, VViewWorkspace::kCommandToggleTitle);
+  TakeKeyboard(*view);
+  Input().key(plat::ui::vk::kSpace);
   EXPECT_TRUE(view->IsTitleShown());
-  Command(*view, VViewWorkspace::kCommandCopy);
+  CommandFromMenuBar(*view, VViewWorkspace::kCommandCopy);
   ASSERT_TRUE(plat::ui::open_clipboard(view->handle()));
   EXPECT_TRUE(plat::ui::is_clipboard_format_available(plat::ui::cf::kBitmap));
   plat::ui::close_clipboard();
