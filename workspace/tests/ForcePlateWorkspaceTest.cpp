@@ -106,8 +106,8 @@ TEST_F(ForcePlateWorkspaceTest, ForceVectorsAndButterfliesDrawOverThePlatesAsThe
   // The arrows and fans are drawn: hiding them through the selected plate's commands changes
   // the picture.
   for (VVisualS3dForceplate* plate : shown) plate->SetSelected(1);
-  Command(*view, 32808);  // "Hide Force Vectors"
-  Command(*view, 32806);  // "Hide Butterflies"
+  Command(*view, ids::kForcePlateCommandHideForceVectors);
+  Command(*view, ids::kForcePlateCommandHideButterflies);
   for (VVisualS3dForceVector* arrow : arrows) EXPECT_FALSE(arrow->IsVisible());
   for (VVisualS3dButterfly* fan : fans) EXPECT_FALSE(fan->IsShown());
   for (VVisualS3dForceplate* plate : shown) plate->SetSelected(0);
@@ -116,7 +116,7 @@ TEST_F(ForcePlateWorkspaceTest, ForceVectorsAndButterfliesDrawOverThePlatesAsThe
 
   // The plates' scale doubles each arrow from the same start.
   for (VVisualS3dForceplate* plate : shown) plate->SetSelected(1);
-  Command(*view, 32807);  // "Show Force Vectors"
+  Command(*view, ids::kForcePlateCommandShowForceVectors);
   for (VVisualS3dForceVector* arrow : arrows) EXPECT_TRUE(arrow->IsVisible());
 }
 
@@ -208,11 +208,7 @@ TEST_F(ForcePlateWorkspaceTest, PlatesDroppedBesideATrialsMarkersStandOnTheFloor
   Picture(*view, "workspace-walk-markers");
   const int32_t w = static_cast<int32_t>(view->GetWidth());
   const int32_t h = static_cast<int32_t>(view->GetHeight());
-  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton,
-                         Point(w / 2, h / 4));
-  plat::ui::send_message(view->handle(), msg::kMouseMove, plat::ui::mk::kLButton,
-                         Point(w / 2, h / 4 + h / 6));
-  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(w / 2, h / 4 + h / 6));
+  Input().drag(view->handle(), {w / 2, h / 4}, {w / 2, h / 4 + h / 6});
   EXPECT_TRUE(view->GetSelection().empty());
 
   // A time at which a foot stands on a plate.
@@ -258,8 +254,7 @@ TEST_F(ForcePlateWorkspaceTest, PlatesDroppedBesideATrialsMarkersStandOnTheFloor
   const int32_t x = static_cast<int32_t>(changes.grey_x / changes.grey);
   const int32_t y = static_cast<int32_t>(changes.grey_y / changes.grey);
   ASSERT_EQ(after->pixel(x, y) & 0xFF, (after->pixel(x, y) >> 8) & 0xFF);
-  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton, Point(x, y));
-  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(x, y));
+  Click(*view, {x, y}, 0);
   ASSERT_EQ(view->GetSelection().size(), 1u);
   EXPECT_NE(dynamic_cast<VVisualS3dForceplate*>(view->GetSelection().front()), nullptr);
 }
@@ -279,11 +274,7 @@ TEST_F(ForcePlatePickTest, MomentPlotsTheForceAboutTheFirstPickedMarker) {
   // Looking down onto the floor at a frame of the markers in the middle of a stance.
   const int32_t w = static_cast<int32_t>(view->GetWidth());
   const int32_t h = static_cast<int32_t>(view->GetHeight());
-  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton,
-                         Point(w / 2, h / 4));
-  plat::ui::send_message(view->handle(), msg::kMouseMove, plat::ui::mk::kLButton,
-                         Point(w / 2, h / 4 + h / 6));
-  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(w / 2, h / 4 + h / 6));
+  Input().drag(view->handle(), {w / 2, h / 4}, {w / 2, h / 4 + h / 6});
   VData* first_marker = markers_->GetData(0);
   const VUnit* frames = first_marker->GetTimeUnit();
   ASSERT_NE(frames, nullptr);
