@@ -20,16 +20,13 @@ class WorkspaceModifiedTest : public WorkspacePickFixture {
   VViewWorkspace* ShowSavedTrial() {
     VViewWorkspace* view = ShowTrial();
     if (view == nullptr) return nullptr;
-    report_->GetFrame()->set_active_view(view);
-    EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileSave));
+    TakeKeyboard(*view);
+    EXPECT_TRUE(Choose(plat::fw::cmd::kFileSave));
     EXPECT_EQ(report_->GetModified(), 0);
     return view;
   }
 
-  void Exit() {
-    app_->GetMainFrame()->execute_command(plat::fw::cmd::kAppExit);
-    plat::ui::pump_pending();
-  }
+  void Exit() { Choose(plat::fw::cmd::kAppExit); }
 
   void ExpectExitAsksAndCancelKeeps() {
     prompts()
@@ -56,15 +53,11 @@ TEST_F(WorkspaceModifiedTest, TheFloorToggledIsAChange) {
 TEST_F(WorkspaceModifiedTest, TheCameraDraggedIsAChangeAndAPlainClickIsNot) {
   VViewWorkspace* view = ShowSavedTrial();
   ASSERT_NE(view, nullptr);
-  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton, Point(5, 5));
-  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(5, 5));
+  Click(*view, {5, 5}, 0);
   EXPECT_EQ(report_->GetModified(), 0);
 
   const CS3dCameraState before = view->GetCamera(0)->GetState();
-  plat::ui::send_message(view->handle(), msg::kLButtonDown, plat::ui::mk::kLButton,
-                         Point(100, 100));
-  plat::ui::send_message(view->handle(), msg::kMouseMove, plat::ui::mk::kLButton, Point(140, 100));
-  plat::ui::send_message(view->handle(), msg::kLButtonUp, 0, Point(140, 100));
+  Input().drag(view->handle(), {100, 100}, {140, 100});
   EXPECT_FALSE(SameState(view->GetCamera(0)->GetState(), before));
   ExpectExitAsksAndCancelKeeps();
 }
