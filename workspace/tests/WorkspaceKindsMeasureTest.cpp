@@ -103,12 +103,11 @@ TEST_F(WorkspaceKindsMeasureTest, TheMainFramesCommandsReachTheFocusedWorkspace)
   ASSERT_NE(view, nullptr);
   VMainFrame* main = app_->GetMainFrame();
   ASSERT_NE(main, nullptr);
-  plat::ui::set_focus(view->handle());
+  TakeKeyboard(*view);
   ASSERT_TRUE(view->IsPerspective());
-  plat::ui::send_message(main->handle(), plat::ui::msg::kCommand,
-                         VViewWorkspace::kCommandPerspective, 0);
+  CommandFromMenuBar(*view, VViewWorkspace::kCommandPerspective);
   EXPECT_FALSE(view->IsPerspective());
-  plat::ui::send_message(main->handle(), plat::ui::msg::kCommand, ids::kWorkspaceOverlayMode, 0);
+  CommandFromMenuBar(*view, ids::kWorkspaceOverlayMode);
   EXPECT_TRUE(view->IsOverlayMode());
 }
 
