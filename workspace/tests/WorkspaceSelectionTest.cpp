@@ -21,9 +21,11 @@
 #include "modeldialogs/VDlgVirtualMarkerSettings.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Window.h"
 #include "resources/strings/WorkspaceEditStrings.h"
+#include "shell/testing/MenuChoice.h"
 #include "subjectmodel/VDataDualPercentMarker.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
 
@@ -224,23 +226,25 @@ using WorkspaceViewMenuTest = WorkspacePickFixture;
 TEST_F(WorkspaceViewMenuTest, AFocusedWorkspaceShowsItsViewMenuWhoseCommandsReachIt) {
   VViewWorkspace* view = ShowTrial();
   ASSERT_NE(view, nullptr);
-  plat::ui::set_focus(view->handle());
+  TakeKeyboard(*view);
   VMainFrame* main = app_->GetMainFrame();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->GetViewMenuIndex(), VViewWorkspace::kViewMenuIndex);
-  // The bar's pop-up holds the view's commands, which the view answers.
-  plat::menu::Menu* bar = plat::ui::window_menu(main->handle());
-  ASSERT_NE(bar, nullptr);
-  for (uint32_t id : {VViewWorkspace::kCommandDetachCamera, VViewWorkspace::kCommandPerspective,
-                      ids::kWorkspaceOverlayMode, VViewWorkspace::kCommandCopy,
-                      VViewWorkspace::kCommandCreateViewpointLink,
+  // The bar's pop-up holds the view's commands as it drops, which the view answers: Detach
+  // Camera is greyed while no visual carries the camera.
+  const plat::menu::MenuSnapshot shown = shell::testing::ShowMenuBarMenu(
+      Input(), prompts(), main->handle(), VViewWorkspace::kCommandDetachCamera);
+  for (uint32_t id : {VViewWorkspace::kCommandPerspective, ids::kWorkspaceOverlayMode,
+                      VViewWorkspace::kCommandCopy, VViewWorkspace::kCommandCreateViewpointLink,
                       VViewWorkspace::kCommandLinkReplacesViewpoint}) {
-    EXPECT_TRUE(bar->find(id)) << id;
+    EXPECT_TRUE(shown.can_choose(id)) << id << "\n" << shown.to_string();
   }
+  ASSERT_NE(shown.find(VViewWorkspace::kCommandDetachCamera), nullptr);
+  EXPECT_FALSE(shown.can_choose(VViewWorkspace::kCommandDetachCamera));
   ASSERT_TRUE(view->IsPerspective());
-  Command(*view, VViewWorkspace::kCommandPerspective);
+  CommandFromMenuBar(*view, VViewWorkspace::kCommandPerspective);
   EXPECT_FALSE(view->IsPerspective());
-  Command(*view, ids::kWorkspaceOverlayMode);
+  CommandFromMenuBar(*view, ids::kWorkspaceOverlayMode);
   EXPECT_TRUE(view->IsOverlayMode());
 }
 
