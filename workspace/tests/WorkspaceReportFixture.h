@@ -122,29 +122,48 @@ class WorkspaceReportFixture : public ReportAppFixture {
   // The top left corner of the pane, where no visual lies.
   static plat::Point EmptySpot() { return {4, 4}; }
 
-  // A point of the pane where the visual shows, as a pick there finds it (the visual's own shape
-  // or a shape within it), sought among the drawn points of its picture; nothing when it is not
-  // drawn.
+  // A point of the pane where a click picks the visual: the first picked shape there that a
+  // visual owns (itself, else the nearest node above it) is the visual's. Sought among the drawn
+  // points of its picture; nothing when it is not drawn.
   std::optional<plat::Point> SpotOf(VViewWorkspace& view, VVisualS3d& visual) {
-    const VAppearence* look = visual.GetAppearance();
-    const CS3dNode* node = look ? look->GetNode() : nullptr;
-    if (node == nullptr) return std::nullopt;
+    std::vector<VVisualS3d*> visuals;
+    CollectVisuals(view.GetRoot(), visuals);
+    std::map<const CS3dNode*, VVisualS3d*> owners;
+    for (VVisualS3d* each : visuals) {
+      if (each->GetAppearance() && each->GetAppearance()->GetNode())
+        owners[each->GetAppearance()->GetNode()] = each;
+    }
     auto picture = Picture(view, "workspace-spot");
     const uint32_t background = picture->pixel(0, 0);
     for (int32_t y = 1; y < picture->height(); y += 2) {
       for (int32_t x = 1; x < picture->width(); x += 2) {
         if (picture->pixel(x, y) == background) continue;
         std::unique_ptr<CS3dObjectList> picked = view.Pick({x, y});
-        bool hit = false;
-        for (int32_t i = 0; picked && !hit && i < picked->GetCount(); ++i) {
-          for (const CS3dNode* at = picked->GetAt(i); at && !hit; at = at->GetParent())
-            hit = at == node;
+        VVisualS3d* owner = nullptr;
+        for (int32_t i = 0; picked && !owner && i < picked->GetCount(); ++i) {
+          for (const CS3dNode* at = picked->GetAt(i); at && !owner; at = at->GetParent()) {
+            if (const auto found = owners.find(at); found != owners.end()) owner = found->second;
+          }
         }
         if (picked) picked->FreeAll();
-        if (hit) return plat::Point{x, y};
+        if (owner == &visual) return plat::Point{x, y};
       }
     }
     return std::nullopt;
+  }
+
+  // The visual clicked where it shows, with Ctrl to add it to the selection or take it out;
+  // fails the test at the caller when it is not drawn.
+  void ClickVisual(VViewWorkspace& view, VVisualS3d& visual, bool with_control,
+                   std::source_location where = std::source_location::current()) {
+    const std::optional<plat::Point> spot = SpotOf(view, visual);
+    if (!spot) {
+      ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+          << "the visual is not drawn where a click could pick it";
+      return;
+    }
+    where_[&visual] = *spot;
+    Click(view, *spot, with_control ? plat::ui::mk::kControl : 0u);
   }
 
   // Where a person right-clicks for the selection's menu: on the visual selected last (where it
