@@ -137,7 +137,7 @@ TEST_F(CharacterWorkspaceTest, ShowAnglesPlotsTheEulerAnglesBetweenTwoSelectedSe
 
   // One selected segment: nothing to measure against; the set's "Show Angles" is greyed, and
   // nothing is plotted.
-  segments[1]->SetSelected(1);
+  ClickVisual(*view, *segments[1], false);
   plat::menu::MenuSnapshot menu = PaneMenu(*view);
   ASSERT_NE(menu.find(ids::kWorkspaceShowAngles), nullptr) << menu.to_string();
   EXPECT_FALSE(menu.can_choose(ids::kWorkspaceShowAngles));
@@ -146,7 +146,7 @@ TEST_F(CharacterWorkspaceTest, ShowAnglesPlotsTheEulerAnglesBetweenTwoSelectedSe
   // Two: the set's "Show Angles" is a plain item for a recorded trial's segments (the Euler
   // orders' pop-up is a live set's), and plots the three angles of the first segment (in the
   // set's order) against the second, in the graph's default order YXZ; each has a value.
-  segments[0]->SetSelected(1);
+  ClickVisual(*view, *segments[0], true);
   menu = PaneMenu(*view);
   EXPECT_TRUE(menu.can_choose(ids::kWorkspaceShowAngles)) << menu.to_string();
   EXPECT_EQ(menu.find(ids::kShowAnglesZYX), nullptr) << menu.to_string();
