@@ -101,21 +101,28 @@ TEST_F(ForcePlateWorkspaceTest, ForceVectorsAndButterfliesDrawOverThePlatesAsThe
   EXPECT_GT(longest, 0.5);
   ASSERT_TRUE(clock->SetTime(VDouble(longest_at, seconds)));
   plat::ui::pump_pending();
+  // The plates stand in a row, edge on to the camera: a drag of a sixth of the pane's height
+  // turns it down onto them, so that each can be picked.
+  const int32_t w = static_cast<int32_t>(view->GetWidth());
+  const int32_t h = static_cast<int32_t>(view->GetHeight());
+  Input().drag(view->handle(), {w / 2, h / 4}, {w / 2, h / 4 + h / 6});
   auto loaded = Picture(*view, "workspace-force-vectors");
 
   // The arrows and fans are drawn: hiding them through the selected plate's commands changes
   // the picture.
-  for (VVisualS3dForceplate* plate : shown) plate->SetSelected(1);
+  ClickVisual(*view, *shown[0], false);
+  ClickVisual(*view, *shown[1], true);
   Command(*view, ids::kForcePlateCommandHideForceVectors);
   Command(*view, ids::kForcePlateCommandHideButterflies);
   for (VVisualS3dForceVector* arrow : arrows) EXPECT_FALSE(arrow->IsVisible());
   for (VVisualS3dButterfly* fan : fans) EXPECT_FALSE(fan->IsShown());
-  for (VVisualS3dForceplate* plate : shown) plate->SetSelected(0);
+  Click(*view, EmptySpot(), 0);
   auto hidden = Picture(*view, "workspace-force-vectors-hidden");
   EXPECT_GT(CountDifferent(*loaded, *hidden), 50);
 
   // The plates' scale doubles each arrow from the same start.
-  for (VVisualS3dForceplate* plate : shown) plate->SetSelected(1);
+  ClickVisual(*view, *shown[0], false);
+  ClickVisual(*view, *shown[1], true);
   Command(*view, ids::kForcePlateCommandShowForceVectors);
   for (VVisualS3dForceVector* arrow : arrows) EXPECT_TRUE(arrow->IsVisible());
 }
@@ -143,7 +150,7 @@ TEST_F(ForcePlateWorkspaceTest, AStickTracedOverTheWholeTrialStaysWithinTheBound
   clock->Stop();
   ASSERT_TRUE(clock->SetTime(clock->GetStartTime()));
   VPreferences::Instance().show_all_frames_in_trace = 1;
-  stick->SetSelected(1);
+  ClickVisual(*view, *stick, false);
   Command(*view, VVisualS3d::kCommandTrace);
   std::vector<VVisualS3dTrace*> traces;
   CollectVisuals(stick, traces);
