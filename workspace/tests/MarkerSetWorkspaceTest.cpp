@@ -140,9 +140,10 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
   EXPECT_EQ(trunk->GetShape(), VVisualS3dMKRSegment::kShapeTruncatedCone);
   EXPECT_EQ(trunk->GetDrawMode(), 4);
   EXPECT_NE(dynamic_cast<VAppearenceOrthogonalTruncatedCone*>(trunk->GetAppearance()), nullptr);
-  // "Appearence Settings..." of the selected set opens its sheet: line sticks of 40 per cent
-  // of their length, at half the marker separation.
-  sets[0]->SetSelected(1);
+  // "Appearence Settings..." of the set (its "Display Set" pop-up, offered while a visual of it is
+  // picked) opens its sheet: line sticks of 40 per cent of their length, at half the marker
+  // separation.
+  ClickVisual(*view, *trunk, false);
   prompts().expect_dialog(0).drive([](plat::dlg::DialogDriver& d) {
     EXPECT_FALSE(d.exists(plat::dlg::PropertySheet::kApplyId));
     ASSERT_TRUE(d.set_check(VDlgAppearenceDisplaySet::kLines, true));
@@ -152,7 +153,7 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
     d.click(plat::dlg::kIdOk);
   });
   Command(*view, resources::ids::kDisplaySetAppearance);
-  EXPECT_EQ(sets[0]->GetSelected(), 0);
+  EXPECT_EQ(sets[0]->FindSelected(), nullptr);
   EXPECT_EQ(sets[0]->GetStickShape(), VVisualS3dDisplaySet::kStickLine);
   EXPECT_EQ(sets[0]->GetStickMode(), 1);
   EXPECT_DOUBLE_EQ(sets[0]->GetRelativeThickness(), 0.4);
@@ -164,7 +165,7 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
   Picture(*view, "workspace-marker-set-styled");
 
   // "Appearence Settings..." of the selected segment opens the segment dialog: a box is chosen.
-  trunk->SetSelected(1);
+  ClickVisual(*view, *trunk, false);
   prompts()
       .expect_dialog(280)
       .drive([](plat::dlg::DialogDriver& d) { ASSERT_TRUE(d.set_check(1031, true)); })
@@ -172,7 +173,7 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
   Command(*view, resources::ids::kSegmentAppearance);
   EXPECT_EQ(trunk->GetShape(), VVisualS3dMKRSegment::kShapeBox);
   EXPECT_NE(dynamic_cast<VAppearenceOrthogonalBox*>(trunk->GetAppearance()), nullptr);
-  trunk->SetSelected(0);
+  Click(*view, EmptySpot(), 0);
 
   // Saved and opened again: the set, its segment and sticks come back with their settings.
   ASSERT_TRUE(report->do_file_save());
