@@ -78,8 +78,7 @@ TEST_F(WorkspaceInformationTest, ShiftClickAndInformationShowThePickedObjectsTex
   std::vector<VVisualS3dStick*> sticks;
   CollectVisuals(view->GetRoot(), sticks);
   ASSERT_EQ(sticks.size(), 1u);
-  Click(*view, {1, 1}, 0);
-  sticks[0]->SetSelected(1);
+  ClickVisual(*view, *sticks[0], false);
   Choose(*view, ids::kWorkspaceInformation);
   const VVector a = m[0]->GetData()->GetValueAt(sticks[0]->GetFrame()).AsVVector();
   const VVector b = m[1]->GetData()->GetValueAt(sticks[0]->GetFrame()).AsVVector();
@@ -128,8 +127,7 @@ TEST_F(WorkspaceInformationTest, ColoursReachTheModelMarkersAndTheStickMap) {
                      static_cast<double>(second_colour >> 16)));
 
   // "Color..." on the stick writes the map's entry.
-  Click(*view, {1, 1}, 0);
-  sticks[0]->SetSelected(1);
+  ClickVisual(*view, *sticks[0], false);
   Choose(*view, ids::kWorkspaceColour,
          [&] { prompts().expect_color().pick_color(plat::Color{0x00336699}); });
   EXPECT_EQ(sticks[0]->GetColour(), 0x00336699u);
