@@ -128,7 +128,7 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   clock->Stop();
   ASSERT_TRUE(clicked->GetDrawnPosition(carried));
   EXPECT_NEAR(view->GetCamera(0)->GetState().target[0], carried.x, 1e-9);
-  clicked->SetSelected(1);
+  ClickVisual(*view, *clicked, false);
   Command(*view, VVisualS3d::kCommandRemove);
   EXPECT_TRUE(clicked->IsRemoved());
   EXPECT_EQ(view->GetRoot()->GetCameraVisual(), nullptr);
