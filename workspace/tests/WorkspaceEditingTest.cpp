@@ -37,7 +37,6 @@ namespace {
 
 using namespace workspace_testing;
 namespace ids = resources::ids;
-namespace msg = plat::ui::msg;
 using SLine = VViewWorkspace::SLine;
 
 // ---------------------------------------------------------------- geometry

@@ -65,7 +65,6 @@
 namespace workspace_testing {
 
 namespace fs = std::filesystem;
-namespace msg = plat::ui::msg;
 
 inline VTreeNode* FindFolderOfType(VTreeNode* folder, uint32_t type) {
   if (folder->GetElementType() == type) return folder;
@@ -80,8 +79,6 @@ void CollectVisuals(VVisual* visual, std::vector<T*>& out) {
   if (auto* found = dynamic_cast<T*>(visual)) out.push_back(found);
   for (int32_t i = 0; i < visual->GetChildCount(); ++i) CollectVisuals(visual->ChildAt(i), out);
 }
-
-inline plat::ui::LParam Point(int32_t x, int32_t y) { return plat::ui::make_lparam(x, y); }
 
 inline bool SameState(const CS3dCameraState& a, const CS3dCameraState& b) {
   return std::fabs(a.yaw - b.yaw) < 1e-9 && std::fabs(a.pitch - b.pitch) < 1e-9 &&

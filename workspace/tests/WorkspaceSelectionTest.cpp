@@ -33,7 +33,6 @@ namespace {
 
 using namespace workspace_testing;
 namespace ids = resources::ids;
-namespace msg = plat::ui::msg;
 
 class WorkspaceSelectionTest : public WorkspacePickFixture {};
 

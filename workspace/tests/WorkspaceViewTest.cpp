@@ -9,7 +9,6 @@
 namespace {
 
 using namespace workspace_testing;
-namespace msg = plat::ui::msg;
 
 class WorkspaceViewTest : public WorkspaceReportFixture {};
 
