@@ -15,6 +15,7 @@
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTreeNodeSubject.h"
 #include "derived/VDataFunctionCalcEuler.h"
+#include "platform/fw/Application.h"
 #include "platform/menu/MenuSnapshot.h"
 #include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
@@ -204,9 +205,10 @@ TEST_F(CharacterWorkspaceTest, ASegmentAModelEditAddsIsShownAndKeptThroughReopen
   character->Update(VDataCharacter::kCodeModelEdited, nullptr);
   EXPECT_EQ(Segments(*view).size(), 3u);
 
-  ASSERT_TRUE(report_->do_file_save());
-  report_->OnCloseDocument();
-  plat::ui::pump_pending();
+  // File > Save, then File > Close.
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_EQ(report_->GetModified(), 0);
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
   report_ = OpenReport(folder_);
   ASSERT_NE(report_, nullptr);
   view = FindWorkspace(*report_);
