@@ -16,6 +16,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/dlg/PropertySheet.h"
+#include "platform/fw/Application.h"
 #include "resources/strings/DisplaySetStrings.h"
 #include "scene3d/CS3dNode.h"
 #include "scene3d/VAppearenceOrthogonal.h"
@@ -176,9 +177,10 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
   Click(*view, EmptySpot(), 0);
 
   // Saved and opened again: the set, its segment and sticks come back with their settings.
-  ASSERT_TRUE(report->do_file_save());
-  report->OnCloseDocument();
-  plat::ui::pump_pending();
+  // File > Save, then File > Close.
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_EQ(report->GetModified(), 0);
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
   report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
   view = FindWorkspace(*report);
@@ -296,9 +298,10 @@ TEST_F(MarkerSetWorkspaceTest,
   EXPECT_EQ(segments[0]->GetStyle(), VVisualS3dSegment::kStyleDiamond);
   Picture(*view, "workspace-character");
 
-  ASSERT_TRUE(report->do_file_save());
-  report->OnCloseDocument();
-  plat::ui::pump_pending();
+  // File > Save, then File > Close.
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_EQ(report->GetModified(), 0);
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
   report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
   view = FindWorkspace(*report);
