@@ -4,6 +4,7 @@
 // through the view's commands, mouse and context menu, and the pane's camera and visuals kept
 // across a save and reopen and a hyperlink round trip.
 
+#include "platform/fw/Application.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
@@ -201,9 +202,10 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   const size_t marker_count = shown.size();
   // No text marks the link: the save offers to drop it, and No keeps it.
   prompts().expect_message_box(resources::ids::kRemoveUnmappedLink).answer(plat::prompt::kAnswerNo);
-  ASSERT_TRUE(report->do_file_save());
-  report->OnCloseDocument();
-  plat::ui::pump_pending();
+  // File > Save, then File > Close.
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_EQ(report->GetModified(), 0);
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
   report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
   view = FindWorkspace(*report);
