@@ -160,7 +160,7 @@ TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAd
   VDataTimeSeries* marker = FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
   VTreeNode* holder = marker->GetOwner(0);
-  ASSERT_TRUE(bar->SelectNode(holder));
+  ASSERT_TRUE(ClickFolder(holder));
   EXPECT_EQ(bar->GetCellTable().GetRowCount(), holder->GetDataCount());
   const int32_t row = bar->FindRow(marker->GetDisplayName());
   ASSERT_GE(row, 0);
@@ -187,8 +187,7 @@ TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAd
   EXPECT_GE(CountTraces(graph->GetRoot(), other), 1);
 
   // The tree's menu carries the edit commands and the folder's own: "Mark Node" marks the trial.
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(tree->handle());
+  ASSERT_TRUE(ClickFolder(trial));
   ASSERT_EQ(trial->GetMarkNumber(), 0);
   EXPECT_NE(BarMenu().find(VTreeDialogbar::kCmdCut), nullptr);
   BarCommand(VTreeDialogbar::kCmdMarkNode);
@@ -249,7 +248,7 @@ TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback)
   VDataTimeSeries* marker = FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
   // The marker dragged onto the graph gives the report's clock the trial's time range.
-  ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
+  ASSERT_TRUE(ClickFolder(marker->GetOwner(0)));
   DragRowOnto(*bar, bar->FindRow(marker->GetDisplayName()), graph->handle());
   SelectRows({marker});
 
@@ -301,7 +300,7 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   ASSERT_TRUE(shown != nullptr && plain != nullptr);
   VTreeNode* holder = shown->GetOwner(0);
   const std::string plain_name = plain->GetDisplayName();
-  ASSERT_TRUE(bar->SelectNode(holder));
+  ASSERT_TRUE(ClickFolder(holder));
   DragRowOnto(*bar, bar->FindRow(shown->GetDisplayName()), graph->handle());
 
   // A marker that a pane shows cannot be deleted (nor cut), but it can be copied: its menu and
@@ -336,8 +335,7 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   EXPECT_EQ(bar->FindRow(plain_name), -1);
 
   // Pasting into the trial gives it a new marker of that name, each time.
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial));
   BarCommand(VTreeDialogbar::kCmdPaste);
   VData* pasted = trial->FindData(plain_name, false, false);
   ASSERT_NE(pasted, nullptr);
@@ -350,11 +348,9 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   // A copied trial pasted into a folder deep inside lands under the tree's root.
   VTreeNode* root = trial->GetRoot();
   const int32_t trials = root->GetChildCount();
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial));
   Key(ui::vk::kControl, 'C');
-  ASSERT_TRUE(bar->SelectNode(holder));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(holder));
   Choose(VTreeDialogbar::kCmdPaste);
   Key(ui::vk::kControl, 'V');
   EXPECT_EQ(root->GetChildCount(), trials + 2);
@@ -386,7 +382,7 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
   VTreeNode* trial = report->GetRoot()->GetChild(0);
   VDataTimeSeries* marker = FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
-  ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
+  ASSERT_TRUE(ClickFolder(marker->GetOwner(0)));
   const int32_t row = bar->FindRow(marker->GetDisplayName());
   ASSERT_GE(row, 0);
 

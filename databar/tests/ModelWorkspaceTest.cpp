@@ -79,9 +79,7 @@ class ModelWorkspaceTest : public DataBarFixture {
  protected:
   // The person opens the folder's menu in the data bar and chooses the command.
   void ChooseOnFolder(VTreeNode* folder, uint32_t command) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(folder));
-    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    ASSERT_TRUE(ClickFolder(folder));
     BarCommand(command);
   }
   // The person selects the element's row in the value list and chooses the command from its
@@ -92,7 +90,7 @@ class ModelWorkspaceTest : public DataBarFixture {
   }
   void SelectElement(VData* element) {
     VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(element->GetParent()));
+    ASSERT_TRUE(ClickFolder(element->GetParent()));
     const int32_t row = bar->FindRow(element->GetDisplayName());
     ASSERT_GE(row, 0) << element->GetDisplayName();
     bar->SelectRow(row);

@@ -53,7 +53,7 @@ class TextObjectCommandsTest : public DataBarFixture {
   }
   void SelectText(const std::string& name) {
     Bar()->UpdateSource(report_, texts_, false);
-    ASSERT_TRUE(Bar()->SelectNode(texts_));
+    ASSERT_TRUE(ClickFolder(texts_));
     const int32_t row = Bar()->FindRow(name);
     ASSERT_GE(row, 0) << name;
     Bar()->SelectRow(row);

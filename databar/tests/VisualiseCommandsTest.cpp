@@ -241,7 +241,7 @@ TEST_F(VisualiseCommandsTest, CommandsWaitForEnoughSelectedElements) {
   VTreeNode* analogue = trial_->FindNodeOfType(element_type::kAnalogueData);
   ASSERT_NE(analogue, nullptr);
   ASSERT_GE(analogue->GetDataCount(), 2);
-  ASSERT_TRUE(Bar()->SelectNode(analogue));
+  ASSERT_TRUE(ClickFolder(analogue));
   Bar()->SelectRow(-1);
   VListCtrl* list = Bar()->GetValueList();
   ui::set_focus(list->handle());
@@ -281,8 +281,7 @@ TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsI
     }
   }
   ASSERT_GE(in_events.size(), 3u);
-  ASSERT_TRUE(Bar()->SelectNode(trial_));
-  ui::set_focus(Bar()->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial_));
   BarCommand(VVisualiseDataTimebar::kDisplayContexts);
   VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
   ASSERT_NE(bar, nullptr);
@@ -294,8 +293,7 @@ TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsI
 // to insert: the menu a right click on the trial opens greys "Insert DB fields".
 TEST_F(VisualiseCommandsTest, InsertDbFieldsIsGreyedForATrialNoDatabaseHolds) {
   constexpr uint32_t kInsertDbFields = VVisualiseDataText::kInsertDbFields;
-  ASSERT_TRUE(Bar()->SelectNode(trial_));
-  ui::set_focus(Bar()->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial_));
   const plat::menu::MenuSnapshot menu = BarMenu();
   ASSERT_NE(menu.find(kInsertDbFields), nullptr) << menu.to_string();
   EXPECT_FALSE(menu.can_choose(kInsertDbFields));
