@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,12 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/MdiFrame.h"
 #include "platform/menu/Menu.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -47,7 +50,9 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
 #include "units/VUnit.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VValdrinTimeManager.h"
+#include "views/VViewText.h"
 
 namespace databar::test {
 namespace {
@@ -410,6 +415,56 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
   ui::set_focus(bar->GetValueList()->handle());
   Key(0, ui::vk::kDelete);
   EXPECT_TRUE(marker->GetOwner(0)->HoldsData(marker));
+}
+
+// A graph pane the data bar's command makes, or adds a trace to, is its frame's active pane: the
+// Graph View menu that shows with it offers the graph's own commands at once, and File > Save
+// reaches the report through it.
+TEST_F(DataBarTest, AGraphPaneTheBarMakesOrAddsToTakesTheMenuCommands) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  ui::pump_pending();
+  VDataTimeSeries* right = FindSeries(trial, "RFT1");
+  VDataTimeSeries* left = FindSeries(trial, "LFT1");
+  ASSERT_TRUE(right != nullptr && left != nullptr);
+  VViewText* text = report->GetTextView();
+  ASSERT_NE(text, nullptr);
+  constexpr uint32_t kFirstComponent = 32883;
+  const auto graph_commands_live = [this](const char* when) {
+    const plat::menu::MenuSnapshot menu = MenuBarMenu(VViewGraph::kCommandSelectAll);
+    for (uint32_t id : {VViewGraph::kCommandSelectAll, uint32_t{33015} /* Background Color */}) {
+      ASSERT_NE(menu.find(id), nullptr) << when << "\n" << menu.to_string();
+      EXPECT_FALSE(menu.find(id)->is_greyed()) << when << ": " << id << "\n" << menu.to_string();
+    }
+  };
+
+  SelectRows({right});
+  BarCommand(kFirstComponent);
+  VViewGraph* graph = GraphOf(*report);
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(report->GetFrame()->active_view(), graph);
+  graph_commands_live("a new graph pane");
+
+  // The text pane clicked, then a second trace dropped into the graph.
+  Input().click(text->GetRichEditCtrl2()->handle(), {4, 4});
+  ui::pump_pending();
+  ASSERT_EQ(report->GetFrame()->active_view(), text);
+  SelectRows({left});
+  BarCommand(kFirstComponent);
+  EXPECT_EQ(GraphOf(*report), graph);
+  EXPECT_EQ(CountTraces(graph->GetRoot(), left), 1);
+  EXPECT_EQ(report->GetFrame()->active_view(), graph);
+  graph_commands_live("a trace added");
+
+  const std::string saved = report->GetReportFolder() + "/Walk.vrf";
+  ASSERT_NE(report->GetModified(), 0);
+  ASSERT_FALSE(std::filesystem::exists(saved));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(report->GetModified(), 0);
+  EXPECT_TRUE(std::filesystem::exists(saved)) << "File > Save wrote the report";
 }
 
 }  // namespace
