@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -350,29 +351,43 @@ TEST_F(VisualiseCommandsTest, ShowObjectValueAndMultimediaMakeTheirPanes) {
   ASSERT_NE(pane->GetPage(), nullptr);
 }
 
+// "Insert Table" on a gait-cycle export's results: the list shows each variable in a row, its
+// left and right values side by side; the two rows chosen make a table of the same shape in the
+// text, under the contexts' names.
 TEST_F(VisualiseCommandsTest, InsertTablePutsMatchingVariablesOfTwoContextsSideBySide) {
-  AddContexts({"Right", "Left"});
-  VDataTimeSeries* rft2 = FindSeries(trial_, "RFT2");
-  VDataTimeSeries* lft2 = FindSeries(trial_, "LFT2");
-  ASSERT_NE(rft2, nullptr);
-  ASSERT_NE(lft2, nullptr);
-  ASSERT_NE(rft_->GetEventContext(), nullptr);
-  ASSERT_NE(rft_->GetEventContext(), lft_->GetEventContext());
+  // The program's folder holds the mapping of an export's variables, as an installed one does.
+  fs::copy_file(plat::testkit::test_data_dir() + "/../resources/data/GCDMap.txt",
+                home().path() + "/program/GCDMap.txt", fs::copy_options::overwrite_existing);
+  const std::string exported = home().path() + "/Walk.gcd";
+  std::ofstream(exported) << "#!DST 1.0\n"
+                             "$RightCadence\n112\n"
+                             "$LeftCadence\n110\n"
+                             "$RightStride_Length\n1.25\n"
+                             "$LeftStride_Length\n1.21\n";
+  auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
+  VTreeNode* cycle = author->GetFileManager()->ImportFile(exported, {}, false);
+  ASSERT_NE(cycle, nullptr);
+  ui::pump_pending();
+  VTreeNode* analysis = cycle->FindNode("Analysis", true);
+  ASSERT_NE(analysis, nullptr);
+  VData* cadence = analysis->FindData("LCadence", false, false);
+  VData* stride = analysis->FindData("LStride_Length", false, false);
+  ASSERT_TRUE(cadence != nullptr && stride != nullptr);
   VViewText* text = AddTextPane();
   ASSERT_NE(text, nullptr);
 
-  // The text visualiser called directly: the markers' menu has no "Insert Table" (the menu of a
-  // single value offers it).
-  VVisualiseDataText().Visualise(VVisualiseDataText::kInsertTable, {rft_, lft_, rft2, lft2});
+  SelectRows({cadence, stride});
+  ASSERT_EQ(Bar()->FindRow("RCadence"), Bar()->FindRow("LCadence")) << "one row a variable";
+  BarCommand(VVisualiseDataText::kInsertTable);
   std::map<uint32_t, std::string> fields;
   ActiveReport()->GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
-  // Two rows (the variables 1 and 2), each with a cell per context.
+  // Two rows (the variables), each with a cell per context.
   EXPECT_EQ(fields.size(), 4u);
   const std::string shown = ui::window_text(text->GetRichEditCtrl2()->handle());
-  EXPECT_NE(shown.find("\tRight\tLeft"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("FT1\t"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("FT2\t"), std::string::npos) << shown;
-  EXPECT_EQ(shown.find("LFT1\t"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\tLeft\tRight"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Cadence\t"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Stride_Length\t"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("RCadence"), std::string::npos) << shown;
 }
 
 }  // namespace
