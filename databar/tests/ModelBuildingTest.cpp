@@ -170,10 +170,7 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   EXPECT_NE(muscle->GetOriginSegment(), nullptr);
 
   // "Edit Muscle" from the value list opens the editor on it again; Cancel keeps the muscle.
-  VTreeDialogbar* bar = Bar();
-  ASSERT_TRUE(ClickFolder(muscle->GetParent()));
-  bar->SelectRow(bar->FindRow("Rectus"));
-  plat::ui::set_focus(bar->GetValueList()->handle());
+  SelectRows({muscle});
   prompts().expect_popup_menu().with_item(ids::kCommandEditMuscle).choose(ids::kCommandEditMuscle);
   RightClickBarSelection();
   editor = OpenEditor();

@@ -88,14 +88,7 @@ class ModelWorkspaceTest : public DataBarFixture {
     SelectElement(element);
     BarCommand(command);
   }
-  void SelectElement(VData* element) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(ClickFolder(element->GetParent()));
-    const int32_t row = bar->FindRow(element->GetDisplayName());
-    ASSERT_GE(row, 0) << element->GetDisplayName();
-    bar->SelectRow(row);
-    plat::ui::set_focus(bar->GetValueList()->handle());
-  }
+  void SelectElement(VData* element) { SelectRows({element}); }
   static VDlgNonModal* OpenEditor() {
     return VDlgNonModal::OpenCount() == 1 ? VDlgNonModal::GetOpen(0) : nullptr;
   }

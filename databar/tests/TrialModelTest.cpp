@@ -163,12 +163,7 @@ class TrialModelTest : public DataBarFixture {
   }
   // The person right-clicks the object's row in the value list and chooses the command.
   void ChooseOnRow(VData* element, uint32_t command) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(ClickFolder(element->GetParent()));
-    const int32_t row = bar->FindRow(element->GetDisplayName());
-    ASSERT_GE(row, 0) << element->GetDisplayName();
-    bar->SelectRow(row);
-    plat::ui::set_focus(bar->GetValueList()->handle());
+    SelectRows({element});
     BarCommand(command);
   }
   // The person right-clicks the folder in the data bar's tree and chooses the command.
