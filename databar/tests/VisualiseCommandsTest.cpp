@@ -314,10 +314,16 @@ TEST_F(VisualiseCommandsTest, CommandsWaitForEnoughSelectedElements) {
   VTreeNode* analogue = trial_->FindNodeOfType(element_type::kAnalogueData);
   ASSERT_NE(analogue, nullptr);
   ASSERT_GE(analogue->GetDataCount(), 2);
-  ASSERT_TRUE(ClickFolder(analogue));
-  Bar()->SelectRow(-1);
+  // The person selects a channel and takes it out again with Ctrl and a click.
+  SelectRows({analogue->GetData(0)});
   VListCtrl* list = Bar()->GetValueList();
-  ui::set_focus(list->handle());
+  plat::Rect first{};
+  ui::send_message(list->handle(), ctl::lvm::kGetItemRect,
+                   static_cast<ui::WParam>(Bar()->FindRow(analogue->GetData(0)->GetDisplayName())),
+                   reinterpret_cast<ui::LParam>(&first));
+  Input().click_with(ui::vk::kControl, list->handle(), {first.left + 4, first.center().y});
+  ui::pump_pending();
+  ASSERT_EQ(ui::focus_window(), list->handle());
   const plat::Rect area = ui::client_rect(list->handle());
   plat::Rect last{};
   ui::send_message(list->handle(), ctl::lvm::kGetItemRect,
