@@ -172,7 +172,7 @@ bool VPanedWndFrame::VisualiseData(VDataBarElement* data, int32_t kind) {
     auto* target = dynamic_cast<VVisualTarget*>(view);
     if (target == nullptr || !target->CanAcceptDrop(data, kind)) continue;
     target->DropAsEdit(data);
-    if (view->has_window()) plat::ui::set_focus(view->handle());
+    TakeDataInto(*view);
     return true;
   }
   const plat::fw::RuntimeClass* view_class = VVisualTarget::GetViewClassByKind(kind);
@@ -180,8 +180,17 @@ bool VPanedWndFrame::VisualiseData(VDataBarElement* data, int32_t kind) {
   plat::fw::View* view = CreateView(*view_class);
   if (view == nullptr || !AddView(view)) return false;
   if (auto* target = dynamic_cast<VVisualTarget*>(view)) target->DropAsEdit(data);
-  if (view->has_window()) plat::ui::set_focus(view->handle());
+  TakeDataInto(*view);
   return true;
+}
+
+void VPanedWndFrame::TakeDataInto(plat::fw::View& view) {
+  if (!view.has_window()) return;
+  // The pane that shows the data is the one the person works in next: it becomes the frame's
+  // active pane, as a click into it makes it, so that the menu bar's commands (its own, and the
+  // report's through it) reach it, and it takes the keyboard.
+  set_active_view(&view, true);
+  plat::ui::set_focus(view.handle());
 }
 
 VSplitPaneBase* VPanedWndFrame::FindPaneByViewClass(

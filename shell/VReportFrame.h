@@ -91,6 +91,9 @@ class VPanedWndFrame : public plat::fw::MdiChild {
                                 plat::ui::LParam lparam) override;
 
  private:
+  // The view that now shows data the person chose becomes the active view and takes the keyboard.
+  void TakeDataInto(plat::fw::View& view);
+
   VValdrinViewerDoc* document_ = nullptr;
   std::unique_ptr<VPanedWnd> pane_window_;
   bool closing_ = false;

@@ -1,5 +1,8 @@
 #include "databar/tests/DataBarFixture.h"
 
+#include <optional>
+#include <vector>
+
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataTimeSeries.h"
@@ -8,8 +11,14 @@
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
+#include "platform/ctl/TreeView.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
 #include "platform/fw/View.h"
 #include "platform/menu/Menu.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/testkit/MenuChoice.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -18,7 +27,9 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -108,6 +119,23 @@ VValdrinViewerDoc* DataBarFixture::OpenReport(const std::string& folder) {
   return report;
 }
 
+VValdrinViewerDoc* DataBarFixture::NewReport(const std::string& name) {
+  VPreferences::Instance().report_root_directory = home().path() + "/reports";
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .drive([name](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+      .answer(plat::prompt::kAnswerYes);
+  if (!Choose(plat::fw::cmd::kFileNew)) return nullptr;
+  VValdrinViewerDoc* report = ActiveReport();
+  if (report != nullptr && report->GetFrame() != nullptr) ShowUpwards(report->GetFrame()->handle());
+  return report;
+}
+
 VViewGraph* DataBarFixture::OpenReportWithGraph(const std::string& folder) {
   VValdrinViewerDoc* report = OpenReport(folder);
   if (report == nullptr) return nullptr;
@@ -144,6 +172,18 @@ VTreeDialogbar* DataBarFixture::Bar() {
 
 void DataBarFixture::Command(uint32_t id) {
   ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
+  ui::pump_pending();
+}
+
+void DataBarFixture::Pump() {
+  ui::Message m;
+  while (ui::peek_message(m, plat::kNullHandle, 0, 0, ui::kPmRemove)) {
+    if (app_->pre_translate_message(m)) continue;
+    ui::translate_message(m);
+    ui::dispatch_message(m);
+  }
+  for (int32_t count = 0; app_->on_idle(count); ++count) {
+  }
   ui::pump_pending();
 }
 
@@ -231,9 +271,54 @@ plat::menu::MenuSnapshot DataBarFixture::MenuBarMenu(uint32_t id, std::source_lo
   return shown;
 }
 
+bool DataBarFixture::ClickFolder(VTreeNode* folder, std::source_location where) {
+  const plat::Handle tree = ShownBarTree();
+  VDataTreeCtrl* control = Bar()->GetCurrentTree();
+  const VDataTreeCtrl::Item item =
+      control != nullptr ? control->FindItem(ctl::tvi::kRoot, folder) : VDataTreeCtrl::Item{0};
+  if (item == 0) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "the data bar's tree shows no "
+        << (folder != nullptr ? folder->GetDisplayName() : std::string("folder"));
+    return false;
+  }
+  // The item and the items above it, innermost first; each closed one is opened from the top.
+  std::vector<VDataTreeCtrl::Item> chain;
+  for (VDataTreeCtrl::Item at = item; at != 0;
+       at = static_cast<VDataTreeCtrl::Item>(ui::send_message(
+           tree, ctl::tvm::kGetNextItem, ctl::tvgn::kParent, static_cast<ui::LParam>(at)))) {
+    chain.push_back(at);
+  }
+  for (size_t k = chain.size() - 1; k > 0; --k) {
+    if (plat::testkit::TreeItemPoint(tree, chain[k - 1])) continue;
+    const std::optional<plat::Point> parent = plat::testkit::TreeItemPoint(tree, chain[k]);
+    if (!parent) break;
+    Input().click(tree, *parent);
+    Key(0, ui::vk::kRight);
+  }
+  const std::optional<plat::Point> at = plat::testkit::TreeItemPoint(tree, item);
+  if (!at) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << folder->GetDisplayName() << " cannot be shown in the data bar's tree";
+    return false;
+  }
+  if (!plat::testkit::ReachableAt(tree, *at, where)) return false;
+  Input().click(tree, *at);
+  ui::pump_pending();
+  if (Bar()->GetSelectedNode() != folder || ui::focus_window() != tree) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "a click on " << folder->GetDisplayName() << " does not select it (selected: "
+        << (Bar()->GetSelectedNode() != nullptr ? Bar()->GetSelectedNode()->GetDisplayName()
+                                                : std::string("none"))
+        << ", the tree " << (ui::focus_window() == tree ? "has" : "has not") << " the keyboard)";
+    return false;
+  }
+  return true;
+}
+
 void DataBarFixture::SelectRows(std::initializer_list<VData*> objects) {
   VTreeDialogbar* bar = Bar();
-  ASSERT_TRUE(bar->SelectNode((*objects.begin())->GetOwner(0)));
+  ASSERT_TRUE(ClickFolder((*objects.begin())->GetOwner(0)));
   const plat::Handle list = bar->GetValueList()->handle();
   ShowUpwards(list);
   ui::pump_pending();
@@ -260,6 +345,20 @@ void DataBarFixture::SelectRows(std::initializer_list<VData*> objects) {
     ASSERT_TRUE(bar->GetValueList()->IsItemSelected(bar->FindRow(data->GetDisplayName())))
         << data->GetDisplayName();
   }
+}
+
+void DataBarFixture::DoubleClickRow(VData* object) {
+  SelectRows({object});
+  const int32_t row = Bar()->FindRow(object->GetDisplayName());
+  ASSERT_GE(row, 0);
+  const plat::Handle list = Bar()->GetValueList()->handle();
+  ShowUpwards(list);
+  plat::Rect rect{};
+  ASSERT_EQ(ui::send_message(list, ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                             reinterpret_cast<ui::LParam>(&rect)),
+            1);
+  Input().double_click(list, {rect.left + 4, (rect.top + rect.bottom) / 2});
+  ui::pump_pending();
 }
 
 VValdrinViewerDoc* DataBarFixture::ActiveReport() {

@@ -47,6 +47,9 @@ class DataBarFixture : public plat::testkit::Fixture {
   VViewGraph* OpenReportWithGraph(const std::string& folder);
   // The same report in a frame with its text pane alone; the report.
   VValdrinViewerDoc* OpenReport(const std::string& folder);
+  // File > New: the report's folder is named in the folder dialog under the reports folder and
+  // made; its frame opens with the text pane. The report, or null.
+  VValdrinViewerDoc* NewReport(const std::string& name);
   // The report's graph view; null when it has none.
   VViewGraph* GraphOf(VValdrinViewerDoc& report);
   // A C3D sample imported into the active report (authoring program only).
@@ -60,6 +63,9 @@ class DataBarFixture : public plat::testkit::Fixture {
   // own provider answers every prompt. The data bar's tests choose commands as a person does
   // (below).
   void Command(uint32_t id);
+  // What is waiting runs as the program's loop runs it: keys through the program's own key
+  // handling first, then idle time.
+  void Pump();
   // The person's mouse and keys, through the running program's own look at each message.
   plat::testkit::DesktopInput& Input();
   // The command chosen from the main frame's menu bar with the mouse, and what it brings
@@ -84,9 +90,16 @@ class DataBarFixture : public plat::testkit::Fixture {
   plat::menu::MenuSnapshot BarMenu(std::source_location where = std::source_location::current());
   plat::menu::MenuSnapshot MenuBarMenu(
       uint32_t id, std::source_location where = std::source_location::current());
+  // Selects the folder in the data bar's tree shown, as a person does: each closed folder above it
+  // opened (a click on it, then the Right key), then a click on its name; the tree has the
+  // keyboard then. False (after failing the test at the caller) when the tree does not show it.
+  bool ClickFolder(VTreeNode* folder, std::source_location where = std::source_location::current());
   // Selects the objects' rows in the value list of their folder, as a person does: a click on the
-  // first row, Ctrl and a click on each other one; the list has the focus then.
+  // folder in the tree, on the first row, Ctrl and a click on each other one; the list has the
+  // focus then.
   void SelectRows(std::initializer_list<VData*> objects);
+  // A double click on the object's row of the value list, once the row is selected.
+  void DoubleClickRow(VData* object);
   // Every window from the window up to the desktop is shown, as a person's screen shows them.
   static void ShowUpwards(plat::Handle window);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,12 @@
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/MdiFrame.h"
 #include "platform/menu/Menu.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -47,7 +50,9 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
 #include "units/VUnit.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VValdrinTimeManager.h"
+#include "views/VViewText.h"
 
 namespace databar::test {
 namespace {
@@ -160,7 +165,7 @@ TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAd
   VDataTimeSeries* marker = FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
   VTreeNode* holder = marker->GetOwner(0);
-  ASSERT_TRUE(bar->SelectNode(holder));
+  ASSERT_TRUE(ClickFolder(holder));
   EXPECT_EQ(bar->GetCellTable().GetRowCount(), holder->GetDataCount());
   const int32_t row = bar->FindRow(marker->GetDisplayName());
   ASSERT_GE(row, 0);
@@ -187,8 +192,7 @@ TEST_F(DataBarTest, AReportsTrialShowsItsQuantitiesAndAMarkerDraggedOntoAGraphAd
   EXPECT_GE(CountTraces(graph->GetRoot(), other), 1);
 
   // The tree's menu carries the edit commands and the folder's own: "Mark Node" marks the trial.
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(tree->handle());
+  ASSERT_TRUE(ClickFolder(trial));
   ASSERT_EQ(trial->GetMarkNumber(), 0);
   EXPECT_NE(BarMenu().find(VTreeDialogbar::kCmdCut), nullptr);
   BarCommand(VTreeDialogbar::kCmdMarkNode);
@@ -249,7 +253,7 @@ TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback)
   VDataTimeSeries* marker = FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
   // The marker dragged onto the graph gives the report's clock the trial's time range.
-  ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
+  ASSERT_TRUE(ClickFolder(marker->GetOwner(0)));
   DragRowOnto(*bar, bar->FindRow(marker->GetDisplayName()), graph->handle());
   SelectRows({marker});
 
@@ -301,7 +305,7 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   ASSERT_TRUE(shown != nullptr && plain != nullptr);
   VTreeNode* holder = shown->GetOwner(0);
   const std::string plain_name = plain->GetDisplayName();
-  ASSERT_TRUE(bar->SelectNode(holder));
+  ASSERT_TRUE(ClickFolder(holder));
   DragRowOnto(*bar, bar->FindRow(shown->GetDisplayName()), graph->handle());
 
   // A marker that a pane shows cannot be deleted (nor cut), but it can be copied: its menu and
@@ -336,8 +340,7 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   EXPECT_EQ(bar->FindRow(plain_name), -1);
 
   // Pasting into the trial gives it a new marker of that name, each time.
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial));
   BarCommand(VTreeDialogbar::kCmdPaste);
   VData* pasted = trial->FindData(plain_name, false, false);
   ASSERT_NE(pasted, nullptr);
@@ -350,11 +353,9 @@ TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {
   // A copied trial pasted into a folder deep inside lands under the tree's root.
   VTreeNode* root = trial->GetRoot();
   const int32_t trials = root->GetChildCount();
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial));
   Key(ui::vk::kControl, 'C');
-  ASSERT_TRUE(bar->SelectNode(holder));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(holder));
   Choose(VTreeDialogbar::kCmdPaste);
   Key(ui::vk::kControl, 'V');
   EXPECT_EQ(root->GetChildCount(), trials + 2);
@@ -386,7 +387,7 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
   VTreeNode* trial = report->GetRoot()->GetChild(0);
   VDataTimeSeries* marker = FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
-  ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
+  ASSERT_TRUE(ClickFolder(marker->GetOwner(0)));
   const int32_t row = bar->FindRow(marker->GetDisplayName());
   ASSERT_GE(row, 0);
 
@@ -414,6 +415,56 @@ TEST_F(DataBarTest, TheViewersBarShowsTheReportAndDragsAMarkerOntoAGraphWithoutE
   ui::set_focus(bar->GetValueList()->handle());
   Key(0, ui::vk::kDelete);
   EXPECT_TRUE(marker->GetOwner(0)->HoldsData(marker));
+}
+
+// A graph pane the data bar's command makes, or adds a trace to, is its frame's active pane: the
+// Graph View menu that shows with it offers the graph's own commands at once, and File > Save
+// reaches the report through it.
+TEST_F(DataBarTest, AGraphPaneTheBarMakesOrAddsToTakesTheMenuCommands) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  ui::pump_pending();
+  VDataTimeSeries* right = FindSeries(trial, "RFT1");
+  VDataTimeSeries* left = FindSeries(trial, "LFT1");
+  ASSERT_TRUE(right != nullptr && left != nullptr);
+  VViewText* text = report->GetTextView();
+  ASSERT_NE(text, nullptr);
+  constexpr uint32_t kFirstComponent = 32883;
+  const auto graph_commands_live = [this](const char* when) {
+    const plat::menu::MenuSnapshot menu = MenuBarMenu(VViewGraph::kCommandSelectAll);
+    for (uint32_t id : {VViewGraph::kCommandSelectAll, uint32_t{33015} /* Background Color */}) {
+      ASSERT_NE(menu.find(id), nullptr) << when << "\n" << menu.to_string();
+      EXPECT_FALSE(menu.find(id)->is_greyed()) << when << ": " << id << "\n" << menu.to_string();
+    }
+  };
+
+  SelectRows({right});
+  BarCommand(kFirstComponent);
+  VViewGraph* graph = GraphOf(*report);
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(report->GetFrame()->active_view(), graph);
+  graph_commands_live("a new graph pane");
+
+  // The text pane clicked, then a second trace dropped into the graph.
+  Input().click(text->GetRichEditCtrl2()->handle(), {4, 4});
+  ui::pump_pending();
+  ASSERT_EQ(report->GetFrame()->active_view(), text);
+  SelectRows({left});
+  BarCommand(kFirstComponent);
+  EXPECT_EQ(GraphOf(*report), graph);
+  EXPECT_EQ(CountTraces(graph->GetRoot(), left), 1);
+  EXPECT_EQ(report->GetFrame()->active_view(), graph);
+  graph_commands_live("a trace added");
+
+  const std::string saved = report->GetReportFolder() + "/Walk.vrf";
+  ASSERT_NE(report->GetModified(), 0);
+  ASSERT_FALSE(std::filesystem::exists(saved));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(report->GetModified(), 0);
+  EXPECT_TRUE(std::filesystem::exists(saved)) << "File > Save wrote the report";
 }
 
 }  // namespace

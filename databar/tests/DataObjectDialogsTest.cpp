@@ -75,9 +75,7 @@ class DataObjectDialogsTest : public DataBarFixture {
   }
   // A right click on the folder in the data bar's tree opens its menu.
   void OpenFolderMenu(VTreeNode* folder) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(folder));
-    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    ASSERT_TRUE(ClickFolder(folder));
     RightClickBarSelection();
   }
 };

@@ -109,9 +109,7 @@ class DataObjectMenusTest : public DataBarFixture {
   // what it asks as `then` expects.
   void ChooseInFolderMenu(VTreeNode* folder, uint32_t command,
                           const std::function<void()>& then = {}) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(folder));
-    ui::set_focus(bar->GetCurrentTree()->handle());
+    ASSERT_TRUE(ClickFolder(folder));
     prompts().expect_popup_menu().with_item(command).choose(command);
     if (then) then();
     RightClickBarSelection();
@@ -119,20 +117,6 @@ class DataObjectMenusTest : public DataBarFixture {
   // The menu a right click on the selected rows of the value list opens (SelectRows first).
   plat::menu::MenuSnapshot ListMenu() { return BarMenu(); }
   void ChooseInListMenu(uint32_t command) { BarCommand(command); }
-  // A double click on the object's row of the value list.
-  void DoubleClickRow(VData* object) {
-    SelectRows({object});
-    const int32_t row = Bar()->FindRow(object->GetDisplayName());
-    ASSERT_GE(row, 0);
-    const plat::Handle list = Bar()->GetValueList()->handle();
-    ShowUpwards(list);
-    plat::Rect rect{};
-    ASSERT_EQ(ui::send_message(list, plat::ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
-                               reinterpret_cast<ui::LParam>(&rect)),
-              1);
-    Input().double_click(list, {rect.left + 4, (rect.top + rect.bottom) / 2});
-    ui::pump_pending();
-  }
   std::vector<VVisualGraphTrace*> GraphTraces() {
     std::vector<VVisualGraphTrace*> traces;
     CollectGraphTraces(graph_->GetRoot(), traces);
@@ -210,9 +194,7 @@ TEST_F(DataObjectMenusTest, AnAnalogueChannelGraphsEnvelopedByDefaultAndAsItIs) 
 TEST_F(DataObjectMenusTest, AnAnalogueFolderOffersToAddItsVariablesToTheGraphs) {
   VTreeNode* analogue = FindFolderOfType(trial_, et::kAnalogueData);
   ASSERT_NE(analogue, nullptr);
-  VTreeDialogbar* bar = Bar();
-  ASSERT_TRUE(bar->SelectNode(analogue));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(analogue));
   const plat::menu::MenuSnapshot menu = BarMenu();
   EXPECT_EQ(MenuItemText(menu, VTreeNode::kCommandAddVariablesToGraphs),
             "Add " + analogue->GetDisplayName() + " variables to Graphs");
@@ -363,8 +345,7 @@ TEST_F(DataObjectMenusTest, AnalysisPropertiesNameTheTrialsOwnFootMarkers) {
 TEST_F(DataObjectMenusTest, AnEventContextsMenuNeverShowsTwoSeparatorsInARow) {
   VEventContext* context = AddContext("Left", {{VDataEventInstant::kFootContact, 0.5}});
   Bar()->UpdateSource(ActiveReport(), nullptr, true);
-  ASSERT_TRUE(Bar()->SelectNode(context));
-  ui::set_focus(Bar()->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(context));
   const plat::menu::MenuSnapshot shown = BarMenu();
   ASSERT_NE(shown.find(VEventContext::kCommandShowContextEvents), nullptr);
   EXPECT_EQ(shown.to_string().find("----\n----\n"), std::string::npos) << shown.to_string();

@@ -78,7 +78,7 @@ TEST_F(ElementImagesTest, TheTreesTheFolderDialogAndTheGraphTabsDrawFromTheFrame
   EXPECT_EQ(list_states->image_size().cx, 16);
 
   // "Add Tree Node" draws each type's row with its image: rows are as high as the images.
-  ASSERT_TRUE(Bar()->SelectNode(trial));
+  ASSERT_TRUE(ClickFolder(trial));
   prompts()
       .expect_dialog(VDlgAddTreeNode::kTemplateId)
       .drive([](plat::dlg::DialogDriver& dialog) {

@@ -43,9 +43,7 @@ class FolderDialogsTest : public DataBarFixture {
   void ExpectPropertiesChosen() { ExpectChosen(VTreeNode::kCommandProperties); }
   // Opens the folder's menu in the data bar.
   void OpenMenu(VTreeNode* folder) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(folder));
-    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    ASSERT_TRUE(ClickFolder(folder));
     RightClickBarSelection();
   }
 };
@@ -158,7 +156,7 @@ TEST_F(FolderDialogsTest, AddTreeNodeNeedsANameAndATypeAndPutsTrialsUnderTheRoot
   trial->SetName("Walk01");
   root->AddChild(trial.get(), true);
   Bar()->UpdateSource(report, nullptr, true);
-  ASSERT_TRUE(Bar()->SelectNode(trial.get()));
+  ASSERT_TRUE(ClickFolder(trial.get()));
 
   prompts()
       .expect_dialog(VDlgAddTreeNode::kTemplateId)

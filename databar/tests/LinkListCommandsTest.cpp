@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataTreeCtrl.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TabControl.h"
@@ -19,17 +23,23 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Requests.h"
+#include "platform/testkit/LoopbackPeer.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "realtime/VCGStreamClient.h"
+#include "realtime/VRTManagerCGStream.h"
+#include "realtime/tests/CGStreamBytes.h"
 #include "resources/OfficeExportResources.h"
 #include "resources/TextLinkResources.h"
 #include "resources/ViewDialogs.h"
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/SlidePasteStrings.h"
+#include "shell/VDlgRealTime.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
+#include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
 #include "views/CRichEditCtrl2.h"
@@ -81,6 +91,59 @@ class LinkListCommandsTest : public DataBarFixture {
     ADD_FAILURE() << "no point of the text pane lands at " << position;
     return {};
   }
+  // The report "Walk" with the sample trial imported, and a trial whose markers folder waits for
+  // data ("File 1"), as a report made from a template has; the imported trial.
+  VTreeNode* OpenReportAwaitingATrial(VValdrinViewerDoc*& report) {
+    report = OpenReport(home().path() + "/reports/Walk");
+    if (report == nullptr) return nullptr;
+    VTreeNode* trial = ImportSample();
+    if (trial == nullptr) return nullptr;
+    VRef<VTreeNode> waiting = MakeRef<VTreeNode>("File 1", element_type::kFile);
+    VRef<VTreeNode> markers = MakeRef<VTreeNode>("Trajectories", element_type::kTrajectories);
+    waiting->AddChild(markers.get(), false);
+    report->GetRoot()->AddChild(waiting.get(), false);
+    waiting->SetPlaceholder(1, true);
+    return trial;
+  }
+
+  // Lets the program run its loop until `done` holds; false after 10 s without it.
+  bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  }
+
+  // The motion-capture server on this machine streams a subject (one segment, marker "LASI")
+  // once the person has typed its address under File > Real Time > IP Address and chosen
+  // Connect; the subject's folder in the program's own tree, which the data bar shows, or null.
+  VTreeNode* StreamSubject(plat::testkit::LoopbackPeer& server, const std::string& name) {
+    auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
+    if (author == nullptr || author->GetRealTimeManager() == nullptr) return nullptr;
+    VRTManagerCGStream& stream = *author->GetRealTimeManager();
+    stream.GetClient()->SetPort(server.port());
+    prompts()
+        .expect_dialog(VDlgRealTime::kTemplateId)
+        .set_field(std::to_string(VDlgRealTime::kAddressControl), "127.0.0.1")
+        .answer(plat::dlg::kIdOk);
+    if (!Choose(VValdrinAuthorApp::kCmdRealTimeAddress)) return nullptr;
+    if (!Choose(VValdrinApp::kCmdRealTimeConnect)) return nullptr;
+    namespace cg = cgbytes;
+    if (!server.accept() || !server.send(cg::Packet({cg::ObjectEnums({1, 2, 5, 6, 9, 100})})) ||
+        !server.receive(cg::kFirstRequestSize) ||
+        !WaitUntil([&] { return stream.IsConnected(); })) {
+      return nullptr;
+    }
+    if (!server.send(cg::Packet({cg::StreamInfo(1350000), cg::SubjectInfo(1, name)})) ||
+        !server.receive(cg::kRequestSize) ||
+        !WaitUntil([&] { return stream.GetTreeBuilder() != nullptr; })) {
+      return nullptr;
+    }
+    ui::pump_pending();
+    return app_->GetRoot() != nullptr ? app_->GetRoot()->FindNode(name, true) : nullptr;
+  }
+
   // Clicks the bar's tab and the list's row, which takes the keyboard.
   void SelectListRow(int32_t tab, int32_t row) {
     VTreeDialogbar* bar = Bar();
@@ -237,56 +300,62 @@ TEST_F(LinkListCommandsTest, PasteMakesACopiedWholeLayoutLinkASlideBeforeTheChos
   EXPECT_EQ(slides.size(), 3u);
 }
 
-// "Apply to Template" fills a report's placeholders from a folder of another tree (a trial the Data
-// Manager shows): a trial of the report itself is not offered it.
+// "Apply to Template" fills a report's placeholders from a folder of another tree (the live
+// subject the program's own tree holds): a trial of the report itself is not offered it.
 TEST_F(LinkListCommandsTest, ApplyToTemplateIsNotOfferedOnATrialOfTheReportItself) {
   StartAuthoring();
-  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
-  ASSERT_NE(report, nullptr);
-  VTreeNode* trial = ImportSample();
+  VValdrinViewerDoc* report = nullptr;
+  VTreeNode* trial = OpenReportAwaitingATrial(report);
   ASSERT_NE(trial, nullptr);
-  // The report's tree waits for a trial in a placeholder.
-  VRef<VTreeNode> waiting = MakeRef<VTreeNode>();
-  waiting->SetName("File 1");
-  waiting->SetElementType(1);
-  report->GetRoot()->AddChild(waiting.get(), false);
-  waiting->SetPlaceholder(1, true);
-
-  VTreeDialogbar* bar = Bar();
-  bar->UpdateSource(report, trial, false);
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial));
   const plat::menu::MenuSnapshot menu = BarMenu();
   EXPECT_NE(menu.find(VTreeNode::kCommandMarkNode), nullptr) << menu.to_string();
   EXPECT_EQ(menu.find(VTreeNode::kCommandApplyToTemplate), nullptr) << menu.to_string();
 }
 
-// Disabled: it chose "Apply to Template" on a trial of the report whose placeholders it fills,
-// where no menu offers the command (the data bar's menu offers it only on a folder outside the
-// active report's tree). It waits for a test that applies a trial from the Data Manager's tree.
-TEST_F(LinkListCommandsTest, DISABLED_ApplyToTemplateShowsTheLogOfFillingTheReportsPlaceholders) {
+// A subject streamed live from the motion-capture server fills the report's waiting markers
+// folder; the log of the filling shows, and the data bar turns to the report.
+TEST_F(LinkListCommandsTest, ApplyToTemplateShowsTheLogOfFillingTheReportsPlaceholders) {
   StartAuthoring();
-  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
-  ASSERT_NE(report, nullptr);
-  VTreeNode* trial = ImportSample();
-  ASSERT_NE(trial, nullptr);
-  VRef<VTreeNode> waiting = MakeRef<VTreeNode>();
-  waiting->SetName("File 1");
-  waiting->SetElementType(1);
-  report->GetRoot()->AddChild(waiting.get(), false);
-  waiting->SetPlaceholder(1, true);
+  VValdrinViewerDoc* report = nullptr;
+  ASSERT_NE(OpenReportAwaitingATrial(report), nullptr);
+  plat::testkit::LoopbackPeer server;
+  VTreeNode* live = StreamSubject(server, "Pat");
+  ASSERT_NE(live, nullptr);
+  ASSERT_TRUE(ClickFolder(live));
 
-  VTreeDialogbar* bar = Bar();
-  bar->UpdateSource(report, trial, false);
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(bar->GetCurrentTree()->handle());
   std::string shown;
   prompts().expect_dialog(ids::kDialogLogResult).drive([&shown](plat::dlg::DialogDriver& d) {
     shown = d.text(ids::kLogText);
     d.click(plat::dlg::kIdOk);
   });
   BarCommand(VTreeNode::kCommandApplyToTemplate);
-  EXPECT_NE(shown.find("Applying data from subtree of node"), std::string::npos) << shown;
+  const std::string root = report->GetRoot()->GetDisplayName();
+  for (const std::string& line : {"Applying data from subtree of node Pat to that of node " + root,
+                                  std::string("Cannot match node File 1 to source data"),
+                                  std::string("Matching node Trajectories to node Trajectories"),
+                                  std::string("Added 1 data objects to Trajectories"),
+                                  "Finished adding data - still place holders in node " + root}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  }
+  // The live marker now sits in the report's markers folder, which waits no longer; the trial
+  // still does.
+  VTreeNode* waiting = report->GetRoot()->FindNode("File 1", true);
+  ASSERT_NE(waiting, nullptr);
+  VTreeNode* markers = waiting->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_NE(markers, nullptr);
+  ASSERT_EQ(markers->GetDataCount(), 1);
+  EXPECT_EQ(markers->GetData(0)->GetDisplayName(), "LASI");
+  EXPECT_FALSE(markers->IsPlaceholder(false));
+  EXPECT_TRUE(waiting->IsPlaceholder(false));
+  ASSERT_NE(Bar()->GetCurrentTree(), nullptr);
+  EXPECT_EQ(Bar()->GetCurrentTree()->GetRootNode(), report->GetRoot());
+
+  // The person's own disconnection says nothing.
+  VRTManagerCGStream& stream = *dynamic_cast<VValdrinAuthorApp&>(*app_).GetRealTimeManager();
+  stream.Disconnect();
+  server.close_client();
+  WaitUntil([&] { return !stream.IsConnected(); });
 }
 
 TEST_F(LinkListCommandsTest, UpdateFromFileReadsTheTrialsFileAgainIntoIt) {
@@ -296,10 +365,7 @@ TEST_F(LinkListCommandsTest, UpdateFromFileReadsTheTrialsFileAgainIntoIt) {
   VTreeNode* trial = ImportSample();
   ASSERT_NE(trial, nullptr);
   const int32_t trials = report->GetRoot()->GetChildCount();
-  VTreeDialogbar* bar = Bar();
-  bar->UpdateSource(report, trial, false);
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial));
   BarCommand(33200);  // "Update"
   EXPECT_EQ(report->GetRoot()->GetChildCount(), trials);
 }

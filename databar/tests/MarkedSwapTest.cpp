@@ -89,10 +89,7 @@ class MarkedSwapTest : public DataBarFixture {
     return shown;
   }
 
-  void SelectTrial(VTreeNode* trial) {
-    ASSERT_TRUE(Bar()->SelectNode(trial));
-    ui::set_focus(Bar()->GetCurrentTree()->handle());
-  }
+  void SelectTrial(VTreeNode* trial) { ASSERT_TRUE(ClickFolder(trial)); }
 
   // An event context of the name added to the trial with the data bar's Add Context, as the
   // person names it in the dialog, with foot contacts at the times; the context.

@@ -40,9 +40,7 @@ class ModelBuildingTest : public DataBarFixture {
  protected:
   // The person opens the folder's menu in the data bar and chooses the command.
   void Choose(VTreeNode* folder, uint32_t command) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(folder));
-    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    ASSERT_TRUE(ClickFolder(folder));
     prompts().expect_popup_menu().with_item(command).choose(command);
     RightClickBarSelection();
   }
@@ -172,10 +170,7 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   EXPECT_NE(muscle->GetOriginSegment(), nullptr);
 
   // "Edit Muscle" from the value list opens the editor on it again; Cancel keeps the muscle.
-  VTreeDialogbar* bar = Bar();
-  ASSERT_TRUE(bar->SelectNode(muscle->GetParent()));
-  bar->SelectRow(bar->FindRow("Rectus"));
-  plat::ui::set_focus(bar->GetValueList()->handle());
+  SelectRows({muscle});
   prompts().expect_popup_menu().with_item(ids::kCommandEditMuscle).choose(ids::kCommandEditMuscle);
   RightClickBarSelection();
   editor = OpenEditor();
@@ -193,8 +188,7 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   // skeleton stays.
   VTreeNode* femur = pelvis->FindNode("Femur", true);
   ASSERT_NE(femur, nullptr);
-  ASSERT_TRUE(bar->SelectNode(femur));
-  plat::ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(femur));
   prompts()
       .expect_popup_menu()
       .with_item(VTreeNode::kCommandSetParentSegment)

@@ -79,9 +79,7 @@ class ModelWorkspaceTest : public DataBarFixture {
  protected:
   // The person opens the folder's menu in the data bar and chooses the command.
   void ChooseOnFolder(VTreeNode* folder, uint32_t command) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(folder));
-    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    ASSERT_TRUE(ClickFolder(folder));
     BarCommand(command);
   }
   // The person selects the element's row in the value list and chooses the command from its
@@ -90,14 +88,7 @@ class ModelWorkspaceTest : public DataBarFixture {
     SelectElement(element);
     BarCommand(command);
   }
-  void SelectElement(VData* element) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(element->GetParent()));
-    const int32_t row = bar->FindRow(element->GetDisplayName());
-    ASSERT_GE(row, 0) << element->GetDisplayName();
-    bar->SelectRow(row);
-    plat::ui::set_focus(bar->GetValueList()->handle());
-  }
+  void SelectElement(VData* element) { SelectRows({element}); }
   static VDlgNonModal* OpenEditor() {
     return VDlgNonModal::OpenCount() == 1 ? VDlgNonModal::GetOpen(0) : nullptr;
   }

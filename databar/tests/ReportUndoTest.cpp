@@ -57,20 +57,7 @@ class ReportUndoTest : public DataBarFixture {
   void SetUp() override {
     DataBarFixture::SetUp();
     StartAuthoring();
-    // File > New: the report's folder is named in the folder dialog and made; its frame opens
-    // with the text pane.
-    VPreferences::Instance().report_root_directory = home().path() + "/reports";
-    prompts()
-        .expect_dialog(VDlgDirectory::kTemplateId)
-        .drive([](plat::dlg::DialogDriver& dialog) {
-          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Walk"));
-        })
-        .answer(plat::dlg::kIdOk);
-    prompts()
-        .expect_message_box(resources::ids::kShellCreateFolderQuestion)
-        .answer(plat::prompt::kAnswerYes);
-    Choose(plat::fw::cmd::kFileNew);
-    ASSERT_NE(ActiveReport(), nullptr);
+    ASSERT_NE(NewReport("Walk"), nullptr);
     trial_ = ImportSample();
     ASSERT_NE(trial_, nullptr);
     Pump();
@@ -91,19 +78,6 @@ class ReportUndoTest : public DataBarFixture {
     return fields.size();
   }
 
-  // What is waiting runs as the program's loop runs it: keys through the program's own key
-  // handling first, then idle time.
-  void Pump() {
-    ui::Message m;
-    while (ui::peek_message(m, plat::kNullHandle, 0, 0, ui::kPmRemove)) {
-      if (app_->pre_translate_message(m)) continue;
-      ui::translate_message(m);
-      ui::dispatch_message(m);
-    }
-    for (int32_t count = 0; app_->on_idle(count); ++count) {
-    }
-    ui::pump_pending();
-  }
   // Typed in the text pane, which has the keyboard.
   void Type(const std::string& chars) {
     ui::set_focus(Control());

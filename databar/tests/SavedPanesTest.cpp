@@ -187,9 +187,7 @@ TEST_F(SavedPanesTest, TheViewerDrawsTheSavedGraphsCurveAndAxisUnit) {
   ASSERT_NE(marker, nullptr);
   SelectRows({marker});
   BarCommand(32883);
-  ASSERT_TRUE(Bar()->SelectNode(trial));
-  ASSERT_NE(Bar()->GetCurrentTree(), nullptr);
-  ui::set_focus(Bar()->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial));
   constexpr uint32_t kEnterTextDialog = 152;
   prompts()
       .expect_dialog(kEnterTextDialog)

@@ -39,9 +39,7 @@ class ScaleModelTest : public DataBarFixture {
   // Chooses the command from the folder's menu in the data bar; `dialog` is a dialog the command
   // is expected to open, 0 for none.
   void Choose(VTreeNode* folder, uint32_t command, int32_t dialog = 0) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(folder));
-    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    ASSERT_TRUE(ClickFolder(folder));
     prompts().expect_popup_menu().with_item(command).choose(command);
     if (dialog) prompts().expect_dialog(dialog).answer(plat::prompt::kDialogOk);
     RightClickBarSelection();

@@ -75,9 +75,7 @@ class SendToExcelTest : public DataBarFixture {
   // "Send To Excel" from the menu a right click on the trial opens (the trial's folders' menus
   // do not offer it).
   void SendSelected() {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(trial_));
-    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    ASSERT_TRUE(ClickFolder(trial_));
     BarCommand(VTreeNode::kCommandSendToExcel);
   }
 

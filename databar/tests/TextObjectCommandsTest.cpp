@@ -53,11 +53,9 @@ class TextObjectCommandsTest : public DataBarFixture {
   }
   void SelectText(const std::string& name) {
     Bar()->UpdateSource(report_, texts_, false);
-    ASSERT_TRUE(Bar()->SelectNode(texts_));
-    const int32_t row = Bar()->FindRow(name);
-    ASSERT_GE(row, 0) << name;
-    Bar()->SelectRow(row);
-    ui::set_focus(Bar()->GetValueList()->handle());
+    VData* text = texts_->FindData(name, false, false);
+    ASSERT_NE(text, nullptr) << name;
+    SelectRows({text});
   }
 
   VValdrinViewerDoc* report_ = nullptr;

@@ -133,7 +133,7 @@ class TrialModelTest : public DataBarFixture {
     ImportFile(Trial("Walk.c3d"));
     VTreeNode* jane = Jane(report);
     if (!jane) return nullptr;
-    EXPECT_TRUE(Bar()->SelectNode(jane));
+    EXPECT_TRUE(ClickFolder(jane));
     ImportFile(Trial("Jane.mkr"));
     return jane;
   }
@@ -150,7 +150,7 @@ class TrialModelTest : public DataBarFixture {
   // Data > Load Subject Model on Jane, Yes to each "Replace ...?" the load asks, and the answer
   // to scaling.
   void LoadModel(VTreeNode* jane, int replace_questions, bool scale = false) {
-    ASSERT_TRUE(Bar()->SelectNode(jane));
+    ASSERT_TRUE(ClickFolder(jane));
     prompts().expect_file_open().pick_file(Trial("Jane.qsk"));
     for (int i = 0; i < replace_questions; ++i) {
       prompts().expect_message_box(ids::kModelReplaceFolder).answer(plat::prompt::kAnswerYes);
@@ -163,20 +163,13 @@ class TrialModelTest : public DataBarFixture {
   }
   // The person right-clicks the object's row in the value list and chooses the command.
   void ChooseOnRow(VData* element, uint32_t command) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(element->GetParent()));
-    const int32_t row = bar->FindRow(element->GetDisplayName());
-    ASSERT_GE(row, 0) << element->GetDisplayName();
-    bar->SelectRow(row);
-    plat::ui::set_focus(bar->GetValueList()->handle());
+    SelectRows({element});
     BarCommand(command);
   }
   // The person right-clicks the folder in the data bar's tree and chooses the command.
   void ChooseOnFolder(VTreeNode* folder, uint32_t command) {
-    VTreeDialogbar* bar = Bar();
     ASSERT_NE(folder, nullptr);
-    ASSERT_TRUE(bar->SelectNode(folder));
-    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    ASSERT_TRUE(ClickFolder(folder));
     BarCommand(command);
   }
   static VViewWorkspace* DrawnWorkspace(VValdrinViewerDoc& report) {

@@ -19,6 +19,7 @@
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/testkit/TestData.h"
+#include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "units/VUnitManager.h"
@@ -80,8 +81,8 @@ class ValueBoxNumbersTest : public DataBarFixture {
     VDataTimeSeries* marker = FindSeries(trial, "RFT1");
     if (marker == nullptr) return "no RFT1";
     VTreeDialogbar* bar = Bar();
-    if (!bar->SelectNode(marker->GetOwner(0))) return "folder not selected";
-    bar->SelectRow(bar->FindRow(marker->GetDisplayName()));
+    SelectRows({marker});
+    if (HasFatalFailure()) return "row not selected";
     if (!ActiveReport()->GetTimeManager()->SetTime(
             VDouble(time, VUnitManager::Instance().FindUnit("s"))))
       return "time not set";
@@ -101,8 +102,8 @@ class ValueBoxNumbersTest : public DataBarFixture {
     VViewGraph* graph = GraphOf(*ActiveReport());
     graph->DropData(marker);
     VTreeDialogbar* bar = Bar();
-    if (!bar->SelectNode(marker->GetOwner(0))) return "folder not selected";
-    bar->SelectRow(bar->FindRow(marker->GetDisplayName()));
+    SelectRows({marker});
+    if (HasFatalFailure()) return "row not selected";
     if (!ActiveReport()->GetTimeManager()->SetTime(
             VDouble(time, VUnitManager::Instance().FindUnit("s"))))
       return "time not set";
@@ -165,6 +166,8 @@ TEST_F(ValueBoxNumbersTest, TheViewerShowsTheSavedTrialsNumbersAtTheSameFrames) 
   StartViewer(folder);
   VValdrinViewerDoc* report = ActiveReport();
   ASSERT_NE(report, nullptr);
+  // The viewer's data bar starts hidden; View > Data Bar shows it.
+  ASSERT_TRUE(Choose(VMainFrame::kCmdToggleDataBar));
   ASSERT_GT(report->GetRoot()->GetChildCount(), 0);
   for (size_t i = 0; i < std::size(times); ++i) {
     EXPECT_EQ(ShownAt(report->GetRoot()->GetChild(0), times[i]), authored[i]) << times[i];

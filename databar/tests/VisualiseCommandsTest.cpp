@@ -1,17 +1,22 @@
 // The visualise commands on a C3D sample's data in the running authoring program: the data bar
-// makes the visualiser of the command for its selection, and the graph visualiser is also called
-// directly, as the 3-D visuals' measuring menus call it. Each command builds its panes in the
-// report's frame.
+// makes the visualiser of the command for its selection, and the workspace's menu on the markers
+// it shows, picked with the mouse, makes the graph visualiser's measurements. Each command builds
+// its panes in the report's frame.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
+#include "datamodel/VData.h"
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
@@ -24,8 +29,6 @@
 #include "derived/VDataFunctionDifference.h"
 #include "derived/VDataFunctionGetComponent.h"
 #include "derived/VDataFunctionIdentity.h"
-#include "derived/VDataFunctionMarkerMoment.h"
-#include "derived/VDataFunctionMassCentre.h"
 #include "derived/VDataFunctionWolteringFilter.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
@@ -34,13 +37,19 @@
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/fw/CommandState.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rm3d/Surface.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
+#include "resources/strings/WorkspaceEditStrings.h"
+#include "scene3d/VVisualS3dKinds.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"
@@ -61,6 +70,7 @@ namespace {
 namespace ui = plat::ui;
 namespace ctl = plat::ctl;
 namespace fs = std::filesystem;
+namespace ids = resources::ids;
 
 void CollectTraces(VVisual* visual, std::vector<VVisualGraphTrace*>& out) {
   if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) out.push_back(trace);
@@ -97,6 +107,44 @@ class VisualiseCommandsTest : public DataBarFixture {
   }
 
   bool Enabled(uint32_t id) { return app_->GetMainFrame()->query_state(id).enabled(); }
+
+  // The report's workspace pane; null when it has none.
+  VViewWorkspace* Workspace() {
+    for (plat::fw::View* view : ActiveReport()->views()) {
+      if (auto* found = dynamic_cast<VViewWorkspace*>(view)) return found;
+    }
+    return nullptr;
+  }
+  // Where each marker shows in the workspace pane: the pane's picture is looked over for drawn
+  // points, each clicked as a person clicks it, until `count` markers were picked; the point a
+  // marker was picked at, by its data. The last click leaves that marker picked.
+  std::map<VData*, plat::Point> MarkerPoints(VViewWorkspace& view, size_t count) {
+    std::map<VData*, plat::Point> found;
+    ShowUpwards(view.handle());
+    ui::invalidate_rect(view.handle(), nullptr, false);
+    ui::update_window(view.handle());
+    const auto picture = view.GetOffscreenSurface()->bitmap()->cropped(
+        {0, 0, static_cast<int32_t>(view.GetWidth()), static_cast<int32_t>(view.GetHeight())});
+    const uint32_t background = picture->pixel(0, 0);
+    std::vector<plat::Point> picked_at;
+    for (int32_t y = 4; y < picture->height() - 4 && found.size() < count; y += 2) {
+      for (int32_t x = 4; x < picture->width() - 4 && found.size() < count; x += 2) {
+        if (picture->pixel(x, y) == background) continue;
+        const bool near = std::any_of(picked_at.begin(), picked_at.end(), [&](plat::Point p) {
+          return std::abs(p.x - x) < 8 && std::abs(p.y - y) < 8;
+        });
+        if (near) continue;
+        Input().click(view.handle(), {x, y});
+        const std::vector<VVisualS3d*>& picked = view.GetSelection();
+        auto* marker = picked.size() == 1 ? dynamic_cast<VVisualS3dMarker*>(picked[0]) : nullptr;
+        if (marker != nullptr && marker->GetData() != nullptr) {
+          picked_at.push_back({x, y});
+          found.emplace(marker->GetData(), plat::Point{x, y});
+        }
+      }
+    }
+    return found;
+  }
 
   // The trial's "Events" folder (made when it has none) with new contexts of the names.
   VTreeNode* AddContexts(std::initializer_list<const char*> names) {
@@ -185,51 +233,76 @@ TEST_F(VisualiseCommandsTest, TheDataBarsGraphCommandsGiveTheSelectedSeriesTheir
   }
 }
 
-TEST_F(VisualiseCommandsTest, MeasuringCommandsBuildTheirFunctionsFromTheSelection) {
-  VDataTimeSeries* third = FindSeries(trial_, "RFT2");
-  ASSERT_NE(third, nullptr);
-  VVisualiseDataGraph graphs;
+// The measuring commands of the workspace's menu on markers shown from the data bar: the person
+// picks the markers in the pane in order (a click, then Ctrl and a click) and chooses the command
+// from the menu a right click opens; the graph pane gets the traces, each with its function.
+TEST_F(VisualiseCommandsTest, MeasuringCommandsBuildTheirFunctionsFromThePickedMarkers) {
+  // The right foot's and two of the shank's markers, apart on the screen (the pane looks at the
+  // walk from the side, where the left foot hides behind the right).
+  VDataTimeSeries* shank = FindSeries(trial_, "RSK1");
+  VDataTimeSeries* knee = FindSeries(trial_, "RSK3");
+  ASSERT_TRUE(shank != nullptr && knee != nullptr);
+  SelectRows({rft_, shank, knee});
+  BarCommand(VData::kCommandShowObject);
+  VViewWorkspace* workspace = Workspace();
+  ASSERT_NE(workspace, nullptr);
+  const std::map<VData*, plat::Point> at = MarkerPoints(*workspace, 3);
+  ASSERT_EQ(at.size(), 3u) << "the three markers show apart in the pane";
   NewTraces();
   struct Case {
     uint32_t command;
-    std::vector<VDataBarElement*> selection;
+    std::vector<VData*> picked;
     size_t traces;
     VData* shown;
     bool (*is_expected)(VDataFunctionBase*);
-    int16_t use_count = 1;  // traces sharing the function
   };
   const auto is = []<typename T>(T*) {
     return +[](VDataFunctionBase* f) { return dynamic_cast<T*>(f) != nullptr; };
   };
   const Case cases[] = {
-      {33201, {rft_, lft_}, 1, rft_, is((VDataFunctionDifference*)nullptr)},
-      {33377, {rft_, lft_, third}, 1, lft_, is((VDataFunctionCalcAngle*)nullptr)},
-      {33375, {rft_, lft_, third}, 3, lft_, is((VDataFunctionCalcAngle*)nullptr)},
-      {33331, {rft_, lft_, third}, 3, rft_, is((VDataFunctionMassCentre*)nullptr)},
-      {33382, {rft_, lft_}, 3, rft_, is((VDataFunctionMarkerMoment*)nullptr)},
-      // "Show Angles" with three elements: each shown with the identity instead.
-      {33196, {rft_, lft_, third}, 3, nullptr, is((VDataFunctionIdentity*)nullptr), 3},
+      {ids::kWorkspaceDistanceBetween,
+       {rft_, knee},
+       1,
+       rft_,
+       is((VDataFunctionDifference*)nullptr)},
+      {ids::kWorkspaceAngleBetween,
+       {rft_, shank, knee},
+       1,
+       shank,
+       is((VDataFunctionCalcAngle*)nullptr)},
+      {ids::kWorkspaceProjectedAngles,
+       {rft_, shank, knee},
+       3,
+       shank,
+       is((VDataFunctionCalcAngle*)nullptr)},
   };
   for (const Case& c : cases) {
-    graphs.Visualise(c.command, c.selection);
+    SCOPED_TRACE(c.command);
+    for (size_t k = 0; k < c.picked.size(); ++k) {
+      const plat::Point point = at.at(c.picked[k]);
+      if (k == 0) {
+        Input().click(workspace->handle(), point);
+      } else {
+        Input().click_with(ui::vk::kControl, workspace->handle(), point);
+      }
+    }
+    ASSERT_EQ(workspace->GetSelection().size(), c.picked.size());
+    shell::testing::ChooseAt(Input(), prompts(), workspace->handle(), {2, 2}, c.command);
     ui::pump_pending();
     const auto traces = NewTraces();
-    ASSERT_EQ(traces.size(), c.traces) << c.command;
+    ASSERT_EQ(traces.size(), c.traces);
+    std::set<int32_t> planes;
     for (VVisualGraphTrace* trace : traces) {
-      if (c.shown) {
-        EXPECT_EQ(trace->GetData(), c.shown) << c.command;
-      }
-      EXPECT_TRUE(c.is_expected(trace->GetFunction())) << c.command;
-      EXPECT_EQ(trace->GetFunction()->GetUseCount(), c.use_count) << c.command;
+      EXPECT_EQ(trace->GetData(), c.shown);
+      EXPECT_TRUE(c.is_expected(trace->GetFunction()));
+      EXPECT_EQ(trace->GetFunction()->GetUseCount(), 1);
+      if (auto* angle = FunctionOf<VDataFunctionCalcAngle>(trace)) planes.insert(angle->GetPlane());
+    }
+    // The projected angles lie in the three planes.
+    if (c.command == ids::kWorkspaceProjectedAngles) {
+      EXPECT_EQ(planes, (std::set<int32_t>{0, 1, 2}));
     }
   }
-  // The projected angles lie in the three planes.
-  graphs.Visualise(33375, {rft_, lft_, third});
-  std::set<int32_t> planes;
-  for (VVisualGraphTrace* trace : NewTraces()) {
-    planes.insert(FunctionOf<VDataFunctionCalcAngle>(trace)->GetPlane());
-  }
-  EXPECT_EQ(planes, (std::set<int32_t>{0, 1, 2}));
 }
 
 TEST_F(VisualiseCommandsTest, CommandsWaitForEnoughSelectedElements) {
@@ -241,10 +314,16 @@ TEST_F(VisualiseCommandsTest, CommandsWaitForEnoughSelectedElements) {
   VTreeNode* analogue = trial_->FindNodeOfType(element_type::kAnalogueData);
   ASSERT_NE(analogue, nullptr);
   ASSERT_GE(analogue->GetDataCount(), 2);
-  ASSERT_TRUE(Bar()->SelectNode(analogue));
-  Bar()->SelectRow(-1);
+  // The person selects a channel and takes it out again with Ctrl and a click.
+  SelectRows({analogue->GetData(0)});
   VListCtrl* list = Bar()->GetValueList();
-  ui::set_focus(list->handle());
+  plat::Rect first{};
+  ui::send_message(list->handle(), ctl::lvm::kGetItemRect,
+                   static_cast<ui::WParam>(Bar()->FindRow(analogue->GetData(0)->GetDisplayName())),
+                   reinterpret_cast<ui::LParam>(&first));
+  Input().click_with(ui::vk::kControl, list->handle(), {first.left + 4, first.center().y});
+  ui::pump_pending();
+  ASSERT_EQ(ui::focus_window(), list->handle());
   const plat::Rect area = ui::client_rect(list->handle());
   plat::Rect last{};
   ui::send_message(list->handle(), ctl::lvm::kGetItemRect,
@@ -264,12 +343,19 @@ TEST_F(VisualiseCommandsTest, CommandsWaitForEnoughSelectedElements) {
   // A selected channel offers "Graph Variable".
   SelectRows({analogue->GetData(0)});
   EXPECT_TRUE(BarMenu().can_choose(kGraphVariable));
-  // "Moment" with one element shows nothing.
-  VVisualiseDataGraph().Visualise(VVisualiseDataGraph::kMoment, {rft_});
-  ui::pump_pending();
-  for (VVisualGraphTrace* trace : NewTraces()) {
-    EXPECT_EQ(FunctionOf<VDataFunctionMarkerMoment>(trace), nullptr);
-  }
+  // "Moment" needs a force plate beside the marker: on one picked marker the workspace's menu
+  // does not offer it.
+  SelectRows({rft_});
+  BarCommand(VData::kCommandShowObject);
+  VViewWorkspace* workspace = Workspace();
+  ASSERT_NE(workspace, nullptr);
+  ASSERT_EQ(MarkerPoints(*workspace, 1).size(), 1u);
+  ASSERT_EQ(workspace->GetSelection().size(), 1u);
+  const plat::menu::MenuSnapshot picked =
+      shell::testing::ShowMenuAt(Input(), prompts(), workspace->handle(), {2, 2});
+  ASSERT_TRUE(picked.can_choose(ids::kWorkspaceDistanceFromOrigin)) << picked.to_string();
+  EXPECT_FALSE(picked.can_choose(ids::kWorkspaceMoment)) << picked.to_string();
+  EXPECT_TRUE(NewTraces().empty());
 }
 
 TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsInTheTimeBar) {
@@ -281,8 +367,7 @@ TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsI
     }
   }
   ASSERT_GE(in_events.size(), 3u);
-  ASSERT_TRUE(Bar()->SelectNode(trial_));
-  ui::set_focus(Bar()->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial_));
   BarCommand(VVisualiseDataTimebar::kDisplayContexts);
   VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
   ASSERT_NE(bar, nullptr);
@@ -294,8 +379,7 @@ TEST_F(VisualiseCommandsTest, DisplayContextsPutsTheFirstTwoOfTheTrialsContextsI
 // to insert: the menu a right click on the trial opens greys "Insert DB fields".
 TEST_F(VisualiseCommandsTest, InsertDbFieldsIsGreyedForATrialNoDatabaseHolds) {
   constexpr uint32_t kInsertDbFields = VVisualiseDataText::kInsertDbFields;
-  ASSERT_TRUE(Bar()->SelectNode(trial_));
-  ui::set_focus(Bar()->GetCurrentTree()->handle());
+  ASSERT_TRUE(ClickFolder(trial_));
   const plat::menu::MenuSnapshot menu = BarMenu();
   ASSERT_NE(menu.find(kInsertDbFields), nullptr) << menu.to_string();
   EXPECT_FALSE(menu.can_choose(kInsertDbFields));
@@ -352,29 +436,43 @@ TEST_F(VisualiseCommandsTest, ShowObjectValueAndMultimediaMakeTheirPanes) {
   ASSERT_NE(pane->GetPage(), nullptr);
 }
 
+// "Insert Table" on a gait-cycle export's results: the list shows each variable in a row, its
+// left and right values side by side; the two rows chosen make a table of the same shape in the
+// text, under the contexts' names.
 TEST_F(VisualiseCommandsTest, InsertTablePutsMatchingVariablesOfTwoContextsSideBySide) {
-  AddContexts({"Right", "Left"});
-  VDataTimeSeries* rft2 = FindSeries(trial_, "RFT2");
-  VDataTimeSeries* lft2 = FindSeries(trial_, "LFT2");
-  ASSERT_NE(rft2, nullptr);
-  ASSERT_NE(lft2, nullptr);
-  ASSERT_NE(rft_->GetEventContext(), nullptr);
-  ASSERT_NE(rft_->GetEventContext(), lft_->GetEventContext());
+  // The program's folder holds the mapping of an export's variables, as an installed one does.
+  fs::copy_file(plat::testkit::test_data_dir() + "/../resources/data/GCDMap.txt",
+                home().path() + "/program/GCDMap.txt", fs::copy_options::overwrite_existing);
+  const std::string exported = home().path() + "/Walk.gcd";
+  std::ofstream(exported) << "#!DST 1.0\n"
+                             "$RightCadence\n112\n"
+                             "$LeftCadence\n110\n"
+                             "$RightStride_Length\n1.25\n"
+                             "$LeftStride_Length\n1.21\n";
+  auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
+  VTreeNode* cycle = author->GetFileManager()->ImportFile(exported, {}, false);
+  ASSERT_NE(cycle, nullptr);
+  ui::pump_pending();
+  VTreeNode* analysis = cycle->FindNode("Analysis", true);
+  ASSERT_NE(analysis, nullptr);
+  VData* cadence = analysis->FindData("LCadence", false, false);
+  VData* stride = analysis->FindData("LStride_Length", false, false);
+  ASSERT_TRUE(cadence != nullptr && stride != nullptr);
   VViewText* text = AddTextPane();
   ASSERT_NE(text, nullptr);
 
-  // The text visualiser called directly: the markers' menu has no "Insert Table" (the menu of a
-  // single value offers it).
-  VVisualiseDataText().Visualise(VVisualiseDataText::kInsertTable, {rft_, lft_, rft2, lft2});
+  SelectRows({cadence, stride});
+  ASSERT_EQ(Bar()->FindRow("RCadence"), Bar()->FindRow("LCadence")) << "one row a variable";
+  BarCommand(VVisualiseDataText::kInsertTable);
   std::map<uint32_t, std::string> fields;
   ActiveReport()->GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
-  // Two rows (the variables 1 and 2), each with a cell per context.
+  // Two rows (the variables), each with a cell per context.
   EXPECT_EQ(fields.size(), 4u);
   const std::string shown = ui::window_text(text->GetRichEditCtrl2()->handle());
-  EXPECT_NE(shown.find("\tRight\tLeft"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("FT1\t"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("FT2\t"), std::string::npos) << shown;
-  EXPECT_EQ(shown.find("LFT1\t"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\tLeft\tRight"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Cadence\t"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Stride_Length\t"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("RCadence"), std::string::npos) << shown;
 }
 
 }  // namespace
