@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <source_location>
 
@@ -17,12 +21,14 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "graphview/VViewGraph.h"
 #include "platform/base/Geometry.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/menu/MenuSnapshot.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
 #include "platform/ui/Window.h"
 #include "shell/testing/MenuChoice.h"
 #include "units/VUnitManager.h"
@@ -84,6 +90,29 @@ inline std::optional<plat::Point> OnCurve(VViewGraph& view, VVisualGraphTrace& t
   if (!trace.ValueAndPoint(VDouble(time, VUnitManager::Instance().FindUnit("s")), value, point))
     return std::nullopt;
   return point;
+}
+
+// A point where the trace's curve shows on the pane, as a person sees it: a pixel of its pen
+// colour inside its rectangle, the one nearest the rectangle's middle column; nothing when the
+// curve does not show.
+inline std::optional<plat::Point> SeenOnCurve(VViewGraph& view, VVisualGraphTrace& trace) {
+  plat::ui::update_window(view.handle());
+  const std::shared_ptr<plat::gfx::Bitmap> picture = plat::ui::compose_window(view.handle());
+  const plat::Rect area = trace.GetSamples().GetRect();
+  const uint32_t pen = trace.GetPenColour();
+  const int32_t middle = (area.left + area.right) / 2;
+  std::optional<plat::Point> best;
+  int32_t best_distance = std::numeric_limits<int32_t>::max();
+  for (int32_t y = std::max(area.top + 2, 0); y < std::min(area.bottom - 2, picture->height());
+       ++y) {
+    for (int32_t x = std::max(area.left + 2, 0); x < std::min(area.right - 2, picture->width());
+         ++x) {
+      if (picture->pixel(x, y) != pen || std::abs(x - middle) >= best_distance) continue;
+      best_distance = std::abs(x - middle);
+      best = plat::Point{x, y};
+    }
+  }
+  return best;
 }
 
 }  // namespace graph_pane
