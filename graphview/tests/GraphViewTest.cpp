@@ -1721,6 +1721,87 @@ TEST_F(GraphViewTest, DoubleClicksReachTheCycleTheReplayMarkerAndATextLabel) {
   EXPECT_EQ(label->GetText(), "Toe off");
 }
 
+// An event's marker on the time bar offers "Set Replay Start" and "Set Replay End" in the menu a
+// right click on it opens, each greyed where the replay loop does not allow it (the clock's
+// time past the event for the end, before it for the start; the event already the loop's end);
+// chosen, the loop takes the event's time.
+TEST_F(GraphViewTest, AnEventsMarkerOffersTheReplayEndsOnlyWhereTheLoopAllowsThem) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  WalkOnTheTimeBar walk;
+  ASSERT_NO_FATAL_FAILURE(ImportWalkOnTheTimeBar(view, walk));
+  [[maybe_unused]] auto& [trial, marker, bar, line, clock, full, folder, context] = walk;
+  const double span = full.GetMaximum() - full.GetMinimum();
+  const double middle = full.GetMinimum() + span / 2;
+  const double late = full.GetMinimum() + 0.9 * span;
+  for (const auto& [name, at] : {std::pair{"General 1", middle}, std::pair{"General 2", late}}) {
+    VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>(name, VDataEventInstant::kGeneral, at);
+    context->AddElement(event.get());
+  }
+  bar->ShowEventContext(*context);
+  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  // The replay loop on, over the whole trial, from the time bar's menu.
+  plat::ui::update_window(line->handle());
+  const plat::Rect bar_area = plat::ui::client_rect(line->handle());
+  shell::testing::ChooseAt(input_, prompts(), line->handle(),
+                           {bar_area.right - 3, bar_area.top + 3}, VViewTimebar::kCommandReplayLoop);
+  ASSERT_TRUE(clock->GetActiveRange().IsSet());
+
+  // The middle of the event's marker as the time bar draws it.
+  const auto marker_at = [&](double time) -> std::optional<plat::Point> {
+    plat::ui::update_window(line->handle());
+    std::optional<plat::Point> found;
+    std::function<void(VVisual*)> find = [&](VVisual* visual) {
+      auto* cursor = dynamic_cast<VVisualBitmapCursor*>(visual);
+      if (cursor && cursor->GetPositionCode() == VVisualBitmapCursor::kPropertyEventTime &&
+          cursor->GetPosition().IsSet() && std::abs(cursor->GetPosition().AsDouble() - time) < 1e-6 &&
+          !cursor->GetDrawnRect().is_empty())
+        found = Centre(cursor->GetDrawnRect());
+      for (int32_t i = 0; i < visual->GetChildCount() && !found; ++i) find(visual->ChildAt(i));
+    };
+    find(line->GetRootVisual());
+    return found;
+  };
+  const auto offered = [&](double event, uint32_t id) {
+    const std::optional<plat::Point> at = marker_at(event);
+    EXPECT_TRUE(at.has_value()) << "no marker drawn for the event at " << event;
+    if (!at) return false;
+    const plat::menu::MenuSnapshot menu =
+        shell::testing::ShowMenuAt(input_, prompts(), line->handle(), *at);
+    EXPECT_NE(menu.find(id), nullptr) << menu.to_string();
+    return menu.can_choose(id);
+  };
+  const auto choose = [&](double event, uint32_t id) {
+    const std::optional<plat::Point> at = marker_at(event);
+    ASSERT_TRUE(at.has_value()) << "no marker drawn for the event at " << event;
+    shell::testing::ChooseAt(input_, prompts(), line->handle(), *at, id);
+    plat::ui::pump_pending();
+  };
+  const auto now_at = [&](double time) {
+    clock->SetTime(VDouble(time, seconds));
+    plat::ui::pump_pending();
+  };
+
+  // The clock past the middle event: it may start the loop, not end it.
+  now_at(full.GetMinimum() + 0.75 * span);
+  EXPECT_TRUE(offered(middle, VVisualBitmapCursor::kCommandSetReplayStart));
+  EXPECT_FALSE(offered(middle, VVisualBitmapCursor::kCommandSetReplayEnd));
+  choose(middle, VVisualBitmapCursor::kCommandSetReplayStart);
+  EXPECT_NEAR(clock->GetActiveRange().GetMinimum(), middle, 1e-9);
+  EXPECT_NEAR(clock->GetActiveRange().GetMaximum(), full.GetMaximum(), 1e-9);
+  // Already the start, and behind the clock: neither.
+  EXPECT_FALSE(offered(middle, VVisualBitmapCursor::kCommandSetReplayStart));
+  EXPECT_FALSE(offered(middle, VVisualBitmapCursor::kCommandSetReplayEnd));
+  // The late event, ahead of the clock: it may end the loop, not start it.
+  EXPECT_FALSE(offered(late, VVisualBitmapCursor::kCommandSetReplayStart));
+  EXPECT_TRUE(offered(late, VVisualBitmapCursor::kCommandSetReplayEnd));
+  choose(late, VVisualBitmapCursor::kCommandSetReplayEnd);
+  EXPECT_NEAR(clock->GetActiveRange().GetMinimum(), middle, 1e-9);
+  EXPECT_NEAR(clock->GetActiveRange().GetMaximum(), late, 1e-9);
+  EXPECT_FALSE(offered(late, VVisualBitmapCursor::kCommandSetReplayEnd));
+  Picture(*line, "replay-ends-from-events");
+}
+
 TEST_F(GraphViewTest, TheGraphMenuSelectsTracesMakesAPhasePlotAndCopiesThePictureAndText) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
