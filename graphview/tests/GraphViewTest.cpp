@@ -476,35 +476,57 @@ TEST_F(GraphViewTest, TheTimeBarShowsThePlaybackPositionAndItsEventsAndDrivesThe
   ASSERT_FALSE(at_start.is_empty());
   EXPECT_EQ(bar->GetTimeText(), "00:00:00.00");
 
+  // The bar's buttons as a person sees and clicks them.
+  const auto button = [&](uint32_t id) {
+    const plat::Handle found = plat::ui::child_by_id(bar->handle(), id);
+    EXPECT_NE(found, plat::kNullHandle) << "no button " << id;
+    return found;
+  };
+  const auto shows_enabled = [&](uint32_t id) {
+    for (int32_t count = 0; app_->on_idle(count); ++count) {
+    }
+    const plat::Handle shown = button(id);
+    return shown != plat::kNullHandle && plat::ui::is_window_enabled(shown);
+  };
+  const auto click = [&](uint32_t id) {
+    const plat::Handle pressed = button(id);
+    if (pressed == plat::kNullHandle) return;
+    input_.click(pressed, plat::ui::client_rect(pressed).center());
+    plat::ui::pump_pending();
+  };
+
   // Playing through the main frame's timer moves the marker and the display; while it plays
   // only the running direction's button is enabled, and it stops the clock.
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandPlayForward));
+  click(VTimeDialogBar::kCommandPlayForward);
   EXPECT_TRUE(clock->IsPlayingForward());
   time_->advance(500);
   plat::ui::pump_pending();
-  EXPECT_FALSE(app_->GetMainFrame()->query_state(VTimeDialogBar::kCommandStepForward).enabled());
-  EXPECT_FALSE(app_->GetMainFrame()->query_state(VTimeDialogBar::kCommandPlayBackward).enabled());
+  EXPECT_FALSE(shows_enabled(VTimeDialogBar::kCommandStepForward));
+  EXPECT_FALSE(shows_enabled(VTimeDialogBar::kCommandPlayBackward));
+  EXPECT_TRUE(shows_enabled(VTimeDialogBar::kCommandPlayForward));
   auto playing = Picture(*line, "time-bar-playing");
   const plat::Rect moved = now->GetDrawnRect();
   EXPECT_GT(moved.left, at_start.left);
   EXPECT_NE(bar->GetTimeText(), "00:00:00.00");
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandPlayForward));
+  click(VTimeDialogBar::kCommandPlayForward);
   EXPECT_EQ(clock->GetState(), VValdrinTimeManager::kStopped);
 
-  // Next event jumps to the event in the middle, then to the next one or the end.
+  // Next event (Shift+Right) jumps to the event in the middle, then to the next one or the
+  // end; Previous event (Shift+Left) back.
   clock->GoToStart();
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandNextEvent));
+  input_.chord(plat::ui::vk::kShift, plat::ui::vk::kRight);
   EXPECT_GT(clock->GetCurrentTime().AsDouble(), full.GetMinimum());
   EXPECT_LE(clock->GetCurrentTime().AsDouble(), middle);
-  while (clock->GetCurrentTime().AsDouble() < middle &&
-         app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandNextEvent)) {
+  for (int32_t presses = 0; presses < 20 && clock->GetCurrentTime().AsDouble() < middle;
+       ++presses) {
+    input_.chord(plat::ui::vk::kShift, plat::ui::vk::kRight);
   }
   EXPECT_DOUBLE_EQ(clock->GetCurrentTime().AsDouble(), middle);
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandPreviousEvent));
+  input_.chord(plat::ui::vk::kShift, plat::ui::vk::kLeft);
   EXPECT_LT(clock->GetCurrentTime().AsDouble(), middle);
 
-  // The speed keys move the slider's speed by a tenth.
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandFaster));
+  // The speed keys (Ctrl+Right) move the slider's speed by a tenth.
+  input_.chord(plat::ui::vk::kControl, plat::ui::vk::kRight);
   EXPECT_DOUBLE_EQ(clock->GetSpeed(), 1.1);
   EXPECT_EQ(bar->GetSpeedText(), "1.1");
   EXPECT_EQ(bar->GetSliderPosition(), 11);
