@@ -180,12 +180,12 @@ class PhasePlotTest : public ReportAppFixture {
                                     std::source_location where = std::source_location::current()) {
     return graph_pane::PaneMenu(Input(), prompts(), app_->GetMainFrame()->handle(), view, where);
   }
-  // A right click on the trace's curve, a third into its time, and the command chosen in the
-  // menu that opens.
+  // A right click on the trace's curve where it shows, and the command chosen in the menu that
+  // opens.
   void ChooseOnCurve(VViewGraph& view, VVisualGraphTrace& trace, uint32_t id,
                      std::source_location where = std::source_location::current()) {
-    const std::optional<plat::Point> at = graph_pane::OnCurve(view, trace, right_->GetRange(), 0.3);
-    ASSERT_TRUE(at.has_value()) << "the curve is not drawn";
+    const std::optional<plat::Point> at = graph_pane::SeenOnCurve(view, trace);
+    ASSERT_TRUE(at.has_value()) << "the curve does not show";
     graph_pane::ChooseAt(Input(), prompts(), view, *at, id, where);
   }
   // A right click in the middle of the ruler as last drawn, and the command chosen in the menu
@@ -208,9 +208,19 @@ class PhasePlotTest : public ReportAppFixture {
     ChooseOnCurve(view, *traces[0], VViewGraph::kCommandPhasePlot, where);
   }
 
-  // Shows the graph's tab as a click on it does.
+  // Shows the graph's tab by a click on it, as the selection bar last drew it.
   void ShowTab(VViewGraph& view, const std::string& name) {
-    view.GetRoot()->SetProperty(VVisualSelectionBar::kPropertyGraphsShown, VString(name));
+    Picture(view, "tab-before");
+    VVisualSelectionBar* bar = view.GetSelectionBar();
+    const std::vector<std::string>& names = bar->GetNames();
+    const auto found = std::find(names.begin(), names.end(), name);
+    ASSERT_NE(found, names.end()) << "no tab " << name;
+    const auto index = static_cast<size_t>(found - names.begin());
+    ASSERT_LT(index, bar->GetTabRects().size());
+    const plat::Rect tab = bar->GetTabRects()[index];
+    ASSERT_FALSE(tab.is_empty()) << "the tab " << name << " is not drawn";
+    Input().click(view.handle(), tab.center());
+    plat::ui::pump_pending();
     Picture(view, "tab");
   }
 
