@@ -121,9 +121,8 @@ class AveragedGraphTest : public ReportAppFixture {
     ASSERT_TRUE(at.has_value()) << "the folder's item is not shown";
     Input().click(tree, *at);
     ui::pump_pending();
-    ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(Input(), prompts(), tree,
-                                                       bar->GetValueList()->handle(), command,
-                                                       where));
+    ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(
+        Input(), prompts(), tree, bar->GetValueList()->handle(), command, where));
     ui::pump_pending();
   }
 

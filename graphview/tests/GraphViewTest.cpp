@@ -1670,7 +1670,8 @@ TEST_F(GraphViewTest, DoubleClicksReachTheCycleTheReplayMarkerAndATextLabel) {
   plat::ui::update_window(line->handle());
   const plat::Rect bar_area = plat::ui::client_rect(line->handle());
   shell::testing::ChooseAt(input_, prompts(), line->handle(),
-                           {bar_area.right - 3, bar_area.top + 3}, VViewTimebar::kCommandReplayLoop);
+                           {bar_area.right - 3, bar_area.top + 3},
+                           VViewTimebar::kCommandReplayLoop);
   clock->SetTime(VDouble(full.GetMinimum() + 0.95 * span, seconds));
   plat::ui::pump_pending();
   plat::ui::update_window(line->handle());
@@ -1757,7 +1758,8 @@ TEST_F(GraphViewTest, AnEventsMarkerOffersTheReplayEndsOnlyWhereTheLoopAllowsThe
   const double middle = full.GetMinimum() + span / 2;
   const double late = full.GetMinimum() + 0.9 * span;
   for (const auto& [name, at] : {std::pair{"General 1", middle}, std::pair{"General 2", late}}) {
-    VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>(name, VDataEventInstant::kGeneral, at);
+    VRef<VDataEventInstant> event =
+        MakeRef<VDataEventInstant>(name, VDataEventInstant::kGeneral, at);
     context->AddElement(event.get());
   }
   bar->ShowEventContext(*context);
@@ -1766,7 +1768,8 @@ TEST_F(GraphViewTest, AnEventsMarkerOffersTheReplayEndsOnlyWhereTheLoopAllowsThe
   plat::ui::update_window(line->handle());
   const plat::Rect bar_area = plat::ui::client_rect(line->handle());
   shell::testing::ChooseAt(input_, prompts(), line->handle(),
-                           {bar_area.right - 3, bar_area.top + 3}, VViewTimebar::kCommandReplayLoop);
+                           {bar_area.right - 3, bar_area.top + 3},
+                           VViewTimebar::kCommandReplayLoop);
   ASSERT_TRUE(clock->GetActiveRange().IsSet());
 
   // The middle of the event's marker as the time bar draws it.
@@ -1776,7 +1779,8 @@ TEST_F(GraphViewTest, AnEventsMarkerOffersTheReplayEndsOnlyWhereTheLoopAllowsThe
     std::function<void(VVisual*)> find = [&](VVisual* visual) {
       auto* cursor = dynamic_cast<VVisualBitmapCursor*>(visual);
       if (cursor && cursor->GetPositionCode() == VVisualBitmapCursor::kPropertyEventTime &&
-          cursor->GetPosition().IsSet() && std::abs(cursor->GetPosition().AsDouble() - time) < 1e-6 &&
+          cursor->GetPosition().IsSet() &&
+          std::abs(cursor->GetPosition().AsDouble() - time) < 1e-6 &&
           !cursor->GetDrawnRect().is_empty())
         found = Centre(cursor->GetDrawnRect());
       for (int32_t i = 0; i < visual->GetChildCount() && !found; ++i) find(visual->ChildAt(i));
@@ -2039,7 +2043,8 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   // "Lock View" from the page's menu refuses drops, checked, until it is chosen again.
   ChooseAt(*view, Centre(pane->GetFrameRect()), VVisualTarget::kCommandLockView);
   EXPECT_FALSE(view->CanAcceptDrop(marker, VViewGraph::kDropGraph));
-  EXPECT_TRUE(checked(MenuAt(*view, Centre(pane->GetFrameRect())), VVisualTarget::kCommandLockView));
+  EXPECT_TRUE(
+      checked(MenuAt(*view, Centre(pane->GetFrameRect())), VVisualTarget::kCommandLockView));
   ChooseAt(*view, Centre(pane->GetFrameRect()), VVisualTarget::kCommandLockView);
   EXPECT_TRUE(view->CanAcceptDrop(marker, VViewGraph::kDropGraph));
 

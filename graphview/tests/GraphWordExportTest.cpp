@@ -151,8 +151,8 @@ class GraphWordExportTest : public plat::testkit::Fixture {
   // The command chosen from the main frame's menu bar with the person's mouse, and what it
   // brings handled; false when no menu of the bar holds it.
   bool Choose(uint32_t id, std::source_location where = std::source_location::current()) {
-    const bool chosen = shell::testing::ChooseFromMenuBar(input_, prompts(),
-                                                          app_->GetMainFrame()->handle(), id, where);
+    const bool chosen = shell::testing::ChooseFromMenuBar(
+        input_, prompts(), app_->GetMainFrame()->handle(), id, where);
     plat::ui::pump_pending();
     return chosen;
   }

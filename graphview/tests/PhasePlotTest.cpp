@@ -224,7 +224,6 @@ class PhasePlotTest : public ReportAppFixture {
     Picture(view, "tab");
   }
 
-
   static VVisualRuler* Ruler(VViewGraph& view, const std::string& code) {
     return dynamic_cast<VVisualRuler*>(WithCode(view.GetRoot(), code));
   }
@@ -569,7 +568,8 @@ TEST_F(PhasePlotTest, NormalizeGraphAndAverageTracesWaitForAGraph) {
   ASSERT_NE(view, nullptr);
   Picture(*view, "menu-empty");
   const plat::menu::MenuSnapshot menu = PaneMenu(*view);
-  for (const uint32_t id : {VViewGraph::kCommandNormalizeGraph, VViewGraph::kCommandAverageTraces}) {
+  for (const uint32_t id :
+       {VViewGraph::kCommandNormalizeGraph, VViewGraph::kCommandAverageTraces}) {
     ASSERT_NE(menu.find(id), nullptr) << id;
     EXPECT_TRUE(menu.find(id)->is_greyed()) << id;
   }

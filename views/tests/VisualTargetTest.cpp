@@ -15,8 +15,8 @@
 #include "platform/fw/Wnd.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
-#include "platform/prompt/Requests.h"
 #include "platform/menu/MenuSnapshot.h"
+#include "platform/prompt/Requests.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/MenuChoice.h"
@@ -139,7 +139,9 @@ class VisualTargetTest : public plat::testkit::Fixture {
   }
 
   // A right click on the view at the point (client coordinates), as the desktop delivers it.
-  void RightClick(plat::Point at) { input_.click(view_->handle(), at, plat::ui::MouseButton::Right); }
+  void RightClick(plat::Point at) {
+    input_.click(view_->handle(), at, plat::ui::MouseButton::Right);
+  }
 
   std::unique_ptr<TargetView> view_;
   FakeRoot* root_ = nullptr;
@@ -240,8 +242,8 @@ TEST_F(VisualTargetTest, RightButtonUpShowsTheContextMenuUnlessTheRootHandledIt)
 // unlocks it; another item of the menu leaves the lock alone.
 TEST_F(VisualTargetTest, LockViewFromTheMenuTogglesAndOtherItemsLeaveIt) {
   const auto lock_item_checked = [&] {
-    const plat::menu::MenuSnapshot menu = plat::testkit::MenuAt(input_, prompts(), view_->handle(),
-                                                                {20, 30});
+    const plat::menu::MenuSnapshot menu =
+        plat::testkit::MenuAt(input_, prompts(), view_->handle(), {20, 30});
     const plat::menu::MenuSnapshotItem* item = menu.find(VVisualTarget::kCommandLockView);
     EXPECT_NE(item, nullptr) << menu.to_string();
     return item != nullptr && item->is_checked();
