@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataTimeSeries.h"
@@ -27,11 +30,13 @@
 #include "drawing/VVisualRootNode.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/testkit/MenuChoice.h"
 #include "platform/testkit/TestData.h"
-#include "platform/ui/Focus.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Snapshot.h"
@@ -42,6 +47,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/FindSeries.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 
 namespace averaged_graph_test {
@@ -99,17 +105,24 @@ class AveragedGraphTest : public ReportAppFixture {
     }
   }
 
-  // The person chooses the command in the folder's pop-up menu of the data bar.
-  void ChooseFromMenu(VTreeNode* folder, uint32_t command) {
-    prompts().expect_popup_menu().with_item(command).choose(command);
-    OpenMenu(folder);
-  }
-  void OpenMenu(VTreeNode* folder) {
+  // The person chooses the command in the folder's pop-up menu of the data bar: the folder
+  // selected, its item clicked, then right-clicked.
+  void ChooseFromMenu(VTreeNode* folder, uint32_t command,
+                      std::source_location where = std::source_location::current()) {
     VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->SelectNode(folder));
-    ui::set_focus(bar->GetCurrentTree()->handle());
-    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
+    const plat::Handle tree = bar->GetCurrentTree()->handle();
+    ShowUpwards(tree);
+    ui::pump_pending();
+    const auto caret = static_cast<plat::ctl::TreeItemHandle>(
+        ui::send_message(tree, plat::ctl::tvm::kGetNextItem, plat::ctl::tvgn::kCaret, 0));
+    const std::optional<plat::Point> at = plat::testkit::TreeItemPoint(tree, caret);
+    ASSERT_TRUE(at.has_value()) << "the folder's item is not shown";
+    Input().click(tree, *at);
+    ui::pump_pending();
+    ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(
+        Input(), prompts(), tree, bar->GetValueList()->handle(), command, where));
     ui::pump_pending();
   }
 
@@ -136,17 +149,13 @@ TEST_F(AveragedGraphTest, AGraphOfAnAverageDrawsItsMeanOnceItsDeviationsAreIgnor
 
   // Average Within Trial over both cycles of each side.
   prompts()
-      .expect_popup_menu()
-      .with_item(VTreeNode::kCommandAverageWithinTrial)
-      .choose(VTreeNode::kCommandAverageWithinTrial);
-  prompts()
       .expect_dialog(VDlgAverageWithinTrial::kTemplateId)
       .drive([](plat::dlg::DialogDriver& dialog) {
         EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kAcrossContextsControl, false));
         EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kNominatedControl, true));
         EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
       });
-  OpenMenu(trial);
+  ChooseFromMenu(trial, VTreeNode::kCommandAverageWithinTrial);
   auto* averaged = dynamic_cast<VTreeNodeAveraged*>(trial->FindNode("Averaged", true));
   ASSERT_NE(averaged, nullptr);
   VDataTimeSeries* mean = shell::testing::FindSeries(averaged, "RFT1");

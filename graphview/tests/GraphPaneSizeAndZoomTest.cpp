@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "graphview/VViewTimebar.h"
+#include "graphview/tests/GraphPaneChoice.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/testkit/TestData.h"
@@ -134,11 +136,14 @@ class GraphPaneSizeAndZoomTest : public ReportAppFixture {
     return nullptr;
   }
 
-  // "Zoom Out" on the time ruler, as its context menu gives it.
-  static void ZoomOut(VViewGraph& view, VVisualRuler& ruler) {
-    ruler.SetSelected(1);
-    view.on_cmd_msg(VVisualRuler::kCommandZoomOut, plat::fw::kCodeCommand, nullptr);
-    plat::ui::pump_pending();
+  // "Zoom Out" from the menu a right click on the middle of the time ruler opens.
+  void ZoomOut(VViewGraph& view, VVisualRuler& ruler,
+               std::source_location where = std::source_location::current()) {
+    plat::ui::update_window(view.handle());
+    const plat::Rect drawn = ruler.GetLastDrawn();
+    ASSERT_FALSE(drawn.is_empty()) << "the ruler is not drawn";
+    graph_pane::ChooseAt(Input(), prompts(), view, drawn.center(), VVisualRuler::kCommandZoomOut,
+                         where);
   }
 
   // The sample in the middle of the trace's window, its pixel before and after "Zoom Out", and

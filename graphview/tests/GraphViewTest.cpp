@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -47,6 +49,7 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "graphview/VViewGraph.h"
 #include "graphview/VViewTimebar.h"
+#include "graphview/tests/GraphPaneChoice.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/FrameWnd.h"
@@ -62,6 +65,7 @@
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -240,6 +244,29 @@ class GraphViewTest : public ReportAppFixture {
                                                      : plat::ui::MouseButton::Left);
   }
 
+  // The command chosen from the pane's "Graph View" pop-up of the menu bar.
+  void ChooseFromPaneMenu(VViewGraph& view, uint32_t id,
+                          std::source_location where = std::source_location::current()) {
+    graph_pane::ChooseFromPaneMenu(input_, prompts(), app_->GetMainFrame()->handle(), view, id,
+                                   where);
+  }
+  // The pane's "Graph View" pop-up as it drops.
+  plat::menu::MenuSnapshot PaneMenu(VViewGraph& view,
+                                    std::source_location where = std::source_location::current()) {
+    return graph_pane::PaneMenu(input_, prompts(), app_->GetMainFrame()->handle(), view, where);
+  }
+  // A right click on the pane at the point and the command chosen in the menu that opens.
+  void ChooseAt(VViewGraph& view, plat::Point at, uint32_t id,
+                std::source_location where = std::source_location::current()) {
+    graph_pane::ChooseAt(input_, prompts(), view, at, id, where);
+  }
+  // The menu a right click on the pane at the point opens, as it shows.
+  plat::menu::MenuSnapshot MenuAt(VViewGraph& view, plat::Point at,
+                                  std::source_location where = std::source_location::current()) {
+    plat::ui::update_window(view.handle());
+    return shell::testing::ShowMenuAt(input_, prompts(), view.handle(), at, where);
+  }
+
   std::unique_ptr<VValdrinViewerDoc> owned_document_;
   VValdrinViewerDoc* document_ = nullptr;
   plat::testkit::DesktopInput input_{
@@ -305,10 +332,8 @@ TEST_F(GraphViewTest, AMarkerDroppedOnTheViewIsDrawnPickedAndFollowsTheClock) {
   EXPECT_EQ(GetActiveFrameResource().GetSelectedData(), marker);
   EXPECT_EQ(trace->GetSelected(), 1);
 
-  // The view's commands reach the selected trace: "Increase Trace Width".
-  EXPECT_TRUE(view->query_state(VVisualGraphTrace::kCommandIncreaseWidth).enabled());
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
-                         VVisualGraphTrace::kCommandIncreaseWidth, 0);
+  // The pane's menu reaches the selected trace: "Increase Trace Width".
+  ChooseFromPaneMenu(*view, VVisualGraphTrace::kCommandIncreaseWidth);
   EXPECT_EQ(trace->GetWidth(), 2);
 
   // The view's time range is the clock's; playing moves the time cursor, and only the
@@ -451,35 +476,57 @@ TEST_F(GraphViewTest, TheTimeBarShowsThePlaybackPositionAndItsEventsAndDrivesThe
   ASSERT_FALSE(at_start.is_empty());
   EXPECT_EQ(bar->GetTimeText(), "00:00:00.00");
 
+  // The bar's buttons as a person sees and clicks them.
+  const auto button = [&](uint32_t id) {
+    const plat::Handle found = plat::ui::child_by_id(bar->handle(), id);
+    EXPECT_NE(found, plat::kNullHandle) << "no button " << id;
+    return found;
+  };
+  const auto shows_enabled = [&](uint32_t id) {
+    for (int32_t count = 0; app_->on_idle(count); ++count) {
+    }
+    const plat::Handle shown = button(id);
+    return shown != plat::kNullHandle && plat::ui::is_window_enabled(shown);
+  };
+  const auto click = [&](uint32_t id) {
+    const plat::Handle pressed = button(id);
+    if (pressed == plat::kNullHandle) return;
+    input_.click(pressed, plat::ui::client_rect(pressed).center());
+    plat::ui::pump_pending();
+  };
+
   // Playing through the main frame's timer moves the marker and the display; while it plays
   // only the running direction's button is enabled, and it stops the clock.
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandPlayForward));
+  click(VTimeDialogBar::kCommandPlayForward);
   EXPECT_TRUE(clock->IsPlayingForward());
   time_->advance(500);
   plat::ui::pump_pending();
-  EXPECT_FALSE(app_->GetMainFrame()->query_state(VTimeDialogBar::kCommandStepForward).enabled());
-  EXPECT_FALSE(app_->GetMainFrame()->query_state(VTimeDialogBar::kCommandPlayBackward).enabled());
+  EXPECT_FALSE(shows_enabled(VTimeDialogBar::kCommandStepForward));
+  EXPECT_FALSE(shows_enabled(VTimeDialogBar::kCommandPlayBackward));
+  EXPECT_TRUE(shows_enabled(VTimeDialogBar::kCommandPlayForward));
   auto playing = Picture(*line, "time-bar-playing");
   const plat::Rect moved = now->GetDrawnRect();
   EXPECT_GT(moved.left, at_start.left);
   EXPECT_NE(bar->GetTimeText(), "00:00:00.00");
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandPlayForward));
+  click(VTimeDialogBar::kCommandPlayForward);
   EXPECT_EQ(clock->GetState(), VValdrinTimeManager::kStopped);
 
-  // Next event jumps to the event in the middle, then to the next one or the end.
+  // Next event (Shift+Right) jumps to the event in the middle, then to the next one or the
+  // end; Previous event (Shift+Left) back.
   clock->GoToStart();
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandNextEvent));
+  input_.chord(plat::ui::vk::kShift, plat::ui::vk::kRight);
   EXPECT_GT(clock->GetCurrentTime().AsDouble(), full.GetMinimum());
   EXPECT_LE(clock->GetCurrentTime().AsDouble(), middle);
-  while (clock->GetCurrentTime().AsDouble() < middle &&
-         app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandNextEvent)) {
+  for (int32_t presses = 0; presses < 20 && clock->GetCurrentTime().AsDouble() < middle;
+       ++presses) {
+    input_.chord(plat::ui::vk::kShift, plat::ui::vk::kRight);
   }
   EXPECT_DOUBLE_EQ(clock->GetCurrentTime().AsDouble(), middle);
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandPreviousEvent));
+  input_.chord(plat::ui::vk::kShift, plat::ui::vk::kLeft);
   EXPECT_LT(clock->GetCurrentTime().AsDouble(), middle);
 
-  // The speed keys move the slider's speed by a tenth.
-  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VTimeDialogBar::kCommandFaster));
+  // The speed keys (Ctrl+Right) move the slider's speed by a tenth.
+  input_.chord(plat::ui::vk::kControl, plat::ui::vk::kRight);
   EXPECT_DOUBLE_EQ(clock->GetSpeed(), 1.1);
   EXPECT_EQ(bar->GetSpeedText(), "1.1");
   EXPECT_EQ(bar->GetSliderPosition(), 11);
@@ -577,17 +624,21 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
   VVisualCache* page = view->GetGridCache();
   auto* pane = FindVisual<VVisualGraphCache>(root);
   ASSERT_TRUE(page && pane);
-  const auto command = [&](uint32_t id) {
-    plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, id, 0);
+  const auto command = [&](uint32_t id,
+                           std::source_location where = std::source_location::current()) {
+    ChooseFromPaneMenu(*view, id, where);
   };
 
-  // The page's commands wait for the page; "Thumbnail View" shows it.
-  EXPECT_FALSE(view->query_state(VViewGraph::kCommandThumbnailLayout).enabled());
-  EXPECT_FALSE(view->query_state(VViewGraph::kCommandShowKey).enabled());
+  // The page's commands wait for the page, greyed in the pane's menu; "Thumbnail View" shows it.
+  plat::menu::MenuSnapshot menu = PaneMenu(*view);
+  EXPECT_FALSE(menu.can_choose(VViewGraph::kCommandThumbnailLayout));
+  EXPECT_FALSE(menu.can_choose(VViewGraph::kCommandShowKey));
   command(VViewGraph::kCommandThumbnailView);
   ASSERT_TRUE(view->IsThumbnailMode());
-  EXPECT_TRUE(view->query_state(VViewGraph::kCommandThumbnailLayout).enabled());
-  EXPECT_EQ(view->query_state(VViewGraph::kCommandThumbnailView).check(), 1);
+  menu = PaneMenu(*view);
+  EXPECT_TRUE(menu.can_choose(VViewGraph::kCommandThumbnailLayout));
+  ASSERT_NE(menu.find(VViewGraph::kCommandThumbnailView), nullptr);
+  EXPECT_TRUE(menu.find(VViewGraph::kCommandThumbnailView)->is_checked());
   Picture(*view, "page-thumbnails");
   EXPECT_TRUE(page->IsPageLaidOut());
   ASSERT_FALSE(pane->GetFrameRect().is_empty());
@@ -676,7 +727,7 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
       .set_field("1252", "Gait report")
       .set_field("1253", "Session 1")
       .answer(plat::prompt::kDialogOk);
-  command(33238);
+  ChooseAt(*view, Centre(pane->GetFrameRect()), 33238);
   EXPECT_EQ(root->GetName(), "Gait report");
   EXPECT_EQ(page->GetTitleBrackets(), "Session 1");
   prompts()
@@ -690,11 +741,13 @@ TEST_F(GraphViewTest, ThePageOfThumbnailsTakesItsLayoutTitlesKeyAndLabelsFromIts
       .set_field("1280", "Cycle ")
       .set_field("1281", " of ")
       .answer(plat::prompt::kDialogOk);
-  command(33239);
+  ChooseAt(*view, Centre(pane->GetFrameRect()), 33239);
   EXPECT_EQ(page->GetKeyFlag(), 1);
   EXPECT_EQ(page->GetKeySecond(), "<CYCLE NUMBER>");
   EXPECT_EQ(page->GetCycleFirst(), "Cycle ");
-  EXPECT_EQ(view->query_state(VViewGraph::kCommandShowKey).check(), 1);
+  menu = PaneMenu(*view);
+  ASSERT_NE(menu.find(VViewGraph::kCommandShowKey), nullptr);
+  EXPECT_TRUE(menu.find(VViewGraph::kCommandShowKey)->is_checked());
   Picture(*view, "page-title-key");
   EXPECT_FALSE(page->GetTitleRect().is_empty());
   // A double click on the page title opens its dialog again.
@@ -768,9 +821,8 @@ TEST_F(GraphViewTest, ThePagesKeyAndTemporalParametersShowTheTrialsEventContexts
   VVisualCache* page = view->GetGridCache();
   auto* pane = FindVisual<VVisualGraphCache>(view->GetRoot());
   ASSERT_TRUE(page && pane);
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
-                         0);
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandShowKey, 0);
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandThumbnailView);
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandShowKey);
   EXPECT_EQ(page->GetKeyFlag(), 1);
   auto picture = Picture(*view, "page-key");
 
@@ -898,10 +950,16 @@ TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitur
   EXPECT_NEAR(axis_unit->FromBase(time_ruler->GetRange().GetMinimum()), 100, 1e-6);
   EXPECT_NEAR(axis_unit->FromBase(time_ruler->GetRange().GetMaximum()), 200, 1e-6);
   EXPECT_TRUE(time_ruler->GetFixedRange().IsSet());
-  // Zoomed in again on the selection for what follows.
-  time_ruler->SetSelection(selection);
-  time_ruler->SetSelected(1);
-  root->OnCommand(VVisualRuler::kCommandZoomIn, 0);
+  // Zoomed in again, on an interval dragged over the fixed axis, for what follows.
+  plat::ui::update_window(view->handle());
+  const plat::Rect fixed = time_ruler->GetLastDrawn();
+  input_.drag(view->handle(), {fixed.left + fixed.width() / 4, on_axis.y},
+              {fixed.left + fixed.width() / 2, on_axis.y}, 2);
+  const VRange zoomed = time_ruler->GetSelection();
+  ASSERT_GT(zoomed.GetMaximum() - zoomed.GetMinimum(), 0.0);
+  ChooseAt(*view, on_axis, VVisualRuler::kCommandZoomIn);
+  EXPECT_NEAR(time_ruler->GetRange().GetMinimum(), zoomed.GetMinimum(), 1e-9);
+  EXPECT_NEAR(time_ruler->GetRange().GetMaximum(), zoomed.GetMaximum(), 1e-9);
 
   // A double click on the graph's title edits it in the label dialog.
   auto* title = dynamic_cast<VVisualLabel*>(FindCode(root, "LAB"));
@@ -951,8 +1009,8 @@ TEST_F(GraphViewTest, AGraphPaneHasRulersThatZoomFitAndSelectAndKeepsItsFurnitur
   }
   auto* read_ruler = dynamic_cast<VVisualRuler*>(FindCode(copy->GetRoot(), "GRL"));
   ASSERT_NE(read_ruler, nullptr);
-  EXPECT_NEAR(read_ruler->GetRange().GetMinimum(), selection.GetMinimum(), 1e-6);
-  EXPECT_NEAR(read_ruler->GetRange().GetMaximum(), selection.GetMaximum(), 1e-6);
+  EXPECT_NEAR(read_ruler->GetRange().GetMinimum(), zoomed.GetMinimum(), 1e-6);
+  EXPECT_NEAR(read_ruler->GetRange().GetMaximum(), zoomed.GetMaximum(), 1e-6);
   auto* read_grid = dynamic_cast<VVisualGrid*>(FindCode(copy->GetRoot(), "GRI"));
   ASSERT_NE(read_grid, nullptr);
   EXPECT_EQ(read_grid->GetMode(), VVisualGrid::kModeCoarse);
@@ -1199,9 +1257,12 @@ TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMa
   input_.double_click(view->handle(), on_curve);
   EXPECT_EQ(trace->GetContextMode(), VVisualPolarTrace::kModeWholeRange);
 
-  // The trace going takes its mark and label with it.
-  trace->SetSelected(1);
-  view->GetRoot()->OnCommand(VVisualPolarTrace::kCommandRemove, 0);
+  // The trace going, by "Remove" of its pop-up, takes its mark and label with it.
+  plat::ui::update_window(view->handle());
+  ASSERT_TRUE(trace->PointAtTime(VDouble(click_at, VUnitManager::Instance().FindUnit("s")), x, y,
+                                 on_curve));
+  ChooseAt(*view, on_curve, VVisualPolarTrace::kCommandRemove);
+  EXPECT_EQ(FindCode(view->GetRoot(), "POL"), nullptr);
   EXPECT_EQ(FindCode(view->GetRoot(), "PLC"), nullptr);
   EXPECT_EQ(FindCode(view->GetRoot(), "PTR"), nullptr);
 }
@@ -1606,8 +1667,11 @@ TEST_F(GraphViewTest, DoubleClicksReachTheCycleTheReplayMarkerAndATextLabel) {
   VUnit* seconds = VUnitManager::Instance().FindUnit("s");
   // The clock near the end, its marker clear of the first cycle; the replay loop's markers
   // shown.
-  plat::ui::send_message(line->handle(), plat::ui::msg::kCommand, VViewTimebar::kCommandReplayLoop,
-                         0);
+  plat::ui::update_window(line->handle());
+  const plat::Rect bar_area = plat::ui::client_rect(line->handle());
+  shell::testing::ChooseAt(input_, prompts(), line->handle(),
+                           {bar_area.right - 3, bar_area.top + 3},
+                           VViewTimebar::kCommandReplayLoop);
   clock->SetTime(VDouble(full.GetMinimum() + 0.95 * span, seconds));
   plat::ui::pump_pending();
   plat::ui::update_window(line->handle());
@@ -1680,6 +1744,90 @@ TEST_F(GraphViewTest, DoubleClicksReachTheCycleTheReplayMarkerAndATextLabel) {
   EXPECT_EQ(label->GetText(), "Toe off");
 }
 
+// An event's marker on the time bar offers "Set Replay Start" and "Set Replay End" in the menu a
+// right click on it opens, each greyed where the replay loop does not allow it (the clock's
+// time past the event for the end, before it for the start; the event already the loop's end);
+// chosen, the loop takes the event's time.
+TEST_F(GraphViewTest, AnEventsMarkerOffersTheReplayEndsOnlyWhereTheLoopAllowsThem) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  WalkOnTheTimeBar walk;
+  ASSERT_NO_FATAL_FAILURE(ImportWalkOnTheTimeBar(view, walk));
+  [[maybe_unused]] auto& [trial, marker, bar, line, clock, full, folder, context] = walk;
+  const double span = full.GetMaximum() - full.GetMinimum();
+  const double middle = full.GetMinimum() + span / 2;
+  const double late = full.GetMinimum() + 0.9 * span;
+  for (const auto& [name, at] : {std::pair{"General 1", middle}, std::pair{"General 2", late}}) {
+    VRef<VDataEventInstant> event =
+        MakeRef<VDataEventInstant>(name, VDataEventInstant::kGeneral, at);
+    context->AddElement(event.get());
+  }
+  bar->ShowEventContext(*context);
+  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+  // The replay loop on, over the whole trial, from the time bar's menu.
+  plat::ui::update_window(line->handle());
+  const plat::Rect bar_area = plat::ui::client_rect(line->handle());
+  shell::testing::ChooseAt(input_, prompts(), line->handle(),
+                           {bar_area.right - 3, bar_area.top + 3},
+                           VViewTimebar::kCommandReplayLoop);
+  ASSERT_TRUE(clock->GetActiveRange().IsSet());
+
+  // The middle of the event's marker as the time bar draws it.
+  const auto marker_at = [&](double time) -> std::optional<plat::Point> {
+    plat::ui::update_window(line->handle());
+    std::optional<plat::Point> found;
+    std::function<void(VVisual*)> find = [&](VVisual* visual) {
+      auto* cursor = dynamic_cast<VVisualBitmapCursor*>(visual);
+      if (cursor && cursor->GetPositionCode() == VVisualBitmapCursor::kPropertyEventTime &&
+          cursor->GetPosition().IsSet() &&
+          std::abs(cursor->GetPosition().AsDouble() - time) < 1e-6 &&
+          !cursor->GetDrawnRect().is_empty())
+        found = Centre(cursor->GetDrawnRect());
+      for (int32_t i = 0; i < visual->GetChildCount() && !found; ++i) find(visual->ChildAt(i));
+    };
+    find(line->GetRootVisual());
+    return found;
+  };
+  const auto offered = [&](double event, uint32_t id) {
+    const std::optional<plat::Point> at = marker_at(event);
+    EXPECT_TRUE(at.has_value()) << "no marker drawn for the event at " << event;
+    if (!at) return false;
+    const plat::menu::MenuSnapshot menu =
+        shell::testing::ShowMenuAt(input_, prompts(), line->handle(), *at);
+    EXPECT_NE(menu.find(id), nullptr) << menu.to_string();
+    return menu.can_choose(id);
+  };
+  const auto choose = [&](double event, uint32_t id) {
+    const std::optional<plat::Point> at = marker_at(event);
+    ASSERT_TRUE(at.has_value()) << "no marker drawn for the event at " << event;
+    shell::testing::ChooseAt(input_, prompts(), line->handle(), *at, id);
+    plat::ui::pump_pending();
+  };
+  const auto now_at = [&](double time) {
+    clock->SetTime(VDouble(time, seconds));
+    plat::ui::pump_pending();
+  };
+
+  // The clock past the middle event: it may start the loop, not end it.
+  now_at(full.GetMinimum() + 0.75 * span);
+  EXPECT_TRUE(offered(middle, VVisualBitmapCursor::kCommandSetReplayStart));
+  EXPECT_FALSE(offered(middle, VVisualBitmapCursor::kCommandSetReplayEnd));
+  choose(middle, VVisualBitmapCursor::kCommandSetReplayStart);
+  EXPECT_NEAR(clock->GetActiveRange().GetMinimum(), middle, 1e-9);
+  EXPECT_NEAR(clock->GetActiveRange().GetMaximum(), full.GetMaximum(), 1e-9);
+  // Already the start, and behind the clock: neither.
+  EXPECT_FALSE(offered(middle, VVisualBitmapCursor::kCommandSetReplayStart));
+  EXPECT_FALSE(offered(middle, VVisualBitmapCursor::kCommandSetReplayEnd));
+  // The late event, ahead of the clock: it may end the loop, not start it.
+  EXPECT_FALSE(offered(late, VVisualBitmapCursor::kCommandSetReplayStart));
+  EXPECT_TRUE(offered(late, VVisualBitmapCursor::kCommandSetReplayEnd));
+  choose(late, VVisualBitmapCursor::kCommandSetReplayEnd);
+  EXPECT_NEAR(clock->GetActiveRange().GetMinimum(), middle, 1e-9);
+  EXPECT_NEAR(clock->GetActiveRange().GetMaximum(), late, 1e-9);
+  EXPECT_FALSE(offered(late, VVisualBitmapCursor::kCommandSetReplayEnd));
+  Picture(*line, "replay-ends-from-events");
+}
+
 TEST_F(GraphViewTest, TheGraphMenuSelectsTracesMakesAPhasePlotAndCopiesThePictureAndText) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
@@ -1713,19 +1861,21 @@ TEST_F(GraphViewTest, TheGraphMenuSelectsTracesMakesAPhasePlotAndCopiesThePictur
   EXPECT_EQ(std::count(first_line.begin(), first_line.end(), '\t'), 4 + 51);
   EXPECT_NE(first_line.find(trial->GetName(false)), std::string::npos);
 
-  // "Select All" selects both traces; with exactly two the menu offers "Phase Plot".
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandSelectAll, 0);
+  // "Select All" of the pane's menu selects both traces; with exactly two the menu a right
+  // click on a curve opens offers "Phase Plot".
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandSelectAll);
   EXPECT_EQ(traces[0]->GetSelected(), 1);
   EXPECT_EQ(traces[1]->GetSelected(), 1);
   EXPECT_EQ(view->SelectedTraceCount(), 2);
-  EXPECT_TRUE(view->query_state(VViewGraph::kCommandPhasePlot).enabled());
-  plat::menu::Menu menu;
-  view->AddTargetMenuItems(menu);
-  EXPECT_GE(menu.position_of(VViewGraph::kCommandPhasePlot), 0);
-  EXPECT_GE(menu.position_of(VViewGraph::kCommandSelectAll), 0);
+  const std::optional<plat::Point> on_curve =
+      graph_pane::OnCurve(*view, *traces[0], first->GetRange(), 0.3);
+  ASSERT_TRUE(on_curve.has_value());
+  const plat::menu::MenuSnapshot menu = MenuAt(*view, *on_curve);
+  EXPECT_TRUE(menu.can_choose(VViewGraph::kCommandPhasePlot)) << menu.to_string();
+  EXPECT_TRUE(menu.can_choose(VViewGraph::kCommandSelectAll)) << menu.to_string();
 
   // Copy to Clipboard puts the picture and the text there.
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandCopy, 0);
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandCopy);
   ASSERT_TRUE(plat::ui::open_clipboard(plat::kNullHandle));
   const bool has_picture = plat::ui::is_clipboard_format_available(plat::ui::cf::kBitmap) ||
                            plat::ui::is_clipboard_format_available(plat::ui::cf::kEnhMetafile);
@@ -1736,16 +1886,8 @@ TEST_F(GraphViewTest, TheGraphMenuSelectsTracesMakesAPhasePlotAndCopiesThePictur
   EXPECT_EQ(*copied, data);
 
   // "Phase Plot" makes one polar graph of the two and clears the selection.
-  prompts().expect_popup_menu().choose(VViewGraph::kCommandPhasePlot);
-  plat::Point on_curve;
-  VDouble value;
-  const VRange span = first->GetRange();
-  ASSERT_TRUE(traces[0]->ValueAndPoint(
-      VDouble(span.GetMinimum() + 0.3 * (span.GetMaximum() - span.GetMinimum()),
-              VUnitManager::Instance().FindUnit("s")),
-      value, on_curve));
-  Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
-        on_curve);
+  EXPECT_EQ(view->SelectedTraceCount(), 2);
+  ChooseAt(*view, *on_curve, VViewGraph::kCommandPhasePlot);
   auto* polar = FindVisual<VVisualPolarTrace>(view->GetRoot());
   ASSERT_NE(polar, nullptr);
   EXPECT_EQ(polar->GetXData(), first);
@@ -1790,43 +1932,36 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   other->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
   view->DropData(marker);
   view->DropData(other);
-  const auto command = [&](uint32_t id) {
-    plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, id, 0);
-  };
   const auto traces = [&] { return TracesBelow(view->GetRoot()); };
   ASSERT_EQ(traces().size(), 2u);
   const std::string label = traces()[0]->GetLabel();
 
-  // The pane with the focus puts its "Graph View" pop-up into the main menu bar, and the
-  // pop-up holds the view's commands.
+  // A click into the pane, while another window has the keyboard, puts its "Graph View" pop-up
+  // into the main menu bar in place of another pane's, and the pop-up holds the view's commands.
   app_->GetMainFrame()->SetViewMenu(1);
-  plat::ui::set_focus(view->handle());
+  plat::ui::set_focus(app_->GetMainFrame()->handle());
+  plat::menu::MenuSnapshot bar_menu = PaneMenu(*view);
   EXPECT_EQ(app_->GetMainFrame()->GetViewMenuIndex(), VViewGraph::kViewMenuIndex);
-  {
-    std::unique_ptr<plat::menu::Menu> views = plat::menu::Menu::load(205);
-    ASSERT_NE(views, nullptr);
-    const plat::menu::Menu* graph_menu = views->sub_menu(VViewGraph::kViewMenuIndex);
-    ASSERT_NE(graph_menu, nullptr);
-    for (uint32_t id : {VViewGraph::kCommandUndo, VViewGraph::kCommandClipboardScale,
-                        VViewGraph::kCommandAsciiToClipboard, VViewGraph::kCommandKineticCycles,
-                        VViewGraph::kCommandShadeStdevArea})
-      EXPECT_GE(graph_menu->position_of(id), 0) << id;
-  }
+  for (uint32_t id : {VViewGraph::kCommandUndo, VViewGraph::kCommandClipboardScale,
+                      VViewGraph::kCommandAsciiToClipboard, VViewGraph::kCommandKineticCycles,
+                      VViewGraph::kCommandShadeStdevArea})
+    EXPECT_NE(bar_menu.find(id), nullptr) << id;
 
-  // In the single graph the menu offers the link items, "Select All" and "Lock View" only.
-  plat::menu::Menu single;
-  view->AddTargetMenuItems(single);
-  EXPECT_GE(single.position_of(VHyperlinkSource::kCommandCreateHyperlink), 0);
-  EXPECT_GE(single.position_of(VViewGraph::kCommandSelectAll), 0);
-  EXPECT_GE(single.position_of(VVisualTarget::kCommandLockView), 0);
-  EXPECT_LT(single.position_of(VViewGraph::kCommandRemoveTracesFirst), 0);
-
-  // A double click on the plotting area away from the curve shows the page of thumbnails.
+  // In the single graph a right click on the plotting area away from the curve offers the link
+  // items, "Select All" and "Lock View", and no trace list.
   Picture(*view, "menus-single");
   auto* grid = dynamic_cast<VVisualGrid*>(FindCode(view->GetRoot(), "GRI"));
   ASSERT_NE(grid, nullptr);
   const plat::Rect plot = grid->GetLastDrawn();
   ASSERT_FALSE(plot.is_empty());
+  const plat::menu::MenuSnapshot single = MenuAt(*view, {plot.left + 3, plot.top + 3});
+  EXPECT_TRUE(single.can_choose(VHyperlinkSource::kCommandCreateHyperlink)) << single.to_string();
+  EXPECT_TRUE(single.can_choose(VViewGraph::kCommandSelectAll));
+  EXPECT_TRUE(single.can_choose(VVisualTarget::kCommandLockView));
+  EXPECT_EQ(single.find(VViewGraph::kCommandRemoveTracesFirst), nullptr);
+  EXPECT_EQ(single.find_text("Remove All Traces"), nullptr);
+
+  // A double click on the plotting area away from the curve shows the page of thumbnails.
   input_.double_click(view->handle(), {plot.left + 3, plot.top + 3});
   ASSERT_TRUE(view->IsThumbnailMode());
   Picture(*view, "menus-page");
@@ -1857,12 +1992,13 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   EXPECT_EQ(traces()[0]->GetData(), other);
   Picture(*view, "menus-removed");
 
-  // Undo brings the removed trace back once; Redo is never offered.
-  EXPECT_TRUE(view->query_state(VViewGraph::kCommandUndo).enabled());
-  EXPECT_FALSE(view->query_state(VViewGraph::kCommandRedo).enabled());
-  command(VViewGraph::kCommandUndo);
+  // Undo of the pane's menu brings the removed trace back once; Redo is never offered.
+  bar_menu = PaneMenu(*view);
+  EXPECT_TRUE(bar_menu.can_choose(VViewGraph::kCommandUndo)) << bar_menu.to_string();
+  EXPECT_FALSE(bar_menu.can_choose(VViewGraph::kCommandRedo));
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandUndo);
   EXPECT_EQ(traces().size(), 2u);
-  EXPECT_FALSE(view->query_state(VViewGraph::kCommandUndo).enabled());
+  EXPECT_FALSE(PaneMenu(*view).can_choose(VViewGraph::kCommandUndo));
   EXPECT_TRUE(view->IsThumbnailMode());
   Picture(*view, "menus-undone");
 
@@ -1881,22 +2017,35 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   for (VVisualGraphTrace* trace : traces()) EXPECT_EQ(trace->GetColour(), 0x00FF00u);
   Picture(*view, "menus-restyled");
 
-  // An item of a list that has since grown shorter does nothing.
-  command(VViewGraph::kCommandRemoveTracesLast);
+  // The trace lists hold the traces' label alone: no item past the list's end is offered.
+  const plat::menu::MenuSnapshot page_menu = MenuAt(*view, Centre(pane->GetFrameRect()));
+  const plat::menu::MenuSnapshotItem* listed = page_menu.find_text("Remove All Traces");
+  ASSERT_NE(listed, nullptr) << page_menu.to_string();
+  ASSERT_EQ(listed->children.size(), 1u);
+  EXPECT_EQ(listed->children[0].text, label);
+  EXPECT_EQ(page_menu.find(VViewGraph::kCommandRemoveTracesLast), nullptr);
   EXPECT_EQ(traces().size(), 2u);
 
   // The cycle choice of the page's graphs from the view's menu.
-  EXPECT_TRUE(view->query_state(VViewGraph::kCommandKineticCycles).enabled());
-  EXPECT_EQ(view->query_state(VViewGraph::kCommandDefaultCycles).check(), 1);
-  command(VViewGraph::kCommandKineticCycles);
+  const auto checked = [&](const plat::menu::MenuSnapshot& menu, uint32_t id) {
+    const plat::menu::MenuSnapshotItem* item = menu.find(id);
+    return item != nullptr && item->is_checked();
+  };
+  bar_menu = PaneMenu(*view);
+  EXPECT_TRUE(bar_menu.can_choose(VViewGraph::kCommandKineticCycles));
+  EXPECT_TRUE(checked(bar_menu, VViewGraph::kCommandDefaultCycles));
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandKineticCycles);
   EXPECT_EQ(view->GetCycleChoice(), 1);
-  EXPECT_EQ(view->query_state(VViewGraph::kCommandKineticCycles).check(), 1);
-  EXPECT_EQ(view->query_state(VViewGraph::kCommandDefaultCycles).check(), 0);
+  bar_menu = PaneMenu(*view);
+  EXPECT_TRUE(checked(bar_menu, VViewGraph::kCommandKineticCycles));
+  EXPECT_FALSE(checked(bar_menu, VViewGraph::kCommandDefaultCycles));
 
-  // "Lock View" from the menu refuses drops until it is chosen again.
-  command(VVisualTarget::kCommandLockView);
+  // "Lock View" from the page's menu refuses drops, checked, until it is chosen again.
+  ChooseAt(*view, Centre(pane->GetFrameRect()), VVisualTarget::kCommandLockView);
   EXPECT_FALSE(view->CanAcceptDrop(marker, VViewGraph::kDropGraph));
-  command(VVisualTarget::kCommandLockView);
+  EXPECT_TRUE(
+      checked(MenuAt(*view, Centre(pane->GetFrameRect())), VVisualTarget::kCommandLockView));
+  ChooseAt(*view, Centre(pane->GetFrameRect()), VVisualTarget::kCommandLockView);
   EXPECT_TRUE(view->CanAcceptDrop(marker, VViewGraph::kDropGraph));
 
   // A double click in a graph of the page shows that graph alone.
@@ -1905,7 +2054,7 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   const plat::Rect frame = pane->GetFrameRect();
   input_.double_click(view->handle(), {frame.left + 3, frame.top + 3});
   EXPECT_FALSE(view->IsThumbnailMode());
-  EXPECT_FALSE(view->query_state(VViewGraph::kCommandKineticCycles).enabled());
+  EXPECT_FALSE(PaneMenu(*view).can_choose(VViewGraph::kCommandKineticCycles));
   Picture(*view, "menus-single-again");
 
   // Saved and opened again, the pane keeps its cycle choice.
@@ -1918,9 +2067,10 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
 }
 
 // Three markers of one trial in one graph share the trial's label: "Remove All Traces" of that
-// label takes away each trace but the graph's last, on the page (from its menu) and in the single
-// graph alike, while the graph walks the traces it is telling (each removal shortens the list).
-TEST_F(GraphViewTest, RemovingAllTracesOfALabelTakesAllButTheGraphsLastInBothModes) {
+// label, in the page's menu, takes away each trace but the graph's last, while the graph walks
+// the traces it is telling (each removal shortens the list). The single graph's menu holds no
+// trace lists.
+TEST_F(GraphViewTest, RemovingAllTracesOfALabelTakesAllButTheGraphsLastOnThePage) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
   VTreeNode* trial = app_->GetFileManager()->ImportFile(
@@ -1945,9 +2095,17 @@ TEST_F(GraphViewTest, RemovingAllTracesOfALabelTakesAllButTheGraphsLastInBothMod
   ASSERT_EQ(traces().size(), 3u);
   ASSERT_EQ(traces()[0]->GetParentVisual(), traces()[2]->GetParentVisual());
 
+  // In the single graph the menu a right click opens holds no trace lists.
+  auto* grid = dynamic_cast<VVisualGrid*>(FindCode(view->GetRoot(), "GRI"));
+  ASSERT_NE(grid, nullptr);
+  plat::ui::update_window(view->handle());
+  const plat::Rect plot = grid->GetLastDrawn();
+  ASSERT_FALSE(plot.is_empty());
+  const plat::menu::MenuSnapshot single = MenuAt(*view, {plot.left + 3, plot.top + 3});
+  EXPECT_EQ(single.find(VViewGraph::kCommandRemoveTracesFirst), nullptr) << single.to_string();
+
   // On the page, from its menu.
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
-                         0);
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandThumbnailView);
   ASSERT_TRUE(view->IsThumbnailMode());
   Picture(*view, "remove-all-page");
   auto* pane = FindVisual<VVisualGraphCache>(view->GetRoot());
@@ -1958,33 +2116,29 @@ TEST_F(GraphViewTest, RemovingAllTracesOfALabelTakesAllButTheGraphsLastInBothMod
       .choose(VViewGraph::kCommandRemoveTracesFirst);
   Click(*view, plat::ui::msg::kRButtonDown, plat::ui::msg::kRButtonUp, plat::ui::mk::kRButton,
         Centre(pane->GetFrameRect()));
-  EXPECT_EQ(traces().size(), 1u);
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandUndo, 0);
-  ASSERT_EQ(traces().size(), 3u);
-
-  // In the single graph the command reaches the pane as its menu key or the bar sends it.
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
-                         0);
-  ASSERT_FALSE(view->IsThumbnailMode());
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
-                         VViewGraph::kCommandRemoveTracesFirst, 0);
   ASSERT_EQ(traces().size(), 1u);
   EXPECT_EQ(traces()[0]->GetLabel(), trial->GetName(false));
-  Picture(*view, "remove-all-single");
+  // Undo (Ctrl+Z) brings all three back.
+  input_.chord(plat::ui::vk::kControl, 'Z');
+  ASSERT_EQ(traces().size(), 3u);
+  Picture(*view, "remove-all-undone");
 }
 
-TEST_F(GraphViewTest, APageWithoutTracesOffersOnlyTheLinkItems) {
+TEST_F(GraphViewTest, APageWithoutTracesOffersTheLinkItemsAndNoTraceLists) {
   VViewGraph* view = OpenReportWithGraphView();
   ASSERT_NE(view, nullptr);
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
-                         0);
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandThumbnailView);
   ASSERT_TRUE(view->IsThumbnailMode());
-  plat::menu::Menu menu;
-  view->AddTargetMenuItems(menu);
-  EXPECT_GE(menu.position_of(VHyperlinkSource::kCommandCreateHyperlink), 0);
-  EXPECT_GE(menu.position_of(VHyperlinkSource::kCommandCopyToClipboard), 0);
-  EXPECT_LT(menu.position_of(VVisualTarget::kCommandLockView), 0);
-  EXPECT_EQ(menu.count(), 3);
+  const plat::menu::MenuSnapshot menu =
+      MenuAt(*view, plat::ui::client_rect(view->handle()).center());
+  EXPECT_TRUE(menu.can_choose(VHyperlinkSource::kCommandCreateHyperlink)) << menu.to_string();
+  EXPECT_TRUE(menu.can_choose(VHyperlinkSource::kCommandCopyToClipboard));
+  EXPECT_EQ(menu.find(VVisualTarget::kCommandLockView), nullptr);
+  // The page's own furniture (grid, layout, labels) and no trace lists or context modes.
+  EXPECT_NE(menu.find(VViewGraph::kCommandThumbnailLayout), nullptr);
+  EXPECT_EQ(menu.find_text("Trace Appearance"), nullptr);
+  EXPECT_EQ(menu.find_text("Remove All Traces"), nullptr);
+  EXPECT_EQ(menu.find(VViewGraph::kCommandContextCurrent), nullptr);
 }
 
 TEST_F(GraphViewTest, TheClipboardScaleTakesOneToFiveAndSizesTheCopiedPicture) {
@@ -2001,14 +2155,12 @@ TEST_F(GraphViewTest, TheClipboardScaleTakesOneToFiveAndSizesTheCopiedPicture) {
                         {"1", 100},   {"5", 500}, {"2.5", 250}};
   for (const Case& c : cases) {
     prompts().expect_dialog(208).set_field("1026", c.typed).answer(plat::prompt::kDialogOk);
-    plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
-                           VViewGraph::kCommandClipboardScale, 0);
+    ChooseFromPaneMenu(*view, VViewGraph::kCommandClipboardScale);
     EXPECT_EQ(prefs.clipboard_scale_factor, c.stored) << c.typed;
   }
   // The dialog shows the scale as a factor; Cancel keeps it.
   prompts().expect_dialog(208).cancel();
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
-                         VViewGraph::kCommandClipboardScale, 0);
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandClipboardScale);
   EXPECT_EQ(prefs.clipboard_scale_factor, 250);
   std::string shown;
   for (const auto& [name, value] : prompts().transcript().back().dialog_fields)
@@ -2017,7 +2169,7 @@ TEST_F(GraphViewTest, TheClipboardScaleTakesOneToFiveAndSizesTheCopiedPicture) {
 
   // "Copy to Clipboard" makes the picture that much larger than the pane.
   prefs.export_bitmaps_to_word = 1;
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandCopy, 0);
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandCopy);
   prefs.export_bitmaps_to_word = 0;
   const plat::Rect client = view->client_rect();
   ASSERT_TRUE(plat::ui::open_clipboard(plat::kNullHandle));
@@ -2110,41 +2262,64 @@ TEST_F(GraphViewTest, TheViewsDeviationCommandsActOnTheAveragedTraceAndWaitForOn
   ASSERT_NE(trial, nullptr);
   const VRange full = document_->GetTimeManager()->GetFullRange();
   VEventContext::CreateDefaultContexts(trial, full.GetMaximum(), false);
-  VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
-  ASSERT_NE(events, nullptr);
-  VEventContext* left = nullptr;
-  for (int32_t i = 0; i < events->GetChildCount() && !left; ++i)
-    left = dynamic_cast<VEventContext*>(events->GetChild(i));
-  ASSERT_NE(left, nullptr);
-  VRef<VDataEventInstant> contact =
-      MakeRef<VDataEventInstant>("Foot Contact 3", VDataEventInstant::kFootContact, 2.0);
-  left->AddElement(contact.get());
-  left->BuildCycles(true, false, false);
   VDataTimeSeries* marker = FindSeries(trial);
   ASSERT_NE(marker, nullptr);
   marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  // A cycle of the marker's side, between two contacts while the marker is seen.
+  VEventContext* side = marker->GetEventContext();
+  ASSERT_NE(side, nullptr);
+  const VRange seen = marker->GetRange();
+  for (const auto& [kind, share] : {std::pair{VDataEventInstant::kFootContact, 0.2},
+                                    std::pair{VDataEventInstant::kFootOff, 0.5},
+                                    std::pair{VDataEventInstant::kFootContact, 0.8}}) {
+    VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>(
+        "Event", kind, seen.GetMinimum() + share * (seen.GetMaximum() - seen.GetMinimum()));
+    side->AddElement(event.get());
+  }
+  side->BuildCycles(true, false, false);
+  ASSERT_GE(side->GetCycleCount(), 1);
   view->DropData(marker);
   auto* trace = FindVisual<VVisualGraphTrace>(view->GetRoot());
   ASSERT_NE(trace, nullptr);
-  const auto command = [&](uint32_t id) {
-    plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, id, 0);
+  const auto command = [&](uint32_t id,
+                           std::source_location where = std::source_location::current()) {
+    ChooseFromPaneMenu(*view, id, where);
+  };
+  // A right click on the curve where it shows, and the command of the trace's pop-up.
+  const auto on_curve = [&](uint32_t id,
+                            std::source_location where = std::source_location::current()) {
+    const std::optional<plat::Point> seen = graph_pane::SeenOnCurve(*view, *trace);
+    ASSERT_TRUE(seen.has_value()) << "the curve does not show";
+    ChooseAt(*view, *seen, id, where);
   };
   const auto shaded = [&] {
     VInteger value(0, nullptr);
     trace->GetProperty(VVisualGraphTrace::kPropertyShadeBand, value);
     return value.AsInt();
   };
+  const auto checked = [&](uint32_t id) {
+    const plat::menu::MenuSnapshot menu = PaneMenu(*view);
+    const plat::menu::MenuSnapshotItem* item = menu.find(id);
+    return item != nullptr && item->is_checked() ? 1 : 0;
+  };
 
-  // No trace answers yet: the items are greyed and the command goes on to the traces.
-  EXPECT_FALSE(view->query_state(VViewGraph::kCommandShadeStdevArea).enabled());
-  EXPECT_FALSE(view->query_state(VViewGraph::kCommandStdevShadeColour).enabled());
+  // No trace answers yet: the pane's menu shows the items greyed.
+  plat::menu::MenuSnapshot menu = PaneMenu(*view);
+  EXPECT_FALSE(menu.can_choose(VViewGraph::kCommandShadeStdevArea)) << menu.to_string();
+  EXPECT_FALSE(menu.can_choose(VViewGraph::kCommandStdevShadeColour));
 
-  // The selected trace shows the average of its cycles with the band: the view's items follow
-  // it and switch the band off and on again.
-  trace->SetSelected(1);
-  command(VVisualGraphTrace::kCommandModeAverage);
-  ASSERT_TRUE(view->query_state(VViewGraph::kCommandShadeStdevArea).enabled());
-  EXPECT_EQ(view->query_state(VViewGraph::kCommandShadeStdevArea).check(), shaded());
+  // The clock inside the cycle, where the current cycle's curve shows.
+  const VRange cycle = side->GetCycleRange(side->GetCycleCount() - 1, false);
+  document_->GetTimeManager()->SetTime(VDouble((cycle.GetMinimum() + cycle.GetMaximum()) / 2,
+                                               VUnitManager::Instance().FindUnit("s")));
+  plat::ui::pump_pending();
+  // The trace shows the average of its cycles with the band, from its pop-up's Context
+  // Setting: the view's items follow it and switch the band off and on again.
+  on_curve(VVisualGraphTrace::kCommandModeAverage);
+  ASSERT_EQ(trace->GetDisplayMode(), VVisualGraphTrace::kModeAverage);
+  menu = PaneMenu(*view);
+  ASSERT_TRUE(menu.can_choose(VViewGraph::kCommandShadeStdevArea)) << menu.to_string();
+  EXPECT_EQ(checked(VViewGraph::kCommandShadeStdevArea), shaded());
   const int32_t before = shaded();
   command(VViewGraph::kCommandShadeStdevArea);
   EXPECT_NE(shaded(), before);
@@ -2164,20 +2339,20 @@ TEST_F(GraphViewTest, TheViewsDeviationCommandsActOnTheAveragedTraceAndWaitForOn
   EXPECT_EQ(static_cast<uint32_t>(shade.AsInt()), 0x40C0C0u);
 
   // The norm-scheme colours: a toggle and an override that only sets.
-  EXPECT_EQ(view->query_state(VViewGraph::kCommandUseNormSchemeColours).check(), 0);
+  EXPECT_EQ(checked(VViewGraph::kCommandUseNormSchemeColours), 0);
   command(VViewGraph::kCommandUseNormSchemeColours);
   EXPECT_TRUE(view->UsesNormSchemeColours());
   command(VViewGraph::kCommandNormSchemeOverride);
   EXPECT_TRUE(view->UsesNormSchemeColours());
-  EXPECT_EQ(view->query_state(VViewGraph::kCommandNormSchemeOverride).check(), 1);
+  EXPECT_EQ(checked(VViewGraph::kCommandNormSchemeOverride), 1);
   command(VViewGraph::kCommandUseNormSchemeColours);
   EXPECT_FALSE(view->UsesNormSchemeColours());
 
-  // "Current" from the Context pop-up shows the current cycle again; the time axis is
+  // "Current" from the trace's Context pop-up shows the current cycle again; the time axis is
   // normalised over and back, and keeps its unit.
   VRange axis;
   view->GetRoot()->GetProperty(VVisualRuler::kPropertyXRange, axis);
-  command(VViewGraph::kCommandContextCurrent);
+  on_curve(VViewGraph::kCommandContextCurrent);
   EXPECT_EQ(trace->GetDisplayMode(), 0);
   VRange after;
   view->GetRoot()->GetProperty(VVisualRuler::kPropertyXRange, after);
@@ -2197,15 +2372,13 @@ TEST_F(GraphViewTest, ALiveChannelsTraceGivesItsTextToTheClipboardAndItsLabelToT
   auto* trace = FindVisual<VVisualRTTrace>(view->GetRoot());
   ASSERT_NE(trace, nullptr);
   EXPECT_EQ(trace->GetLabel(), "LASI");
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandThumbnailView,
-                         0);
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandThumbnailView);
   ASSERT_TRUE(view->IsThumbnailMode());
   Picture(*view, "live-page");
 
-  // "ASCII to Clipboard": the trace's block, its values across the window (none yet: no frame
-  // has come).
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
-                         VViewGraph::kCommandAsciiToClipboard, 0);
+  // "ASCII to Clipboard" (Ctrl-K): the trace's block, its values across the window (none yet: no
+  // frame has come).
+  input_.chord(plat::ui::vk::kControl, 'K');
   ASSERT_TRUE(plat::ui::open_clipboard(plat::kNullHandle));
   const std::optional<std::string> copied = plat::ui::clipboard_text();
   plat::ui::close_clipboard();
@@ -2215,14 +2388,17 @@ TEST_F(GraphViewTest, ALiveChannelsTraceGivesItsTextToTheClipboardAndItsLabelToT
 
   // The page's menus list it by its label; "Remove All Traces" takes a live trace away even
   // as its graph's last, and Undo brings it back on its channel.
-  plat::menu::Menu menu;
-  view->AddTargetMenuItems(menu);
-  EXPECT_TRUE(menu.find(VViewGraph::kCommandRemoveTracesFirst));
-  EXPECT_TRUE(menu.find(VViewGraph::kCommandTraceAppearanceFirst));
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
-                         VViewGraph::kCommandRemoveTracesFirst, 0);
+  auto* graph = FindVisual<VVisualGraphCache>(view->GetRoot());
+  ASSERT_NE(graph, nullptr);
+  const plat::Point in_graph = Centre(graph->GetFrameRect());
+  const plat::menu::MenuSnapshot menu = MenuAt(*view, in_graph);
+  ASSERT_NE(menu.find(VViewGraph::kCommandRemoveTracesFirst), nullptr) << menu.to_string();
+  EXPECT_EQ(menu.find(VViewGraph::kCommandRemoveTracesFirst)->text, "LASI");
+  ASSERT_NE(menu.find(VViewGraph::kCommandTraceAppearanceFirst), nullptr);
+  EXPECT_EQ(menu.find(VViewGraph::kCommandTraceAppearanceFirst)->text, "LASI");
+  ChooseAt(*view, in_graph, VViewGraph::kCommandRemoveTracesFirst);
   EXPECT_EQ(FindVisual<VVisualRTTrace>(view->GetRoot()), nullptr);
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandUndo, 0);
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandUndo);
   auto* back = FindVisual<VVisualRTTrace>(view->GetRoot());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetData(), live.get());
@@ -2252,7 +2428,7 @@ TEST_F(GraphViewTest, AFolderDroppedOnThePageAddsItsTrialsVariablesToEveryGraphI
   // A page without graphs has nothing to add to.
   view->DropData(second);
   EXPECT_TRUE(shown().empty());
-  EXPECT_FALSE(view->query_state(VViewGraph::kCommandUndo).enabled());
+  EXPECT_FALSE(PaneMenu(*view).can_choose(VViewGraph::kCommandUndo));
 
   // The data bar hands a marker over with the component it shows.
   marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
@@ -2267,8 +2443,7 @@ TEST_F(GraphViewTest, AFolderDroppedOnThePageAddsItsTrialsVariablesToEveryGraphI
   EXPECT_EQ(shown(), (std::vector<VData*>{marker, same_marker}));
   EXPECT_EQ(FindVisual<VVisualGraphCache>(view->GetRoot()), graph) << "no graph of its own";
 
-  ASSERT_TRUE(view->query_state(VViewGraph::kCommandUndo).enabled());
-  plat::ui::send_message(view->handle(), plat::ui::msg::kCommand, VViewGraph::kCommandUndo, 0);
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandUndo);
   EXPECT_EQ(shown().size(), 1u);
   // The trial itself adds the same; dropped again it adds nothing, the series being shown.
   view->DropData(second);
@@ -2297,16 +2472,17 @@ TEST_F(GraphViewTest, AppearanceStylesTheSelectedTraceOrEveryTraceOfTheTickedTri
   };
   walk(view->GetRoot());
   ASSERT_EQ(traces.size(), 2u);
-  const auto appearance = [&] {
-    plat::ui::send_message(view->handle(), plat::ui::msg::kCommand,
-                           VVisualGraphCache::kCommandTraceAppearance, 0);
+  VVisualGraphTrace* shown = traces.back();
+  VVisualGraphTrace* other_shown = traces.front();
+  // "Appearance..." of the pop-up a right click on the trace's curve opens (the click selects
+  // the trace).
+  const auto appearance = [&](std::source_location where = std::source_location::current()) {
+    const std::optional<plat::Point> seen = graph_pane::SeenOnCurve(*view, *shown);
+    ASSERT_TRUE(seen.has_value()) << "the curve does not show";
+    ChooseAt(*view, *seen, VVisualGraphCache::kCommandTraceAppearance, where);
   };
 
   // The selected trace alone takes the colour and pen style; the dialog offers its trial's name.
-  // The last graph made is the active one (as a click in a graph makes it).
-  VVisualGraphTrace* shown = traces.back();
-  VVisualGraphTrace* other_shown = traces.front();
-  shown->SetSelected(1);
   std::string folder_shown;
   prompts()
       .expect_dialog(151)
@@ -2321,7 +2497,6 @@ TEST_F(GraphViewTest, AppearanceStylesTheSelectedTraceOrEveryTraceOfTheTickedTri
   EXPECT_NE(other_shown->GetColour(), 0x00FF00u);
 
   // With the trial's name ticked, every trace of the trial takes them, and none stays selected.
-  shown->SetSelected(1);
   prompts()
       .expect_dialog(151)
       .set_field("1409", "1")

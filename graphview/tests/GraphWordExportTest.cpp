@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,12 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/office/Package.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
@@ -37,10 +41,12 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSource.h"
 #include "views/VViewStreamServices.h"
 #include "views/VViewText.h"
 #include "views/VVisualTarget.h"
@@ -110,8 +116,7 @@ class GraphWordExportTest : public plat::testkit::Fixture {
     prompts()
         .expect_message_box(resources::ids::kShellCreateFolderQuestion)
         .answer(plat::prompt::kAnswerYes);
-    EXPECT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileNew));
-    plat::ui::pump_pending();
+    EXPECT_TRUE(Choose(plat::fw::cmd::kFileNew));
     VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
     if (report && report->GetFrame()) {
       for (plat::Handle window = report->GetFrame()->handle(); window != plat::kNullHandle;
@@ -143,11 +148,23 @@ class GraphWordExportTest : public plat::testkit::Fixture {
     return panes.empty() ? nullptr : panes.back();
   }
 
+  // The command chosen from the main frame's menu bar with the person's mouse, and what it
+  // brings handled; false when no menu of the bar holds it.
+  bool Choose(uint32_t id, std::source_location where = std::source_location::current()) {
+    const bool chosen = shell::testing::ChooseFromMenuBar(
+        input_, prompts(), app_->GetMainFrame()->handle(), id, where);
+    plat::ui::pump_pending();
+    return chosen;
+  }
+
   VViewStreamServices view_services_;
   std::unique_ptr<ScopedStreamServices> view_scope_;
   std::unique_ptr<plat::ui::VirtualTime> time_;
   std::unique_ptr<VValdrinAuthorApp> app_;
   fs::path saved_folder_;
+  // The person's mouse and keys, through the program's own look at each message.
+  plat::testkit::DesktopInput input_{
+      clock(), [this](plat::ui::Message& m) { return app_ && app_->pre_translate_message(m); }};
 };
 
 TEST_F(GraphWordExportTest, ALinkedGraphPaneGoesIntoTheDocumentAsAPictureOfThePane) {
@@ -169,13 +186,17 @@ TEST_F(GraphWordExportTest, ALinkedGraphPaneGoesIntoTheDocumentAsAPictureOfThePa
   const auto at = static_cast<int32_t>(flat.find("knee"));
   text.GetRichEditCtrl2()->SetSel(at, at + 4);
   const size_t before = report->GetHyperlinkRegister()->GetTextList().size();
-  graph->OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink);
+  // "Create Hyperlink" of the menu a right click on the graph pane opens.
+  plat::ui::update_window(graph->handle());
+  shell::testing::ChooseAt(input_, prompts(), graph->handle(),
+                           plat::ui::client_rect(graph->handle()).center(),
+                           VHyperlinkSource::kCommandCreateHyperlink);
+  plat::ui::pump_pending();
   ASSERT_EQ(report->GetHyperlinkRegister()->GetTextList().size(), before + 1);
 
   // Graph pictures 300 by 200 pixels, as bitmaps.
   VPreferences::Instance().export_bitmaps_to_word = 1;
   const std::string path = report->GetReportFolder() + "/Walk.docx";
-  app_->GetMainFrame()->query_state(VValdrinViewerDoc::kCmdExportToWord);
   prompts()
       .expect_dialog(ids::kDialogExportToWord)
       .drive([](plat::dlg::DialogDriver& dialog) {
@@ -185,8 +206,7 @@ TEST_F(GraphWordExportTest, ALinkedGraphPaneGoesIntoTheDocumentAsAPictureOfThePa
       })
       .answer(plat::dlg::kIdOk);
   prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(path);
-  EXPECT_TRUE(app_->GetMainFrame()->execute_command(VValdrinViewerDoc::kCmdExportToWord));
-  plat::ui::pump_pending();
+  EXPECT_TRUE(Choose(VValdrinViewerDoc::kCmdExportToWord));
   EXPECT_EQ(report->GetExportSettings().graph_width, 300);
 
   ASSERT_TRUE(fs::exists(path));

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,8 +27,12 @@
 #include "drawing/VVisualRootNode.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "graphview/tests/GraphPaneChoice.h"
+#include "platform/ctl/ListView.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
@@ -43,7 +49,9 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/FindSeries.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "views/VDlgSelectEvents.h"
 
 namespace live_trace_test {
 namespace {
@@ -114,57 +122,92 @@ class LiveTraceTest : public ReportAppFixture {
         "Pat", std::vector<std::string>{"RFT1", "LFT1"}, std::move(frames), 50.0);
   }
 
+  // Real Time > Connect from the menu bar, to the capture system on this machine streaming the
+  // walk; a graph pane in the report, and the RT page's RFT1 shown in it with Components > All
+  // of the menu a right click on its row of the data bar opens. The pane and its three traces.
+  void ShowLiveComponents(VViewGraph*& view, std::vector<VVisualRTTrace*>& traces) {
+    VValdrinViewerDoc* report = NewReport("Live");
+    ASSERT_NE(report, nullptr);
+    VTreeNode* trial = app_->GetFileManager()->ImportFile(
+        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+    ASSERT_NE(trial, nullptr);
+    source_ = RecordedWalk(trial);
+    source_->Start();
+
+    app_->SetRealTimeAddress("127.0.0.1");
+    VRTManagerCGStream* live = app_->GetRealTimeManager();
+    ASSERT_NE(live, nullptr);
+    live->GetClient()->SetPort(source_->port());
+    ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+    VDataRealTimeMarker* marker = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+      marker = LiveMarkerNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1");
+      return marker != nullptr;
+    })) << "the stream's subject did not reach the RT page";
+
+    VPanedWndFrame* frame = report->GetFrame();
+    plat::fw::View* made = frame->CreateView(GraphViewClass());
+    ASSERT_TRUE(made != nullptr && frame->AddView(made));
+    view = dynamic_cast<VViewGraph*>(made);
+    ASSERT_NE(view, nullptr);
+    ShowUpwards(view->handle());
+    ui::pump_pending();
+    // The marker's row of the value list, scrolled into view and clicked.
+    VTreeDialogbar* bar = Bar();
+    ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
+    const plat::Handle list = bar->GetValueList()->handle();
+    ShowUpwards(list);
+    ui::pump_pending();
+    const int32_t row = bar->FindRow(marker->GetDisplayName());
+    ASSERT_GE(row, 0);
+    ui::send_message(list, plat::ctl::lvm::kEnsureVisible, static_cast<ui::WParam>(row), 0);
+    plat::Rect item{};
+    ui::send_message(list, plat::ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                     reinterpret_cast<ui::LParam>(&item));
+    Input().click(list, {item.left + 4, (item.top + item.bottom) / 2});
+    ui::pump_pending();
+    ASSERT_EQ(ui::focus_window(), list);
+    ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(Input(), prompts(), plat::kNullHandle, list,
+                                                       kComponentsAll));
+    ui::pump_pending();
+    std::vector<VVisual*> pending{view->GetRoot()};
+    while (!pending.empty()) {
+      VVisual* visual = pending.back();
+      pending.pop_back();
+      if (auto* trace = dynamic_cast<VVisualRTTrace*>(visual)) traces.push_back(trace);
+      for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
+    }
+    ASSERT_EQ(traces.size(), 3u);
+  }
+
+  // A point of the trace's curve as the pane last drew it, where no other trace lies: a pixel in
+  // the traces' colour that the trace, and it alone, answers to.
+  static std::optional<plat::Point> OnLiveCurve(VViewGraph& view, VVisualRTTrace& trace,
+                                                const std::vector<VVisualRTTrace*>& traces) {
+    ui::update_window(view.handle());
+    const auto picture = ui::compose_window(view.handle());
+    const plat::Rect area = trace.GetRect();
+    const uint32_t colour = trace.GetColour() & 0xFFFFFF;
+    for (int32_t x = area.left + area.width() / 10; x < std::min(area.right, picture->width());
+         x += 3) {
+      for (int32_t y = area.top + 1; y < std::min(area.bottom - 1, picture->height()); ++y) {
+        if ((picture->pixel(x, y) & 0xFFFFFF) != colour || trace.HitTest(x, y) != &trace) continue;
+        const bool alone = std::none_of(traces.begin(), traces.end(), [&](VVisualRTTrace* other) {
+          return other != &trace && other->HitTest(x, y) == other;
+        });
+        if (alone) return plat::Point{x, y};
+      }
+    }
+    return std::nullopt;
+  }
+
   std::unique_ptr<rttesting::FrameStreamSource> source_;
 };
 
 TEST_F(LiveTraceTest, AStreamedMarkersComponentsDrawTheirLiveCurves) {
-  VValdrinViewerDoc* report = NewReport("Live");
-  ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-  ASSERT_NE(trial, nullptr);
-  source_ = RecordedWalk(trial);
-  source_->Start();
-
-  // Real Time > Connect, to the capture system on this machine.
-  app_->SetRealTimeAddress("127.0.0.1");
-  VRTManagerCGStream* live = app_->GetRealTimeManager();
-  ASSERT_NE(live, nullptr);
-  live->GetClient()->SetPort(source_->port());
-  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand,
-                   VValdrinAuthorApp::kCmdRealTimeConnect, 0);
-  VDataRealTimeMarker* marker = nullptr;
-  ASSERT_TRUE(PumpUntil([&] {
-    marker = LiveMarkerNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1");
-    return marker != nullptr;
-  })) << "the stream's subject did not reach the RT page";
-
-  // A graph pane, then the RT page's marker with Components > All.
-  VPanedWndFrame* frame = report->GetFrame();
-  plat::fw::View* made = frame->CreateView(GraphViewClass());
-  ASSERT_TRUE(made != nullptr && frame->AddView(made));
-  auto* view = dynamic_cast<VViewGraph*>(made);
-  ASSERT_NE(view, nullptr);
-  ShowUpwards(view->handle());
-  ui::pump_pending();
-  VTreeDialogbar* bar = Bar();
-  ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
-  bar->SelectRow(-1);
-  const int32_t row = bar->FindRow(marker->GetDisplayName());
-  ASSERT_GE(row, 0);
-  bar->SelectRow(row);
-  ui::set_focus(bar->GetValueList()->handle());
-  ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, kComponentsAll, 0);
-  ui::pump_pending();
+  VViewGraph* view = nullptr;
   std::vector<VVisualRTTrace*> traces;
-  std::vector<VVisual*> pending{view->GetRoot()};
-  while (!pending.empty()) {
-    VVisual* visual = pending.back();
-    pending.pop_back();
-    if (auto* trace = dynamic_cast<VVisualRTTrace*>(visual)) traces.push_back(trace);
-    for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
-  }
-  ASSERT_EQ(traces.size(), 3u);
+  ASSERT_NO_FATAL_FAILURE(ShowLiveComponents(view, traces));
 
   // Two seconds of the stream later, each component's curve is drawn.
   const int sent = source_->frames_sent();
@@ -177,7 +220,7 @@ TEST_F(LiveTraceTest, AStreamedMarkersComponentsDrawTheirLiveCurves) {
   // second into the sweep, the column crosses each component's curve once, in the traces'
   // colour.
   VVisualGrid* grid = nullptr;
-  pending = {view->GetRoot()};
+  std::vector<VVisual*> pending{view->GetRoot()};
   while (!pending.empty() && !grid) {
     VVisual* visual = pending.back();
     pending.pop_back();
@@ -213,6 +256,63 @@ TEST_F(LiveTraceTest, AStreamedMarkersComponentsDrawTheirLiveCurves) {
     }
   }
   EXPECT_GT(drawn_columns, plot.width() / 3);
+}
+
+// A live trace's "Select Trigger", from the pop-up a right click on its curve opens, offers the
+// triggers the other traces of the pane were given from theirs; OK takes the chosen start and
+// end, Cancel keeps them; a trace with a trigger level of its own shows the item greyed.
+TEST_F(LiveTraceTest, SelectTriggerOffersThePanesTriggersAndCancelKeepsTheEvents) {
+  VViewGraph* view = nullptr;
+  std::vector<VVisualRTTrace*> traces;
+  ASSERT_NO_FATAL_FAILURE(ShowLiveComponents(view, traces));
+  const int sent = source_->frames_sent();
+  ASSERT_TRUE(PumpUntil([&] { return source_->frames_sent() > sent + 50; }));
+  VVisualRTTrace& chooser = *traces[0];
+  VVisualRTTrace& other = *traces[1];
+  const auto on_curve = [&](VVisualRTTrace& trace, uint32_t id,
+                            std::source_location where = std::source_location::current()) {
+    const std::optional<plat::Point> at = OnLiveCurve(*view, trace, traces);
+    ASSERT_TRUE(at.has_value()) << "the live curve is not drawn apart from the others";
+    graph_pane::ChooseAt(Input(), prompts(), *view, *at, id, where);
+  };
+  on_curve(other, VVisualRTTrace::kCommandAddDownTrigger);
+  on_curve(other, VVisualRTTrace::kCommandAddUpTrigger);
+  const std::string down = other.GetName() + " Down";
+  const std::string up = other.GetName() + " Up";
+
+  prompts()
+      .expect_dialog(VDlgSelectEvents::kTemplateId)
+      .drive([&](plat::dlg::DialogDriver& d) {
+        EXPECT_EQ(d.item_count(VDlgSelectEvents::kEndList), 2);
+        EXPECT_EQ(d.text(VDlgSelectEvents::kStartList), "<none>");
+        d.select_text(VDlgSelectEvents::kStartList, up);
+        d.select_text(VDlgSelectEvents::kEndList, down);
+      })
+      .answer(plat::dlg::kIdOk);
+  on_curve(chooser, VVisualRTTrace::kCommandSelectTrigger);
+  EXPECT_EQ(chooser.GetStartEvent(), up);
+  EXPECT_EQ(chooser.GetStopEvent(), down);
+
+  prompts()
+      .expect_dialog(VDlgSelectEvents::kTemplateId)
+      .drive([&](plat::dlg::DialogDriver& d) {
+        EXPECT_EQ(d.text(VDlgSelectEvents::kStartList), up);
+        EXPECT_EQ(d.text(VDlgSelectEvents::kEndList), down);
+        d.select_text(VDlgSelectEvents::kEndList, up);
+      })
+      .answer(plat::dlg::kIdCancel);
+  on_curve(chooser, VVisualRTTrace::kCommandSelectTrigger);
+  EXPECT_EQ(chooser.GetStartEvent(), up);
+  EXPECT_EQ(chooser.GetStopEvent(), down);
+
+  // A level of its own: the trace does not choose events.
+  on_curve(chooser, VVisualRTTrace::kCommandAddDownTrigger);
+  const std::optional<plat::Point> at = OnLiveCurve(*view, chooser, traces);
+  ASSERT_TRUE(at.has_value());
+  const plat::menu::MenuSnapshot menu =
+      shell::testing::ShowMenuAt(Input(), prompts(), view->handle(), *at);
+  ASSERT_NE(menu.find(VVisualRTTrace::kCommandSelectTrigger), nullptr) << menu.to_string();
+  EXPECT_TRUE(menu.find(VVisualRTTrace::kCommandSelectTrigger)->is_greyed());
 }
 
 }  // namespace

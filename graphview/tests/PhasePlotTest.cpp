@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,12 @@
 #include "drawing/VVisualTraceLabel.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "graphview/tests/GraphPaneChoice.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -164,19 +169,59 @@ class PhasePlotTest : public ReportAppFixture {
     return picture;
   }
 
-  static void Command(VViewGraph& view, uint32_t id) {
-    plat::ui::send_message(view.handle(), plat::ui::msg::kCommand, id, 0);
+  // The command chosen from the pane's "Graph View" pop-up of the menu bar.
+  void ChooseFromPaneMenu(VViewGraph& view, uint32_t id,
+                          std::source_location where = std::source_location::current()) {
+    graph_pane::ChooseFromPaneMenu(Input(), prompts(), app_->GetMainFrame()->handle(), view, id,
+                                   where);
+  }
+  // The pane's "Graph View" pop-up as it drops.
+  plat::menu::MenuSnapshot PaneMenu(VViewGraph& view,
+                                    std::source_location where = std::source_location::current()) {
+    return graph_pane::PaneMenu(Input(), prompts(), app_->GetMainFrame()->handle(), view, where);
+  }
+  // A right click on the trace's curve where it shows, and the command chosen in the menu that
+  // opens.
+  void ChooseOnCurve(VViewGraph& view, VVisualGraphTrace& trace, uint32_t id,
+                     std::source_location where = std::source_location::current()) {
+    const std::optional<plat::Point> at = graph_pane::SeenOnCurve(view, trace);
+    ASSERT_TRUE(at.has_value()) << "the curve does not show";
+    graph_pane::ChooseAt(Input(), prompts(), view, *at, id, where);
+  }
+  // A right click in the middle of the ruler as last drawn, and the command chosen in the menu
+  // that opens.
+  void ChooseOnRuler(VViewGraph& view, VVisualRuler& ruler, uint32_t id,
+                     std::source_location where = std::source_location::current()) {
+    plat::ui::update_window(view.handle());
+    const plat::Rect drawn = ruler.GetLastDrawn();
+    ASSERT_FALSE(drawn.is_empty()) << "the ruler is not drawn";
+    graph_pane::ChooseAt(Input(), prompts(), view, drawn.center(), id, where);
+  }
+  // Select All from the pane's menu, then "Phase Plot" from the menu a right click on the first
+  // selected curve opens.
+  void PlotTheSelection(VViewGraph& view,
+                        std::source_location where = std::source_location::current()) {
+    ChooseFromPaneMenu(view, VViewGraph::kCommandSelectAll, where);
+    std::vector<VVisualGraphTrace*> traces;
+    All<VVisualGraphTrace>(view.GetRoot(), traces);
+    ASSERT_FALSE(traces.empty());
+    ChooseOnCurve(view, *traces[0], VViewGraph::kCommandPhasePlot, where);
   }
 
-  // Shows the graph's tab as a click on it does.
+  // Shows the graph's tab by a click on it, as the selection bar last drew it.
   void ShowTab(VViewGraph& view, const std::string& name) {
-    view.GetRoot()->SetProperty(VVisualSelectionBar::kPropertyGraphsShown, VString(name));
+    Picture(view, "tab-before");
+    VVisualSelectionBar* bar = view.GetSelectionBar();
+    const std::vector<std::string>& names = bar->GetNames();
+    const auto found = std::find(names.begin(), names.end(), name);
+    ASSERT_NE(found, names.end()) << "no tab " << name;
+    const auto index = static_cast<size_t>(found - names.begin());
+    ASSERT_LT(index, bar->GetTabRects().size());
+    const plat::Rect tab = bar->GetTabRects()[index];
+    ASSERT_FALSE(tab.is_empty()) << "the tab " << name << " is not drawn";
+    Input().click(view.handle(), tab.center());
+    plat::ui::pump_pending();
     Picture(view, "tab");
-  }
-
-  // Whether the menu offers the command: the view's answer, greyed when nothing handles it.
-  static bool Offered(VViewGraph& view, uint32_t id) {
-    return view.resolve_enabled(id, true, nullptr, nullptr);
   }
 
   static VVisualRuler* Ruler(VViewGraph& view, const std::string& code) {
@@ -266,9 +311,7 @@ TEST_F(PhasePlotTabsTest, APhasePlotAddsATabWithItsCurveAndLeavesTheOtherTabAsIt
     // Without cycles the traces run over the trial's time, with them over 0 to 100 %.
     EXPECT_EQ(before.time.GetUnit() == VUnitManager::Instance().GetPercentUnit(), cycles);
 
-    Command(*view, VViewGraph::kCommandSelectAll);
-    ASSERT_TRUE(view->query_state(VViewGraph::kCommandPhasePlot).enabled());
-    Command(*view, VViewGraph::kCommandPhasePlot);
+    PlotTheSelection(*view);
     Picture(*view, "phase-made");
     ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 2u);
     auto* polar = First<VVisualPolarTrace>(view->GetRoot());
@@ -299,7 +342,7 @@ TEST_F(PhasePlotTabsTest, APhasePlotAddsATabWithItsCurveAndLeavesTheOtherTabAsIt
     ExpectSameRange(polar->GetXValueRange(), Ruler(*view, "PRL")->GetRange(), "x axis");
     ExpectSameRange(polar->GetYValueRange(), Ruler(*view, "RUL")->GetRange(), "y axis");
     // Full Range on its x axis keeps the curve.
-    Ruler(*view, "PRL")->OnCommand(VVisualRuler::kCommandFullRange, 0);
+    ChooseOnRuler(*view, *Ruler(*view, "PRL"), VVisualRuler::kCommandFullRange);
     expect_curve("after Full Range");
 
     ExpectSameTab(before, TabState(*view, traces_tab), "after the plot");
@@ -363,8 +406,7 @@ TEST_F(PhasePlotTabsTest, ATimeGraphSavedInFrontOfAPhasePlotKeepsItsCurvesWhenOp
   Picture(*view, "front-traces");
   ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 1u);
   const std::string traces_tab = view->GetSelectionBar()->GetNames()[0];
-  Command(*view, VViewGraph::kCommandSelectAll);
-  Command(*view, VViewGraph::kCommandPhasePlot);
+  PlotTheSelection(*view);
   Picture(*view, "front-plot");
   ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 2u);
   const std::string plot_tab = view->GetSelectionBar()->GetNames()[1];
@@ -433,10 +475,10 @@ TEST_F(PhasePlotTabsTest, AnAveragedTraceStaysWithItsLabelsWhenItIsPlotted) {
   std::vector<VVisualGraphTrace*> traces;
   All<VVisualGraphTrace>(view->GetRoot(), traces);
   ASSERT_EQ(traces.size(), 2u);
-  traces[0]->SetSelected(1);
-  Command(*view, VVisualGraphTrace::kCommandModeAverage);
+  // The first trace's "Trace" pop-up: Context Setting > Average, then Add Key Label.
+  ChooseOnCurve(*view, *traces[0], VVisualGraphTrace::kCommandModeAverage);
   ASSERT_EQ(traces[0]->GetDisplayMode(), VVisualGraphTrace::kModeAverage);
-  Command(*view, VVisualGraphTrace::kCommandAddKeyLabel);
+  ChooseOnCurve(*view, *traces[0], VVisualGraphTrace::kCommandAddKeyLabel);
   const auto labels = [&](VViewGraph& in) {
     std::vector<VVisualTraceLabel*> all;
     All<VVisualTraceLabel>(in.GetRoot(), all);
@@ -446,8 +488,7 @@ TEST_F(PhasePlotTabsTest, AnAveragedTraceStaysWithItsLabelsWhenItIsPlotted) {
   };
   ASSERT_EQ(labels(*view), 1u);
 
-  Command(*view, VViewGraph::kCommandSelectAll);
-  Command(*view, VViewGraph::kCommandPhasePlot);
+  PlotTheSelection(*view);
   ASSERT_NE(First<VVisualPolarTrace>(view->GetRoot()), nullptr);
   Picture(*view, "average-plotted");
   const auto expect_kept = [&](VViewGraph& in, const std::string& when) {
@@ -489,34 +530,36 @@ TEST_F(PhasePlotTest, NormalizeGraphAndAverageTracesAreOfferedAndActOnTheShownGr
   VUnit* percent = VUnitManager::Instance().GetPercentUnit();
   ASSERT_EQ(time->GetRange().GetUnit(), percent);
 
-  // Normalised: checked; Space's command steps the axis to the trial's time and back.
-  EXPECT_TRUE(Offered(*view, VViewGraph::kCommandNormalizeGraph));
-  auto state = view->query_state(VViewGraph::kCommandNormalizeGraph);
-  EXPECT_EQ(state.check(), 1);
-  Command(*view, VViewGraph::kCommandNormalizeGraph);
+  // Normalised: checked in the pane's menu; the menu's item steps the axis to the trial's
+  // time, and Space back.
+  const auto item = [&](uint32_t id) {
+    const plat::menu::MenuSnapshot menu = PaneMenu(*view);
+    const plat::menu::MenuSnapshotItem* found = menu.find(id);
+    EXPECT_TRUE(menu.can_choose(id)) << id << "\n" << menu.to_string();
+    return found ? *found : plat::menu::MenuSnapshotItem{};
+  };
+  EXPECT_TRUE(item(VViewGraph::kCommandNormalizeGraph).is_checked());
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandNormalizeGraph);
   Picture(*view, "menu-seconds");
   ASSERT_NE(time->GetRange().GetUnit(), percent);
   EXPECT_TRUE(time->GetRange().GetUnit()->IsTime());
-  EXPECT_TRUE(Offered(*view, VViewGraph::kCommandNormalizeGraph));
-  state = view->query_state(VViewGraph::kCommandNormalizeGraph);
-  EXPECT_EQ(state.check(), 0);
-  Command(*view, VViewGraph::kCommandNormalizeGraph);
+  EXPECT_FALSE(item(VViewGraph::kCommandNormalizeGraph).is_checked());
+  Input().key(plat::ui::vk::kSpace);
   Picture(*view, "menu-percent");
   EXPECT_EQ(time->GetRange().GetUnit(), percent);
 
-  // Average Traces: every trace of the shown graph shows the average of its cycles, and back.
-  EXPECT_TRUE(Offered(*view, VViewGraph::kCommandAverageTraces));
-  state = view->query_state(VViewGraph::kCommandAverageTraces);
-  EXPECT_EQ(state.check(), 0);
-  Command(*view, VViewGraph::kCommandAverageTraces);
+  // Average Traces: every trace of the shown graph shows the average of its cycles, and back
+  // with Ctrl-A.
+  EXPECT_FALSE(item(VViewGraph::kCommandAverageTraces).is_checked());
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandAverageTraces);
   Picture(*view, "menu-averaged");
   for (VVisualGraphTrace* trace : traces)
     EXPECT_EQ(trace->GetDisplayMode(), VVisualGraphTrace::kModeAverage);
-  EXPECT_EQ(view->query_state(VViewGraph::kCommandAverageTraces).check(), 1);
-  Command(*view, VViewGraph::kCommandAverageTraces);
+  EXPECT_TRUE(item(VViewGraph::kCommandAverageTraces).is_checked());
+  Input().chord(plat::ui::vk::kControl, 'A');
   for (VVisualGraphTrace* trace : traces)
     EXPECT_EQ(trace->GetDisplayMode(), VVisualGraphTrace::kModeCurrent);
-  EXPECT_EQ(view->query_state(VViewGraph::kCommandAverageTraces).check(), 0);
+  EXPECT_FALSE(item(VViewGraph::kCommandAverageTraces).is_checked());
 }
 
 // A pane without graphs answers neither: both stay greyed.
@@ -524,8 +567,12 @@ TEST_F(PhasePlotTest, NormalizeGraphAndAverageTracesWaitForAGraph) {
   VViewGraph* view = OpenReportWithTrial();
   ASSERT_NE(view, nullptr);
   Picture(*view, "menu-empty");
-  EXPECT_FALSE(Offered(*view, VViewGraph::kCommandNormalizeGraph));
-  EXPECT_FALSE(Offered(*view, VViewGraph::kCommandAverageTraces));
+  const plat::menu::MenuSnapshot menu = PaneMenu(*view);
+  for (const uint32_t id :
+       {VViewGraph::kCommandNormalizeGraph, VViewGraph::kCommandAverageTraces}) {
+    ASSERT_NE(menu.find(id), nullptr) << id;
+    EXPECT_TRUE(menu.find(id)->is_greyed()) << id;
+  }
 }
 
 }  // namespace phase_plot_test

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "drawing/VVisualSelectionBar.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "graphview/tests/GraphPaneChoice.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/Document.h"
 #include "platform/prompt/Requests.h"
@@ -92,9 +95,11 @@ class ReportModifiedTest : public ReportAppFixture {
     ASSERT_NE(graph_, nullptr);
     ShowUpwards(graph_->handle());
     plat::ui::update_window(graph_->handle());
-    // The graph pane is the frame's active view, as a click into it makes it: the main frame's
-    // commands reach the pane and its report.
-    report_->GetFrame()->set_active_view(graph_);
+    // A click into the graph pane makes it the frame's active view: the main frame's commands
+    // reach the pane and its report.
+    input_.click(graph_->handle(), graph_pane::Corner());
+    plat::ui::pump_pending();
+    ASSERT_EQ(report_->GetFrame()->active_view(), graph_);
     Save();
   }
 
@@ -106,16 +111,40 @@ class ReportModifiedTest : public ReportAppFixture {
   }
 
   void Save() {
-    ASSERT_TRUE(Main().execute_command(plat::fw::cmd::kFileSave));
+    ASSERT_TRUE(MenuBarCommand(plat::fw::cmd::kFileSave));
     ASSERT_EQ(report_->GetModified(), 0);
   }
 
   VMainFrame& Main() { return *app_->GetMainFrame(); }
+  // The command chosen from the main frame's menu bar with the person's mouse, and what it
+  // brings handled; false when no menu of the bar holds it.
+  bool MenuBarCommand(uint32_t id, std::source_location where = std::source_location::current()) {
+    const bool chosen =
+        shell::testing::ChooseFromMenuBar(input_, prompts(), Main().handle(), id, where);
+    plat::ui::pump_pending();
+    return chosen;
+  }
   plat::testkit::ScriptedProvider& Prompts() { return prompts(); }
   std::string Reports() const { return ReportsFolder(); }
   VValdrinAuthorApp& App() { return *app_; }
-  void GraphCommand(uint32_t id) {
-    plat::ui::send_message(graph_->handle(), plat::ui::msg::kCommand, id, 0);
+  // The command chosen from the pane's "Graph View" pop-up of the menu bar.
+  void PaneMenuCommand(uint32_t id, std::source_location where = std::source_location::current()) {
+    graph_pane::ChooseFromPaneMenu(input_, prompts(), Main().handle(), *graph_, id, where);
+  }
+  // The command chosen in the menu a right click on the first trace's curve opens.
+  void CurveCommand(uint32_t id, std::source_location where = std::source_location::current()) {
+    ASSERT_FALSE(Traces().empty());
+    const std::optional<plat::Point> at =
+        graph_pane::OnCurve(*graph_, *Traces().front(), first_->GetRange(), 0.4);
+    ASSERT_TRUE(at.has_value()) << "the curve is not drawn";
+    graph_pane::ChooseAt(input_, prompts(), *graph_, *at, id, where);
+  }
+  // The command chosen in the menu a right click on the selection bar's first tab opens.
+  void TabCommand(uint32_t id, std::source_location where = std::source_location::current()) {
+    plat::ui::update_window(graph_->handle());
+    const std::vector<plat::Rect>& tabs = graph_->GetSelectionBar()->GetTabRects();
+    ASSERT_FALSE(tabs.empty() || tabs.front().is_empty()) << "no tab is drawn";
+    graph_pane::ChooseAt(input_, prompts(), *graph_, tabs.front().center(), id, where);
   }
   std::vector<VVisualGraphTrace*> Traces() {
     std::vector<VVisualGraphTrace*> traces;
@@ -130,8 +159,7 @@ class ReportModifiedTest : public ReportAppFixture {
         .expect_message_box(plat::fw::kIdAskToSave)
         .with_text(report->GetReportFolder())
         .answer(plat::prompt::kAnswerCancel);
-    Main().execute_command(plat::fw::cmd::kAppExit);
-    plat::ui::pump_pending();
+    MenuBarCommand(plat::fw::cmd::kAppExit);
     // Without the question the program has ended and the report is gone.
     ASSERT_TRUE(prompts().verify());
     ASSERT_TRUE(Main().has_window());
@@ -194,7 +222,7 @@ const PaneEdit kPaneEdits[] = {
      }},
     {"GraphTabDeleted", nullptr,
      [](ReportModifiedTest& test) {
-       test.GraphCommand(VVisualSelectionBar::kCommandDeleteTab);
+       test.TabCommand(VVisualSelectionBar::kCommandDeleteTab);
        EXPECT_TRUE(test.Traces().empty());
      }},
     {"PaneRenamed", nullptr,
@@ -203,17 +231,17 @@ const PaneEdit kPaneEdits[] = {
            .expect_dialog(VVisualTarget::kEnterTextDialog)
            .set_field(kEditEnterTextField, "Feet")
            .answer(plat::prompt::kDialogOk);
-       test.GraphCommand(VVisualTarget::kCommandSetViewTitle);
+       test.PaneMenuCommand(VVisualTarget::kCommandSetViewTitle);
        EXPECT_EQ(test.graph_->GetRoot()->GetName(), "Feet");
      }},
     {"PhasePlot", SelectAll,
      [](ReportModifiedTest& test) {
-       test.GraphCommand(VViewGraph::kCommandPhasePlot);
+       test.CurveCommand(VViewGraph::kCommandPhasePlot);
        EXPECT_EQ(CountEditedVisuals<VVisualPolarTrace>(test.graph_->GetRoot()), 1);
      }},
     {"TraceWidth", SelectAll,
      [](ReportModifiedTest& test) {
-       test.GraphCommand(VVisualGraphTrace::kCommandIncreaseWidth);
+       test.PaneMenuCommand(VVisualGraphTrace::kCommandIncreaseWidth);
        EXPECT_EQ(test.Traces().front()->GetWidth(), 2);
      }},
     {"TraceColour", SelectAll,
@@ -223,7 +251,7 @@ const PaneEdit kPaneEdits[] = {
            .expect_dialog(kEditTraceAppearanceDialog)
            .set_field(kEditTraceColourField, "green")
            .answer(plat::prompt::kDialogOk);
-       test.GraphCommand(VVisualGraphCache::kCommandTraceAppearance);
+       test.CurveCommand(VVisualGraphCache::kCommandTraceAppearance);
        EXPECT_NE(test.Traces().front()->GetPenColour(), before);
      }},
     {"PaneRemoved", nullptr,
@@ -237,14 +265,14 @@ const PaneEdit kPaneEdits[] = {
        ASSERT_NE(pane, nullptr);
        const plat::Rect rect = pane->GetRect();
        const plat::Point centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-       ASSERT_TRUE(test.Main().execute_command(VPanedWnd::kCommandRemovePane));
+       ASSERT_TRUE(test.MenuBarCommand(VPanedWnd::kCommandRemovePane));
        test.input_.click(panes->handle(), centre);
        EXPECT_EQ(panes->GetPanes().size(), count - 1);
      }},
 };
 
 void SelectAll(ReportModifiedTest& test) {
-  test.GraphCommand(VViewGraph::kCommandSelectAll);
+  test.PaneMenuCommand(VViewGraph::kCommandSelectAll);
   ASSERT_EQ(test.Traces().size(), 2u);
 }
 
@@ -256,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(GraphPane, PaneEditTest, ::testing::ValuesIn(kPaneEdits
 TEST_F(ReportModifiedTest, CommandsThatChangeNothingStoredLeaveTheReportUnmodified) {
   OpenSavedReportWithGraph();
   // Copy to Clipboard only reads the pane; a click on a trace only selects it.
-  GraphCommand(VViewGraph::kCommandCopy);
+  PaneMenuCommand(VViewGraph::kCommandCopy);
   VVisualGraphTrace* trace = Traces().front();
   plat::Point on_curve;
   VDouble value;
@@ -269,8 +297,7 @@ TEST_F(ReportModifiedTest, CommandsThatChangeNothingStoredLeaveTheReportUnmodifi
   EXPECT_EQ(trace->GetSelected(), 1);
   EXPECT_EQ(report_->GetModified(), 0);
   // Exit closes the program without a question.
-  Main().execute_command(plat::fw::cmd::kAppExit);
-  plat::ui::pump_pending();
+  MenuBarCommand(plat::fw::cmd::kAppExit);
   EXPECT_FALSE(Main().has_window());
 }
 
@@ -288,8 +315,8 @@ class SecondReportTest : public ReportModifiedTest,
 
 TEST_P(SecondReportTest, TheChangedReportStaysOpenAndExitAsksAboutIt) {
   OpenSavedReportWithGraph();
-  GraphCommand(VViewGraph::kCommandSelectAll);
-  GraphCommand(VViewGraph::kCommandPhasePlot);
+  PaneMenuCommand(VViewGraph::kCommandSelectAll);
+  CurveCommand(VViewGraph::kCommandPhasePlot);
   ASSERT_NE(report_->GetModified(), 0);
   VValdrinViewerDoc* second = GetParam().open(*this);
   ASSERT_NE(second, nullptr);
@@ -318,8 +345,7 @@ const SecondReport kSecondReports[] = {
            .answer(plat::prompt::kDialogOk);
        VPreferences::Instance().report_root_directory = test.Reports() + "/Run";
        std::filesystem::create_directories(test.Reports() + "/Run");
-       test.Main().execute_command(plat::fw::cmd::kFileNew);
-       plat::ui::pump_pending();
+       test.MenuBarCommand(plat::fw::cmd::kFileNew);
        return GetActiveFrameResource().GetActiveDocument();
      }},
     {"Open",

@@ -60,7 +60,6 @@ namespace {
 using movietest::FindMovie;
 
 namespace fs = std::filesystem;
-namespace msg = plat::ui::msg;
 
 using movietest::kRealWait;
 
@@ -256,8 +255,10 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
   EXPECT_FALSE(view->IsFillView());
   auto* main = dynamic_cast<VMainFrame*>(app_->main_frame());
   ASSERT_NE(main, nullptr);
-  plat::ui::set_focus(view->handle());
-  plat::ui::send_message(view->handle(), msg::kSetFocus, 0, 0);
+  // A click into the pane gives it the keyboard, and the menu bar its "Movie View" pop-up.
+  Input().click(view->handle(), {10, 10});
+  plat::ui::pump_pending();
+  EXPECT_EQ(plat::ui::focus_window(), view->handle());
   EXPECT_EQ(main->GetViewMenuIndex(), VViewVideo::kViewMenuIndex);
   plat::menu::Menu* bar = plat::ui::window_menu(main->handle());
   ASSERT_NE(bar, nullptr);

@@ -1,21 +1,16 @@
 // "Select events for Normalization": the start list offers "<none>" before the event names, the
 // end list the names alone; the preset events are selected (else "<none>" and the first name);
-// a start equal to the end, or "<none>", comes back empty; Cancel changes nothing. A selected
-// live trace's "Select Trigger" offers the trigger names of every trace under its root.
+// a start equal to the end, or "<none>", comes back empty; Cancel changes nothing.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "drawing/IEventSelector.h"
-#include "drawing/VVisualCache.h"
-#include "drawing/VVisualRTTrace.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/testkit/Fixture.h"
 #include "resources/ProgramResources.h"
-#include "views/VDlgPropertyTrace.h"
 #include "views/VDlgSelectEvents.h"
 
 namespace {
@@ -68,50 +63,6 @@ TEST_F(SelectEventsTest, ListsShowTheEventsAndOkReadsTheChoiceBack) {
     EXPECT_EQ(dialog.start_event, c.start_after) << c.start;
     EXPECT_EQ(dialog.end_event, c.end_after) << c.start;
   }
-}
-
-TEST_F(SelectEventsTest, SelectTriggerOffersTheRootsTriggersAndCancelKeepsTheEvents) {
-  InstallGraphDialogs();
-  auto* root = new VVisualCache;
-  auto* trace = new VVisualRTTrace(nullptr, nullptr);
-  auto* other = new VVisualRTTrace(nullptr, nullptr);
-  root->AddChild(trace);
-  root->AddChild(other);
-  trace->Release();
-  other->Release();
-  other->SetTriggers(-1.0, "Knee Down", 1.0, "Knee Up");
-  trace->SetCaptureEvents("", "Knee Down");
-
-  // Not selected: the command is not the trace's.
-  EXPECT_EQ(trace->OnCommand(VVisualRTTrace::kCommandSelectTrigger, 0), 0);
-  trace->SetSelected(1);
-  EXPECT_EQ(trace->IsCommandEnabled(VVisualRTTrace::kCommandSelectTrigger), 1);
-  prompts()
-      .expect_dialog(VDlgSelectEvents::kTemplateId)
-      .drive([](DialogDriver& d) {
-        EXPECT_EQ(d.item_count(VDlgSelectEvents::kEndList), 2);
-        EXPECT_EQ(d.text(VDlgSelectEvents::kStartList), "<none>");
-        EXPECT_EQ(d.text(VDlgSelectEvents::kEndList), "Knee Down");
-        d.select_text(VDlgSelectEvents::kStartList, "Knee Up");
-      })
-      .answer(plat::dlg::kIdOk);
-  EXPECT_EQ(trace->OnCommand(VVisualRTTrace::kCommandSelectTrigger, 0), 1);
-  EXPECT_EQ(trace->GetStartEvent(), "Knee Up");
-  EXPECT_EQ(trace->GetStopEvent(), "Knee Down");
-
-  prompts()
-      .expect_dialog(VDlgSelectEvents::kTemplateId)
-      .drive([](DialogDriver& d) { d.select(VDlgSelectEvents::kEndList, 1); })
-      .answer(plat::dlg::kIdCancel);
-  EXPECT_EQ(trace->OnCommand(VVisualRTTrace::kCommandSelectTrigger, 0), 1);
-  EXPECT_EQ(trace->GetStartEvent(), "Knee Up");
-  EXPECT_EQ(trace->GetStopEvent(), "Knee Down");
-
-  // A trace with a level of its own set does not choose events.
-  trace->SetLevels(0.5, std::nan(""));
-  EXPECT_EQ(trace->IsCommandEnabled(VVisualRTTrace::kCommandSelectTrigger), 0);
-  EXPECT_EQ(trace->OnCommand(VVisualRTTrace::kCommandSelectTrigger, 0), 0);
-  root->Release();
 }
 
 }  // namespace

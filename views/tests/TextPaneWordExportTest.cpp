@@ -35,11 +35,13 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSource.h"
 #include "views/VViewStreamServices.h"
 #include "views/VViewText.h"
 #include "views/VViewVideo.h"
@@ -116,7 +118,7 @@ class TextPaneWordExportTest : public ReportAppFixture {
   }
 
   // Anchors a link of the pane on the text's first `word`, as the person does: select the
-  // word, then "New Hyperlink" in the pane.
+  // word, then "Create Hyperlink" of the menu a right click on the pane opens.
   VHyperBase* Link(VValdrinViewerDoc& report, VViewText& text, VViewVideo& pane,
                    const std::string& word) {
     const std::string all = plat::ui::window_text(text.GetRichEditCtrl2()->handle());
@@ -126,7 +128,9 @@ class TextPaneWordExportTest : public ReportAppFixture {
     const auto at = static_cast<int32_t>(flat.find(word));
     text.GetRichEditCtrl2()->SetSel(at, at + static_cast<int32_t>(word.size()));
     const size_t before = report.GetHyperlinkRegister()->GetTextList().size();
-    pane.OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink);
+    shell::testing::ChooseAt(Input(), prompts(), pane.handle(), {10, 10},
+                             VHyperlinkSource::kCommandCreateHyperlink);
+    plat::ui::pump_pending();
     const auto& list = report.GetHyperlinkRegister()->GetTextList();
     return list.size() == before + 1 ? list.back().get() : nullptr;
   }

@@ -15,8 +15,11 @@
 #include "platform/fw/Wnd.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Requests.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/MenuChoice.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -89,8 +92,16 @@ class TargetView : public plat::fw::Wnd, public VVisualTarget {
  protected:
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
                                 plat::ui::LParam lparam) override {
-    if (message == plat::ui::msg::kCommand) {
-      commands.push_back(plat::ui::low_word(wparam));
+    namespace msg = plat::ui::msg;
+    if (message == msg::kCommand) {
+      const uint32_t id = plat::ui::low_word(wparam);
+      if (!OnLockViewCommand(id)) commands.push_back(id);
+      return 0;
+    }
+    // The right button reaches the mixin as a pane's window hands it on.
+    if (message == msg::kRButtonDown || message == msg::kRButtonUp) {
+      HandleMouse(message == msg::kRButtonDown ? VVisual::kMouseRightDown : VVisual::kMouseRightUp,
+                  static_cast<uint32_t>(wparam), plat::ui::x_of(lparam), plat::ui::y_of(lparam));
       return 0;
     }
     return Wnd::window_proc(message, wparam, lparam);
@@ -127,8 +138,14 @@ class VisualTargetTest : public plat::testkit::Fixture {
     Fixture::TearDown();
   }
 
+  // A right click on the view at the point (client coordinates), as the desktop delivers it.
+  void RightClick(plat::Point at) {
+    input_.click(view_->handle(), at, plat::ui::MouseButton::Right);
+  }
+
   std::unique_ptr<TargetView> view_;
   FakeRoot* root_ = nullptr;
+  plat::testkit::DesktopInput input_{clock()};
 };
 
 TEST_F(VisualTargetTest, ViewWithoutRootIgnoresMouseMenuAndTitle) {
@@ -189,7 +206,7 @@ TEST_F(VisualTargetTest, ButtonDownPutsTheShownEventContextsIntoTheTimeBar) {
 
 TEST_F(VisualTargetTest, RightButtonUpShowsTheContextMenuUnlessTheRootHandledIt) {
   root_->mouse_answer = VVisual::kMouseHandled;
-  view_->HandleMouse(VVisual::kMouseRightUp, 0, 20, 30);  // no popup expected
+  RightClick({20, 30});  // no popup expected
 
   root_->mouse_answer = 0;
   view_->SetLocked(true);
@@ -199,7 +216,7 @@ TEST_F(VisualTargetTest, RightButtonUpShowsTheContextMenuUnlessTheRootHandledIt)
       .with_item(VVisualTarget::kCommandLockView)
       .with_flags(plat::prompt::kPopupRightButton)
       .choose(kRootItem);
-  view_->HandleMouse(VVisual::kMouseRightUp, 0, 20, 30);
+  RightClick({20, 30});
 
   // Without a submenu of the view the menu holds only what the root and the view added.
   const plat::prompt::PopupMenuRequest* request = prompts().transcript().back().popup_menu();
@@ -216,26 +233,34 @@ TEST_F(VisualTargetTest, RightButtonUpShowsTheContextMenuUnlessTheRootHandledIt)
   // A submenu the program's menus do not hold leaves the menu to the root and the view.
   view_->menu_index = 99;
   prompts().expect_popup_menu().with_item(kRootItem);
-  view_->HandleMouse(VVisual::kMouseRightUp, 0, 20, 30);
+  RightClick({20, 30});
   EXPECT_EQ(prompts().transcript().back().popup_menu()->menu.items.size(), 2u);
   EXPECT_EQ(view_->commands.size(), 1u) << "a dismissed menu sends nothing";
 }
 
-TEST_F(VisualTargetTest, LockCommandTogglesOnlyForItsOwnId) {
+// "Lock View" of the menu a right click opens locks the view and shows checked, and chosen again
+// unlocks it; another item of the menu leaves the lock alone.
+TEST_F(VisualTargetTest, LockViewFromTheMenuTogglesAndOtherItemsLeaveIt) {
+  const auto lock_item_checked = [&] {
+    const plat::menu::MenuSnapshot menu =
+        plat::testkit::MenuAt(input_, prompts(), view_->handle(), {20, 30});
+    const plat::menu::MenuSnapshotItem* item = menu.find(VVisualTarget::kCommandLockView);
+    EXPECT_NE(item, nullptr) << menu.to_string();
+    return item != nullptr && item->is_checked();
+  };
   EXPECT_FALSE(view_->IsLocked());
-  EXPECT_FALSE(view_->OnLockViewCommand(VVisualTarget::kCommandSetViewTitle));
+  EXPECT_FALSE(lock_item_checked());
+  plat::testkit::ChooseAt(input_, prompts(), view_->handle(), {20, 30}, kRootItem);
   EXPECT_FALSE(view_->IsLocked());
-  EXPECT_TRUE(view_->OnLockViewCommand(VVisualTarget::kCommandLockView));
+  plat::testkit::ChooseAt(input_, prompts(), view_->handle(), {20, 30},
+                          VVisualTarget::kCommandLockView);
   EXPECT_TRUE(view_->IsLocked());
-  EXPECT_TRUE(view_->OnLockViewCommand(VVisualTarget::kCommandLockView));
+  EXPECT_TRUE(lock_item_checked());
+  plat::testkit::ChooseAt(input_, prompts(), view_->handle(), {20, 30},
+                          VVisualTarget::kCommandLockView);
   EXPECT_FALSE(view_->IsLocked());
-
-  plat::menu::Menu menu;
-  view_->AddLockViewMenuItem(menu);
-  ASSERT_EQ(menu.count(), 1);
-  EXPECT_EQ(
-      menu.state(VVisualTarget::kCommandLockView, plat::menu::kByCommand) & plat::menu::kChecked,
-      0u);
+  EXPECT_FALSE(lock_item_checked());
+  EXPECT_EQ(view_->commands, std::vector<uint32_t>{kRootItem});
 }
 
 TEST_F(VisualTargetTest, SetViewTitleRenamesTheRootOnOkOnly) {
