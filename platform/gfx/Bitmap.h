@@ -23,8 +23,9 @@ namespace plat::gfx {
 
 enum class BitmapFormat : uint8_t { Rgb32, Monochrome };
 
-// Pixel storage that comes zeroed and is left alone until written; large pictures take their
-// storage from the pictures' pool (PixelMemory.h), which reuses what closed pictures gave back.
+// Pixel storage that comes zeroed (but for reshape's) and is left alone until written; large
+// pictures take their storage from the pictures' pool (PixelMemory.h), which reuses what closed
+// pictures gave back.
 template <typename T>
 struct PixelAllocator {
   using value_type = T;
@@ -90,8 +91,8 @@ class Bitmap {
   void resize_unfilled(Size size, size_t room = 0);
   // The same, keeping only the pixels inside `keep` (rectangles of the bitmap as it is).
   void resize_keeping(Size size, const std::vector<Rect>& keep, size_t room = 0);
-  // The same without keeping anything: every pixel is left as it happens to be, for a caller
-  // that writes them all.
+  // The same without keeping anything: every pixel is left as it happens to be (in storage given
+  // back by another picture, that picture's), for a caller that writes every pixel it shows.
   void reshape(Size size, size_t room = 0);
   // The pixels the storage holds without growing.
   size_t capacity() const { return pixels_.capacity(); }

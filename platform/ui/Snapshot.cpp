@@ -336,7 +336,8 @@ std::shared_ptr<gfx::Bitmap> compose_window(Handle window, std::shared_ptr<gfx::
   // showed, at the new size within the room it has.
   std::shared_ptr<gfx::Bitmap> picture = std::move(reuse);
   if (!picture || picture.use_count() != 1 || picture->is_monochrome()) {
-    picture = gfx::Bitmap::create(size);
+    picture = gfx::Bitmap::create({});
+    picture->reshape(size);
   } else if (picture->size() != size) {
     picture->reshape(size, detail::picture_room(size));
   }
