@@ -87,7 +87,8 @@ class Bitmap {
   // growing step by step moves once.
   void resize(Size size, Color fill, size_t room = 0);
   // The same, with the pixels outside the shared part left as they happen to be (black in storage
-  // the bitmap has not used before), for a caller that fills what it shows.
+  // the bitmap has not used before, unless a reshape, a fill or a resize that keeps or fills took
+  // it: those do not zero it), for a caller that fills what it shows.
   void resize_unfilled(Size size, size_t room = 0);
   // The same, keeping only the pixels inside `keep` (rectangles of the bitmap as it is).
   void resize_keeping(Size size, const std::vector<Rect>& keep, size_t room = 0);
