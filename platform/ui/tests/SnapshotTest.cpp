@@ -272,7 +272,6 @@ TEST_F(SnapshotTest, WhatAChildMovedWithoutARedrawLeavesShowsTheParentsPainting)
   EXPECT_TRUE(picture->same_pixels(*fresh_picture));
 }
 
-
 TEST_F(SnapshotTest, WhatAChildLeavesUncoveredShowsNothingOfWhatTheMemoryHeldBefore) {
   // A window's surface is made in memory that is not cleared first (another picture's, given
   // back): the part its child covers holds whatever was there until the child leaves it, hidden,
@@ -297,9 +296,16 @@ TEST_F(SnapshotTest, WhatAChildLeavesUncoveredShowsNothingOfWhatTheMemoryHeldBef
   };
   const Case cases[] = {
       {"hidden", [](Handle c) { show_window(c, sw::kHide); }, Rect{}},
-      {"moved without a redraw", [](Handle c) { move_window(c, {150, 90, 200, 130}, false); },
+      {"moved without a redraw",
+       [](Handle c) {
+         move_window(c, {150, 90, 200, 130}, false);
+       },
        Rect{150, 90, 200, 130}},
-      {"made smaller", [](Handle c) { move_window(c, {0, 0, 20, 15}); }, Rect{0, 0, 20, 15}},
+      {"made smaller",
+       [](Handle c) {
+         move_window(c, {0, 0, 20, 15});
+       },
+       Rect{0, 0, 20, 15}},
       {"destroyed", [](Handle c) { destroy_window(c); }, Rect{}},
   };
   const auto make_frame = [&](const Rect& child_rect) {
