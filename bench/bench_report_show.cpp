@@ -21,7 +21,8 @@
 // "ratio" is the shown open over the headless one in wall time (aim: 1.3 or less), "cpu_ratio"
 // the same in this thread's processor time (steadier on a shared machine, where the wall time of
 // a step also counts the time other programs had the core); "headless_ms" and "shown_ms" are the
-// opens, "present_ms" the presenter's part of the shown one.
+// opens, "present_ms" the presenter's part of the shown one, and the "_cpu_ms" counters the same
+// in processor time.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -242,6 +243,9 @@ void BM_ReportOpenShown(benchmark::State& state) {
   state.counters["headless_ms"] = headless.wall / n * 1e3;
   state.counters["shown_ms"] = (shown.wall + present.wall) / n * 1e3;
   state.counters["present_ms"] = present.wall / n * 1e3;
+  state.counters["headless_cpu_ms"] = headless.cpu / n * 1e3;
+  state.counters["shown_cpu_ms"] = (shown.cpu + present.cpu) / n * 1e3;
+  state.counters["present_cpu_ms"] = present.cpu / n * 1e3;
   state.counters["ratio"] = (shown.wall + present.wall) / headless.wall;
   state.counters["cpu_ratio"] = (shown.cpu + present.cpu) / headless.cpu;
   if (items != static_cast<size_t>(objects / kObjectsPerFolder * 11 / 10))

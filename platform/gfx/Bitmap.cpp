@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace plat::gfx {
@@ -25,6 +26,8 @@ size_t pixel_count(Size size) {
 }  // namespace
 
 std::shared_ptr<Bitmap> Bitmap::create_filled(Size size, Color fill, BitmapFormat format) {
+  // Every pixel is filled: the storage need not be zeroed first.
+  const UnzeroedPixels unzeroed;
   auto b = create(size, format);
   b->fill(fill);
   return b;
@@ -39,6 +42,8 @@ void Bitmap::reshape(Size size, size_t room) {
   size = bitmap_size(size);
   const size_t count = pixel_count(size);
   if (count > pixels_.capacity()) {
+    // The caller writes what it shows: storage given back by another picture is not zeroed first.
+    const UnzeroedPixels unzeroed;
     decltype(pixels_) fresh;
     fresh.reserve(std::max(count, room));
     fresh.resize(count);
@@ -82,9 +87,13 @@ void Bitmap::resize(Size size, const Color* fill, const std::vector<Rect>* keep,
     if (backwards) std::reverse(spans.begin(), spans.end());
   };
   if (count > pixels_.capacity()) {
-    // Into new storage: the kept part row by row, the rest filled.
+    // Into new storage: the kept part row by row, the rest filled. Storage that is filled, or
+    // left for a caller that writes what it shows, need not be zeroed first.
+    std::optional<UnzeroedPixels> unzeroed;
+    if (fill || keep) unzeroed.emplace();
     decltype(pixels_) fresh;
     fresh.reserve(std::max(count, room));
+    unzeroed.reset();
     if (fill) {
       fresh.resize(count, value);
     } else {

@@ -23,8 +23,9 @@ namespace plat::gfx {
 
 enum class BitmapFormat : uint8_t { Rgb32, Monochrome };
 
-// Pixel storage that comes zeroed and is left alone until written; large pictures take their
-// storage from the pictures' pool (PixelMemory.h), which reuses what closed pictures gave back.
+// Pixel storage that comes zeroed (but for reshape's) and is left alone until written; large
+// pictures take their storage from the pictures' pool (PixelMemory.h), which reuses what closed
+// pictures gave back.
 template <typename T>
 struct PixelAllocator {
   using value_type = T;
@@ -86,12 +87,13 @@ class Bitmap {
   // growing step by step moves once.
   void resize(Size size, Color fill, size_t room = 0);
   // The same, with the pixels outside the shared part left as they happen to be (black in storage
-  // the bitmap has not used before), for a caller that fills what it shows.
+  // the bitmap has not used before, unless a reshape, a fill or a resize that keeps or fills took
+  // it: those do not zero it), for a caller that fills what it shows.
   void resize_unfilled(Size size, size_t room = 0);
   // The same, keeping only the pixels inside `keep` (rectangles of the bitmap as it is).
   void resize_keeping(Size size, const std::vector<Rect>& keep, size_t room = 0);
-  // The same without keeping anything: every pixel is left as it happens to be, for a caller
-  // that writes them all.
+  // The same without keeping anything: every pixel is left as it happens to be (in storage given
+  // back by another picture, that picture's), for a caller that writes every pixel it shows.
   void reshape(Size size, size_t room = 0);
   // The pixels the storage holds without growing.
   size_t capacity() const { return pixels_.capacity(); }

@@ -117,11 +117,21 @@ LargeBlocks& picture_blocks() {
   return *blocks;
 }
 
+namespace {
+thread_local int t_unzeroed = 0;
+}  // namespace
+
+UnzeroedPixels::UnzeroedPixels() { ++t_unzeroed; }
+UnzeroedPixels::~UnzeroedPixels() { --t_unzeroed; }
+
 void* allocate_pixels(size_t bytes) {
+  const bool zeroed = t_unzeroed == 0;
 #if defined(__SANITIZE_ADDRESS__)
-  return std::calloc(1, bytes);
+  // The sanitizer's malloc fills the first bytes with a pattern of its own: a pixel shown
+  // without being written shows it.
+  return zeroed ? std::calloc(1, bytes) : std::malloc(bytes);
 #else
-  return picture_blocks().allocate(bytes, true);
+  return picture_blocks().allocate(bytes, zeroed);
 #endif
 }
 

@@ -64,4 +64,16 @@ LargeBlocks& picture_blocks();
 void* allocate_pixels(size_t bytes);
 void release_pixels(void* block, size_t bytes);
 
+// While one lives on a thread, the pixels allocated there are not zeroed: a block given back by
+// another picture holds that picture's pixels still. Only for a caller that writes every pixel
+// before it is shown, or keeps a record of those it has not written; zeroing several megabytes
+// that are then filled costs as much as the filling.
+class UnzeroedPixels {
+ public:
+  UnzeroedPixels();
+  ~UnzeroedPixels();
+  UnzeroedPixels(const UnzeroedPixels&) = delete;
+  UnzeroedPixels& operator=(const UnzeroedPixels&) = delete;
+};
+
 }  // namespace plat::gfx

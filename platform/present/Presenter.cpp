@@ -287,10 +287,7 @@ ScreenFormat screen_format(uint32_t pixel_format) {
 }
 
 void swap_red_blue(const uint32_t* from, int32_t count, uint32_t* to, uint32_t alpha) {
-  for (int32_t x = 0; x < count; ++x) {
-    const uint32_t p = from[x];
-    to[x] = ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | alpha;
-  }
+  ui::to_swapped_screen(from, to, count, alpha);
 }
 
 // The first and one past the last byte where two rows differ (equal rows give [n, n)).

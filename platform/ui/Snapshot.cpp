@@ -57,7 +57,7 @@ class Canvas {
       if (picture_ || !screen_.swapped) {
         std::copy_n(from, area.width(), to);
       } else {
-        for (int32_t x = 0; x < area.width(); ++x) to[x] = on_screen(from[x]);
+        to_swapped_screen(from, to, area.width(), screen_.top);
       }
     }
   }
@@ -311,6 +311,18 @@ void draw(detail::WindowData& w, Canvas& target, Point at, const Rect& clip) {
 
 }  // namespace
 
+// Eight pixels at a time where the processor has the vectors for them (a screen's worth is
+// converted at every composition), four elsewhere.
+__attribute__((target_clones("avx2", "default"))) void to_swapped_screen(const uint32_t* from,
+                                                                         uint32_t* to,
+                                                                         int32_t count,
+                                                                         uint32_t top) {
+  for (int32_t x = 0; x < count; ++x) {
+    const uint32_t p = from[x];
+    to[x] = ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | top;
+  }
+}
+
 std::shared_ptr<gfx::Bitmap> compose_window(Handle window) {
   return compose_window(window, nullptr);
 }
@@ -324,7 +336,8 @@ std::shared_ptr<gfx::Bitmap> compose_window(Handle window, std::shared_ptr<gfx::
   // showed, at the new size within the room it has.
   std::shared_ptr<gfx::Bitmap> picture = std::move(reuse);
   if (!picture || picture.use_count() != 1 || picture->is_monochrome()) {
-    picture = gfx::Bitmap::create(size);
+    picture = gfx::Bitmap::create({});
+    picture->reshape(size);
   } else if (picture->size() != size) {
     picture->reshape(size, detail::picture_room(size));
   }

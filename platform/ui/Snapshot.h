@@ -42,6 +42,8 @@ struct ScreenImage {
   bool swapped = false;
   uint32_t top = 0;
 };
+// Picture pixels as a swapped screen holds them: red and blue swapped and `top` added.
+void to_swapped_screen(const uint32_t* from, uint32_t* to, int32_t count, uint32_t top);
 // Composes the window's picture straight into a screen's pixels that show its part from `origin`
 // (window coordinates) on: each pixel there as compose_window's picture holds it, converted, with
 // no picture made in between, and nothing outside the window's part written; with `parts`, only

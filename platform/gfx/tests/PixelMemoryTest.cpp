@@ -128,6 +128,18 @@ TEST(LargeBlocks, APictureMadeWhereAnotherWasDroppedStartsBlack) {
   white.reset();
   grown->resize_unfilled({1900, 1000});
   EXPECT_EQ(grown->pixel(1899, 999), rgb(0, 0, 0));
+  // A picture whose every pixel is written takes its memory as it is; the next one made after
+  // it still starts black.
+  auto written = Bitmap::create({});
+  written->reshape(screen);
+  std::fill_n(written->data(), written->size_in_bytes() / 4, 0x00FFFFFFu);
+  written.reset();
+  auto after_reshape = Bitmap::create(screen);
+  EXPECT_EQ(after_reshape->pixel(0, 0), rgb(0, 0, 0));
+  EXPECT_EQ(after_reshape->pixel(1919, 1079), rgb(0, 0, 0));
+  after_reshape.reset();
+  Bitmap::create_filled(screen, rgb(255, 255, 255)).reset();
+  EXPECT_EQ(Bitmap::create(screen)->pixel(0, 0), rgb(0, 0, 0));
 }
 
 }  // namespace

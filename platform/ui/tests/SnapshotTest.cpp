@@ -272,5 +272,71 @@ TEST_F(SnapshotTest, WhatAChildMovedWithoutARedrawLeavesShowsTheParentsPainting)
   EXPECT_TRUE(picture->same_pixels(*fresh_picture));
 }
 
+TEST_F(SnapshotTest, WhatAChildLeavesUncoveredShowsNothingOfWhatTheMemoryHeldBefore) {
+  // A window's surface is made in memory that is not cleared first (another picture's, given
+  // back): the part its child covers holds whatever was there until the child leaves it, hidden,
+  // moved without a redraw, made smaller or destroyed. Then it shows what a frame made without
+  // the child there shows.
+  std::map<Handle, int> role;
+  handler = [&role](Handle h, uint32_t m, WParam, LParam) -> std::optional<LResult> {
+    if (m != msg::kPaint) return std::nullopt;
+    PaintStruct ps = begin_paint(h);
+    const Rect r = client_rect(h);
+    ps.dc->fill_rect(r, gfx::Brush::solid(rgb(static_cast<uint8_t>(70 * role[h]), 90, 200)));
+    for (int32_t y = 0; y < r.bottom; y += 5)
+      ps.dc->fill_rect({0, y, r.right, y + 2}, gfx::Brush::solid(rgb(250, 250, 0)));
+    end_paint(h, ps);
+    return 0;
+  };
+  const Rect covering{0, 0, 180, 120};  // the first rows of the frame's surface, nearly whole
+  struct Case {
+    const char* name;
+    void (*leave)(Handle child);
+    Rect left_at;  // where a frame made afresh has the child; empty for none
+  };
+  const Case cases[] = {
+      {"hidden", [](Handle c) { show_window(c, sw::kHide); }, Rect{}},
+      {"moved without a redraw",
+       [](Handle c) {
+         move_window(c, {150, 90, 200, 130}, false);
+       },
+       Rect{150, 90, 200, 130}},
+      {"made smaller",
+       [](Handle c) {
+         move_window(c, {0, 0, 20, 15});
+       },
+       Rect{0, 0, 20, 15}},
+      {"destroyed", [](Handle c) { destroy_window(c); }, Rect{}},
+  };
+  const auto make_frame = [&](const Rect& child_rect) {
+    const Handle frame = make(kNullHandle, {0, 0, 220, 170}, ws::kOverlappedWindow | ws::kVisible);
+    role[frame] = 1;
+    if (!child_rect.is_empty()) role[make(frame, child_rect, ws::kChild | ws::kVisible)] = 2;
+    return frame;
+  };
+  for (const Case& c : cases) {
+    // Memory another picture held, given back for the next one.
+    gfx::Bitmap::create_filled({220, 170}, rgb(1, 2, 3)).reset();
+    const Handle frame = make_frame(covering);
+    const Handle child = children_of(frame).front();
+    set_active_window(frame);
+    pump_pending();
+    compose_window(frame);
+    c.leave(child);
+    pump_pending();
+    const Handle fresh = make_frame(c.left_at);
+    set_active_window(fresh);
+    pump_pending();
+    const std::shared_ptr<gfx::Bitmap> fresh_picture = compose_window(fresh);
+    set_active_window(frame);
+    pump_pending();
+    const std::shared_ptr<gfx::Bitmap> picture = compose_window(frame);
+    ASSERT_EQ(picture->size(), fresh_picture->size()) << c.name;
+    EXPECT_TRUE(picture->same_pixels(*fresh_picture)) << c.name;
+    destroy_window(frame);
+    destroy_window(fresh);
+  }
+}
+
 }  // namespace
 }  // namespace plat::ui::test
