@@ -226,6 +226,65 @@ class Extent {
     }
 #endif
   }
+  // A block split between two neighbouring columns: its samples [block, block + split) into this
+  // extent, and those from `split` to the block's end into `after`, which starts anew.
+  [[gnu::always_inline]] void SplitLanes(const double* block, int64_t split, Extent& after) {
+    TakeLanes(block, 0, split);
+    after = Extent();
+    after.TakeLanes(block, split, VGraphTraceSamples::kSummaryBlock);
+  }
+  // The same for a block of kSingleBlock samples in single precision, whose line is read once for
+  // both columns. Each sample is bounded by +-infinity, by lane, so that it counts only on its own
+  // side of the split (min(v, +inf) and max(v, -inf) are v, the others the side's neutral value),
+  // and a block holding a missing value is taken lane by lane instead.
+  [[gnu::always_inline]] void SplitLanes(const float* block, int64_t split, Extent& after) {
+#if defined(__SSE2__)
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    // From kBounds + kSingleBlock - split on: +inf in the lanes before the split, -inf from it.
+    alignas(64) static constexpr float kBounds[2 * kSingleBlock] = {
+        kInf,  kInf,  kInf,  kInf,  kInf,  kInf,  kInf,  kInf,  kInf,  kInf,  kInf,
+        kInf,  kInf,  kInf,  kInf,  kInf,  -kInf, -kInf, -kInf, -kInf, -kInf, -kInf,
+        -kInf, -kInf, -kInf, -kInf, -kInf, -kInf, -kInf, -kInf, -kInf, -kInf};
+    const float* bounds = kBounds + kSingleBlock - split;
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 lows_before = _mm_set1_ps(kInf);
+    __m128 highs_before = _mm_set1_ps(-kInf);
+    __m128 lows_after = lows_before;
+    __m128 highs_after = highs_before;
+    __m128 missing = _mm_setzero_ps();
+    for (int at = 0; at < kSingleBlock; at += 4) {
+      const __m128 v = _mm_load_ps(block + at);
+      const __m128 bound = _mm_loadu_ps(bounds + at);
+      const __m128 negated = _mm_xor_ps(bound, sign);
+      missing = _mm_or_ps(missing, _mm_cmpunord_ps(v, v));
+      lows_before = _mm_min_ps(_mm_max_ps(v, negated), lows_before);
+      highs_before = _mm_max_ps(_mm_min_ps(v, bound), highs_before);
+      lows_after = _mm_min_ps(_mm_max_ps(v, bound), lows_after);
+      highs_after = _mm_max_ps(_mm_min_ps(v, negated), highs_after);
+    }
+    if (_mm_movemask_ps(missing) != 0) {
+      TakeLanes(block, 0, split);
+      after = Extent();
+      after.TakeLanes(block, split, kSingleBlock);
+      return;
+    }
+    // Each side's (lowest, negated highest), before in the low half and after in the high half.
+    const __m128 negated_before = _mm_xor_ps(highs_before, sign);
+    const __m128 negated_after = _mm_xor_ps(highs_after, sign);
+    const __m128 before = _mm_min_ps(_mm_unpacklo_ps(lows_before, negated_before),
+                                     _mm_unpackhi_ps(lows_before, negated_before));
+    const __m128 behind = _mm_min_ps(_mm_unpacklo_ps(lows_after, negated_after),
+                                     _mm_unpackhi_ps(lows_after, negated_after));
+    const __m128 both = _mm_min_ps(_mm_movelh_ps(before, behind), _mm_movehl_ps(behind, before));
+    extent_ = _mm_min_pd(_mm_cvtps_pd(both), extent_);
+    after.extent_ = _mm_cvtps_pd(_mm_movehl_ps(both, both));
+    after.missing_ = _mm_setzero_pd();
+#else
+    TakeLanes(block, 0, split);
+    after = Extent();
+    after.TakeLanes(block, split, kSingleBlock);
+#endif
+  }
   [[gnu::always_inline]] void Take(const ColumnExtremes& found) {
     const double pair[2] = {found.gap ? std::nan("") : found.low,
                             found.gap ? std::nan("") : -found.high};
@@ -264,12 +323,17 @@ constexpr int64_t FirstBlock() {
 // overlapping where the blocks are few: a like amount of work for ranges of like length, and one
 // line of memory at each end of the range. The same extremes as ExtremesOf over the samples, and
 // the same gap. `blocks` holds the samples of level 0's blocks, in the summary's precision.
+// Neighbouring columns share the block at the edge between them: with `carried` set, `carry`
+// holds the extremes of the samples from `from` to the end of its block, and each call leaves
+// there those from `to` to the end of its block (setting `carried`) where it read that block.
 template <typename Pair>
 ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int64_t origin,
                                const Pair* blocks, const double* values, int64_t count,
-                               int64_t from, int64_t to) {
+                               int64_t from, int64_t to, Extent& carry, bool& carried) {
   constexpr int64_t kBlock = VGraphTraceSamples::kSummaryBlock;
   constexpr int64_t kFirst = FirstBlock<Pair>();
+  const bool was_carried = carried;
+  carried = false;
   if (levels.empty() || to - from < 2 * kFirst) return ExtremesOf(values + from, values + to);
   Extent extent;
   // The whole blocks [a, b) of level 0, and the samples on either side of them.
@@ -279,13 +343,20 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int
   } else {
     a = (from - origin + kFirst - 1) / kFirst;
     const int64_t lane = (from - origin) % kFirst;
-    if (lane != 0) extent.TakeLanes(blocks + (a - 1) * kFirst, lane, kFirst);
+    if (lane != 0) {
+      if (was_carried) {
+        extent = carry;
+      } else {
+        extent.TakeLanes(blocks + (a - 1) * kFirst, lane, kFirst);
+      }
+    }
   }
   int64_t b = (to - origin) / kFirst;
   const int64_t lanes = (to - origin) % kFirst;
   if (lanes != 0) {
     if (origin + (b + 1) * kFirst <= count) {
-      extent.TakeLanes(blocks + b * kFirst, 0, lanes);
+      extent.SplitLanes(blocks + b * kFirst, lanes, carry);
+      carried = true;
     } else {
       extent.Take(ExtremesOf(values + origin + b * kFirst, values + to));
     }
@@ -586,6 +657,8 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
     constexpr size_t kAhead = 24;
     const auto find_extremes = [&](const auto& levels, const auto* blocks) {
       const int64_t origin = summary_.origin;
+      Extent carry;
+      bool carried = false;
       for (size_t k = 0; k < columns; ++k) {
         const int64_t from = starts[k];
         const int64_t to = starts[k + 1];
@@ -606,7 +679,7 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
         extremes[2 * k] = extremes[2 * k + 1] = std::nan("");
         if (from == to) continue;
         const ColumnExtremes found =
-            SummaryExtremes(levels, origin, blocks, values, count, from, to);
+            SummaryExtremes(levels, origin, blocks, values, count, from, to, carry, carried);
         if (found.gap) continue;
         extremes[2 * k] = found.low;
         extremes[2 * k + 1] = found.high;
