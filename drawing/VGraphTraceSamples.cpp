@@ -90,9 +90,10 @@ ColumnExtremes ExtremesOf(const double* from, const double* to) {
   return {low, high, gap};
 }
 
-// Samples in a block of level 0 of a summary kept in single precision: a line of memory.
-constexpr int kSingleBlock = 16;
-static_assert(kSingleBlock == 2 * VGraphTraceSamples::kSummaryBlock);
+// Samples in a block of level 0 of a summary kept in single precision: half a line of memory, so
+// that a column's ragged ends take two vectors each.
+constexpr int kSingleBlock = 8;
+static_assert(kSingleBlock == VGraphTraceSamples::kSummaryBlock);
 
 // A running lowest value and negated highest value, so that one comparison keeps both (the
 // summary keeps its blocks as such pairs), and whether a value was missing. Without a missing
@@ -157,8 +158,7 @@ class Extent {
     }
 #endif
   }
-  // The same for a block of kSingleBlock samples kept in single precision, on a line of memory of
-  // its own.
+  // The same for a block of kSingleBlock samples kept in single precision, within a line of memory.
   [[gnu::always_inline]] void TakeLanes(const float* block, int64_t first, int64_t end) {
 #if defined(__SSE2__)
     const __m128i from = _mm_set1_epi32(static_cast<int32_t>(first));
@@ -241,11 +241,12 @@ class Extent {
 #if defined(__SSE2__)
     constexpr float kInf = std::numeric_limits<float>::infinity();
     // From kBounds + kSingleBlock - split on: +inf in the lanes before the split, -inf from it.
-    alignas(64) static constexpr float kBounds[2 * kSingleBlock] = {
-        kInf,  kInf,  kInf,  kInf,  kInf,  kInf,  kInf,  kInf,  kInf,  kInf,  kInf,
-        kInf,  kInf,  kInf,  kInf,  kInf,  -kInf, -kInf, -kInf, -kInf, -kInf, -kInf,
-        -kInf, -kInf, -kInf, -kInf, -kInf, -kInf, -kInf, -kInf, -kInf, -kInf};
-    const float* bounds = kBounds + kSingleBlock - split;
+    alignas(64) static constexpr std::array<float, 2 * kSingleBlock> kBounds = [] {
+      std::array<float, 2 * kSingleBlock> bounds{};
+      for (int k = 0; k < 2 * kSingleBlock; ++k) bounds[k] = k < kSingleBlock ? kInf : -kInf;
+      return bounds;
+    }();
+    const float* bounds = kBounds.data() + kSingleBlock - split;
     const __m128 sign = _mm_set1_ps(-0.0f);
     __m128 lows_before = _mm_set1_ps(kInf);
     __m128 highs_before = _mm_set1_ps(-kInf);
@@ -341,8 +342,10 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int
   if (from < origin) {
     extent.Take(ExtremesOf(values + from, values + origin));
   } else {
-    a = (from - origin + kFirst - 1) / kFirst;
-    const int64_t lane = (from - origin) % kFirst;
+    // Neither difference is negative here: a division of unsigned numbers by a power of two.
+    const uint64_t offset = static_cast<uint64_t>(from - origin);
+    a = static_cast<int64_t>((offset + kFirst - 1) / kFirst);
+    const int64_t lane = static_cast<int64_t>(offset % kFirst);
     if (lane != 0) {
       if (was_carried) {
         extent = carry;
@@ -351,8 +354,10 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int
       }
     }
   }
-  int64_t b = (to - origin) / kFirst;
-  const int64_t lanes = (to - origin) % kFirst;
+  // The range ends past `origin`, which lies within the first line of samples: the range is
+  // longer.
+  int64_t b = static_cast<int64_t>(static_cast<uint64_t>(to - origin) / kFirst);
+  const int64_t lanes = static_cast<int64_t>(static_cast<uint64_t>(to - origin) % kFirst);
   if (lanes != 0) {
     if (origin + (b + 1) * kFirst <= count) {
       extent.SplitLanes(blocks + b * kFirst, lanes, carry);
@@ -669,7 +674,7 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
           } else {
             constexpr int64_t kFirst = FirstBlock<
                 typename std::remove_cvref_t<decltype(levels)>::value_type::value_type>();
-            const size_t block = static_cast<size_t>((ahead - origin) / kFirst);
+            const size_t block = static_cast<size_t>(ahead - origin) / kFirst;
             if (2 * block < levels[0].size()) {
               __builtin_prefetch(blocks + block * kFirst);
               __builtin_prefetch(levels[0].data() + 2 * block);
@@ -802,11 +807,11 @@ void VGraphTraceSamples::EnsureSummary() const {
     }
   };
   if (single) {
-    // The samples of the whole blocks in single precision too, each block on a line of its own.
+    // The samples of the whole blocks in single precision too, no block across two lines.
     const size_t blocks = (values_.size() - static_cast<size_t>(summary_.origin)) / kSingleBlock;
     if (blocks >= 2) {
       std::vector<float>& copy = summary_.float_samples;
-      copy.assign((blocks + 1) * kSingleBlock, 0.0f);
+      copy.assign(blocks * kSingleBlock + kLine / sizeof(float), 0.0f);
       const uintptr_t at = reinterpret_cast<uintptr_t>(copy.data());
       summary_.float_samples_start = (kLine - at % kLine) % kLine / sizeof(float);
       const double* from = values_.data() + summary_.origin;

@@ -208,9 +208,8 @@ class VGraphTraceSamples {
     // The same levels in single precision, in place of `levels`, where every sample is a
     // single-precision number.
     std::vector<std::vector<float>> float_levels;
-    // With `float_levels`, whose level-0 blocks hold twice kSummaryBlock samples, the samples of
-    // those blocks in single precision, from `float_samples_start` on, where each block lies on a
-    // line of memory of its own.
+    // With `float_levels`, the samples of the level-0 blocks in single precision, from
+    // `float_samples_start` on, where no block lies across two lines of memory.
     std::vector<float> float_samples;
     size_t float_samples_start = 0;
   };
