@@ -397,8 +397,7 @@ std::span<plat::Point, VGraphTraceSamples::kBufferSize> VGraphTraceSamples::Poin
 void VGraphTraceSamples::SetSamples(std::vector<double> values, std::vector<double> deviations,
                                     const VGraphSpan& time_range, double rate) {
   values_ = std::move(values);
-  column_cache_.valid = false;
-  summary_ = {};
+  lines_ = {};
   deviations_ = std::move(deviations);
   if (deviations_.size() != values_.size()) deviations_.clear();
   time_range_ = time_range;
@@ -422,8 +421,7 @@ void VGraphTraceSamples::Sample(const VGraphSpan& time_range, double scale, doub
                                 bool with_deviations,
                                 const std::function<double(int32_t, bool)>& evaluate) {
   values_.clear();
-  column_cache_.valid = false;
-  summary_ = {};
+  lines_ = {};
   deviations_.clear();
   value_range_ = {};
   band_range_ = {};
@@ -536,7 +534,8 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& wi
   }
 
   // Samples outnumber columns: each column keeps its highest and lowest point.
-  if (BuildColumnExtremes(window, first, std::min(last + 2, count), with_deviation, breaks, n))
+  if (BuildColumnExtremes(window, first, std::min(last + 2, count), with_deviation ? multiplier : 0,
+                          breaks, n))
     return n;
   int32_t column = x_of(first);
   int32_t highest = y_of(first);
@@ -575,13 +574,14 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& wi
 // column's samples are found from its left edge and, without a gap, its extremes are those of its
 // extreme values: two time mappings a column, independent of the other columns', and two value
 // mappings, instead of one of each a sample. The points are those of the sample by sample walk in
-// BuildPoints; false leaves the walk to it.
+// BuildPoints; false leaves the walk to it. A deviation line (multiplier +1 or -1) is built so from
+// the values moved by the deviations where its columns hold many samples each.
 bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t first, int64_t stop,
-                                             bool with_deviation, int32_t* breaks,
+                                             int32_t multiplier, int32_t* breaks,
                                              int32_t& n) const {
   const int32_t width = rect_.right - rect_.left;
   const double value_width = value_axis_.Width();
-  if (with_deviation || !std::isfinite(value_width) || value_width == 0.0 ||
+  if (!std::isfinite(value_width) || value_width == 0.0 ||
       !std::isfinite(value_axis_.minimum) || rect_.bottom <= rect_.top) {
     return false;
   }
@@ -589,7 +589,6 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
       !std::isfinite(rate_) || first >= stop) {
     return false;
   }
-  const double* values = values_.data();
   const int64_t count = static_cast<int64_t>(values_.size());
   const auto x_of = [&](int64_t i) {
     return ColumnOf(time_range_.minimum + static_cast<double>(i) / rate_, window, rect_.left,
@@ -598,22 +597,33 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
   const int32_t first_x = x_of(first);
   const int32_t last_x = x_of(stop - 1);
   if (last_x < first_x || last_x - first_x >= stop - first) return false;
+  // Columns of many samples each, worth a summary.
+  const size_t columns = static_cast<size_t>(last_x - first_x) + 1;
+  const bool summarised = stop - first >= static_cast<int64_t>(2 * columns) * kSummaryBlock;
+  Line& line = lines_[static_cast<size_t>(multiplier + 1)];
+  const double* values = values_.data();
+  if (multiplier != 0) {
+    if (!summarised) return false;
+    values = MovedSamples(line, multiplier);
+    if (!values) return false;
+  }
+  ColumnCache& cache = line.columns;
+  const Summary& summary = line.summary;
 
   // The extremes of the columns depend on the samples, the window and the columns alone: a
   // repaint that changes none of them (a new layout of the same graph, the next tick of the
   // clock) takes them as the last build left them, instead of going through every sample again.
-  const size_t columns = static_cast<size_t>(last_x - first_x) + 1;
   const ColumnKey key{std::bit_cast<uint64_t>(window.minimum),
                       std::bit_cast<uint64_t>(window.maximum),
                       rect_.left,
                       width,
                       first,
                       stop};
-  if (!column_cache_.valid || !(column_cache_.key == key)) {
-    column_cache_.valid = false;
+  if (!cache.valid || !(cache.key == key)) {
+    cache.valid = false;
     // starts[k]: the first sample of column first_x + k; the last entry is `stop`. The buffers
     // of the last build are filled again, so that a repaint asks for no new memory.
-    std::vector<int64_t>& starts = column_cache_.starts;
+    std::vector<int64_t>& starts = cache.starts;
     starts.resize(columns + 1);
     starts[0] = first;
     starts[columns] = stop;
@@ -654,14 +664,14 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
 
     // Each column's lowest and highest value, in a pass of their own: NaN for a column without
     // samples or with a gap, whose samples the build walks one by one.
-    if (stop - first >= static_cast<int64_t>(2 * columns) * kSummaryBlock) EnsureSummary();
-    std::vector<double>& extremes = column_cache_.extremes;
+    if (summarised) EnsureSummary(line.summary, values);
+    std::vector<double>& extremes = cache.extremes;
     extremes.resize(2 * columns);
     // The line at the first sample of a column some way ahead, and its first blocks, are asked
     // for early: the columns' ends lie too far apart for the processor to foresee them.
     constexpr size_t kAhead = 24;
     const auto find_extremes = [&](const auto& levels, const auto* blocks) {
-      const int64_t origin = summary_.origin;
+      const int64_t origin = summary.origin;
       Extent carry;
       bool carried = false;
       for (size_t k = 0; k < columns; ++k) {
@@ -691,17 +701,17 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
       }
     };
     // Without a summary the levels are empty and each column is read sample by sample.
-    if (summary_.float_levels.empty()) {
-      find_extremes(summary_.levels, values + summary_.origin);
+    if (summary.float_levels.empty()) {
+      find_extremes(summary.levels, values + summary.origin);
     } else {
-      find_extremes(summary_.float_levels,
-                    summary_.float_samples.data() + summary_.float_samples_start);
+      find_extremes(summary.float_levels,
+                    summary.float_samples.data() + summary.float_samples_start);
     }
-    column_cache_.key = key;
-    column_cache_.valid = true;
+    cache.key = key;
+    cache.valid = true;
   }
-  const std::vector<double>& extremes = column_cache_.extremes;
-  const std::vector<int64_t>& starts = column_cache_.starts;
+  const std::vector<double>& extremes = cache.extremes;
+  const std::vector<int64_t>& starts = cache.starts;
 
   // The walk of BuildPoints, a column at a time where the column has no gap: a column's first
   // sample closes the column before it (its highest and lowest point) unless a gap just did, and
@@ -760,31 +770,50 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
   return true;
 }
 
-void VGraphTraceSamples::EnsureSummary() const {
-  if (summary_.valid) return;
-  summary_.levels.clear();
-  summary_.float_levels.clear();
-  summary_.float_samples.clear();
+const double* VGraphTraceSamples::MovedSamples(Line& line, int32_t multiplier) const {
+  if (!line.moved_made) {
+    // The values moved as the sample by sample walk moves them. A deviation that is missing where
+    // the value is not leaves a point the walk draws but a summary would take for a gap: such a
+    // line is left to the walk.
+    line.moved.resize(values_.size());
+    line.moved_usable = true;
+    for (size_t i = 0; i < values_.size(); ++i) {
+      double v = values_[i];
+      v += multiplier * deviations_[i];
+      line.moved[i] = v;
+      if (std::isnan(v) && !std::isnan(values_[i])) line.moved_usable = false;
+    }
+    line.moved_made = true;
+    if (!line.moved_usable) line.moved = {};
+  }
+  return line.moved_usable ? line.moved.data() : nullptr;
+}
+
+void VGraphTraceSamples::EnsureSummary(Summary& summary, const double* values) const {
+  if (summary.valid) return;
+  summary.levels.clear();
+  summary.float_levels.clear();
+  summary.float_samples.clear();
   // Level 0 from the samples, its blocks on whole lines of memory where the samples allow; each
   // level above from the one below, while a level keeps enough blocks to be worth one more.
   constexpr uintptr_t kLine = 64;
-  const uintptr_t address = reinterpret_cast<uintptr_t>(values_.data());
-  summary_.origin = address % sizeof(double) != 0
+  const uintptr_t address = reinterpret_cast<uintptr_t>(values);
+  summary.origin = address % sizeof(double) != 0
                         ? 0
                         : static_cast<int64_t>((kLine - address % kLine) % kLine / sizeof(double));
-  if (summary_.origin >= static_cast<int64_t>(values_.size())) summary_.origin = 0;
+  if (summary.origin >= static_cast<int64_t>(values_.size())) summary.origin = 0;
   // Samples that are all single-precision numbers (as recorded channels are) have extremes that
   // are too, and their summary takes half the memory that a build reads.
-  const bool single = std::all_of(values_.begin(), values_.end(), [](double v) {
+  const bool single = std::all_of(values, values + values_.size(), [](double v) {
     if (std::isnan(v) || std::isinf(v)) return true;
     return std::fabs(v) <= std::numeric_limits<float>::max() &&
            static_cast<double>(static_cast<float>(v)) == v;
   });
   const auto build = [&](auto& levels) {
     using Pair = typename std::remove_reference_t<decltype(levels)>::value_type::value_type;
-    const double* samples = values_.data() + summary_.origin;
+    const double* samples = values + summary.origin;
     const Pair* below = nullptr;
-    size_t below_count = values_.size() - static_cast<size_t>(summary_.origin);
+    size_t below_count = values_.size() - static_cast<size_t>(summary.origin);
     constexpr size_t kFirst = FirstBlock<Pair>();
     while (below_count >= 2 * (below ? kSummaryBlock : kFirst)) {
       const size_t blocks = below_count / (below ? kSummaryBlock : kFirst);
@@ -808,22 +837,22 @@ void VGraphTraceSamples::EnsureSummary() const {
   };
   if (single) {
     // The samples of the whole blocks in single precision too, no block across two lines.
-    const size_t blocks = (values_.size() - static_cast<size_t>(summary_.origin)) / kSingleBlock;
+    const size_t blocks = (values_.size() - static_cast<size_t>(summary.origin)) / kSingleBlock;
     if (blocks >= 2) {
-      std::vector<float>& copy = summary_.float_samples;
+      std::vector<float>& copy = summary.float_samples;
       copy.assign(blocks * kSingleBlock + kLine / sizeof(float), 0.0f);
       const uintptr_t at = reinterpret_cast<uintptr_t>(copy.data());
-      summary_.float_samples_start = (kLine - at % kLine) % kLine / sizeof(float);
-      const double* from = values_.data() + summary_.origin;
+      summary.float_samples_start = (kLine - at % kLine) % kLine / sizeof(float);
+      const double* from = values + summary.origin;
       std::transform(from, from + blocks * kSingleBlock,
-                     copy.begin() + summary_.float_samples_start,
+                     copy.begin() + summary.float_samples_start,
                      [](double v) { return static_cast<float>(v); });
     }
-    build(summary_.float_levels);
+    build(summary.float_levels);
   } else {
-    build(summary_.levels);
+    build(summary.levels);
   }
-  summary_.valid = true;
+  summary.valid = true;
 }
 
 int32_t VGraphTraceSamples::BuildAveragePoints(int32_t multiplier, const VGraphSpan& window,
