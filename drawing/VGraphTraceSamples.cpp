@@ -679,16 +679,15 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
         const int64_t to = starts[k + 1];
         if (k + kAhead < columns) {
           const int64_t ahead = starts[k + kAhead];
-          if (levels.empty() || ahead < origin) {
+          if (levels.empty()) {
             __builtin_prefetch(values + ahead);
           } else {
-            constexpr int64_t kFirst = FirstBlock<
-                typename std::remove_cvref_t<decltype(levels)>::value_type::value_type>();
-            const size_t block = static_cast<size_t>(ahead - origin) / kFirst;
-            if (2 * block < levels[0].size()) {
-              __builtin_prefetch(blocks + block * kFirst);
-              __builtin_prefetch(levels[0].data() + 2 * block);
-            }
+            // The line of the blocks' samples that holds it. The whole blocks' extremes are read
+            // in order, as the processor foresees; a sample outside the blocks asks for a line
+            // that is not read, which does no harm.
+            __builtin_prefetch(reinterpret_cast<const void*>(
+                reinterpret_cast<uintptr_t>(blocks) +
+                static_cast<uintptr_t>(ahead - origin) * sizeof(*blocks)));
           }
         }
         extremes[2 * k] = extremes[2 * k + 1] = std::nan("");
