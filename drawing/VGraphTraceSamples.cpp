@@ -94,6 +94,8 @@ ColumnExtremes ExtremesOf(const double* from, const double* to) {
 // that a column's ragged ends take two vectors each.
 constexpr int kSingleBlock = 8;
 static_assert(kSingleBlock == VGraphTraceSamples::kSummaryBlock);
+// Runs of whole blocks are taken two pairs at a time.
+static_assert(VGraphTraceSamples::kSummaryBlock % 4 == 0);
 
 // A running lowest value and negated highest value, so that one comparison keeps both (the
 // summary keeps its blocks as such pairs), and whether a value was missing. Without a missing
@@ -224,6 +226,32 @@ class Extent {
       low_ = std::min(low_, static_cast<double>(pairs[2 * k]));
       negated_high_ = std::min(negated_high_, static_cast<double>(pairs[2 * k + 1]));
     }
+#endif
+  }
+  // Two runs of `count` pairs each.
+  [[gnu::always_inline]] void TakeRuns(const double* first, const double* second, int64_t count) {
+    TakePairs(first, count);
+    TakePairs(second, count);
+  }
+  // The same in single precision for an even count: the runs' pairs are taken side by side and
+  // the result is reduced once.
+  [[gnu::always_inline]] void TakeRuns(const float* first, const float* second, int64_t count) {
+#if defined(__SSE2__)
+    __m128 extent = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 missing = _mm_setzero_ps();
+    for (int64_t k = 0; k + 2 <= count; k += 2) {
+      const __m128 a = _mm_loadu_ps(first + 2 * k);
+      const __m128 b = _mm_loadu_ps(second + 2 * k);
+      missing = _mm_or_ps(missing, _mm_cmpunord_ps(a, b));
+      extent = _mm_min_ps(_mm_min_ps(a, b), extent);
+    }
+    extent = _mm_min_ps(extent, _mm_movehl_ps(extent, extent));
+    missing = _mm_or_ps(missing, _mm_movehl_ps(missing, missing));
+    missing_ = _mm_or_pd(missing_, _mm_castps_pd(_mm_unpacklo_ps(missing, missing)));
+    extent_ = _mm_min_pd(_mm_cvtps_pd(extent), extent_);
+#else
+    TakePairs(first, count);
+    TakePairs(second, count);
 #endif
   }
   // A block split between two neighbouring columns: its samples [block, block + split) into this
@@ -372,16 +400,14 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int
     if (whole >= kBlock / 2 && whole < 2 * kBlock) {
       // Two runs of a fixed length that together cover the blocks.
       const int64_t run = whole < kBlock ? kBlock / 2 : kBlock;
-      extent.TakePairs(pairs + 2 * a, run);
-      extent.TakePairs(pairs + 2 * (b - run), run);
+      extent.TakeRuns(pairs + 2 * a, pairs + 2 * (b - run), run);
       return extent.Result();
     }
     if (whole < 2 * kBlock || level + 1 == levels.size()) {
       extent.TakePairs(pairs + 2 * a, whole);
       return extent.Result();
     }
-    extent.TakePairs(pairs + 2 * a, kBlock);
-    extent.TakePairs(pairs + 2 * (b - kBlock), kBlock);
+    extent.TakeRuns(pairs + 2 * a, pairs + 2 * (b - kBlock), kBlock);
     a = (a + kBlock - 1) / kBlock;
     b /= kBlock;
   }
