@@ -607,8 +607,8 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
                                              int32_t& n) const {
   const int32_t width = rect_.right - rect_.left;
   const double value_width = value_axis_.Width();
-  if (!std::isfinite(value_width) || value_width == 0.0 ||
-      !std::isfinite(value_axis_.minimum) || rect_.bottom <= rect_.top) {
+  if (!std::isfinite(value_width) || value_width == 0.0 || !std::isfinite(value_axis_.minimum) ||
+      rect_.bottom <= rect_.top) {
     return false;
   }
   if (!std::isfinite(window.Width()) || !(window.Width() > 0.0) || !std::isfinite(window.minimum) ||
@@ -824,8 +824,8 @@ void VGraphTraceSamples::EnsureSummary(Summary& summary, const double* values) c
   constexpr uintptr_t kLine = 64;
   const uintptr_t address = reinterpret_cast<uintptr_t>(values);
   summary.origin = address % sizeof(double) != 0
-                        ? 0
-                        : static_cast<int64_t>((kLine - address % kLine) % kLine / sizeof(double));
+                       ? 0
+                       : static_cast<int64_t>((kLine - address % kLine) % kLine / sizeof(double));
   if (summary.origin >= static_cast<int64_t>(values_.size())) summary.origin = 0;
   // Samples that are all single-precision numbers (as recorded channels are) have extremes that
   // are too, and their summary takes half the memory that a build reads.
@@ -869,8 +869,7 @@ void VGraphTraceSamples::EnsureSummary(Summary& summary, const double* values) c
       const uintptr_t at = reinterpret_cast<uintptr_t>(copy.data());
       summary.float_samples_start = (kLine - at % kLine) % kLine / sizeof(float);
       const double* from = values + summary.origin;
-      std::transform(from, from + blocks * kSingleBlock,
-                     copy.begin() + summary.float_samples_start,
+      std::transform(from, from + blocks * kSingleBlock, copy.begin() + summary.float_samples_start,
                      [](double v) { return static_cast<float>(v); });
     }
     build(summary.float_levels);

@@ -55,7 +55,8 @@ std::vector<plat::Point> Walked(const VGraphTraceSamples& samples, int32_t multi
     last_column = std::min(last_column, band->second);
   }
   const auto column_time = [&](int32_t column) {
-    const double t = static_cast<double>(column - rect.left) / width * window.Width() + window.minimum;
+    const double t =
+        static_cast<double>(column - rect.left) / width * window.Width() + window.minimum;
     return std::clamp(t, range.minimum, range.maximum);
   };
   const auto index = [](double position) {
@@ -69,10 +70,12 @@ std::vector<plat::Point> Walked(const VGraphTraceSamples& samples, int32_t multi
   while (index(p) < count && std::isnan(samples.ValueAt(index(p)))) p += 1.0;
   if (index(p) >= count) return {};
   const int64_t first = index(p);
-  const int64_t last = std::min(index((column_time(last_column) - range.minimum) * rate), count - 1);
+  const int64_t last =
+      std::min(index((column_time(last_column) - range.minimum) * rate), count - 1);
   const auto y_of = [&](int64_t i) {
     double v = values[static_cast<size_t>(i)];
-    if (multiplier != 0 && !deviations.empty()) v += multiplier * deviations[static_cast<size_t>(i)];
+    if (multiplier != 0 && !deviations.empty())
+      v += multiplier * deviations[static_cast<size_t>(i)];
     return samples.ValueToY(v);
   };
   const auto x_of = [&](int64_t i) {
@@ -345,9 +348,9 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalkAfterScrollsAnd
             int32_t breaks = 0;
             const std::vector<plat::Point> walk =
                 Walked(samples, multiplier, view.window, counted ? &walk_breaks : nullptr);
-            EXPECT_EQ(Built(samples.BuildPoints(multiplier, view.window,
-                                                counted ? &breaks : nullptr)),
-                      walk);
+            EXPECT_EQ(
+                Built(samples.BuildPoints(multiplier, view.window, counted ? &breaks : nullptr)),
+                walk);
             EXPECT_EQ(breaks, walk_breaks);
           }
         }
