@@ -3,7 +3,8 @@
 // playback clock (the cursor alone), with pens 1 and 3 pixels wide. Each figure stands beside a
 // memset of the same surface measured in the same iterations. Goal: a full repaint inside one
 // playback tick (20 ms), a cursor step within 2 ms; and with 100,000 samples a trace, a full
-// repaint within 1.2 times that of 10,000, also when the window has just been scrolled or zoomed.
+// repaint within 1.2 times that of 10,000, also when the window has just been scrolled or zoomed,
+// and also for traces drawn as deviation bands.
 
 #include <benchmark/benchmark.h>
 
@@ -47,10 +48,11 @@ double ThreadSeconds() {
 VUnit* Seconds() { return VUnitManager::Instance().FindUnit("s"); }
 
 // A pane of the traces (each a sine of its own phase over 0..100 s, `samples` samples long) and
-// the time cursor.
+// the time cursor; with `band`, each sample has a deviation, drawn as a shaded band between
+// deviation lines.
 class GraphPane {
  public:
-  explicit GraphPane(int32_t width, int samples = kSamples) {
+  explicit GraphPane(int32_t width, int samples = kSamples, bool band = false) {
     bench::SetUpProgram();
     surface_ = plat::gfx::Bitmap::create_filled({kScreen.right, kScreen.bottom}, 0xFFFFFF);
     dc_ = std::make_unique<plat::gfx::DeviceContext>(surface_);
@@ -67,7 +69,9 @@ class GraphPane {
       series->SetProperty("FrameRange", "", &frames);
       const double step = kSeconds / samples;
       for (int i = 0; i < samples; ++i) {
-        series->AppendValue(std::make_unique<VDouble>(std::sin(i * step + k) * 10.0 + k), nullptr);
+        series->AppendValue(
+            std::make_unique<VDouble>(std::sin(i * step + k) * 10.0 + k),
+            band ? std::make_unique<VDouble>(1.0 + 0.5 * std::cos(i * step * 3.0 + k)) : nullptr);
       }
       auto* trace = new VVisualGraphTrace(series.get(), nullptr, 0x101010u * (k % 12));
       graph->AddChild(trace);
@@ -157,10 +161,11 @@ BENCHMARK(BM_GraphCursorStep)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 // time over the other's (aim: 1.2 or less), and "cpu_vs_10k" the same of the thread's processor
 // time, which a core shared with another program leaves as it is.
 void MeasureDenseRepaint(benchmark::State& state,
-                         const std::function<void(GraphPane&, GraphPane&)>& move = {}) {
+                         const std::function<void(GraphPane&, GraphPane&)>& move = {},
+                         bool band = false) {
   const int32_t width = static_cast<int32_t>(state.range(0));
-  GraphPane pane(width);
-  GraphPane dense(width, kDenseSamples);
+  GraphPane pane(width, kSamples, band);
+  GraphPane dense(width, kDenseSamples, band);
   double measured = 0.0;
   double baseline = 0.0;
   double processor = 0.0;
@@ -216,6 +221,22 @@ BENCHMARK(BM_GraphDenseRepaintNewWindow)
     ->Args({1, 1})
     ->Args({3, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Traces with a deviation at every sample, each drawn as its band between deviation lines,
+// scrolled as above before each repaint.
+void BM_GraphDenseBandRepaintScrolled(benchmark::State& state) {
+  double start_time = 0.0;
+  MeasureDenseRepaint(
+      state,
+      [&](GraphPane& dense, GraphPane& pane) {
+        start_time += 0.37;
+        if (start_time > kSeconds - 90.0) start_time = 0.0;
+        dense.SetWindow(start_time, start_time + 90.0);
+        pane.SetWindow(start_time, start_time + 90.0);
+      },
+      true);
+}
+BENCHMARK(BM_GraphDenseBandRepaintScrolled)->ArgName("pen")->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -90,9 +90,12 @@ ColumnExtremes ExtremesOf(const double* from, const double* to) {
   return {low, high, gap};
 }
 
-// Samples in a block of level 0 of a summary kept in single precision: a line of memory.
-constexpr int kSingleBlock = 16;
-static_assert(kSingleBlock == 2 * VGraphTraceSamples::kSummaryBlock);
+// Samples in a block of level 0 of a summary kept in single precision: half a line of memory, so
+// that a column's ragged ends take two vectors each.
+constexpr int kSingleBlock = 8;
+static_assert(kSingleBlock == VGraphTraceSamples::kSummaryBlock);
+// Runs of whole blocks are taken two pairs at a time.
+static_assert(VGraphTraceSamples::kSummaryBlock % 4 == 0);
 
 // A running lowest value and negated highest value, so that one comparison keeps both (the
 // summary keeps its blocks as such pairs), and whether a value was missing. Without a missing
@@ -157,8 +160,7 @@ class Extent {
     }
 #endif
   }
-  // The same for a block of kSingleBlock samples kept in single precision, on a line of memory of
-  // its own.
+  // The same for a block of kSingleBlock samples kept in single precision, within a line of memory.
   [[gnu::always_inline]] void TakeLanes(const float* block, int64_t first, int64_t end) {
 #if defined(__SSE2__)
     const __m128i from = _mm_set1_epi32(static_cast<int32_t>(first));
@@ -226,6 +228,92 @@ class Extent {
     }
 #endif
   }
+  // Two runs of `count` pairs each.
+  [[gnu::always_inline]] void TakeRuns(const double* first, const double* second, int64_t count) {
+    TakePairs(first, count);
+    TakePairs(second, count);
+  }
+  // The same in single precision for an even count: the runs' pairs are taken side by side and
+  // the result is reduced once.
+  [[gnu::always_inline]] void TakeRuns(const float* first, const float* second, int64_t count) {
+#if defined(__SSE2__)
+    __m128 extent = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 missing = _mm_setzero_ps();
+    for (int64_t k = 0; k + 2 <= count; k += 2) {
+      const __m128 a = _mm_loadu_ps(first + 2 * k);
+      const __m128 b = _mm_loadu_ps(second + 2 * k);
+      missing = _mm_or_ps(missing, _mm_cmpunord_ps(a, b));
+      extent = _mm_min_ps(_mm_min_ps(a, b), extent);
+    }
+    extent = _mm_min_ps(extent, _mm_movehl_ps(extent, extent));
+    missing = _mm_or_ps(missing, _mm_movehl_ps(missing, missing));
+    missing_ = _mm_or_pd(missing_, _mm_castps_pd(_mm_unpacklo_ps(missing, missing)));
+    extent_ = _mm_min_pd(_mm_cvtps_pd(extent), extent_);
+#else
+    TakePairs(first, count);
+    TakePairs(second, count);
+#endif
+  }
+  // A block split between two neighbouring columns: its samples [block, block + split) into this
+  // extent, and those from `split` to the block's end into `after`, which starts anew.
+  [[gnu::always_inline]] void SplitLanes(const double* block, int64_t split, Extent& after) {
+    TakeLanes(block, 0, split);
+    after = Extent();
+    after.TakeLanes(block, split, VGraphTraceSamples::kSummaryBlock);
+  }
+  // The same for a block of kSingleBlock samples in single precision, whose line is read once for
+  // both columns. Each sample is bounded by +-infinity, by lane, so that it counts only on its own
+  // side of the split (min(v, +inf) and max(v, -inf) are v, the others the side's neutral value),
+  // and a block holding a missing value is taken lane by lane instead.
+  [[gnu::always_inline]] void SplitLanes(const float* block, int64_t split, Extent& after) {
+#if defined(__SSE2__)
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    // From kBounds + kSingleBlock - split on: +inf in the lanes before the split, -inf from it.
+    alignas(64) static constexpr std::array<float, 2 * kSingleBlock> kBounds = [] {
+      std::array<float, 2 * kSingleBlock> bounds{};
+      for (int k = 0; k < 2 * kSingleBlock; ++k) bounds[k] = k < kSingleBlock ? kInf : -kInf;
+      return bounds;
+    }();
+    const float* bounds = kBounds.data() + kSingleBlock - split;
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 lows_before = _mm_set1_ps(kInf);
+    __m128 highs_before = _mm_set1_ps(-kInf);
+    __m128 lows_after = lows_before;
+    __m128 highs_after = highs_before;
+    __m128 missing = _mm_setzero_ps();
+    for (int at = 0; at < kSingleBlock; at += 4) {
+      const __m128 v = _mm_load_ps(block + at);
+      const __m128 bound = _mm_loadu_ps(bounds + at);
+      const __m128 negated = _mm_xor_ps(bound, sign);
+      missing = _mm_or_ps(missing, _mm_cmpunord_ps(v, v));
+      lows_before = _mm_min_ps(_mm_max_ps(v, negated), lows_before);
+      highs_before = _mm_max_ps(_mm_min_ps(v, bound), highs_before);
+      lows_after = _mm_min_ps(_mm_max_ps(v, bound), lows_after);
+      highs_after = _mm_max_ps(_mm_min_ps(v, negated), highs_after);
+    }
+    if (_mm_movemask_ps(missing) != 0) {
+      TakeLanes(block, 0, split);
+      after = Extent();
+      after.TakeLanes(block, split, kSingleBlock);
+      return;
+    }
+    // Each side's (lowest, negated highest), before in the low half and after in the high half.
+    const __m128 negated_before = _mm_xor_ps(highs_before, sign);
+    const __m128 negated_after = _mm_xor_ps(highs_after, sign);
+    const __m128 before = _mm_min_ps(_mm_unpacklo_ps(lows_before, negated_before),
+                                     _mm_unpackhi_ps(lows_before, negated_before));
+    const __m128 behind = _mm_min_ps(_mm_unpacklo_ps(lows_after, negated_after),
+                                     _mm_unpackhi_ps(lows_after, negated_after));
+    const __m128 both = _mm_min_ps(_mm_movelh_ps(before, behind), _mm_movehl_ps(behind, before));
+    extent_ = _mm_min_pd(_mm_cvtps_pd(both), extent_);
+    after.extent_ = _mm_cvtps_pd(_mm_movehl_ps(both, both));
+    after.missing_ = _mm_setzero_pd();
+#else
+    TakeLanes(block, 0, split);
+    after = Extent();
+    after.TakeLanes(block, split, kSingleBlock);
+#endif
+  }
   [[gnu::always_inline]] void Take(const ColumnExtremes& found) {
     const double pair[2] = {found.gap ? std::nan("") : found.low,
                             found.gap ? std::nan("") : -found.high};
@@ -264,12 +352,17 @@ constexpr int64_t FirstBlock() {
 // overlapping where the blocks are few: a like amount of work for ranges of like length, and one
 // line of memory at each end of the range. The same extremes as ExtremesOf over the samples, and
 // the same gap. `blocks` holds the samples of level 0's blocks, in the summary's precision.
+// Neighbouring columns share the block at the edge between them: with `carried` set, `carry`
+// holds the extremes of the samples from `from` to the end of its block, and each call leaves
+// there those from `to` to the end of its block (setting `carried`) where it read that block.
 template <typename Pair>
 ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int64_t origin,
                                const Pair* blocks, const double* values, int64_t count,
-                               int64_t from, int64_t to) {
+                               int64_t from, int64_t to, Extent& carry, bool& carried) {
   constexpr int64_t kBlock = VGraphTraceSamples::kSummaryBlock;
   constexpr int64_t kFirst = FirstBlock<Pair>();
+  const bool was_carried = carried;
+  carried = false;
   if (levels.empty() || to - from < 2 * kFirst) return ExtremesOf(values + from, values + to);
   Extent extent;
   // The whole blocks [a, b) of level 0, and the samples on either side of them.
@@ -277,15 +370,26 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int
   if (from < origin) {
     extent.Take(ExtremesOf(values + from, values + origin));
   } else {
-    a = (from - origin + kFirst - 1) / kFirst;
-    const int64_t lane = (from - origin) % kFirst;
-    if (lane != 0) extent.TakeLanes(blocks + (a - 1) * kFirst, lane, kFirst);
+    // Neither difference is negative here: a division of unsigned numbers by a power of two.
+    const uint64_t offset = static_cast<uint64_t>(from - origin);
+    a = static_cast<int64_t>((offset + kFirst - 1) / kFirst);
+    const int64_t lane = static_cast<int64_t>(offset % kFirst);
+    if (lane != 0) {
+      if (was_carried) {
+        extent = carry;
+      } else {
+        extent.TakeLanes(blocks + (a - 1) * kFirst, lane, kFirst);
+      }
+    }
   }
-  int64_t b = (to - origin) / kFirst;
-  const int64_t lanes = (to - origin) % kFirst;
+  // The range ends past `origin`, which lies within the first line of samples: the range is
+  // longer.
+  int64_t b = static_cast<int64_t>(static_cast<uint64_t>(to - origin) / kFirst);
+  const int64_t lanes = static_cast<int64_t>(static_cast<uint64_t>(to - origin) % kFirst);
   if (lanes != 0) {
     if (origin + (b + 1) * kFirst <= count) {
-      extent.TakeLanes(blocks + b * kFirst, 0, lanes);
+      extent.SplitLanes(blocks + b * kFirst, lanes, carry);
+      carried = true;
     } else {
       extent.Take(ExtremesOf(values + origin + b * kFirst, values + to));
     }
@@ -296,16 +400,14 @@ ColumnExtremes SummaryExtremes(const std::vector<std::vector<Pair>>& levels, int
     if (whole >= kBlock / 2 && whole < 2 * kBlock) {
       // Two runs of a fixed length that together cover the blocks.
       const int64_t run = whole < kBlock ? kBlock / 2 : kBlock;
-      extent.TakePairs(pairs + 2 * a, run);
-      extent.TakePairs(pairs + 2 * (b - run), run);
+      extent.TakeRuns(pairs + 2 * a, pairs + 2 * (b - run), run);
       return extent.Result();
     }
     if (whole < 2 * kBlock || level + 1 == levels.size()) {
       extent.TakePairs(pairs + 2 * a, whole);
       return extent.Result();
     }
-    extent.TakePairs(pairs + 2 * a, kBlock);
-    extent.TakePairs(pairs + 2 * (b - kBlock), kBlock);
+    extent.TakeRuns(pairs + 2 * a, pairs + 2 * (b - kBlock), kBlock);
     a = (a + kBlock - 1) / kBlock;
     b /= kBlock;
   }
@@ -321,8 +423,7 @@ std::span<plat::Point, VGraphTraceSamples::kBufferSize> VGraphTraceSamples::Poin
 void VGraphTraceSamples::SetSamples(std::vector<double> values, std::vector<double> deviations,
                                     const VGraphSpan& time_range, double rate) {
   values_ = std::move(values);
-  column_cache_.valid = false;
-  summary_ = {};
+  lines_ = {};
   deviations_ = std::move(deviations);
   if (deviations_.size() != values_.size()) deviations_.clear();
   time_range_ = time_range;
@@ -346,8 +447,7 @@ void VGraphTraceSamples::Sample(const VGraphSpan& time_range, double scale, doub
                                 bool with_deviations,
                                 const std::function<double(int32_t, bool)>& evaluate) {
   values_.clear();
-  column_cache_.valid = false;
-  summary_ = {};
+  lines_ = {};
   deviations_.clear();
   value_range_ = {};
   band_range_ = {};
@@ -460,7 +560,8 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& wi
   }
 
   // Samples outnumber columns: each column keeps its highest and lowest point.
-  if (BuildColumnExtremes(window, first, std::min(last + 2, count), with_deviation, breaks, n))
+  if (BuildColumnExtremes(window, first, std::min(last + 2, count), with_deviation ? multiplier : 0,
+                          breaks, n))
     return n;
   int32_t column = x_of(first);
   int32_t highest = y_of(first);
@@ -499,21 +600,21 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& wi
 // column's samples are found from its left edge and, without a gap, its extremes are those of its
 // extreme values: two time mappings a column, independent of the other columns', and two value
 // mappings, instead of one of each a sample. The points are those of the sample by sample walk in
-// BuildPoints; false leaves the walk to it.
+// BuildPoints; false leaves the walk to it. A deviation line (multiplier +1 or -1) is built so from
+// the values moved by the deviations where its columns hold many samples each.
 bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t first, int64_t stop,
-                                             bool with_deviation, int32_t* breaks,
+                                             int32_t multiplier, int32_t* breaks,
                                              int32_t& n) const {
   const int32_t width = rect_.right - rect_.left;
   const double value_width = value_axis_.Width();
-  if (with_deviation || !std::isfinite(value_width) || value_width == 0.0 ||
-      !std::isfinite(value_axis_.minimum) || rect_.bottom <= rect_.top) {
+  if (!std::isfinite(value_width) || value_width == 0.0 || !std::isfinite(value_axis_.minimum) ||
+      rect_.bottom <= rect_.top) {
     return false;
   }
   if (!std::isfinite(window.Width()) || !(window.Width() > 0.0) || !std::isfinite(window.minimum) ||
       !std::isfinite(rate_) || first >= stop) {
     return false;
   }
-  const double* values = values_.data();
   const int64_t count = static_cast<int64_t>(values_.size());
   const auto x_of = [&](int64_t i) {
     return ColumnOf(time_range_.minimum + static_cast<double>(i) / rate_, window, rect_.left,
@@ -522,22 +623,33 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
   const int32_t first_x = x_of(first);
   const int32_t last_x = x_of(stop - 1);
   if (last_x < first_x || last_x - first_x >= stop - first) return false;
+  // Columns of many samples each, worth a summary.
+  const size_t columns = static_cast<size_t>(last_x - first_x) + 1;
+  const bool summarised = stop - first >= static_cast<int64_t>(2 * columns) * kSummaryBlock;
+  Line& line = lines_[static_cast<size_t>(multiplier + 1)];
+  const double* values = values_.data();
+  if (multiplier != 0) {
+    if (!summarised) return false;
+    values = MovedSamples(line, multiplier);
+    if (!values) return false;
+  }
+  ColumnCache& cache = line.columns;
+  const Summary& summary = line.summary;
 
   // The extremes of the columns depend on the samples, the window and the columns alone: a
   // repaint that changes none of them (a new layout of the same graph, the next tick of the
   // clock) takes them as the last build left them, instead of going through every sample again.
-  const size_t columns = static_cast<size_t>(last_x - first_x) + 1;
   const ColumnKey key{std::bit_cast<uint64_t>(window.minimum),
                       std::bit_cast<uint64_t>(window.maximum),
                       rect_.left,
                       width,
                       first,
                       stop};
-  if (!column_cache_.valid || !(column_cache_.key == key)) {
-    column_cache_.valid = false;
+  if (!cache.valid || !(cache.key == key)) {
+    cache.valid = false;
     // starts[k]: the first sample of column first_x + k; the last entry is `stop`. The buffers
     // of the last build are filled again, so that a repaint asks for no new memory.
-    std::vector<int64_t>& starts = column_cache_.starts;
+    std::vector<int64_t>& starts = cache.starts;
     starts.resize(columns + 1);
     starts[0] = first;
     starts[columns] = stop;
@@ -578,52 +690,53 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
 
     // Each column's lowest and highest value, in a pass of their own: NaN for a column without
     // samples or with a gap, whose samples the build walks one by one.
-    if (stop - first >= static_cast<int64_t>(2 * columns) * kSummaryBlock) EnsureSummary();
-    std::vector<double>& extremes = column_cache_.extremes;
+    if (summarised) EnsureSummary(line.summary, values);
+    std::vector<double>& extremes = cache.extremes;
     extremes.resize(2 * columns);
     // The line at the first sample of a column some way ahead, and its first blocks, are asked
     // for early: the columns' ends lie too far apart for the processor to foresee them.
     constexpr size_t kAhead = 24;
     const auto find_extremes = [&](const auto& levels, const auto* blocks) {
-      const int64_t origin = summary_.origin;
+      const int64_t origin = summary.origin;
+      Extent carry;
+      bool carried = false;
       for (size_t k = 0; k < columns; ++k) {
         const int64_t from = starts[k];
         const int64_t to = starts[k + 1];
         if (k + kAhead < columns) {
           const int64_t ahead = starts[k + kAhead];
-          if (levels.empty() || ahead < origin) {
+          if (levels.empty()) {
             __builtin_prefetch(values + ahead);
           } else {
-            constexpr int64_t kFirst = FirstBlock<
-                typename std::remove_cvref_t<decltype(levels)>::value_type::value_type>();
-            const size_t block = static_cast<size_t>((ahead - origin) / kFirst);
-            if (2 * block < levels[0].size()) {
-              __builtin_prefetch(blocks + block * kFirst);
-              __builtin_prefetch(levels[0].data() + 2 * block);
-            }
+            // The line of the blocks' samples that holds it. The whole blocks' extremes are read
+            // in order, as the processor foresees; a sample outside the blocks asks for a line
+            // that is not read, which does no harm.
+            __builtin_prefetch(reinterpret_cast<const void*>(
+                reinterpret_cast<uintptr_t>(blocks) +
+                static_cast<uintptr_t>(ahead - origin) * sizeof(*blocks)));
           }
         }
         extremes[2 * k] = extremes[2 * k + 1] = std::nan("");
         if (from == to) continue;
         const ColumnExtremes found =
-            SummaryExtremes(levels, origin, blocks, values, count, from, to);
+            SummaryExtremes(levels, origin, blocks, values, count, from, to, carry, carried);
         if (found.gap) continue;
         extremes[2 * k] = found.low;
         extremes[2 * k + 1] = found.high;
       }
     };
     // Without a summary the levels are empty and each column is read sample by sample.
-    if (summary_.float_levels.empty()) {
-      find_extremes(summary_.levels, values + summary_.origin);
+    if (summary.float_levels.empty()) {
+      find_extremes(summary.levels, values + summary.origin);
     } else {
-      find_extremes(summary_.float_levels,
-                    summary_.float_samples.data() + summary_.float_samples_start);
+      find_extremes(summary.float_levels,
+                    summary.float_samples.data() + summary.float_samples_start);
     }
-    column_cache_.key = key;
-    column_cache_.valid = true;
+    cache.key = key;
+    cache.valid = true;
   }
-  const std::vector<double>& extremes = column_cache_.extremes;
-  const std::vector<int64_t>& starts = column_cache_.starts;
+  const std::vector<double>& extremes = cache.extremes;
+  const std::vector<int64_t>& starts = cache.starts;
 
   // The walk of BuildPoints, a column at a time where the column has no gap: a column's first
   // sample closes the column before it (its highest and lowest point) unless a gap just did, and
@@ -682,31 +795,50 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
   return true;
 }
 
-void VGraphTraceSamples::EnsureSummary() const {
-  if (summary_.valid) return;
-  summary_.levels.clear();
-  summary_.float_levels.clear();
-  summary_.float_samples.clear();
+const double* VGraphTraceSamples::MovedSamples(Line& line, int32_t multiplier) const {
+  if (!line.moved_made) {
+    // The values moved as the sample by sample walk moves them. A deviation that is missing where
+    // the value is not leaves a point the walk draws but a summary would take for a gap: such a
+    // line is left to the walk.
+    line.moved.resize(values_.size());
+    line.moved_usable = true;
+    for (size_t i = 0; i < values_.size(); ++i) {
+      double v = values_[i];
+      v += multiplier * deviations_[i];
+      line.moved[i] = v;
+      if (std::isnan(v) && !std::isnan(values_[i])) line.moved_usable = false;
+    }
+    line.moved_made = true;
+    if (!line.moved_usable) line.moved = {};
+  }
+  return line.moved_usable ? line.moved.data() : nullptr;
+}
+
+void VGraphTraceSamples::EnsureSummary(Summary& summary, const double* values) const {
+  if (summary.valid) return;
+  summary.levels.clear();
+  summary.float_levels.clear();
+  summary.float_samples.clear();
   // Level 0 from the samples, its blocks on whole lines of memory where the samples allow; each
   // level above from the one below, while a level keeps enough blocks to be worth one more.
   constexpr uintptr_t kLine = 64;
-  const uintptr_t address = reinterpret_cast<uintptr_t>(values_.data());
-  summary_.origin = address % sizeof(double) != 0
-                        ? 0
-                        : static_cast<int64_t>((kLine - address % kLine) % kLine / sizeof(double));
-  if (summary_.origin >= static_cast<int64_t>(values_.size())) summary_.origin = 0;
+  const uintptr_t address = reinterpret_cast<uintptr_t>(values);
+  summary.origin = address % sizeof(double) != 0
+                       ? 0
+                       : static_cast<int64_t>((kLine - address % kLine) % kLine / sizeof(double));
+  if (summary.origin >= static_cast<int64_t>(values_.size())) summary.origin = 0;
   // Samples that are all single-precision numbers (as recorded channels are) have extremes that
   // are too, and their summary takes half the memory that a build reads.
-  const bool single = std::all_of(values_.begin(), values_.end(), [](double v) {
+  const bool single = std::all_of(values, values + values_.size(), [](double v) {
     if (std::isnan(v) || std::isinf(v)) return true;
     return std::fabs(v) <= std::numeric_limits<float>::max() &&
            static_cast<double>(static_cast<float>(v)) == v;
   });
   const auto build = [&](auto& levels) {
     using Pair = typename std::remove_reference_t<decltype(levels)>::value_type::value_type;
-    const double* samples = values_.data() + summary_.origin;
+    const double* samples = values + summary.origin;
     const Pair* below = nullptr;
-    size_t below_count = values_.size() - static_cast<size_t>(summary_.origin);
+    size_t below_count = values_.size() - static_cast<size_t>(summary.origin);
     constexpr size_t kFirst = FirstBlock<Pair>();
     while (below_count >= 2 * (below ? kSummaryBlock : kFirst)) {
       const size_t blocks = below_count / (below ? kSummaryBlock : kFirst);
@@ -729,23 +861,22 @@ void VGraphTraceSamples::EnsureSummary() const {
     }
   };
   if (single) {
-    // The samples of the whole blocks in single precision too, each block on a line of its own.
-    const size_t blocks = (values_.size() - static_cast<size_t>(summary_.origin)) / kSingleBlock;
+    // The samples of the whole blocks in single precision too, no block across two lines.
+    const size_t blocks = (values_.size() - static_cast<size_t>(summary.origin)) / kSingleBlock;
     if (blocks >= 2) {
-      std::vector<float>& copy = summary_.float_samples;
-      copy.assign((blocks + 1) * kSingleBlock, 0.0f);
+      std::vector<float>& copy = summary.float_samples;
+      copy.assign(blocks * kSingleBlock + kLine / sizeof(float), 0.0f);
       const uintptr_t at = reinterpret_cast<uintptr_t>(copy.data());
-      summary_.float_samples_start = (kLine - at % kLine) % kLine / sizeof(float);
-      const double* from = values_.data() + summary_.origin;
-      std::transform(from, from + blocks * kSingleBlock,
-                     copy.begin() + summary_.float_samples_start,
+      summary.float_samples_start = (kLine - at % kLine) % kLine / sizeof(float);
+      const double* from = values + summary.origin;
+      std::transform(from, from + blocks * kSingleBlock, copy.begin() + summary.float_samples_start,
                      [](double v) { return static_cast<float>(v); });
     }
-    build(summary_.float_levels);
+    build(summary.float_levels);
   } else {
-    build(summary_.levels);
+    build(summary.levels);
   }
-  summary_.valid = true;
+  summary.valid = true;
 }
 
 int32_t VGraphTraceSamples::BuildAveragePoints(int32_t multiplier, const VGraphSpan& window,

@@ -8,6 +8,7 @@
 //
 // User-interface thread only: every build writes the one point buffer shared by all traces.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -157,8 +158,7 @@ class VGraphTraceSamples {
   // BuildPoints' walk where samples outnumber columns, over the samples [first, stop), a column
   // at a time; false (nothing built) where it does not apply.
   bool BuildColumnExtremes(const VGraphSpan& window, int64_t first, int64_t stop,
-                           bool with_deviation, int32_t* breaks, int32_t& n) const;
-  void EnsureSummary() const;
+                           int32_t multiplier, int32_t* breaks, int32_t& n) const;
   std::vector<double> values_;
   std::vector<double> deviations_;
   VGraphSpan time_range_;
@@ -192,7 +192,6 @@ class VGraphTraceSamples {
     std::vector<int64_t> starts;
     std::vector<double> extremes;
   };
-  mutable ColumnCache column_cache_;
 
   // The lowest and highest sample of every block of kSummaryBlock samples (level 0), of every
   // block of kSummaryBlock level-0 blocks (level 1), and so on, as pairs of the lowest value and
@@ -208,13 +207,25 @@ class VGraphTraceSamples {
     // The same levels in single precision, in place of `levels`, where every sample is a
     // single-precision number.
     std::vector<std::vector<float>> float_levels;
-    // With `float_levels`, whose level-0 blocks hold twice kSummaryBlock samples, the samples of
-    // those blocks in single precision, from `float_samples_start` on, where each block lies on a
-    // line of memory of its own.
+    // With `float_levels`, the samples of the level-0 blocks in single precision, from
+    // `float_samples_start` on, where no block lies across two lines of memory.
     std::vector<float> float_samples;
     size_t float_samples_start = 0;
   };
-  mutable Summary summary_;
+  // What the builds of one line keep: the curve's (index 1) and the lower (0) and upper (2)
+  // deviation lines', whose samples are the values moved by the deviations (made by the line's
+  // first build with a summary; none where a deviation is missing and its value is not).
+  struct Line {
+    ColumnCache columns;
+    Summary summary;
+    std::vector<double> moved;
+    bool moved_made = false;
+    bool moved_usable = false;
+  };
+  mutable std::array<Line, 3> lines_;
+  // The samples of a deviation line, null where the line is left to the sample by sample walk.
+  const double* MovedSamples(Line& line, int32_t multiplier) const;
+  void EnsureSummary(Summary& summary, const double* values) const;
 };
 
 // Draws the points as separate polylines split at break markers (one polyline when there are

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/VGraphTraceSamples.h"
@@ -32,6 +34,86 @@ VGraphTraceSamples Samples(std::vector<double> values, int32_t width, int32_t he
   samples.SetRect({0, 0, width, height});
   samples.SetValueAxis(VGraphSpan::Of(0.0, 10.0));
   return samples;
+}
+
+// The points of a build where samples outnumber columns, taken sample by sample: each column's
+// highest and lowest point, closed by the next column's first sample; with a break counter, a gap
+// closes the column it interrupts with a break (never first, never twice) and the next sample opens
+// a new one. A deviation line (multiplier +1 or -1) moves each value by its deviation.
+std::vector<plat::Point> Walked(const VGraphTraceSamples& samples, int32_t multiplier,
+                                const VGraphSpan& window, int32_t* breaks,
+                                std::optional<std::pair<int32_t, int32_t>> band = std::nullopt) {
+  const plat::Rect rect = samples.GetRect();
+  const int32_t width = rect.right - rect.left;
+  const VGraphSpan& range = samples.GetTimeRange();
+  const double rate = samples.GetRate();
+  EXPECT_LE(width / window.Width(), rate) << "the walk of many samples a column";
+  int32_t first_column = rect.left;
+  int32_t last_column = rect.right - 1;
+  if (band) {
+    first_column = std::max(first_column, band->first);
+    last_column = std::min(last_column, band->second);
+  }
+  const auto column_time = [&](int32_t column) {
+    const double t =
+        static_cast<double>(column - rect.left) / width * window.Width() + window.minimum;
+    return std::clamp(t, range.minimum, range.maximum);
+  };
+  const auto index = [](double position) {
+    if (std::isnan(position)) return int64_t{-1};
+    return static_cast<int64_t>(std::clamp(position, -1e15, 1e15));
+  };
+  const std::vector<double>& values = samples.GetValues();
+  const std::vector<double>& deviations = samples.GetDeviations();
+  const int64_t count = static_cast<int64_t>(values.size());
+  double p = (column_time(first_column) - range.minimum) * rate;
+  while (index(p) < count && std::isnan(samples.ValueAt(index(p)))) p += 1.0;
+  if (index(p) >= count) return {};
+  const int64_t first = index(p);
+  const int64_t last =
+      std::min(index((column_time(last_column) - range.minimum) * rate), count - 1);
+  const auto y_of = [&](int64_t i) {
+    double v = values[static_cast<size_t>(i)];
+    if (multiplier != 0 && !deviations.empty())
+      v += multiplier * deviations[static_cast<size_t>(i)];
+    return samples.ValueToY(v);
+  };
+  const auto x_of = [&](int64_t i) {
+    return samples.TimeToX(range.minimum + static_cast<double>(i) / rate, window);
+  };
+  std::vector<plat::Point> points;
+  int32_t column = x_of(first);
+  int32_t highest = y_of(first);
+  int32_t lowest = highest;
+  bool restart = false;
+  for (int64_t i = first; i <= last + 1 && i < count; ++i) {
+    if (points.size() + 3 > static_cast<size_t>(VGraphTraceSamples::kBufferSize)) break;
+    if (std::isnan(values[static_cast<size_t>(i)])) {
+      if (!restart && breaks && points.size() > 1 && points.back() != kBreak) {
+        points.push_back({column, std::max(highest, lowest)});
+        points.push_back({column, std::min(highest, lowest)});
+        points.push_back(kBreak);
+        ++*breaks;
+        restart = true;
+      }
+      continue;
+    }
+    const int32_t x = x_of(i);
+    const int32_t y = y_of(i);
+    if (restart || x != column) {
+      if (!restart) {
+        points.push_back({column, highest});
+        points.push_back({column, lowest});
+      }
+      restart = false;
+      column = x;
+      highest = lowest = y;
+      continue;
+    }
+    highest = std::max(highest, y);
+    lowest = std::min(lowest, y);
+  }
+  return points;
 }
 
 TEST(GraphTraceDrawingTest, Sample_OneValuePerFrameOfTheTimeRange) {
@@ -101,8 +183,8 @@ TEST(GraphTraceDrawingTest, Points_DenseSamplesKeepEachColumnsHighestAndLowest) 
 
 // Where samples outnumber columns the curve's points come from each column's extremes, found a
 // column at a time and kept for the next build of the same window; they must be the points of the
-// sample by sample walk, which a deviation line with no deviation takes, on every kind of trace,
-// window and band of columns, and again after the samples change.
+// sample by sample walk on every kind of trace, window and band of columns, and again after the
+// samples change.
 TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalk) {
   struct Trace {
     const char* name;
@@ -147,7 +229,7 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalk) {
                          VGraphSpan::Of(0.0, static_cast<double>(kCount - 1)), 1.0);
       samples.SetRect(view.rect);
       samples.SetValueAxis(view.axis);
-      const std::vector<plat::Point> walk = points(samples, +1, view.window);
+      const std::vector<plat::Point> walk = Walked(samples, 0, view.window, nullptr);
       ASSERT_GT(walk.size(), 2u);
       EXPECT_EQ(points(samples, 0, view.window), walk);
       EXPECT_EQ(points(samples, 0, view.window), walk) << "built again from what was kept";
@@ -155,7 +237,8 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalk) {
       // A band of columns builds the walk's points over its own columns.
       const int32_t middle = (view.rect.left + view.rect.right) / 2;
       samples.SetColumnLimit(middle - 20, middle + 20);
-      const std::vector<plat::Point> band_walk = points(samples, +1, view.window);
+      const std::vector<plat::Point> band_walk =
+          Walked(samples, 0, view.window, nullptr, std::pair(middle - 20, middle + 20));
       EXPECT_EQ(points(samples, 0, view.window), band_walk);
       samples.ClearColumnLimit();
       EXPECT_EQ(points(samples, 0, view.window), walk);
@@ -165,7 +248,7 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalk) {
       for (double& v : raised) v += 1.5;
       samples.SetSamples(raised, std::vector<double>(kCount, 0.0),
                          VGraphSpan::Of(0.0, static_cast<double>(kCount - 1)), 1.0);
-      const std::vector<plat::Point> raised_walk = points(samples, +1, view.window);
+      const std::vector<plat::Point> raised_walk = Walked(samples, 0, view.window, nullptr);
       EXPECT_EQ(points(samples, 0, view.window), raised_walk);
       samples.Sample(VGraphSpan::Of(0.0, static_cast<double>(kCount - 1)), 1.0, 0.0, false,
                      [&values](int32_t frame, bool) { return values[static_cast<size_t>(frame)]; });
@@ -178,9 +261,11 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalk) {
 
 // A long trace drawn through a run of windows as a person scrolls and zooms (each build after a
 // window change finds its columns' extremes anew, from the blocks of samples that fit each column
-// and the samples at its two ends): every build gives the points of the sample by sample walk, with
-// and without a break counter, on traces with gaps of every length and place, and on columns of
-// every width down to a trace that fits in one column.
+// and the samples at its two ends): every build of the curve and of both deviation lines gives the
+// points of the sample by sample walk, with and without a break counter, on traces with gaps of
+// every length and place, and on columns of every width down to a trace that fits in one column.
+// Some traces miss a deviation where the value is there: their deviation lines keep the walk's
+// points too.
 TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalkAfterScrollsAndZooms) {
   constexpr int64_t kCount = 60013;  // no whole number of blocks
   struct Trace {
@@ -238,13 +323,17 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalkAfterScrollsAnd
   // samples' extremes in single precision too).
   for (const bool single : {false, true}) {
     for (const Trace& trace : traces) {
+      const bool missing_deviations = &trace - traces == 1 || &trace - traces == 4;
       std::vector<double> values(kCount);
+      std::vector<double> deviations(kCount);
       for (int64_t i = 0; i < kCount; ++i) {
         const double value = trace.value(i);
         values[static_cast<size_t>(i)] = single ? static_cast<float>(value) : value;
+        deviations[static_cast<size_t>(i)] =
+            missing_deviations && i % 1001 == 5 ? kNaN : 0.3 * static_cast<double>((i * 7) % 11);
       }
       VGraphTraceSamples samples;
-      samples.SetSamples(values, std::vector<double>(kCount, 0.0), VGraphSpan::Of(0.0, last), 1.0);
+      samples.SetSamples(values, deviations, VGraphSpan::Of(0.0, last), 1.0);
       samples.SetValueAxis(VGraphSpan::Of(-1.0, 11.0));
       for (const View& view : views) {
         SCOPED_TRACE(std::string(single ? "single " : "") + trace.name + " in [" +
@@ -252,13 +341,18 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalkAfterScrollsAnd
                      std::to_string(view.window.maximum) + "] over " +
                      std::to_string(view.rect.right - view.rect.left));
         samples.SetRect(view.rect);
-        for (const bool counted : {true, false}) {
-          int32_t walk_breaks = 0;
-          int32_t breaks = 0;
-          const std::vector<plat::Point> walk =
-              Built(samples.BuildPoints(+1, view.window, counted ? &walk_breaks : nullptr));
-          EXPECT_EQ(Built(samples.BuildPoints(0, view.window, counted ? &breaks : nullptr)), walk);
-          EXPECT_EQ(breaks, walk_breaks);
+        for (const int32_t multiplier : {0, +1, -1}) {
+          for (const bool counted : {true, false}) {
+            SCOPED_TRACE("line " + std::to_string(multiplier) + (counted ? " counted" : ""));
+            int32_t walk_breaks = 0;
+            int32_t breaks = 0;
+            const std::vector<plat::Point> walk =
+                Walked(samples, multiplier, view.window, counted ? &walk_breaks : nullptr);
+            EXPECT_EQ(
+                Built(samples.BuildPoints(multiplier, view.window, counted ? &breaks : nullptr)),
+                walk);
+            EXPECT_EQ(breaks, walk_breaks);
+          }
         }
       }
     }
@@ -278,9 +372,12 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsWithGapsStopWhereTheWalkStops) {
   const VGraphSpan window = VGraphSpan::Of(0.0, static_cast<double>(kCount - 1));
   int32_t walk_breaks = 0;
   int32_t breaks = 0;
-  const std::vector<plat::Point> walk = Built(samples.BuildPoints(+1, window, &walk_breaks));
+  const std::vector<plat::Point> walk = Walked(samples, 0, window, &walk_breaks);
   EXPECT_GT(walk.size() + 3, static_cast<size_t>(VGraphTraceSamples::kBufferSize));
   EXPECT_EQ(Built(samples.BuildPoints(0, window, &breaks)), walk);
+  EXPECT_EQ(breaks, walk_breaks);
+  breaks = 0;
+  EXPECT_EQ(Built(samples.BuildPoints(+1, window, &breaks)), walk) << "a line without spread";
   EXPECT_EQ(breaks, walk_breaks);
 }
 
