@@ -1,0 +1,70 @@
+#pragma once
+// A file's bytes for one reader from start to end, read ahead of the reader: the byte stream
+// under an object stream that opens a report, so that the parse waits for the file's read only
+// where it has caught up with it.
+//
+// A file larger than one block is read on a thread of its own into three blocks of 256 KiB, each
+// handed to the reader whole (an object stream takes its values straight from it) and refilled
+// once the reader has moved on; the thread starts with the first read and ends after the last
+// (at the end of the file, at a read error, or when the object is destroyed). A smaller file, and
+// any file where the process may run on one processor only (where a thread would only take
+// turns with the parse), is read on the reader's thread in blocks of the same size. The blocks
+// are kept for the next file read on the same thread.
+//
+// The end of the file is the end of the bytes, as a file stream gives it: a file cut short ends
+// where it ends. A read error fails the read where the reader comes to it, with the file error
+// (VStreamError, "File error!"), after the bytes read before it.
+//
+// Positions: the reader may move back within the block it reads (an object stream gives back
+// what it read ahead) and ask where it stands; no other seek is offered.
+//
+// The object belongs to the thread that reads from it; its thread touches only the blocks it
+// has not yet handed over.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+class VReadAheadFile : public std::streambuf {
+ public:
+  // The size of each block, and the largest file read without a thread.
+  static constexpr size_t kBlockBytes = size_t{256} << 10;
+
+  explicit VReadAheadFile(const std::string& path);
+  ~VReadAheadFile() override;
+  VReadAheadFile(const VReadAheadFile&) = delete;
+  VReadAheadFile& operator=(const VReadAheadFile&) = delete;
+
+  // Whether the file could be opened for reading.
+  bool is_open() const { return fd_ >= 0; }
+  // Whether a thread reads the file (a test's view of the choice above).
+  bool reads_ahead() const { return ahead_ != nullptr; }
+
+ protected:
+  int_type underflow() override;
+  std::streamsize xsgetn(char* to, std::streamsize count) override;
+  pos_type seekoff(off_type offset, std::ios_base::seekdir way,
+                   std::ios_base::openmode which) override;
+  pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+
+ private:
+  struct Ahead;
+  // The next block read on this thread into the first block: false at the end of the file.
+  bool ReadHere();
+  // Takes the next block the thread has read, after giving the current one back.
+  bool TakeAhead();
+  [[noreturn]] void FailRead();
+
+  int fd_ = -1;
+  std::unique_ptr<Ahead> ahead_;
+  // Blocks this object holds; kept for the next file on the thread when it ends.
+  std::unique_ptr<char[]> blocks_[3];
+  // The block being read, by number (-1 before the first).
+  int current_ = -1;
+  // Bytes of the file before the current block.
+  uint64_t before_block_ = 0;
+  int read_error_ = 0;
+  bool at_end_ = false;
+};
