@@ -36,12 +36,15 @@ std::unique_ptr<char[]> TakeSpareBlock(int index) {
 }
 
 // Reads until `count` bytes have come, the file ends or a read fails; the bytes that came, and
-// the error in `error` (0 at the end of the file).
-size_t ReadFully(int fd, char* to, size_t count, int& error) {
+// the error in `error` (0 at the end of the file). From `offset` when one is given, else from
+// where the file stands.
+size_t ReadFully(int fd, char* to, size_t count, int64_t offset, int& error) {
   size_t got = 0;
   error = 0;
   while (got < count) {
-    const ssize_t n = ::read(fd, to + got, count - got);
+    const ssize_t n = offset < 0 ? ::read(fd, to + got, count - got)
+                                 : ::pread(fd, to + got, count - got,
+                                           static_cast<off_t>(offset + static_cast<int64_t>(got)));
     if (n > 0) {
       got += static_cast<size_t>(n);
     } else if (n == 0) {
@@ -65,50 +68,77 @@ bool MayRunBeside() {
 
 }  // namespace
 
-// What the reading thread and the reader share; each block is either free (the thread's to
-// fill), filled (waiting for the reader, in file order) or the reader's current one.
+// What the reading thread and the reader share. The file is read in numbered reads, each
+// claimed by whoever reads it (the thread, ahead; the reader itself when it needs a read nobody
+// has started) into a free block, and taken by the reader in their order.
 struct VReadAheadFile::Ahead {
+  enum class State { kFree, kReading, kFilled, kHeld };
+  struct Block {
+    State state = State::kFree;
+    uint64_t number = 0;
+    size_t bytes = 0;
+  };
   std::mutex mutex;
   std::condition_variable changed;
-  int free[kBlocks] = {};
-  int free_count = 0;
-  int filled[kBlocks] = {};
-  size_t filled_bytes[kBlocks] = {};
-  int filled_head = 0;
-  int filled_count = 0;
-  // The thread has read its last block: the end of the file, or `error` where a read failed.
-  bool done = false;
-  int error = 0;
+  Block blocks[kBlocks];
+  char* memory[kBlocks] = {};
+  int fd = -1;
+  uint64_t next_number = 0;
+  int64_t next_offset = 0;
+  // A read came back short: the file ends there (or fails with `end_error`); nothing more is
+  // claimed.
+  bool ended = false;
+  int end_error = 0;
   bool stop = false;
   std::thread thread;
 
-  void Run(int fd, char* const* blocks) {
-    bool first = true;
+  // The next read, claimed into a free block (its index, its size and offset); -1 when the
+  // file has ended or no block is free. Under the lock.
+  int Claim(size_t& size, int64_t& offset) {
+    if (ended) return -1;
+    for (int i = 0; i < kBlocks; ++i) {
+      if (blocks[i].state != State::kFree) continue;
+      blocks[i].state = State::kReading;
+      blocks[i].number = next_number;
+      size = next_number == 0 ? kFirstReadBytes : kBlockBytes;
+      offset = next_offset;
+      ++next_number;
+      next_offset += static_cast<int64_t>(size);
+      return i;
+    }
+    return -1;
+  }
+  // A claimed read done, outside the lock.
+  void Read(int block, size_t size, int64_t offset) {
+    int error = 0;
+    const size_t got = ReadFully(fd, memory[block], size, offset, error);
+    {
+      std::lock_guard lock(mutex);
+      blocks[block].state = State::kFilled;
+      blocks[block].bytes = got;
+      if (got < size) {
+        ended = true;
+        end_error = error;
+      }
+    }
+    changed.notify_all();
+  }
+
+  void Run() {
     for (;;) {
-      int block = 0;
+      int block = -1;
+      size_t size = 0;
+      int64_t offset = 0;
       {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return stop || free_count > 0; });
-        if (stop) return;
-        block = free[--free_count];
-      }
-      const size_t wanted = first ? kFirstReadBytes : kBlockBytes;
-      first = false;
-      int read_error = 0;
-      const size_t got = ReadFully(fd, blocks[block], wanted, read_error);
-      const bool last = got < wanted;
-      {
-        std::lock_guard lock(mutex);
-        filled[(filled_head + filled_count) % kBlocks] = block;
-        filled_bytes[(filled_head + filled_count) % kBlocks] = got;
-        ++filled_count;
-        if (last) {
-          done = true;
-          error = read_error;
+        for (;;) {
+          if (stop || ended) return;
+          block = Claim(size, offset);
+          if (block >= 0) break;
+          changed.wait(lock);
         }
       }
-      changed.notify_all();
-      if (last) return;
+      Read(block, size, offset);
     }
   }
 };
@@ -118,18 +148,18 @@ VReadAheadFile::VReadAheadFile(const std::string& path) {
   if (fd_ < 0) return;
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   struct stat st {};
-  const bool small = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
-                     static_cast<uint64_t>(st.st_size) <= kBlockBytes;
+  const bool large = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
+                     static_cast<uint64_t>(st.st_size) > kReadAheadFrom;
   blocks_[0] = TakeSpareBlock(0);
-  if (!small && MayRunBeside()) {
+  if (large && MayRunBeside()) {
     for (int i = 1; i < kBlocks; ++i) blocks_[i] = TakeSpareBlock(i);
     ahead_ = std::make_unique<Ahead>();
-    for (int i = 0; i < kBlocks; ++i) ahead_->free[ahead_->free_count++] = kBlocks - 1 - i;
-    char* const blocks[kBlocks] = {blocks_[0].get(), blocks_[1].get(), blocks_[2].get()};
+    ahead_->fd = fd_;
+    for (int i = 0; i < kBlocks; ++i) ahead_->memory[i] = blocks_[i].get();
     try {
-      ahead_->thread = std::thread([ahead = ahead_.get(), fd = fd_, blocks] {
+      ahead_->thread = std::thread([ahead = ahead_.get()] {
         ::pthread_setname_np(::pthread_self(), "file read-ahead");
-        ahead->Run(fd, blocks);
+        ahead->Run();
       });
     } catch (const std::system_error&) {
       // No thread to be had: the file is read here instead.
@@ -164,7 +194,7 @@ bool VReadAheadFile::ReadHere() {
   char* block = blocks_[0].get();
   // Nothing is written into the block where nothing comes, so that the last block stays as it
   // was at the end of the file.
-  const size_t got = ReadFully(fd_, block, kBlockBytes, read_error_);
+  const size_t got = ReadFully(fd_, block, kBlockBytes, -1, read_error_);
   at_end_ = got < kBlockBytes && read_error_ == 0;
   if (got == 0) return false;
   before_block_ += static_cast<uint64_t>(egptr() - eback());
@@ -174,31 +204,56 @@ bool VReadAheadFile::ReadHere() {
 }
 
 bool VReadAheadFile::TakeAhead() {
+  using State = Ahead::State;
   Ahead& ahead = *ahead_;
   std::unique_lock lock(ahead.mutex);
   for (;;) {
-    if (ahead.filled_count > 0) {
-      const int block = ahead.filled[ahead.filled_head];
-      const size_t bytes = ahead.filled_bytes[ahead.filled_head];
-      ahead.filled_head = (ahead.filled_head + 1) % kBlocks;
-      --ahead.filled_count;
-      if (bytes == 0) {
-        ahead.free[ahead.free_count++] = block;
+    int next = -1;
+    for (int i = 0; i < kBlocks; ++i) {
+      const Ahead::Block& block = ahead.blocks[i];
+      if (block.number == next_read_ &&
+          (block.state == State::kReading || block.state == State::kFilled)) {
+        next = i;
+      }
+    }
+    if (next >= 0 && ahead.blocks[next].state == State::kFilled) {
+      Ahead::Block& block = ahead.blocks[next];
+      ++next_read_;
+      if (block.bytes == 0) {
+        block.state = State::kFree;
         continue;
       }
       // The block read so far goes back to the thread only now: until then the reader may
       // still move back within it.
-      if (current_ >= 0) ahead.free[ahead.free_count++] = current_;
-      current_ = block;
+      if (current_ >= 0) ahead.blocks[current_].state = State::kFree;
+      block.state = State::kHeld;
+      current_ = next;
+      const size_t bytes = block.bytes;
       lock.unlock();
       ahead.changed.notify_all();
       before_block_ += static_cast<uint64_t>(egptr() - eback());
-      char* start = blocks_[block].get();
+      char* start = blocks_[next].get();
       setg(start, start, start + bytes);
       return true;
     }
-    if (ahead.done) {
-      read_error_ = ahead.error;
+    if (next >= 0) {
+      // The thread is reading it.
+      ahead.changed.wait(lock);
+      continue;
+    }
+    // Nobody has started the read needed next (the thread has not had a processor since): it
+    // is read here rather than waited for.
+    size_t size = 0;
+    int64_t offset = 0;
+    const int block = ahead.Claim(size, offset);
+    if (block >= 0) {
+      lock.unlock();
+      ahead.Read(block, size, offset);
+      lock.lock();
+      continue;
+    }
+    if (ahead.ended) {
+      read_error_ = ahead.end_error;
       at_end_ = read_error_ == 0;
       return false;
     }
@@ -240,8 +295,7 @@ VReadAheadFile::pos_type VReadAheadFile::seekoff(off_type offset, std::ios_base:
   return pos_type(off_type(-1));
 }
 
-VReadAheadFile::pos_type VReadAheadFile::seekpos(pos_type position,
-                                                 std::ios_base::openmode which) {
+VReadAheadFile::pos_type VReadAheadFile::seekpos(pos_type position, std::ios_base::openmode which) {
   const auto target = static_cast<off_type>(position);
   const auto start = static_cast<off_type>(before_block_);
   if (!(which & std::ios_base::in) || (which & std::ios_base::out) || target < start ||

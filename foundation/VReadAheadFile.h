@@ -3,13 +3,15 @@
 // under an object stream that opens a report, so that the parse waits for the file's read only
 // where it has caught up with it.
 //
-// A file larger than one block is read on a thread of its own into three blocks of 256 KiB, each
-// handed to the reader whole (an object stream takes its values straight from it) and refilled
-// once the reader has moved on; the thread starts with the first read and ends after the last
-// (at the end of the file, at a read error, or when the object is destroyed). A smaller file, and
-// any file where the process may run on one processor only (where a thread would only take
-// turns with the parse), is read on the reader's thread in blocks of the same size. The blocks
-// are kept for the next file read on the same thread.
+// A file larger than kReadAheadFrom is read on a thread of its own into three blocks of 256 KiB,
+// each handed to the reader whole (an object stream takes its values straight from it) and
+// refilled once the reader has moved on; where the reader needs a block whose read the thread
+// has not yet started (the thread has not had a processor), it reads that block itself rather
+// than wait. The thread starts with the first read and ends after the last (at the end of the
+// file, at a read error, or when the object is destroyed). A smaller file, and any file where the
+// process may run on one processor only (where a thread would only take turns with the parse),
+// is read on the reader's thread in blocks of the same size. The blocks are kept for the next
+// file read on the same thread.
 //
 // The end of the file is the end of the bytes, as a file stream gives it: a file cut short ends
 // where it ends. A read error fails the read where the reader comes to it, with the file error
@@ -29,8 +31,11 @@
 
 class VReadAheadFile : public std::streambuf {
  public:
-  // The size of each block, and the largest file read without a thread.
+  // The size of each block.
   static constexpr size_t kBlockBytes = size_t{256} << 10;
+  // The largest file read without a thread: for a smaller one the thread's start and the
+  // hand-overs of its blocks cost more than its read.
+  static constexpr size_t kReadAheadFrom = 4 * kBlockBytes;
 
   explicit VReadAheadFile(const std::string& path);
   ~VReadAheadFile() override;
@@ -61,8 +66,10 @@ class VReadAheadFile : public std::streambuf {
   std::unique_ptr<Ahead> ahead_;
   // Blocks this object holds; kept for the next file on the thread when it ends.
   std::unique_ptr<char[]> blocks_[3];
-  // The block being read, by number (-1 before the first).
+  // The block being read, by index (-1 before the first).
   int current_ = -1;
+  // The number of the read the reader takes next (reads are numbered from the file's start).
+  uint64_t next_read_ = 0;
   // Bytes of the file before the current block.
   uint64_t before_block_ = 0;
   int read_error_ = 0;

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <istream>
 #include <initializer_list>
+#include <istream>
 #include <memory>
 #include <ostream>
 #include <random>

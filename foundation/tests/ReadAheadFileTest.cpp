@@ -26,7 +26,8 @@ namespace readahead_test {
 namespace {
 
 constexpr size_t kBlock = VReadAheadFile::kBlockBytes;
-// The thread's first read.
+constexpr size_t kAhead = VReadAheadFile::kReadAheadFrom;
+// The thread's first read; its blocks end at kFirst + n * kBlock, the others' at n * kBlock.
 constexpr size_t kFirst = size_t{64} << 10;
 
 // Bytes in which no short run repeats at a nearby place, so that a byte out of order shows.
@@ -92,14 +93,16 @@ std::string ReadSome(VReadAheadFile& file, size_t size) {
 TEST_F(ReadAheadFileTest, GivesEveryByteInOrderAtEachSizeAgainstTheBlocks) {
   const size_t sizes[] = {0,
                           1,
-                          kFirst - 1,
-                          kFirst,
-                          kFirst + 1,
+                          kBlock - 1,
                           kBlock,
                           kBlock + 1,
-                          kFirst + kBlock,
-                          kFirst + 3 * kBlock + 5,
-                          8 * kBlock + 4093};
+                          2 * kBlock,
+                          kAhead,
+                          kAhead + 1,
+                          kFirst + 5 * kBlock,
+                          kFirst + 5 * kBlock + 1,
+                          kFirst + 9 * kBlock - 1,
+                          24 * kBlock + 4093};
   for (const bool one_processor : {false, true}) {
     for (const size_t size : sizes) {
       const std::string bytes = Pattern(size);
@@ -108,7 +111,7 @@ TEST_F(ReadAheadFileTest, GivesEveryByteInOrderAtEachSizeAgainstTheBlocks) {
       if (one_processor) pinned = std::make_unique<OneProcessor>();
       VReadAheadFile file(path);
       ASSERT_TRUE(file.is_open());
-      EXPECT_EQ(file.reads_ahead(), size > kBlock && !one_processor)
+      EXPECT_EQ(file.reads_ahead(), size > kAhead && !one_processor)
           << size << (one_processor ? " on one processor" : "");
       const std::string got = ReadSome(file, size);
       EXPECT_EQ(got.size(), bytes.size()) << size;
@@ -170,10 +173,10 @@ Outcome ReadRecords(std::istream& in, int wanted) {
 }
 
 TEST_F(ReadAheadFileTest, AnObjectStreamReadsAndFailsAsOverAFileStream) {
-  constexpr int kRecords = 100000;
+  constexpr int kRecords = 150000;
   const std::string whole =
       streamtest::WriteFile([](VObjectStreamer& stream) { WriteRecords(stream, kRecords); });
-  ASSERT_GT(whole.size(), kFirst + 3 * kBlock);
+  ASSERT_GT(whole.size(), kFirst + 8 * kBlock);
   struct Case {
     const char* what;
     size_t size;
@@ -183,12 +186,14 @@ TEST_F(ReadAheadFileTest, AnObjectStreamReadsAndFailsAsOverAFileStream) {
       {"an empty file", 0, 1},
       {"the head cut short", 5, 1},
       {"the head alone", 6, 1},
-      {"cut at the end of the first read", kFirst, kRecords},
-      {"cut a byte after the first read", kFirst + 1, kRecords},
-      {"cut a byte before the second block ends", kFirst + kBlock - 1, kRecords},
-      {"cut at the end of the second block", kFirst + kBlock, kRecords},
-      {"cut at the end of the fourth block", kFirst + 3 * kBlock, kRecords},
-      {"cut between the blocks", kFirst + 2 * kBlock + kBlock / 2, kRecords},
+      {"a small file cut at the end of its first block", kBlock, kRecords},
+      {"a small file cut a byte after its first block", kBlock + 1, kRecords},
+      {"a small file cut between its blocks", kBlock + kBlock / 2, kRecords},
+      {"cut a byte before the fifth block ends", kFirst + 4 * kBlock - 1, kRecords},
+      {"cut at the end of the fifth block", kFirst + 4 * kBlock, kRecords},
+      {"cut a byte after the fifth block", kFirst + 4 * kBlock + 1, kRecords},
+      {"cut between the blocks", kFirst + 6 * kBlock + kBlock / 3, kRecords},
+      {"cut at the end of the eighth block", kFirst + 7 * kBlock, kRecords},
       {"cut a byte short", whole.size() - 1, kRecords},
       {"whole", whole.size(), kRecords},
       {"whole, read in part", whole.size(), kRecords / 3},
@@ -231,7 +236,7 @@ TEST_F(ReadAheadFileTest, AReadErrorFailsTheReadWithTheFileError) {
 }
 
 TEST_F(ReadAheadFileTest, AReadLeftEarlyEndsItsThread) {
-  const std::string path = Write("large", Pattern(8 * kBlock));
+  const std::string path = Write("large", Pattern(kAhead + 8 * kBlock));
   for (const size_t taken : {size_t{0}, size_t{10}, kFirst + kBlock + 3}) {
     VReadAheadFile file(path);
     ASSERT_TRUE(file.reads_ahead());
