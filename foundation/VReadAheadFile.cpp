@@ -22,17 +22,20 @@
 namespace {
 
 constexpr int kBlocks = 3;
-// The thread's first read is smaller, so that the parse starts on it sooner; it still holds
-// more than an object stream takes a byte stream's block from.
+// The thread's first reads are smaller, so that the parse starts on them sooner (the thread has
+// often not started by then, and the parse reads them itself); each still holds more than an
+// object stream takes a byte stream's block from.
 constexpr size_t kFirstReadBytes = size_t{64} << 10;
+constexpr size_t kSecondReadBytes = size_t{256} << 10;
 
-// The blocks of the last file read on this thread, for the next one: fresh blocks of this size
-// are memory the system maps and fills at every read.
-thread_local std::unique_ptr<char[]> t_spare_blocks[kBlocks];
+// The blocks of the last file read on this thread, for the next one: fresh blocks of these
+// sizes are memory the system maps and fills at every read.
+thread_local std::unique_ptr<char[]> t_spare_block;
+thread_local std::unique_ptr<char[]> t_spare_ahead_blocks[kBlocks];
 
-std::unique_ptr<char[]> TakeSpareBlock(int index) {
-  if (t_spare_blocks[index]) return std::move(t_spare_blocks[index]);
-  return std::unique_ptr<char[]>(new char[VReadAheadFile::kBlockBytes]);
+std::unique_ptr<char[]> TakeSpareBlock(std::unique_ptr<char[]>& spare, size_t bytes) {
+  if (spare) return std::move(spare);
+  return std::unique_ptr<char[]>(new char[bytes]);
 }
 
 // Reads until `count` bytes have come, the file ends or a read fails; the bytes that came, and
@@ -85,9 +88,10 @@ struct VReadAheadFile::Ahead {
   int fd = -1;
   uint64_t next_number = 0;
   int64_t next_offset = 0;
-  // A read came back short: the file ends there (or fails with `end_error`); nothing more is
-  // claimed.
+  // A read came back short: the file ends with read `end_number` (or fails there with
+  // `end_error`); nothing more is claimed, and nothing read after it is taken.
   bool ended = false;
+  uint64_t end_number = 0;
   int end_error = 0;
   bool stop = false;
   std::thread thread;
@@ -100,7 +104,9 @@ struct VReadAheadFile::Ahead {
       if (blocks[i].state != State::kFree) continue;
       blocks[i].state = State::kReading;
       blocks[i].number = next_number;
-      size = next_number == 0 ? kFirstReadBytes : kBlockBytes;
+      size = next_number == 0   ? kFirstReadBytes
+             : next_number == 1 ? kSecondReadBytes
+                                : kAheadBlockBytes;
       offset = next_offset;
       ++next_number;
       next_offset += static_cast<int64_t>(size);
@@ -116,8 +122,11 @@ struct VReadAheadFile::Ahead {
       std::lock_guard lock(mutex);
       blocks[block].state = State::kFilled;
       blocks[block].bytes = got;
-      if (got < size) {
+      // Reads claimed side by side may come back out of order: the first short one ends the
+      // file.
+      if (got < size && (!ended || blocks[block].number < end_number)) {
         ended = true;
+        end_number = blocks[block].number;
         end_error = error;
       }
     }
@@ -150,9 +159,11 @@ VReadAheadFile::VReadAheadFile(const std::string& path) {
   struct stat st {};
   const bool large = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
                      static_cast<uint64_t>(st.st_size) > kReadAheadFrom;
-  blocks_[0] = TakeSpareBlock(0);
   if (large && MayRunBeside()) {
-    for (int i = 1; i < kBlocks; ++i) blocks_[i] = TakeSpareBlock(i);
+    ahead_blocks_ = true;
+    for (int i = 0; i < kBlocks; ++i) {
+      blocks_[i] = TakeSpareBlock(t_spare_ahead_blocks[i], kAheadBlockBytes);
+    }
     ahead_ = std::make_unique<Ahead>();
     ahead_->fd = fd_;
     for (int i = 0; i < kBlocks; ++i) ahead_->memory[i] = blocks_[i].get();
@@ -166,6 +177,7 @@ VReadAheadFile::VReadAheadFile(const std::string& path) {
       ahead_.reset();
     }
   }
+  if (!ahead_blocks_) blocks_[0] = TakeSpareBlock(t_spare_block, kBlockBytes);
   // The first block now, so that the reader takes its values straight from it.
   if (ahead_) {
     TakeAhead();
@@ -183,8 +195,10 @@ VReadAheadFile::~VReadAheadFile() {
     ahead_->changed.notify_all();
     ahead_->thread.join();
   }
-  for (int i = 0; i < kBlocks; ++i) {
-    if (blocks_[i]) t_spare_blocks[i] = std::move(blocks_[i]);
+  if (ahead_blocks_) {
+    for (int i = 0; i < kBlocks; ++i) t_spare_ahead_blocks[i] = std::move(blocks_[i]);
+  } else {
+    t_spare_block = std::move(blocks_[0]);
   }
   if (fd_ >= 0) ::close(fd_);
 }
@@ -208,6 +222,11 @@ bool VReadAheadFile::TakeAhead() {
   Ahead& ahead = *ahead_;
   std::unique_lock lock(ahead.mutex);
   for (;;) {
+    if (ahead.ended && next_read_ > ahead.end_number) {
+      read_error_ = ahead.end_error;
+      at_end_ = read_error_ == 0;
+      return false;
+    }
     int next = -1;
     for (int i = 0; i < kBlocks; ++i) {
       const Ahead::Block& block = ahead.blocks[i];
@@ -251,11 +270,6 @@ bool VReadAheadFile::TakeAhead() {
       ahead.Read(block, size, offset);
       lock.lock();
       continue;
-    }
-    if (ahead.ended) {
-      read_error_ = ahead.end_error;
-      at_end_ = read_error_ == 0;
-      return false;
     }
     ahead.changed.wait(lock);
   }

@@ -3,15 +3,16 @@
 // under an object stream that opens a report, so that the parse waits for the file's read only
 // where it has caught up with it.
 //
-// A file larger than kReadAheadFrom is read on a thread of its own into three blocks of 256 KiB,
-// each handed to the reader whole (an object stream takes its values straight from it) and
-// refilled once the reader has moved on; where the reader needs a block whose read the thread
-// has not yet started (the thread has not had a processor), it reads that block itself rather
-// than wait. The thread starts with the first read and ends after the last (at the end of the
-// file, at a read error, or when the object is destroyed). A smaller file, and any file where the
-// process may run on one processor only (where a thread would only take turns with the parse),
-// is read on the reader's thread in blocks of the same size. The blocks are kept for the next
-// file read on the same thread.
+// A file larger than kReadAheadFrom is read on a thread of its own into three blocks of 1 MiB
+// (its first two reads are of 64 and 256 KiB, so that the parse starts sooner), each handed to
+// the reader whole (an object stream takes its values straight from it) and refilled once the
+// reader has moved on; where the reader needs a read the thread has not yet started (the thread
+// has not had a processor yet), it reads that block itself rather than wait. The thread starts
+// with the first read and ends after the last (at the end of the file, at a read error, or when
+// the object is destroyed). A smaller file, and any file where the process may run on one
+// processor only (where a thread would only take turns with the parse), is read on the reader's
+// thread in blocks of 256 KiB, which the parse finds in the processor's cache. The blocks are
+// kept for the next file read on the same thread.
 //
 // The end of the file is the end of the bytes, as a file stream gives it: a file cut short ends
 // where it ends. A read error fails the read where the reader comes to it, with the file error
@@ -31,8 +32,10 @@
 
 class VReadAheadFile : public std::streambuf {
  public:
-  // The size of each block.
+  // The size of each block read without a thread, and of each of the thread's after its first
+  // two reads.
   static constexpr size_t kBlockBytes = size_t{256} << 10;
+  static constexpr size_t kAheadBlockBytes = size_t{1} << 20;
   // The largest file read without a thread: for a smaller one the thread's start and the
   // hand-overs of its blocks cost more than its read.
   static constexpr size_t kReadAheadFrom = 4 * kBlockBytes;
@@ -64,8 +67,10 @@ class VReadAheadFile : public std::streambuf {
 
   int fd_ = -1;
   std::unique_ptr<Ahead> ahead_;
-  // Blocks this object holds; kept for the next file on the thread when it ends.
+  // Blocks this object holds (the thread's three, or one); kept for the next file on the
+  // thread when it ends.
   std::unique_ptr<char[]> blocks_[3];
+  bool ahead_blocks_ = false;
   // The block being read, by index (-1 before the first).
   int current_ = -1;
   // The number of the read the reader takes next (reads are numbered from the file's start).

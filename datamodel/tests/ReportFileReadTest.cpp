@@ -26,7 +26,9 @@
 namespace {
 
 constexpr size_t kBlock = VReadAheadFile::kBlockBytes;
-constexpr size_t kFirst = size_t{64} << 10;
+// Where the thread's second and third reads (of 256 KiB and 1 MiB) end.
+constexpr size_t kSecondEnd = (size_t{64} << 10) + kBlock;
+constexpr size_t kThirdEnd = kSecondEnd + VReadAheadFile::kAheadBlockBytes;
 
 class ReportFileReadTest : public valuetest::ValueTest {
  protected:
@@ -95,16 +97,11 @@ class ReportFileReadTest : public valuetest::ValueTest {
 };
 
 TEST_F(ReportFileReadTest, AReportReadsAsSavedAndFailsWhereAFileStreamFails) {
-  const std::string saved = Saved(*MakeReport(6000));
-  ASSERT_GT(saved.size(), kFirst + 6 * kBlock) << "the file spans the thread's blocks";
-  const size_t cuts[] = {saved.size(),
-                         saved.size() - 1,
-                         kFirst + 4 * kBlock,
-                         kFirst + 4 * kBlock + 1,
-                         kFirst + 5 * kBlock - 7,
-                         2 * kBlock,
-                         kBlock + 3,
-                         0};
+  const std::string saved = Saved(*MakeReport(9000));
+  ASSERT_GT(saved.size(), kThirdEnd + VReadAheadFile::kAheadBlockBytes)
+      << "the file spans the thread's blocks";
+  const size_t cuts[] = {saved.size(),     saved.size() - 1, kSecondEnd, kThirdEnd, kThirdEnd + 1,
+                         kThirdEnd + 7777, 2 * kBlock,       kBlock + 3, 0};
   for (const size_t size : cuts) {
     const std::string path = folder_.write_file("report.dat", saved.substr(0, size));
     uint32_t read_ahead_failure = 0;

@@ -27,8 +27,12 @@ namespace {
 
 constexpr size_t kBlock = VReadAheadFile::kBlockBytes;
 constexpr size_t kAhead = VReadAheadFile::kReadAheadFrom;
-// The thread's first read; its blocks end at kFirst + n * kBlock, the others' at n * kBlock.
+// Without a thread, blocks end at n * kBlock; the thread's reads are of 64 KiB, 256 KiB and then
+// 1 MiB each, and end at ThreadEnd(n).
 constexpr size_t kFirst = size_t{64} << 10;
+constexpr size_t ThreadEnd(size_t n) {
+  return n == 0 ? kFirst : kFirst + kBlock + (n - 1) * VReadAheadFile::kAheadBlockBytes;
+}
 
 // Bytes in which no short run repeats at a nearby place, so that a byte out of order shows.
 std::string Pattern(size_t size) {
@@ -99,10 +103,11 @@ TEST_F(ReadAheadFileTest, GivesEveryByteInOrderAtEachSizeAgainstTheBlocks) {
                           2 * kBlock,
                           kAhead,
                           kAhead + 1,
-                          kFirst + 5 * kBlock,
-                          kFirst + 5 * kBlock + 1,
-                          kFirst + 9 * kBlock - 1,
-                          24 * kBlock + 4093};
+                          ThreadEnd(2),
+                          ThreadEnd(2) + 1,
+                          ThreadEnd(4) - 1,
+                          ThreadEnd(4),
+                          ThreadEnd(7) + 4093};
   for (const bool one_processor : {false, true}) {
     for (const size_t size : sizes) {
       const std::string bytes = Pattern(size);
@@ -176,7 +181,7 @@ TEST_F(ReadAheadFileTest, AnObjectStreamReadsAndFailsAsOverAFileStream) {
   constexpr int kRecords = 150000;
   const std::string whole =
       streamtest::WriteFile([](VObjectStreamer& stream) { WriteRecords(stream, kRecords); });
-  ASSERT_GT(whole.size(), kFirst + 8 * kBlock);
+  ASSERT_GT(whole.size(), ThreadEnd(4));
   struct Case {
     const char* what;
     size_t size;
@@ -189,11 +194,11 @@ TEST_F(ReadAheadFileTest, AnObjectStreamReadsAndFailsAsOverAFileStream) {
       {"a small file cut at the end of its first block", kBlock, kRecords},
       {"a small file cut a byte after its first block", kBlock + 1, kRecords},
       {"a small file cut between its blocks", kBlock + kBlock / 2, kRecords},
-      {"cut a byte before the fifth block ends", kFirst + 4 * kBlock - 1, kRecords},
-      {"cut at the end of the fifth block", kFirst + 4 * kBlock, kRecords},
-      {"cut a byte after the fifth block", kFirst + 4 * kBlock + 1, kRecords},
-      {"cut between the blocks", kFirst + 6 * kBlock + kBlock / 3, kRecords},
-      {"cut at the end of the eighth block", kFirst + 7 * kBlock, kRecords},
+      {"cut a byte before the thread's third read ends", ThreadEnd(2) - 1, kRecords},
+      {"cut at the end of the thread's third read", ThreadEnd(2), kRecords},
+      {"cut a byte after the thread's third read", ThreadEnd(2) + 1, kRecords},
+      {"cut between the thread's reads", ThreadEnd(3) + kBlock / 3, kRecords},
+      {"cut at the end of the thread's fourth read", ThreadEnd(3), kRecords},
       {"cut a byte short", whole.size() - 1, kRecords},
       {"whole", whole.size(), kRecords},
       {"whole, read in part", whole.size(), kRecords / 3},
