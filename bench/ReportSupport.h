@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VReadAheadFile.h"
 #include "units/VUnitManager.h"
 
 namespace bench {
@@ -111,7 +113,8 @@ class SavedReport {
 // The report of a file, read headless as the program opens it.
 inline std::unique_ptr<VDataSource> OpenReport(const std::string& path) {
   auto report = std::make_unique<VDataSource>();
-  std::ifstream in(path, std::ios::binary);
+  VReadAheadFile file(path);
+  std::istream in(&file);
   VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
   report->Read(stream);
   return report;
@@ -127,6 +130,13 @@ inline double Seconds(std::chrono::steady_clock::time_point since) {
 inline double ThreadSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time every thread of the process has used.
+inline double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 

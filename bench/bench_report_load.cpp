@@ -33,6 +33,7 @@
 
 namespace {
 
+using bench::ProcessSeconds;
 using bench::Seconds;
 using bench::ThreadSeconds;
 
@@ -158,16 +159,20 @@ BENCHMARK(BM_ReportObjectsAlone)
 
 // Each iteration loads the report with `load` and makes its objects alone (MakeObjectsAlone),
 // one after the other, as a program that opens reports one after another does. "vs_objects" is
-// load time over the time of making the objects alone, "cpu_vs_objects" the same in this
-// thread's CPU time (aim: 1.5 or less at every size).
+// load time over the time of making the objects alone (aim: 1.5 or less at every size),
+// "cpu_vs_objects" the same in this thread's CPU time (what the parse costs the thread a person
+// waits on), "all_cpu_vs_objects" in the CPU time of every thread of the process (the parse and
+// the file's read on a thread of its own together).
 void TimeLoadVsObjects(benchmark::State& state, int objects,
                        const std::function<std::unique_ptr<VDataSource>()>& load) {
-  double load_seconds = 0, load_cpu = 0, make_seconds = 0, make_cpu = 0;
+  double load_seconds = 0, load_cpu = 0, load_all_cpu = 0, make_seconds = 0, make_cpu = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu_start = ThreadSeconds();
+    const double all_cpu_start = ProcessSeconds();
     std::unique_ptr<VDataSource> report = load();
     load_cpu += ThreadSeconds() - cpu_start;
+    load_all_cpu += ProcessSeconds() - all_cpu_start;
     load_seconds += Seconds(start);
     if (report->GetRoot()->CountDataInSubtree() != objects) state.SkipWithError("lost data");
     report.reset();
@@ -181,6 +186,7 @@ void TimeLoadVsObjects(benchmark::State& state, int objects,
   state.counters["us_per_object"] = load_seconds / n / objects * 1e6;
   state.counters["vs_objects"] = load_seconds / make_seconds;
   state.counters["cpu_vs_objects"] = load_cpu / make_cpu;
+  state.counters["all_cpu_vs_objects"] = load_all_cpu / make_cpu;
 }
 
 // The load from the saved file against its own floor.

@@ -677,9 +677,12 @@ class VObjectStreamer {
   // A short ASCII text of the buffer into `text`, its `n` bytes (at most 16) followed by the
   // rest of its short record's room. The string takes a fixed count of bytes, which it copies
   // by whole words with no call (15 fit any string's own room, so that nothing is allocated for
-  // a short text), and is then cut to the text.
+  // a short text), and is then cut to the text. An empty text (most descriptions) only clears
+  // the string.
   static void PutShortText(std::string& text, const char* from, size_t n) {
-    if (n < kFastTextBytes) [[likely]] {
+    if (n == 0) {
+      text.clear();
+    } else if (n < kFastTextBytes) [[likely]] {
       text.assign(from, kFastTextBytes - 1);
       text.resize(n);
     } else {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <istream>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -31,6 +32,7 @@
 #include "foundation/VException.h"
 #include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VReadAheadFile.h"
 #include "foundation/VStreamError.h"
 #include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
@@ -782,10 +784,12 @@ bool VValdrinViewerDoc::OnOpenDocument(const std::string& path) {
 
 bool VValdrinViewerDoc::ReadReportFiles(const std::string& layout_path,
                                         const std::string& data_path) {
-  std::ifstream layout(layout_path, std::ios::binary);
-  if (!layout) return false;
-  std::ifstream data(data_path, std::ios::binary);
-  if (!data) return false;
+  VReadAheadFile layout_file(layout_path);
+  if (!layout_file.is_open()) return false;
+  VReadAheadFile data_file(data_path);
+  if (!data_file.is_open()) return false;
+  std::istream layout(&layout_file);
+  std::istream data(&data_file);
   try {
     {
       VObjectStreamerIOStream reader(data, this, main_progress(),

@@ -1,12 +1,13 @@
 #include "viewer/VViewerReportDoc.h"
 
 #include <filesystem>
-#include <fstream>
+#include <istream>
 #include <optional>
 #include <system_error>
 
 #include "foundation/VException.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VReadAheadFile.h"
 #include "foundation/VStreamError.h"
 #include "platform/files/CaseLookup.h"
 #include "platform/files/FileSystem.h"
@@ -205,18 +206,20 @@ bool VViewerReportDoc::ReadReport() {
   const auto on_disk = [&](const char* extension) {
     return FindReportFile(base, extension).value_or(base + extension);
   };
-  std::ifstream packed;
-  if (HasReportFile(base, kPackedExtension))
-    packed.open(on_disk(kPackedExtension), std::ios::binary);
-  packed_ = packed.is_open() && static_cast<bool>(packed);
-  std::ifstream layout;
-  std::ifstream data;
+  std::optional<VReadAheadFile> packed_file;
+  if (HasReportFile(base, kPackedExtension)) packed_file.emplace(on_disk(kPackedExtension));
+  packed_ = packed_file && packed_file->is_open();
+  std::optional<VReadAheadFile> layout_file;
+  std::optional<VReadAheadFile> data_file;
   if (!packed_) {
-    layout.open(on_disk(kLayoutExtension), std::ios::binary);
-    if (!layout) return false;
-    data.open(on_disk(kDataExtension), std::ios::binary);
-    if (!data) return false;
+    layout_file.emplace(on_disk(kLayoutExtension));
+    if (!layout_file->is_open()) return false;
+    data_file.emplace(on_disk(kDataExtension));
+    if (!data_file->is_open()) return false;
   }
+  std::istream packed(packed_ ? &*packed_file : nullptr);
+  std::istream layout(layout_file ? &*layout_file : nullptr);
+  std::istream data(data_file ? &*data_file : nullptr);
   try {
     if (!packed_) {
       VObjectStreamerIOStream reader(data, this, MainProgress(),

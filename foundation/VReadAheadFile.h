@@ -1,0 +1,82 @@
+#pragma once
+// A file's bytes for one reader from start to end, read ahead of the reader: the byte stream
+// under an object stream that opens a report, so that the parse waits for the file's read only
+// where it has caught up with it.
+//
+// A file larger than kReadAheadFrom is read on a thread of its own into three blocks of 1 MiB
+// (its first two reads are of 64 and 256 KiB, so that the parse starts sooner), each handed to
+// the reader whole (an object stream takes its values straight from it) and refilled once the
+// reader has moved on; where the reader needs a read the thread has not yet started (the thread
+// has not had a processor yet), it reads that block itself rather than wait. The thread starts
+// with the first read and ends after the last (at the end of the file, at a read error, or when
+// the object is destroyed). A smaller file, and any file where the process may run on one
+// processor only (where a thread would only take turns with the parse), is read on the reader's
+// thread in blocks of 256 KiB, which the parse finds in the processor's cache. The blocks are
+// kept for the next file read on the same thread.
+//
+// The end of the file is the end of the bytes, as a file stream gives it: a file cut short ends
+// where it ends. A read error fails the read where the reader comes to it, with the file error
+// (VStreamError, "File error!"), after the bytes read before it.
+//
+// Positions: the reader may move back within the block it reads (an object stream gives back
+// what it read ahead) and ask where it stands; no other seek is offered.
+//
+// The object belongs to the thread that reads from it; its thread touches only the blocks it
+// has not yet handed over.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+class VReadAheadFile : public std::streambuf {
+ public:
+  // The size of each block read without a thread, and of each of the thread's after its first
+  // two reads.
+  static constexpr size_t kBlockBytes = size_t{256} << 10;
+  static constexpr size_t kAheadBlockBytes = size_t{1} << 20;
+  // The largest file read without a thread: for a smaller one the thread's start and the
+  // hand-overs of its blocks cost more than its read.
+  static constexpr size_t kReadAheadFrom = 4 * kBlockBytes;
+
+  explicit VReadAheadFile(const std::string& path);
+  ~VReadAheadFile() override;
+  VReadAheadFile(const VReadAheadFile&) = delete;
+  VReadAheadFile& operator=(const VReadAheadFile&) = delete;
+
+  // Whether the file could be opened for reading.
+  bool is_open() const { return fd_ >= 0; }
+  // Whether a thread reads the file (a test's view of the choice above).
+  bool reads_ahead() const { return ahead_ != nullptr; }
+
+ protected:
+  int_type underflow() override;
+  std::streamsize xsgetn(char* to, std::streamsize count) override;
+  pos_type seekoff(off_type offset, std::ios_base::seekdir way,
+                   std::ios_base::openmode which) override;
+  pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+
+ private:
+  struct Ahead;
+  // The next block read on this thread into the first block: false at the end of the file.
+  bool ReadHere();
+  // Takes the next block the thread has read, after giving the current one back.
+  bool TakeAhead();
+  [[noreturn]] void FailRead();
+
+  int fd_ = -1;
+  std::unique_ptr<Ahead> ahead_;
+  // Blocks this object holds (the thread's three, or one); kept for the next file on the
+  // thread when it ends.
+  std::unique_ptr<char[]> blocks_[3];
+  bool ahead_blocks_ = false;
+  // The block being read, by index (-1 before the first).
+  int current_ = -1;
+  // The number of the read the reader takes next (reads are numbered from the file's start).
+  uint64_t next_read_ = 0;
+  // Bytes of the file before the current block.
+  uint64_t before_block_ = 0;
+  int read_error_ = 0;
+  bool at_end_ = false;
+};

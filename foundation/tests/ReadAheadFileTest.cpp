@@ -1,0 +1,256 @@
+// The byte stream a report is opened through: every byte of the file in order whatever the
+// file's size against the blocks, with a thread or without; an object stream over it ends, fails
+// and stands where it stands over a file stream, also on a file cut short at and between the
+// blocks (after a read that ends well, at the same place); a read error fails the read with the
+// file error; the thread ends with the read.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VReadAheadFile.h"
+#include "foundation/VStreamError.h"
+#include "foundation/tests/StreamTestDoubles.h"
+#include "platform/testkit/Fixture.h"
+#include "platform/testkit/TempDir.h"
+#include "resources/strings/FoundationStrings.h"
+
+namespace readahead_test {
+namespace {
+
+constexpr size_t kBlock = VReadAheadFile::kBlockBytes;
+constexpr size_t kAhead = VReadAheadFile::kReadAheadFrom;
+// Without a thread, blocks end at n * kBlock; the thread's reads are of 64 KiB, 256 KiB and then
+// 1 MiB each, and end at ThreadEnd(n).
+constexpr size_t kFirst = size_t{64} << 10;
+constexpr size_t ThreadEnd(size_t n) {
+  return n == 0 ? kFirst : kFirst + kBlock + (n - 1) * VReadAheadFile::kAheadBlockBytes;
+}
+
+// Bytes in which no short run repeats at a nearby place, so that a byte out of order shows.
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  uint32_t state = 0x9e3779b9u;
+  for (char& c : bytes) {
+    state = state * 1664525u + 1013904223u;
+    c = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+// While it lives, the calling thread (and any thread it starts) runs on one processor only.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    EXPECT_EQ(::sched_getaffinity(0, sizeof saved_, &saved_), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    EXPECT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  }
+  ~OneProcessor() { EXPECT_EQ(::sched_setaffinity(0, sizeof saved_, &saved_), 0); }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+ private:
+  cpu_set_t saved_{};
+};
+
+class ReadAheadFileTest : public plat::testkit::Fixture {
+ protected:
+  ReadAheadFileTest() : scoped_(services_) {}
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    return folder_.write_file(name, bytes);
+  }
+
+  streamtest::FakeServices services_;
+  ScopedStreamServices scoped_;
+  plat::testkit::TempDir folder_{"read-ahead"};
+};
+
+// `size` bytes through pieces of an awkward size.
+std::string ReadSome(VReadAheadFile& file, size_t size) {
+  std::string got;
+  std::vector<char> piece(7919);
+  while (got.size() < size) {
+    const auto wanted = static_cast<std::streamsize>(std::min(piece.size(), size - got.size()));
+    const std::streamsize n = file.sgetn(piece.data(), wanted);
+    got.append(piece.data(), static_cast<size_t>(n));
+    if (n < wanted) break;
+  }
+  return got;
+}
+
+TEST_F(ReadAheadFileTest, GivesEveryByteInOrderAtEachSizeAgainstTheBlocks) {
+  const size_t sizes[] = {0,
+                          1,
+                          kBlock - 1,
+                          kBlock,
+                          kBlock + 1,
+                          2 * kBlock,
+                          kAhead,
+                          kAhead + 1,
+                          ThreadEnd(2),
+                          ThreadEnd(2) + 1,
+                          ThreadEnd(4) - 1,
+                          ThreadEnd(4),
+                          ThreadEnd(7) + 4093};
+  for (const bool one_processor : {false, true}) {
+    for (const size_t size : sizes) {
+      const std::string bytes = Pattern(size);
+      const std::string path = Write("f" + std::to_string(size), bytes);
+      std::unique_ptr<OneProcessor> pinned;
+      if (one_processor) pinned = std::make_unique<OneProcessor>();
+      VReadAheadFile file(path);
+      ASSERT_TRUE(file.is_open());
+      EXPECT_EQ(file.reads_ahead(), size > kAhead && !one_processor)
+          << size << (one_processor ? " on one processor" : "");
+      const std::string got = ReadSome(file, size);
+      EXPECT_EQ(got.size(), bytes.size()) << size;
+      EXPECT_TRUE(got == bytes) << size << (one_processor ? " on one processor" : "");
+      // Then the end, and nothing more.
+      EXPECT_EQ(file.sgetc(), std::char_traits<char>::eof()) << size;
+      char more = 0;
+      EXPECT_EQ(file.sgetn(&more, 1), 0) << size;
+    }
+  }
+}
+
+TEST_F(ReadAheadFileTest, AFileThatCannotBeOpenedIsNotOpen) {
+  VReadAheadFile file(folder_.file("missing"));
+  EXPECT_FALSE(file.is_open());
+  EXPECT_EQ(file.sgetc(), std::char_traits<char>::eof());
+}
+
+// Records of a report's kind: a double, a short text and a count, many times over.
+void WriteRecords(VObjectStreamer& stream, int count) {
+  for (int i = 0; i < count; ++i) {
+    stream.WriteDouble(i * 0.5);
+    stream.WriteString("value " + std::to_string(i));
+    stream.WriteUInt(static_cast<uint32_t>(i));
+  }
+}
+
+// What reading `wanted` records of a file comes to: the records read whole, the failure's
+// string id (0 without one) and where the byte stream stands after the object stream.
+struct Outcome {
+  int records = 0;
+  uint32_t failure = 0;
+  std::streamoff position = -1;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome ReadRecords(std::istream& in, int wanted) {
+  Outcome outcome;
+  try {
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+    for (; outcome.records < wanted; ++outcome.records) {
+      double value = 0;
+      std::string text;
+      uint32_t index = 0;
+      stream.ReadDouble(value);
+      stream.ReadString(text);
+      stream.ReadUInt(index);
+      if (value != outcome.records * 0.5 || index != static_cast<uint32_t>(outcome.records) ||
+          text != "value " + std::to_string(outcome.records)) {
+        ADD_FAILURE() << "record " << outcome.records << " read wrong";
+        break;
+      }
+    }
+  } catch (const VStreamError& error) {
+    outcome.failure = error.GetStringId();
+  }
+  outcome.position = in.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  return outcome;
+}
+
+TEST_F(ReadAheadFileTest, AnObjectStreamReadsAndFailsAsOverAFileStream) {
+  constexpr int kRecords = 150000;
+  const std::string whole =
+      streamtest::WriteFile([](VObjectStreamer& stream) { WriteRecords(stream, kRecords); });
+  ASSERT_GT(whole.size(), ThreadEnd(4));
+  struct Case {
+    const char* what;
+    size_t size;
+    int wanted;
+  };
+  const Case cases[] = {
+      {"an empty file", 0, 1},
+      {"the head cut short", 5, 1},
+      {"the head alone", 6, 1},
+      {"a small file cut at the end of its first block", kBlock, kRecords},
+      {"a small file cut a byte after its first block", kBlock + 1, kRecords},
+      {"a small file cut between its blocks", kBlock + kBlock / 2, kRecords},
+      {"cut a byte before the thread's third read ends", ThreadEnd(2) - 1, kRecords},
+      {"cut at the end of the thread's third read", ThreadEnd(2), kRecords},
+      {"cut a byte after the thread's third read", ThreadEnd(2) + 1, kRecords},
+      {"cut between the thread's reads", ThreadEnd(3) + kBlock / 3, kRecords},
+      {"cut at the end of the thread's fourth read", ThreadEnd(3), kRecords},
+      {"cut a byte short", whole.size() - 1, kRecords},
+      {"whole", whole.size(), kRecords},
+      {"whole, read in part", whole.size(), kRecords / 3},
+      {"small, read in part", kBlock / 2, 20},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Write("records", whole.substr(0, c.size));
+    Outcome through_blocks;
+    {
+      VReadAheadFile file(path);
+      std::istream in(&file);
+      through_blocks = ReadRecords(in, c.wanted);
+    }
+    std::ifstream plain(path, std::ios::binary);
+    const Outcome through_file_stream = ReadRecords(plain, c.wanted);
+    EXPECT_EQ(through_blocks.records, through_file_stream.records) << c.what;
+    EXPECT_EQ(through_blocks.failure, through_file_stream.failure) << c.what;
+    // A read that ends well leaves the byte stream right after the last record read.
+    if (through_file_stream.failure == 0) {
+      EXPECT_EQ(through_blocks.position, through_file_stream.position) << c.what;
+    }
+  }
+}
+
+TEST_F(ReadAheadFileTest, AReadErrorFailsTheReadWithTheFileError) {
+  // A folder opens for reading and fails every read.
+  for (const bool one_processor : {false, true}) {
+    std::unique_ptr<OneProcessor> pinned;
+    if (one_processor) pinned = std::make_unique<OneProcessor>();
+    VReadAheadFile file(folder_.path());
+    ASSERT_TRUE(file.is_open());
+    std::istream in(&file);
+    try {
+      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+      ADD_FAILURE() << "a file that cannot be read was read";
+    } catch (const VStreamError& error) {
+      EXPECT_EQ(error.GetStringId(), resources::ids::kFileError);
+    }
+  }
+}
+
+TEST_F(ReadAheadFileTest, AReadLeftEarlyEndsItsThread) {
+  const std::string path = Write("large", Pattern(kAhead + 8 * kBlock));
+  for (const size_t taken : {size_t{0}, size_t{10}, kFirst + kBlock + 3}) {
+    VReadAheadFile file(path);
+    ASSERT_TRUE(file.reads_ahead());
+    std::vector<char> bytes(taken);
+    EXPECT_EQ(file.sgetn(bytes.data(), static_cast<std::streamsize>(taken)),
+              static_cast<std::streamsize>(taken));
+    // The fixture finds no thread left behind at the end of the test.
+  }
+}
+
+}  // namespace
+}  // namespace readahead_test
