@@ -159,7 +159,13 @@ uint64_t ReadPlain(const char* data, const char* stop) {
 // same variables and string, with no check of room, format or text, in the cheapest order and
 // way known. The text comes first (its count lies after the record's fixed-size values), so that
 // no value is held across its fill, and it is taken as the stream takes a short text: a fixed
-// count of bytes, which the string copies by whole words with no call, cut to the text.
+// count of bytes, which the string copies by whole words with no call, cut to the text. What
+// the stream does beyond it it must do for any file: check that a record lies in its buffer
+// (else a cut or damaged file is read past its end), that a text's count is short and its bytes
+// ASCII (else they are Windows-1252 to convert, not the UTF-8 the string holds), that a flag is
+// 'T' or 'F' (else the format error), and keep its position in the stream between records,
+// which each object's own read starts and ends. The floor's loop is bound by the count of its
+// instructions, so that each instruction those checks add costs one or two per cent of it.
 uint64_t ReadFloor(const char* data) {
   constexpr size_t kFixedBytes = 1 + 2 + 4 + 4 + 8 + 8 + 1 + 4 + 8 + 4;
   const char* at = data + 6;  // past the head
