@@ -993,8 +993,8 @@ TEST_F(ObjectStreamTest, Runs_TakeOnlyTAndFOfAllByteValuesAsFlags) {
     bool operator==(const Fields&) const = default;
   };
   for (int byte = 0; byte < 256; ++byte) {
-    const std::string data = Head(65151, 0) + Bytes({3, 0, 'H', 'i', 'p', byte, byte, 7, 0, 0, 0}) +
-                             kRoomAfter;
+    const std::string data =
+        Head(65151, 0) + Bytes({3, 0, 'H', 'i', 'p', byte, byte, 7, 0, 0, 0}) + kRoomAfter;
     Fields runs, each;
     const uint32_t runs_failure = FailureOf(data, [&](VObjectStreamer& s) {
       s.Read(runs.text, VObjectStreamer::Flag{runs.flag}, runs.on, runs.after);
