@@ -54,8 +54,18 @@ const std::vector<std::string>& Names() {
   return names;
 }
 
+// A bit of `r` well mixed, which no branch predictor follows.
+int MixedBit(uint64_t r) {
+  uint64_t x = r * 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<int>((x ^ (x >> 31)) & 1);
+}
+
 // Records as persistent classes write them: ten fixed-size values of mixed types and a name.
-void WriteAll(VObjectStreamer& s) {
+// The flags follow a short period, or with `mixed_flags` vary from record to record as the flags
+// of a report's objects do, so that a reader's branch on a flag's value cannot be foreseen.
+void WriteAll(VObjectStreamer& s, bool mixed_flags = false) {
   const auto& names = Names();
   for (int r = 0; r < kStrings; ++r) {
     const int i = r * kValuesPerString;
@@ -65,7 +75,7 @@ void WriteAll(VObjectStreamer& s) {
     s.WriteFloat(static_cast<float>(i));
     s.WriteDouble(i * 0.5);
     s.WriteInt64(i);
-    s.WriteBool(i & 8);
+    s.WriteBool(mixed_flags ? MixedBit(static_cast<uint64_t>(r)) : i & 8);
     s.WriteUInt(static_cast<uint32_t>(i));
     s.WriteDouble(i * 0.25);
     s.WriteLong(-i);
@@ -159,7 +169,13 @@ uint64_t ReadPlain(const char* data, const char* stop) {
 // same variables and string, with no check of room, format or text, in the cheapest order and
 // way known. The text comes first (its count lies after the record's fixed-size values), so that
 // no value is held across its fill, and it is taken as the stream takes a short text: a fixed
-// count of bytes, which the string copies by whole words with no call, cut to the text.
+// count of bytes, which the string copies by whole words with no call, cut to the text. What
+// the stream does beyond it it must do for any file: check that a record lies in its buffer
+// (else a cut or damaged file is read past its end), that a text's count is short and its bytes
+// ASCII (else they are Windows-1252 to convert, not the UTF-8 the string holds), that a flag is
+// 'T' or 'F' (else the format error), and keep its position in the stream between records,
+// which each object's own read starts and ends. The floor's loop is bound by the count of its
+// instructions, so that each instruction those checks add costs one or two per cent of it.
 uint64_t ReadFloor(const char* data) {
   constexpr size_t kFixedBytes = 1 + 2 + 4 + 4 + 8 + 8 + 1 + 4 + 8 + 4;
   const char* at = data + 6;  // past the head
@@ -260,12 +276,12 @@ void BM_ObjectStreamWrite(benchmark::State& state) {
 }
 
 // The records as the stream writes them, in a block of memory with room to spare.
-std::vector<char> WrittenRecords(size_t bytes) {
+std::vector<char> WrittenRecords(size_t bytes, bool mixed_flags = false) {
   std::vector<char> block(bytes + 4096);
   MemorySink buf(block.data(), block.size());
   std::ostream out(&buf);
   VObjectStreamerIOStream s(out, nullptr, nullptr, 0, "");
-  WriteAll(s);
+  WriteAll(s, mixed_flags);
   s.Flush();
   return block;
 }
@@ -273,9 +289,10 @@ std::vector<char> WrittenRecords(size_t bytes) {
 // The stream's read by `read_all`, with the floor's and the plain reader's reads of the same
 // bytes timed in the same iterations: "vs_floor" is stream time over floor time (aim: 1.1 or
 // less), "vs_plain" stream time over the plain reader's.
-void TimeReads(benchmark::State& state, uint64_t (*read_all)(VObjectStreamer&)) {
+void TimeReads(benchmark::State& state, uint64_t (*read_all)(VObjectStreamer&),
+               bool mixed_flags = false) {
   const size_t bytes = FileSize();
-  const std::vector<char> block = WrittenRecords(bytes);
+  const std::vector<char> block = WrittenRecords(bytes, mixed_flags);
   std::vector<char> copy(bytes + 4096);
   double stream_seconds = 0;
   double memcpy_seconds = 0;
@@ -312,6 +329,9 @@ void TimeReads(benchmark::State& state, uint64_t (*read_all)(VObjectStreamer&)) 
 
 // Records as persistent classes read them: each record's fixed-size fields in one run.
 void BM_ObjectStreamRead(benchmark::State& state) { TimeReads(state, ReadAll); }
+
+// The same with flags that vary from record to record.
+void BM_ObjectStreamReadMixedFlags(benchmark::State& state) { TimeReads(state, ReadAll, true); }
 
 // The same records value by value, for the records that are read so.
 void BM_ObjectStreamReadValueByValue(benchmark::State& state) {
@@ -483,6 +503,10 @@ void BM_ObjectStreamReadSamples(benchmark::State& state) {
 BENCHMARK(BM_ObjectStreamWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamWriteFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ObjectStreamReadMixedFlags)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_ObjectStreamReadValueByValue)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

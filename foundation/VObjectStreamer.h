@@ -244,11 +244,9 @@ class VObjectStreamer {
     char* const at = pos_;
     if (RunFits<kTexts>(at, kFixed)) [[likely]] {
       const char* next = at;
-      bool good = true;
-      // A braced list takes the fields in order, each after the one before.
-      const std::tuple<Taken<std::remove_cvref_t<T>>...> taken{
-          TakeField<std::remove_cvref_t<T>>(next, good)...};
-      if (good) [[likely]] {
+      std::tuple<Taken<std::remove_cvref_t<T>>...> taken;
+      if (TakeRun<std::remove_cvref_t<T>...>(next, taken, std::index_sequence_for<T...>{}))
+          [[likely]] {
         PutTaken(taken, std::index_sequence_for<T...>{}, fields...);
         pos_ = const_cast<char*>(next);
         return *this;
@@ -614,11 +612,11 @@ class VObjectStreamer {
              reinterpret_cast<uintptr_t>(text_stop_);
     }
   }
-  // What a run takes from the buffer for a field before any field is filled: a flag's byte,
+  // What a run takes from the buffer for a field before any field is filled: a flag's value,
   // where a short text lies, or where a value lies (a value is taken when its field is filled,
   // after the texts, so that no value is held across a text's fill).
   struct FlagByte {
-    char c;
+    int8_t state;
   };
   struct TextBytes {
     const char* from;
@@ -632,37 +630,52 @@ class VObjectStreamer {
   using Taken =
       std::conditional_t<std::is_same_v<U, Flag> || std::is_same_v<U, bool>, FlagByte,
                          std::conditional_t<std::is_same_v<U, std::string>, TextBytes, ValueAt<U>>>;
-  // Takes a field at `next` and moves past it; clears `good` for a flag that is neither 'T' nor
-  // 'F' and for a text that does not take the short way. Never reads past a short text's
-  // record, so that the rest of the run stays inside the room checked.
+  // A flag byte's value by the byte: 1 for 'T', 0 for 'F', negative for any other, so that a
+  // run checks and reads a flag with one look-up and no branch on what the flag holds.
+  struct FlagBytes {
+    int8_t value[256];
+  };
+  static const FlagBytes kFlagBytes;
+  // Takes a run's fields in order and stops at the first that does not take the short way.
+  template <typename... U, size_t... I>
+  static bool TakeRun(const char*& next, std::tuple<Taken<U>...>& taken,
+                      std::index_sequence<I...>) {
+    return (TakeField<U>(next, std::get<I>(taken)) && ...);
+  }
+  // Takes a field at `next` and moves past it; false for a flag that is neither 'T' nor 'F' and
+  // for a text that is long or not ASCII. Never reads past a short text's record, so that the
+  // rest of the run stays inside the room checked.
   template <typename U>
-  static Taken<U> TakeField(const char*& next, bool& good) {
+  static bool TakeField(const char*& next, Taken<U>& taken) {
     const char* const from = next;
     if constexpr (std::is_same_v<U, Flag> || std::is_same_v<U, bool>) {
-      const char c = reinterpret_cast<const Packed<char>*>(from)->value;
-      good &= (c == 'T') | (c == 'F');
+      const auto c = reinterpret_cast<const Packed<uint8_t>*>(from)->value;
+      taken.state = kFlagBytes.value[c];
       next = from + 1;
-      return FlagByte{c};
+      return taken.state >= 0;
     } else if constexpr (std::is_same_v<U, std::string>) {
-      const size_t n = reinterpret_cast<const Packed<uint16_t>*>(from)->value;
-      const bool fast = n <= kFastTextBytes && IsAsciiInShortRecord(from + 2, n);
-      good &= fast;
-      next = from + 2 + (fast ? n : 0);
-      return TextBytes{from + 2, n};
+      const uint32_t n = reinterpret_cast<const Packed<uint16_t>*>(from)->value;
+      if (!IsShortAsciiText(from + 2, n)) return false;
+      taken = TextBytes{from + 2, n};
+      next = from + 2 + n;
+      return true;
     } else {
+      taken = ValueAt<U>{from};
       next = from + sizeof(U);
-      return ValueAt<U>{from};
+      return true;
     }
   }
-  // Whether the first `n` (at most 16) of the 16 bytes at `from` are all ASCII; the bytes past
-  // the text lie in its short record's room and are not looked at. The high bits of all 16 are
-  // gathered at once and those past the text masked off.
-  static bool IsAsciiInShortRecord(const char* from, size_t n) {
+  // Whether a text of `n` bytes at `from` takes the short way: at most 16 bytes, all ASCII. The
+  // high bits of the 16 bytes at `from` are gathered at once, with one more set past them, and
+  // the first of them must lie at or past the text's end; the bytes past the text lie in its
+  // short record's room and are not looked at.
+  static bool IsShortAsciiText(const char* from, uint32_t n) {
 #if defined(__SSE2__)
     const auto high = static_cast<uint32_t>(
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))));
-    return (high & ((uint32_t{1} << n) - 1)) == 0;
+    return static_cast<uint32_t>(__builtin_ctz(high | (uint32_t{1} << kFastTextBytes))) >= n;
 #else
+    if (n > kFastTextBytes) return false;
     uint64_t low, high;
     std::memcpy(&low, from, 8);
     std::memcpy(&high, from + 8, 8);
@@ -693,9 +706,9 @@ class VObjectStreamer {
   static void PutField(const V& taken, T& field) {
     if constexpr (std::is_same_v<V, FlagByte>) {
       if constexpr (std::is_same_v<T, Flag>)
-        field.value = taken.c == 'T' ? 1 : 0;
+        field.value = taken.state;
       else
-        field = taken.c == 'T';
+        field = taken.state != 0;
     } else if constexpr (std::is_same_v<V, TextBytes>) {
       PutShortText(field, taken.from, taken.count);
     } else {
@@ -832,8 +845,8 @@ class VObjectStreamer {
   // window, so that the text is checked and taken as Read takes a run's texts.
   bool GetTextFast(char* at, std::string& text) {
     if (!TextFits(at)) return false;
-    const size_t n = static_cast<uint16_t>(reinterpret_cast<const Word*>(at)->bits);
-    if (n > kFastTextBytes || !IsAsciiInShortRecord(at + 2, n)) return false;
+    const uint32_t n = static_cast<uint16_t>(reinterpret_cast<const Word*>(at)->bits);
+    if (!IsShortAsciiText(at + 2, n)) return false;
     PutShortText(text, at + 2, n);
     pos_ = at + 2 + n;
     return true;
@@ -847,3 +860,9 @@ class VObjectStreamer {
   IStreamDocument* document_;
   int32_t options_;
 };
+
+inline constexpr VObjectStreamer::FlagBytes VObjectStreamer::kFlagBytes = [] {
+  FlagBytes bytes{};
+  for (int c = 0; c < 256; ++c) bytes.value[c] = c == 'T' ? 1 : c == 'F' ? 0 : -1;
+  return bytes;
+}();

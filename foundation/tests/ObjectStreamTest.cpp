@@ -978,6 +978,75 @@ TEST_F(ObjectStreamTest, Runs_TextsOfEveryShortLengthReplaceWhatTheStringHeld) {
   }
 }
 
+// Room enough after a record that a run over it lies in the stream's buffer.
+const std::string kRoomAfter(64, '\0');
+
+// A flag of every byte value inside a run, after a short text and before a value: 'T' and 'F'
+// are read as the typed reads read them, any other byte fails with the format error and leaves
+// the fields as the typed reads leave them (the text read, the rest as they were).
+TEST_F(ObjectStreamTest, Runs_TakeOnlyTAndFOfAllByteValuesAsFlags) {
+  struct Fields {
+    std::string text = "as before";
+    int32_t flag = -1;
+    bool on = false;
+    int32_t after = -1;
+    bool operator==(const Fields&) const = default;
+  };
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string data =
+        Head(65151, 0) + Bytes({3, 0, 'H', 'i', 'p', byte, byte, 7, 0, 0, 0}) + kRoomAfter;
+    Fields runs, each;
+    const uint32_t runs_failure = FailureOf(data, [&](VObjectStreamer& s) {
+      s.Read(runs.text, VObjectStreamer::Flag{runs.flag}, runs.on, runs.after);
+    });
+    const uint32_t each_failure = FailureOf(data, [&](VObjectStreamer& s) {
+      s.ReadString(each.text).ReadBool(each.flag);
+      s.ReadBool(each.on);
+      s.ReadInt(each.after);
+    });
+    const bool flag = byte == 'T' || byte == 'F';
+    ASSERT_EQ(runs_failure, flag ? 0u : 52400u) << byte;
+    ASSERT_EQ(each_failure, runs_failure) << byte;
+    ASSERT_TRUE(runs == each) << byte;
+    ASSERT_EQ(runs.text, "Hip") << byte;
+    if (flag) {
+      ASSERT_EQ(runs.flag, byte == 'T' ? 1 : 0);
+      ASSERT_EQ(runs.on, byte == 'T');
+      ASSERT_EQ(runs.after, 7);
+    }
+  }
+}
+
+// A text of every short length with one byte beyond ASCII at each place, in a run and by
+// ReadString: the byte is a Windows-1252 character and comes out as UTF-8 wherever it lies. A
+// byte beyond ASCII just past a text's end belongs to the next value and changes nothing.
+TEST_F(ObjectStreamTest, Runs_TextsWithAByteBeyondAsciiAnywhereAreConverted) {
+  for (int n = 0; n <= 17; ++n) {
+    for (int at = -1; at < n; ++at) {  // -1: all ASCII
+      std::string record{static_cast<char>(n), 0};
+      std::string expected;
+      for (int i = 0; i < n; ++i) {
+        record.push_back(i == at ? '\xE9' : static_cast<char>('a' + i));
+        expected += i == at ? "\xC3\xA9" : std::string(1, static_cast<char>('a' + i));
+      }
+      const std::string data = Head(65151, 0) + record + Bytes({0xFF, 0xFE}) + kRoomAfter;
+      for (const bool as_run : {true, false}) {
+        std::string text = "as before";
+        uint8_t next = 0;
+        const uint32_t failure = FailureOf(data, [&](VObjectStreamer& s) {
+          if (as_run)
+            s.Read(text, next);
+          else
+            s.ReadString(text).ReadByte(next);
+        });
+        ASSERT_EQ(failure, 0u) << n << " " << at;
+        ASSERT_EQ(text, expected) << n << " " << at << (as_run ? " run" : " ReadString");
+        ASSERT_EQ(next, 0xFF) << n << " " << at;
+      }
+    }
+  }
+}
+
 TEST_F(ObjectStreamTest, Writer_LeavesContentAfterTheWritePositionAlone) {
   std::ostringstream out(std::string(100000, 'x'));
   out.seekp(10);
