@@ -310,9 +310,9 @@ TEST_F(RichEditTest, InsertedLinesKeepTheirParagraphsTabStops) {
     int32_t at;
     const char* inserted;
   };
-  for (const Case& c : {Case{"", 0, "\tLeft\tRight\nCadence\t110\n"},
-                        Case{"name\tvalue", 4, "\t1\nrow\t2\nother"},
-                        Case{"first\nlast", 10, "\nrow\t2\n"}}) {
+  for (const Case& c :
+       {Case{"", 0, "\tLeft\tRight\nCadence\t110\n"}, Case{"name\tvalue", 4, "\t1\nrow\t2\nother"},
+        Case{"first\nlast", 10, "\nrow\t2\n"}}) {
     SCOPED_TRACE(std::string("into \"") + c.before + "\"");
     set_text(c.before);
     select(c.at, c.at);
