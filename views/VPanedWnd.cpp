@@ -14,6 +14,7 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
@@ -554,6 +555,12 @@ void VPanedWnd::OnLButtonUp(plat::Point point) {
       const plat::Handle window = view ? view->handle() : plat::kNullHandle;
       EndPick();
       plat::ui::send_message(plat::ui::parent_of(handle()), kRemoveViewPaneMessage, window, 0);
+      // A pane that stayed (the report's only one) was refused; the prompt that would say so is
+      // hidden with the pick ended, so the person is told in a box.
+      if (std::find(panes_.begin(), panes_.end(), pane_to_remove_) != panes_.end()) {
+        plat::prompt::message_box(ids::kPaneCannotRemove, plat::prompt::kOk,
+                                  plat::prompt::kIconWarning);
+      }
       pane_to_remove_ = nullptr;
       return;
     }

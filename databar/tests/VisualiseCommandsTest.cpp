@@ -473,6 +473,63 @@ TEST_F(VisualiseCommandsTest, InsertTablePutsMatchingVariablesOfTwoContextsSideB
   EXPECT_NE(shown.find("Cadence\t"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Stride_Length\t"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("RCadence"), std::string::npos) << shown;
+
+  // What the pane draws: the header and each row are bands of ink, and in each band a column's
+  // text begins at its tab stop (the preference's 50 millimetres, 189 pixels, apart), whether the
+  // row's name before it is short or long.
+  const plat::Handle control = text->GetRichEditCtrl2()->handle();
+  ui::invalidate_rect(control, nullptr, false);
+  ui::update_window(control);
+  const std::shared_ptr<plat::gfx::Bitmap> picture = ui::window_surface(control);
+  ASSERT_TRUE(picture);
+  const uint32_t paper = picture->pixel(picture->width() - 2, picture->height() - 2);
+  auto inked = [&](int32_t x, int32_t y) { return picture->pixel(x, y) != paper; };
+  // The bands: runs of lines with ink, each with where its pieces of text begin (a piece ends at
+  // a gap wider than a word space).
+  std::vector<std::vector<int32_t>> bands;
+  bool in_band = false;
+  std::vector<bool> columns;
+  auto close_band = [&] {
+    std::vector<int32_t> starts;
+    int32_t blank = 1000;
+    for (int32_t x = 0; x < static_cast<int32_t>(columns.size()); ++x) {
+      if (columns[static_cast<size_t>(x)]) {
+        if (blank >= 10) starts.push_back(x);
+        blank = 0;
+      } else {
+        ++blank;
+      }
+    }
+    bands.push_back(starts);
+  };
+  for (int32_t y = 0; y < picture->height() - 2; ++y) {
+    bool any = false;
+    for (int32_t x = 0; x < picture->width() - 2 && !any; ++x) any = inked(x, y);
+    if (any && !in_band) columns.assign(static_cast<size_t>(picture->width() - 2), false);
+    if (any) {
+      for (int32_t x = 0; x < picture->width() - 2; ++x) {
+        if (inked(x, y)) columns[static_cast<size_t>(x)] = true;
+      }
+    } else if (in_band) {
+      close_band();
+    }
+    in_band = any;
+  }
+  ASSERT_GE(bands.size(), 3u) << "header, Cadence and Stride_Length";
+  const int32_t stop = 189;
+  // The header's two names, then each row's name and its two values.
+  ASSERT_EQ(bands[0].size(), 2u);
+  for (size_t row = 1; row <= 2; ++row) {
+    SCOPED_TRACE(row == 1 ? "Cadence" : "Stride_Length");
+    ASSERT_EQ(bands[row].size(), 3u) << "a name and two values, apart";
+    EXPECT_LT(bands[row][0], 6) << "the name at the left margin";
+    for (size_t column = 1; column <= 2; ++column) {
+      const int32_t at = bands[row][column];
+      EXPECT_GE(at, static_cast<int32_t>(column) * stop) << "column " << column;
+      EXPECT_LE(at, static_cast<int32_t>(column) * stop + 4) << "column " << column;
+      EXPECT_NEAR(at, bands[0][column - 1], 3) << "under its context's name";
+    }
+  }
 }
 
 }  // namespace

@@ -438,6 +438,7 @@ void RichEdit::paste() {
   if (!inserted) {
     if (!text) return;
     inserted.emplace();
+    inserted->set_closing_para(doc_.para_style_at(s));
     inserted->replace(0, 0, *text, insertion_style());
   }
   if (!allowed(ui::msg::kPaste, 0, 0, s, e)) return;
@@ -1016,7 +1017,10 @@ LResult RichEdit::on_message(uint32_t message, WParam wparam, LParam lparam) {
     }
     case em::kReplaceSel: {
       const char* text = reinterpret_cast<const char*>(lparam);
+      // Plain text takes the look of the paragraph it goes into, as typing does: the lines it
+      // makes keep that paragraph's indents and tab stops.
       RichDocument inserted;
+      inserted.set_closing_para(doc_.para_style_at(selection_start()));
       inserted.replace(0, 0, text ? text : "", insertion_style());
       change(selection_start(), selection_end(), inserted, false, wparam != 0);
       return 0;

@@ -20,7 +20,9 @@
 #include "foundation/VStreamServices.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/fw/View.h"
+#include "platform/prompt/Requests.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
@@ -29,6 +31,7 @@
 #include "shell/tests/ShellTest.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataWrapObject.h"
+#include "views/VDlgInfoPane.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VPanedWnd.h"
@@ -345,6 +348,31 @@ TEST_F(ReportFrameTest, PaneWindowMessageRemovesTheViewsPaneAndReleasesTheView) 
 TEST_F(ReportFrameTest, MoveAndRemoveCommandsStartPickingAPane) {
   ASSERT_TRUE(choose(VPanedWnd::kCommandRemovePane));
   EXPECT_EQ(frame_->GetPaneWindow()->GetMode(), VPanedWnd::kRemovePane);
+}
+
+// Remove... on a report's only pane: the pane stays, and the person is told why in a warning
+// box, not in the picking prompt that the click has already hidden.
+TEST_F(ReportFrameTest, RemovingTheOnlyPaneIsRefusedWithAWarning) {
+  VPanedWnd* paned = frame_->GetPaneWindow();
+  ASSERT_EQ(paned->GetPanes().size(), 1u);
+  plat::fw::View* view = paned->GetPanes().front()->GetView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(choose(VPanedWnd::kCommandRemovePane));
+  ASSERT_TRUE(paned->GetPrompt().IsShown());
+  const plat::Rect client = plat::ui::client_rect(paned->handle());
+  ASSERT_FALSE(client.is_empty());
+  prompts()
+      .expect_message_box()
+      .with_text("Could not remove pane! Try another or cancel.")
+      .with_icon(plat::prompt::kIconWarning);
+  input().click(paned->handle(), {client.width() / 2, client.height() / 2});
+  plat::ui::pump_pending();
+  EXPECT_EQ(paned->GetMode(), VPanedWnd::kIdle);
+  EXPECT_FALSE(paned->GetPrompt().IsShown());
+  ASSERT_EQ(paned->GetPanes().size(), 1u);
+  EXPECT_EQ(paned->GetPanes().front()->GetView(), view);
+  EXPECT_TRUE(view->has_window());
+  EXPECT_EQ(report_->views().size(), 1u);
 }
 
 TEST_F(ReportFrameTest, LowerLayersReachTheActiveReport) {

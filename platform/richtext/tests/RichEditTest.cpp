@@ -295,6 +295,40 @@ TEST_F(RichEditTest, ParagraphFormatActsOnTheSelectedParagraphs) {
   EXPECT_FALSE(got.mask & pfm::kAlignment);  // "third" is left aligned
 }
 
+// Lines put in by the program or pasted as plain text keep the tab stops and indent of the
+// paragraph they go into, as lines made by typing Enter do: at the start of an empty text, in the
+// middle of a paragraph and at the end of the last one.
+TEST_F(RichEditTest, InsertedLinesKeepTheirParagraphsTabStops) {
+  ParaFormat2 table;
+  table.mask = pfm::kTabStops | pfm::kStartIndent;
+  table.tab_count = 2;
+  table.tabs[0] = 2835;
+  table.tabs[1] = 5670;
+  table.start_indent = 360;
+  struct Case {
+    const char* before;
+    int32_t at;
+    const char* inserted;
+  };
+  for (const Case& c :
+       {Case{"", 0, "\tLeft\tRight\nCadence\t110\n"}, Case{"name\tvalue", 4, "\t1\nrow\t2\nother"},
+        Case{"first\nlast", 10, "\nrow\t2\n"}}) {
+    SCOPED_TRACE(std::string("into \"") + c.before + "\"");
+    set_text(c.before);
+    select(c.at, c.at);
+    send(em::kSetParaFormat, 0, reinterpret_cast<LParam>(&table));
+    send(em::kReplaceSel, 1, reinterpret_cast<LParam>(c.inserted));
+    const int32_t end = c.at + static_cast<int32_t>(std::strlen(c.inserted));
+    ParaFormat2 got;
+    select(c.at, end);
+    send(em::kGetParaFormat, 0, reinterpret_cast<LParam>(&got));
+    EXPECT_TRUE(got.mask & pfm::kTabStops) << "the lines share the stops";
+    EXPECT_EQ(got.tab_count, 2);
+    EXPECT_EQ(got.tabs[1], 5670);
+    EXPECT_EQ(got.start_indent, 360);
+  }
+}
+
 TEST_F(RichEditTest, StreamOutAndInMovesTheRichText) {
   set_text("keep this link");
   CharFormat2 link;
