@@ -36,6 +36,7 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
+#include "shell/testing/NewReportAnswers.h"
 #include "viewer/VValdrinViewerApp.h"
 
 namespace databar::test {
@@ -121,15 +122,7 @@ VValdrinViewerDoc* DataBarFixture::OpenReport(const std::string& folder) {
 
 VValdrinViewerDoc* DataBarFixture::NewReport(const std::string& name) {
   VPreferences::Instance().report_root_directory = home().path() + "/reports";
-  prompts()
-      .expect_dialog(VDlgDirectory::kTemplateId)
-      .drive([name](plat::dlg::DialogDriver& dialog) {
-        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
-      })
-      .answer(plat::dlg::kIdOk);
-  prompts()
-      .expect_message_box(resources::ids::kShellCreateFolderQuestion)
-      .answer(plat::prompt::kAnswerYes);
+  shell::testing::AnswerNewReport(prompts(), name);
   if (!Choose(plat::fw::cmd::kFileNew)) return nullptr;
   VValdrinViewerDoc* report = ActiveReport();
   if (report != nullptr && report->GetFrame() != nullptr) ShowUpwards(report->GetFrame()->handle());

@@ -42,6 +42,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
+#include "shell/testing/NewReportAnswers.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
@@ -107,15 +108,7 @@ class GraphWordExportTest : public plat::testkit::Fixture {
   // A new report made with "New", which gives it its text pane.
   VValdrinViewerDoc* NewReport(const std::string& name) {
     VPreferences::Instance().report_root_directory = home().path() + "/reports";
-    prompts()
-        .expect_dialog(VDlgDirectory::kTemplateId)
-        .drive([name](plat::dlg::DialogDriver& dialog) {
-          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
-        })
-        .answer(plat::dlg::kIdOk);
-    prompts()
-        .expect_message_box(resources::ids::kShellCreateFolderQuestion)
-        .answer(plat::prompt::kAnswerYes);
+    shell::testing::AnswerNewReport(prompts(), name);
     EXPECT_TRUE(Choose(plat::fw::cmd::kFileNew));
     VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
     if (report && report->GetFrame()) {

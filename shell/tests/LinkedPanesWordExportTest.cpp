@@ -33,6 +33,7 @@
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VReportFrame.h"
+#include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkPanedWnd.h"
@@ -86,15 +87,7 @@ class LinkedPanesWordExportTest : public ReportAppFixture {
   // A new report made with "New", which gives it its text pane.
   VValdrinViewerDoc* NewTextReport(const std::string& name) {
     VPreferences::Instance().report_root_directory = ReportsFolder();
-    prompts()
-        .expect_dialog(VDlgDirectory::kTemplateId)
-        .drive([name](plat::dlg::DialogDriver& dialog) {
-          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
-        })
-        .answer(plat::dlg::kIdOk);
-    prompts()
-        .expect_message_box(resources::ids::kShellCreateFolderQuestion)
-        .answer(plat::prompt::kAnswerYes);
+    shell::testing::AnswerNewReport(prompts(), name);
     EXPECT_TRUE(Run(plat::fw::cmd::kFileNew));
     VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
     if (report && report->GetFrame()) ShowUpwards(report->GetFrame()->handle());
