@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/dlg/DialogDriver.h"
 #include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "resources/strings/ShellStrings.h"
