@@ -14,6 +14,7 @@
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
+#include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VDouble.h"
@@ -31,6 +32,8 @@
 #include "platform/fw/CommandState.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/MdiFrame.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/SystemColors.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuSnapshot.h"
 #include "platform/ui/Clipboard.h"
@@ -291,6 +294,95 @@ TEST_F(DataBarTest, TheBoxesShowTheSelectedRowAtTheReportsTimeAndFollowPlayback)
   ASSERT_FALSE(bar->GetValueList()->IsItemSelected(bar->FindRow(marker->GetDisplayName())));
   EXPECT_EQ(bar->GetValueBoxText(), "");
   EXPECT_EQ(bar->GetExpressionBoxText(), "");
+}
+
+// A click on the empty part of the value list, below its rows, lets go of the chosen row as a list
+// does, with the left button or the right: the row is drawn unchosen, the two boxes are emptied,
+// the menu of the right click offers none of the object's commands and greys Cut and Copy, its
+// Delete takes nothing away, and a drag or a double click that starts there brings nothing onto
+// a graph.
+TEST_F(DataBarTest, AClickBelowTheRowsLetsGoOfTheChosenRow) {
+  StartAuthoring();
+  VViewGraph* graph = OpenReportWithGraph(home().path() + "/reports/Walk");
+  ASSERT_NE(graph, nullptr);
+  VValdrinViewerDoc* report = ActiveReport();
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  VTreeDialogbar* bar = Bar();
+  // The analogue channels: a few rows, with room below them.
+  VTreeNode* analogue = nullptr;
+  for (int32_t i = 0; i < trial->GetChildCount(); ++i) {
+    if (trial->GetChild(i)->GetElementType() == 30) analogue = trial->GetChild(i);
+  }
+  ASSERT_NE(analogue, nullptr);
+  ASSERT_GE(analogue->GetDataCount(), 1);
+  VData* channel = analogue->GetData(0);
+  SelectRows({channel});
+  const plat::Handle list = bar->GetValueList()->handle();
+  const int32_t row = bar->FindRow(channel->GetDisplayName());
+  plat::Rect item{};
+  plat::Rect last{};
+  ui::send_message(list, ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                   reinterpret_cast<ui::LParam>(&item));
+  ui::send_message(list, ctl::lvm::kGetItemRect,
+                   static_cast<ui::WParam>(bar->GetCellTable().GetRowCount() - 1),
+                   reinterpret_cast<ui::LParam>(&last));
+  const plat::Point below{item.left + 20, last.bottom + 20};
+  ASSERT_LT(below.y, ui::client_rect(list).bottom) << "no room below the rows";
+  const auto drawn_chosen = [&] {
+    ui::invalidate_rect(list, nullptr, false);
+    ui::update_window(list);
+    const std::shared_ptr<plat::gfx::Bitmap> picture = ui::window_surface(list);
+    return (picture->pixel(item.right - 3, item.top + 1) & 0xFFFFFF) ==
+           (plat::gfx::system_color(plat::gfx::sys_color::Highlight) & 0xFFFFFF);
+  };
+  const size_t panes = report->views().size();
+
+  // Chosen: drawn in the highlight colour, its value in the box, its own commands in its menu.
+  ASSERT_TRUE(drawn_chosen());
+  ASSERT_NE(bar->GetValueBoxText(), "");
+  ASSERT_TRUE(BarMenu().can_choose(VDataTimeDoubles::kCommandGraphVariable));
+
+  Input().click(list, below);
+  ui::pump_pending();
+  EXPECT_FALSE(bar->GetValueList()->IsItemSelected(row));
+  EXPECT_FALSE(drawn_chosen());
+  EXPECT_EQ(bar->GetValueBoxText(), "");
+  EXPECT_EQ(bar->GetExpressionBoxText(), "");
+
+  // A right click there lets go of the row before its menu shows.
+  SelectRows({channel});
+  const plat::menu::MenuSnapshot menu = shell::testing::ShowMenuAt(Input(), prompts(), list, below);
+  EXPECT_FALSE(bar->GetValueList()->IsItemSelected(row));
+  EXPECT_EQ(menu.find(VDataTimeDoubles::kCommandGraphVariable), nullptr) << menu.to_string();
+  for (uint32_t greyed : {VTreeDialogbar::kCmdCut, VTreeDialogbar::kCmdCopy}) {
+    ASSERT_NE(menu.find(greyed), nullptr) << greyed << "\n" << menu.to_string();
+    EXPECT_TRUE(menu.find(greyed)->is_greyed()) << greyed << "\n" << menu.to_string();
+  }
+  // Delete, which nothing chosen does not grey, takes nothing away.
+  const int32_t channels = analogue->GetDataCount();
+  SelectRows({channel});
+  shell::testing::ChooseAt(Input(), prompts(), list, below, VTreeDialogbar::kCmdDelete);
+  ui::pump_pending();
+  EXPECT_EQ(analogue->GetDataCount(), channels);
+  ASSERT_TRUE(analogue->HoldsData(channel)) << "the chosen row was deleted";
+
+  // A drag from below the rows onto the graph drops nothing; a double click there runs nothing.
+  SelectRows({channel});
+  const plat::Point over = ui::screen_to_client(
+      list, ui::client_to_screen(graph->handle(), ui::client_rect(graph->handle()).center()));
+  Input().press(list, below);
+  Input().move(list, {below.x + 12, below.y + 12});
+  Input().move(list, over);
+  Input().release(list, over);
+  ui::pump_pending();
+  EXPECT_FALSE(bar->IsDragging());
+  SelectRows({channel});
+  Input().double_click(list, below);
+  ui::pump_pending();
+  EXPECT_FALSE(bar->GetValueList()->IsItemSelected(row));
+  EXPECT_EQ(CountTraces(graph->GetRoot(), channel), 0);
+  EXPECT_EQ(report->views().size(), panes);
 }
 
 TEST_F(DataBarTest, EditCommandsCopyCutPasteAndRefuseToDeleteShownData) {

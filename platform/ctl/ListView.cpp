@@ -345,6 +345,17 @@ void ListView::click_row(int32_t row, bool toggle_check) {
   }
 }
 
+void ListView::click_nowhere() {
+  // A click beside or below the rows lets go of every chosen row; with Ctrl or Shift held the
+  // rows stay chosen, as a click that adds to the selection would leave them. The focused row
+  // keeps the focus.
+  if ((ui::key_state(ui::vk::kControl) & 0x8000) != 0) return;
+  if ((ui::key_state(ui::vk::kShift) & 0x8000) != 0) return;
+  for (int32_t i = 0; i < count(); ++i) {
+    if (state(i) & lvis::kSelected) set_state(i, 0, lvis::kSelected);
+  }
+}
+
 LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
   switch (message) {
     case ui::msg::kCreate:
@@ -567,7 +578,10 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
         }
         return 0;
       }
-      if (h.item < 0) return 0;
+      if (h.item < 0) {
+        click_nowhere();
+        return 0;
+      }
       click_row(h.item, h.flags == lvht::kOnItemStateIcon);
       NotifyHeader n{kNullHandle, 0, message == ui::msg::kLButtonDblClk ? nm::kDblClk : nm::kClick};
       notify_parent(n);
@@ -579,7 +593,10 @@ LResult ListView::on_message(uint32_t message, WParam wparam, LParam lparam) {
       ui::set_focus(handle());
       if (ui::point_of(lparam).y < header_height()) return 0;
       ListHitTest h = hit_test(ui::point_of(lparam));
-      if (h.item >= 0 && !(state(h.item) & lvis::kSelected)) click_row(h.item, false);
+      if (h.item < 0)
+        click_nowhere();
+      else if (!(state(h.item) & lvis::kSelected))
+        click_row(h.item, false);
       return 0;
     }
     case ui::msg::kRButtonUp: {

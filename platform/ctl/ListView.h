@@ -3,7 +3,9 @@
 // sub-items, item data, selection and focus states, state images (bits 12-15 of the state, the
 // check boxes of kExCheckBoxes) and images. Rows sort by the caller's comparison of their data
 // (lvm::kSortItems). State changes tell the parent kItemChanging (refusable) and kItemChanged;
-// a click on a column's header tells kColumnClick. Painting asks the parent for custom draw per
+// a click on a column's header tells kColumnClick. A click (left or right) beside or below the
+// rows lets go of the selection unless Ctrl or Shift is held; the parent hears only of the
+// changed states, not of a click or double click. Painting asks the parent for custom draw per
 // row and, when the row's answer asks, per cell, so one cell can be coloured.
 //
 // The header row is a header control of its own (kGetHeader), kept to the columns: dragging a
@@ -227,6 +229,8 @@ class ListView : public Control {
   int32_t row_height() const;
   int32_t next(int32_t start, uint32_t flags) const;
   void click_row(int32_t row, bool toggle_check);
+  // A click on no row.
+  void click_nowhere();
   LResult notify_list(uint32_t code, int32_t row, int32_t sub_item, uint32_t new_state,
                       uint32_t old_state, uint32_t changed);
 

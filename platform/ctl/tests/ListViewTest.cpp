@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ctl/CustomDraw.h"
@@ -11,6 +12,7 @@
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/tests/CtlTest.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/SystemColors.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -182,6 +184,71 @@ TEST_F(ListViewTest, ARightClickChoosesTheRowUnderThePointerBeforeItsMenu) {
   right_click(0);
   EXPECT_EQ(selected(), (std::vector<int32_t>{0}));
   EXPECT_EQ(context_menus, 2);
+}
+
+// A click on the empty part of the list, below the rows or beside the columns, lets go of the
+// chosen rows (the parent hears of each change, and the rows are drawn unchosen) unless Ctrl or
+// Shift is held; the right button does the same before the menu. The focused row keeps the focus,
+// and the parent hears of no click on a row.
+TEST_F(ListViewTest, AClickOnNoRowLetsGoOfTheSelectionUnlessCtrlOrShiftIsHeld) {
+  add("a", "", "", 1);
+  add("b", "", "", 2);
+  add("c", "", "", 3);
+  const Point below{20, view->row_rect(2).bottom + 20};
+  const Point beside{285, view->row_rect(0).top + 3};  // right of the three 90-pixel columns
+  struct Case {
+    const char* what;
+    Point at;
+    ui::MouseButton button;
+    uint32_t held;  // 0: no key
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a click below the rows", below, ui::MouseButton::Left, 0, false},
+      {"a click beside the columns", beside, ui::MouseButton::Left, 0, false},
+      {"a right click below the rows", below, ui::MouseButton::Right, 0, false},
+      {"Ctrl and a click below the rows", below, ui::MouseButton::Left, ui::vk::kControl, true},
+      {"Shift and a click below the rows", below, ui::MouseButton::Left, ui::vk::kShift, true},
+  };
+  auto selected = [&] {
+    std::vector<int32_t> rows;
+    for (int32_t i = 0; i < view->count(); ++i) {
+      if (view->state(i) & lvis::kSelected) rows.push_back(i);
+    }
+    return rows;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(list, {20, view->row_rect(0).top + 3});
+    ui::inject_key_down(ui::vk::kControl);
+    click(list, {20, view->row_rect(2).top + 3});
+    ui::inject_key_up(ui::vk::kControl);
+    ui::pump_pending();
+    ASSERT_EQ(selected(), (std::vector<int32_t>{0, 2}));
+    codes.clear();
+    context_menus = 0;
+    if (c.held != 0) ui::inject_key_down(c.held);
+    const Point screen = ui::client_to_screen(list, c.at);
+    ui::inject_mouse_down(c.button, screen);
+    ui::inject_mouse_up(c.button, screen);
+    if (c.held != 0) ui::inject_key_up(c.held);
+    ui::pump_pending();
+    clock().advance(1000);  // the next click is one of its own
+    EXPECT_EQ(selected(), c.kept ? (std::vector<int32_t>{0, 2}) : std::vector<int32_t>{});
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), lvn::kItemChanged), c.kept ? 0 : 2);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), nm::kClick), 0);
+    EXPECT_TRUE(view->state(2) & lvis::kFocused);
+    EXPECT_EQ(ui::focus_window(), list);
+    if (c.button == ui::MouseButton::Right) {
+      EXPECT_EQ(context_menus, 1);
+    }
+    // Drawn: a chosen row in the highlight colour, a row let go in the window's.
+    settle();
+    auto surface = ui::window_surface(list);
+    const Rect first = view->cell_rect(0, 0);
+    const Color highlight = gfx::system_color(gfx::sys_color::Highlight) & 0xFFFFFF;
+    EXPECT_EQ((surface->pixel(first.right - 3, first.top + 1) & 0xFFFFFF) == highlight, c.kept);
+  }
 }
 
 TEST_F(ListViewTest, ShiftExtendsTheSelectionFromTheRowLastChosen) {
