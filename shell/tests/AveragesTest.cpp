@@ -158,13 +158,17 @@ class AveragesTest : public shell::test::BothProgramsFixture {
   void ExpectChosen(uint32_t command) {
     prompts().expect_popup_menu().with_item(command).choose(command);
   }
-  // Opens the folder's menu in the data bar.
+  // Opens the folder's menu in the data bar as a person does: a click on the folder's item in
+  // the bar's tree, then a right click on it.
   void OpenMenu(VTreeNode* folder) {
-    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
+    VTreeDialogbar* bar = Bar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(bar->SelectNode(folder));
-    ui::set_focus(bar->GetCurrentTree()->handle());
-    bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
+    ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *bar, folder));
+    plat::Handle control = plat::kNullHandle;
+    plat::Point at;
+    ASSERT_TRUE(shell::testing::SelectedItemAt(bar->GetCurrentTree()->handle(),
+                                               bar->GetValueList()->handle(), control, at));
+    Input().click(control, at, ui::MouseButton::Right);
     ui::pump_pending();
   }
 };
@@ -350,8 +354,7 @@ TEST_F(AveragesTest, AnAverageAcrossContextsTakesTheSidesValuesAndNotTheTrialsOv
     ui::pump_pending();
     for (const auto& [side, contacts, foot] :
          {std::tuple{"Left", walk.left, "LFT1"}, std::tuple{"Right", walk.right, "RFT1"}}) {
-      ASSERT_TRUE(bar->SelectNode(trial));
-      ui::set_focus(bar->GetCurrentTree()->handle());
+      ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *bar, trial));
       prompts()
           .expect_dialog(kEnterTextDialog)
           .set_field(kEnterTextEdit, side)

@@ -37,6 +37,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarClicks.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "viewer/VValdrinViewerApp.h"
@@ -149,20 +150,10 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     }
     return *input_;
   }
-  // The object's row chosen in the data bar's value list, which gets the focus.
-  void SelectRow(VData* data) {
-    VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(data->GetOwner(0)));
-    bar->SelectRow(-1);
-    const int32_t row = bar->FindRow(data->GetDisplayName());
-    ASSERT_GE(row, 0);
-    plat::ctl::ListItemRecord select;
-    select.state = plat::ctl::lvis::kSelected;
-    select.state_mask = select.state;
-    plat::ui::send_message(bar->GetValueList()->handle(), plat::ctl::lvm::kSetItemState,
-                           static_cast<plat::ui::WParam>(row),
-                           reinterpret_cast<plat::ui::LParam>(&select));
-    plat::ui::set_focus(bar->GetValueList()->handle());
+  // The object's row chosen in the data bar's value list as a person chooses it (a click on its
+  // folder in the bar's tree, then on the row); the list has the focus then.
+  void SelectRow(VData* data, std::source_location where = std::source_location::current()) {
+    ASSERT_TRUE(testing::ClickBarRows(Input(), *Bar(), {data}, where));
   }
   // A new graph pane in the report's frame, shown on the desktop; null when none could be made.
   static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {
@@ -203,9 +194,7 @@ class BothProgramsFixture : public plat::testkit::Fixture {
         plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
     if (trial == nullptr) return nullptr;
     plat::ui::pump_pending();
-    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
-    if (!bar->SelectNode(trial)) return nullptr;
-    plat::ui::set_focus(bar->GetCurrentTree()->handle());
+    if (!testing::ClickBarFolder(Input(), *Bar(), trial)) return nullptr;
     prompts()
         .expect_dialog(kEnterTextDialog)
         .with_caption("Enter Context Name")

@@ -269,8 +269,7 @@ TEST_F(GraphRoundTripTest, GraphPanesDrawTheSameAfterReopeningInBothPrograms) {
   ASSERT_GT(length, 0.5);
 
   // A context of the trial, as the data bar's Add Context makes it.
-  ASSERT_TRUE(Bar()->SelectNode(trial));
-  ui::set_focus(Bar()->GetCurrentTree()->handle());
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trial));
   prompts()
       .expect_dialog(kEnterTextDialog)
       .with_caption("Enter Context Name")

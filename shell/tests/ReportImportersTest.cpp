@@ -39,6 +39,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarClicks.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 #include "views/VViewStreamServices.h"
@@ -307,7 +308,8 @@ TEST_F(ReportImportersTest, AReloadedTrialKeepsTheSubjectModelLoadedIntoIt) {
 
   // Load Subject Model on Pat.
   const std::string model = TrialFile("Pat.qsk", kPatModel);
-  ASSERT_TRUE(frame.GetTreeDialogbar()->SelectNode(Folder(*trial, {"Pat"})));
+  ASSERT_TRUE(
+      shell::testing::ClickBarFolder(Input(), *frame.GetTreeDialogbar(), Folder(*trial, {"Pat"})));
   prompts().expect_file_open().pick_file(model);
   prompts()
       .expect_message_box(resources::ids::kModelReplaceFolder)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
+#include "shell/testing/DataBarClicks.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMuscle.h"
@@ -228,6 +231,12 @@ class SubjectModelOnATrialTest : public ReportAppFixture {
   virtual std::string Trial() const { return LegTrial(); }
 
   VMainFrame& Frame() { return *app_->GetMainFrame(); }
+  // The folder selected in the data bar as a person selects it: a click on its item in the bar's
+  // tree, each closed folder above it opened first.
+  bool ClickFolder(VTreeNode* folder,
+                   std::source_location where = std::source_location::current()) {
+    return shell::testing::ClickBarFolder(Input(), *Frame().GetTreeDialogbar(), folder, where);
+  }
 
   static VTreeNode* Folder(VTreeNode& root, const std::vector<std::string>& names) {
     VTreeNode* at = &root;
@@ -280,7 +289,7 @@ class SubjectModelOnATrialTest : public ReportAppFixture {
   // File > Load Subject Model on Pat: Yes to replacing the skeleton (and the muscle set when Pat
   // has one), and the answer given to scaling.
   void LoadModel(const std::string& path, bool scale) {
-    ASSERT_TRUE(Frame().GetTreeDialogbar()->SelectNode(pat_));
+    ASSERT_TRUE(ClickFolder(pat_));
     const bool has_muscle_set = pat_->FindNodeOfType(et::kMuscleSet) != nullptr;
     prompts().expect_file_open().pick_file(path);
     prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
@@ -295,7 +304,7 @@ class SubjectModelOnATrialTest : public ReportAppFixture {
 
   std::string SaveModelAs(const std::string& name) {
     const std::string path = home().file(name);
-    EXPECT_TRUE(Frame().GetTreeDialogbar()->SelectNode(pat_));
+    EXPECT_TRUE(ClickFolder(pat_));
     prompts().expect_file_save().pick_file(path);
     EXPECT_TRUE(Choose(VFileManager::kCommandSaveSubjectModelAs));
     EXPECT_TRUE(prompts().verify());
@@ -439,7 +448,7 @@ TEST_F(SubjectModelOnATrialTest, ASegmentNamedInsideItselfIsRefused) {
   for (const char* file :
        {"subjectmodel/pelvis-in-itself.qsk", "subjectmodel/femur-pelvis-loop.qsk"}) {
     SCOPED_TRACE(file);
-    ASSERT_TRUE(Frame().GetTreeDialogbar()->SelectNode(pat_));
+    ASSERT_TRUE(ClickFolder(pat_));
     prompts().expect_file_open().pick_file(plat::testkit::test_data_path(file));
     prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
     prompts().expect_dialog(ids::kDialogParseLog).answer(1);
@@ -466,7 +475,7 @@ class FreeHipOnATrialTest : public SubjectModelOnATrialTest {
 
   // Load Subject Model with Yes to scaling, which stops at the joint it optimises.
   void LoadAndScale(const std::string& path) {
-    ASSERT_TRUE(Frame().GetTreeDialogbar()->SelectNode(pat_));
+    ASSERT_TRUE(ClickFolder(pat_));
     prompts().expect_file_open().pick_file(path);
     prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
     prompts().expect_message_box(ids::kModelScaleQuestion).answer(prompt::kAnswerYes);
@@ -624,13 +633,10 @@ TEST_F(FreeHipOnATrialTest, AHipTheModelPlacesWhereTheTrialHasItStaysThere) {
       LoadModel(path, true);
     } else {
       VTreeDialogbar* bar = Frame().GetTreeDialogbar();
-      ASSERT_TRUE(bar->SelectNode(pat_->FindNodeOfType(et::kSkeleton)));
-      plat::ui::set_focus(bar->GetCurrentTree()->handle());
-      prompts()
-          .expect_popup_menu()
-          .with_item(VTreeNode::kCommandScaleKinematicModel)
-          .choose(VTreeNode::kCommandScaleKinematicModel);
-      bar->ShowContextMenu(bar->GetCurrentTree()->handle(), {5, 5});
+      ASSERT_TRUE(ClickFolder(pat_->FindNodeOfType(et::kSkeleton)));
+      ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(
+          Input(), prompts(), bar->GetCurrentTree()->handle(), bar->GetValueList()->handle(),
+          VTreeNode::kCommandScaleKinematicModel));
       plat::ui::pump_pending();
       ASSERT_TRUE(prompts().verify());
     }

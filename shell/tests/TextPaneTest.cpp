@@ -25,6 +25,7 @@
 #include "platform/fw/Document.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Focus.h"
@@ -38,6 +39,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarClicks.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
@@ -347,14 +349,9 @@ TEST_F(TextPaneTest, AReadOnlyPaneHoldsTheUnwrittenReportTextUntilTheReportClose
   const std::string name = own->GetName(false);
   ASSERT_FALSE(fs::exists(folder_ + "/" + name));
   VTreeDialogbar& bar = *Main().GetTreeDialogbar();
-  const auto select_row = [&] {
-    bar.UpdateSource(report, own->GetParent(), false);
-    ASSERT_TRUE(bar.SelectNode(own->GetParent()));
-    const int32_t row = bar.FindRow(name);
-    ASSERT_GE(row, 0);
-    bar.SelectRow(row);
-    plat::ui::set_focus(bar.GetValueList()->handle());
-  };
+  // The text's row chosen as a person chooses it: a click on its folder in the bar's tree, then
+  // on the row.
+  const auto select_row = [&] { ASSERT_TRUE(testing::ClickBarRows(input(), bar, {own})); };
   select_row();
   testing::ChooseFromShortcutMenu(input(), prompts(), bar.GetCurrentTree()->handle(),
                                   bar.GetValueList()->handle(), VData::kCommandInsertReadOnly);
@@ -363,10 +360,10 @@ TEST_F(TextPaneTest, AReadOnlyPaneHoldsTheUnwrittenReportTextUntilTheReportClose
   EXPECT_EQ(RichView()->GetData(), own);
 
   select_row();
-  std::unique_ptr<plat::menu::Menu> menu = bar.BuildContextMenu(bar.GetValueList()->handle());
-  ASSERT_NE(menu, nullptr);
-  EXPECT_NE(menu->state(VTreeDialogbar::kCmdDelete, plat::menu::kByCommand) & plat::menu::kGrayed,
-            0u)
+  const plat::menu::MenuSnapshot menu = testing::ShowShortcutMenu(
+      input(), prompts(), bar.GetCurrentTree()->handle(), bar.GetValueList()->handle());
+  ASSERT_NE(menu.find(VTreeDialogbar::kCmdDelete), nullptr) << menu.to_string();
+  EXPECT_TRUE(menu.find(VTreeDialogbar::kCmdDelete)->is_greyed())
       << "a text a pane shows cannot be deleted under it";
   EXPECT_FALSE(Main().query_state(VTreeDialogbar::kCmdDelete).enabled());
 
