@@ -63,8 +63,8 @@ VDataTreeCtrl* TreeOf(const VDataBarPages::STreeLinks* page) {
   return &static_cast<PageTree*>(page->tree.get())->Tree();
 }
 
-// The list of the value list: a press followed by a move of a few pixels with the button down
-// starts dragging the selected rows; the release ends the drag where the mouse is.
+// The list of the value list: a press on a row followed by a move of a few pixels with the button
+// down starts dragging the selected rows; the release ends the drag where the mouse is.
 class VDataBarList : public VListCtrl {
  public:
   explicit VDataBarList(VTreeDialogbar& bar) : bar_(bar) {}
@@ -72,10 +72,16 @@ class VDataBarList : public VListCtrl {
  protected:
   ui::LResult window_proc(uint32_t message, ui::WParam wparam, ui::LParam lparam) override {
     switch (message) {
-      case ui::msg::kLButtonDown:
-        pressed_ = true;
+      case ui::msg::kLButtonDown: {
+        // Only a press on a row starts a drag: one on the empty part of the list drags nothing,
+        // even while Ctrl or Shift keeps the rows chosen.
+        ctl::ListHitTest hit;
+        hit.pt = PointOf(lparam);
+        ui::send_message(handle(), ctl::lvm::kHitTest, 0, reinterpret_cast<ui::LParam>(&hit));
+        pressed_ = hit.item >= 0;
         press_ = PointOf(lparam);
         break;
+      }
       case ui::msg::kMouseMove:
         if (pressed_ && !bar_.IsDragging() && (wparam & ui::mk::kLButton) != 0) {
           const plat::Point at = PointOf(lparam);

@@ -367,16 +367,24 @@ TEST_F(DataBarTest, AClickBelowTheRowsLetsGoOfTheChosenRow) {
   EXPECT_EQ(analogue->GetDataCount(), channels);
   ASSERT_TRUE(analogue->HoldsData(channel)) << "the chosen row was deleted";
 
-  // A drag from below the rows onto the graph drops nothing; a double click there runs nothing.
-  SelectRows({channel});
+  // A drag from below the rows onto the graph drops nothing, even with Ctrl held, which keeps the
+  // row chosen; a double click there runs nothing.
   const plat::Point over = ui::screen_to_client(
       list, ui::client_to_screen(graph->handle(), ui::client_rect(graph->handle()).center()));
-  Input().press(list, below);
-  Input().move(list, {below.x + 12, below.y + 12});
-  Input().move(list, over);
-  Input().release(list, over);
-  ui::pump_pending();
-  EXPECT_FALSE(bar->IsDragging());
+  for (const uint32_t held : {0u, ui::vk::kControl}) {
+    SCOPED_TRACE(held == 0 ? "a drag" : "a drag with Ctrl held");
+    SelectRows({channel});
+    if (held != 0) ui::inject_key_down(held);
+    Input().press(list, below);
+    Input().move(list, {below.x + 12, below.y + 12});
+    Input().move(list, over);
+    Input().release(list, over);
+    if (held != 0) ui::inject_key_up(held);
+    ui::pump_pending();
+    EXPECT_EQ(bar->GetValueList()->IsItemSelected(row), held != 0);
+    EXPECT_FALSE(bar->IsDragging());
+    EXPECT_EQ(CountTraces(graph->GetRoot(), channel), 0);
+  }
   SelectRows({channel});
   Input().double_click(list, below);
   ui::pump_pending();
