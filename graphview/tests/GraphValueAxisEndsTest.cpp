@@ -115,9 +115,8 @@ TEST_F(GraphValueAxisEndsTest, TheLowestAndHighestSamplesShowInsideThePlotAboveT
   const VRange& window = trace.GetWindow();
   const VGraphSpan shown{window.GetMinimum(), window.GetMaximum(), true};
   auto column_of = [&](size_t i) {
-    return samples.TimeToX(samples.GetTimeRange().minimum + static_cast<double>(i) /
-                                                                 samples.GetRate(),
-                           shown);
+    return samples.TimeToX(
+        samples.GetTimeRange().minimum + static_cast<double>(i) / samples.GetRate(), shown);
   };
   auto in_trace_colour = [&](int32_t x, int32_t y) {
     return (picture->pixel(x, y) & 0xFFFFFFu) == (trace.GetColour() & 0xFFFFFFu);
