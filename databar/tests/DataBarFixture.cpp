@@ -34,6 +34,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
@@ -195,15 +196,7 @@ bool DataBarFixture::Choose(uint32_t id, std::source_location where) {
   return chosen;
 }
 
-plat::Handle DataBarFixture::ShownBarTree() {
-  VTreeDialogbar* bar = Bar();
-  const plat::Handle tree =
-      bar->GetCurrentTree() != nullptr ? bar->GetCurrentTree()->handle() : plat::kNullHandle;
-  if (tree != plat::kNullHandle) ShowUpwards(tree);
-  ShowUpwards(bar->GetValueList()->handle());
-  ui::pump_pending();
-  return tree;
-}
+plat::Handle DataBarFixture::ShownBarTree() { return shell::testing::ShownBarTree(*Bar()); }
 
 void DataBarFixture::BarCommand(uint32_t id, std::source_location where) {
   const plat::Handle tree = ShownBarTree();
@@ -265,93 +258,15 @@ plat::menu::MenuSnapshot DataBarFixture::MenuBarMenu(uint32_t id, std::source_lo
 }
 
 bool DataBarFixture::ClickFolder(VTreeNode* folder, std::source_location where) {
-  const plat::Handle tree = ShownBarTree();
-  VDataTreeCtrl* control = Bar()->GetCurrentTree();
-  const VDataTreeCtrl::Item item =
-      control != nullptr ? control->FindItem(ctl::tvi::kRoot, folder) : VDataTreeCtrl::Item{0};
-  if (item == 0) {
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << "the data bar's tree shows no "
-        << (folder != nullptr ? folder->GetDisplayName() : std::string("folder"));
-    return false;
-  }
-  // The item and the items above it, innermost first; each closed one is opened from the top.
-  std::vector<VDataTreeCtrl::Item> chain;
-  for (VDataTreeCtrl::Item at = item; at != 0;
-       at = static_cast<VDataTreeCtrl::Item>(ui::send_message(
-           tree, ctl::tvm::kGetNextItem, ctl::tvgn::kParent, static_cast<ui::LParam>(at)))) {
-    chain.push_back(at);
-  }
-  for (size_t k = chain.size() - 1; k > 0; --k) {
-    if (plat::testkit::TreeItemPoint(tree, chain[k - 1])) continue;
-    const std::optional<plat::Point> parent = plat::testkit::TreeItemPoint(tree, chain[k]);
-    if (!parent) break;
-    Input().click(tree, *parent);
-    Key(0, ui::vk::kRight);
-  }
-  const std::optional<plat::Point> at = plat::testkit::TreeItemPoint(tree, item);
-  if (!at) {
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << folder->GetDisplayName() << " cannot be shown in the data bar's tree";
-    return false;
-  }
-  if (!plat::testkit::ReachableAt(tree, *at, where)) return false;
-  Input().click(tree, *at);
-  ui::pump_pending();
-  if (Bar()->GetSelectedNode() != folder || ui::focus_window() != tree) {
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << "a click on " << folder->GetDisplayName() << " does not select it (selected: "
-        << (Bar()->GetSelectedNode() != nullptr ? Bar()->GetSelectedNode()->GetDisplayName()
-                                                : std::string("none"))
-        << ", the tree " << (ui::focus_window() == tree ? "has" : "has not") << " the keyboard)";
-    return false;
-  }
-  return true;
+  return shell::testing::ClickBarFolder(Input(), *Bar(), folder, where);
 }
 
 void DataBarFixture::SelectRows(std::initializer_list<VData*> objects) {
-  VTreeDialogbar* bar = Bar();
-  ASSERT_TRUE(ClickFolder((*objects.begin())->GetOwner(0)));
-  const plat::Handle list = bar->GetValueList()->handle();
-  ShowUpwards(list);
-  ui::pump_pending();
-  bool first = true;
-  for (VData* data : objects) {
-    const int32_t row = bar->FindRow(data->GetDisplayName());
-    ASSERT_GE(row, 0) << data->GetDisplayName();
-    // Scrolled into view, then clicked (with Ctrl after the first) on the row's name.
-    ui::send_message(list, ctl::lvm::kEnsureVisible, static_cast<ui::WParam>(row), 0);
-    plat::Rect item{};
-    ui::send_message(list, ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
-                     reinterpret_cast<ui::LParam>(&item));
-    const plat::Point at{item.left + 4, (item.top + item.bottom) / 2};
-    if (first) {
-      Input().click(list, at);
-    } else {
-      Input().click_with(ui::vk::kControl, list, at);
-    }
-    first = false;
-    ui::pump_pending();
-  }
-  ASSERT_EQ(ui::focus_window(), list);
-  for (VData* data : objects) {
-    ASSERT_TRUE(bar->GetValueList()->IsItemSelected(bar->FindRow(data->GetDisplayName())))
-        << data->GetDisplayName();
-  }
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), objects));
 }
 
 void DataBarFixture::DoubleClickRow(VData* object) {
-  SelectRows({object});
-  const int32_t row = Bar()->FindRow(object->GetDisplayName());
-  ASSERT_GE(row, 0);
-  const plat::Handle list = Bar()->GetValueList()->handle();
-  ShowUpwards(list);
-  plat::Rect rect{};
-  ASSERT_EQ(ui::send_message(list, ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
-                             reinterpret_cast<ui::LParam>(&rect)),
-            1);
-  Input().double_click(list, {rect.left + 4, (rect.top + rect.bottom) / 2});
-  ui::pump_pending();
+  ASSERT_TRUE(shell::testing::DoubleClickBarRow(Input(), *Bar(), object));
 }
 
 VValdrinViewerDoc* DataBarFixture::ActiveReport() {

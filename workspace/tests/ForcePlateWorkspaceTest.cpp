@@ -1,6 +1,6 @@
 // Force plates and object traces in the workspace pane of the running authoring program: a C3D
-// trial with force plates imported through the file manager, its plates shown in a workspace
-// pane made by the report frame, the force vectors and butterflies drawn over the plates as the
+// trial with force plates imported with Data > Import File, its plates shown from the data bar in
+// a workspace pane made by the report frame, the force vectors and butterflies drawn over the plates as the
 // clock plays and hidden through the plate's commands, plates dropped beside the trial's markers,
 // the "Moment" of a picked plate about a picked marker, and a stick traced over the whole trial.
 
@@ -44,19 +44,16 @@ int CountDifferent(const plat::gfx::Bitmap& a, const plat::gfx::Bitmap& b) {
 TEST_F(ForcePlateWorkspaceTest, ForceVectorsAndButterfliesDrawOverThePlatesAsTheClockPlays) {
   VValdrinViewerDoc* report = NewReport("Plates");
   ASSERT_NE(report, nullptr);
-  VPanedWndFrame* frame = report->GetFrame();
-  ASSERT_NE(frame, nullptr);
 
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrial();
   ASSERT_NE(trial, nullptr);
   VTreeNode* plates = FindFolderOfType(trial, element_type::kForcePlates);
   ASSERT_NE(plates, nullptr);
   ASSERT_EQ(plates->GetDataCount(), 2);
 
-  // The report frame makes the workspace pane and drops the plates on it.
-  ASSERT_TRUE(frame->VisualiseData(plates, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+  // "Show Objects" on both plates' rows in the data bar: the report frame makes the workspace
+  // pane and shows the plates in it.
+  VViewWorkspace* view = ShowObjects(*report, plates);
   ASSERT_NE(view, nullptr);
   std::vector<VVisualS3dForceplate*> shown;
   CollectVisuals(view->GetRoot(), shown);
@@ -130,13 +127,11 @@ TEST_F(ForcePlateWorkspaceTest, ForceVectorsAndButterfliesDrawOverThePlatesAsThe
 TEST_F(ForcePlateWorkspaceTest, AStickTracedOverTheWholeTrialStaysWithinTheBound) {
   VValdrinViewerDoc* report = NewReport("Trace");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrial();
   ASSERT_NE(trial, nullptr);
   VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
   ASSERT_NE(markers, nullptr);
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(markers, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+  VViewWorkspace* view = ShowObjects(*report, markers);
   ASSERT_NE(view, nullptr);
   auto* subject = dynamic_cast<VVisualS3d*>(view->GetRoot()->ChildAt(0));
   ASSERT_NE(subject, nullptr);
@@ -199,18 +194,16 @@ DropChanges Changes(const plat::gfx::Bitmap& before, const plat::gfx::Bitmap& af
 TEST_F(ForcePlateWorkspaceTest, PlatesDroppedBesideATrialsMarkersStandOnTheFloorWithTheirForce) {
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrial();
   ASSERT_NE(trial, nullptr);
   VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
   VTreeNode* plates = FindFolderOfType(trial, element_type::kForcePlates);
   ASSERT_NE(markers, nullptr);
   ASSERT_NE(plates, nullptr);
 
-  // The markers first, in a pane the frame makes; the camera is turned down onto the floor
-  // by a drag of a sixth of the pane's height.
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(markers, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+  // The markers first, shown from the data bar in a pane the frame makes; the camera is turned
+  // down onto the floor by a drag of a sixth of the pane's height.
+  VViewWorkspace* view = ShowObjects(*report, markers);
   ASSERT_NE(view, nullptr);
   Picture(*view, "workspace-walk-markers");
   const int32_t w = static_cast<int32_t>(view->GetWidth());
@@ -227,8 +220,7 @@ TEST_F(ForcePlateWorkspaceTest, PlatesDroppedBesideATrialsMarkersStandOnTheFloor
   auto before = Picture(*view, "workspace-walk-markers-from-above");
 
   // The plates go into the same pane, beside the markers of their trial.
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(plates, VVisualTarget::kKindWorkspace));
-  EXPECT_EQ(FindWorkspace(*report), view);
+  EXPECT_EQ(ShowObjects(*report, plates), view);
   std::vector<VVisualS3dForceplate*> shown;
   CollectVisuals(view->GetRoot(), shown);
   ASSERT_EQ(shown.size(), 2u);
@@ -300,7 +292,9 @@ TEST_F(ForcePlatePickTest, MomentPlotsTheForceAboutTheFirstPickedMarker) {
   Click(*view, where_[last], plat::ui::mk::kControl);
   ASSERT_EQ(view->GetSelection(), (std::vector<VVisualS3d*>{marker}));
   auto before = Picture(*view, "workspace-moment-markers");
-  ASSERT_TRUE(report_->GetFrame()->VisualiseData(plates, VVisualTarget::kKindWorkspace));
+  ASSERT_EQ(ShowObjects(*report_, plates), view);
+  ASSERT_EQ(view->GetSelection(), (std::vector<VVisualS3d*>{marker}))
+      << "the pane keeps its selection while the data bar is worked";
   auto after = Picture(*view, "workspace-moment-plates");
 
   // The plate stood on at this time is the one whose arrow stands.
