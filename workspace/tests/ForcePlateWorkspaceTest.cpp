@@ -16,6 +16,7 @@
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorTriple.h"
 #include "derived/VDataFunctionMarkerMoment.h"
+#include "resources/strings/WorkspaceEditStrings.h"
 #include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dForceplate.h"
@@ -124,24 +125,22 @@ TEST_F(ForcePlateWorkspaceTest, ForceVectorsAndButterfliesDrawOverThePlatesAsThe
   for (VVisualS3dForceVector* arrow : arrows) EXPECT_TRUE(arrow->IsVisible());
 }
 
-TEST_F(ForcePlateWorkspaceTest, AStickTracedOverTheWholeTrialStaysWithinTheBound) {
-  VValdrinViewerDoc* report = NewReport("Trace");
-  ASSERT_NE(report, nullptr);
-  VTreeNode* trial = ImportTrial();
-  ASSERT_NE(trial, nullptr);
-  VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
-  ASSERT_NE(markers, nullptr);
-  VViewWorkspace* view = ShowObjects(*report, markers);
+using StickTraceTest = WorkspacePickFixture;
+
+TEST_F(StickTraceTest, AStickTracedOverTheWholeTrialStaysWithinTheBound) {
+  VViewWorkspace* view = ShowTrial();
   ASSERT_NE(view, nullptr);
-  auto* subject = dynamic_cast<VVisualS3d*>(view->GetRoot()->ChildAt(0));
-  ASSERT_NE(subject, nullptr);
-  auto* stick = new VVisualS3dStick(markers->GetData(0), markers->GetData(1), 0);
-  subject->AddChild(stick);
-  stick->Release();
-  view->GetRoot()->AttachToScene(view->GetScene());
+  // Two markers picked in the pane and "Create Stick" from the menu a right click on them opens.
+  const std::vector<VVisualS3dMarker*> picked = PickMarkers(*view, 2);
+  ASSERT_EQ(picked.size(), 2u);
+  Choose(*view, ids::kWorkspaceCreateStick);
+  std::vector<VVisualS3dStick*> sticks;
+  CollectVisuals(view->GetRoot(), sticks);
+  ASSERT_EQ(sticks.size(), 1u);
+  VVisualS3dStick* stick = sticks[0];
 
   Picture(*view, "workspace-stick");
-  VValdrinTimeManager* clock = report->GetTimeManager();
+  VValdrinTimeManager* clock = report_->GetTimeManager();
   clock->Stop();
   ASSERT_TRUE(clock->SetTime(clock->GetStartTime()));
   VPreferences::Instance().show_all_frames_in_trace = 1;
@@ -152,7 +151,7 @@ TEST_F(ForcePlateWorkspaceTest, AStickTracedOverTheWholeTrialStaysWithinTheBound
   ASSERT_EQ(traces.size(), 1u);
   ASSERT_TRUE(clock->SetTime(clock->GetEndTime()));
   plat::ui::pump_pending();
-  const size_t frames = static_cast<size_t>(markers->GetData(0)->GetValueCount());
+  const size_t frames = static_cast<size_t>(picked[0]->GetData()->GetValueCount());
   EXPECT_GT(traces[0]->GetCopyCount(), frames / 2);
   EXPECT_LE(traces[0]->GetCopyCount(), std::min(frames, VVisualS3dTrace::kMaxCopies));
   Picture(*view, "workspace-stick-trace");
