@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,10 +14,10 @@
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VRef.h"
-#include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualBitmapCursor.h"
@@ -243,8 +243,7 @@ class TimebarReplayTest : public ReportAppFixture {
     w.AddStrings("EVENT", "CONTEXTS", {"Left", "Left", "Left"});
     // Minutes and seconds of each event.
     w.AddFloats("EVENT", "TIMES", {0.0f, 1.0f, 0.0f, 2.0f, 0.0f, 3.0f}, {2, 3});
-    for (int f = 0; f <= 200; ++f)
-      w.AddFrame({{10.0f * static_cast<float>(f), 100.0f, 50.0f, 0}});
+    for (int f = 0; f <= 200; ++f) w.AddFrame({{10.0f * static_cast<float>(f), 100.0f, 50.0f, 0}});
     return w.Write();
   }
 
@@ -362,9 +361,9 @@ TEST_F(TimebarReplayTest, ReplayMarkersSnapToTheNearestEventTowardsTheCurrentTim
     ASSERT_TRUE(marker->GetPosition().IsSet());
     EXPECT_NEAR(marker->GetPosition().AsDouble(), c.moved_to < 0 ? was : c.moved_to, 1e-6);
     const VRange loop = clock->GetActiveRange();
-    EXPECT_NEAR(c.code == VVisualBitmapCursor::kPropertyReplayStart ? loop.GetMinimum()
-                                                                     : loop.GetMaximum(),
-                marker->GetPosition().AsDouble(), 1e-6)
+    EXPECT_NEAR(
+        c.code == VVisualBitmapCursor::kPropertyReplayStart ? loop.GetMinimum() : loop.GetMaximum(),
+        marker->GetPosition().AsDouble(), 1e-6)
         << "the clock's loop follows the marker";
   }
 }

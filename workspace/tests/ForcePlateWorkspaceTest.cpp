@@ -1,8 +1,9 @@
 // Force plates and object traces in the workspace pane of the running authoring program: a C3D
 // trial with force plates imported with Data > Import File, its plates shown from the data bar in
-// a workspace pane made by the report frame, the force vectors and butterflies drawn over the plates as the
-// clock plays and hidden through the plate's commands, plates dropped beside the trial's markers,
-// the "Moment" of a picked plate about a picked marker, and a stick traced over the whole trial.
+// a workspace pane made by the report frame, the force vectors and butterflies drawn over the
+// plates as the clock plays and hidden through the plate's commands, plates shown beside the
+// trial's markers, the "Moment" of a picked plate about a picked marker, and a stick traced over
+// the whole trial.
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The workspace pane inside the running authoring program: a report opened through the
 // application, a C3D trial imported with Data > Import File, the trial's markers shown from the
-// data bar in a workspace pane made by the report frame, the clock played, the camera and the switches worked
-// through the view's commands, mouse and context menu, and the pane's camera and visuals kept
-// across a save and reopen and a hyperlink round trip.
+// data bar in a workspace pane made by the report frame, the clock played, the camera and the
+// switches worked through the view's commands, mouse and context menu, and the pane's camera and
+// visuals kept across a save and reopen and a hyperlink round trip.
 
 #include "platform/fw/Application.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
