@@ -222,6 +222,9 @@ int32_t VInterfaceFileMKR::Import(VTreeNode& root) {
         marker->SetName(label);
         marker->SetLabel(label);
         segment->AddData(marker.get());
+        // Like the bones' markers above, each finds its trajectory now: a marker set imported
+        // into a trial already in the report shows its rings at once.
+        marker->ResolveSource();
         markers.push_back(marker);
       }
       auto stick_between = [&sticks](VDataMarker& a, VDataMarker& b) {

@@ -34,7 +34,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
-#include "shell/testing/DataBarClicks.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
@@ -196,7 +196,7 @@ bool DataBarFixture::Choose(uint32_t id, std::source_location where) {
   return chosen;
 }
 
-plat::Handle DataBarFixture::ShownBarTree() { return shell::testing::ShowBarControls(*Bar()); }
+plat::Handle DataBarFixture::ShownBarTree() { return shell::testing::ShownBarTree(*Bar()); }
 
 void DataBarFixture::BarCommand(uint32_t id, std::source_location where) {
   const plat::Handle tree = ShownBarTree();
@@ -262,21 +262,11 @@ bool DataBarFixture::ClickFolder(VTreeNode* folder, std::source_location where) 
 }
 
 void DataBarFixture::SelectRows(std::initializer_list<VData*> objects) {
-  ASSERT_TRUE(shell::testing::ClickBarRows(Input(), *Bar(), objects));
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), objects));
 }
 
 void DataBarFixture::DoubleClickRow(VData* object) {
-  SelectRows({object});
-  const int32_t row = Bar()->FindRow(object->GetDisplayName());
-  ASSERT_GE(row, 0);
-  const plat::Handle list = Bar()->GetValueList()->handle();
-  ShowUpwards(list);
-  plat::Rect rect{};
-  ASSERT_EQ(ui::send_message(list, ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
-                             reinterpret_cast<ui::LParam>(&rect)),
-            1);
-  Input().double_click(list, {rect.left + 4, (rect.top + rect.bottom) / 2});
-  ui::pump_pending();
+  ASSERT_TRUE(shell::testing::DoubleClickBarRow(Input(), *Bar(), object));
 }
 
 VValdrinViewerDoc* DataBarFixture::ActiveReport() {

@@ -1,31 +1,49 @@
 // The time line of the playback bar on its own: the nearest event either way, the event bars'
-// record, the menu without a clock and the event bar's picture.
+// record, the menu without a clock and the event bar's picture; and the replay loop's markers on
+// the time bar of the running program, double-clicked by a person.
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VRef.h"
+#include "datamodel/VTreeNode.h"
 #include "drawing/VVisualBar.h"
 #include "drawing/VVisualBitmapCursor.h"
-#include "drawing/VVisualCache.h"
 #include "drawing/VVisualCursor.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/tests/VisualTestSupport.h"
+#include "fileio/VFileManager.h"
+#include "fileio/tests/C3DTestWriter.h"
 #include "graphview/VViewTimebar.h"
+#include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
+#include "shell/VMainFrame.h"
+#include "shell/VTimeDialogBar.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/MenuChoice.h"
+#include "shell/testing/ReportAppFixture.h"
 #include "units/VUnitManager.h"
+#include "views/VValdrinTimeManager.h"
+#include "views/VVisualiseData.h"
 
 namespace {
 
@@ -195,58 +213,158 @@ TEST_F(TimebarViewTest, ASelectedBarIsFramedInAColourMadeFromItsOwn) {
 
 namespace {
 
-// A time line whose root answers the current time (16) and the replay loop's ends (17, 18) and
-// keeps what it is told of them.
-class ReplayRoot : public VVisualCache {
- public:
-  int32_t GetProperty(int32_t code, VType& value) override {
-    if (code < 16 || code > 18) return VVisualCache::GetProperty(code, value);
-    value.AssignDouble(VDouble(times[code - 16], VUnitManager::Instance().FindUnit("s")));
-    return 1;
+namespace ui = plat::ui;
+
+// The time bar a person sees: a report of the authoring program with a C3D trial imported with
+// Data > Import File, its event context shown in the time bar from the data bar, and the replay
+// loop turned on from the time bar's own menu. Clicks and drags enter through the desktop's input.
+class TimebarReplayTest : public ReportAppFixture {
+ protected:
+  // A trial of four seconds at 50 frames a second: one marker walking along x, and the left
+  // side's context with foot strikes at 1, 2 and 3 s.
+  static std::string Trial() {
+    c3dtest::C3DTestWriter w;
+    w.floatData = true;
+    w.frameRate = 50.0f;
+    w.AddGroup("POINT");
+    w.AddGroup("EVENT_CONTEXT");
+    w.AddGroup("EVENT");
+    w.AddInts("POINT", "USED", {1});
+    w.AddFloats("POINT", "RATE", {50.0f});
+    w.AddStrings("POINT", "LABELS", {"LHEE"});
+    w.AddStrings("POINT", "UNITS", {"mm"});
+    w.AddInts("EVENT_CONTEXT", "USED", {1});
+    w.AddStrings("EVENT_CONTEXT", "LABELS", {"Left"});
+    w.AddStrings("EVENT_CONTEXT", "DESCRIPTIONS", {"left side"});
+    w.AddInts("EVENT_CONTEXT", "ICON_IDS", {0});
+    w.AddInts("EVENT_CONTEXT", "COLOURS", {255, 0, 0}, {3, 1});
+    w.AddInts("EVENT", "USED", {3});
+    w.AddStrings("EVENT", "LABELS", {"Foot Strike", "Foot Strike", "Foot Strike"});
+    w.AddStrings("EVENT", "CONTEXTS", {"Left", "Left", "Left"});
+    // Minutes and seconds of each event.
+    w.AddFloats("EVENT", "TIMES", {0.0f, 1.0f, 0.0f, 2.0f, 0.0f, 3.0f}, {2, 3});
+    for (int f = 0; f <= 200; ++f) w.AddFrame({{10.0f * static_cast<float>(f), 100.0f, 50.0f, 0}});
+    return w.Write();
   }
-  void SetProperty(int32_t code, const VType& value) override {
-    if (code == 17 || code == 18) {
-      times[code - 16] = value.AsDouble();
-      return;
-    }
-    VVisualCache::SetProperty(code, value);
+
+  // The replay loop's marker of the code (its start or its end) on the time bar.
+  static VVisualBitmapCursor* ReplayMarker(VViewTimebar& line, int32_t code) {
+    VVisualBitmapCursor* found = nullptr;
+    std::function<void(VVisual*)> find = [&](VVisual* visual) {
+      auto* cursor = dynamic_cast<VVisualBitmapCursor*>(visual);
+      if (cursor && cursor->GetPositionCode() == code) found = cursor;
+      for (int32_t i = 0; i < visual->GetChildCount() && !found; ++i) find(visual->ChildAt(i));
+    };
+    find(line.GetRootVisual());
+    return found;
   }
-  // The current time, the replay start and the replay end.
-  double times[3] = {0.0, 0.0, 0.0};
+
+  static plat::Point Middle(const plat::Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
 };
 
-TEST_F(TimebarViewTest, ReplayMarkersSnapToTheNearestEventTowardsTheCurrentTime) {
-  VUnit* seconds = VUnitManager::Instance().FindUnit("s");
+// A double click on a replay marker moves the loop's end towards the clock's time, onto the
+// nearest event the lanes show on the way, and leaves it where it is when no event lies between
+// it and the clock's time.
+TEST_F(TimebarReplayTest, ReplayMarkersSnapToTheNearestEventTowardsTheCurrentTime) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  const std::string path = home().write_file("trials/Walk.c3d", Trial());
+  prompts().expect_file_open().pick_files({path});
+  ASSERT_TRUE(Choose(VFileManager::kCommandImportFile));
+  VTreeNode* trial = nullptr;
+  for (int32_t i = 0; i < report->GetRoot()->GetChildCount(); ++i) {
+    if (report->GetRoot()->GetChild(i)->GetDisplayName() == "Walk.c3d")
+      trial = report->GetRoot()->GetChild(i);
+  }
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
+  ASSERT_NE(events, nullptr);
+  ASSERT_GE(events->GetChildCount(), 1);
+  auto* left = dynamic_cast<VEventContext*>(events->GetChild(0));
+  ASSERT_NE(left, nullptr);
+  ASSERT_EQ(left->GetDataCount(), 3);
+
+  // The walking marker shown in a pane (a double click on its row in the data bar), which gives
+  // the report's clock the trial's time; "Show Context" on the context in the data bar's tree
+  // puts its lane into the time bar.
+  VTreeDialogbar& data_bar = *app_->GetMainFrame()->GetTreeDialogbar();
+  VTreeNode* markers = trial->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_TRUE(markers != nullptr && markers->GetDataCount() == 1);
+  ASSERT_TRUE(shell::testing::DoubleClickBarRow(Input(), data_bar, markers->GetData(0)));
+  // The pane the frame made for it, painted as the screen shows it: its first picture gives the
+  // clock the marker's time.
+  plat::fw::View* pane = report->views().empty() ? nullptr : report->views().back();
+  ASSERT_NE(pane, nullptr);
+  ShowUpwards(pane->handle());
+  ui::invalidate_rect(pane->handle(), nullptr, false);
+  ui::update_window(pane->handle());
+  ASSERT_FALSE(report->GetTimeManager()->GetTimeAllocations().empty());
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), data_bar, left));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), data_bar,
+                                       VVisualiseDataTimebar::kShowContext);
+  VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
+  ASSERT_NE(bar, nullptr);
+  VViewTimebar* line = bar->GetTimebarView();
+  ASSERT_TRUE(line != nullptr && line->has_window());
+  ShowUpwards(line->handle());
+  VVisualBar* lane = bar->GetEventBar(true)->GetEventContext() == left ? bar->GetEventBar(true)
+                                                                       : bar->GetEventBar(false);
+  ASSERT_EQ(lane->GetEventContext(), left);
+  ASSERT_EQ(lane->GetChildCount(), 3) << "a mark for each event";
+
+  // The replay loop on, over the whole trial, from the menu a right click on the time bar opens.
+  ui::update_window(line->handle());
+  const plat::Rect area = ui::client_rect(line->handle());
+  shell::testing::ChooseAt(Input(), prompts(), line->handle(), {area.right - 3, area.top + 3},
+                           VViewTimebar::kCommandReplayLoop);
+  ui::pump_pending();
+  VValdrinTimeManager* clock = report->GetTimeManager();
+  ASSERT_TRUE(clock->GetActiveRange().IsSet());
+  VVisualBitmapCursor* now_marker = line->GetCurrentTimeMarker();
+  ASSERT_NE(now_marker, nullptr);
+
   struct Case {
     int32_t code;
-    double position;
-    double now;
-    double moved_to;  // the marker's end of the loop afterwards
+    double now;       // where the person drags the clock's red mark
+    double moved_to;  // the marker's place afterwards; below 0: where it was
   };
   const Case cases[] = {
-      {17, 0.5, 2.5, 1.0},  // the first event after the start, before the current time
-      {17, 0.5, 0.8, 0.0},  // no event between the start and the current time: it stays
-      {18, 3.5, 2.5, 3.0},  // the last event before the end, after the current time
-      {18, 3.5, 3.2, 0.0},
+      {VVisualBitmapCursor::kPropertyReplayStart, 0.8, -1.0},  // no event before the clock
+      {VVisualBitmapCursor::kPropertyReplayStart, 2.5, 1.0},   // the first event after the start
+      {VVisualBitmapCursor::kPropertyReplayEnd, 3.2, -1.0},    // no event after the clock
+      {VVisualBitmapCursor::kPropertyReplayEnd, 2.5, 3.0},     // the last event before the end
   };
   for (const Case& c : cases) {
-    auto* root = new ReplayRoot;
-    root->times[0] = c.now;
-    auto* bar = new VVisualBar(0xC8A078, 0, 16);
-    root->AddChild(bar);
-    bar->Release();
-    bar->SetEventContext(context_.get());
-    ASSERT_EQ(bar->GetChildCount(), 3);
-    auto* marker = new VVisualBitmapCursor(c.code, VVisualCursor::kVertical, 0,
-                                           VVisualBitmapCursor::kModeImage, 0);
-    root->AddChild(marker);
-    marker->Release();
-    marker->SetProperty(VVisualCursor::kPropertyTimeRange, VRange(0.0, 4.0, seconds));
-    marker->SetProperty(c.code, VDouble(c.position, seconds));
+    SCOPED_TRACE((c.code == VVisualBitmapCursor::kPropertyReplayStart ? "start, clock at "
+                                                                      : "end, clock at ") +
+                 std::to_string(c.now));
+    // The clock's red mark dragged along the ruler to the time.
+    ui::update_window(line->handle());
+    const plat::Rect red = now_marker->GetDrawnRect();
+    ASSERT_FALSE(red.is_empty());
+    const plat::Point from = Middle(red);
+    Input().drag(line->handle(), from, {now_marker->ValueToPixel(c.now), from.y});
+    ui::pump_pending();
+    ASSERT_NEAR(clock->GetCurrentTime().AsDouble(), c.now, 0.1);
+
+    VVisualBitmapCursor* marker = ReplayMarker(*line, c.code);
+    ASSERT_NE(marker, nullptr);
+    ui::update_window(line->handle());
     ASSERT_TRUE(marker->GetPosition().IsSet());
-    marker->OnMouse(VVisual::kMouseLeftDoubleClick, 0, 0, 0);
-    EXPECT_DOUBLE_EQ(root->times[c.code - 16], c.moved_to) << c.code << " " << c.now;
-    root->Release();
+    const double was = marker->GetPosition().AsDouble();
+    const plat::Rect grip = marker->GetDrawnRect();
+    ASSERT_FALSE(grip.is_empty());
+    Input().double_click(line->handle(), Middle(grip));
+    ui::pump_pending();
+    ASSERT_TRUE(marker->GetPosition().IsSet());
+    EXPECT_NEAR(marker->GetPosition().AsDouble(), c.moved_to < 0 ? was : c.moved_to, 1e-6);
+    const VRange loop = clock->GetActiveRange();
+    EXPECT_NEAR(
+        c.code == VVisualBitmapCursor::kPropertyReplayStart ? loop.GetMinimum() : loop.GetMaximum(),
+        marker->GetPosition().AsDouble(), 1e-6)
+        << "the clock's loop follows the marker";
   }
 }
 

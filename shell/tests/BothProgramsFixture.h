@@ -37,7 +37,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
-#include "shell/testing/DataBarClicks.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "viewer/VValdrinViewerApp.h"
@@ -153,7 +153,7 @@ class BothProgramsFixture : public plat::testkit::Fixture {
   // The object's row chosen in the data bar's value list as a person chooses it (a click on its
   // folder in the bar's tree, then on the row); the list has the focus then.
   void SelectRow(VData* data, std::source_location where = std::source_location::current()) {
-    ASSERT_TRUE(testing::ClickBarRows(Input(), *Bar(), {data}, where));
+    ASSERT_TRUE(testing::SelectBarRows(Input(), *Bar(), {data}, where));
   }
   // A new graph pane in the report's frame, shown on the desktop; null when none could be made.
   static VViewGraph* NewGraphPane(VValdrinViewerDoc* report) {

@@ -39,7 +39,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
-#include "shell/testing/DataBarClicks.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 #include "views/VViewStreamServices.h"

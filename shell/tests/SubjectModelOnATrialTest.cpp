@@ -34,7 +34,7 @@
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
-#include "shell/testing/DataBarClicks.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "subjectmodel/VDataJoint.h"

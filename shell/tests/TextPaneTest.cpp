@@ -39,7 +39,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
-#include "shell/testing/DataBarClicks.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
@@ -351,7 +351,7 @@ TEST_F(TextPaneTest, AReadOnlyPaneHoldsTheUnwrittenReportTextUntilTheReportClose
   VTreeDialogbar& bar = *Main().GetTreeDialogbar();
   // The text's row chosen as a person chooses it: a click on its folder in the bar's tree, then
   // on the row.
-  const auto select_row = [&] { ASSERT_TRUE(testing::ClickBarRows(input(), bar, {own})); };
+  const auto select_row = [&] { ASSERT_TRUE(testing::SelectBarRows(input(), bar, {own})); };
   select_row();
   testing::ChooseFromShortcutMenu(input(), prompts(), bar.GetCurrentTree()->handle(),
                                   bar.GetValueList()->handle(), VData::kCommandInsertReadOnly);

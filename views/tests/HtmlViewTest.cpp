@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
@@ -30,14 +32,15 @@
 #include "prefstore/VPreferences.h"
 #include "resources/strings/HtmlViewStrings.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/VHtmlView.h"
 #include "views/VViewStreamServices.h"
-#include "views/VVisualiseData.h"
 
 namespace {
 
@@ -77,17 +80,21 @@ class HtmlViewTest : public ReportAppFixture {
     ReportAppFixture::TearDown();
   }
 
-  // Imports a file through the program and shows it the way the data bar's "Insert Multimedia"
-  // does; the pane that shows it.
-  VHtmlView* ImportAndShow(VValdrinViewerDoc& report, const std::string& path) {
-    VTreeNode* imported = app_->GetFileManager()->ImportFile(path, {}, false);
-    if (imported == nullptr) return nullptr;
-    VDataHTML* page = FindPage(imported);
+  // Imports a file as a person does (Data > Import File..., the file chosen in its dialog) and
+  // shows it with "Insert Multimedia" from the menu a right click on its row of the data bar
+  // opens (`before_show` sets up what showing it asks); the pane that shows it.
+  VHtmlView* ImportAndShow(VValdrinViewerDoc& report, const std::string& path,
+                           const std::function<void()>& before_show = {}) {
+    prompts().expect_file_open().pick_files({path});
+    if (!Choose(VFileManager::kCommandImportFile)) return nullptr;
+    VTreeNode* root = report.GetRoot();
+    if (root == nullptr || root->GetChildCount() == 0) return nullptr;
+    VDataHTML* page = FindPage(root->GetChild(root->GetChildCount() - 1));
     if (page == nullptr) return nullptr;
-    auto visualiser = VVisualiseData::ForCommand(kInsertMultimedia);
-    if (!visualiser) return nullptr;
-    visualiser->Visualise(kInsertMultimedia, {page});
-    plat::ui::pump_pending();
+    VTreeDialogbar& bar = *app_->GetMainFrame()->GetTreeDialogbar();
+    if (!shell::testing::SelectBarRows(Input(), bar, {page})) return nullptr;
+    if (before_show) before_show();
+    shell::testing::ChooseOnBarSelection(Input(), prompts(), bar, kInsertMultimedia);
     return FindPane(report);
   }
 
@@ -384,8 +391,9 @@ TEST_F(HtmlViewTest, OfficeFilesNeedLibreOffice) {
   ::setenv("PATH", empty.c_str(), 1);
   WriteFile(folder + "/notes.docx", "not really a document");
   WriteFile(folder + "/talk.pptx", "not really a presentation");
-  prompts().expect_message_box(resources::ids::kHtmlWordLaunchFailed);
-  VHtmlView* view = ImportAndShow(*report, folder + "/notes.docx");
+  VHtmlView* view = ImportAndShow(*report, folder + "/notes.docx", [&] {
+    prompts().expect_message_box(resources::ids::kHtmlWordLaunchFailed);
+  });
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetDocumentKind(), VHtmlView::kDocumentWord);
   prompts().expect_message_box(resources::ids::kHtmlPowerPointLaunchFailed);

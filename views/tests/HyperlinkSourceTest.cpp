@@ -5,21 +5,38 @@
 #include <string>
 #include <vector>
 
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VData.h"
+#include "datamodel/VDataRTF.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
+#include "platform/fw/Application.h"
 #include "platform/fw/RuntimeClass.h"
 #include "platform/fw/View.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
+#include "resources/ViewDialogs.h"
+#include "shell/VMainFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/ReportAppFixture.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkCreate.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
 #include "views/VHyperlinkSource.h"
+#include "views/VRichEditView.h"
 #include "views/VViewText.h"
 
 namespace {
 
+namespace ids = resources::ids;
 using HyperlinkSourceTest = plat::testkit::Fixture;
 
 // A link that says when it goes.
@@ -131,37 +148,110 @@ TEST(HyperlinkSourceMenu, ItemsGoAboveWhatTheMenuHeld) {
   }
 }
 
-TEST_F(HyperlinkSourceTest, OnlyALinkTheRegisterTookOutlivesItsCommand) {
+// "Create Local Link..." on a read-only text pane of the running program, chosen from the menu bar
+// while the pane has the keyboard: the link's name is asked for; a named link joins the report's
+// register and its name shows in the report's text, a cancelled or unnamed one leaves neither.
+// (Left behind, a link the register does not hold would be reported by the leak checker.)
+class HyperlinkSourcePaneTest : public ReportAppFixture {
+ protected:
+  // File > New: a report with its text pane.
+  VValdrinViewerDoc* NewTextReport(const std::string& name) {
+    VPreferences::Instance().report_root_directory = ReportsFolder();
+    shell::testing::AnswerNewReport(prompts(), name);
+    if (!Choose(plat::fw::cmd::kFileNew)) return nullptr;
+    VValdrinViewerDoc* report = ActiveReport();
+    if (report != nullptr && report->GetFrame() != nullptr)
+      ShowUpwards(report->GetFrame()->handle());
+    return report;
+  }
+
+  template <class View>
+  static View* Pane(VValdrinViewerDoc& report) {
+    for (plat::fw::View* view : report.views()) {
+      if (auto* pane = dynamic_cast<View*>(view)) return pane;
+    }
+    return nullptr;
+  }
+
+  static std::string Shown(VViewText& text) {
+    return plat::ui::window_text(text.GetRichEditCtrl2()->handle());
+  }
+};
+
+TEST_F(HyperlinkSourcePaneTest, OnlyANamedLinkJoinsTheRegisterAndTheText) {
+  VValdrinViewerDoc* report = NewTextReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VViewText* text = Pane<VViewText>(*report);
+  ASSERT_NE(text, nullptr);
+
+  // Notes imported with Data > Import File, shown in a read-only text pane by "Insert Rich Edit
+  // View" on their row in the data bar.
+  const std::string notes = home().write_file("trials/Notes.rtf", "{\\rtf1\\ansi Knee notes}");
+  prompts().expect_file_open().pick_files({notes});
+  ASSERT_TRUE(Choose(VFileManager::kCommandImportFile));
+  VDataRTF* rtf = nullptr;
+  std::function<void(VTreeNode*)> find = [&](VTreeNode* folder) {
+    for (int32_t i = 0; i < folder->GetDataCount() && !rtf; ++i) {
+      auto* data = dynamic_cast<VDataRTF*>(folder->GetData(i));
+      if (data != nullptr && data->GetDisplayName().find("Notes") != std::string::npos) rtf = data;
+    }
+    for (int32_t i = 0; i < folder->GetChildCount() && !rtf; ++i) find(folder->GetChild(i));
+  };
+  find(report->GetRoot());
+  ASSERT_NE(rtf, nullptr);
+  VTreeDialogbar& bar = *app_->GetMainFrame()->GetTreeDialogbar();
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), bar, {rtf}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), bar, VData::kCommandInsertReadOnly);
+  VRichEditView* pane = Pane<VRichEditView>(*report);
+  ASSERT_NE(pane, nullptr);
+  ShowUpwards(pane->handle());
+
+  VHyperlinkRegister& hyperlinks = *report->GetHyperlinkRegister();
+  const auto create_link = [&] {
+    // The pane given the keyboard by a click, then the command from the menu bar.
+    Input().click(pane->GetRichEditCtrl2()->handle(), {4, 4});
+    plat::ui::pump_pending();
+    ASSERT_TRUE(Choose(VHyperlinkSource::kCommandCreateHyperlink));
+  };
+  const std::string before = Shown(*text);
+  const size_t links = hyperlinks.GetTextList().size();
+
+  prompts().expect_dialog(ids::kDialogNewHyperlink).cancel();
+  create_link();
+  EXPECT_EQ(hyperlinks.GetTextList().size(), links) << "a cancelled link leaves nothing behind";
+  EXPECT_EQ(Shown(*text), before);
+
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Knee angles")
+      .answer(plat::prompt::kDialogOk);
+  create_link();
+  ASSERT_EQ(hyperlinks.GetTextList().size(), links + 1);
+  auto* named = dynamic_cast<VHyperlinkSinglePane*>(hyperlinks.GetTextList().back().get());
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(hyperlinks.FindById(named->GetId()), named);
+  EXPECT_EQ(named->GetAnchorText(), "Knee angles");
+  EXPECT_NE(Shown(*text).find("Knee angles"), std::string::npos) << Shown(*text);
+
+  // An empty name counts as cancelled.
+  const std::string with_link = Shown(*text);
+  prompts().expect_dialog(ids::kDialogNewHyperlink).answer(plat::prompt::kDialogOk);
+  create_link();
+  EXPECT_EQ(hyperlinks.GetTextList().size(), links + 1);
+  EXPECT_EQ(Shown(*text), with_link);
+  ASSERT_TRUE(prompts().verify());
+}
+
+// A source whose link is valid but that no register took (no pane of the program makes one: a
+// named link always joins the register): the command lets it go instead of losing it.
+TEST_F(HyperlinkSourceTest, AValidLinkNoRegisterTookGoesWithItsCommand) {
   auto report = std::make_unique<VValdrinViewerDoc>();
   NamingSource source(report.get());
   EXPECT_FALSE(source.OnHyperlinkCommand(57634));
-
-  prompts().expect_dialog(159).cancel();
-  EXPECT_TRUE(source.OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink));
-  EXPECT_TRUE(source.gone) << "a cancelled link leaves nothing behind";
-
-  source.gone = false;
-  prompts().expect_dialog(159).set_field("1033", "Knee angles").answer(plat::prompt::kDialogOk);
-  EXPECT_TRUE(source.OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink));
-  EXPECT_FALSE(source.gone);
-  ASSERT_NE(source.last, nullptr);
-  EXPECT_EQ(report->GetHyperlinkRegister()->FindById(source.last->GetId()), source.last);
-  EXPECT_EQ(source.last->GetAnchorText(), "Knee angles");
-
-  // An empty text counts as cancelled.
-  source.gone = false;
-  prompts().expect_dialog(159).answer(plat::prompt::kDialogOk);
-  EXPECT_TRUE(source.OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink));
-  EXPECT_TRUE(source.gone);
-
-  // A valid link that no register took is nobody's: it goes too, instead of being lost.
-  source.gone = false;
   source.register_named = false;
   prompts().expect_dialog(159).set_field("1033", "Hip").answer(plat::prompt::kDialogOk);
   EXPECT_TRUE(source.OnHyperlinkCommand(VHyperlinkSource::kCommandCreateHyperlink));
   EXPECT_TRUE(source.gone);
-  // The report's register lets its link go before the source does.
-  report.reset();
 }
 
 TEST_F(HyperlinkSourceTest, NewHyperlinkDialogStartsEmptyAndGivesBackTheText) {

@@ -57,8 +57,6 @@
 
 namespace {
 
-using movietest::FindMovie;
-
 namespace fs = std::filesystem;
 
 using movietest::kRealWait;
@@ -112,9 +110,7 @@ TEST_F(MovieViewTest, ATrialsMoviePlaysInStepWithTheReportClock) {
   format.height = 64;
   format.frames = 50;
   ASSERT_TRUE(plat::testkit::write_movie_clip(clip, format));
-  VTreeNode* imported = app_->GetFileManager()->ImportFile(clip, {}, false);
-  ASSERT_NE(imported, nullptr);
-  VDataMovie* movie = FindMovie(imported);
+  VDataMovie* movie = movietest::ImportMovie(Input(), prompts(), *app_, *report, clip);
   ASSERT_NE(movie, nullptr);
   // The camera started 0.4 s into the trial, which spans three seconds.
   movie->SetTimeOffset(0.4);
@@ -122,7 +118,8 @@ TEST_F(MovieViewTest, ATrialsMoviePlaysInStepWithTheReportClock) {
   const int trial = 0;
   clock->AddTimeAllocation(VRange(0.0, 3.0, nullptr), &trial);
 
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(movie, VVisualTarget::kKindMovie));
+  // "Show" on the movie's row of the data bar.
+  movietest::ShowMovie(Input(), prompts(), *app_, *movie);
   VViewVideo* view = FindMoviePane(*report);
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->GetMovieVisual(), nullptr);
@@ -209,11 +206,8 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
   format.height = 64;
   format.codec = "mjpeg";
   ASSERT_TRUE(plat::testkit::write_movie_clip(clip, format));
-  VTreeNode* imported = app_->GetFileManager()->ImportFile(clip, {}, false);
-  ASSERT_NE(imported, nullptr);
-  VDataMovie* movie = FindMovie(imported);
+  VDataMovie* movie = movietest::ImportAndShowMovie(Input(), prompts(), *app_, *report, clip);
   ASSERT_NE(movie, nullptr);
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(movie, VVisualTarget::kKindMovie));
   VViewVideo* view = FindMoviePane(*report);
   ASSERT_NE(view, nullptr);
   Settle(*view);
@@ -360,12 +354,12 @@ TEST_F(MovieViewTest, AMovieThatCannotBeShownIsGivenUpWithAMessage) {
     ASSERT_GT(::write(fd, bytes, sizeof bytes), 0);
     ::close(fd);
   }
-  VTreeNode* imported = app_->GetFileManager()->ImportFile(damaged, {}, false);
-  ASSERT_NE(imported, nullptr);
-  VDataMovie* movie = FindMovie(imported);
+  VDataMovie* movie = movietest::ImportMovie(Input(), prompts(), *app_, *report, damaged);
   ASSERT_NE(movie, nullptr);
   prompts().expect_message_box(resources::ids::kMovieCannotBeShown).with_text("Damaged.avi");
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(movie, VVisualTarget::kKindMovie));
+  movietest::ShowMovie(Input(), prompts(), *app_, *movie);
+  VTreeNode* imported = movie->GetOwner(0);
+  ASSERT_NE(imported, nullptr);
   VViewVideo* view = FindMoviePane(*report);
   ASSERT_NE(view, nullptr);
   Settle(*view);

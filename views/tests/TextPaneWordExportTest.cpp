@@ -50,8 +50,6 @@
 
 namespace {
 
-using movietest::FindMovie;
-
 namespace fs = std::filesystem;
 namespace ids = resources::ids;
 namespace xml = plat::office::xml;
@@ -91,7 +89,7 @@ class TextPaneWordExportTest : public ReportAppFixture {
     }
   }
 
-  // A movie pane of a clip written beside the report.
+  // A movie pane of a clip written beside the report, shown as a person shows it.
   VViewVideo* ShowClip(VValdrinViewerDoc& report, const std::string& name) {
     const std::string clip = report.GetReportFolder() + "/" + name;
     plat::testkit::ClipSpec format;
@@ -99,10 +97,9 @@ class TextPaneWordExportTest : public ReportAppFixture {
     format.height = 40;
     format.codec = "mjpeg";
     EXPECT_TRUE(plat::testkit::write_movie_clip(clip, format));
-    VTreeNode* imported = app_->GetFileManager()->ImportFile(clip, {}, false);
-    VDataMovie* movie = imported != nullptr ? FindMovie(imported) : nullptr;
-    if (movie == nullptr) return nullptr;
-    EXPECT_TRUE(report.GetFrame()->VisualiseData(movie, VVisualTarget::kKindMovie));
+    // Data > Import File, then "Show" on the movie's row of the data bar.
+    if (movietest::ImportAndShowMovie(Input(), prompts(), *app_, report, clip) == nullptr)
+      return nullptr;
     std::vector<VViewVideo*> panes = Panes<VViewVideo>(report);
     if (panes.empty()) return nullptr;
     VViewVideo* pane = panes.back();

@@ -78,6 +78,8 @@ class TargetView : public plat::fw::Wnd, public VVisualTarget {
 
   bool Make() {
     plat::ui::WindowSpec window_spec;
+    // A pane's class: its windows get double clicks.
+    window_spec.class_name = kViewWindowClass;
     window_spec.style = plat::ui::ws::kPopup | plat::ui::ws::kVisible;
     window_spec.rect = plat::Rect{100, 50, 300, 150};
     return create_window(std::move(window_spec));
@@ -98,13 +100,36 @@ class TargetView : public plat::fw::Wnd, public VVisualTarget {
       if (!OnLockViewCommand(id)) commands.push_back(id);
       return 0;
     }
-    // The right button reaches the mixin as a pane's window hands it on.
-    if (message == msg::kRButtonDown || message == msg::kRButtonUp) {
-      HandleMouse(message == msg::kRButtonDown ? VVisual::kMouseRightDown : VVisual::kMouseRightUp,
-                  static_cast<uint32_t>(wparam), plat::ui::x_of(lparam), plat::ui::y_of(lparam));
-      return 0;
+    // The mouse reaches the mixin as a pane's window hands it on.
+    int32_t kind = -1;
+    switch (message) {
+      case msg::kLButtonDown:
+        kind = VVisual::kMouseLeftDown;
+        break;
+      case msg::kRButtonDown:
+        kind = VVisual::kMouseRightDown;
+        break;
+      case msg::kLButtonUp:
+        kind = VVisual::kMouseLeftUp;
+        break;
+      case msg::kRButtonUp:
+        kind = VVisual::kMouseRightUp;
+        break;
+      case msg::kLButtonDblClk:
+        kind = VVisual::kMouseLeftDoubleClick;
+        break;
+      case msg::kRButtonDblClk:
+        kind = VVisual::kMouseRightDoubleClick;
+        break;
+      case msg::kMouseMove:
+        kind = VVisual::kMouseMove;
+        break;
+      default:
+        return Wnd::window_proc(message, wparam, lparam);
     }
-    return Wnd::window_proc(message, wparam, lparam);
+    HandleMouse(kind, static_cast<uint32_t>(wparam), plat::ui::x_of(lparam),
+                plat::ui::y_of(lparam));
+    return 0;
   }
 };
 
@@ -150,8 +175,13 @@ class VisualTargetTest : public plat::testkit::Fixture {
 
 TEST_F(VisualTargetTest, ViewWithoutRootIgnoresMouseMenuAndTitle) {
   view_->root = nullptr;
-  // No popup is expected: the strict provider fails the test if one shows.
-  for (int32_t kind = 0; kind <= 6; ++kind) view_->HandleMouse(kind, 0, 10, 10);
+  // Every kind of mouse input, as the desktop delivers it. No popup is expected: the strict
+  // provider fails the test if one shows.
+  input_.move(view_->handle(), {10, 10});
+  input_.click(view_->handle(), {10, 10});
+  input_.click(view_->handle(), {12, 12}, plat::ui::MouseButton::Right);
+  input_.double_click(view_->handle(), {20, 20});
+  input_.double_click(view_->handle(), {30, 30}, plat::ui::MouseButton::Right);
   EXPECT_FALSE(view_->OnSetViewTitle());
   view_->ShowPropertyTip();
   EXPECT_FALSE(plat::ui::is_window_visible(view_->GetPropertyTip().handle()));
@@ -175,19 +205,24 @@ TEST_F(VisualTargetTest, MouseResultBitsCaptureReleaseAndSetTheLastCursor) {
       {0x200 | 0x10, 242},
       {0x100 | 0x20, 1099},
   };
+  int32_t step = 0;
   for (const Case& c : cases) {
     plat::ui::set_cursor(plat::ui::load_system_cursor(plat::ui::idc::kArrow));
     root_->mouse_answer = c.bits;
-    view_->HandleMouse(VVisual::kMouseMove, 0, 5, 5);
+    // The pointer moved over the view, a pixel further each time.
+    ++step;
+    input_.move(view_->handle(), {5 + step, 5});
+    ASSERT_FALSE(root_->mouse_kinds.empty());
+    EXPECT_EQ(root_->mouse_kinds.back(), VVisual::kMouseMove);
     EXPECT_EQ(plat::ui::cursor_id(plat::ui::current_cursor()), c.cursor) << std::hex << c.bits;
     EXPECT_FALSE(plat::ui::is_system_cursor(plat::ui::current_cursor())) << std::hex << c.bits;
   }
 
   root_->mouse_answer = VVisual::kMouseCapture;
-  view_->HandleMouse(VVisual::kMouseLeftDown, 0, 5, 5);
+  input_.press(view_->handle(), {5, 5});
   EXPECT_EQ(plat::ui::capture_window(), view_->handle());
   root_->mouse_answer = VVisual::kMouseReleaseCapture;
-  view_->HandleMouse(VVisual::kMouseLeftUp, 0, 5, 5);
+  input_.release(view_->handle(), {5, 5});
   EXPECT_EQ(plat::ui::capture_window(), plat::kNullHandle);
   EXPECT_EQ(root_->mouse_kinds.back(), VVisual::kMouseLeftUp);
 }
@@ -196,12 +231,16 @@ TEST_F(VisualTargetTest, ButtonDownPutsTheShownEventContextsIntoTheTimeBar) {
   TimeBarServices services;
   ScopedDataModelServices scope(services);
   root_->contexts = {"$/1 1/Events/Gait", "$/9 9/Missing"};
-  view_->HandleMouse(VVisual::kMouseMove, 0, 5, 5);
-  view_->HandleMouse(VVisual::kMouseLeftUp, 0, 5, 5);
+  // The root takes the right button itself: no menu opens.
+  root_->mouse_answer = VVisual::kMouseHandled;
+  input_.move(view_->handle(), {5, 5});
+  input_.release(view_->handle(), {5, 5});
   EXPECT_TRUE(services.shown.empty()) << "only a button press asks for the contexts";
-  view_->HandleMouse(VVisual::kMouseRightDown, 0, 5, 5);
+  input_.press(view_->handle(), {5, 5}, plat::ui::MouseButton::Right);
   ASSERT_EQ(services.shown.size(), 1u);
   EXPECT_EQ(services.shown[0], services.context.get());
+  input_.release(view_->handle(), {5, 5}, plat::ui::MouseButton::Right);
+  EXPECT_EQ(services.shown.size(), 1u);
 }
 
 TEST_F(VisualTargetTest, RightButtonUpShowsTheContextMenuUnlessTheRootHandledIt) {

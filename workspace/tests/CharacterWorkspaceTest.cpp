@@ -1,6 +1,6 @@
 // A subject's skeleton in the workspace pane of the running authoring program: the C3D sample
-// imported through the file manager, two bones of an MKR file made into the subject's model as
-// the trial import does, the character shown by the report frame; "Show Angles" between its two
+// imported with Data > Import File, two bones of an MKR file made into the subject's model as
+// the trial import does, the character shown from the data bar; "Show Angles" between its two
 // selected segments plotted in the report's graph pane in the chosen Euler order, and a segment
 // that a later model edit adds shown beside the others, also after the report is reopened.
 
@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "datamodel/VDouble.h"
-#include "datamodel/VInterface.h"
-#include "datamodel/VOperationDataLoad.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTreeNodeSubject.h"
 #include "derived/VDataFunctionCalcEuler.h"
@@ -43,8 +41,7 @@ class CharacterWorkspaceTest : public WorkspacePickFixture {
     RemoveOpenReportFolder(folder_);
     report_ = OpenReport(folder_);
     if (!report_) return Fail("the report opened");
-    trial_ = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
-                                                {}, false);
+    trial_ = ImportTrial();
     if (!trial_) return Fail("the sample imported");
     VRef<VTreeNode> trajectories(FindFolderOfType(trial_, element_type::kTrajectories));
     if (!trajectories) return Fail("the sample's trajectories");
@@ -53,8 +50,6 @@ class CharacterWorkspaceTest : public WorkspacePickFixture {
     trial_->AddChild(subject.get(), true);
     trajectories->GetParent()->RemoveChild(trajectories.get());
     subject->AddChild(trajectories.get(), true);
-    VRef<VTreeNode> sets = MakeRef<VTreeNode>(element_type::kDisplaySets);
-    subject->AddChild(sets.get(), true);
 
     middle_ = trajectories->GetData(0)->GetValueCount() / 2;
     std::string text = "!MKR#2\r\n[Bones]\r\n";
@@ -90,17 +85,15 @@ class CharacterWorkspaceTest : public WorkspacePickFixture {
     }
     lines += "[AutoLabel]\r\n" + ring_labels + "Trunk =" + ring + "\r\n";
     const std::string path = home().write_file("reports/Skeleton.mkr", text + lines);
-    std::unique_ptr<VInterface> importer = VFileManager::FindInterface(path, false);
-    if (!importer) return Fail("an importer of the marker set");
-    VOperationDataLoad load(sets.get(), std::move(importer));
-    load.Redo();
-    if (load.GetResult() == 0) return Fail("the marker set imported");
-    trial_->ResolveReferences();
+    // The subject shown in the data bar and selected there; Data > Import File puts the marker
+    // set into it and makes its skeleton.
+    trial_->GetDataSource()->UpdateDataBar(nullptr, true);
+    if (!ClickFolder(subject.get()) || !ImportFile(path)) return Fail("the marker set imported");
     skeleton_ = FindFolderOfType(trial_, element_type::kSkeleton);
-    if (!skeleton_ || !report_->GetFrame()->VisualiseData(skeleton_, VVisualTarget::kKindWorkspace))
-      return Fail("the skeleton in a workspace pane");
-    VViewWorkspace* view = FindWorkspace(*report_);
-    if (!view) return Fail("no workspace pane");
+    if (!skeleton_) return Fail("the subject's skeleton");
+    // "Show Objects" on the skeleton's rows in the data bar.
+    VViewWorkspace* view = ShowObjects(*report_, skeleton_);
+    if (!view) return Fail("the skeleton in a workspace pane");
     // The first picture gives the report's clock the time range of what the pane shows.
     Picture(*view, "workspace-skeleton");
     VValdrinTimeManager* clock = report_->GetTimeManager();

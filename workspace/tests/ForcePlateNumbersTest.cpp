@@ -1,8 +1,9 @@
 // The numbers of the C3D sample's force plates in the running authoring program, checked against
 // the file itself: a small reader in the test takes the analogue words, scales, offsets, plate
 // corners, origins and channels from the file and works out the force, the moment and the centre
-// of pressure by hand; the imported analogue channel, the plate's samples and the workspace's
-// force vector (where it stands and how long it is) must agree with them.
+// of pressure by hand; the analogue channel imported with Data > Import File, the plate's samples
+// and the force vector of the plate shown from the data bar (where it stands and how long it is)
+// must agree with them.
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,7 @@ TEST_F(ForcePlateNumbersTest, PlateForceAndItsVectorAreTheFilesNumbersAtAMidStan
 
   VValdrinViewerDoc* report = NewReport("PlateNumbers");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(path, {}, false);
+  VTreeNode* trial = ImportTrial("c3d/Eb015pi.c3d");
   ASSERT_NE(trial, nullptr);
   VTreeNode* plates = FindFolderOfType(trial, element_type::kForcePlates);
   ASSERT_NE(plates, nullptr);
@@ -209,8 +210,8 @@ TEST_F(ForcePlateNumbersTest, PlateForceAndItsVectorAreTheFilesNumbersAtAMidStan
     }
   }
 
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(plates, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+  // Both plates shown from the data bar ("Show Objects" on their rows).
+  VViewWorkspace* view = ShowObjects(*report, plates);
   ASSERT_NE(view, nullptr);
   std::vector<VVisualS3dForceVector*> arrows;
   CollectVisuals(view->GetRoot(), arrows);

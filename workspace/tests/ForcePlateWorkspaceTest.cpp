@@ -1,8 +1,9 @@
 // Force plates and object traces in the workspace pane of the running authoring program: a C3D
-// trial with force plates imported through the file manager, its plates shown in a workspace
-// pane made by the report frame, the force vectors and butterflies drawn over the plates as the
-// clock plays and hidden through the plate's commands, plates dropped beside the trial's markers,
-// the "Moment" of a picked plate about a picked marker, and a stick traced over the whole trial.
+// trial with force plates imported with Data > Import File, its plates shown from the data bar in
+// a workspace pane made by the report frame, the force vectors and butterflies drawn over the
+// plates as the clock plays and hidden through the plate's commands, plates shown beside the
+// trial's markers, the "Moment" of a picked plate about a picked marker, and a stick traced over
+// the whole trial.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorTriple.h"
 #include "derived/VDataFunctionMarkerMoment.h"
+#include "resources/strings/WorkspaceEditStrings.h"
 #include "resources/strings/WorkspaceKindStrings.h"
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dForceplate.h"
@@ -44,19 +46,16 @@ int CountDifferent(const plat::gfx::Bitmap& a, const plat::gfx::Bitmap& b) {
 TEST_F(ForcePlateWorkspaceTest, ForceVectorsAndButterfliesDrawOverThePlatesAsTheClockPlays) {
   VValdrinViewerDoc* report = NewReport("Plates");
   ASSERT_NE(report, nullptr);
-  VPanedWndFrame* frame = report->GetFrame();
-  ASSERT_NE(frame, nullptr);
 
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrial();
   ASSERT_NE(trial, nullptr);
   VTreeNode* plates = FindFolderOfType(trial, element_type::kForcePlates);
   ASSERT_NE(plates, nullptr);
   ASSERT_EQ(plates->GetDataCount(), 2);
 
-  // The report frame makes the workspace pane and drops the plates on it.
-  ASSERT_TRUE(frame->VisualiseData(plates, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+  // "Show Objects" on both plates' rows in the data bar: the report frame makes the workspace
+  // pane and shows the plates in it.
+  VViewWorkspace* view = ShowObjects(*report, plates);
   ASSERT_NE(view, nullptr);
   std::vector<VVisualS3dForceplate*> shown;
   CollectVisuals(view->GetRoot(), shown);
@@ -127,26 +126,22 @@ TEST_F(ForcePlateWorkspaceTest, ForceVectorsAndButterfliesDrawOverThePlatesAsThe
   for (VVisualS3dForceVector* arrow : arrows) EXPECT_TRUE(arrow->IsVisible());
 }
 
-TEST_F(ForcePlateWorkspaceTest, AStickTracedOverTheWholeTrialStaysWithinTheBound) {
-  VValdrinViewerDoc* report = NewReport("Trace");
-  ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
-  ASSERT_NE(trial, nullptr);
-  VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
-  ASSERT_NE(markers, nullptr);
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(markers, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+using StickTraceTest = WorkspacePickFixture;
+
+TEST_F(StickTraceTest, AStickTracedOverTheWholeTrialStaysWithinTheBound) {
+  VViewWorkspace* view = ShowTrial();
   ASSERT_NE(view, nullptr);
-  auto* subject = dynamic_cast<VVisualS3d*>(view->GetRoot()->ChildAt(0));
-  ASSERT_NE(subject, nullptr);
-  auto* stick = new VVisualS3dStick(markers->GetData(0), markers->GetData(1), 0);
-  subject->AddChild(stick);
-  stick->Release();
-  view->GetRoot()->AttachToScene(view->GetScene());
+  // Two markers picked in the pane and "Create Stick" from the menu a right click on them opens.
+  const std::vector<VVisualS3dMarker*> picked = PickMarkers(*view, 2);
+  ASSERT_EQ(picked.size(), 2u);
+  Choose(*view, ids::kWorkspaceCreateStick);
+  std::vector<VVisualS3dStick*> sticks;
+  CollectVisuals(view->GetRoot(), sticks);
+  ASSERT_EQ(sticks.size(), 1u);
+  VVisualS3dStick* stick = sticks[0];
 
   Picture(*view, "workspace-stick");
-  VValdrinTimeManager* clock = report->GetTimeManager();
+  VValdrinTimeManager* clock = report_->GetTimeManager();
   clock->Stop();
   ASSERT_TRUE(clock->SetTime(clock->GetStartTime()));
   VPreferences::Instance().show_all_frames_in_trace = 1;
@@ -157,7 +152,7 @@ TEST_F(ForcePlateWorkspaceTest, AStickTracedOverTheWholeTrialStaysWithinTheBound
   ASSERT_EQ(traces.size(), 1u);
   ASSERT_TRUE(clock->SetTime(clock->GetEndTime()));
   plat::ui::pump_pending();
-  const size_t frames = static_cast<size_t>(markers->GetData(0)->GetValueCount());
+  const size_t frames = static_cast<size_t>(picked[0]->GetData()->GetValueCount());
   EXPECT_GT(traces[0]->GetCopyCount(), frames / 2);
   EXPECT_LE(traces[0]->GetCopyCount(), std::min(frames, VVisualS3dTrace::kMaxCopies));
   Picture(*view, "workspace-stick-trace");
@@ -199,18 +194,16 @@ DropChanges Changes(const plat::gfx::Bitmap& before, const plat::gfx::Bitmap& af
 TEST_F(ForcePlateWorkspaceTest, PlatesDroppedBesideATrialsMarkersStandOnTheFloorWithTheirForce) {
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrial();
   ASSERT_NE(trial, nullptr);
   VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
   VTreeNode* plates = FindFolderOfType(trial, element_type::kForcePlates);
   ASSERT_NE(markers, nullptr);
   ASSERT_NE(plates, nullptr);
 
-  // The markers first, in a pane the frame makes; the camera is turned down onto the floor
-  // by a drag of a sixth of the pane's height.
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(markers, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+  // The markers first, shown from the data bar in a pane the frame makes; the camera is turned
+  // down onto the floor by a drag of a sixth of the pane's height.
+  VViewWorkspace* view = ShowObjects(*report, markers);
   ASSERT_NE(view, nullptr);
   Picture(*view, "workspace-walk-markers");
   const int32_t w = static_cast<int32_t>(view->GetWidth());
@@ -227,8 +220,7 @@ TEST_F(ForcePlateWorkspaceTest, PlatesDroppedBesideATrialsMarkersStandOnTheFloor
   auto before = Picture(*view, "workspace-walk-markers-from-above");
 
   // The plates go into the same pane, beside the markers of their trial.
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(plates, VVisualTarget::kKindWorkspace));
-  EXPECT_EQ(FindWorkspace(*report), view);
+  EXPECT_EQ(ShowObjects(*report, plates), view);
   std::vector<VVisualS3dForceplate*> shown;
   CollectVisuals(view->GetRoot(), shown);
   ASSERT_EQ(shown.size(), 2u);
@@ -300,7 +292,9 @@ TEST_F(ForcePlatePickTest, MomentPlotsTheForceAboutTheFirstPickedMarker) {
   Click(*view, where_[last], plat::ui::mk::kControl);
   ASSERT_EQ(view->GetSelection(), (std::vector<VVisualS3d*>{marker}));
   auto before = Picture(*view, "workspace-moment-markers");
-  ASSERT_TRUE(report_->GetFrame()->VisualiseData(plates, VVisualTarget::kKindWorkspace));
+  ASSERT_EQ(ShowObjects(*report_, plates), view);
+  ASSERT_EQ(view->GetSelection(), (std::vector<VVisualS3d*>{marker}))
+      << "the pane keeps its selection while the data bar is worked";
   auto after = Picture(*view, "workspace-moment-plates");
 
   // The plate stood on at this time is the one whose arrow stands.

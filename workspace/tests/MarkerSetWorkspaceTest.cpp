@@ -1,6 +1,6 @@
 // A marker set in the workspace pane of the running authoring program: the C3D sample imported
-// through the file manager, an MKR marker set of its labels imported into the subject's display
-// sets as the trial import does, the display sets shown in a workspace pane by the report frame,
+// with Data > Import File, an MKR marker set of its labels imported into the subject's display
+// sets as the trial import does, the set shown from the data bar in a workspace pane,
 // the marker-set segment posed from its markers as the clock moves, the set's settings pushed to
 // its sticks and segments, and the same visuals back after the report is saved and reopened.
 
@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "datamodel/VDouble.h"
-#include "datamodel/VInterface.h"
-#include "datamodel/VOperationDataLoad.h"
 #include "datamodel/VTreeNodeSubject.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
@@ -57,19 +55,16 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
   const std::string folder = ReportsFolder() + "/MarkerSet";
   VValdrinViewerDoc* report = NewReport("MarkerSet");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrial();
   ASSERT_NE(trial, nullptr);
   VTreeNode* trajectories = FindFolderOfType(trial, element_type::kTrajectories);
   ASSERT_NE(trajectories, nullptr);
-  // The sample names no subject: the marker set goes into a subject's Display Sets folder made
-  // for it, and finds the trial's trajectories from there.
+  // The sample names no subject: a subject is made for it, shown in the data bar, and the
+  // marker set imported into it finds the trial's trajectories from there.
   VRef<VTreeNodeSubject> subject = MakeRef<VTreeNodeSubject>();
   subject->SetName("Pat");
   trial->AddChild(subject.get(), true);
-  VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kDisplaySets);
-  subject->AddChild(made.get(), true);
-  VTreeNode* display_sets = made.get();
+  trial->GetDataSource()->UpdateDataBar(nullptr, true);
 
   // A marker set of the trial's own labels: one segment of four markers, one of three (which
   // has no lateral marker and so no picture), and two sticks.
@@ -82,19 +77,18 @@ TEST_F(MarkerSetWorkspaceTest, AMarkerSetsSticksAndSegmentsFollowTheClockAndSurv
                            l[4] + ", " + l[5] + "\r\n" + l[0] + ", " + l[4] + "\r\n" + l[1] + ", " +
                            l[5] + "\r\n";
   const std::string path = home().write_file("reports/Eb015pi.mkr", text);
-  {
-    std::unique_ptr<VInterface> importer = VFileManager::FindInterface(path, false);
-    ASSERT_NE(importer, nullptr);
-    VOperationDataLoad load(display_sets, std::move(importer));
-    load.Redo();
-    ASSERT_NE(load.GetResult(), 0);
-  }
+  // Data > Import File with the subject selected in the data bar puts the set into its Display
+  // Sets folder.
+  ASSERT_TRUE(ClickFolder(subject.get()));
+  ASSERT_TRUE(ImportFile(path));
+  VTreeNode* display_sets = FindFolderOfType(subject.get(), element_type::kDisplaySets);
+  ASSERT_NE(display_sets, nullptr);
   ASSERT_EQ(display_sets->GetDataCount(), 1);
   ASSERT_NE(dynamic_cast<VDataTimeMKRDisplaySet*>(display_sets->GetData(0)), nullptr);
 
-  // The report frame makes the workspace pane and shows the display sets in it.
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(display_sets, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+  // A double click on the marker set's row in the data bar: the report frame makes the
+  // workspace pane and shows the set in it.
+  VViewWorkspace* view = ShowObject(*report, display_sets->GetData(0));
   ASSERT_NE(view, nullptr);
   // The first paint hangs the visuals in the scene.
   Picture(*view, "workspace-marker-set-shown");
@@ -218,8 +212,7 @@ TEST_F(MarkerSetWorkspaceTest,
   const std::string folder = ReportsFolder() + "/Bones";
   VValdrinViewerDoc* report = NewReport("Bones");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrial();
   ASSERT_NE(trial, nullptr);
   VRef<VTreeNode> trajectories(FindFolderOfType(trial, element_type::kTrajectories));
   ASSERT_NE(trajectories.get(), nullptr);
@@ -229,8 +222,6 @@ TEST_F(MarkerSetWorkspaceTest,
   trial->AddChild(subject.get(), true);
   trajectories->GetParent()->RemoveChild(trajectories.get());
   subject->AddChild(trajectories.get(), true);
-  VRef<VTreeNode> made = MakeRef<VTreeNode>(element_type::kDisplaySets);
-  subject->AddChild(made.get(), true);
 
   // The marker set's bones become the subject's skeleton: one segment of four labels, its
   // autolabel ring of three markers and three sticks.
@@ -253,21 +244,17 @@ TEST_F(MarkerSetWorkspaceTest,
                            "\r\n[AutoLabel]\r\n" + l[0] + "\r\n" + l[1] + "\r\n" + l[2] +
                            "\r\nTrunk = " + l[0] + ", " + l[1] + ", " + l[2] + "\r\n";
   const std::string path = home().write_file("reports/Bones.mkr", text);
-  {
-    std::unique_ptr<VInterface> importer = VFileManager::FindInterface(path, false);
-    ASSERT_NE(importer, nullptr);
-    VOperationDataLoad load(made.get(), std::move(importer));
-    load.Redo();
-    ASSERT_NE(load.GetResult(), 0);
-  }
-  // As the trial's import does once its files are read.
-  trial->ResolveReferences();
+  // The subject shown in the data bar and selected there; Data > Import File puts the marker set
+  // into it and makes its skeleton.
+  trial->GetDataSource()->UpdateDataBar(nullptr, true);
+  ASSERT_TRUE(ClickFolder(subject.get()));
+  ASSERT_TRUE(ImportFile(path));
   VTreeNode* skeleton = FindFolderOfType(trial, element_type::kSkeleton);
   ASSERT_NE(skeleton, nullptr);
 
-  // The report frame shows the skeleton in a workspace pane: the character's visual.
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(skeleton, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+  // "Show Objects" on the skeleton's rows in the data bar: the character's visual in a workspace
+  // pane.
+  VViewWorkspace* view = ShowObjects(*report, skeleton);
   ASSERT_NE(view, nullptr);
   Picture(*view, "workspace-character-shown");
   std::vector<VVisualS3dCharacter*> characters;

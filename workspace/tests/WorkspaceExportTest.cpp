@@ -14,13 +14,9 @@ class WorkspaceExportTest : public WorkspaceReportFixture {};
 TEST_F(WorkspaceExportTest, TheExportPictureHasTheReportsWorkspaceSize) {
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrial();
   ASSERT_NE(trial, nullptr);
-  VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
-  ASSERT_NE(markers, nullptr);
-  ASSERT_TRUE(report->GetFrame()->VisualiseData(markers, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+  VViewWorkspace* view = ShowObjects(*report, FindFolderOfType(trial, element_type::kTrajectories));
   ASSERT_NE(view, nullptr);
 
   report->GetExportSettings().workspace_width = 120;

@@ -79,7 +79,8 @@ TEST_F(WorkspaceKindsMeasureTest, APickedCentreOfMassGivesItsDistanceFromOriginA
   });
   VData* centre = markers_->FindDataOfType(element_type::kMarkerCoM);
   ASSERT_NE(centre, nullptr);
-  ASSERT_TRUE(report_->GetFrame()->VisualiseData(centre, VVisualTarget::kKindWorkspace));
+  // A double click on the centre's row in the data bar shows it in the same pane.
+  ASSERT_EQ(ShowObject(*report_, centre), view);
   std::vector<VVisualS3dSimpleCOM*> shown;
   CollectVisuals(view->GetRoot(), shown);
   ASSERT_EQ(shown.size(), 1u);

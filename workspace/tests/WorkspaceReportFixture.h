@@ -1,7 +1,7 @@
 #pragma once
-// A report opened through the authoring application, with a C3D trial imported through its file
-// manager and shown in a workspace pane of the report frame: the ground of the workspace tests
-// that drive the running program.
+// A report opened through the authoring application, a C3D trial imported with Data > Import File
+// and its objects shown in a workspace pane from the data bar, as a person shows them: the ground
+// of the workspace tests that drive the running program.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VBoundingBox.h"
+#include "datamodel/VData.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
@@ -55,6 +57,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSinglePane.h"
@@ -93,6 +96,67 @@ class WorkspaceReportFixture : public ReportAppFixture {
     ReportAppFixture::SetUp();
     VPreferences::Instance().floor_tile_size_x = 500;
     VPreferences::Instance().floor_tile_size_y = 500;
+  }
+
+  // Data > Import File... with the file chosen in its dialog (the walking sample unless another
+  // is named): the trial the active report's data bar shows, or null.
+  VTreeNode* ImportTrial(const std::string& name = "c3d/Eb015pi.c3d",
+                         std::source_location where = std::source_location::current()) {
+    const std::string path = plat::testkit::test_data_path(name);
+    if (!ImportFile(path, where)) return nullptr;
+    VValdrinViewerDoc* report = ActiveReport();
+    VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
+    const std::string file = fs::path(path).filename().string();
+    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
+      if (root->GetChild(i)->GetDisplayName() == file) return root->GetChild(i);
+    }
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "the import put no trial " << file << " into the report";
+    return nullptr;
+  }
+
+  // Data > Import File... with the file at the path chosen in its dialog; false when the menu
+  // bar holds no such command.
+  bool ImportFile(const std::string& path,
+                  std::source_location where = std::source_location::current()) {
+    prompts().expect_file_open(where).pick_files({path});
+    return Choose(VFileManager::kCommandImportFile, where);
+  }
+
+  // The folder selected in the data bar's tree by a click, as a person selects it.
+  bool ClickFolder(VTreeNode* folder,
+                   std::source_location where = std::source_location::current()) {
+    return shell::testing::ClickBarFolder(Input(), Bar(), folder, where);
+  }
+
+  VTreeDialogbar& Bar() { return *app_->GetMainFrame()->GetTreeDialogbar(); }
+
+  // Every object of the folder shown in the 3-D pane from the data bar: the folder clicked in the
+  // tree, its rows selected (a click on the first, Shift and a click on the last) and "Show
+  // Objects" chosen in the menu a right click on them opens. The report's workspace pane (made by
+  // the frame for the first objects), or null.
+  VViewWorkspace* ShowObjects(VValdrinViewerDoc& report, VTreeNode* folder,
+                              std::source_location where = std::source_location::current()) {
+    if (folder == nullptr) {
+      ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no folder to show";
+      return nullptr;
+    }
+    if (shell::testing::SelectAllBarRows(Input(), Bar(), folder, where).empty()) return nullptr;
+    shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(), VData::kCommandShowObject,
+                                         where);
+    return FindWorkspace(report);
+  }
+
+  // The one object shown in the 3-D pane by a double click on its row of the data bar (its
+  // default command shows it). The report's workspace pane, or null.
+  VViewWorkspace* ShowObject(VValdrinViewerDoc& report, VData* object,
+                             std::source_location where = std::source_location::current()) {
+    if (object == nullptr) {
+      ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no object to show";
+      return nullptr;
+    }
+    if (!shell::testing::DoubleClickBarRow(Input(), Bar(), object, where)) return nullptr;
+    return FindWorkspace(report);
   }
 
   static VViewWorkspace* FindWorkspace(VValdrinViewerDoc& report) {
@@ -257,12 +321,9 @@ class WorkspacePickFixture : public WorkspaceReportFixture {
   VViewWorkspace* ShowTrial() {
     report_ = NewReport("Pick");
     if (!report_ || !report_->GetFrame()) return nullptr;
-    trial_ = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
-                                                {}, false);
+    trial_ = ImportTrial();
     markers_ = trial_ ? FindFolderOfType(trial_, element_type::kTrajectories) : nullptr;
-    if (!markers_ || !report_->GetFrame()->VisualiseData(markers_, VVisualTarget::kKindWorkspace))
-      return nullptr;
-    return FindWorkspace(*report_);
+    return markers_ ? ShowObjects(*report_, markers_) : nullptr;
   }
 
   // Clicks markers on the picture until `count` are selected: the first plainly, the others

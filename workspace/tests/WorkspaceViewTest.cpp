@@ -1,8 +1,8 @@
 // The workspace pane inside the running authoring program: a report opened through the
-// application, a C3D trial imported through its file manager, the trial's markers shown in a
-// workspace pane made by the report frame, the clock played, the camera and the switches worked
-// through the view's commands, mouse and context menu, and the pane's camera and visuals kept
-// across a save and reopen and a hyperlink round trip.
+// application, a C3D trial imported with Data > Import File, the trial's markers shown from the
+// data bar in a workspace pane made by the report frame, the clock played, the camera and the
+// switches worked through the view's commands, mouse and context menu, and the pane's camera and
+// visuals kept across a save and reopen and a hyperlink round trip.
 
 #include "platform/fw/Application.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
@@ -20,15 +20,14 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   VPanedWndFrame* frame = report->GetFrame();
   ASSERT_NE(frame, nullptr);
 
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrial();
   ASSERT_NE(trial, nullptr);
   VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
   ASSERT_NE(markers, nullptr);
 
-  // The report frame makes the workspace pane for the 3-D kind and drops the markers on it.
-  ASSERT_TRUE(frame->VisualiseData(markers, VVisualTarget::kKindWorkspace));
-  VViewWorkspace* view = FindWorkspace(*report);
+  // "Show Objects" on the markers' rows in the data bar: the report frame makes the workspace
+  // pane for the 3-D kind and shows the markers in it.
+  VViewWorkspace* view = ShowObjects(*report, markers);
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->GetScene(), nullptr);
   ASSERT_GT(view->GetWidth(), 50u);
