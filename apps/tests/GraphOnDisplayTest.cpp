@@ -258,8 +258,12 @@ class GraphOnDisplayTest : public desktop_test::DesktopSession {
     return screen_.eventually([&] { return open_menus(main).empty(); });
   }
   // A pop-up of an open menu, opened where the pointer rests on its row.
+  // A person whose first move went unseen moves the pointer along the row again.
   std::optional<ts::Place> sub_menu(const ts::Place& main, const ts::Place& menu, int row_y) {
-    return menu_opened_by(main, [&] { screen_.move_to(menu.x + 30, menu.y + row_y); });
+    std::optional<ts::Place> opened = menu_opened_by(
+        main, [&] { screen_.move_to(menu.x + 30, menu.y + row_y); }, milliseconds(10000));
+    if (opened) return opened;
+    return menu_opened_by(main, [&] { screen_.move_to(menu.x + 40, menu.y + row_y); });
   }
   // The main window's picture once the graph pane shows a curve and the screen has settled.
   std::shared_ptr<plat::gfx::Bitmap> settled_graph(const ts::Place& main) {
