@@ -1021,13 +1021,14 @@ void VGraphTraceSamples::DrawDeviation(plat::gfx::DeviceContext& dc, const VGrap
     if (lower == n) {
       if (lines) dc.polyline(buffer.first(static_cast<size_t>(n)));
       if (shade) {
-        // The closed outline filled through the raster operation, without an edge.
+        // The closed outline filled through the raster operation, without an edge, a column at a
+        // time: the lower line runs forward and the upper one back over the same columns.
         dc.select_pen(plat::gfx::Pen::null());
         const plat::gfx::Brush previous_brush =
             dc.select_brush(plat::gfx::Brush::solid(band_colour));
         const plat::gfx::FillMode previous_mode =
             dc.set_poly_fill_mode(plat::gfx::FillMode::Alternate);
-        dc.polygon(buffer.first(static_cast<size_t>(2 * n)));
+        dc.polygon_columns(buffer.first(static_cast<size_t>(2 * n)));
         dc.set_poly_fill_mode(previous_mode);
         dc.select_brush(previous_brush);
       }
