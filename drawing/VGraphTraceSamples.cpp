@@ -601,7 +601,7 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& wi
 // extreme values: two time mappings a column, independent of the other columns', and two value
 // mappings, instead of one of each a sample. The points are those of the sample by sample walk in
 // BuildPoints; false leaves the walk to it. A deviation line (multiplier +1 or -1) is built so from
-// the values moved by the deviations where its columns hold many samples each.
+// the values moved by the deviations.
 bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t first, int64_t stop,
                                              int32_t multiplier, int32_t* breaks,
                                              int32_t& n) const {
@@ -629,7 +629,6 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
   Line& line = lines_[static_cast<size_t>(multiplier + 1)];
   const double* values = values_.data();
   if (multiplier != 0) {
-    if (!summarised) return false;
     values = MovedSamples(line, multiplier);
     if (!values) return false;
   }
