@@ -1020,8 +1020,9 @@ void VGraphTraceSamples::DrawDeviation(plat::gfx::DeviceContext& dc, const VGrap
     if (lower == n) {
       if (lines) dc.polyline(buffer.first(static_cast<size_t>(n)));
       if (shade) {
-        // The closed outline filled through the raster operation, without an edge, a column at a
-        // time: the lower line runs forward and the upper one back over the same columns.
+        // The closed outline filled through the raster operation, without an edge: the lower
+        // line runs forward and the upper one back over the same columns, which the fill of such
+        // a band takes from its columns.
         dc.select_pen(plat::gfx::Pen::null());
         const plat::gfx::Brush previous_brush =
             dc.select_brush(plat::gfx::Brush::solid(band_colour));

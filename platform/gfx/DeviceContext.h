@@ -163,8 +163,9 @@ class DeviceContext {
   void polygon(std::span<const Point> points);
   // A polygon of two lines over the same columns (a graph's band): points 0 .. n - 1 a line whose
   // points never step left, points n .. 2n - 1 a line back over the columns of the first, in
-  // reverse. Filled a column at a time, with the pixels polygon() gives in alternate mode and at
-  // a small part of its cost; any other polygon, fill mode or a recording draws as polygon().
+  // reverse. Filled from each column's crossings, with the pixels polygon() gives in alternate
+  // mode and at a small part of its cost; any other polygon, fill mode or a recording draws as
+  // polygon().
   void polygon_columns(std::span<const Point> points);
   void poly_polygon(std::span<const Point> points, std::span<const int32_t> counts);
   void rectangle(const Rect& r);

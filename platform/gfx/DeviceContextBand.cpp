@@ -1,4 +1,4 @@
-// A band between two lines (a graph's shaded deviation band), filled a column at a time.
+// A band between two lines (a graph's shaded deviation band), filled from its columns.
 //
 // The band's polygon is a lower line that never steps left followed by an upper line that comes
 // back over the same columns. The centre line of a pixel column never passes through a point
@@ -6,13 +6,15 @@
 // left of the column, which crosses a row as often as its two ends lie on either side of it, and
 // by the one edge of each line that spans the column's centre. Those edges' crossings are
 // computed with the very arithmetic of the polygon's scan conversion, so the pixels are the
-// polygon's, each painted once, without a list of edges kept and sorted for every row.
+// polygon's. Each column gives the rows where its inside starts and stops; these are sorted by
+// row and the band is painted a row at a time, each pixel once, without a list of edges kept and
+// sorted for every row.
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
@@ -215,25 +217,15 @@ void DeviceContext::fill_band_columns(const std::vector<Point>& pts) {
   const size_t words = (columns + 63) / 64;
   scratch.inside.assign(words, 0);
   const int32_t left = static_cast<int32_t>(first_column);
-  constexpr size_t kRowsAhead = 6;
   for (size_t r = 0; r < rows; ++r) {
     for (size_t e = scratch.starts[r]; e < scratch.starts[r + 1]; ++e) {
       const auto k = static_cast<size_t>(scratch.columns[e]);
       scratch.inside[k / 64] ^= uint64_t{1} << (k % 64);
     }
     const int32_t row = static_cast<int32_t>(low + static_cast<int64_t>(r));
-    // The rows a little further down are asked for ahead where this one is painted: a band's
-    // rows are short runs a whole row of the picture apart, which the processor does not foresee.
-    const bool ahead = r + kRowsAhead < rows;
-    const uint32_t* ahead_row = ahead ? bm.scanline(row + kRowsAhead) + left : nullptr;
     for (size_t w = 0; w < words; ++w) {
       const uint64_t mask = scratch.inside[w];
       if (mask == 0) continue;
-      if (ahead) {
-        const int first = std::countr_zero(mask);
-        const int last = 63 - std::countl_zero(mask);
-        for (int k = first & ~15; k <= last; k += 16) __builtin_prefetch(ahead_row + 64 * w + k, 1);
-      }
       paint_row(row, left + static_cast<int32_t>(64 * w), mask);
     }
   }
