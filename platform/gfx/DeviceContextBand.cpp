@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -65,18 +66,17 @@ RowRange rows_left_of_column(Point a, Point b, int64_t column, int64_t top, int6
     return (x0 + (yc - y0) * slope) - 0.5 <= limit;
   };
   // The crossing moves one way along the edge: left rows first where it leans right going down.
+  // The first row past the change is estimated from the exact crossing, then found by the test
+  // itself, a row or two from the estimate.
   const bool left_first = slope > 0;
-  int64_t lo = first;
-  int64_t hi = end;
-  while (lo < hi) {
-    const int64_t mid = lo + (hi - lo) / 2;
-    if (left(mid) == left_first) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
+  const double estimate = std::floor(y0 + (limit + 0.5 - x0) / slope - 0.5) + 1.0;
+  int64_t change = end;
+  if (estimate < static_cast<double>(end)) {
+    change = estimate > static_cast<double>(first) ? static_cast<int64_t>(estimate) : first;
   }
-  return left_first ? RowRange{first, lo} : RowRange{lo, end};
+  while (change > first && left(change - 1) != left_first) --change;
+  while (change < end && left(change) == left_first) ++change;
+  return left_first ? RowRange{first, change} : RowRange{change, end};
 }
 
 // What a band's fill keeps between calls (the user-interface thread draws band after band): each
