@@ -190,8 +190,8 @@ void DeviceContext::fill_band_columns(const std::vector<Point>& pts) {
     const RowRange under = rows_left_of_column(lower(j), lower(j + 1), column, top, bottom);
     const RowRange over = rows_left_of_column(upper(j + 1), upper(j), column, top, bottom);
     int32_t* t = scratch.toggles.data() + 6 * k;
-    const int64_t values[6] = {clamped(lower(j).y), clamped(upper(j).y), under.first, under.end,
-                               over.first, over.end};
+    const int64_t values[6] = {clamped(lower(j).y), clamped(upper(j).y), under.first,
+                               under.end,           over.first,          over.end};
     for (int m = 0; m < 6; ++m) {
       t[m] = static_cast<int32_t>(values[m]);
       low = std::min(low, values[m]);

@@ -54,30 +54,35 @@ const std::vector<Setting>& settings() {
          dc.select_brush(Brush::solid(0x40C040));
          dc.set_rop2(Rop2::MaskPen);
        }},
-      {"merged", [](DeviceContext& dc) {
+      {"merged",
+       [](DeviceContext& dc) {
          dc.select_brush(Brush::solid(0x40C040));
          dc.set_rop2(Rop2::MergePen);
        }},
-      {"xor (each pixel once)", [](DeviceContext& dc) {
+      {"xor (each pixel once)",
+       [](DeviceContext& dc) {
          dc.select_brush(Brush::solid(0xFFFFFF));
          dc.set_rop2(Rop2::XorPen);
        }},
-      {"hatched", [](DeviceContext& dc) {
-         dc.select_brush(Brush::hatched(Hatch::DiagonalCross, 0x0000FF));
-       }},
-      {"clipped to a rectangle", [](DeviceContext& dc) {
+      {"hatched",
+       [](DeviceContext& dc) { dc.select_brush(Brush::hatched(Hatch::DiagonalCross, 0x0000FF)); }},
+      {"clipped to a rectangle",
+       [](DeviceContext& dc) {
          dc.select_brush(Brush::solid(0x40C040));
          dc.intersect_clip_rect({7, 4, 33, 29});
        }},
-      {"clipped to two rectangles", [](DeviceContext& dc) {
+      {"clipped to two rectangles",
+       [](DeviceContext& dc) {
          dc.select_brush(Brush::solid(0x40C040));
          dc.exclude_clip_rect({12, 10, 20, 18});
        }},
-      {"moved origin", [](DeviceContext& dc) {
+      {"moved origin",
+       [](DeviceContext& dc) {
          dc.select_brush(Brush::solid(0x40C040));
          dc.set_viewport_org({-3, 5});
        }},
-      {"with an outline", [](DeviceContext& dc) {
+      {"with an outline",
+       [](DeviceContext& dc) {
          dc.select_brush(Brush::solid(0x40C040));
          dc.select_pen(Pen::solid(kBlack, 1));
        }},
@@ -125,16 +130,18 @@ TEST_F(BandPolygonTest, ShapedBandsFillThePolygonsPixels) {
        band_of({1, 10, 20, 30, 38}, {25, 5, 25, 6, 20}, {8, 22, 9, 28, 10})},
       {"one column wide", band_of({12, 12, 13, 13}, {28, 20, 24, 18}, {10, 4, 9, 2})},
       {"no width", band_of({12, 12, 12}, {28, 20, 24}, {10, 4, 9})},
-      {"columns of highest and lowest",
-       band_of({3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8}, {22, 18, 25, 16, 30, 12, 14, 14, 20, 9, 21, 20},
-               {12, 8, 15, 6, 20, 2, 4, 3, 10, -1, 11, 10})},
+      {"columns of highest and lowest", band_of({3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8},
+                                                {22, 18, 25, 16, 30, 12, 14, 14, 20, 9, 21, 20},
+                                                {12, 8, 15, 6, 20, 2, 4, 3, 10, -1, 11, 10})},
       {"steep edges between columns", band_of({5, 6, 7, 8}, {0, 33, 1, 30}, {-5, 20, -6, 18})},
-      {"sparse points many columns apart", band_of({-4, 9, 23, 44}, {20, 27, 14, 30}, {11, 5, 9, 2})},
+      {"sparse points many columns apart",
+       band_of({-4, 9, 23, 44}, {20, 27, 14, 30}, {11, 5, 9, 2})},
       {"far outside the surface",
        band_of({-50, 5, 20, 80}, {2000000000, 20, -2000000000, 15}, {-2000000000, 10, 30, 2})},
       {"a gap: columns without points", band_of({2, 3, 19, 20}, {20, 18, 25, 22}, {10, 8, 12, 15})},
       {"lines that step left (not a band)",
-       std::vector<Point>{{2, 20}, {15, 25}, {10, 28}, {30, 22}, {30, 5}, {10, 9}, {15, 8}, {2, 6}}},
+       std::vector<Point>{
+           {2, 20}, {15, 25}, {10, 28}, {30, 22}, {30, 5}, {10, 9}, {15, 8}, {2, 6}}},
       {"lines over other columns (not a band)",
        std::vector<Point>{{2, 20}, {15, 25}, {30, 22}, {29, 5}, {14, 9}, {2, 6}}},
   };
