@@ -4,7 +4,7 @@
 // memset of the same surface measured in the same iterations. Goal: a full repaint inside one
 // playback tick (20 ms), a cursor step within 2 ms; and with 100,000 samples a trace, a full
 // repaint within 1.2 times that of 10,000, also when the window has just been scrolled or zoomed,
-// and also for traces drawn as deviation bands.
+// and also for traces drawn as deviation bands; a graph of bands repainted within the tick as well.
 
 #include <benchmark/benchmark.h>
 
@@ -237,6 +237,49 @@ void BM_GraphDenseBandRepaintScrolled(benchmark::State& state) {
       true);
 }
 BENCHMARK(BM_GraphDenseBandRepaintScrolled)->ArgName("pen")->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A graph of traces drawn as deviation bands beside the same graph of plain traces (the same
+// sines without deviations), at 10,000 and 100,000 samples a trace, both scrolled as above before
+// each repaint: "ms" is the band repaint's time (aim: well inside a 20 ms playback tick, under
+// 10 ms), "cpu_ms" the thread's processor time for it (which a core shared with another program
+// leaves as it is), and "vs_plain" and "cpu_vs_plain" each over the plain repaint's.
+void BM_GraphBandRepaint(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
+  GraphPane bands(1, samples, true);
+  GraphPane plain(1, samples, false);
+  double measured = 0.0;
+  double baseline = 0.0;
+  double processor = 0.0;
+  double processor_baseline = 0.0;
+  double start_time = 0.0;
+  for (auto _ : state) {
+    start_time += 0.37;
+    if (start_time > kSeconds - 90.0) start_time = 0.0;
+    bands.SetWindow(start_time, start_time + 90.0);
+    plain.SetWindow(start_time, start_time + 90.0);
+    const double before = ThreadSeconds();
+    auto start = std::chrono::steady_clock::now();
+    bands.FullRepaint();
+    measured += SecondsSince(start);
+    const double between = ThreadSeconds();
+    start = std::chrono::steady_clock::now();
+    plain.FullRepaint();
+    baseline += SecondsSince(start);
+    processor += between - before;
+    processor_baseline += ThreadSeconds() - between;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms"] = measured / n * 1e3;
+  state.counters["cpu_ms"] = processor / n * 1e3;
+  state.counters["plain_ms"] = baseline / n * 1e3;
+  state.counters["vs_plain"] = baseline > 0 ? measured / baseline : 0;
+  state.counters["cpu_vs_plain"] = processor_baseline > 0 ? processor / processor_baseline : 0;
+}
+BENCHMARK(BM_GraphBandRepaint)
+    ->ArgName("samples")
+    ->Arg(kSamples)
+    ->Arg(kDenseSamples)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

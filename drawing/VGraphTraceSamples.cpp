@@ -605,7 +605,7 @@ int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& wi
 // extreme values: two time mappings a column, independent of the other columns', and two value
 // mappings, instead of one of each a sample. The points are those of the sample by sample walk in
 // BuildPoints; false leaves the walk to it. A deviation line (multiplier +1 or -1) is built so from
-// the values moved by the deviations where its columns hold many samples each.
+// the values moved by the deviations.
 bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t first, int64_t stop,
                                              int32_t multiplier, int32_t* breaks,
                                              int32_t& n) const {
@@ -633,7 +633,6 @@ bool VGraphTraceSamples::BuildColumnExtremes(const VGraphSpan& window, int64_t f
   Line& line = lines_[static_cast<size_t>(multiplier + 1)];
   const double* values = values_.data();
   if (multiplier != 0) {
-    if (!summarised) return false;
     values = MovedSamples(line, multiplier);
     if (!values) return false;
   }
@@ -1025,13 +1024,15 @@ void VGraphTraceSamples::DrawDeviation(plat::gfx::DeviceContext& dc, const VGrap
     if (lower == n) {
       if (lines) dc.polyline(buffer.first(static_cast<size_t>(n)));
       if (shade) {
-        // The closed outline filled through the raster operation, without an edge.
+        // The closed outline filled through the raster operation, without an edge: the lower
+        // line runs forward and the upper one back over the same columns, which the fill of such
+        // a band takes from its columns.
         dc.select_pen(plat::gfx::Pen::null());
         const plat::gfx::Brush previous_brush =
             dc.select_brush(plat::gfx::Brush::solid(band_colour));
         const plat::gfx::FillMode previous_mode =
             dc.set_poly_fill_mode(plat::gfx::FillMode::Alternate);
-        dc.polygon(buffer.first(static_cast<size_t>(2 * n)));
+        dc.polygon_columns(buffer.first(static_cast<size_t>(2 * n)));
         dc.set_poly_fill_mode(previous_mode);
         dc.select_brush(previous_brush);
       }

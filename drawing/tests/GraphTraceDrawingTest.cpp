@@ -310,6 +310,8 @@ TEST(GraphTraceDrawingTest, Points_DenseColumnsMatchTheSampleWalkAfterScrollsAnd
       {VGraphSpan::Of(1240.0, 31240.0), {17, 5, 1217, 405}},         // and scrolled a little
       {VGraphSpan::Of(-90000.0, 150000.0), {3, 0, 1001, 60}},        // zoomed out
       {VGraphSpan::Of(12345.6, 59999.9), {0, 0, 7, 40}},             // columns of thousands
+      {VGraphSpan::Of(100.0, 100.0 + 1.3 * 400), {0, 0, 400, 99}},   // a sample or two a column
+      {VGraphSpan::Of(90.5, 90.5 + 4.7 * 400), {0, 0, 400, 99}},     // a few a column
       {VGraphSpan::Of(100.0, 100.0 + 16.0 * 333), {0, 0, 333, 99}},  // sixteen a column
       {VGraphSpan::Of(100.0, 100.0 + 17.5 * 333), {0, 0, 333, 99}},
       // Columns of a few blocks each, their ends at every place in a block: as many blocks

@@ -161,6 +161,12 @@ class DeviceContext {
   // points that step left, draw as polyline() does.
   void polyline_columns(std::span<const Point> points);
   void polygon(std::span<const Point> points);
+  // A polygon of two lines over the same columns (a graph's band): points 0 .. n - 1 a line whose
+  // points never step left, points n .. 2n - 1 a line back over the columns of the first, in
+  // reverse. Filled from each column's crossings, with the pixels polygon() gives in alternate
+  // mode and at a small part of its cost; any other polygon, fill mode or a recording draws as
+  // polygon().
+  void polygon_columns(std::span<const Point> points);
   void poly_polygon(std::span<const Point> points, std::span<const int32_t> counts);
   void rectangle(const Rect& r);
   void round_rect(const Rect& r, Size corner);
@@ -273,6 +279,7 @@ class DeviceContext {
   // Device-coordinate primitives, shared by the public calls and metafile playback.
   void stroke_polyline(const std::vector<Point>& device_points, bool closed);
   void stroke_columns(const std::vector<Point>& device_points, int32_t device_width);
+  void fill_band_columns(const std::vector<Point>& device_points);
   void fill_device_region(const Region& device, const Brush& brush, bool use_rop2);
   void paint_pen_region(const Region& device);
   void draw_glyph_run(Point device_origin, std::u32string_view text,
