@@ -12,6 +12,8 @@
 //
 // User-interface thread only.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -172,6 +174,14 @@ class VData : public VDataBarElement {
   // A copy has no owners.
   VData(const VData& source);
   ~VData() override;
+  // Where the record's next bytes are `lead` (the version bytes of the classes built on this one,
+  // which come first) and then the current versions of the data record and of the element record:
+  // takes them and reads both records and the fields that follow them (`after`) as one run, with
+  // the results of reading each in turn, and answers true. Other bytes are left unread (false), for
+  // the records to be read one by one. Defined in VDataRecordRuns.h.
+  template <size_t N, typename... After>
+  bool ReadCurrentHeadWith(VObjectStreamer& stream, const std::array<uint8_t, N>& lead,
+                           After&&... after);
 
  private:
   int32_t population_ = 0;

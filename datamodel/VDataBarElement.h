@@ -94,6 +94,11 @@ class VDataBarElement : public VRefCounted, public VObservationNode {
   // empty key and no editor.
   VDataBarElement(const VDataBarElement& source);
   ~VDataBarElement() override;
+  // The element's record of the current version from its first field on (its version byte already
+  // taken), and the fields that follow it in the records of the classes built on it (`after`), read
+  // as one run of the stream (VObjectStreamer::Read). Defined in VDataRecordRuns.h.
+  template <typename... After>
+  void ReadCurrentRecordWith(VObjectStreamer& stream, After&&... after);
 
  private:
   std::string description_;

@@ -1,9 +1,11 @@
 #include "datamodel/VDataMultipleValue.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <stdexcept>
 
+#include "datamodel/VDataRecordRuns.h"
 #include "datamodel/VDataValueRecords.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VString.h"
@@ -175,14 +177,23 @@ void VDataMultipleValue::Write(VObjectStreamer& stream) {
 }
 
 void VDataMultipleValue::Read(VObjectStreamer& stream) {
-  uint8_t version = 0;
-  stream.ReadByte(version);
-  if (version != 1) stream.FailUnknownVersion(version);
-  VData::Read(stream);
   bool stored = true;
   bool has_deviations = false;
   int32_t count = 0;
-  stream.Read(stored, has_deviations, count);
+  // The records of the current versions, as nearly every file holds them, are one run.
+  if (!ReadCurrentHeadWith(stream, std::array<uint8_t, 1>{kRecordVersion}, stored, has_deviations,
+                           count)) {
+    uint8_t version = 0;
+    stream.ReadByte(version);
+    if (version != kRecordVersion) stream.FailUnknownVersion(version);
+    VData::Read(stream);
+    stream.Read(stored, has_deviations, count);
+  }
+  ReadAfterHead(stream, stored, has_deviations, count);
+}
+
+void VDataMultipleValue::ReadAfterHead(VObjectStreamer& stream, bool stored, bool has_deviations,
+                                       int32_t count) {
   if (count < 0) stream.Fail(resources::ids::kStreamUnknownFormat);
   stored_ = stored;
   has_deviations_ = has_deviations;

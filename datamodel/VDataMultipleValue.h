@@ -57,6 +57,9 @@ class VDataMultipleValue : public VDataUnmapped {
   void SetHasDeviations(bool has) { has_deviations_ = has; }
   // Drops every value and deviation.
   void ClearStoredValues();
+  // The record on from the fields that end its head (the stored flag, the deviations flag and
+  // the count), read by a subclass together with the heads of its own record and the bases'.
+  void ReadAfterHead(VObjectStreamer& stream, bool stored, bool has_deviations, int32_t count);
 
  private:
   std::vector<std::unique_ptr<VType>> values_;

@@ -5,6 +5,7 @@
 
 #include "datamodel/VDataFunctionBase.h"
 #include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataRecordRuns.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
@@ -296,10 +297,20 @@ void VDataTimeSeries::Write(VObjectStreamer& stream) {
 }
 
 void VDataTimeSeries::Read(VObjectStreamer& stream) {
-  uint8_t version = 0;
-  stream.ReadByte(version);
-  if (version != 1) stream.FailUnknownVersion(version);
-  VDataMultipleValue::Read(stream);
+  bool stored = true;
+  bool has_deviations = false;
+  int32_t count = 0;
+  // The heads of the current versions, as nearly every file holds them, are one run.
+  if (ReadCurrentHeadWith(
+          stream, std::array<uint8_t, 2>{kSeriesRecordVersion, VDataMultipleValue::kRecordVersion},
+          stored, has_deviations, count)) {
+    ReadAfterHead(stream, stored, has_deviations, count);
+  } else {
+    uint8_t version = 0;
+    stream.ReadByte(version);
+    if (version != kSeriesRecordVersion) stream.FailUnknownVersion(version);
+    VDataMultipleValue::Read(stream);
+  }
   bounds_.Read(stream);
   time_range_.Read(stream);
   VUnitHold unit = VUnitManager::Instance().ReadSharedUnit(stream);

@@ -94,6 +94,29 @@ std::string MakeKey(uint32_t type, int32_t counter) {
 
 constexpr char kActive[] = "ACTIVE";
 
+// The class name before a data record. A folder's records mostly name one class after another:
+// where the record repeats the name read before it, its bytes are compared in place and `name`
+// stays as it is. A name that reads as something else than its bytes (not plain ASCII), or
+// that a stream following references looks at (one starting with '$'), is always read through
+// the stream; `plain` tells whether the name held can be compared so.
+void ReadClassName(VObjectStreamer& stream, std::string& name, bool& plain) {
+  const size_t size = name.size();
+  if (plain) {
+    if (const char* at = stream.PeekBuffered(sizeof(uint16_t) + size)) {
+      uint16_t length = 0;
+      std::memcpy(&length, at, sizeof length);
+      if (length == size && std::memcmp(at + sizeof length, name.data(), size) == 0) {
+        stream.ConsumeBuffered(sizeof length + size);
+        return;
+      }
+    }
+  }
+  stream.ReadString(name);
+  plain = !name.empty() && name[0] != '$' && std::all_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  });
+}
+
 // Folders nest a handful of levels in any report; a damaged or crafted file that nests them
 // deeper than this is refused before the reader runs out of stack.
 constexpr int kMaxFolderDepth = 1000;
@@ -718,6 +741,7 @@ void VTreeNode::Read(VObjectStreamer& stream) {
   // One buffer for the class names before the records: most are too long to be kept inside
   // a string, and a new one for each record would be allocated and freed again.
   std::string class_name;
+  bool plain_class_name = false;
   // The lists take their stored length at once, up to a bound, so that a damaged count fails
   // on the missing records instead of reserving memory for them.
   static constexpr size_t kReserveLimit = 4096;
@@ -775,7 +799,7 @@ void VTreeNode::Read(VObjectStreamer& stream) {
       if (const char* at = stream.PeekBuffered(kRecordsAhead + kFetchedBytes)) {
         for (size_t k = 0; k < kFetchedBytes; k += 64) __builtin_prefetch(at + kRecordsAhead + k);
       }
-      stream.ReadString(class_name);
+      ReadClassName(stream, class_name, plain_class_name);
       VRef<VData> data = factory.CreateData(class_name);
       if (!data) fail_class(class_name);
       reading.Expect(data.get());

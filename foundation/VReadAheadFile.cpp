@@ -155,11 +155,13 @@ struct VReadAheadFile::Ahead {
 VReadAheadFile::VReadAheadFile(const std::string& path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
-  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   struct stat st {};
   const bool large = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
                      static_cast<uint64_t>(st.st_size) > kReadAheadFrom;
   if (large && MayRunBeside()) {
+    // Only here is the advice worth its call: a block read in place is itself as large as what
+    // the system reads ahead of a file it has been told is read from start to end.
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     ahead_blocks_ = true;
     for (int i = 0; i < kBlocks; ++i) {
       blocks_[i] = TakeSpareBlock(t_spare_ahead_blocks[i], kAheadBlockBytes);

@@ -9,9 +9,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 
 #include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataSource.h"
+#include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
@@ -22,6 +25,7 @@
 #include "foundation/VReadAheadFile.h"
 #include "foundation/VStreamError.h"
 #include "platform/testkit/TempDir.h"
+#include "resources/strings/DatamodelStrings.h"
 
 namespace {
 
@@ -121,6 +125,77 @@ TEST_F(ReportFileReadTest, AReportReadsAsSavedAndFailsWhereAFileStreamFails) {
       EXPECT_TRUE(read_ahead == saved) << "the whole report writes the same bytes again";
     } else {
       EXPECT_NE(read_ahead_failure, 0u) << size << ": a report cut short is never read whole";
+    }
+  }
+}
+
+// A folder's records name their classes one after another; each object is made of the class its
+// own record names, also where a name has the length of the one before it (VDataTimeVectors,
+// VDataTimeDoubles) or only its first letters. A name no class answers fails the open with the
+// name, also right after records of a known class.
+TEST_F(ReportFileReadTest, EachRecordMakesTheClassItNames) {
+  VDataSource report;
+  report.SetRootName("Report");
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Walk 1", element_type::kFile);
+  report.GetRoot()->AddChild(trial.get(), true);
+  const auto vectors = [] {
+    VRef<VDataTimeVectors> data = MakeRef<VDataTimeVectors>();
+    data->AppendValue(std::make_unique<VVector>(1.0, 2.0, 3.0, U("mm")), nullptr);
+    return VRef<VData>(data.get());
+  };
+  const auto doubles = [] {
+    VRef<VDataTimeDoubles> data = MakeRef<VDataTimeDoubles>();
+    data->AppendValue(std::make_unique<VDouble>(4.0, U("V")), nullptr);
+    return VRef<VData>(data.get());
+  };
+  const auto values = [] {
+    VRef<VDataMultipleValue> data = MakeRef<VDataMultipleValue>();
+    data->AppendValue(std::make_unique<VDouble>(5.0, U("m")), nullptr);
+    return VRef<VData>(data.get());
+  };
+  const std::vector<VRef<VData>> stored = {vectors(), vectors(), doubles(), vectors(),
+                                           values(),  values(),  doubles(), doubles()};
+  for (size_t i = 0; i < stored.size(); ++i) {
+    stored[i]->SetName("D" + std::to_string(i));
+    trial->AddData(stored[i].get());
+  }
+  const std::string saved = Saved(report);
+
+  VDataSource read;
+  {
+    VReadAheadFile file(folder_.write_file("report.dat", saved));
+    std::istream in(&file);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+    read.Read(stream);
+  }
+  ASSERT_EQ(read.GetRoot()->GetChildCount(), 1);
+  VTreeNode* folder = read.GetRoot()->GetChild(0);
+  ASSERT_EQ(folder->GetDataCount(), static_cast<int32_t>(stored.size()));
+  for (size_t i = 0; i < stored.size(); ++i) {
+    VData* data = folder->GetData(static_cast<int32_t>(i));
+    EXPECT_EQ(typeid(*data), typeid(*stored[i])) << i;
+    EXPECT_EQ(data->GetName(false), "D" + std::to_string(i));
+  }
+  EXPECT_TRUE(Saved(read) == saved);
+
+  // The fourth record's class name, after two records of the same class and one of another.
+  for (const char* damage : {"VDataTimeVectorZ", "VDataTimeDouble\xe9"}) {
+    std::string damaged = saved;
+    size_t at = 0;
+    for (int n = 0; n < 3; ++n) at = damaged.find("VDataTimeVectors", at) + 1;
+    ASSERT_NE(at, std::string::npos + 1);
+    damaged.replace(at - 1, 16, damage);
+    VDataSource failed;
+    VReadAheadFile file(folder_.write_file("damaged.dat", damaged));
+    std::istream in(&file);
+    try {
+      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+      failed.Read(stream);
+      ADD_FAILURE() << damage << " read";
+    } catch (const VStreamError& error) {
+      EXPECT_EQ(error.GetStringId(), resources::ids::kTreeCannotCreateClass);
+      const std::string name = damage[15] == 'Z' ? damage : "VDataTimeDouble\xc3\xa9";
+      EXPECT_NE(error.GetText().find(name), std::string::npos) << error.GetText();
     }
   }
 }

@@ -1,20 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataMultipleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VVector.h"
+#include "datamodel/tests/RecordRoundTrip.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
 #include "units/VUnit.h"
 
 namespace {
@@ -86,6 +93,91 @@ TEST_F(TimeSeriesTest, Record_RoundTripsTheSamplingAndValues) {
   EXPECT_EQ(copy->GetValueCount(), 201);
   EXPECT_DOUBLE_EQ(FrameAt(*copy, 1.5), 50);
   EXPECT_EQ(copy->GetClassName(), "VDataTimeSeries");
+}
+
+// A series' record starts with the version bytes of its class and its bases, then the element's
+// and the data object's fields. Records whose data or element parts are of the older versions
+// (without the context name, without the ignore-stdev flag) read as they always did, whatever
+// the class; a version byte no reader knows fails with its number.
+TEST_F(TimeSeriesTest, Record_HeadsOfEveryVersionReadAsWritten) {
+  struct Case {
+    const char* what;
+    VRef<VData> data;
+    size_t lead;  // the version bytes before the data record's
+  };
+  VRef<VDataTimeVectors> vectors = MakeRef<VDataTimeVectors>();
+  vectors->AppendValue(std::make_unique<VVector>(1.0, 2.0, 3.0, U("mm")), nullptr);
+  vectors->AppendValue(std::make_unique<VVector>(4.0, 5.0, 6.0, U("mm")), nullptr);
+  VRef<VDataTimeSeries> series = Series(1.0, 3);
+  VRef<VDataMultipleValue> values = MakeRef<VDataMultipleValue>();
+  values->AppendValue(std::make_unique<VDouble>(0.5, U("m")), nullptr);
+  values->AppendValue(std::make_unique<VDouble>(1.5, U("m")), nullptr);
+  const Case cases[] = {{"vectors", VRef<VData>(vectors.get()), 3},
+                        {"series", VRef<VData>(series.get()), 2},
+                        {"values", VRef<VData>(values.get()), 1}};
+  for (const Case& c : cases) {
+    VData& data = *c.data;
+    data.SetName("LKnee");
+    data.SetKey("3 7");
+    data.SetDescriptionText("knee");
+    data.SetPopulation(4);
+    data.SetContextName("Left");
+    data.SetIgnoreStdev(1);
+    const std::string current = recordtest::WriteWithClassName(data);
+    // The data record's version byte, then the element's; the element's flag and the data
+    // object's context name, which the older versions lack.
+    const size_t head = valuetest::kFileHead + 2 + data.GetClassName().size() + c.lead;
+    const size_t flag = head + 2 + (2 + 4) + 4 + (2 + 5) + (2 + 3);
+    const size_t context = flag + 1 + 4;
+    ASSERT_EQ(current.substr(head, 2), std::string("\x02\x02", 2)) << c.what;
+    ASSERT_EQ(current[flag], 'T') << c.what;
+    ASSERT_EQ(current.substr(context, 6), std::string("\x04\x00Left", 6)) << c.what;
+
+    for (const int data_version : {1, 2}) {
+      for (const int element_version : {1, 2}) {
+        std::string record = current;
+        if (data_version == 1) record.erase(context, 6);
+        if (element_version == 1) record.erase(flag, 1);
+        record[head] = static_cast<char>(data_version);
+        record[head + 1] = static_cast<char>(element_version);
+        const std::string what = std::string(c.what) + " " + std::to_string(data_version) + "/" +
+                                 std::to_string(element_version);
+        VRef<VDataBarElement> read = recordtest::ReadWithClassName(record);
+        auto* copy = dynamic_cast<VData*>(read.get());
+        ASSERT_NE(copy, nullptr) << what;
+        EXPECT_EQ(copy->GetName(false), "LKnee") << what;
+        EXPECT_EQ(copy->GetKey(), "3 7") << what;
+        EXPECT_EQ(copy->GetDescriptionText(), "knee") << what;
+        EXPECT_EQ(copy->GetPopulationValue(), 4) << what;
+        EXPECT_EQ(copy->GetContextName(), data_version == 2 ? "Left" : "") << what;
+        EXPECT_EQ(copy->GetIgnoreStdev(), element_version == 2 ? 1 : 0) << what;
+        // Everything else as written: the copy writes what the object writes without the
+        // fields the older record lacks.
+        data.SetContextName(data_version == 2 ? "Left" : "");
+        data.SetIgnoreStdev(element_version == 2 ? 1 : 0);
+        EXPECT_TRUE(recordtest::WriteWithClassName(*copy) == recordtest::WriteWithClassName(data))
+            << what;
+        data.SetContextName("Left");
+        data.SetIgnoreStdev(1);
+      }
+    }
+
+    for (size_t at = head - c.lead; at < head + 2; ++at) {
+      std::string record = current;
+      record[at] = 9;
+      std::istringstream in(record);
+      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+      std::string class_name;
+      stream.ReadString(class_name);
+      VRef<VDataBarElement> element = VDataClassRegistry::Instance().CreateByClassName(class_name);
+      try {
+        element->Read(stream);
+        ADD_FAILURE() << c.what << " read with version byte " << at - (head - c.lead) << " 9";
+      } catch (const VStreamError& error) {
+        EXPECT_EQ(error.GetText(), "Unknown version number 9 found!") << c.what << " " << at;
+      }
+    }
+  }
 }
 
 TEST_F(TimeSeriesTest, Properties_ObeyTheNamePrefix) {
