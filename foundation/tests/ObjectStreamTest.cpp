@@ -1108,10 +1108,9 @@ TEST_F(ObjectStreamTest, Runs_AroundTheShortRunSizeReadUpToTheDataEnd) {
     }
     // A negative tail cuts the run short by as many bytes.
     for (int tail = -static_cast<int>(run.size()) + 1; tail <= 24; ++tail) {
-      const std::string data =
-          Head(65151, 0) + padding +
-          (tail < 0 ? run.substr(0, run.size() - static_cast<size_t>(-tail))
-                    : run + std::string(static_cast<size_t>(tail), '~'));
+      const std::string data = Head(65151, 0) + padding +
+                               (tail < 0 ? run.substr(0, run.size() - static_cast<size_t>(-tail))
+                                         : run + std::string(static_cast<size_t>(tail), '~'));
       ExactSource source(data);
       std::istream in(&source);
       VObjectStreamerIOStream s(in, nullptr, nullptr, "");
@@ -1139,10 +1138,9 @@ TEST_F(ObjectStreamTest, Runs_AroundTheShortRunSizeReadUpToTheDataEnd) {
 TEST_F(ObjectStreamTest, Runs_KeepEveryBitOfFloatingPointValues) {
   const uint32_t float_bits[] = {0x80000000u, 0x00000001u, 0x7F800000u, 0xFF800000u,
                                  0x7FC00123u, 0x7F800001u, 0xFFBFFFFFu, 0x7F7FFFFFu};
-  const uint64_t double_bits[] = {0x8000000000000000ull, 0x0000000000000001ull,
-                                  0x7FF0000000000000ull, 0xFFF0000000000000ull,
-                                  0x7FF8000000000123ull, 0x7FF0000000000001ull,
-                                  0xFFF7FFFFFFFFFFFFull, 0x7FEFFFFFFFFFFFFFull};
+  const uint64_t double_bits[] = {
+      0x8000000000000000ull, 0x0000000000000001ull, 0x7FF0000000000000ull, 0xFFF0000000000000ull,
+      0x7FF8000000000123ull, 0x7FF0000000000001ull, 0xFFF7FFFFFFFFFFFFull, 0x7FEFFFFFFFFFFFFFull};
   static_assert(std::size(float_bits) == std::size(double_bits));
   const std::string file = WriteFile([&](VObjectStreamer& s) {
     for (size_t i = 0; i < std::size(float_bits); ++i) {
