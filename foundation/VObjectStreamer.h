@@ -242,13 +242,15 @@ class VObjectStreamer {
     constexpr size_t kFixed = (FixedBytes<std::remove_cvref_t<T>>() + ...);
     constexpr size_t kTexts = (std::is_same_v<std::remove_cvref_t<T>, std::string> + ...);
     char* const at = pos_;
-    if (RunFits<kTexts>(at, kFixed)) [[likely]] {
+    if (RunFits<kTexts, kFixed>(at)) [[likely]] {
       const char* next = at;
       std::tuple<Taken<std::remove_cvref_t<T>>...> taken;
       if (TakeRun<std::remove_cvref_t<T>...>(next, taken, std::index_sequence_for<T...>{}))
           [[likely]] {
         PutTaken(taken, std::index_sequence_for<T...>{}, fields...);
-        pos_ = const_cast<char*>(next);
+        // The end of the run from its start and its texts' counts, which the texts' fills keep
+        // at hand, rather than a position held across them.
+        pos_ = at + kFixed + TextRecordBytes(taken, std::index_sequence_for<T...>{});
         return *this;
       }
     }
@@ -425,10 +427,15 @@ class VObjectStreamer {
   char* word_stop_ = nullptr;
   // The same for a short text's whole record; null as well while the texts are looked at.
   char* text_stop_ = nullptr;
+  // The same for a short run's bytes (Read), without and with texts.
+  char* run_stop_ = nullptr;
+  char* text_run_stop_ = nullptr;
   void SetWindow(bool open) {
     window_end_ = open ? limit_ : nullptr;
     word_stop_ = open ? Before(limit_, kWordBytes - 1) : nullptr;
     text_stop_ = open && plain_texts_ ? Before(limit_, kShortTextRecordBytes - 1) : nullptr;
+    run_stop_ = open ? Before(limit_, kShortRunBytes - 1) : nullptr;
+    text_run_stop_ = open && plain_texts_ ? run_stop_ : nullptr;
   }
   // Whether short ASCII texts may take the window as well; a stream that looks at the texts it
   // moves (through DoWriteString and DoReadString) turns this off.
@@ -494,6 +501,8 @@ class VObjectStreamer {
   // A short text's record: its count and at most kFastTextBytes bytes.
   static constexpr size_t kFastTextBytes = 16;
   static constexpr intptr_t kShortTextRecordBytes = 2 + kFastTextBytes;
+  // The longest run whose room is checked against a stop of its own.
+  static constexpr intptr_t kShortRunBytes = 64;
   // A stop `bytes` before the end of the window, taken as an address so that no pointer is
   // formed outside the buffer.
   static char* Before(char* end, intptr_t bytes) {
@@ -600,11 +609,16 @@ class VObjectStreamer {
     else
       return sizeof(U);
   }
-  // Whether a run of `fixed` bytes and kTexts short texts' records lies in the window at `at`:
-  // never while it is shut, and with texts never while the texts are looked at.
-  template <size_t kTexts>
-  bool RunFits(const char* at, size_t fixed) const {
-    const uintptr_t from = reinterpret_cast<uintptr_t>(at) + fixed;
+  // Whether a run of kFixed bytes and kTexts short texts' records lies in the window at `at`:
+  // never while it is shut, and with texts never while the texts are looked at. A short run
+  // (most records) is one comparison of its start with a stop of its own.
+  template <size_t kTexts, size_t kFixed>
+  bool RunFits(const char* at) const {
+    if constexpr (kFixed + kTexts * kShortTextRecordBytes <= kShortRunBytes) {
+      const char* const stop = kTexts == 0 ? run_stop_ : text_run_stop_;
+      return reinterpret_cast<uintptr_t>(at) < reinterpret_cast<uintptr_t>(stop);
+    }
+    const uintptr_t from = reinterpret_cast<uintptr_t>(at) + kFixed;
     if constexpr (kTexts == 0) {
       return from <= reinterpret_cast<uintptr_t>(window_end_);
     } else {
@@ -616,7 +630,7 @@ class VObjectStreamer {
   // where a short text lies, or where a value lies (a value is taken when its field is filled,
   // after the texts, so that no value is held across a text's fill).
   struct FlagByte {
-    int8_t state;
+    uint8_t state;
   };
   struct TextBytes {
     const char* from;
@@ -630,10 +644,11 @@ class VObjectStreamer {
   using Taken =
       std::conditional_t<std::is_same_v<U, Flag> || std::is_same_v<U, bool>, FlagByte,
                          std::conditional_t<std::is_same_v<U, std::string>, TextBytes, ValueAt<U>>>;
-  // A flag byte's value by the byte: 1 for 'T', 0 for 'F', negative for any other, so that a
+  // A flag byte's value by the byte: 1 for 'T', 0 for 'F', kBadFlag for any other, so that a
   // run checks and reads a flag with one look-up and no branch on what the flag holds.
+  static constexpr uint8_t kBadFlag = 0x80;
   struct FlagBytes {
-    int8_t value[256];
+    uint8_t value[256];
   };
   static const FlagBytes kFlagBytes;
   // Takes a run's fields in order and stops at the first that does not take the short way.
@@ -652,7 +667,7 @@ class VObjectStreamer {
       const auto c = reinterpret_cast<const Packed<uint8_t>*>(from)->value;
       taken.state = kFlagBytes.value[c];
       next = from + 1;
-      return taken.state >= 0;
+      return static_cast<int8_t>(taken.state) >= 0;  // kBadFlag is the sign bit
     } else if constexpr (std::is_same_v<U, std::string>) {
       const uint32_t n = reinterpret_cast<const Packed<uint16_t>*>(from)->value;
       if (!IsShortAsciiText(from + 2, n)) return false;
@@ -690,12 +705,9 @@ class VObjectStreamer {
   // A short ASCII text of the buffer into `text`, its `n` bytes (at most 16) followed by the
   // rest of its short record's room. The string takes a fixed count of bytes, which it copies
   // by whole words with no call (15 fit any string's own room, so that nothing is allocated for
-  // a short text), and is then cut to the text. An empty text (most descriptions) only clears
-  // the string.
+  // a short text), and is then cut to the text, the empty one too.
   static void PutShortText(std::string& text, const char* from, size_t n) {
-    if (n == 0) {
-      text.clear();
-    } else if (n < kFastTextBytes) [[likely]] {
+    if (n < kFastTextBytes) [[likely]] {
       text.assign(from, kFastTextBytes - 1);
       text.resize(n);
     } else {
@@ -711,9 +723,25 @@ class VObjectStreamer {
         field = taken.state != 0;
     } else if constexpr (std::is_same_v<V, TextBytes>) {
       PutShortText(field, taken.from, taken.count);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      // By its bits, so that a value only passed on is never moved through a vector register.
+      using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+      field = std::bit_cast<T>(reinterpret_cast<const Packed<Bits>*>(taken.from)->value);
     } else {
       field = reinterpret_cast<const Packed<T>*>(taken.from)->value;
     }
+  }
+  // The bytes of a run's text records taken the short way: their counts and texts.
+  template <typename... V, size_t... I>
+  static size_t TextRecordBytes(const std::tuple<V...>& taken, std::index_sequence<I...>) {
+    return (size_t{0} + ... + TextRecordBytesOf(std::get<I>(taken)));
+  }
+  template <typename V>
+  static size_t TextRecordBytesOf(const V& taken) {
+    if constexpr (std::is_same_v<V, TextBytes>)
+      return 2 + taken.count;
+    else
+      return 0;
   }
   // The copy a run's value-by-value read fills for a field: a Flag's is its own type, so that
   // it is read as a flag.
@@ -863,6 +891,6 @@ class VObjectStreamer {
 
 inline constexpr VObjectStreamer::FlagBytes VObjectStreamer::kFlagBytes = [] {
   FlagBytes bytes{};
-  for (int c = 0; c < 256; ++c) bytes.value[c] = c == 'T' ? 1 : c == 'F' ? 0 : -1;
+  for (int c = 0; c < 256; ++c) bytes.value[c] = c == 'T' ? 1 : c == 'F' ? 0 : kBadFlag;
   return bytes;
 }();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -1044,6 +1045,117 @@ TEST_F(ObjectStreamTest, Runs_TextsWithAByteBeyondAsciiAnywhereAreConverted) {
         ASSERT_EQ(next, 0xFF) << n << " " << at;
       }
     }
+  }
+}
+
+// Runs of a short record's size and one byte more, with and without a text at their end, ending
+// at every distance from the end of the byte stream's one area (the data's end), and cut short
+// by every count of bytes: a whole run reads the values written, a cut one fails with the
+// format error, and none looks at a byte past the data.
+TEST_F(ObjectStreamTest, Runs_AroundTheShortRunSizeReadUpToTheDataEnd) {
+  constexpr int kPadding = 5000;  // enough that the memory block is taken as the stream's area
+  struct Values {
+    double d[8] = {};
+    uint8_t b = 0;
+    uint32_t u = 0;
+    uint16_t us = 0;
+    std::string text = "as before";
+    bool operator==(const Values&) const = default;
+  };
+  Values written;
+  for (int i = 0; i < 8; ++i) written.d[i] = i * 1.5 - 3;
+  written.b = 0xC4;
+  written.u = 0xDEADBEEF;
+  written.us = 0xFFFE;
+  written.text = "Knee";
+  // A run's fixed bytes and its text's room: 64, 65, 64 and 65.
+  enum Shape { kEightDoubles, kEightDoublesAndAByte, kFortySixAndText, kFortySevenAndText };
+  const auto write = [&](VObjectStreamer& s, Shape shape) {
+    const bool text = shape == kFortySixAndText || shape == kFortySevenAndText;
+    for (int i = 0; i < (text ? 5 : 8); ++i) s.WriteDouble(written.d[i]);
+    if (text) s.WriteUInt(written.u).WriteUShort(written.us);
+    if (shape == kEightDoublesAndAByte || shape == kFortySevenAndText) s.WriteByte(written.b);
+    if (text) s.WriteString(written.text);
+  };
+  const auto read = [](VObjectStreamer& s, Shape shape, Values& v) {
+    double* d = v.d;
+    switch (shape) {
+      case kEightDoubles:
+        s.Read(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
+        break;
+      case kEightDoublesAndAByte:
+        s.Read(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], v.b);
+        break;
+      case kFortySixAndText:
+        s.Read(d[0], d[1], d[2], d[3], d[4], v.u, v.us, v.text);
+        break;
+      case kFortySevenAndText:
+        s.Read(d[0], d[1], d[2], d[3], d[4], v.u, v.us, v.b, v.text);
+        break;
+    }
+  };
+  const std::string padding = WriteRecords([](VObjectStreamer& s) {
+    for (int i = 0; i < kPadding; ++i) s.WriteInt(i);
+  });
+  for (const Shape shape :
+       {kEightDoubles, kEightDoublesAndAByte, kFortySixAndText, kFortySevenAndText}) {
+    const std::string run = WriteRecords([&](VObjectStreamer& s) { write(s, shape); });
+    Values expected;
+    {
+      std::istringstream in(WriteFile([&](VObjectStreamer& s) { write(s, shape); }));
+      VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+      read(s, shape, expected);
+    }
+    // A negative tail cuts the run short by as many bytes.
+    for (int tail = -static_cast<int>(run.size()) + 1; tail <= 24; ++tail) {
+      const std::string data = Head(65151, 0) + padding +
+                               (tail < 0 ? run.substr(0, run.size() - static_cast<size_t>(-tail))
+                                         : run + std::string(static_cast<size_t>(tail), '~'));
+      ExactSource source(data);
+      std::istream in(&source);
+      VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+      for (int i = 0; i < kPadding; ++i) {
+        int32_t value = -1;
+        s.ReadInt(value);
+        ASSERT_EQ(value, i);
+      }
+      Values v;
+      if (tail < 0) {
+        ASSERT_THROW(read(s, shape, v), VStreamError) << "shape " << shape << " cut by " << -tail;
+        continue;
+      }
+      read(s, shape, v);
+      ASSERT_TRUE(v == expected) << "shape " << shape << ", " << tail << " bytes after it";
+      std::string rest(static_cast<size_t>(tail), '\0');
+      s.ReadBytes(rest.data(), rest.size());
+      ASSERT_EQ(rest, std::string(static_cast<size_t>(tail), '~'));
+    }
+  }
+}
+
+// Floating-point values in runs keep every bit, as the typed reads keep them: signed zeros,
+// subnormals, infinities and not-a-numbers with their payloads.
+TEST_F(ObjectStreamTest, Runs_KeepEveryBitOfFloatingPointValues) {
+  const uint32_t float_bits[] = {0x80000000u, 0x00000001u, 0x7F800000u, 0xFF800000u,
+                                 0x7FC00123u, 0x7F800001u, 0xFFBFFFFFu, 0x7F7FFFFFu};
+  const uint64_t double_bits[] = {
+      0x8000000000000000ull, 0x0000000000000001ull, 0x7FF0000000000000ull, 0xFFF0000000000000ull,
+      0x7FF8000000000123ull, 0x7FF0000000000001ull, 0xFFF7FFFFFFFFFFFFull, 0x7FEFFFFFFFFFFFFFull};
+  static_assert(std::size(float_bits) == std::size(double_bits));
+  const std::string file = WriteFile([&](VObjectStreamer& s) {
+    for (size_t i = 0; i < std::size(float_bits); ++i) {
+      s.WriteFloat(std::bit_cast<float>(float_bits[i]));
+      s.WriteDouble(std::bit_cast<double>(double_bits[i]));
+    }
+  });
+  std::istringstream in(file + kRoomAfter);
+  VObjectStreamerIOStream s(in, nullptr, nullptr, "");
+  for (size_t i = 0; i < std::size(float_bits); ++i) {
+    float f = 0;
+    double d = 0;
+    s.Read(f, d);
+    EXPECT_EQ(std::bit_cast<uint32_t>(f), float_bits[i]) << i;
+    EXPECT_EQ(std::bit_cast<uint64_t>(d), double_bits[i]) << i;
   }
 }
 
