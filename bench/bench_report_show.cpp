@@ -282,10 +282,11 @@ void BM_ReportOpenShown(benchmark::State& state) {
     // one: the floor's desktop window meets the memory it is made in as the shown open's does
     // (the display library's blocks given back by the window before, other work since).
     OpenReport(file.path(), nullptr, headless, unused);
-    // The floor's picture is made once, at the frame's settled size, and filled.
+    // The floor's picture is made once, at the frame's settled size, and filled again before
+    // each showing, as the windows' pictures are painted just before theirs.
     const plat::Rect place = plat::present::desktop_place(frame, kScreen);
-    if (!picture || picture->size() != place.size())
-      picture = plat::gfx::Bitmap::create_filled(place.size(), plat::rgb(240, 240, 240));
+    if (!picture || picture->size() != place.size()) picture = plat::gfx::Bitmap::create(place.size());
+    picture->fill(plat::rgb(240, 240, 240));
     ShowOnce(place, *picture, floor);
   }
   ui::set_desktop(screen, work);
