@@ -27,9 +27,10 @@
 // The display's own floor is measured in the same iteration: the least any display needs to show
 // the frame once, a desktop window of the frame's settled size made on the same driver, its
 // surface taken and every pixel of it written once from a picture of the same size. "floor_ms"
-// is that, "floor_ratio" (headless + floor) over headless in processor time: the best ratio any
-// shown open could have. "above_floor_cpu_ms" is what the shown open pays beyond the headless
-// open and the floor.
+// is that ("floor_surface_cpu_ms" the window and its surface made, "floor_write_cpu_ms" the pixels
+// written and handed to the display), "floor_ratio" (headless + floor) over headless in
+// processor time: the best ratio any shown open could have. "above_floor_cpu_ms" is what the
+// shown open pays beyond the headless open and the floor.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -229,23 +230,29 @@ Opened OpenReport(const std::string& path, plat::present::Presenter* presenter, 
 // The least any display needs to show a frame once: a desktop window of its size on the same
 // driver, made as the presenter makes one, its surface taken and every pixel written once from a
 // picture of the same size. The window goes untimed, as the shown open's frame does.
-void ShowOnce(const plat::Rect& place, const plat::gfx::Bitmap& picture, Spent& floor) {
+// `surface` takes the part that makes the window and its surface, `write` the rest.
+void ShowOnce(const plat::Rect& place, const plat::gfx::Bitmap& picture, Spent& surface_made,
+              Spent& written) {
   SDL_Window* window = nullptr;
-  floor.add([&] {
+  SDL_Surface* surface = nullptr;
+  surface_made.add([&] {
     window = SDL_CreateWindow("", place.left, place.top, place.width(), place.height(),
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
     if (!window) return;
     SDL_ShowWindow(window);
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return;
-    const int rows = std::min(surface->h, picture.size().cy);
-    const size_t bytes = static_cast<size_t>(std::min(surface->w, picture.size().cx)) * 4;
-    for (int y = 0; y < rows; ++y) {
-      std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
-                  picture.scanline(y), bytes);
-    }
-    SDL_UpdateWindowSurface(window);
+    surface = SDL_GetWindowSurface(window);
   });
+  if (surface)
+    written.add([&] {
+      const int rows = std::min(surface->h, picture.size().cy);
+      const size_t bytes = static_cast<size_t>(std::min(surface->w, picture.size().cx)) * 4;
+      for (int y = 0; y < rows; ++y) {
+        std::memcpy(
+            static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+            picture.scanline(y), bytes);
+      }
+      SDL_UpdateWindowSurface(window);
+    });
   if (window) SDL_DestroyWindow(window);
 }
 
@@ -270,7 +277,7 @@ void BM_ReportOpenShown(benchmark::State& state) {
   }
   // The screen of the display the viewer is measured on.
   const plat::Rect screen = ui::desktop_rect(), work = ui::work_area();
-  Spent headless, shown, present, floor;
+  Spent headless, shown, present, floor_surface, floor_written;
   size_t items = 0;
   std::shared_ptr<plat::gfx::Bitmap> picture;
   for (auto _ : state) {
@@ -285,9 +292,10 @@ void BM_ReportOpenShown(benchmark::State& state) {
     // The floor's picture is made once, at the frame's settled size, and filled again before
     // each showing, as the windows' pictures are painted just before theirs.
     const plat::Rect place = plat::present::desktop_place(frame, kScreen);
-    if (!picture || picture->size() != place.size()) picture = plat::gfx::Bitmap::create(place.size());
+    if (!picture || picture->size() != place.size())
+      picture = plat::gfx::Bitmap::create(place.size());
     picture->fill(plat::rgb(240, 240, 240));
-    ShowOnce(place, *picture, floor);
+    ShowOnce(place, *picture, floor_surface, floor_written);
   }
   ui::set_desktop(screen, work);
   const double n = static_cast<double>(state.iterations());
@@ -303,8 +311,11 @@ void BM_ReportOpenShown(benchmark::State& state) {
   state.counters["present_cpu_ms"] = present.cpu / n * 1e3;
   state.counters["ratio"] = (shown.wall + present.wall) / headless.wall;
   state.counters["cpu_ratio"] = (shown.cpu + present.cpu) / headless.cpu;
+  const Spent floor{floor_surface.wall + floor_written.wall, floor_surface.cpu + floor_written.cpu};
   state.counters["floor_ms"] = floor.wall / n * 1e3;
   state.counters["floor_cpu_ms"] = floor.cpu / n * 1e3;
+  state.counters["floor_surface_cpu_ms"] = floor_surface.cpu / n * 1e3;
+  state.counters["floor_write_cpu_ms"] = floor_written.cpu / n * 1e3;
   state.counters["floor_ratio"] = (headless.cpu + floor.cpu) / headless.cpu;
   state.counters["above_floor_cpu_ms"] =
       (shown.cpu + present.cpu - headless.cpu - floor.cpu) / n * 1e3;
