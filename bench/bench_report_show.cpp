@@ -285,10 +285,11 @@ void BM_ReportOpenShown(benchmark::State& state) {
     Spent unused;
     items = OpenReport(file.path(), nullptr, headless, unused).items;
     const plat::Rect frame = OpenReport(file.path(), presenter.get(), shown, present).frame;
-    // A headless open comes between the shown open and the floor as it comes before the shown
-    // one: the floor's desktop window meets the memory it is made in as the shown open's does
-    // (the display library's blocks given back by the window before, other work since).
-    OpenReport(file.path(), nullptr, headless, unused);
+    // A headless open (not counted) comes between the shown open and the floor as one comes
+    // before the shown open: the floor's desktop window meets the memory it is made in as the
+    // shown open's does (the display library's blocks given back by the window before, other work
+    // since).
+    OpenReport(file.path(), nullptr, unused, unused);
     // The floor's picture is made once, at the frame's settled size, and filled again before
     // each showing, as the windows' pictures are painted just before theirs.
     const plat::Rect place = plat::present::desktop_place(frame, kScreen);
@@ -299,9 +300,6 @@ void BM_ReportOpenShown(benchmark::State& state) {
   }
   ui::set_desktop(screen, work);
   const double n = static_cast<double>(state.iterations());
-  // Two headless opens an iteration: the counters are for one.
-  headless.wall /= 2;
-  headless.cpu /= 2;
   state.counters["items"] = static_cast<double>(items);
   state.counters["headless_ms"] = headless.wall / n * 1e3;
   state.counters["shown_ms"] = (shown.wall + present.wall) / n * 1e3;
