@@ -1,1 +1,2 @@
-target_link_libraries(bench_report_show PRIVATE datamodel resources platform)
+find_package(SDL2 REQUIRED)
+target_link_libraries(bench_report_show PRIVATE datamodel resources platform SDL2::SDL2)

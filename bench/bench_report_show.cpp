@@ -23,13 +23,23 @@
 // a step also counts the time other programs had the core); "headless_ms" and "shown_ms" are the
 // opens, "present_ms" the presenter's part of the shown one, and the "_cpu_ms" counters the same
 // in processor time.
+//
+// The display's own floor is measured in the same iteration: the least any display needs to show
+// the frame once, a desktop window of the frame's settled size made on the same driver, its
+// surface taken and every pixel of it written once from a picture of the same size. "floor_ms"
+// is that ("floor_surface_cpu_ms" the window and its surface made, "floor_write_cpu_ms" the pixels
+// written and handed to the display), "floor_ratio" (headless + floor) over headless in
+// processor time: the best ratio any shown open could have. "above_floor_cpu_ms" is what the
+// shown open pays beyond the headless open and the floor.
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,7 +50,9 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VTreeNode.h"
+#include "platform/base/Color.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/present/Presenter.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/Message.h"
@@ -165,10 +177,16 @@ struct Spent {
   }
 };
 
+// What an open showed: the items of the data bar's tree and the frame's settled rectangle.
+struct Opened {
+  size_t items = 0;
+  plat::Rect frame;
+};
+
 // One open of the report: the frame made and painted, the report read and shown in the data
 // bar's tree, and everything painted once the open has run. Shown, every painting is presented;
 // `open` and `present` take the times.
-size_t OpenReport(const std::string& path, plat::present::Presenter* presenter, Spent& open,
+Opened OpenReport(const std::string& path, plat::present::Presenter* presenter, Spent& open,
                   Spent& present) {
   // Headless, nothing is presented: painting asks no display to present.
   ui::set_display_link(presenter);
@@ -198,14 +216,44 @@ size_t OpenReport(const std::string& path, plat::present::Presenter* presenter, 
   });
   paint();
   if (presenter) present.add([&] { presenter->present_all(); });
-  const auto items =
-      static_cast<size_t>(ui::send_message(tree->handle(), ctl::tvm::kGetCount, 0, 0));
+  Opened opened;
+  opened.items = static_cast<size_t>(ui::send_message(tree->handle(), ctl::tvm::kGetCount, 0, 0));
+  opened.frame = ui::window_rect(frame->handle());
   tree.reset();
   report.reset();
   frame.reset();
   ui::pump_pending();
   if (presenter) presenter->present_all();
-  return items;
+  return opened;
+}
+
+// The least any display needs to show a frame once: a desktop window of its size on the same
+// driver, made as the presenter makes one, its surface taken and every pixel written once from a
+// picture of the same size. The window goes untimed, as the shown open's frame does.
+// `surface` takes the part that makes the window and its surface, `write` the rest.
+void ShowOnce(const plat::Rect& place, const plat::gfx::Bitmap& picture, Spent& surface_made,
+              Spent& written) {
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;
+  surface_made.add([&] {
+    window = SDL_CreateWindow("", place.left, place.top, place.width(), place.height(),
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
+    if (!window) return;
+    SDL_ShowWindow(window);
+    surface = SDL_GetWindowSurface(window);
+  });
+  if (surface)
+    written.add([&] {
+      const int rows = std::min(surface->h, picture.size().cy);
+      const size_t bytes = static_cast<size_t>(std::min(surface->w, picture.size().cx)) * 4;
+      for (int y = 0; y < rows; ++y) {
+        std::memcpy(
+            static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+            picture.scanline(y), bytes);
+      }
+      SDL_UpdateWindowSurface(window);
+    });
+  if (window) SDL_DestroyWindow(window);
 }
 
 void BM_ReportOpenShown(benchmark::State& state) {
@@ -229,13 +277,26 @@ void BM_ReportOpenShown(benchmark::State& state) {
   }
   // The screen of the display the viewer is measured on.
   const plat::Rect screen = ui::desktop_rect(), work = ui::work_area();
-  Spent headless, shown, present;
+  Spent headless, shown, present, floor_surface, floor_written;
   size_t items = 0;
+  std::shared_ptr<plat::gfx::Bitmap> picture;
   for (auto _ : state) {
     ui::set_desktop(kScreen, {0, 0, kScreen.right, kScreen.bottom - 30});
     Spent unused;
-    items = OpenReport(file.path(), nullptr, headless, unused);
-    OpenReport(file.path(), presenter.get(), shown, present);
+    items = OpenReport(file.path(), nullptr, headless, unused).items;
+    const plat::Rect frame = OpenReport(file.path(), presenter.get(), shown, present).frame;
+    // A headless open (not counted) comes between the shown open and the floor as one comes
+    // before the shown open: the floor's desktop window meets the memory it is made in as the
+    // shown open's does (the display library's blocks given back by the window before, other work
+    // since).
+    OpenReport(file.path(), nullptr, unused, unused);
+    // The floor's picture is made once, at the frame's settled size, and filled again before
+    // each showing, as the windows' pictures are painted just before theirs.
+    const plat::Rect place = plat::present::desktop_place(frame, kScreen);
+    if (!picture || picture->size() != place.size())
+      picture = plat::gfx::Bitmap::create(place.size());
+    picture->fill(plat::rgb(240, 240, 240));
+    ShowOnce(place, *picture, floor_surface, floor_written);
   }
   ui::set_desktop(screen, work);
   const double n = static_cast<double>(state.iterations());
@@ -248,6 +309,14 @@ void BM_ReportOpenShown(benchmark::State& state) {
   state.counters["present_cpu_ms"] = present.cpu / n * 1e3;
   state.counters["ratio"] = (shown.wall + present.wall) / headless.wall;
   state.counters["cpu_ratio"] = (shown.cpu + present.cpu) / headless.cpu;
+  const Spent floor{floor_surface.wall + floor_written.wall, floor_surface.cpu + floor_written.cpu};
+  state.counters["floor_ms"] = floor.wall / n * 1e3;
+  state.counters["floor_cpu_ms"] = floor.cpu / n * 1e3;
+  state.counters["floor_surface_cpu_ms"] = floor_surface.cpu / n * 1e3;
+  state.counters["floor_write_cpu_ms"] = floor_written.cpu / n * 1e3;
+  state.counters["floor_ratio"] = (headless.cpu + floor.cpu) / headless.cpu;
+  state.counters["above_floor_cpu_ms"] =
+      (shown.cpu + present.cpu - headless.cpu - floor.cpu) / n * 1e3;
   if (items != static_cast<size_t>(objects / kObjectsPerFolder * 11 / 10))
     state.SkipWithError("the tree does not show every folder");
 }

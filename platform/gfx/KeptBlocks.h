@@ -20,12 +20,13 @@ class KeptBlocks {
   explicit KeptBlocks(size_t limit) : limit_(limit) {}
 
   // The smallest kept block that holds `size` bytes without wasting more than half of them
-  // again, taken off the list; none when no block fits.
+  // again, taken off the list; none when no block fits. Of blocks of that size, the one kept
+  // last: its memory is the likeliest to be still in the processor's caches.
   Block take(size_t size) {
     auto best = kept_.end();
     for (auto it = kept_.begin(); it != kept_.end(); ++it) {
       if (it->size < size || it->size - size > size / 2) continue;
-      if (best == kept_.end() || it->size < best->size) best = it;
+      if (best == kept_.end() || it->size <= best->size) best = it;
     }
     if (best == kept_.end()) return {};
     const Block block = *best;

@@ -455,6 +455,9 @@ struct Presenter::Shown {
   bool visible = false;
   bool minimized = false;
   bool exposed = false;  // the desktop lost the pixels: send everything again
+  // The desktop lost what it showed (a window over it went away) while the screen's pixels still
+  // hold the window as last presented: they are sent again as they are, not composed again.
+  bool lost = false;
 };
 
 Presenter::Presenter() = default;
@@ -695,7 +698,7 @@ void Presenter::present_all() {
       raised.push_back(h);
     }
     const std::vector<Rect> drawn = ui::take_drawn_parts(h);
-    if (!changed && !shown->exposed && shown->presented) continue;
+    if (!changed && !shown->exposed && !shown->lost && shown->presented) continue;
     if (!ui::is_window(h)) continue;
     SDL_Surface* surface = SDL_GetWindowSurface(shown->window);
     if (!surface) continue;
@@ -739,6 +742,8 @@ void Presenter::present_all() {
       shown->picture_current = shown->picture != nullptr;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    // Pixels the desktop lost go to it again whole, from the screen's own (up to date now).
+    if (shown->lost && !everything) areas.assign(1, Rect{0, 0, screen_size.cx, screen_size.cy});
     if (!areas.empty()) {
       std::vector<SDL_Rect> rects;
       for (const Rect& a : areas) rects.push_back(SDL_Rect{a.left, a.top, a.width(), a.height()});
@@ -756,6 +761,7 @@ void Presenter::present_all() {
     shown->screen_size = screen_size;
     shown->presented = true;
     shown->exposed = false;
+    shown->lost = false;
   }
   // The platform's active window has the desktop's keyboard.
   Handle active = ui::active_window();
@@ -854,7 +860,8 @@ bool Presenter::take_events() {
             input = true;
             break;
           case SDL_WINDOWEVENT_EXPOSED:
-            s->exposed = true;
+            // The desktop lost the pixels, not the screen's image of them.
+            s->lost = true;
             break;
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             read_screen();
@@ -1001,7 +1008,7 @@ bool Presenter::pump() {
   // Pixels the desktop lost (a window closed over another) come back with the next frame, not
   // at the next event.
   for (const auto& shown : shown_) {
-    if (shown->exposed && shown->visible) {
+    if ((shown->exposed || shown->lost) && shown->visible) {
       present_when_due();
       break;
     }

@@ -42,6 +42,28 @@ TEST(SpareBlocks, ALargeBlockGivenBackIsReusedZeroedWhenAsked) {
   blocks.release(small);
 }
 
+TEST(SpareBlocks, OfBlocksOfOneSizeTheOneGivenBackLastIsHandedOutFirst) {
+  // A window closed and the next one made: the memory the last one used is the likeliest still
+  // in the processor's caches.
+  SpareBlocks blocks(32 * kMiB);
+  const size_t screen = 1920 * 1080 * 4;
+  void* older = blocks.allocate(screen, false);
+  void* newer = blocks.allocate(screen, false);
+  blocks.release(older);
+  blocks.release(newer);
+  void* first = blocks.allocate(screen, false);
+  void* second = blocks.allocate(screen, false);
+  EXPECT_EQ(first, newer);
+  EXPECT_EQ(second, older);
+  // A smaller block that fits still goes before a larger one given back later.
+  void* large = blocks.allocate(screen + screen / 4, false);
+  blocks.release(first);
+  blocks.release(large);
+  EXPECT_EQ(blocks.allocate(screen, false), first);
+  blocks.release(first);
+  blocks.release(second);
+}
+
 TEST(SpareBlocks, KeepsNoMoreThanItsLimitAndGrowsAsReallocDoes) {
   SpareBlocks blocks(10 * kMiB);
   void* a = blocks.allocate(4 * kMiB, false);

@@ -108,13 +108,18 @@ class PresenterFrames : public ::testing::Test {
     step();
   }
 
+  // The frame's window on the desktop; null when it is not there.
+  static SDL_Window* frame_window() {
+    for (uint32_t id = 1; id < 256; ++id) {
+      SDL_Window* w = SDL_GetWindowFromID(id);
+      if (w && std::string(SDL_GetWindowTitle(w)) == "Settling frame") return w;
+    }
+    return nullptr;
+  }
+
   // Whether the screen shows the frame's composed picture, pixel for pixel.
   ::testing::AssertionResult screen_shows_frame() {
-    SDL_Window* window = nullptr;
-    for (uint32_t id = 1; id < 256 && window == nullptr; ++id) {
-      SDL_Window* w = SDL_GetWindowFromID(id);
-      if (w && std::string(SDL_GetWindowTitle(w)) == "Settling frame") window = w;
-    }
+    SDL_Window* window = frame_window();
     if (!window) return ::testing::AssertionFailure() << "the frame is not on the desktop";
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888)
@@ -239,6 +244,52 @@ TEST_F(PresenterFrames, EachKindOfChangeAloneEndsWithTheComposedPictureOnTheScre
   ui::show_window(captioned, ui::sw::kHide);
   idle();
   EXPECT_TRUE(screen_shows_frame()) << "the captioned child hidden";
+}
+
+// A window closed over the frame makes the desktop lose what it showed there, not the screen's
+// pixels, which hold the frame as last presented: they go to the desktop again as they are, with
+// what changed since composed into them, and the frame is not composed again whole (a desktop
+// loses a maximised frame's pixels each time a menu or a dialog over it closes).
+TEST_F(PresenterFrames, PixelsTheDesktopLostAreSentAgainWithoutComposingTheFrameAgain) {
+  frame_ = make(kNullHandle, {40, 40, 440, 340}, ui::ws::kOverlappedWindow | ui::ws::kVisible);
+  const Handle pane = make(frame_, {10, 10, 300, 200}, ui::ws::kChild | ui::ws::kVisible);
+  idle();
+  ASSERT_TRUE(screen_shows_frame()) << "the frame as made";
+  SDL_Window* window = frame_window();
+  ASSERT_NE(window, nullptr);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_NE(surface, nullptr);
+  // A pixel of the screen's that only a composition of the whole frame would write again.
+  auto* corner = static_cast<uint32_t*>(surface->pixels) +
+                 static_cast<size_t>(surface->h - 2) * surface->pitch / 4 + (surface->w - 2);
+  const uint32_t composed = *corner;
+  const auto lose_pixels = [&] {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(window);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+
+  *corner = composed ^ 0x00FFFFFFu;
+  lose_pixels();
+  idle();
+  EXPECT_EQ(*corner, composed ^ 0x00FFFFFFu) << "the frame was composed again whole";
+  EXPECT_EQ(SDL_GetWindowSurface(window), surface);
+  *corner = composed;
+  EXPECT_TRUE(screen_shows_frame()) << "pixels lost alone";
+
+  // Lost while part of the pane is painted anew, and while the pane moves.
+  looks()[pane] = 2;
+  const Rect part{20, 20, 120, 90};
+  ui::invalidate_rect(pane, &part, true);
+  lose_pixels();
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "pixels lost, a part repainted";
+  ui::move_window(pane, {30, 25, 320, 215});
+  lose_pixels();
+  idle();
+  EXPECT_TRUE(screen_shows_frame()) << "pixels lost, the pane moved";
 }
 
 // Composed straight into a screen's pixels, a window shows as its composed picture converted into
