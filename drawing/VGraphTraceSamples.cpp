@@ -495,8 +495,12 @@ int32_t VGraphTraceSamples::TimeToX(double time, const VGraphSpan& window) const
 }
 
 int32_t VGraphTraceSamples::ValueToY(double value) const {
+  // The value axis spans the rectangle's rows: its maximum on the top row, its minimum on the
+  // last row inside. The bottom edge lies outside the rectangle (on the time axis line under a
+  // graph), where a curve at its lowest value would be clipped away.
+  const int32_t last_row = rect_.bottom - 1;
   const double fraction = (value - value_axis_.minimum) / value_axis_.Width();
-  return rect_.bottom - TruncatePixel(fraction * (rect_.bottom - rect_.top));
+  return last_row - TruncatePixel(fraction * (last_row - rect_.top));
 }
 
 int32_t VGraphTraceSamples::BuildPoints(int32_t multiplier, const VGraphSpan& window,

@@ -93,7 +93,8 @@ class VGraphTraceSamples {
   void ClearColumnLimit() { column_limit_.reset(); }
 
   int32_t TimeToX(double time, const VGraphSpan& window) const;
-  // Values outside the value axis map outside the rectangle; they are not clipped here.
+  // The value axis maps onto the rectangle from its last row (minimum) to its top row
+  // (maximum); values outside the value axis map outside the rectangle and are not clipped here.
   int32_t ValueToY(double value) const;
 
   // Fills the point buffer with the curve (multiplier 0) or the upper (+1) or lower (-1)

@@ -165,19 +165,20 @@ TEST(GraphTraceDrawingTest, Points_OnePerSampleBreakAtGapsButNeverFirstOrTwice) 
 }
 
 TEST(GraphTraceDrawingTest, Points_DenseSamplesKeepEachColumnsHighestAndLowest) {
-  // Seven seconds over four pixels: samples share columns 0, 0, 1, 1, 2, 2, 3.
+  // Seven seconds over four pixels: samples share columns 0, 0, 1, 1, 2, 2, 3; the value 0 lies on
+  // the last row inside, 9.
   VGraphTraceSamples samples = Samples({0, 5, 1, 3, 2, 4, 6, 0}, 4, 10);
   const VGraphSpan window = VGraphSpan::Of(0.0, 7.0);
   int32_t breaks = 0;
   int32_t n = samples.BuildPoints(0, window, &breaks);
-  EXPECT_EQ(Built(n), (std::vector<plat::Point>{{0, 10}, {0, 5}, {1, 9}, {1, 7}, {2, 8}, {2, 6}}));
+  EXPECT_EQ(Built(n), (std::vector<plat::Point>{{0, 9}, {0, 5}, {1, 9}, {1, 7}, {2, 8}, {2, 6}}));
   EXPECT_EQ(breaks, 0);
 
   // A gap closes the column, breaks, and the next valid sample starts a new column.
   samples = Samples({0, 5, 1, 3, kNaN, 4, 6, 0}, 4, 10);
   n = samples.BuildPoints(0, window, &breaks);
   EXPECT_EQ(Built(n),
-            (std::vector<plat::Point>{{0, 10}, {0, 5}, {1, 9}, {1, 7}, kBreak, {2, 6}, {2, 6}}));
+            (std::vector<plat::Point>{{0, 9}, {0, 5}, {1, 9}, {1, 7}, kBreak, {2, 6}, {2, 6}}));
   EXPECT_EQ(breaks, 1);
 }
 
@@ -407,8 +408,11 @@ TEST(GraphTraceDrawingTest, Points_NeverRunPastTheSharedBuffer) {
 
 TEST(GraphTraceDrawingTest, Mapping_HugeValuesStayOutsideTheRectangle) {
   VGraphTraceSamples samples = Samples({0, 1}, 100, 100);
+  // The value axis's ends lie on the rectangle's top row and its last row inside.
+  EXPECT_EQ(samples.ValueToY(10.0), 0);
+  EXPECT_EQ(samples.ValueToY(0.0), 99);
   EXPECT_EQ(samples.ValueToY(5.0), 50);
-  EXPECT_EQ(samples.ValueToY(-5.0), 150);  // below the axis: below the rectangle
+  EXPECT_EQ(samples.ValueToY(-5.0), 148);  // below the axis: below the rectangle
   EXPECT_LT(samples.ValueToY(1e300), -1000000);
   EXPECT_GT(samples.ValueToY(-1e300), 1000000);
   EXPECT_EQ(samples.TimeToX(0.5, VGraphSpan::Of(0.0, 1.0)), 50);

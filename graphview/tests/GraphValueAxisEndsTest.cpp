@@ -1,0 +1,149 @@
+// The ends of a graph's value axis on screen: the automatic value range runs from the curve's
+// lowest sample to its highest, so those samples lie on the plot's bottom and top rows. A stretch
+// of samples at the lowest value (a foot marker's height while the foot stands, one stance of a
+// gait cycle) must show as a line just above the time axis, not vanish into the axis line, and
+// the axis line stays whole under it. The trial comes through the program's import and the
+// graph from the data bar's graph command.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VTreeNode.h"
+#include "drawing/VGraphTraceSamples.h"
+#include "drawing/VVisualAxis.h"
+#include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "fileio/VFileManager.h"
+#include "graphview/VViewGraph.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
+#include "resources/strings/PrefsStrings.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ReportAppFixture.h"
+#include "views/VVisualiseData.h"
+
+namespace value_axis_ends_test {
+namespace {
+
+VDataTimeSeries* SeriesNamed(VTreeNode* folder, const std::string& name) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+    if (series && series->GetName(false) == name) return series;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataTimeSeries* found = SeriesNamed(folder->GetChild(i), name)) return found;
+  }
+  return nullptr;
+}
+
+template <typename T>
+void Collect(VVisual* visual, std::vector<T*>& found) {
+  if (auto* wanted = dynamic_cast<T*>(visual)) found.push_back(wanted);
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i) Collect(visual->ChildAt(i), found);
+}
+
+template <typename T>
+std::vector<T*> All(VVisual* visual) {
+  std::vector<T*> found;
+  Collect(visual, found);
+  return found;
+}
+
+class GraphValueAxisEndsTest : public ReportAppFixture {
+ protected:
+  void SetUp() override {
+    ReportAppFixture::SetUp();
+    VPreferences::Instance().automatically_normalize = 0;
+  }
+};
+
+TEST_F(GraphValueAxisEndsTest, TheLowestAndHighestSamplesShowInsideThePlotAboveTheTimeAxis) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VPanedWndFrame* frame = report->GetFrame();
+  plat::fw::View* made = frame->CreateView(GraphViewClass());
+  ASSERT_TRUE(made != nullptr && frame->AddView(made));
+  auto* view = dynamic_cast<VViewGraph*>(made);
+  ASSERT_NE(view, nullptr);
+  ShowUpwards(view->handle());
+  // The integer sample keeps a foot marker's height at one value while the foot stands.
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* foot = SeriesNamed(trial, "RFT1");
+  ASSERT_NE(foot, nullptr);
+  VVisualiseDataGraph graphs;
+  graphs.Visualise(resources::ids::kMenuComponent3, {foot});
+  plat::ui::pump_pending();
+  plat::ui::update_window(view->handle());
+  const std::shared_ptr<plat::gfx::Bitmap> picture = plat::ui::compose_window(view->handle());
+  ASSERT_NE(picture, nullptr);
+
+  std::vector<VVisualGraphTrace*> traces = All<VVisualGraphTrace>(view->GetRoot());
+  ASSERT_EQ(traces.size(), 1u);
+  const VVisualGraphTrace& trace = *traces[0];
+  std::vector<VVisualGraphCache*> panes = All<VVisualGraphCache>(view->GetRoot());
+  ASSERT_EQ(panes.size(), 1u);
+  const plat::Rect plot = panes[0]->GetRect();
+  const VVisualAxis* time_axis = nullptr;
+  for (VVisualAxis* axis : All<VVisualAxis>(view->GetRoot())) {
+    if (axis->IsHorizontal()) time_axis = axis;
+  }
+  ASSERT_NE(time_axis, nullptr);
+  const int32_t axis_row = time_axis->GetRect().top;
+  ASSERT_EQ(axis_row, plot.bottom) << "the plot sits on the time axis";
+
+  const VGraphTraceSamples& samples = trace.GetSamples();
+  const std::vector<double>& values = samples.GetValues();
+  double lowest = INFINITY;
+  double highest = -INFINITY;
+  for (double v : values) {
+    if (std::isnan(v)) continue;
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+  }
+  ASSERT_LT(lowest, highest);
+  const VRange& window = trace.GetWindow();
+  const VGraphSpan shown{window.GetMinimum(), window.GetMaximum(), true};
+  auto column_of = [&](size_t i) {
+    return samples.TimeToX(
+        samples.GetTimeRange().minimum + static_cast<double>(i) / samples.GetRate(), shown);
+  };
+  auto in_trace_colour = [&](int32_t x, int32_t y) {
+    return (picture->pixel(x, y) & 0xFFFFFFu) == (trace.GetColour() & 0xFFFFFFu);
+  };
+
+  // The stance: consecutive samples at the lowest value, drawn along the plot's bottom row.
+  int32_t at_lowest = 0;
+  for (size_t i = 0; i + 1 < values.size(); ++i) {
+    if (values[i] != lowest || values[i + 1] != lowest) continue;
+    ++at_lowest;
+    const int32_t from = column_of(i);
+    const int32_t to = column_of(i + 1);
+    for (int32_t x = from; x <= to; ++x) {
+      EXPECT_TRUE(in_trace_colour(x, plot.bottom - 1))
+          << "the stance at sample " << i << " does not show at column " << x;
+      EXPECT_EQ(picture->pixel(x, axis_row) & 0xFFFFFFu, time_axis->GetColour() & 0xFFFFFFu)
+          << "the time axis is cut at column " << x;
+    }
+  }
+  ASSERT_GT(at_lowest, 0) << "no stretch of samples at the lowest value";
+
+  // The highest sample lies on the plot's top row.
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i] != highest) continue;
+    EXPECT_TRUE(in_trace_colour(column_of(i), plot.top)) << "the highest sample " << i;
+  }
+}
+
+}  // namespace
+}  // namespace value_axis_ends_test
