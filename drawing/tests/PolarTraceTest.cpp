@@ -154,8 +154,7 @@ TEST_F(PolarTraceTest, Mapping_TheAxesEndsLieOnTheOuterPixelsInsideTheRectangle)
   } cases[] = {
       {0.0, {rect.left, rect.bottom - 1}},  // both at their lowest
       {4.0, {rect.right - 1, rect.top}},    // both at their highest
-      {2.0,
-       {rect.left + (rect.width() - 1) / 2, rect.bottom - 1 - (rect.height() - 1) / 4}},
+      {2.0, {rect.left + (rect.width() - 1) / 2, rect.bottom - 1 - (rect.height() - 1) / 4}},
   };
   for (const auto& c : cases) {
     plat::Point point;

@@ -111,10 +111,9 @@ class AveragedGraphTest : public ReportAppFixture {
     VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *bar, folder, where));
-    ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(Input(), prompts(),
-                                                       bar->GetCurrentTree()->handle(),
-                                                       bar->GetValueList()->handle(), command,
-                                                       where));
+    ASSERT_TRUE(
+        shell::testing::ChooseFromShortcutMenu(Input(), prompts(), bar->GetCurrentTree()->handle(),
+                                               bar->GetValueList()->handle(), command, where));
     ui::pump_pending();
   }
 

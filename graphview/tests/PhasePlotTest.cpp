@@ -597,8 +597,8 @@ TEST_F(PhasePlotTest, StretchesAtTheEndsOfBothAxesShowInsideThePlot) {
         }
       }
       // Consecutive samples at the highest horizontal value: along the last column.
-      if (xs[i] == x_axis.GetMaximum() && xs[i + 1] == x_axis.GetMaximum() &&
-          !std::isnan(ys[i]) && !std::isnan(ys[i + 1])) {
+      if (xs[i] == x_axis.GetMaximum() && xs[i + 1] == x_axis.GetMaximum() && !std::isnan(ys[i]) &&
+          !std::isnan(ys[i + 1])) {
         const int32_t from = std::min(row(ys[i]), row(ys[i + 1]));
         const int32_t to = std::max(row(ys[i]), row(ys[i + 1]));
         for (int32_t y = from + 1; y < to; ++y) {
