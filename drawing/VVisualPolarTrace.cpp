@@ -326,9 +326,15 @@ bool VVisualPolarTrace::LookUp(const VDouble& time, const VRange& x_window, cons
 
 bool VVisualPolarTrace::PixelOf(double x, double y, plat::Point& point) const {
   if (std::isnan(x) || std::isnan(y)) return false;
+  // Each axis spans the rectangle's pixels: its minimum on the first column and the last row
+  // inside, its maximum on the last column inside and the top row. The right and bottom edges lie
+  // outside the rectangle (the bottom one on the horizontal axis line), where the plot clips: the
+  // curve's stretches at a highest horizontal or lowest vertical value would vanish there.
   const plat::Rect& rect = GetRect();
-  point.x = ToPixel(Fraction(x, x_display_) * (rect.right - rect.left)) + rect.left;
-  point.y = rect.bottom - ToPixel(Fraction(y, y_display_) * (rect.bottom - rect.top));
+  const int32_t last_column = rect.right - 1;
+  const int32_t last_row = rect.bottom - 1;
+  point.x = ToPixel(Fraction(x, x_display_) * (last_column - rect.left)) + rect.left;
+  point.y = last_row - ToPixel(Fraction(y, y_display_) * (last_row - rect.top));
   return true;
 }
 

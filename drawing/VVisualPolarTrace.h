@@ -157,6 +157,8 @@ class VVisualPolarTrace : public VVisualTrace {
   // Both values at the time over the windows; false when the time maps to no value.
   bool LookUp(const VDouble& time, const VRange& x_window, const VRange& y_window, double& x,
               double& y);
+  // The pixel of a pair over the display ranges: the ranges' ends lie on the rectangle's outer
+  // columns and rows inside it; values outside them map outside the rectangle.
   bool PixelOf(double x, double y, plat::Point& point) const;
   void DrawCurve(plat::gfx::DeviceContext& dc, const VRange& x_window, const VRange& y_window,
                  bool highlight);

@@ -91,14 +91,14 @@ TEST_F(AuthoringMenuSweepTest, EveryMenuItemIsAnsweredAndDoesWhatItSays) {
     folders.emplace_back(FolderMenuName(*folder), folder->GetPath(false, 0));
   }
   for (const auto& [name, path] : folders) {
-    sweep.run(FolderTarget(name, main, path, find));
+    sweep.run(FolderTarget(name, main, path, find, Input(), provider_));
   }
   std::vector<std::pair<std::string, std::string>> objects;
   for (VData* object : ObjectsByClass(Root())) {
     objects.emplace_back("object " + object->GetClassName(), object->GetPath(false, 0));
   }
   for (const auto& [name, path] : objects) {
-    sweep.run(ObjectTarget(name, main, path, find));
+    sweep.run(ObjectTarget(name, main, path, find, Input(), provider_));
   }
 
   // The panes: the graph empty and with a marker, the text pane, and the time bar.

@@ -43,6 +43,7 @@
 #include "resources/strings/GraphStrings.h"
 #include "resources/strings/ViewerStrings.h"
 #include "shell/VMainFrame.h"
+#include "shell/testing/DataBarClicks.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VFormatBar.h"
 #include "views/VViewText.h"
@@ -476,13 +477,12 @@ TEST_F(MenuKeysTest, CtrlCAndCtrlVInTheDataBarsTreeCopyAndPasteTheFolder) {
   auto* trial = dynamic_cast<VTreeNode*>(Find(trial_path_));
   ASSERT_NE(trial, nullptr);
   const int32_t trials = root->GetChildCount();
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  // The trial chosen with a click on its item in the bar's tree, which then has the keyboard.
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *bar, trial));
   app_->GetMainFrame()->ClearNodeClipboard();
   Press('C', true);
   EXPECT_TRUE(app_->GetMainFrame()->HasCopiedNodes());
-  ASSERT_TRUE(bar->SelectNode(trial));
-  ui::set_focus(bar->GetCurrentTree()->handle());
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *bar, trial));
   Press('V', true);
   EXPECT_EQ(root->GetChildCount(), trials + 1);
 }

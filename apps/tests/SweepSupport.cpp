@@ -9,7 +9,7 @@
 #include "datamodel/VData.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VTreeNode.h"
-#include "platform/ctl/ListView.h"
+#include "platform/base/Geometry.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/fw/Document.h"
 #include "platform/fw/Wnd.h"
@@ -19,6 +19,8 @@
 #include "platform/ui/Window.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
+#include "shell/testing/DataBarClicks.h"
+#include "shell/testing/MenuChoice.h"
 
 namespace sweep {
 
@@ -50,30 +52,6 @@ std::optional<plat::menu::MenuSnapshot> shown_by(SweepProvider& provider,
   std::vector<plat::menu::MenuSnapshot> menus = provider.take_menus();
   if (menus.empty()) return std::nullopt;
   return menus.back();
-}
-
-// The data bar's row of the object selected alone, the value list focused.
-bool select_object(VTreeDialogbar& bar, VData* object) {
-  if (object == nullptr || object->GetOwnerCount() == 0) return false;
-  if (!bar.SelectNode(object->GetOwner(0))) return false;
-  ui::pump_pending();
-  bar.SelectRow(-1);
-  const int32_t row = bar.FindRow(object->GetDisplayName());
-  if (row < 0) return false;
-  plat::ctl::ListItemRecord select;
-  select.state = plat::ctl::lvis::kSelected;
-  select.state_mask = select.state;
-  ui::send_message(bar.GetValueList()->handle(), plat::ctl::lvm::kSetItemState,
-                   static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&select));
-  ui::set_focus(bar.GetValueList()->handle());
-  return true;
-}
-
-bool select_folder(VTreeDialogbar& bar, VTreeNode* folder) {
-  if (folder == nullptr || !bar.SelectNode(folder)) return false;
-  ui::pump_pending();
-  ui::set_focus(bar.GetCurrentTree()->handle());
-  return true;
 }
 
 // What the data bar does with a command chosen from its menu: its own, or the frame's.
@@ -176,32 +154,52 @@ SweepTarget MenuBarTarget(const std::string& name, FrameFinder frame) {
 
 namespace {
 
-// The data bar's menu of an element, opened and carried out as the bar does.
+// The data bar's menu of an element, as a person opens it: a click on the folder's item in the
+// bar's tree (on the object's row in its value list), then a right click on it.
 SweepTarget BarTarget(const std::string& name, FrameFinder frame,
-                      std::function<VDataBarElement*()> element, bool in_list) {
+                      std::function<VDataBarElement*()> element, bool in_list,
+                      plat::testkit::DesktopInput& input, SweepProvider& provider) {
   SweepTarget target;
   target.menu = name;
-  const auto select = [frame, element, in_list]() -> VTreeDialogbar* {
+  const auto select = [frame, element, in_list, &input]() -> VTreeDialogbar* {
     VMainFrame* main = frame();
     VTreeDialogbar* bar = main != nullptr ? main->GetTreeDialogbar() : nullptr;
     if (bar == nullptr) return nullptr;
     VDataBarElement* chosen = element();
-    const bool selected = in_list ? select_object(*bar, dynamic_cast<VData*>(chosen))
-                                  : select_folder(*bar, dynamic_cast<VTreeNode*>(chosen));
+    auto* object = dynamic_cast<VData*>(chosen);
+    auto* folder = dynamic_cast<VTreeNode*>(chosen);
+    const bool selected =
+        in_list ? object != nullptr && object->GetOwnerCount() > 0 &&
+                      shell::testing::ClickBarRows(input, *bar, {object})
+                : folder != nullptr && shell::testing::ClickBarFolder(input, *bar, folder);
     return selected ? bar : nullptr;
   };
-  target.open = [select, in_list]() -> std::optional<plat::menu::MenuSnapshot> {
+  // The right click on the selected item; false when nothing is selected to click.
+  const auto right_click_selection = [&input](VTreeDialogbar& bar) {
+    plat::Handle control = plat::kNullHandle;
+    plat::Point at;
+    if (bar.GetCurrentTree() == nullptr ||
+        !shell::testing::SelectedItemAt(bar.GetCurrentTree()->handle(),
+                                        bar.GetValueList()->handle(), control, at)) {
+      return false;
+    }
+    input.click(control, at, ui::MouseButton::Right);
+    ui::pump_pending();
+    return true;
+  };
+  target.open = [select, right_click_selection,
+                 &provider]() -> std::optional<plat::menu::MenuSnapshot> {
     VTreeDialogbar* bar = select();
     if (bar == nullptr) return std::nullopt;
-    const plat::Handle window =
-        in_list ? bar->GetValueList()->handle() : bar->GetCurrentTree()->handle();
-    std::unique_ptr<plat::menu::Menu> menu = bar->BuildContextMenu(window);
-    if (!menu) return std::nullopt;
-    return menu->snapshot();
+    return shown_by(provider, [&] { right_click_selection(*bar); });
   };
-  target.choose = [select, frame](uint32_t id) {
+  target.choose = [select, right_click_selection, frame, &provider](uint32_t id) {
+    // The right click sets what the menu acts on; the command then goes where the menu's choice
+    // goes (the bar's own commands, else the frame's routing), which tells whether it was
+    // handled.
     VTreeDialogbar* bar = select();
-    return bar != nullptr && bar_command(*bar, *frame(), id);
+    if (bar == nullptr || !shown_by(provider, [&] { right_click_selection(*bar); })) return false;
+    return bar_command(*bar, *frame(), id);
   };
   target.restore = [element]() { return element() != nullptr; };
   return target;
@@ -210,15 +208,17 @@ SweepTarget BarTarget(const std::string& name, FrameFinder frame,
 }  // namespace
 
 SweepTarget FolderTarget(const std::string& name, FrameFinder frame, const std::string& path,
-                         ElementFinder find) {
+                         ElementFinder find, plat::testkit::DesktopInput& input,
+                         SweepProvider& provider) {
   return BarTarget(
-      name, std::move(frame), [find, path]() { return find(path); }, false);
+      name, std::move(frame), [find, path]() { return find(path); }, false, input, provider);
 }
 
 SweepTarget ObjectTarget(const std::string& name, FrameFinder frame, const std::string& path,
-                         ElementFinder find) {
+                         ElementFinder find, plat::testkit::DesktopInput& input,
+                         SweepProvider& provider) {
   return BarTarget(
-      name, std::move(frame), [find, path]() { return find(path); }, true);
+      name, std::move(frame), [find, path]() { return find(path); }, true, input, provider);
 }
 
 SweepTarget PaneTarget(const std::string& name, std::function<plat::fw::Wnd*()> pane,

@@ -19,6 +19,9 @@ class VValdrinApp;
 namespace plat::fw {
 class Wnd;
 }
+namespace plat::testkit {
+class DesktopInput;
+}
 
 namespace sweep {
 
@@ -47,12 +50,16 @@ bool RestoreMenuBar(VMainFrame* frame);
 SweepTarget MenuBarTarget(const std::string& name, FrameFinder frame);
 // Finds the element at a path, making the report's tree again when a command took it away.
 using ElementFinder = std::function<VDataBarElement*(const std::string& path)>;
-// The data bar's menu of the folder at the path (a right click on it in the tree).
+// The data bar's menu of the folder at the path: a click on its item in the bar's tree, then a
+// right click on it, with the person's mouse.
 SweepTarget FolderTarget(const std::string& name, FrameFinder frame, const std::string& path,
-                         ElementFinder find);
-// The data bar's menu of the object at the path (a right click on its row in the value list).
+                         ElementFinder find, plat::testkit::DesktopInput& input,
+                         SweepProvider& provider);
+// The data bar's menu of the object at the path: a click on its folder in the tree and on its
+// row in the value list, then a right click on the row.
 SweepTarget ObjectTarget(const std::string& name, FrameFinder frame, const std::string& path,
-                         ElementFinder find);
+                         ElementFinder find, plat::testkit::DesktopInput& input,
+                         SweepProvider& provider);
 // The context menu of a pane (a right click at its middle); `pane` finds the pane's window
 // object again each time.
 SweepTarget PaneTarget(const std::string& name, std::function<plat::fw::Wnd*()> pane,

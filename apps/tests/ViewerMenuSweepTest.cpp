@@ -113,11 +113,11 @@ TEST_F(ViewerMenuSweepTest, EveryMenuItemIsAnsweredAndDoesWhatItSays) {
   }
   for (const auto& [name, path] : folders) {
     ASSERT_NE(FindInViewer(path), nullptr) << path;
-    sweep.run(FolderTarget(name, main, path, find));
+    sweep.run(FolderTarget(name, main, path, find, Input(), provider_));
   }
   for (const auto& [name, path] : objects) {
     ASSERT_NE(FindInViewer(path), nullptr) << path;
-    sweep.run(ObjectTarget(name, main, path, find));
+    sweep.run(ObjectTarget(name, main, path, find, Input(), provider_));
   }
 
   ASSERT_TRUE(StartViewerOnReport());

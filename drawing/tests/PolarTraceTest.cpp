@@ -142,6 +142,30 @@ TEST_F(PolarTraceTest, Draw_PlotsTheCurveAndIsHitNearIt) {
   EXPECT_EQ(root_->HitTest(point.x, point.y - 30), nullptr);
 }
 
+TEST_F(PolarTraceTest, Mapping_TheAxesEndsLieOnTheOuterPixelsInsideTheRectangle) {
+  // The plot clips to its rectangle: its right and bottom edges lie outside it.
+  VVisualPolarTrace* trace = MakeTrace();
+  Paint();
+  const plat::Rect rect = trace->GetRect();
+  ASSERT_FALSE(rect.is_empty());
+  const struct {
+    double time;
+    plat::Point expected;
+  } cases[] = {
+      {0.0, {rect.left, rect.bottom - 1}},  // both at their lowest
+      {4.0, {rect.right - 1, rect.top}},    // both at their highest
+      {2.0, {rect.left + (rect.width() - 1) / 2, rect.bottom - 1 - (rect.height() - 1) / 4}},
+  };
+  for (const auto& c : cases) {
+    plat::Point point;
+    double x = 0;
+    double y = 0;
+    ASSERT_TRUE(trace->PointAtTime(VDouble(c.time, U("s")), x, y, point)) << c.time;
+    EXPECT_EQ(point, c.expected) << c.time;
+    EXPECT_TRUE(rect.contains(point)) << c.time;
+  }
+}
+
 TEST_F(PolarTraceTest, DegenerateDisplayRangesDrawWithoutFailing) {
   VVisualPolarTrace* trace = MakeTrace();
   const double nan = std::nan("");

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <source_location>
 #include <string>
 #include <utility>
@@ -30,11 +29,9 @@
 #include "drawing/VVisualRootNode.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
-#include "platform/ctl/TreeView.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
-#include "platform/testkit/MenuChoice.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -46,6 +43,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarClicks.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
@@ -105,24 +103,17 @@ class AveragedGraphTest : public ReportAppFixture {
     }
   }
 
-  // The person chooses the command in the folder's pop-up menu of the data bar: the folder
-  // selected, its item clicked, then right-clicked.
+  // The person chooses the command in the folder's pop-up menu of the data bar: a click on the
+  // folder's item in the bar's tree (closed folders above it opened first), then a right click
+  // on it.
   void ChooseFromMenu(VTreeNode* folder, uint32_t command,
                       std::source_location where = std::source_location::current()) {
     VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(bar->SelectNode(folder));
-    const plat::Handle tree = bar->GetCurrentTree()->handle();
-    ShowUpwards(tree);
-    ui::pump_pending();
-    const auto caret = static_cast<plat::ctl::TreeItemHandle>(
-        ui::send_message(tree, plat::ctl::tvm::kGetNextItem, plat::ctl::tvgn::kCaret, 0));
-    const std::optional<plat::Point> at = plat::testkit::TreeItemPoint(tree, caret);
-    ASSERT_TRUE(at.has_value()) << "the folder's item is not shown";
-    Input().click(tree, *at);
-    ui::pump_pending();
-    ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(
-        Input(), prompts(), tree, bar->GetValueList()->handle(), command, where));
+    ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *bar, folder, where));
+    ASSERT_TRUE(
+        shell::testing::ChooseFromShortcutMenu(Input(), prompts(), bar->GetCurrentTree()->handle(),
+                                               bar->GetValueList()->handle(), command, where));
     ui::pump_pending();
   }
 

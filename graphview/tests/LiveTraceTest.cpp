@@ -28,7 +28,6 @@
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "graphview/tests/GraphPaneChoice.h"
-#include "platform/ctl/ListView.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
@@ -48,6 +47,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarClicks.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
@@ -152,21 +152,11 @@ class LiveTraceTest : public ReportAppFixture {
     ASSERT_NE(view, nullptr);
     ShowUpwards(view->handle());
     ui::pump_pending();
-    // The marker's row of the value list, scrolled into view and clicked.
+    // The marker's row chosen as a person chooses it: a click on its folder in the bar's tree,
+    // then on the row of the value list.
     VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(bar->SelectNode(marker->GetOwner(0)));
+    ASSERT_TRUE(shell::testing::ClickBarRows(Input(), *bar, {marker}));
     const plat::Handle list = bar->GetValueList()->handle();
-    ShowUpwards(list);
-    ui::pump_pending();
-    const int32_t row = bar->FindRow(marker->GetDisplayName());
-    ASSERT_GE(row, 0);
-    ui::send_message(list, plat::ctl::lvm::kEnsureVisible, static_cast<ui::WParam>(row), 0);
-    plat::Rect item{};
-    ui::send_message(list, plat::ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
-                     reinterpret_cast<ui::LParam>(&item));
-    Input().click(list, {item.left + 4, (item.top + item.bottom) / 2});
-    ui::pump_pending();
-    ASSERT_EQ(ui::focus_window(), list);
     ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(Input(), prompts(), plat::kNullHandle, list,
                                                        kComponentsAll));
     ui::pump_pending();

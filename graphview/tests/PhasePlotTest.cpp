@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
 #include "derived/VDataFunctionGetComponent.h"
+#include "drawing/VVisualAxis.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualPolarTrace.h"
@@ -511,6 +513,108 @@ TEST_F(PhasePlotTabsTest, AnAveragedTraceStaysWithItsLabelsWhenItIsPlotted) {
   view = Shown();
   ASSERT_NE(view, nullptr);
   expect_kept(*view, "opened again");
+}
+
+// The ends of a phase plot's axes on screen: each axis runs from its series' lowest sample to its
+// highest, so those samples lie on the plot's outer rows and columns. A stretch of samples at the
+// lowest vertical value must show as a line just above the horizontal axis, which stays whole
+// under it, and a stretch at the highest horizontal value as a line along the plot's last column.
+// The left foot's progression against the right foot's height has the first (the right foot
+// standing while the left one swings); the right thigh's height against the foot's the second
+// (the thigh at its highest while the foot drops).
+TEST_F(PhasePlotTest, StretchesAtTheEndsOfBothAxesShowInsideThePlot) {
+  struct SPlot {
+    const char* x_marker;
+    int32_t x_component;
+    const char* y_marker;
+    int32_t y_component;
+  };
+  constexpr uint32_t kCurve = 0x0000FF;
+  int32_t columns_seen = 0;
+  int32_t rows_seen = 0;
+  for (const SPlot& plot_of : {SPlot{"LFT1", 2, "RFT1", 3}, SPlot{"RTH4", 3, "RFT1", 3}}) {
+    SCOPED_TRACE(std::string(plot_of.x_marker) + " v " + plot_of.y_marker);
+    report_ = std::string("Ends") + plot_of.x_marker;
+    VViewGraph* view = OpenReportWithTrial();
+    ASSERT_NE(view, nullptr);
+    for (const auto& [marker, component] : {std::pair{plot_of.x_marker, plot_of.x_component},
+                                            std::pair{plot_of.y_marker, plot_of.y_component}}) {
+      VDataTimeSeries* series = shell::testing::FindSeries(trial_, marker);
+      ASSERT_NE(series, nullptr) << marker;
+      series->SetFunction(std::make_unique<VDataFunctionGetComponent>(component).release());
+      view->DropData(series);
+    }
+    PlotTheSelection(*view);
+    auto* polar = First<VVisualPolarTrace>(view->GetRoot());
+    ASSERT_NE(polar, nullptr);
+    polar->SetColour(kCurve);
+    polar->Invalidate(VVisualArea::kStateContent);
+    const std::shared_ptr<plat::gfx::Bitmap> picture = Picture(*view, "ends-" + report_);
+    ASSERT_NE(picture, nullptr);
+
+    const plat::Rect plot = polar->GetRect();
+    ASSERT_FALSE(plot.is_empty());
+    std::vector<VVisualAxis*> axes;
+    All<VVisualAxis>(view->GetRoot(), axes);
+    const auto horizontal = std::find_if(axes.begin(), axes.end(),
+                                         [](VVisualAxis* axis) { return axis->IsHorizontal(); });
+    ASSERT_NE(horizontal, axes.end());
+    const int32_t axis_row = (*horizontal)->GetRect().top;
+    const uint32_t axis_colour = (*horizontal)->GetColour() & 0xFFFFFFu;
+    ASSERT_EQ(axis_row, plot.bottom) << "the plot sits on the horizontal axis";
+
+    const std::vector<double>& xs = polar->GetXSamples();
+    const std::vector<double>& ys = polar->GetYSamples();
+    ASSERT_EQ(xs.size(), ys.size()) << "both markers are sampled alike";
+    const VRange& x_axis = polar->GetXDisplay();
+    const VRange& y_axis = polar->GetYDisplay();
+    // Where a value lies across the plot's columns (rows), from its axis; the ends of a stretch
+    // are left out, so that a pixel more or less there does not matter.
+    const auto share = [](double v, const VRange& axis) {
+      return (v - axis.GetMinimum()) / (axis.GetMaximum() - axis.GetMinimum());
+    };
+    const auto column = [&](double x) {
+      return plot.left + static_cast<int32_t>(share(x, x_axis) * (plot.width() - 1));
+    };
+    const auto row = [&](double y) {
+      return plot.bottom - 1 - static_cast<int32_t>(share(y, y_axis) * (plot.height() - 1));
+    };
+    const auto curve_at = [&](int32_t x, int32_t y) {
+      return (picture->pixel(x, y) & 0xFFFFFFu) == kCurve;
+    };
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      if (std::isnan(xs[i]) || std::isnan(xs[i + 1])) continue;
+      // Consecutive samples at the lowest vertical value: along the last row.
+      if (ys[i] == y_axis.GetMinimum() && ys[i + 1] == y_axis.GetMinimum()) {
+        const int32_t from = std::min(column(xs[i]), column(xs[i + 1]));
+        const int32_t to = std::max(column(xs[i]), column(xs[i + 1]));
+        for (int32_t x = from + 1; x < to; ++x) {
+          ++columns_seen;
+          EXPECT_TRUE(curve_at(x, plot.bottom - 1))
+              << "the samples at the lowest value from " << i << " do not show at column " << x;
+          EXPECT_EQ(picture->pixel(x, axis_row) & 0xFFFFFFu, axis_colour)
+              << "the horizontal axis is cut at column " << x;
+        }
+      }
+      // Consecutive samples at the highest horizontal value: along the last column.
+      if (xs[i] == x_axis.GetMaximum() && xs[i + 1] == x_axis.GetMaximum() && !std::isnan(ys[i]) &&
+          !std::isnan(ys[i + 1])) {
+        const int32_t from = std::min(row(ys[i]), row(ys[i + 1]));
+        const int32_t to = std::max(row(ys[i]), row(ys[i + 1]));
+        for (int32_t y = from + 1; y < to; ++y) {
+          ++rows_seen;
+          EXPECT_TRUE(curve_at(plot.right - 1, y))
+              << "the samples at the highest value from " << i << " do not show at row " << y;
+        }
+      }
+    }
+    document_->OnCloseDocument();
+    document_ = nullptr;
+    owned_document_.reset();
+    plat::ui::pump_pending();
+  }
+  EXPECT_GT(columns_seen, 5) << "no stretch at the lowest vertical value";
+  EXPECT_GT(rows_seen, 10) << "no stretch at the highest horizontal value";
 }
 
 // "Normalize Graph" (Space) and "Average Traces" (Ctrl-A) of the view menu, with the trial's
