@@ -43,7 +43,7 @@
 #include "resources/strings/GraphStrings.h"
 #include "resources/strings/ViewerStrings.h"
 #include "shell/VMainFrame.h"
-#include "shell/testing/DataBarClicks.h"
+#include "shell/testing/DataBarRows.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VFormatBar.h"
 #include "views/VViewText.h"

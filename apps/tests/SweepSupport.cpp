@@ -19,7 +19,7 @@
 #include "platform/ui/Window.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
-#include "shell/testing/DataBarClicks.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
 
 namespace sweep {
@@ -170,7 +170,7 @@ SweepTarget BarTarget(const std::string& name, FrameFinder frame,
     auto* folder = dynamic_cast<VTreeNode*>(chosen);
     const bool selected =
         in_list ? object != nullptr && object->GetOwnerCount() > 0 &&
-                      shell::testing::ClickBarRows(input, *bar, {object})
+                      shell::testing::SelectBarRows(input, *bar, {object})
                 : folder != nullptr && shell::testing::ClickBarFolder(input, *bar, folder);
     return selected ? bar : nullptr;
   };

@@ -47,7 +47,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
-#include "shell/testing/DataBarClicks.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
@@ -155,7 +155,7 @@ class LiveTraceTest : public ReportAppFixture {
     // The marker's row chosen as a person chooses it: a click on its folder in the bar's tree,
     // then on the row of the value list.
     VTreeDialogbar* bar = Bar();
-    ASSERT_TRUE(shell::testing::ClickBarRows(Input(), *bar, {marker}));
+    ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *bar, {marker}));
     const plat::Handle list = bar->GetValueList()->handle();
     ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(Input(), prompts(), plat::kNullHandle, list,
                                                        kComponentsAll));
