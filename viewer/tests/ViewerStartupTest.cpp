@@ -262,8 +262,8 @@ TEST_F(ViewerStartupTest, TheViewerEndsWhileTheAuthoringProgramAsksItsStartUpQue
       [&](const std::function<bool()>& question) {
         Registry store(folder);
         Registry::Batch settings(store);
-        const bool ok = store.set_value(Hive::CurrentUser, key, "Database",
-                                        RegValue::string("GaitData"));
+        const bool ok =
+            store.set_value(Hive::CurrentUser, key, "Database", RegValue::string("GaitData"));
         question();
         return settings.commit() && ok;
       },
