@@ -452,7 +452,8 @@ bool Registry::write_pending() {
   const FolderLock lock(folder_, lock_wait_);
   if (!lock.locked()) {
     if (!lock.timed_out()) return drop_all();
-    std::fprintf(stderr, "Settings not written yet: %s stayed locked by another program.\n",
+    std::fprintf(stderr,
+                 "Settings kept in memory, not written: %s stayed locked by another program.\n",
                  folder_.c_str());
     return false;
   }
