@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -260,10 +261,12 @@ struct Registry::Node {
 };
 
 struct Registry::HiveState {
-  Node root;
+  Node root;  // the file as last read, with the pending changes made on it
   bool loaded = false;
   bool readable = true;  // false: the file exists but cannot be read, so nothing may replace it
-  bool dirty = false;    // changed in a batch, not yet written
+  // The changes not yet written, in order: made again on the file when another process has
+  // rewritten it since it was read.
+  std::vector<std::function<Change(Node&)>> pending;
   FileStamp stamp;
 };
 
@@ -311,7 +314,8 @@ std::string Registry::default_folder() {
   return std::string(home != nullptr ? home : "") + "/.config/korvath/registry";
 }
 
-Registry::Registry(std::string folder) : folder_(std::move(folder)) {
+Registry::Registry(std::string folder, std::chrono::milliseconds lock_wait)
+    : folder_(std::move(folder)), lock_wait_(lock_wait) {
   for (auto& hive : hives_) hive = std::make_unique<HiveState>();
 }
 
@@ -327,7 +331,6 @@ bool Registry::load(Hive hive) {
   state.root = Node{};
   state.loaded = true;
   state.readable = true;
-  state.dirty = false;
   state.stamp = stamp_of(path);
   if (!state.stamp.exists) return true;
   std::optional<std::string> text =
@@ -392,10 +395,10 @@ bool Registry::save(Hive hive) {
   if (!replace_file_contents(path, out, 0600)) {
     // What is on disk stands; the next look reads it again.
     state.loaded = false;
-    state.dirty = false;
+    state.pending.clear();
     return false;
   }
-  state.dirty = false;
+  state.pending.clear();
   state.stamp = stamp_of(path);
   return true;
 }
@@ -409,36 +412,71 @@ bool Registry::make_folder() {
 
 Registry::HiveState& Registry::refreshed(Hive hive) {
   HiveState& state = *hives_[static_cast<size_t>(hive)];
-  if (state.dirty) return state;
-  if (!state.loaded || !(stamp_of(hive_file(hive)) == state.stamp)) load(hive);
+  if (state.loaded && stamp_of(hive_file(hive)) == state.stamp) return state;
+  if (load(hive)) {
+    // What this store changed since stays changed; a change the other process made moot (a
+    // value it deleted already) does nothing.
+    for (const auto& change : state.pending) change(state.root);
+  }
   return state;
 }
 
+// The edit keeps copies of what it names: it is made again when another process rewrites the
+// hive before this one's change is written.
 template <typename Edit>
 bool Registry::modify(Hive hive, Edit edit) {
   std::lock_guard guard(mutex_);
-  std::unique_ptr<FolderLock> lock;
-  if (batch_depth_ == 0) {
-    if (!make_folder()) return false;
-    lock = std::make_unique<FolderLock>(folder_);
-    if (!lock->locked()) return false;
-  } else if (!batch_lock_ || !batch_lock_->locked()) {
-    return false;
-  }
   HiveState& state = refreshed(hive);
   if (!state.readable) return false;
   const Change change = edit(state.root);
   if (change == Change::Failed) return false;
   if (change == Change::None) return true;
-  state.dirty = true;
+  state.pending.emplace_back(std::move(edit));
   if (batch_depth_ > 0) return true;
-  return save(hive);
+  return write_pending();
+}
+
+bool Registry::write_pending() {
+  bool any = false;
+  for (const auto& state : hives_) any = any || !state->pending.empty();
+  if (!any) return true;
+  auto drop_all = [this] {
+    for (auto& state : hives_) {
+      if (state->pending.empty()) continue;
+      state->pending.clear();
+      state->loaded = false;
+    }
+    return false;
+  };
+  if (!make_folder()) return drop_all();
+  const FolderLock lock(folder_, lock_wait_);
+  if (!lock.locked()) {
+    if (!lock.timed_out()) return drop_all();
+    std::fprintf(stderr,
+                 "Settings kept in memory, not written: %s stayed locked by another program.\n",
+                 folder_.c_str());
+    return false;
+  }
+  bool ok = true;
+  for (size_t i = 0; i < hives_.size(); ++i) {
+    if (hives_[i]->pending.empty()) continue;
+    const Hive hive = static_cast<Hive>(i);
+    // Under the lock: what another process wrote last is taken in before the rewrite.
+    HiveState& state = refreshed(hive);
+    if (!state.readable) {
+      state.pending.clear();
+      ok = false;
+      continue;
+    }
+    ok = save(hive) && ok;
+  }
+  return ok;
 }
 
 bool Registry::create_key(Hive hive, std::string_view path) {
   const auto parts = split_path(path);
   if (!parts) return false;
-  return modify(hive, [&](Node& root) {
+  return modify(hive, [parts](Node& root) {
     Node* key = &root;
     bool any_created = false;
     for (const auto& part : *parts) {
@@ -479,7 +517,7 @@ NodeType* find_node(NodeType& root, const std::vector<std::string>& parts) {
 bool Registry::delete_key(Hive hive, std::string_view path) {
   const auto parts = split_path(path);
   if (!parts || parts->empty()) return false;
-  return modify(hive, [&](Node& root) {
+  return modify(hive, [parts](Node& root) {
     const std::vector<std::string> parent_parts(parts->begin(), parts->end() - 1);
     Node* parent = find_node(root, parent_parts);
     Node* key = parent ? parent->child(parts->back()) : nullptr;
@@ -492,7 +530,7 @@ bool Registry::delete_key(Hive hive, std::string_view path) {
 bool Registry::delete_tree(Hive hive, std::string_view path) {
   const auto parts = split_path(path);
   if (!parts || parts->empty()) return false;
-  return modify(hive, [&](Node& root) {
+  return modify(hive, [parts](Node& root) {
     const std::vector<std::string> parent_parts(parts->begin(), parts->end() - 1);
     Node* parent = find_node(root, parent_parts);
     if (parent == nullptr || parent->child(parts->back()) == nullptr) return Change::Failed;
@@ -539,7 +577,7 @@ bool Registry::set_value(Hive hive, std::string_view path, std::string_view name
                          const RegValue& value) {
   const auto parts = split_path(path);
   if (!parts) return false;
-  return modify(hive, [&](Node& root) {
+  return modify(hive, [parts, name = std::string(name), value](Node& root) {
     Node* key = &root;
     bool changed = false;
     for (const auto& part : *parts) {
@@ -549,7 +587,7 @@ bool Registry::set_value(Hive hive, std::string_view path, std::string_view name
     }
     const auto it = key->find_value(name);
     if (it == key->values.end()) {
-      key->values.emplace_back(std::string(name), value);
+      key->values.emplace_back(name, value);
       return Change::Changed;
     }
     if (it->second == value) return changed ? Change::Changed : Change::None;
@@ -561,7 +599,7 @@ bool Registry::set_value(Hive hive, std::string_view path, std::string_view name
 bool Registry::delete_value(Hive hive, std::string_view path, std::string_view name) {
   const auto parts = split_path(path);
   if (!parts) return false;
-  return modify(hive, [&](Node& root) {
+  return modify(hive, [parts, name = std::string(name)](Node& root) {
     Node* key = find_node(root, *parts);
     if (key == nullptr) return Change::Failed;
     const auto it = key->find_value(name);
@@ -573,10 +611,7 @@ bool Registry::delete_value(Hive hive, std::string_view path, std::string_view n
 
 Registry::Batch::Batch(Registry& registry) : registry_(registry) {
   registry_.mutex_.lock();
-  if (registry_.batch_depth_++ == 0) {
-    registry_.make_folder();
-    registry_.batch_lock_ = std::make_unique<FolderLock>(registry_.folder_);
-  }
+  ++registry_.batch_depth_;
 }
 
 Registry::Batch::~Batch() { commit(); }
@@ -591,12 +626,7 @@ bool Registry::Batch::commit() {
 
 bool Registry::end_batch() {
   if (--batch_depth_ > 0) return true;
-  bool ok = true;
-  for (size_t i = 0; i < hives_.size(); ++i) {
-    if (hives_[i]->dirty) ok = save(static_cast<Hive>(i)) && ok;
-  }
-  batch_lock_.reset();
-  return ok;
+  return write_pending();
 }
 
 }  // namespace plat::store

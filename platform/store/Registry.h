@@ -11,16 +11,21 @@
 //
 // Every change is written through at once: the hive file is rewritten whole (to a temporary that
 // is renamed over it) under a lock on the registry folder, after taking in what another process
-// may have written since the last look. A read takes in such changes too. Several changes can be
-// written at once through a Batch.
+// may have written since the last look, with this store's changes made again on top of it. A read
+// takes in such changes too. Several changes can be written at once through a Batch.
+//
+// The folder's lock is held only for the rewrite, never while a batch is open, so another
+// program's store never waits on a batch that spans a dialog. A rewrite waits for the lock at
+// most lock_wait(); when another holder keeps it longer, the changes stay with this store (it
+// reads them back) and go with its next write, and the write reports false.
 //
 // The folder is made private to the user (0700) and the hive files too (0600).
 //
 // Any thread may call; calls are serialised. Use one Registry per folder in a process (current()
-// does): a second one on the same folder waits for the first one's open batch, even on the
-// thread that holds that batch.
+// does): two on one folder write each other's hives as two programs do.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,8 +37,6 @@
 #include "platform/store/RegValue.h"
 
 namespace plat::store {
-
-class FolderLock;
 
 enum class Hive : uint8_t {
   CurrentUser = 0,
@@ -48,12 +51,15 @@ class Registry {
   static Registry& current();
   static std::string default_folder();
 
-  explicit Registry(std::string folder);
+  static constexpr std::chrono::milliseconds kLockWait{5000};
+
+  explicit Registry(std::string folder, std::chrono::milliseconds lock_wait = kLockWait);
   ~Registry();
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
   const std::string& folder() const { return folder_; }
+  std::chrono::milliseconds lock_wait() const { return lock_wait_; }
   std::string hive_file(Hive hive) const;
 
   // Creates the key and any missing key above it. True when it exists afterwards.
@@ -72,8 +78,9 @@ class Registry {
   bool set_value(Hive hive, std::string_view path, std::string_view name, const RegValue& value);
   bool delete_value(Hive hive, std::string_view path, std::string_view name);
 
-  // Holds the registry for a run of changes and writes each changed hive once, at commit() or
-  // when it ends. Other threads wait while a batch is open.
+  // Holds this store for a run of changes and writes each changed hive once, at commit() or
+  // when it ends. Other threads of the process wait while a batch is open; other processes do
+  // not.
   class Batch {
    public:
     explicit Batch(Registry& registry);
@@ -81,7 +88,8 @@ class Registry {
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
     // Writes what changed; false when a hive could not be written (its changes are then dropped
-    // and the hive reads as it is on disk).
+    // and the hive reads as it is on disk) or the folder stayed locked (they are kept for the
+    // next write).
     bool commit();
 
    private:
@@ -101,12 +109,13 @@ class Registry {
   template <typename Edit>
   bool modify(Hive hive, Edit edit);
   bool end_batch();
+  bool write_pending();
 
   std::string folder_;
   std::recursive_mutex mutex_;
   std::array<std::unique_ptr<HiveState>, 3> hives_;
   int batch_depth_ = 0;
-  std::unique_ptr<FolderLock> batch_lock_;
+  std::chrono::milliseconds lock_wait_;
 };
 
 }  // namespace plat::store

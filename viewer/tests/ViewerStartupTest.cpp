@@ -2,7 +2,9 @@
 // program with and without the Open Report dialog; the command line; the application data
 // record; the About window; the headless run through the message loop.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/store/Registry.h"
+#include "platform/testkit/WaitingProgram.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -243,6 +247,44 @@ TEST_F(ViewerStartupTest, TheHeadlessViewerOpensItsReportAndStopsThroughItsMessa
   EXPECT_EQ(trace_.back(), "framework exit");
   EXPECT_FALSE(S3dSingleton::Exists());
   EXPECT_TRUE(GetOpenReportFolders().empty());
+}
+
+// The authoring program asks its start-up question (which database) with its start's settings
+// batch open. A viewer closed meanwhile ends at once with its settings written, and the authoring
+// program's settings join them once the question is answered.
+TEST_F(ViewerStartupTest, TheViewerEndsWhileTheAuthoringProgramAsksItsStartUpQuestion) {
+  using plat::store::Hive;
+  using plat::store::Registry;
+  using plat::store::RegValue;
+  const std::string key = "Software\\Local AppWizard-Generated Applications\\Korvath\\Settings";
+  const std::string folder = Registry::default_folder();
+  plat::testkit::WaitingProgram author(
+      [&](const std::function<bool()>& question) {
+        Registry store(folder);
+        Registry::Batch settings(store);
+        const bool ok =
+            store.set_value(Hive::CurrentUser, key, "Database", RegValue::string("GaitData"));
+        question();
+        return settings.commit() && ok;
+      },
+      std::chrono::seconds(10));
+  ASSERT_TRUE(author.waiting());
+  write_packed(program_folder(), "X");
+  VValdrinViewerApp app;
+  ASSERT_TRUE(app.init_instance());
+  plat::ui::post_message(app.main_frame()->handle(), plat::ui::msg::kClose, 0, 0);
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_TRUE(author.running()) << "the viewer waited for the question's answer";
+  // The bars' places the viewer keeps at its end are on the disk; the author's are not yet.
+  const std::string bars =
+      "Software\\Local AppWizard-Generated Applications\\ValdrinViewer\\"
+      "VALDRIN_VIEWER_BAR_STATE-Summary";
+  EXPECT_TRUE(Registry(folder).get_value(Hive::CurrentUser, bars, "Bars"));
+  EXPECT_FALSE(Registry(folder).get_value(Hive::CurrentUser, key, "Database"));
+  EXPECT_EQ(author.answer(), 0);
+  Registry after(folder);
+  EXPECT_TRUE(after.get_value(Hive::CurrentUser, bars, "Bars"));
+  EXPECT_EQ(after.get_value(Hive::CurrentUser, key, "Database"), RegValue::string("GaitData"));
 }
 
 }  // namespace

@@ -4,15 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "platform/files/FileStatus.h"
 #include "platform/files/FolderListing.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/FolderLock.h"
 #include "platform/store/Registry.h"
 #include "platform/store/RegistryKey.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/WaitingProgram.h"
 
 namespace plat::store {
 namespace {
@@ -180,6 +183,68 @@ TEST_F(RegistryTest, ABatchWritesOnceAtItsEnd) {
     EXPECT_TRUE(batch.commit());
   }
   EXPECT_EQ(other.value_names(Hive::CurrentUser, kKey).size(), 10u);
+}
+
+// Another program keeps a settings batch open while its dialog waits for a person: this one
+// reads and writes meanwhile, and once the batch ends both programs' changes stand, the batch's
+// made on top of what this one wrote.
+TEST_F(RegistryTest, ABatchOpenAcrossAnotherProgramsDialogHoldsNobodyUp) {
+  Registry reg(folder());
+  ASSERT_TRUE(reg.set_value(Hive::CurrentUser, kKey, "Width", RegValue::number(1)));
+  ASSERT_TRUE(reg.set_value(Hive::CurrentUser, kKey, "Old", RegValue::number(1)));
+  testkit::WaitingProgram other(
+      [this](const std::function<bool()>& dialog) {
+        Registry theirs(folder());
+        Registry::Batch batch(theirs);
+        bool ok = theirs.set_value(Hive::CurrentUser, kKey, "Width", RegValue::number(2));
+        ok = theirs.delete_value(Hive::CurrentUser, kKey, "Old") && ok;
+        dialog();
+        ok = theirs.set_value(Hive::CurrentUser, kKey, "Answer", RegValue::string("Open")) && ok;
+        return batch.commit() && ok;
+      },
+      std::chrono::seconds(10));
+  ASSERT_TRUE(other.waiting());
+  EXPECT_TRUE(reg.set_value(Hive::CurrentUser, kKey, "Height", RegValue::number(7)));
+  {
+    Registry::Batch batch(reg);
+    reg.set_value(Hive::CurrentUser, kKey, "Left", RegValue::number(3));
+    EXPECT_TRUE(batch.commit());
+  }
+  // The other program's changes are not on the disk before its batch ends.
+  EXPECT_EQ(reg.get_value(Hive::CurrentUser, kKey, "Width")->number(), 1u);
+  EXPECT_TRUE(other.running()) << "the dialog is still up";
+  EXPECT_EQ(other.answer(), 0);
+  EXPECT_EQ(reg.value_names(Hive::CurrentUser, kKey), (Names{"Width", "Height", "Left", "Answer"}));
+  EXPECT_EQ(reg.get_value(Hive::CurrentUser, kKey, "Width")->number(), 2u);
+  EXPECT_EQ(Registry(folder()).get_value(Hive::CurrentUser, kKey, "Height")->number(), 7u);
+}
+
+// A program that keeps the folder's lock (one stopped in a debugger, say) holds a write up only
+// for the store's bound: the change is kept, read back, and written with the next write once the
+// lock is free; the file meanwhile stays as it was.
+TEST_F(RegistryTest, AWriteWaitsForTheFolderLockOnlySoLongAndKeepsItsChange) {
+  Registry reg(folder(), std::chrono::milliseconds(100));
+  ASSERT_TRUE(reg.set_value(Hive::CurrentUser, kKey, "Width", RegValue::number(1)));
+  const std::string written = bytes(reg.hive_file(Hive::CurrentUser));
+  testkit::WaitingProgram other([this](const std::function<bool()>& wait) {
+    const FolderLock lock(folder());
+    return lock.locked() && wait();
+  });
+  ASSERT_TRUE(other.waiting());
+  EXPECT_FALSE(reg.set_value(Hive::CurrentUser, kKey, "Width", RegValue::number(2)));
+  {
+    Registry::Batch batch(reg);
+    reg.set_value(Hive::CurrentUser, kKey, "Height", RegValue::number(3));
+    EXPECT_FALSE(batch.commit());
+  }
+  EXPECT_EQ(reg.get_value(Hive::CurrentUser, kKey, "Width")->number(), 2u);
+  EXPECT_EQ(reg.get_value(Hive::CurrentUser, kKey, "Height")->number(), 3u);
+  EXPECT_EQ(bytes(reg.hive_file(Hive::CurrentUser)), written);
+  EXPECT_EQ(other.answer(), 0);
+  EXPECT_TRUE(reg.set_value(Hive::CurrentUser, kKey, "Depth", RegValue::number(4)));
+  Registry after(folder());
+  EXPECT_EQ(after.value_names(Hive::CurrentUser, kKey), (Names{"Width", "Height", "Depth"}));
+  EXPECT_EQ(after.get_value(Hive::CurrentUser, kKey, "Width")->number(), 2u);
 }
 
 TEST_F(RegistryTest, AHandEditedFileIsReadAroundItsFaults) {
