@@ -31,6 +31,7 @@
 #include "prefstore/VPreferences.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindVisuals.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnit.h"
 #include "views/VVisualiseData.h"
@@ -66,16 +67,8 @@ VDataTimeSeries* FirstPlate(VTreeNode* folder) {
 }
 
 template <typename T>
-void Collect(VVisual* visual, std::vector<T*>& found) {
-  if (auto* wanted = dynamic_cast<T*>(visual)) found.push_back(wanted);
-  for (int32_t i = 0; i < visual->GetChildCount(); ++i) Collect(visual->ChildAt(i), found);
-}
-
-template <typename T>
 std::vector<T*> All(VVisual* visual) {
-  std::vector<T*> found;
-  Collect(visual, found);
-  return found;
+  return shell::testing::AllVisuals<T>(visual);
 }
 
 // The texts the ruler writes at its labelled ticks.

@@ -28,6 +28,7 @@
 #include "resources/strings/PrefsStrings.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindVisuals.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/VVisualiseData.h"
 
@@ -46,16 +47,8 @@ VDataTimeSeries* SeriesNamed(VTreeNode* folder, const std::string& name) {
 }
 
 template <typename T>
-void Collect(VVisual* visual, std::vector<T*>& found) {
-  if (auto* wanted = dynamic_cast<T*>(visual)) found.push_back(wanted);
-  for (int32_t i = 0; i < visual->GetChildCount(); ++i) Collect(visual->ChildAt(i), found);
-}
-
-template <typename T>
 std::vector<T*> All(VVisual* visual) {
-  std::vector<T*> found;
-  Collect(visual, found);
-  return found;
+  return shell::testing::AllVisuals<T>(visual);
 }
 
 class GraphValueAxisEndsTest : public ReportAppFixture {
