@@ -923,6 +923,18 @@ class ExactSource : public std::streambuf {
   std::vector<char> block_;
 };
 
+// Enough counted integers ahead of a record that the memory block is taken as the stream's area.
+constexpr int kStreamAreaPadding = 5000;
+
+// Reads the counted integers 0, 1, ... that a file's padding wrote ahead of its records.
+void ReadPadding(VObjectStreamer& s, int count) {
+  for (int i = 0; i < count; ++i) {
+    int32_t value = -1;
+    s.ReadInt(value);
+    ASSERT_EQ(value, i);
+  }
+}
+
 // Texts of every short length, ASCII and not, read in runs and by ReadString into strings that
 // held shorter, equal, longer and allocated texts: each replaces what the string held, and the
 // values around it stay in place. The last record ends at the end of the byte stream's area.
@@ -936,7 +948,7 @@ TEST_F(ObjectStreamTest, Runs_TextsOfEveryShortLengthReplaceWhatTheStringHeld) {
   }
   const std::string held[] = {"", "abc", std::string(15, 'p'), std::string(16, 'q'),
                               std::string(40, 'r')};
-  constexpr int kPadding = 5000;  // enough that the memory block is taken as the stream's area
+  constexpr int kPadding = kStreamAreaPadding;
   const std::string file = WriteFile([&](VObjectStreamer& s) {
     for (int i = 0; i < kPadding; ++i) s.WriteInt(i);
     for (size_t h = 0; h < std::size(held); ++h) {
@@ -953,11 +965,7 @@ TEST_F(ObjectStreamTest, Runs_TextsOfEveryShortLengthReplaceWhatTheStringHeld) {
     ExactSource source(file);
     std::istream in(&source);
     VObjectStreamerIOStream s(in, nullptr, nullptr, "");
-    for (int i = 0; i < kPadding; ++i) {
-      int32_t value = -1;
-      s.ReadInt(value);
-      ASSERT_EQ(value, i);
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadPadding(s, kPadding));
     for (const std::string& before : held) {
       for (const std::string& text : texts) {
         std::string read = before;
@@ -1053,7 +1061,7 @@ TEST_F(ObjectStreamTest, Runs_TextsWithAByteBeyondAsciiAnywhereAreConverted) {
 // by every count of bytes: a whole run reads the values written, a cut one fails with the
 // format error, and none looks at a byte past the data.
 TEST_F(ObjectStreamTest, Runs_AroundTheShortRunSizeReadUpToTheDataEnd) {
-  constexpr int kPadding = 5000;  // enough that the memory block is taken as the stream's area
+  constexpr int kPadding = kStreamAreaPadding;
   struct Values {
     double d[8] = {};
     uint8_t b = 0;
@@ -1114,11 +1122,7 @@ TEST_F(ObjectStreamTest, Runs_AroundTheShortRunSizeReadUpToTheDataEnd) {
       ExactSource source(data);
       std::istream in(&source);
       VObjectStreamerIOStream s(in, nullptr, nullptr, "");
-      for (int i = 0; i < kPadding; ++i) {
-        int32_t value = -1;
-        s.ReadInt(value);
-        ASSERT_EQ(value, i);
-      }
+      ASSERT_NO_FATAL_FAILURE(ReadPadding(s, kPadding));
       Values v;
       if (tail < 0) {
         ASSERT_THROW(read(s, shape, v), VStreamError) << "shape " << shape << " cut by " << -tail;
