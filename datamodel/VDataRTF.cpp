@@ -16,6 +16,7 @@
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/ShellStrings.h"
+#include "resources/strings/TextObjectStrings.h"
 
 namespace {
 // The one-line text entry of the data bar.
@@ -115,6 +116,20 @@ bool InSameFolder(const std::string& name, const std::string& old_name) {
 
 }  // namespace
 
+bool VDataRTF::NameIsTaken(const std::string& name) {
+  std::error_code error;
+  if (std::filesystem::exists(
+          std::filesystem::symlink_status(plat::files::native_path(name), error)))
+    return true;
+  if (const VTreeNode* folder = GetParent()) {
+    for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+      auto* text = dynamic_cast<VDataRTF*>(folder->GetData(i));
+      if (text != nullptr && text != this && text->GetTitle() == name) return true;
+    }
+  }
+  return false;
+}
+
 bool VDataRTF::RenameFile() {
   const std::string caption = plat::res::load_string(resources::ids::kDocNewRtfName);
   std::string name;
@@ -127,9 +142,14 @@ bool VDataRTF::RenameFile() {
     name = fields.get(edit).value_or(std::string());
     // The same name, or none, is no rename: ask again. So is a name in another folder: the file
     // stays where the report keeps it.
-    if (!name.empty() && name != GetTitle() && InSameFolder(name, GetTitle())) break;
+    if (name.empty() || name == GetTitle() || !InSameFolder(name, GetTitle())) continue;
+    if (name.find(".rtf") == std::string::npos) name += ".rtf";
+    // Nor does it take the file of another text, or any file there: a save would write one
+    // text over the other.
+    if (name != GetTitle() && !NameIsTaken(name)) break;
+    plat::prompt::message_box(resources::ids::kTextNameNotAllowed, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
   }
-  if (name.find(".rtf") == std::string::npos) name += ".rtf";
   const bool moved =
       plat::files::move_file(plat::files::native_path(GetTitle()), plat::files::native_path(name));
   if (!moved && written_) return false;

@@ -58,10 +58,14 @@ class VDataRTF : public VDataUnmapped {
   // this text's own name.
   std::string FindReferencingText(uint32_t link) const;
   // The data bar's rename: asks for a new name (".rtf" added unless the text has it) and moves
-  // the file; a name with a folder in it is asked again, so the file stays in its folder. A text
+  // the file; a name with a folder in it, or one another text or file has, is asked again, so the
+  // file stays in its folder and no two texts share one. A text
   // never written to a report takes the name even when the move fails; a written one keeps its
   // name then. True when the name changed.
   bool RenameFile();
+  // Whether a file of the name lies in the current folder, or another text of this text's folder
+  // has that title.
+  bool NameIsTaken(const std::string& name);
   bool IsPlaceholder() const { return placeholder_ != 0; }
   void SetPlaceholder(bool placeholder) { placeholder_ = placeholder ? 1 : 0; }
   uint32_t GetBackgroundColour() const { return background_colour_; }

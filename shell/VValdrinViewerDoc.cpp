@@ -893,6 +893,15 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     std::string target = plat::files::native_path(path);
     if (!target.empty()) target = std::filesystem::absolute(target).lexically_normal().string();
     if (target.size() > 1 && target.back() == '/') target.pop_back();
+    // A report file named on its own stands for its folder.
+    if (target.ends_with(kLayoutExtension) || target.ends_with(kDataExtension))
+      target = std::filesystem::path(target).parent_path().string();
+    // Nor is the folder of another report open here: its window would save over this one.
+    const std::vector<std::string>& open = GetOpenReportFolders();
+    if (target != old_folder && std::find(open.begin(), open.end(), target) != open.end()) {
+      plat::prompt::message_box(ids::kShellReportAlreadyOpen);
+      return false;
+    }
     shell::ReportLockOwner owner;
     if (target != old_folder && shell::IsReportFolderLockedElsewhere(target, &owner)) {
       plat::prompt::message_box(ids::kShellReportOpenElsewhere,

@@ -362,7 +362,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // renaming the node of that node file would take along: a folder node's whole folder, a
   // folderless node's report folder beside it. Empty when none is open.
   static std::string OpenReportFolderOf(const std::string& node_file, bool has_folder);
-  // Tells the person, and gives true, when the node cannot be moved or renamed for an open
+  // Tells the person, and gives true, when the node cannot be moved, renamed or deleted for an open
   // report among its files.
   bool RefuseForOpenReport(const std::string& node_file, bool has_folder) const;
   // Moves the source node under the target after asking; false only when the move failed.

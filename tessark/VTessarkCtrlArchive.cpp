@@ -122,6 +122,9 @@ void VTessarkCtrl::Archive() {
   dialog.caption = plat::res::format_string(ids::kArchiveCaption,
                                             {node->type->GetType(), ItemText(node->treeItem)});
   if (dialog.DoModal() != plat::prompt::kDialogOk) return;
+  // An archive that removes the data files leaves a report open below the node its files.
+  if (dialog.removeDataFiles && node->HasFile() && RefuseForOpenReport(node->FilePath(), true))
+    return;
 
   const std::string folder = WithoutTrailingSeparators(m_db.GetNodeFolder(node));
   const std::string destination = WithoutTrailingSeparators(paths::Native(dialog.destination));

@@ -340,6 +340,13 @@ void VTessarkCtrl::DeleteSelected() {
     m_multiSelection.clear();
     return;
   }
+  // A report open below a node keeps its folder: its files stay where its saves go.
+  for (Item item : m_multiSelection) {
+    SItemInfo* node = NodeOfItem(item);
+    if (node == nullptr || node == m_topNode || !node->HasFile()) continue;
+    if (RefuseForOpenReport(node->FilePath(), node->type != nullptr && node->type->HasFolder()))
+      return;
+  }
   std::string question = plat::res::load_string(ids::kDeleteWarning) + "\n\n";
   for (const auto& [index, count] : counts) {
     const VTessarkNode* type = m_db.GetNodeType(index);

@@ -155,5 +155,44 @@ TEST_F(TextObjectCommandsTest, CreateCopyCopiesTheTextsFileUnderANewNameBesideIt
   EXPECT_EQ(texts_->GetDataCount(), 3);
 }
 
+// A text is never renamed to the name of another text of the report, or of a file beside it: the
+// two would share one file and a save would write one over the other.
+TEST_F(TextObjectCommandsTest, NewRtfNameNeverTakesTheFileOfAnotherText) {
+  namespace fs = std::filesystem;
+  StartAuthoring();
+  VDataRTF* notes = OpenReportWithNotes();
+  ASSERT_NE(notes, nullptr);
+  const std::string folder = report_->GetReportFolder();
+  VRef<VDataRTF> summary = MakeRef<VDataRTF>();
+  summary->SetName("Summary.rtf");
+  summary->SetTitle("Summary.rtf");
+  texts_->AddData(summary.get());
+  std::ofstream(folder + "/Summary.rtf") << "{\\rtf1 summary}";
+  std::ofstream(folder + "/Taken.rtf") << "{\\rtf1 taken}";
+  const auto bytes = [&](const std::string& name) {
+    std::ifstream in(folder + "/" + name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  SelectText("Notes.rtf");
+  for (const char* taken : {"Summary", "Summary.rtf", "Taken"}) {
+    prompts()
+        .expect_dialog(152)
+        .with_caption("New RTF Name")
+        .set_field("1026", taken)
+        .answer(plat::prompt::kDialogOk);
+    prompts().expect_message_box(resources::ids::kTextNameNotAllowed);
+  }
+  prompts().expect_dialog(152).set_field("1026", "Minutes").answer(plat::prompt::kDialogOk);
+  BarCommand(VData::kCommandNewRtfName);
+
+  EXPECT_EQ(notes->GetTitle(), "Minutes.rtf");
+  EXPECT_EQ(summary->GetTitle(), "Summary.rtf");
+  EXPECT_EQ(bytes("Minutes.rtf"), "{\\rtf1 notes}");
+  EXPECT_EQ(bytes("Summary.rtf"), "{\\rtf1 summary}");
+  EXPECT_EQ(bytes("Taken.rtf"), "{\\rtf1 taken}");
+  EXPECT_FALSE(fs::exists(folder + "/Notes.rtf"));
+}
+
 }  // namespace
 }  // namespace databar::test

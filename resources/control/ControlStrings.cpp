@@ -141,8 +141,8 @@ constexpr plat::res::StringEntry kStrings[] = {
      "Auto Import could not import %s loose file(s) in\n%s\nCheck that the folder can be "
      "written to and that the files' names are valid node names."},
     {1964,
-     "The report in\n%s\nis open. Close it before its node, or a node above it, is moved or "
-     "renamed."},
+     "The report in\n%s\nis open. Close it before its node, or a node above it, is moved, "
+     "renamed or deleted."},
     {1965,
      "You are about to rename the active %s. Open files will not be renamed and their data may "
      "no longer be found.\nDo you want to continue?"},

@@ -54,6 +54,9 @@ using plat::store::Hive;
 
 constexpr uint32_t kEnterTextDialog = 152;
 constexpr const char* kEnterTextEdit = "1026";
+// The control's Archive dialog and its "Remove all data files" box.
+constexpr uint32_t kArchiveDialog = 24;
+constexpr int32_t kRemoveDataBox = 530;
 
 class DataManager : public ShellTest {
  protected:
@@ -407,6 +410,113 @@ TEST_F(DataManager, TheFolderOfAnOpenReportStaysWhereTheReportIsSaved) {
   Key('V', true);
   EXPECT_TRUE(fs::exists(database_ + "/Ann/Gait2/Walks/Walks.vrf"));
   EXPECT_FALSE(fs::exists(report_folder));
+}
+
+// Delete on the session above an open report is refused before anything goes to the trash: the
+// report's saved files stay where its next save goes. Once the report is closed the session goes.
+TEST_F(DataManager, ASessionHoldingAnOpenReportIsNotDeleted) {
+  WithFolderlessReports();
+  VTessark& control = StartWithControl();
+  ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
+  const plat::Handle tree = TreeOf(control);
+  Reveal(control, database_ + "/Ann/Gait1/Walks.Report 1.tnf");
+  const uintptr_t walks = ShowRow(tree, {"Ann", "Gait1", "Walks"});
+  ASSERT_NE(walks, 0u);
+  ClickRow(tree, walks);
+  prompts().expect_message_box(resources::ids::kAskBaseOnTemplate).answer(plat::prompt::kAnswerNo);
+  Key(plat::ui::vk::kReturn);
+  plat::ui::pump_pending();
+  const std::string report_folder = database_ + "/Ann/Gait1/Walks";
+  ASSERT_NE(ActiveReport(), nullptr);
+  ASSERT_EQ(ActiveReport()->GetReportFolder(), report_folder);
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+
+  // Delete on the session, and on the report's own node: each refused, naming the folder.
+  for (const std::vector<std::string>& row : {std::vector<std::string>{"Ann", "Gait1"},
+                                              std::vector<std::string>{"Ann", "Gait1", "Walks"}}) {
+    ClickRow(tree, ShowRow(tree, row));
+    prompts().expect_message_box().with_text(report_folder).answer(plat::prompt::kAnswerOk);
+    Key(plat::ui::vk::kDelete);
+    EXPECT_TRUE(fs::exists(report_folder + "/Walks.vrf")) << row.back();
+    EXPECT_TRUE(fs::exists(database_ + "/Ann/Gait1/Gait1.Session 1.tnf")) << row.back();
+    EXPECT_NE(ShowRow(tree, row), 0u) << row.back();
+  }
+  ActiveReport()->SetModified(1);
+  EXPECT_TRUE(choose(plat::fw::cmd::kFileSave));
+
+  // Closed, the session goes after the question.
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
+  plat::ui::pump_pending();
+  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1"}));
+  prompts().expect_message_box().answer(plat::prompt::kAnswerYes);
+  Key(plat::ui::vk::kDelete);
+  EXPECT_FALSE(fs::exists(database_ + "/Ann/Gait1"));
+  EXPECT_EQ(ShowRow(tree, {"Ann", "Gait1"}), 0u);
+}
+
+// The Data Manager's Archive button on the session above an open report, asked to remove the
+// data files it copies: refused, the report's files stay and nothing is copied. Asked to keep
+// them, the session is archived.
+TEST_F(DataManager, ArchivingASessionKeepsTheFilesOfAnOpenReport) {
+  WithFolderlessReports();
+  VTessark& control = StartWithControl();
+  ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
+  VTessarkDlg* dialog = app_->GetMainFrame()->GetDataManager();
+  ASSERT_NE(dialog, nullptr);
+  dialog->Show(true);
+  plat::ui::pump_pending();
+  const plat::Handle tree = TreeOf(control);
+  Reveal(control, database_ + "/Ann/Gait1/Walks.Report 1.tnf");
+  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
+  prompts().expect_message_box(resources::ids::kAskBaseOnTemplate).answer(plat::prompt::kAnswerNo);
+  Key(plat::ui::vk::kReturn);
+  plat::ui::pump_pending();
+  const std::string report_folder = database_ + "/Ann/Gait1/Walks";
+  ASSERT_NE(ActiveReport(), nullptr);
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+
+  const std::string store = home().path() + "/store";
+  fs::create_directories(store);
+  const auto archive = [&](bool remove_data) {
+    ClickRow(tree, ShowRow(tree, {"Ann", "Gait1"}));
+    prompts()
+        .expect_dialog(kArchiveDialog)
+        .set_field("526", store)
+        .set_field("529", remove_data ? "0" : "1")
+        .set_field("530", remove_data ? "1" : "0")
+        .drive([remove_data](plat::dlg::DialogDriver& box) {
+          EXPECT_EQ(box.check_state(kRemoveDataBox), remove_data ? 1 : 0);
+        })
+        .answer(plat::prompt::kDialogOk);
+    if (remove_data) {
+      prompts()
+          .expect_message_box()
+          .with_text(report_folder + "\nis open")
+          .answer(plat::prompt::kAnswerOk);
+    }
+    const plat::Handle button =
+        plat::ui::child_by_id(dialog->handle(), VTessarkDlg::kArchiveButton);
+    ASSERT_NE(button, plat::kNullHandle);
+    const plat::Rect place = plat::ui::window_rect(button);
+    clock().advance(2000);
+    plat::ui::inject_click(plat::ui::MouseButton::Left,
+                           {(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+    plat::ui::pump_pending();
+  };
+
+  archive(true);
+  EXPECT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+  EXPECT_TRUE(fs::exists(report_folder + "/Walks.dat"));
+  EXPECT_FALSE(fs::exists(store + "/Gait1"));
+  ActiveReport()->SetModified(1);
+  EXPECT_TRUE(choose(plat::fw::cmd::kFileSave));
+  EXPECT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+
+  archive(false);
+  EXPECT_TRUE(fs::exists(store + "/Gait1/Walks/Walks.vrf"));
+  EXPECT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
 }
 
 // A capture copied into a session's folder shows as a trial, and Open > Capture hands its whole

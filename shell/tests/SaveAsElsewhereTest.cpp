@@ -206,4 +206,59 @@ TEST_F(SaveAsElsewhereTest, TheCopyHoldsEverythingAndTheReportItCameFromStaysAsI
   ExpectReport(OpenReport(copy), copy, saved, "korvath, the copy after saving back");
 }
 
+// Save As of one open report into the folder of another report open in the same program is
+// refused: that report's window would save over the copy, or the copy over that report.
+TEST_F(SaveAsElsewhereTest, TheFolderOfAnotherOpenReportIsRefused) {
+  const std::string run = home().path() + "/reports/Run";
+  const std::string walk = home().path() + "/reports/Walk";
+  StartAuthoring();
+  VValdrinViewerDoc* run_report = OpenReport(run);
+  ASSERT_NE(run_report, nullptr);
+  ASSERT_NE(run_report->AddTextData(VRef<VDataRTF>(run_report->GetReportTextData()), true),
+            nullptr);
+  ui::pump_pending();
+  std::vector<VViewText*> views = TextViews(*run_report);
+  ASSERT_FALSE(views.empty());
+  Type(*views[0], "Running");
+  ASSERT_TRUE(run_report->OnSaveDocument(std::string()));
+  const std::map<std::string, std::string> run_files = FolderBytes(run);
+
+  VValdrinViewerDoc* walk_report = OpenReport(walk);
+  ASSERT_NE(walk_report, nullptr);
+  ASSERT_EQ(ActiveReport(), walk_report);
+  ASSERT_NE(walk_report->AddTextData(VRef<VDataRTF>(walk_report->GetReportTextData()), true),
+            nullptr);
+  ui::pump_pending();
+  views = TextViews(*walk_report);
+  ASSERT_FALSE(views.empty());
+  Type(*views[0], "Walking");
+  const std::multiset<std::string> walk_texts = Texts(*walk_report);
+
+  VPreferences::Instance().report_root_directory = home().path() + "/reports";
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .with_caption("Save Report")
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Run"));
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_message_box(resources::ids::kShellReportAlreadyOpen)
+      .answer(plat::prompt::kAnswerOk);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSaveAs));
+
+  EXPECT_EQ(FolderBytes(run), run_files) << "the other report's files are untouched";
+  EXPECT_EQ(walk_report->GetReportFolder(), walk);
+  EXPECT_EQ(run_report->GetReportFolder(), run);
+  EXPECT_NE(walk_report->GetModified(), 0) << "the refused save leaves the changes to save";
+  EXPECT_EQ(Texts(*walk_report), walk_texts);
+  // Its own folder still takes it.
+  ASSERT_TRUE(walk_report->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  VValdrinViewerDoc* again = OpenReport(walk);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Texts(*again), walk_texts);
+}
+
 }  // namespace
