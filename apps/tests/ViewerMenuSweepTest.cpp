@@ -41,6 +41,21 @@ const std::vector<QuietItem> kViewerNoEffect = {
      "nothing; another context moves it in the list"},
     {"folder VEventContext 28", 32850,
      "the trial's Display Contexts, chosen before, shows the context in the time bar already"},
+    // The report's text pane has the keys from the open, so its own menu is on the bar; the
+    // report saved for the sweep has no words in its text.
+    {"", 32822, "an empty selection takes the format for the next typed text only"},
+    {"", 32824, "an empty selection takes the format for the next typed text only"},
+    {"", 32825, "an empty selection takes the format for the next typed text only"},
+    {"", 32827, "the text pane's paragraph is left aligned already"},
+    {"", 32828, "the report's text has no words: a paragraph's alignment shows on none"},
+    {"", 32829, "the report's text has no words: a paragraph's alignment shows on none"},
+    {"", 32830, "the report's text has no words: a bullet shows before the first typed word"},
+    {"", 33118, "the report's text has no words: an indent shows on none"},
+    {"", 33119, "the report's text has no words: an indent shows on none"},
+    {"", 33143, "the report's text has no words: there is nothing to select"},
+    {"", 33296,
+     "the pane goes on with a text of its own beside the report's; the viewer keeps no changes "
+     "and no window shows the new text's name"},
 };
 
 const std::vector<QuietItem> kViewerUnhandled = {

@@ -220,12 +220,13 @@ TEST_F(LiveTraceTest, AStreamedMarkersComponentsDrawTheirLiveCurves) {
   ASSERT_NE(grid, nullptr);
   const plat::Rect plot = grid->GetRect();
   ASSERT_FALSE(plot.is_empty());
-  const auto of_a_trace = [&](int32_t x, int32_t y) {
-    const uint32_t pixel = picture->pixel(x, y) & 0xFFFFFF;
+  const auto of_a_trace_in = [&](const plat::gfx::Bitmap& shown, int32_t x, int32_t y) {
+    const uint32_t pixel = shown.pixel(x, y) & 0xFFFFFF;
     return std::any_of(traces.begin(), traces.end(), [&](VVisualRTTrace* trace) {
       return pixel == (trace->GetColour() & 0xFFFFFF);
     });
   };
+  const auto of_a_trace = [&](int32_t x, int32_t y) { return of_a_trace_in(*picture, x, y); };
   const int32_t column = plot.left + plot.width() / 5;
   int crossings = 0;
   bool inside = false;
@@ -237,15 +238,28 @@ TEST_F(LiveTraceTest, AStreamedMarkersComponentsDrawTheirLiveCurves) {
   EXPECT_EQ(crossings, 3) << "curves crossed one second into the sweep";
   // And each curve runs along the sweep: the traces' colour fills about a column per pixel of
   // the two seconds streamed.
-  int drawn_columns = 0;
-  for (int32_t x = plot.left + 2; x < plot.left + plot.width() * 2 / 5; ++x) {
-    for (int32_t y = plot.top + 1; y < plot.bottom - 1; ++y) {
-      if (!of_a_trace(x, y)) continue;
-      ++drawn_columns;
-      break;
+  const auto drawn_columns = [&](const plat::gfx::Bitmap& shown) {
+    int columns = 0;
+    for (int32_t x = plot.left + 2; x < plot.left + plot.width() * 2 / 5; ++x) {
+      for (int32_t y = plot.top + 1; y < plot.bottom - 1; ++y) {
+        if (!of_a_trace_in(shown, x, y)) continue;
+        ++columns;
+        break;
+      }
     }
+    return columns;
+  };
+  int columns = drawn_columns(*picture);
+  // On a busy machine the pane may still be a few frames behind what the stream has sent: the
+  // sweep goes on until it has caught up.
+  if (columns <= plot.width() / 3) {
+    PumpUntil([&] {
+      ui::update_window(view->handle());
+      columns = drawn_columns(*ui::compose_window(view->handle()));
+      return columns > plot.width() / 3;
+    });
   }
-  EXPECT_GT(drawn_columns, plot.width() / 3);
+  EXPECT_GT(columns, plot.width() / 3);
 }
 
 // A live trace's "Select Trigger", from the pop-up a right click on its curve opens, offers the

@@ -116,6 +116,11 @@ void FrameWnd::set_active_view(View* view, bool notify) {
   if (view != nullptr) view->on_activate_view(true, view, old);
 }
 
+Handle FrameWnd::keyboard_window() const {
+  return active_view_ != nullptr && active_view_->has_window() ? active_view_->handle()
+                                                               : kNullHandle;
+}
+
 Document* FrameWnd::active_document() const {
   return active_view_ != nullptr ? active_view_->document() : nullptr;
 }
@@ -401,6 +406,18 @@ ui::LResult FrameWnd::window_proc(uint32_t message, ui::WParam wparam, ui::LPara
     case ui::msg::kClose:
       on_close();
       return 0;
+    case ui::msg::kSetFocus:
+      // A frame given the keyboard passes it on to the pane it shows, so that the pane's keys
+      // and its view menu work without a click into it first. Only focus the frame truly has
+      // is passed on (a frame may send itself the message to mark itself active).
+      if (ui::focus_window() == handle()) {
+        const Handle target = keyboard_window();
+        if (target != kNullHandle && target != handle() && ui::is_window(target)) {
+          ui::set_focus(target);
+          return 0;
+        }
+      }
+      return Wnd::window_proc(message, wparam, lparam);
     case ui::msg::kInitMenuPopup:
       // The first parameter carries the menu about to open.
       if (wparam != 0) update_menu(*reinterpret_cast<menu::Menu*>(wparam));

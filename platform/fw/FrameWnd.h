@@ -116,6 +116,9 @@ class FrameWnd : public Wnd {
   virtual void recalc_layout();
   // The window given the space the bars leave (the view, the MDI client).
   virtual Handle client_window() const;
+  // The window the frame hands the keyboard on to when it gets it: its active view's (0: none,
+  // the frame keeps it).
+  virtual Handle keyboard_window() const;
 
   void save_bar_state(store::AppProfile& profile, std::string_view section) const;
   void load_bar_state(store::AppProfile& profile, std::string_view section);

@@ -3,7 +3,9 @@
 #include "platform/fw/Document.h"
 #include "platform/fw/MdiFrame.h"
 #include "platform/fw/View.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/Window.h"
 
 namespace plat::fw {
 
@@ -33,6 +35,11 @@ void MdiChild::activate_frame(int32_t show) {
   // While the active child is maximised, the next one opens maximised too.
   if (show == ui::sw::kShowMaximized) main_->maximize_child(this, true);
   main_->activate_child(this);
+  // The child made active takes the keyboard from its program's window (and hands it on to its
+  // view); a window of another top level (a modeless dialog) keeps it.
+  if (!main_->has_window()) return;
+  const Handle focus = ui::focus_window();
+  if (focus == main_->handle() || ui::is_child(main_->handle(), focus)) ui::set_focus(handle());
 }
 
 void MdiChild::initial_update_frame(Document* document, bool make_visible) {

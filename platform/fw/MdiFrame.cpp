@@ -148,6 +148,10 @@ void MdiFrame::update_menu_bar() {
   }
 }
 
+Handle MdiFrame::keyboard_window() const {
+  return active_ != nullptr && active_->has_window() ? active_->handle() : kNullHandle;
+}
+
 Document* MdiFrame::active_document() const {
   return active_ != nullptr ? active_->active_document() : nullptr;
 }

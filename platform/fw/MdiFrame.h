@@ -29,6 +29,8 @@ class MdiFrame : public FrameWnd {
 
   Handle mdi_client() const { return client_.handle(); }
   Handle client_window() const override { return client_.handle(); }
+  // The active child's window: it hands the keyboard on to its own view.
+  Handle keyboard_window() const override;
 
   // Takes a child frame made by a template into the frame's care.
   MdiChild* add_child(std::unique_ptr<MdiChild> child);

@@ -143,9 +143,9 @@ TEST_F(ReportCommandsTest, UndoAndRedoStepThroughTheReportsEdits) {
 }
 
 TEST_F(ReportCommandsTest, ClipboardCommandsReachTheFocusedTextField) {
-  // Nothing takes them: greyed.
-  for (uint32_t id :
-       {VMainFrame::kCmdCut, VMainFrame::kCmdCopy, VMainFrame::kCmdPaste, VMainFrame::kCmdDelete}) {
+  // The report's text has the keys from the open: with nothing selected in it, nothing is cut,
+  // copied or deleted (Paste follows the clipboard).
+  for (uint32_t id : {VMainFrame::kCmdCut, VMainFrame::kCmdCopy, VMainFrame::kCmdDelete}) {
     bool handled = false;
     EXPECT_FALSE(frame().query_state(id, &handled).enabled()) << id;
     EXPECT_TRUE(handled) << id;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/fw/DialogBar.h"
 #include "platform/fw/ToolBar.h"
@@ -12,15 +13,20 @@
 #include "platform/menu/MenuFlags.h"
 #include "platform/res/AcceleratorTable.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
+#include "resources/ViewerResources.h"
 #include "shell/VMainFrame.h"
+#include "viewer/VViewerReportDoc.h"
 #include "viewer/tests/ViewerTest.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VProgressStatusBar.h"
+#include "views/VViewText.h"
 
 namespace viewer::test {
 namespace {
@@ -149,6 +155,33 @@ TEST_F(ViewerFrameTest, TheTemplatesKeyStrokesReachTheirCommands) {
       {{'Q', true, false, false, true}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(table->translate(c.stroke), c.command) << c.command;
+}
+
+// A report opened from the command line takes the keys at once, as after a click into its text:
+// the menu bar offers the text's own menu, and what a person types goes into the text.
+TEST_F(ViewerFrameTest, TheOpenedReportsTextTakesTheKeysWithoutAClickFirst) {
+  const std::string folder = home().path() + "/E/Walk";
+  write_pair(folder, "Walk");
+  start_viewer(folder);
+  ASSERT_EQ(open_reports().size(), 1u);
+  VViewText* text = nullptr;
+  for (plat::fw::View* view : open_reports().front()->views()) {
+    if (auto* found = dynamic_cast<VViewText*>(view)) text = found;
+  }
+  ASSERT_NE(text, nullptr);
+
+  plat::menu::Menu* bar = plat::ui::window_menu(frame().handle());
+  ASSERT_NE(bar, nullptr);
+  const uint32_t position =
+      static_cast<uint32_t>(resources::kViewerViewMenuPosition + frame().menu_offset());
+  EXPECT_EQ(bar->text(position, plat::menu::kByPosition).value_or(""), "&Text View");
+
+  plat::testkit::DesktopInput input(
+      clock(), [&](plat::ui::Message& m) { return app_->pre_translate_message(m); });
+  input.type("Knee");
+  input.key(plat::ui::vk::kHome);
+  input.type("Left ");
+  EXPECT_EQ(plat::ui::window_text(text->GetRichEditCtrl2()->handle()), "Left Knee");
 }
 
 }  // namespace
