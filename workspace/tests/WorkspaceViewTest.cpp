@@ -259,6 +259,16 @@ TEST_F(WorkspaceViewTest, TheTitleSetOnThePaneShowsAgainWhenTheReportOpens) {
   EXPECT_TRUE(view->IsTitleShown());
   plat::ui::pump_pending();
   EXPECT_GT(TitleStripWhite(*view), 10);
+  // The pane's menu offers the switch of the title by its own name, checked while it shows; the
+  // graphs' normalisation, which shares its key, is not offered on a 3-D pane.
+  {
+    const plat::menu::MenuSnapshot menu = PaneMenu(*view);
+    const plat::menu::MenuSnapshotItem* item = menu.find(VViewWorkspace::kCommandToggleTitle);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text, "Show Title");
+    EXPECT_TRUE(item->is_checked());
+    EXPECT_EQ(menu.find_text("&Normalize Graph\tSPACE"), nullptr) << menu.to_string();
+  }
 
   // Saved, closed and opened again: the pane shows its title from its first picture on.
   ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
