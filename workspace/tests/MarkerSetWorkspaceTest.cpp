@@ -11,11 +11,13 @@
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNodeSubject.h"
+#include "fileio/VFileManager.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/dlg/PropertySheet.h"
 #include "platform/fw/Application.h"
 #include "resources/strings/DisplaySetStrings.h"
+#include "resources/strings/SubjectModelStrings.h"
 #include "scene3d/CS3dNode.h"
 #include "scene3d/VAppearenceOrthogonal.h"
 #include "scene3d/VAppearenceTwoEnded.h"
@@ -23,6 +25,7 @@
 #include "scene3d/VVisualS3dMKR.h"
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
+#include "subjectmodel/VKinematicSegment.h"
 #include "views/VDlgAppearenceDisplaySet.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
 
@@ -430,6 +433,79 @@ TEST_F(MarkerSetWorkspaceTest, ATrajectoryShownFromTheSetsPaneIsThereAfterReopen
       changed += with_paths->pixel(x, y) != without->pixel(x, y);
   }
   EXPECT_GT(changed, 20);
+}
+
+// The topmost row of the picture that holds anything but the background; the height when none.
+int32_t TopDrawnRow(const plat::gfx::Bitmap& picture) {
+  const uint32_t background = picture.pixel(0, 0);
+  for (int32_t y = 0; y < picture.height(); ++y) {
+    for (int32_t x = 0; x < picture.width(); ++x) {
+      if (picture.pixel(x, y) != background) return y;
+    }
+  }
+  return picture.height();
+}
+
+// The walker's model file names no bounds for her segments: each segment's box takes the
+// default, a tenth of the segment's length either side of its axis and its length along it, so
+// the skeleton is drawn where and as long as the marker set's bones were.
+TEST_F(MarkerSetWorkspaceTest, ASubjectModelLoadedOntoTheWalkerDrawsEachSegmentAsLongAsItIs) {
+  VValdrinViewerDoc* report = NewReport("JaneModel");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrial("model/Walk.c3d");
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* subject = nullptr;
+  for (int32_t i = 0; i < trial->GetChildCount() && !subject; ++i)
+    subject = dynamic_cast<VTreeNodeSubject*>(trial->GetChild(i));
+  ASSERT_NE(subject, nullptr);
+  ASSERT_TRUE(ClickFolder(subject));
+  ASSERT_TRUE(ImportFile(plat::testkit::test_data_path("model/Jane.mkr")));
+  VTreeNode* skeleton = FindFolderOfType(subject, element_type::kSkeleton);
+  ASSERT_NE(skeleton, nullptr);
+  VViewWorkspace* view = ShowObjects(*report, skeleton);
+  ASSERT_NE(view, nullptr);
+  VValdrinTimeManager* clock = report->GetTimeManager();
+  clock->Stop();
+  VUnit* seconds = clock->GetStartTime().GetUnit();
+  const double middle = (clock->GetStartTime().AsDouble() + clock->GetEndTime().AsDouble()) / 2;
+  ASSERT_TRUE(clock->SetTime(VDouble(middle, seconds)));
+  const auto bones = Picture(*view, "workspace-jane-bones");
+  const int32_t bones_top = TopDrawnRow(*bones);
+  ASSERT_LT(bones_top, bones->height());
+
+  // File > Load Subject Model... with her model file, Yes to replacing her skeleton, No to
+  // scaling it.
+  ASSERT_TRUE(ClickFolder(subject));
+  prompts().expect_file_open().pick_file(plat::testkit::test_data_path("model/Jane.qsk"));
+  prompts()
+      .expect_message_box(resources::ids::kModelReplaceFolder)
+      .answer(plat::prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(resources::ids::kModelScaleQuestion)
+      .answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(Choose(VFileManager::kCommandLoadSubjectModel));
+  ASSERT_TRUE(clock->SetTime(VDouble(middle, seconds)));
+  plat::ui::pump_pending();
+
+  std::vector<VVisualS3dSegment*> segments;
+  CollectVisuals(view->GetRoot(), segments);
+  ASSERT_EQ(segments.size(), 7u);
+  for (VVisualS3dSegment* segment : segments) {
+    auto* model = dynamic_cast<VKinematicSegment*>(segment->GetData());
+    ASSERT_NE(model, nullptr) << segment->GetName();
+    VVector low;
+    VVector high;
+    model->GetBounds(low, high);
+    const C3Vector expected_low(-0.1, -0.1, 0.0);
+    const C3Vector expected_high(0.1, 0.1, 1.0);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(low.GetVector()[i], expected_low[i], 1e-9) << segment->GetName() << " " << i;
+      EXPECT_NEAR(high.GetVector()[i], expected_high[i], 1e-9) << segment->GetName() << " " << i;
+    }
+    EXPECT_TRUE(segment->IsPlaced()) << segment->GetName();
+  }
+  const auto model = Picture(*view, "workspace-jane-model");
+  EXPECT_NEAR(TopDrawnRow(*model), bones_top, 2) << "the skeleton reaches as high as her bones";
 }
 
 }  // namespace
