@@ -41,8 +41,8 @@
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/VHtmlView.h"
-#include "views/VVisualTarget.h"
 #include "views/VViewStreamServices.h"
+#include "views/VVisualTarget.h"
 
 namespace {
 

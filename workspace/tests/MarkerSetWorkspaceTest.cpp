@@ -480,9 +480,7 @@ TEST_F(MarkerSetWorkspaceTest, ASubjectModelLoadedOntoTheWalkerDrawsEachSegmentA
   prompts()
       .expect_message_box(resources::ids::kModelReplaceFolder)
       .answer(plat::prompt::kAnswerYes);
-  prompts()
-      .expect_message_box(resources::ids::kModelScaleQuestion)
-      .answer(plat::prompt::kAnswerNo);
+  prompts().expect_message_box(resources::ids::kModelScaleQuestion).answer(plat::prompt::kAnswerNo);
   ASSERT_TRUE(Choose(VFileManager::kCommandLoadSubjectModel));
   ASSERT_TRUE(clock->SetTime(VDouble(middle, seconds)));
   plat::ui::pump_pending();
