@@ -211,6 +211,7 @@ plat::HResult CSolid3DView::Present() {
     if (s && s->is_lost()) s->restore();
   }
   if (!primary_ || !offscreen_) return plat::kFail;
+  DrawOverPicture();
   const plat::Rect source{0, 0, static_cast<int32_t>(width_), static_cast<int32_t>(height_)};
   const plat::Rect client = client_rect();
   const plat::Point origin = plat::ui::client_to_screen(handle(), {0, 0});

@@ -59,7 +59,8 @@ class CSolid3DView : public plat::fw::View {
   void SetActiveCamera(int32_t index) { active_camera_ = index; }
   // The pickable primitives under the point, or null when none is hit.
   std::unique_ptr<CS3dObjectList> Pick(plat::Point point);
-  // Renders the scene and copies the picture into the window.
+  // Renders the scene, lets the view draw over the rendered picture (DrawOverPicture) and copies
+  // the picture into the window.
   plat::HResult Present();
   int32_t SetBackgroundColour(uint32_t colour);
 
@@ -74,6 +75,9 @@ class CSolid3DView : public plat::fw::View {
   plat::ui::LResult window_proc(uint32_t message, plat::ui::WParam wparam,
                                 plat::ui::LParam lparam) override;
   void OnSize(uint32_t type, int32_t cx, int32_t cy);
+  // What the view draws over the freshly rendered picture before it goes to the window (titles,
+  // overlays); nothing here.
+  virtual void DrawOverPicture() {}
 
  private:
   bool CreateSurfaces(int32_t width, int32_t height);

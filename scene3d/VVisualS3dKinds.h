@@ -154,6 +154,8 @@ class VVisualS3dTrajectory : public VVisualS3d {
   const std::string& GetClassCode() const override;
   uint32_t GetKindNameId() const override { return 57706; }
   std::unique_ptr<VAppearence> CreateAppearance() override;
+  // The tube holds the whole path: it stays where it was made, and shown, at every frame.
+  bool UpdateAppearance(VAppearence&, int32_t) override { return true; }
   // "Show Trajectory" is checked while the object it belongs to is selected.
   void AddContextMenuItems(plat::menu::Menu& menu, int32_t x, int32_t y) override;
   void Load(VObjectStreamer& stream) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -503,8 +504,13 @@ bool VKinematicModelReader::ReadSegment(VDataCharacter& character, VTreeNode& pa
   segment->SetOrientation(
       VVectorGaussian(VVector(orientation), VMatrix(DiagonalMatrix(kUnknownVariance))), false);
 
-  // BOUNDS: absolute millimetres, as the writer writes them.
-  C3Vector lower(-0.1, -0.1, 0.0), upper(0.1, 0.1, 1.0);
+  // BOUNDS: absolute millimetres, as the writer writes them. Without them the box is a tenth of
+  // the segment's length either side of its axis and its length along it, in the absolute form
+  // the values read take here (the report's form holds them in units of that length).
+  const double length = segment->GetSizeRef().GetMean();
+  const double absolute = length > 0.0 && std::isfinite(length) ? length : 1.0;
+  C3Vector lower = Scaled(C3Vector(-0.1, -0.1, 0.0), absolute);
+  C3Vector upper = Scaled(C3Vector(0.1, 0.1, 1.0), absolute);
   std::vector<double> bounds;
   if (element.GetNumberListAttribute("BOUNDS", bounds, 6, GetSeparator()) == 0) {
     lower = Scaled(C3Vector(bounds[0], bounds[1], bounds[2]), kMillimetre);

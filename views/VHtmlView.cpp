@@ -96,6 +96,8 @@ bool IsWebAddress(const std::string& address) {
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
+bool IsFileAddress(const std::string& address) { return Lower(address).rfind("file:", 0) == 0; }
+
 // Whether `path` lies inside `folder`, after following links in both.
 bool IsInside(const std::string& path, const std::string& folder) {
   if (path.empty() || folder.empty()) return false;
@@ -190,6 +192,15 @@ bool VHtmlView::IsReportFile(const std::string& path) const {
 
 void VHtmlView::ShowData() {
   if (!data_) return;
+  const std::string name = data_->GetDocumentName();
+  // A web address (typed for the page) is shown as the address, for the person to open.
+  if (IsWebAddress(name) && ShowKeptLocation(name)) return;
+  // A "file:" address names a file here: the page takes its path, as a typed or imported path
+  // is taken, so that it shows, goes into the report when it is saved and is found again.
+  if (IsFileAddress(name)) {
+    const std::string file = plat::web::local_file_of(name, ReportFolder());
+    if (!file.empty()) data_->SetName(file);
+  }
   const std::string path = ResolveDocument(data_->GetDocumentName());
   ShowDocument(path, !path.empty() && FileOpens(path));
 }

@@ -278,6 +278,9 @@ void VViewWorkspace::OnPaint() {
     root_->ApplyCurrentTime();
   }
   Present();
+}
+
+void VViewWorkspace::DrawOverPicture() {
   DrawTitle();
   DrawOverlay();
 }

@@ -204,6 +204,8 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   void BuildScene();
   void CreateViewCamera();
   void OnPaint();
+  // The title and the overlay, drawn over each rendered picture before it is shown.
+  void DrawOverPicture() override;
   bool OnCommand(uint32_t id);
   void TogglePerspective();
   void Align(uint32_t command);

@@ -27,7 +27,6 @@ inline constexpr uint32_t kWorkspaceCommandAlignY = 33025;
 inline constexpr uint32_t kWorkspaceCommandAlignZ = 33026;
 inline constexpr uint32_t kWorkspaceCommandFloor = 33028;
 inline constexpr uint32_t kWorkspaceCommandTurn = 33030;
-inline constexpr uint32_t kWorkspaceCommandTitle = 33121;
 inline constexpr uint32_t kWorkspaceCameraMenu = 52311;
 inline constexpr uint32_t kWorkspacePaneLine = 52920;
 inline constexpr uint32_t kWorkspaceDataLine = 52926;
@@ -44,5 +43,8 @@ inline constexpr uint32_t kWorkspaceCommandPoints = 33088;
 inline constexpr uint32_t kWorkspaceCommandViewpointLink = 33177;
 inline constexpr uint32_t kWorkspaceCommandLinkReplacesViewpoint = 33335;
 inline constexpr uint32_t kWorkspaceCommandSetTitle = 51754;
+// "Show Title": the text of the pane's title switch (the Space key's command, whose own string
+// is the graphs' "Normalize Graph").
+inline constexpr uint32_t kWorkspaceCommandTitle = 51755;
 
 }  // namespace resources::ids

@@ -19,6 +19,7 @@
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
+#include "platform/fw/Application.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
@@ -41,6 +42,7 @@
 #include "shell/testing/ReportAppFixture.h"
 #include "views/VHtmlView.h"
 #include "views/VViewStreamServices.h"
+#include "views/VVisualTarget.h"
 
 namespace {
 
@@ -469,6 +471,60 @@ TEST_F(HtmlViewTest, AReportWithAHostileKeptLocationOpensWithoutFollowingIt) {
             std::string::npos)
       << view->GetGeneratedPage();
   EXPECT_TRUE(opened_.empty());
+}
+
+// Data > Insert Web Page... takes what its dialog asks for, an address: a "file:" address shows
+// the page it names, a web address shows the address for the person to open (nothing is
+// fetched), and the page is there again when the report is opened again.
+TEST_F(HtmlViewTest, AWebPageInsertedByItsAddressShowsAndIsKept) {
+  const std::string pages = home().path() + "/pages";
+  fs::create_directories(pages);
+  CopyPicture(pages, "foot.jpg");
+  WriteFile(pages + "/notes page.html",
+            "<html><head><title>Gait notes</title></head><body><img src='foot.jpg'>"
+            "<p>Cadence</p></body></html>");
+  VValdrinViewerDoc* report = NewReport("Web");
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->GetReportFolder();
+  auto insert = [&](const std::string& address) -> VHtmlView* {
+    prompts()
+        .expect_dialog(VVisualTarget::kEnterTextDialog)
+        .with_caption("Enter Web Page URL")
+        .set_field("1026", address)
+        .answer(plat::prompt::kDialogOk);
+    if (!Choose(33144)) return nullptr;
+    return FindPane(*report);
+  };
+
+  VHtmlView* view = insert("https://example.invalid/norms.html");
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "html-web-address");
+  EXPECT_EQ(view->GetGeneratedPage().find("cannot be shown"), std::string::npos)
+      << view->GetGeneratedPage();
+  EXPECT_NE(view->GetGeneratedPage().find("href=\"https://example.invalid/norms.html\""),
+            std::string::npos)
+      << view->GetGeneratedPage();
+  EXPECT_TRUE(opened_.empty()) << "nothing is opened before the person asks";
+
+  view = insert("file://" + pages + "/notes%20page.html");
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "html-file-address");
+  ASSERT_NE(view->GetPage(), nullptr);
+  EXPECT_EQ(view->GetPage()->title(), "Gait notes");
+  EXPECT_EQ(view->GetPage()->loaded_images().size(), 1u);
+
+  // File > Save, then File > Close, and the report opened again: the page shows from the
+  // report's own copy.
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  fs::remove_all(pages);
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = FindPane(*report);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->GetPage(), nullptr);
+  EXPECT_EQ(view->GetPage()->title(), "Gait notes");
+  EXPECT_EQ(view->GetPage()->loaded_images().size(), 1u);
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNodeSubject.h"
+#include "fileio/VFileManager.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/dlg/PropertySheet.h"
 #include "platform/fw/Application.h"
 #include "resources/strings/DisplaySetStrings.h"
+#include "resources/strings/SubjectModelStrings.h"
 #include "scene3d/CS3dNode.h"
 #include "scene3d/VAppearenceOrthogonal.h"
 #include "scene3d/VAppearenceTwoEnded.h"
@@ -23,6 +25,7 @@
 #include "scene3d/VVisualS3dMKR.h"
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
+#include "subjectmodel/VKinematicSegment.h"
 #include "views/VDlgAppearenceDisplaySet.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
 
@@ -311,6 +314,196 @@ TEST_F(MarkerSetWorkspaceTest,
   ASSERT_NE(segments[0]->GetData(), nullptr);
   ASSERT_TRUE(report->GetTimeManager()->SetTime(VDouble(at, seconds)));
   EXPECT_TRUE(segments[0]->IsPlaced());
+}
+
+// The visuals of the tree that a person can show the trajectory of, in the tree's order.
+std::vector<VVisualS3d*> WithTrajectories(VVisual* root) {
+  std::vector<VVisualS3d*> all;
+  CollectVisuals(root, all);
+  std::vector<VVisualS3d*> able;
+  for (VVisualS3d* visual : all) {
+    if (visual->CanShowTrajectory()) able.push_back(visual);
+  }
+  return able;
+}
+
+std::vector<VVisualS3dTrajectory*> TrajectoriesOf(VVisualS3d& owner) {
+  std::vector<VVisualS3dTrajectory*> found;
+  for (int32_t i = 0; i < owner.GetChildCount(); ++i) {
+    if (auto* trajectory = dynamic_cast<VVisualS3dTrajectory*>(owner.ChildAt(i)))
+      found.push_back(trajectory);
+  }
+  return found;
+}
+
+TEST_F(MarkerSetWorkspaceTest, ATrajectoryShownFromTheSetsPaneIsThereAfterReopening) {
+  const std::string folder = ReportsFolder() + "/Jane";
+  VValdrinViewerDoc* report = NewReport("Jane");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrial("model/Walk.c3d");
+  ASSERT_NE(trial, nullptr);
+  // The walker's marker set imported into her subject, selected in the data bar.
+  VTreeNode* subject = nullptr;
+  for (int32_t i = 0; i < trial->GetChildCount() && !subject; ++i)
+    subject = dynamic_cast<VTreeNodeSubject*>(trial->GetChild(i));
+  ASSERT_NE(subject, nullptr);
+  ASSERT_TRUE(ClickFolder(subject));
+  ASSERT_TRUE(ImportFile(plat::testkit::test_data_path("model/Jane.mkr")));
+  VTreeNode* display_sets = FindFolderOfType(subject, element_type::kDisplaySets);
+  ASSERT_NE(display_sets, nullptr);
+  VData* jane = display_sets->FindData("Jane", false, false);
+  ASSERT_NE(jane, nullptr);
+  VViewWorkspace* view = ShowObject(*report, jane);
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "workspace-jane-shown");
+
+  // Object > Show Trajectory on the set's first stick and on its first segment: their paths are
+  // drawn.
+  const std::vector<std::string> codes = {"STK", "MSG"};
+  auto first_of = [](VVisual* root, const std::string& code) -> VVisualS3d* {
+    for (VVisualS3d* visual : WithTrajectories(root)) {
+      if (visual->GetClassCode() == code) return visual;
+    }
+    return nullptr;
+  };
+  std::vector<size_t> shown;
+  for (const std::string& code : codes) {
+    VVisualS3d* picked = first_of(view->GetRoot(), code);
+    ASSERT_NE(picked, nullptr) << code;
+    ClickVisual(*view, *picked, false);
+    ASSERT_EQ(picked->GetSelected(), 1) << code;
+    Command(*view, VVisualS3d::kCommandShowTrajectory);
+    shown.push_back(TrajectoriesOf(*picked).size());
+    EXPECT_GT(shown.back(), 0u) << code;
+    for (VVisualS3dTrajectory* trajectory : TrajectoriesOf(*picked)) {
+      ASSERT_NE(trajectory->GetAppearance(), nullptr) << code;
+      EXPECT_NE(trajectory->GetAppearance()->GetNode()->GetScene(), nullptr) << code;
+    }
+    Click(*view, EmptySpot(), 0);
+  }
+  // The paths stay on screen while the clock moves: they show the whole walk at every time.
+  VValdrinTimeManager* clock = report->GetTimeManager();
+  clock->Stop();
+  VUnit* seconds = clock->GetStartTime().GetUnit();
+  const double start = clock->GetStartTime().AsDouble();
+  const double end = clock->GetEndTime().AsDouble();
+  ASSERT_TRUE(clock->SetTime(VDouble(start + (end - start) * 0.7, seconds)));
+  plat::ui::pump_pending();
+  for (const std::string& code : codes) {
+    for (VVisualS3dTrajectory* trajectory : TrajectoriesOf(*first_of(view->GetRoot(), code)))
+      EXPECT_TRUE(trajectory->IsPlaced() && trajectory->IsVisible()) << code;
+  }
+  Picture(*view, "workspace-jane-trajectories");
+
+  // File > Save, then File > Close, and the report opened again: the same visuals show their
+  // paths.
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = FindWorkspace(*report);
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "workspace-jane-reopened");
+  for (size_t i = 0; i < codes.size(); ++i) {
+    VVisualS3d* again = first_of(view->GetRoot(), codes[i]);
+    ASSERT_NE(again, nullptr) << codes[i];
+    const std::vector<VVisualS3dTrajectory*> paths = TrajectoriesOf(*again);
+    EXPECT_EQ(paths.size(), shown[i]) << codes[i];
+    for (VVisualS3dTrajectory* trajectory : paths) {
+      ASSERT_NE(trajectory->GetAppearance(), nullptr) << codes[i];
+      EXPECT_NE(trajectory->GetAppearance()->GetNode()->GetScene(), nullptr) << codes[i];
+      EXPECT_TRUE(trajectory->IsPlaced() && trajectory->IsVisible()) << codes[i];
+    }
+  }
+  // What shows is the paths: taken away again through the same menu, the picture changes.
+  const auto with_paths = Picture(*view, "workspace-jane-reopened");
+  for (const std::string& code : codes) {
+    VVisualS3d* owner = first_of(view->GetRoot(), code);
+    ClickVisual(*view, *owner, false);
+    Command(*view, VVisualS3d::kCommandShowTrajectory);
+    EXPECT_TRUE(TrajectoriesOf(*owner).empty()) << code;
+    Click(*view, EmptySpot(), 0);
+  }
+  const auto without = Picture(*view, "workspace-jane-path-removed");
+  ASSERT_EQ(with_paths->width(), without->width());
+  ASSERT_EQ(with_paths->height(), without->height());
+  int32_t changed = 0;
+  for (int32_t y = 0; y < without->height(); ++y) {
+    for (int32_t x = 0; x < without->width(); ++x)
+      changed += with_paths->pixel(x, y) != without->pixel(x, y);
+  }
+  EXPECT_GT(changed, 20);
+}
+
+// The topmost row of the picture that holds anything but the background; the height when none.
+int32_t TopDrawnRow(const plat::gfx::Bitmap& picture) {
+  const uint32_t background = picture.pixel(0, 0);
+  for (int32_t y = 0; y < picture.height(); ++y) {
+    for (int32_t x = 0; x < picture.width(); ++x) {
+      if (picture.pixel(x, y) != background) return y;
+    }
+  }
+  return picture.height();
+}
+
+// The walker's model file names no bounds for her segments: each segment's box takes the
+// default, a tenth of the segment's length either side of its axis and its length along it, so
+// the skeleton is drawn where and as long as the marker set's bones were.
+TEST_F(MarkerSetWorkspaceTest, ASubjectModelLoadedOntoTheWalkerDrawsEachSegmentAsLongAsItIs) {
+  VValdrinViewerDoc* report = NewReport("JaneModel");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrial("model/Walk.c3d");
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* subject = nullptr;
+  for (int32_t i = 0; i < trial->GetChildCount() && !subject; ++i)
+    subject = dynamic_cast<VTreeNodeSubject*>(trial->GetChild(i));
+  ASSERT_NE(subject, nullptr);
+  ASSERT_TRUE(ClickFolder(subject));
+  ASSERT_TRUE(ImportFile(plat::testkit::test_data_path("model/Jane.mkr")));
+  VTreeNode* skeleton = FindFolderOfType(subject, element_type::kSkeleton);
+  ASSERT_NE(skeleton, nullptr);
+  VViewWorkspace* view = ShowObjects(*report, skeleton);
+  ASSERT_NE(view, nullptr);
+  VValdrinTimeManager* clock = report->GetTimeManager();
+  clock->Stop();
+  VUnit* seconds = clock->GetStartTime().GetUnit();
+  const double middle = (clock->GetStartTime().AsDouble() + clock->GetEndTime().AsDouble()) / 2;
+  ASSERT_TRUE(clock->SetTime(VDouble(middle, seconds)));
+  const auto bones = Picture(*view, "workspace-jane-bones");
+  const int32_t bones_top = TopDrawnRow(*bones);
+  ASSERT_LT(bones_top, bones->height());
+
+  // File > Load Subject Model... with her model file, Yes to replacing her skeleton, No to
+  // scaling it.
+  ASSERT_TRUE(ClickFolder(subject));
+  prompts().expect_file_open().pick_file(plat::testkit::test_data_path("model/Jane.qsk"));
+  prompts()
+      .expect_message_box(resources::ids::kModelReplaceFolder)
+      .answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(resources::ids::kModelScaleQuestion).answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(Choose(VFileManager::kCommandLoadSubjectModel));
+  ASSERT_TRUE(clock->SetTime(VDouble(middle, seconds)));
+  plat::ui::pump_pending();
+
+  std::vector<VVisualS3dSegment*> segments;
+  CollectVisuals(view->GetRoot(), segments);
+  ASSERT_EQ(segments.size(), 7u);
+  for (VVisualS3dSegment* segment : segments) {
+    auto* model = dynamic_cast<VKinematicSegment*>(segment->GetData());
+    ASSERT_NE(model, nullptr) << segment->GetName();
+    VVector low;
+    VVector high;
+    model->GetBounds(low, high);
+    const C3Vector expected_low(-0.1, -0.1, 0.0);
+    const C3Vector expected_high(0.1, 0.1, 1.0);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(low.GetVector()[i], expected_low[i], 1e-9) << segment->GetName() << " " << i;
+      EXPECT_NEAR(high.GetVector()[i], expected_high[i], 1e-9) << segment->GetName() << " " << i;
+    }
+    EXPECT_TRUE(segment->IsPlaced()) << segment->GetName();
+  }
+  const auto model = Picture(*view, "workspace-jane-model");
+  EXPECT_NEAR(TopDrawnRow(*model), bones_top, 2) << "the skeleton reaches as high as her bones";
 }
 
 }  // namespace

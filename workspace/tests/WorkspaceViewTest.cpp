@@ -225,4 +225,62 @@ TEST_F(WorkspaceViewTest, ATrialsMarkersStandOnTheFloorFollowTheClockAndSurviveR
   EXPECT_GT(placed, 5);
 }
 
+// White pixels in the strip along the bottom of the pane's client area, around its middle, as the
+// desktop shows them: where the pane's title stands.
+int32_t TitleStripWhite(VViewWorkspace& view) {
+  const std::shared_ptr<plat::gfx::Bitmap> shown = plat::ui::window_surface(view.handle());
+  if (!shown) return 0;
+  int32_t white = 0;
+  const int32_t middle = shown->width() / 2;
+  for (int32_t y = std::max(0, shown->height() - 24); y < shown->height(); ++y) {
+    for (int32_t x = std::max(0, middle - 80); x < std::min(shown->width(), middle + 80); ++x)
+      white += (shown->pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu;
+  }
+  return white;
+}
+
+TEST_F(WorkspaceViewTest, TheTitleSetOnThePaneShowsAgainWhenTheReportOpens) {
+  const std::string folder = ReportsFolder() + "/Titled";
+  VValdrinViewerDoc* report = NewReport("Titled");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrial();
+  ASSERT_NE(trial, nullptr);
+  VViewWorkspace* view = ShowObjects(*report, FindFolderOfType(trial, element_type::kTrajectories));
+  ASSERT_NE(view, nullptr);
+  Picture(*view, "titled-plain");
+  EXPECT_EQ(TitleStripWhite(*view), 0);
+
+  // Set View Title... from the pane's menu, the title typed in its dialog: it shows at the bottom.
+  prompts()
+      .expect_dialog(VVisualTarget::kEnterTextDialog)
+      .set_field("1026", "Side view")
+      .answer(plat::prompt::kDialogOk);
+  ChooseAt(*view, EmptySpot(), VVisualTarget::kCommandSetViewTitle);
+  EXPECT_TRUE(view->IsTitleShown());
+  plat::ui::pump_pending();
+  EXPECT_GT(TitleStripWhite(*view), 10);
+  // The pane's menu offers the switch of the title by its own name, checked while it shows; the
+  // graphs' normalisation, which shares its key, is not offered on a 3-D pane.
+  {
+    const plat::menu::MenuSnapshot menu = PaneMenu(*view);
+    const plat::menu::MenuSnapshotItem* item = menu.find(VViewWorkspace::kCommandToggleTitle);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text, "Show Title");
+    EXPECT_TRUE(item->is_checked());
+    EXPECT_EQ(menu.find_text("&Normalize Graph\tSPACE"), nullptr) << menu.to_string();
+  }
+
+  // Saved, closed and opened again: the pane shows its title from its first picture on.
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = FindWorkspace(*report);
+  ASSERT_NE(view, nullptr);
+  plat::ui::pump_pending();
+  EXPECT_TRUE(view->IsTitleShown());
+  EXPECT_EQ(view->GetRoot()->GetName(), "Side view");
+  EXPECT_GT(TitleStripWhite(*view), 10);
+}
+
 }  // namespace
