@@ -147,7 +147,8 @@ TEST_F(ReadAheadFileTest, FilesReadAtOnceEachGiveTheirOwnBytes) {
       got_first = ReadSome(first, first_bytes.size());
     } else {
       while (got_first.size() < first_bytes.size() || got_second.size() < second_expected.size()) {
-        const std::string a = ReadSome(first, std::min(turn, first_bytes.size() - got_first.size()));
+        const std::string a =
+            ReadSome(first, std::min(turn, first_bytes.size() - got_first.size()));
         const std::string b =
             ReadSome(second, std::min(turn, second_expected.size() - got_second.size()));
         if (a.empty() && b.empty()) break;
