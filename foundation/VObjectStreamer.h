@@ -705,8 +705,13 @@ class VObjectStreamer {
   // A short ASCII text of the buffer into `text`, its `n` bytes (at most 16) followed by the
   // rest of its short record's room. The string takes a fixed count of bytes, which it copies
   // by whole words with no call (15 fit any string's own room, so that nothing is allocated for
-  // a short text), and is then cut to the text, the empty one too.
+  // a short text), and is then cut to the text. An empty text (half of a series' texts in a
+  // report) is cleared instead, since the string's assignment is a call after all.
   static void PutShortText(std::string& text, const char* from, size_t n) {
+    if (n == 0) {
+      text.clear();
+      return;
+    }
     if (n < kFastTextBytes) [[likely]] {
       text.assign(from, kFastTextBytes - 1);
       text.resize(n);

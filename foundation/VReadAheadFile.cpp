@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "foundation/VStreamError.h"
 #include "platform/res/ResourceModule.h"
@@ -21,7 +23,15 @@
 
 namespace {
 
+// The blocks the thread reads into, and one more of the reader's own for a read it takes over
+// from the thread (see TakeAhead).
 constexpr int kBlocks = 3;
+constexpr int kOwnBlock = kBlocks;
+constexpr int kAllBlocks = kBlocks + 1;
+// Longer than the thread takes to read a block: a read under way for longer has lost its
+// processor to another program, and the reader reads the block itself rather than wait for the
+// read's turn to come again.
+constexpr auto kLongestThreadRead = std::chrono::microseconds(500);
 // The thread's first reads are smaller, so that the parse starts on them sooner (the thread has
 // often not started by then, and the parse reads them itself); each still holds more than an
 // object stream takes a byte stream's block from.
@@ -31,7 +41,7 @@ constexpr size_t kSecondReadBytes = size_t{256} << 10;
 // The blocks of the last file read on this thread, for the next one: fresh blocks of these
 // sizes are memory the system maps and fills at every read.
 thread_local std::unique_ptr<char[]> t_spare_block;
-thread_local std::unique_ptr<char[]> t_spare_ahead_blocks[kBlocks];
+thread_local std::unique_ptr<char[]> t_spare_ahead_blocks[kAllBlocks];
 
 std::unique_ptr<char[]> TakeSpareBlock(std::unique_ptr<char[]>& spare, size_t bytes) {
   if (spare) return std::move(spare);
@@ -71,20 +81,25 @@ bool MayRunBeside() {
 
 }  // namespace
 
-// What the reading thread and the reader share. The file is read in numbered reads, each
-// claimed by whoever reads it (the thread, ahead; the reader itself when it needs a read nobody
-// has started) into a free block, and taken by the reader in their order.
+// What the reading thread and a reader share, under the thread's lock. The file is read in
+// numbered reads, each claimed by whoever reads it (the thread, ahead; the reader itself when it
+// needs a read nobody has started) into a free block, and taken by the reader in their order.
 struct VReadAheadFile::Ahead {
   enum class State { kFree, kReading, kFilled, kHeld };
   struct Block {
     State state = State::kFree;
     uint64_t number = 0;
     size_t bytes = 0;
+    // The read's place in the file.
+    size_t size = 0;
+    int64_t offset = 0;
+    // A read the reader has taken over: it comes to nothing, and the block is free after it.
+    bool dropped = false;
   };
-  std::mutex mutex;
+  // Wakes the reader waiting for a read the thread has under way, and the reader leaving.
   std::condition_variable changed;
-  Block blocks[kBlocks];
-  char* memory[kBlocks] = {};
+  Block blocks[kAllBlocks];
+  char* memory[kAllBlocks] = {};
   int fd = -1;
   uint64_t next_number = 0;
   int64_t next_offset = 0;
@@ -93,13 +108,15 @@ struct VReadAheadFile::Ahead {
   bool ended = false;
   uint64_t end_number = 0;
   int end_error = 0;
+  // The reader has left: nothing more is claimed.
   bool stop = false;
-  std::thread thread;
+  // Reads the thread has under way into this file's blocks.
+  int thread_reads = 0;
 
   // The next read, claimed into a free block (its index, its size and offset); -1 when the
-  // file has ended or no block is free. Under the lock.
+  // file has ended, the reader has left or no block is free.
   int Claim(size_t& size, int64_t& offset) {
-    if (ended) return -1;
+    if (ended || stop) return -1;
     for (int i = 0; i < kBlocks; ++i) {
       if (blocks[i].state != State::kFree) continue;
       blocks[i].state = State::kReading;
@@ -108,49 +125,126 @@ struct VReadAheadFile::Ahead {
              : next_number == 1 ? kSecondReadBytes
                                 : kAheadBlockBytes;
       offset = next_offset;
+      blocks[i].size = size;
+      blocks[i].offset = offset;
       ++next_number;
       next_offset += static_cast<int64_t>(size);
       return i;
     }
     return -1;
   }
-  // A claimed read done, outside the lock.
-  void Read(int block, size_t size, int64_t offset) {
-    int error = 0;
-    const size_t got = ReadFully(fd, memory[block], size, offset, error);
-    {
-      std::lock_guard lock(mutex);
-      blocks[block].state = State::kFilled;
-      blocks[block].bytes = got;
-      // Reads claimed side by side may come back out of order: the first short one ends the
-      // file.
-      if (got < size && (!ended || blocks[block].number < end_number)) {
-        ended = true;
-        end_number = blocks[block].number;
-        end_error = error;
-      }
+  // A claimed read done: `got` bytes of the `size` claimed, and the error that cut it short.
+  void Filled(int block, size_t size, size_t got, int error) {
+    if (blocks[block].dropped) {
+      blocks[block].dropped = false;
+      blocks[block].state = State::kFree;
+      return;
     }
-    changed.notify_all();
-  }
-
-  void Run() {
-    for (;;) {
-      int block = -1;
-      size_t size = 0;
-      int64_t offset = 0;
-      {
-        std::unique_lock lock(mutex);
-        for (;;) {
-          if (stop || ended) return;
-          block = Claim(size, offset);
-          if (block >= 0) break;
-          changed.wait(lock);
-        }
-      }
-      Read(block, size, offset);
+    blocks[block].state = State::kFilled;
+    blocks[block].bytes = got;
+    // Reads claimed side by side may come back out of order: the first short one ends the file.
+    if (got < size && (!ended || blocks[block].number < end_number)) {
+      ended = true;
+      end_number = blocks[block].number;
+      end_error = error;
     }
   }
 };
+
+namespace {
+
+// The thread that reads files ahead of their readers. Started by the first file that needs it,
+// it serves every file being read ahead, the one whose reader took a block last first, and ends
+// once no file has needed it for kLinger: the files of a report open one after another, and a
+// thread that waits is woken sooner than a new one starts. Made once and never destroyed, so
+// that a thread still waiting at the program's end waits on a lock that stays.
+class ReadAheadThread {
+ public:
+  using Ahead = VReadAheadFile::Ahead;
+  static constexpr auto kLinger = std::chrono::milliseconds(200);
+
+  static ReadAheadThread& Get() {
+    static ReadAheadThread* const thread = new ReadAheadThread;
+    return *thread;
+  }
+
+  std::mutex mutex;
+  // Wakes the thread: a file to read, or a block given back.
+  std::condition_variable work;
+
+  // The file is read ahead from now on; false when no thread could be had. Under the lock.
+  bool Add(Ahead* ahead) {
+    if (!running_ || pid_ != ::getpid()) {
+      // (In a process forked from one that had the thread, the thread is not there.)
+      try {
+        std::thread([this] { Run(); }).detach();
+      } catch (const std::system_error&) {
+        return false;
+      }
+      running_ = true;
+      pid_ = ::getpid();
+    }
+    files_.insert(files_.begin(), ahead);
+    work.notify_one();
+    return true;
+  }
+  // The reader of the file takes its blocks now: its reads come first. Under the lock.
+  void Served(Ahead* ahead) {
+    if (!files_.empty() && files_.front() == ahead) return;
+    const auto at = std::find(files_.begin(), files_.end(), ahead);
+    if (at != files_.end()) std::rotate(files_.begin(), at, at + 1);
+  }
+  // The file is read no more: once the thread's reads into its blocks are done, nothing of it
+  // is touched again. Under the lock (`lock` holds it).
+  void Remove(Ahead* ahead, std::unique_lock<std::mutex>& lock) {
+    ahead->stop = true;
+    files_.erase(std::remove(files_.begin(), files_.end(), ahead), files_.end());
+    ahead->changed.wait(lock, [ahead] { return ahead->thread_reads == 0; });
+  }
+
+ private:
+  ReadAheadThread() = default;
+
+  void Run() {
+    ::pthread_setname_np(::pthread_self(), "file read-ahead");
+    std::unique_lock lock(mutex);
+    for (;;) {
+      Ahead* file = nullptr;
+      int block = -1;
+      size_t size = 0;
+      int64_t offset = 0;
+      for (Ahead* ahead : files_) {
+        block = ahead->Claim(size, offset);
+        if (block >= 0) {
+          file = ahead;
+          break;
+        }
+      }
+      if (!file) {
+        if (work.wait_for(lock, kLinger) == std::cv_status::timeout && files_.empty()) {
+          running_ = false;
+          return;
+        }
+        continue;
+      }
+      ++file->thread_reads;
+      lock.unlock();
+      int error = 0;
+      const size_t got = ReadFully(file->fd, file->memory[block], size, offset, error);
+      lock.lock();
+      file->Filled(block, size, got, error);
+      --file->thread_reads;
+      file->changed.notify_all();
+    }
+  }
+
+  // The files read ahead, the one read last first.
+  std::vector<Ahead*> files_;
+  bool running_ = false;
+  pid_t pid_ = 0;
+};
+
+}  // namespace
 
 VReadAheadFile::VReadAheadFile(const std::string& path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -163,21 +257,16 @@ VReadAheadFile::VReadAheadFile(const std::string& path) {
     // the system reads ahead of a file it has been told is read from start to end.
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     ahead_blocks_ = true;
-    for (int i = 0; i < kBlocks; ++i) {
+    for (int i = 0; i < kAllBlocks; ++i) {
       blocks_[i] = TakeSpareBlock(t_spare_ahead_blocks[i], kAheadBlockBytes);
     }
     ahead_ = std::make_unique<Ahead>();
     ahead_->fd = fd_;
-    for (int i = 0; i < kBlocks; ++i) ahead_->memory[i] = blocks_[i].get();
-    try {
-      ahead_->thread = std::thread([ahead = ahead_.get()] {
-        ::pthread_setname_np(::pthread_self(), "file read-ahead");
-        ahead->Run();
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: the file is read here instead.
-      ahead_.reset();
-    }
+    for (int i = 0; i < kAllBlocks; ++i) ahead_->memory[i] = blocks_[i].get();
+    ReadAheadThread& thread = ReadAheadThread::Get();
+    std::lock_guard lock(thread.mutex);
+    // Without a thread to be had, the file is read here instead.
+    if (!thread.Add(ahead_.get())) ahead_.reset();
   }
   if (!ahead_blocks_) blocks_[0] = TakeSpareBlock(t_spare_block, kBlockBytes);
   // The first block now, so that the reader takes its values straight from it.
@@ -190,15 +279,12 @@ VReadAheadFile::VReadAheadFile(const std::string& path) {
 
 VReadAheadFile::~VReadAheadFile() {
   if (ahead_) {
-    {
-      std::lock_guard lock(ahead_->mutex);
-      ahead_->stop = true;
-    }
-    ahead_->changed.notify_all();
-    ahead_->thread.join();
+    ReadAheadThread& thread = ReadAheadThread::Get();
+    std::unique_lock lock(thread.mutex);
+    thread.Remove(ahead_.get(), lock);
   }
   if (ahead_blocks_) {
-    for (int i = 0; i < kBlocks; ++i) t_spare_ahead_blocks[i] = std::move(blocks_[i]);
+    for (int i = 0; i < kAllBlocks; ++i) t_spare_ahead_blocks[i] = std::move(blocks_[i]);
   } else {
     t_spare_block = std::move(blocks_[0]);
   }
@@ -222,7 +308,8 @@ bool VReadAheadFile::ReadHere() {
 bool VReadAheadFile::TakeAhead() {
   using State = Ahead::State;
   Ahead& ahead = *ahead_;
-  std::unique_lock lock(ahead.mutex);
+  ReadAheadThread& thread = ReadAheadThread::Get();
+  std::unique_lock lock(thread.mutex);
   for (;;) {
     if (ahead.ended && next_read_ > ahead.end_number) {
       read_error_ = ahead.end_error;
@@ -230,9 +317,9 @@ bool VReadAheadFile::TakeAhead() {
       return false;
     }
     int next = -1;
-    for (int i = 0; i < kBlocks; ++i) {
+    for (int i = 0; i < kAllBlocks; ++i) {
       const Ahead::Block& block = ahead.blocks[i];
-      if (block.number == next_read_ &&
+      if (block.number == next_read_ && !block.dropped &&
           (block.state == State::kReading || block.state == State::kFilled)) {
         next = i;
       }
@@ -249,17 +336,34 @@ bool VReadAheadFile::TakeAhead() {
       if (current_ >= 0) ahead.blocks[current_].state = State::kFree;
       block.state = State::kHeld;
       current_ = next;
+      thread.Served(&ahead);
       const size_t bytes = block.bytes;
       lock.unlock();
-      ahead.changed.notify_all();
+      thread.work.notify_one();
       before_block_ += static_cast<uint64_t>(egptr() - eback());
       char* start = blocks_[next].get();
       setg(start, start, start + bytes);
       return true;
     }
     if (next >= 0) {
-      // The thread is reading it.
-      ahead.changed.wait(lock);
+      // The thread is reading it. Should the read take longer than any read does on a
+      // processor of its own, it is read here into the reader's own block (unless the reader
+      // still holds that one), and the thread's read comes to nothing.
+      if (ahead.changed.wait_for(lock, kLongestThreadRead) == std::cv_status::timeout &&
+          ahead.blocks[next].state == State::kReading && current_ != kOwnBlock) {
+        Ahead::Block& taken = ahead.blocks[next];
+        Ahead::Block& own = ahead.blocks[kOwnBlock];
+        taken.dropped = true;
+        own.state = State::kReading;
+        own.number = taken.number;
+        own.size = taken.size;
+        own.offset = taken.offset;
+        lock.unlock();
+        int error = 0;
+        const size_t got = ReadFully(fd_, blocks_[kOwnBlock].get(), own.size, own.offset, error);
+        lock.lock();
+        ahead.Filled(kOwnBlock, own.size, got, error);
+      }
       continue;
     }
     // Nobody has started the read needed next (the thread has not had a processor since): it
@@ -269,8 +373,10 @@ bool VReadAheadFile::TakeAhead() {
     const int block = ahead.Claim(size, offset);
     if (block >= 0) {
       lock.unlock();
-      ahead.Read(block, size, offset);
+      int error = 0;
+      const size_t got = ReadFully(fd_, blocks_[block].get(), size, offset, error);
       lock.lock();
+      ahead.Filled(block, size, got, error);
       continue;
     }
     ahead.changed.wait(lock);

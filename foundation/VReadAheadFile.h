@@ -3,16 +3,22 @@
 // under an object stream that opens a report, so that the parse waits for the file's read only
 // where it has caught up with it.
 //
-// A file larger than kReadAheadFrom is read on a thread of its own into three blocks of 1 MiB
-// (its first two reads are of 64 and 256 KiB, so that the parse starts sooner), each handed to
-// the reader whole (an object stream takes its values straight from it) and refilled once the
-// reader has moved on; where the reader needs a read the thread has not yet started (the thread
-// has not had a processor yet), it reads that block itself rather than wait. The thread starts
-// with the first read and ends after the last (at the end of the file, at a read error, or when
-// the object is destroyed). A smaller file, and any file where the process may run on one
-// processor only (where a thread would only take turns with the parse), is read on the reader's
-// thread in blocks of 256 KiB, which the parse finds in the processor's cache. The blocks are
-// kept for the next file read on the same thread.
+// A file larger than kReadAheadFrom is read by a thread into three blocks of 1 MiB (its first
+// two reads are of 64 and 256 KiB, so that the parse starts sooner), each handed to the reader
+// whole (an object stream takes its values straight from it) and refilled once the reader has
+// moved on; where the reader needs a read the thread has not yet started (the thread has not had
+// a processor yet), it reads that block itself rather than wait, and where a read of the thread
+// takes longer than any read does (the thread has lost its processor to another program), it
+// reads that block again into a block of its own. One thread serves every file
+// read ahead, the one whose reader took a block last first: it starts with the first such file
+// and ends once no file has needed it for a fifth of a second, so that the files of a report,
+// and reports opened one after another, find it waiting (a waiting thread is woken sooner than
+// a new one starts). The thread stops reading a file when the file ends, at a read error, or
+// when the object is destroyed, which waits only for a read the thread has under way into its
+// blocks. A smaller file, and any file where the process may run on one processor only (where
+// a thread would only take turns with the parse), is read on the reader's thread in blocks of
+// 256 KiB, which the parse finds in the processor's cache. The blocks are kept for the next
+// file read on the same thread.
 //
 // The end of the file is the end of the bytes, as a file stream gives it: a file cut short ends
 // where it ends. A read error fails the read where the reader comes to it, with the file error
@@ -50,6 +56,9 @@ class VReadAheadFile : public std::streambuf {
   // Whether a thread reads the file (a test's view of the choice above).
   bool reads_ahead() const { return ahead_ != nullptr; }
 
+  // What the reading thread shares with the reader of a file (defined with the thread).
+  struct Ahead;
+
  protected:
   int_type underflow() override;
   std::streamsize xsgetn(char* to, std::streamsize count) override;
@@ -58,7 +67,6 @@ class VReadAheadFile : public std::streambuf {
   pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
 
  private:
-  struct Ahead;
   // The next block read on this thread into the first block: false at the end of the file.
   bool ReadHere();
   // Takes the next block the thread has read, after giving the current one back.
@@ -67,9 +75,9 @@ class VReadAheadFile : public std::streambuf {
 
   int fd_ = -1;
   std::unique_ptr<Ahead> ahead_;
-  // Blocks this object holds (the thread's three, or one); kept for the next file on the
-  // thread when it ends.
-  std::unique_ptr<char[]> blocks_[3];
+  // Blocks this object holds (the thread's three and the reader's own, or one); kept for the
+  // next file on the thread when it ends.
+  std::unique_ptr<char[]> blocks_[4];
   bool ahead_blocks_ = false;
   // The block being read, by index (-1 before the first).
   int current_ = -1;

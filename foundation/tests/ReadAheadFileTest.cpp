@@ -1,8 +1,8 @@
 // The byte stream a report is opened through: every byte of the file in order whatever the
 // file's size against the blocks, with a thread or without; an object stream over it ends, fails
 // and stands where it stands over a file stream, also on a file cut short at and between the
-// blocks (after a read that ends well, at the same place); a read error fails the read with the
-// file error; the thread ends with the read.
+// blocks (after a read that ends well, at the same place); files read at once each give their
+// own bytes; a read error fails the read with the file error; the thread ends after the reads.
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -126,6 +126,40 @@ TEST_F(ReadAheadFileTest, GivesEveryByteInOrderAtEachSizeAgainstTheBlocks) {
       char more = 0;
       EXPECT_EQ(file.sgetn(&more, 1), 0) << size;
     }
+  }
+}
+
+TEST_F(ReadAheadFileTest, FilesReadAtOnceEachGiveTheirOwnBytes) {
+  // A report's files are open together and read one after the other, or in turns; each gives
+  // its own bytes in order while the thread reads ahead for both.
+  const std::string first_bytes = Pattern(ThreadEnd(5) + 777);
+  const std::string pattern = Pattern(ThreadEnd(3) + 3);
+  const std::string second_expected(pattern.rbegin(), pattern.rend());
+  const std::string first_path = Write("first", first_bytes);
+  const std::string second_path = Write("second", second_expected);
+  for (const size_t turn : {size_t{0}, size_t{100000}, kFirst + kBlock + 5}) {
+    VReadAheadFile first(first_path);
+    VReadAheadFile second(second_path);
+    ASSERT_TRUE(first.reads_ahead() && second.reads_ahead());
+    std::string got_first, got_second;
+    if (turn == 0) {
+      got_second = ReadSome(second, second_expected.size());
+      got_first = ReadSome(first, first_bytes.size());
+    } else {
+      while (got_first.size() < first_bytes.size() || got_second.size() < second_expected.size()) {
+        const std::string a =
+            ReadSome(first, std::min(turn, first_bytes.size() - got_first.size()));
+        const std::string b =
+            ReadSome(second, std::min(turn, second_expected.size() - got_second.size()));
+        if (a.empty() && b.empty()) break;
+        got_first += a;
+        got_second += b;
+      }
+    }
+    EXPECT_TRUE(got_first == first_bytes) << "in turns of " << turn;
+    EXPECT_TRUE(got_second == second_expected) << "in turns of " << turn;
+    EXPECT_EQ(first.sgetc(), std::char_traits<char>::eof());
+    EXPECT_EQ(second.sgetc(), std::char_traits<char>::eof());
   }
 }
 
