@@ -407,7 +407,12 @@ bool VVisualGraphTrace::GetSelectedSeries(SSelectedSeries& series) const {
   if (!GetData() || !GetSelected()) return false;
   series.path = GetData()->GetPath(true, 0);
   VDataFunction* function = GetDataFunction();
-  series.function = function ? function->CloneFor(nullptr) : nullptr;
+  // The copy measures on the nodes this one does: a function that refers to other data (an angle
+  // between markers, a distance, a centre of mass) finds them again by name in the same trial;
+  // without a node it would come back empty, and the plot would show the bare series instead.
+  VTreeNode* trial = TrialOf(GetData());
+  if (!trial && GetData()->GetOwnerCount() > 0) trial = GetData()->GetOwner(0);
+  series.function = function ? function->CloneFor(trial) : nullptr;
   return true;
 }
 
