@@ -105,12 +105,20 @@ std::string VDataFunctionCalcAngle::MakeLabel(const VString* label) const {
 void VDataFunctionCalcAngle::Save(VObjectStreamer& stream) const {
   stream.WriteByte(kRecordVersion);
   for (const VDataFunctionReference& slot : slots_) slot.Write(stream);
+  // A projected angle keeps its plane: read back without it, it would show the 3-D angle under
+  // its plane's label.
+  stream.WriteInt(plane_);
 }
 
 void VDataFunctionCalcAngle::Load(VObjectStreamer& stream) {
-  ReadVersion(stream, kRecordVersion, kRecordVersion);
+  const uint8_t version = ReadVersion(stream, kRecordVersionWithoutPlane, kRecordVersion);
   for (VDataFunctionReference& slot : slots_) slot.Read(stream);
   plane_ = kSpace;
+  if (version < kRecordVersion) return;
+  int32_t plane = kSpace;
+  stream.ReadInt(plane);
+  // A plane this program does not know is taken as no projection.
+  plane_ = plane >= kPlaneXY && plane <= kSpace ? plane : kSpace;
 }
 
 VUnit* VDataFunctionCalcAngle::GetUnit() const { return Degrees(); }

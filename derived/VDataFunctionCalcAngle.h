@@ -7,8 +7,9 @@
 // The function observes the nodes of its five slots; a slot whose node goes is emptied, one
 // whose node is replaced follows the replacement.
 //
-// Record: version 1 and the references of slots 0 to 4, without the base byte. The plane is not
-// stored: a function read from a record works in 3-D.
+// Record: version 2, the references of slots 0 to 4 and the plane as an int32, without the base
+// byte. A version 1 record (from before the plane was kept) holds no plane: its function works in
+// 3-D.
 //
 // User-interface thread only.
 
@@ -21,7 +22,9 @@
 
 class VDataFunctionCalcAngle : public VDataFunction, public VObservationNode {
  public:
-  static constexpr uint8_t kRecordVersion = 1;
+  static constexpr uint8_t kRecordVersion = 2;
+  // The oldest record read: one without the plane.
+  static constexpr uint8_t kRecordVersionWithoutPlane = 1;
   static constexpr int32_t kSlotCount = 5;
 
   enum Plane : int32_t { kPlaneXY = 0, kPlaneXZ = 1, kPlaneYZ = 2, kSpace = 3 };

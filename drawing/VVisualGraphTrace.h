@@ -11,6 +11,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,13 @@ class VVisualGraphTrace : public VVisualTrace {
                                 const std::vector<double>& values,
                                 const std::vector<double>* deviations,
                                 VUnit* values_unit = nullptr);
+  // The value at a time, and the deviation there when asked for.
+  using ExportSampler = std::function<double(double time, double* deviation)>;
+  // The rows of one trace's block: the header, the values at "Average Sample Points" times
+  // across the window in the unit and, with deviations, their line.
+  static void AppendExportRows(VString& collected, VData& data, const std::string& name,
+                               const VRange& window, bool with_deviations, VUnit* values_unit,
+                               const ExportSampler& sample_at);
   // Linear interpolation between the samples around a fractional position; NaN outside them.
   static double InterpolateSamples(const std::vector<double>& samples, double x);
   // The trial the data lies in, through its first folder; null when none.

@@ -259,6 +259,27 @@ VString VVisualGraphTrace::GetInfoText() {
 void VVisualGraphTrace::AppendExportText(VString& collected) {
   if (!GetData()) return;
   const double origin = time_range_.IsSet() ? time_range_.GetMinimum() : 0.0;
+  // The cycle average is written as it is drawn: the mean across the cycles shown, and under it
+  // their standard deviation, at the same share of each cycle as of the cycle the window shows.
+  if (display_mode_ == kModeAverage && context_ && window_.IsSet()) {
+    const std::vector<VGraphSpan> cycles = ShownCycles();
+    const double start = window_.GetMinimum();
+    const VGraphSpan* reference = nullptr;
+    for (const VGraphSpan& cycle : cycles) {
+      if (cycle.minimum <= start && start <= cycle.maximum) reference = &cycle;
+    }
+    if (reference && reference->Width() > 0.0) {
+      AppendExportRows(collected, *GetData(), GetName(), window_, shade_band_, sampled_unit_,
+                       [&](double time, double* deviation) {
+                         double spread = 0.0;
+                         const double mean =
+                             samples_.CycleMeanAndStdev(time, &spread, cycles, *reference);
+                         if (deviation) *deviation = std::isnan(spread) ? 0.0 : spread;
+                         return mean;
+                       });
+      return;
+    }
+  }
   // The samples are the function's values: they are written in its unit.
   AppendExportBlock(collected, *GetData(), GetName(), window_, origin, samples_.GetRate(),
                     samples_.GetValues(), shade_band_ ? &samples_.GetDeviations() : nullptr,
@@ -270,6 +291,20 @@ void VVisualGraphTrace::AppendExportBlock(VString& collected, VData& data, const
                                           const std::vector<double>& values,
                                           const std::vector<double>* deviations,
                                           VUnit* values_unit) {
+  AppendExportRows(collected, data, name, window, deviations != nullptr, values_unit,
+                   [&](double time, double* deviation) {
+                     const double position = (time - origin) * rate;
+                     if (deviation) {
+                       *deviation =
+                           deviations->empty() ? 0.0 : InterpolateSamples(*deviations, position);
+                     }
+                     return InterpolateSamples(values, position);
+                   });
+}
+
+void VVisualGraphTrace::AppendExportRows(VString& collected, VData& data, const std::string& name,
+                                         const VRange& window, bool with_deviations,
+                                         VUnit* values_unit, const ExportSampler& sample_at) {
   std::string text = collected.GetText();
   if (!text.empty()) text += "\r\n";
   VUnit* unit = values_unit      ? values_unit
@@ -285,10 +320,8 @@ void VVisualGraphTrace::AppendExportBlock(VString& collected, VData& data, const
   const double width = window.IsSet() ? window.GetMaximum() - window.GetMinimum() : 0.0;
   const double start = window.IsSet() ? window.GetMinimum() : 0.0;
   // One point stands at the window's start: the step divides by n - 1.
-  const auto position_of = [&](int32_t i) {
-    const double t =
-        n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) * width + start : start;
-    return (t - origin) * rate;
+  const auto time_of = [&](int32_t i) {
+    return n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) * width + start : start;
   };
   const auto append = [&](double v) {
     if (std::isnan(v)) {
@@ -297,11 +330,12 @@ void VVisualGraphTrace::AppendExportBlock(VString& collected, VData& data, const
     }
     text += VDouble(v, unit).AsVString(false).GetText() + "\t";
   };
-  for (int32_t i = 0; i < n; ++i) append(InterpolateSamples(values, position_of(i)));
-  if (deviations) {
+  std::vector<double> spreads(static_cast<size_t>(n), 0.0);
+  for (int32_t i = 0; i < n; ++i)
+    append(sample_at(time_of(i), with_deviations ? &spreads[static_cast<size_t>(i)] : nullptr));
+  if (with_deviations) {
     text += "\r\n\t\t\t\t";
-    for (int32_t i = 0; i < n; ++i)
-      append(deviations->empty() ? 0.0 : InterpolateSamples(*deviations, position_of(i)));
+    for (double spread : spreads) append(spread);
   }
   collected.SetText(text);
 }
@@ -407,7 +441,12 @@ bool VVisualGraphTrace::GetSelectedSeries(SSelectedSeries& series) const {
   if (!GetData() || !GetSelected()) return false;
   series.path = GetData()->GetPath(true, 0);
   VDataFunction* function = GetDataFunction();
-  series.function = function ? function->CloneFor(nullptr) : nullptr;
+  // The copy measures on the nodes this one does: a function that refers to other data (an angle
+  // between markers, a distance, a centre of mass) finds them again by name in the same trial;
+  // without a node it would come back empty, and the plot would show the bare series instead.
+  VTreeNode* trial = TrialOf(GetData());
+  if (!trial && GetData()->GetOwnerCount() > 0) trial = GetData()->GetOwner(0);
+  series.function = function ? function->CloneFor(trial) : nullptr;
   return true;
 }
 

@@ -438,12 +438,22 @@ TEST_F(AngleFunctionTest, Angle_LabelsReferencesRecordsAndClones) {
   nodes[0].reset();
   EXPECT_EQ(angle.GetInput(0), nullptr);
 
-  // The record holds five references and no base byte; a read function works in 3-D.
+  // The record holds five references and the plane, and no base byte; a read function keeps
+  // its plane. An older record, without the plane, reads as an angle in 3-D; an unknown plane
+  // likewise.
   VDataFunctionCalcAngle unbound(nullptr, nullptr, nullptr, nullptr, nullptr, 1);
   const std::string record = Record([&](VObjectStreamer& s) { unbound.Save(s); });
-  EXPECT_EQ(record, Byte(1) + "FFFFF");
-  ReadRecord(record, [&](VObjectStreamer& s) { unbound.Load(s); });
-  EXPECT_EQ(unbound.GetPlane(), VDataFunctionCalcAngle::kSpace);
+  EXPECT_EQ(record, Byte(2) + "FFFFF" + Bytes(int32_t{1}));
+  VDataFunctionCalcAngle read;
+  ReadRecord(record, [&](VObjectStreamer& s) { read.Load(s); });
+  EXPECT_EQ(read.GetPlane(), VDataFunctionCalcAngle::kPlaneXZ);
+  ReadRecord(Byte(1) + "FFFFF", [&](VObjectStreamer& s) { read.Load(s); });
+  EXPECT_EQ(read.GetPlane(), VDataFunctionCalcAngle::kSpace);
+  read.SetPlane(VDataFunctionCalcAngle::kPlaneXY);
+  ReadRecord(Byte(2) + "FFFFF" + Bytes(int32_t{7}), [&](VObjectStreamer& s) { read.Load(s); });
+  EXPECT_EQ(read.GetPlane(), VDataFunctionCalcAngle::kSpace);
+  EXPECT_EQ(ReadError(Byte(3) + "FFFFF", [&](VObjectStreamer& s) { read.Load(s); }),
+            "Unknown version number 3 found!");
   auto factory = CreateDataFunctionFromCode("AN");
   auto* made = dynamic_cast<VDataFunctionCalcAngle*>(factory.get());
   ASSERT_NE(made, nullptr);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <utility>
@@ -29,10 +31,12 @@
 #include "drawing/VVisualRootNode.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "graphview/tests/GraphPaneChoice.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -47,6 +51,8 @@
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
 
 namespace averaged_graph_test {
 namespace {
@@ -181,6 +187,128 @@ TEST_F(AveragedGraphTest, AGraphOfAnAverageDrawsItsMeanOnceItsDeviationsAreIgnor
   ASSERT_EQ(shell::testing::FindSeries(averaged, "RFT1"), mean);
   const auto picture = Picture(*view, "averaged-ignored");
   EXPECT_GT(CountOf(*picture, trace->GetRect(), trace->GetPenColour()), 100) << "the mean is drawn";
+}
+
+// A trace shown as the average of its cycles ("Average Traces") gives the text export what the
+// page of thumbnails draws: across the cycle the mean of the cycles, and under it their standard
+// deviation, not the samples of the one cycle under the clock and a deviation of nought.
+TEST_F(AveragedGraphTest, TheTextOfACycleAverageHoldsTheMeanAndDeviationItDraws) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = shell::testing::FindSeries(trial, "RFT1");
+  ASSERT_NE(marker, nullptr);
+  AddTwoCycles(trial, marker->GetRange());
+  app_->GetMainFrame()->GetTreeDialogbar()->UpdateSource(report, nullptr, true);
+  VViewGraph* view = NewGraphPane(report);
+  ASSERT_NE(view, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(3).release());
+  view->DropData(marker);
+  ui::pump_pending();
+  std::vector<VVisual*> pending{view->GetRoot()};
+  VVisualGraphTrace* trace = nullptr;
+  while (!pending.empty() && !trace) {
+    VVisual* visual = pending.back();
+    pending.pop_back();
+    trace = dynamic_cast<VVisualGraphTrace*>(visual);
+    for (int32_t j = 0; j < visual->GetChildCount(); ++j) pending.push_back(visual->ChildAt(j));
+  }
+  ASSERT_NE(trace, nullptr);
+  ASSERT_NE(trace->GetContext(), nullptr);
+
+  const plat::Handle main = app_->GetMainFrame()->handle();
+  graph_pane::ChooseFromPaneMenu(Input(), prompts(), main, *view,
+                                 VViewGraph::kCommandAverageTraces);
+  ASSERT_EQ(trace->GetDisplayMode(), VVisualGraphTrace::kModeAverage);
+  ASSERT_TRUE(trace->GetShadeBand());
+  graph_pane::ChooseFromPaneMenu(Input(), prompts(), main, *view,
+                                 VViewGraph::kCommandThumbnailView);
+  Picture(*view, "average-page");
+  constexpr int32_t kPoints = 11;
+  VPreferences::Instance().average_sample_points = kPoints;
+  graph_pane::ChooseFromPaneMenu(Input(), prompts(), main, *view,
+                                 VViewGraph::kCommandAsciiToClipboard);
+  ASSERT_TRUE(ui::open_clipboard(plat::kNullHandle));
+  const std::optional<std::string> copied = ui::clipboard_text();
+  ui::close_clipboard();
+  ASSERT_TRUE(copied.has_value());
+
+  // The two rows: the means after the trial, name, flag and unit; the deviations under them.
+  const size_t row_end = copied->find("\r\n");
+  ASSERT_NE(row_end, std::string::npos) << *copied;
+  const auto fields = [](const std::string& row) {
+    std::vector<std::string> out(1);
+    for (char ch : row) {
+      if (ch == '\t') {
+        out.emplace_back();
+      } else {
+        out.back() += ch;
+      }
+    }
+    return out;
+  };
+  const std::vector<std::string> means = fields(copied->substr(0, row_end));
+  const std::vector<std::string> spreads = fields(copied->substr(row_end + 2));
+  ASSERT_EQ(means.size(), 4u + kPoints + 1) << *copied;
+  ASSERT_EQ(spreads.size(), 4u + kPoints + 1) << *copied;
+
+  // What the cycles give at each point: the same share of every cycle as of the cycle the
+  // window shows, the samples read between frames as the curve joins them.
+  VEventContext* context = trace->GetContext();
+  std::vector<VRange> cycles;
+  for (int32_t i = 0; i < context->GetCycleCount(); ++i) {
+    if (context->IsCycleIncluded(i, 0)) cycles.push_back(context->GetCycleRange(i, false));
+  }
+  ASSERT_GE(cycles.size(), 2u);
+  const VRange& window = trace->GetWindow();
+  const VRange* shown = nullptr;
+  for (const VRange& cycle : cycles) {
+    if (cycle.GetMinimum() <= window.GetMinimum() && window.GetMinimum() <= cycle.GetMaximum())
+      shown = &cycle;
+  }
+  ASSERT_NE(shown, nullptr);
+  const std::vector<double>& samples = trace->GetSamples().GetValues();
+  const double origin = trace->GetTimeRange().GetMinimum();
+  const double rate = trace->GetRate();
+  const auto sample_at = [&](double time) {
+    const double x = (time - origin) * rate;
+    const auto i = static_cast<size_t>(x);
+    const double f = x - static_cast<double>(i);
+    return f > 0.0 && i + 1 < samples.size() ? samples[i] + (samples[i + 1] - samples[i]) * f
+                                             : samples[i];
+  };
+  // The numbers are written in the unit the row names.
+  VUnit* unit = VUnitManager::Instance().FindUnit(means[3]);
+  ASSERT_NE(unit, nullptr) << means[3];
+  const double scale = trace->GetValueRange().GetMaximum() - trace->GetValueRange().GetMinimum();
+  ASSERT_GT(scale, 0.0);
+  double largest_spread = 0.0;
+  for (int32_t k = 0; k < kPoints; ++k) {
+    const double time =
+        window.GetMinimum() + (window.GetMaximum() - window.GetMinimum()) * k / (kPoints - 1);
+    const double share = (time - shown->GetMinimum()) / (shown->GetMaximum() - shown->GetMinimum());
+    double sum = 0.0;
+    double squares = 0.0;
+    for (const VRange& cycle : cycles) {
+      const double v =
+          sample_at(cycle.GetMinimum() + share * (cycle.GetMaximum() - cycle.GetMinimum()));
+      sum += v;
+      squares += v * v;
+    }
+    const auto n = static_cast<double>(cycles.size());
+    const double mean = sum / n;
+    const double spread = std::sqrt(std::max(0.0, (squares - n * mean * mean) / (n - 1.0)));
+    largest_spread = std::max(largest_spread, spread);
+    // The text holds each number to two significant figures or so: a hundredth of the range.
+    const auto shown_value = [&](const std::string& text) { return unit->ToBase(std::stod(text)); };
+    EXPECT_NEAR(shown_value(means[4 + k]), mean, scale / 100) << "point " << k << ": " << *copied;
+    EXPECT_NEAR(shown_value(spreads[4 + k]), spread, scale / 100)
+        << "point " << k << ": " << *copied;
+  }
+  EXPECT_GT(largest_spread, scale / 10) << "the two cycles differ";
+  VPreferences::Instance().average_sample_points = 51;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "datamodel/VRange.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
+#include "derived/VDataFunctionCalcAngle.h"
 #include "derived/VDataFunctionGetComponent.h"
 #include "drawing/VVisualAxis.h"
 #include "drawing/VVisualGraphCache.h"
@@ -615,6 +616,77 @@ TEST_F(PhasePlotTest, StretchesAtTheEndsOfBothAxesShowInsideThePlot) {
   }
   EXPECT_GT(columns_seen, 5) << "no stretch at the lowest vertical value";
   EXPECT_GT(rows_seen, 10) << "no stretch at the highest horizontal value";
+}
+
+// Two angles measured between markers, shown in one graph and plotted one against the other: the
+// plot's curve runs through the angles the traces draw, each frame's pair of angles a point,
+// instead of the markers' positions the angles are measured on.
+TEST_F(PhasePlotTest, APlotOfTwoMeasuredAnglesShowsTheAngles) {
+  VViewGraph* view = OpenReportWithTrial();
+  ASSERT_NE(view, nullptr);
+  VDataTimeSeries* thigh = shell::testing::FindSeries(trial_, "RTH1");
+  VDataTimeSeries* knee = shell::testing::FindSeries(trial_, "RSK3");
+  VDataTimeSeries* shank = shell::testing::FindSeries(trial_, "RSK1");
+  VDataTimeSeries* ankle = shell::testing::FindSeries(trial_, "RSK2");
+  ASSERT_TRUE(thigh && knee && shank && ankle);
+  // The angle at the knee in space, and the one at the shank marker in the xy plane, as the
+  // workspace's measuring commands give them to the markers' traces.
+  knee->SetFunction(new VDataFunctionCalcAngle(thigh, knee, ankle));
+  view->DropData(knee);
+  shank->SetFunction(new VDataFunctionCalcAngle(right_, shank, knee, nullptr, nullptr,
+                                                VDataFunctionCalcAngle::kPlaneXY));
+  view->DropData(shank);
+  // Each angle has a graph of its own: on the page of thumbnails the second is dragged onto the
+  // first, which then holds both.
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandThumbnailView);
+  Picture(*view, "angles-thumbnails");
+  std::vector<VVisualGraphCache*> graphs;
+  All<VVisualGraphCache>(view->GetRoot(), graphs);
+  std::vector<VVisualGraphCache*> shown;
+  for (VVisualGraphCache* graph : graphs) {
+    if (graph->GetChildCount() > 0 && !graph->GetFrameRect().is_empty()) shown.push_back(graph);
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  // Taken by an empty corner of its plot, away from the curve.
+  const plat::Rect dragged = shown[1]->GetFrameRect();
+  Input().drag(view->handle(), {dragged.right - 8, dragged.bottom - 8},
+               shown[0]->GetFrameRect().center(), 8);
+  plat::ui::pump_pending();
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandThumbnailView);
+  std::vector<VVisualGraphTrace*> traces;
+  All<VVisualGraphTrace>(view->GetRoot(), traces);
+  ASSERT_EQ(traces.size(), 2u);
+  ASSERT_EQ(traces[0]->GetParentVisual(), traces[1]->GetParentVisual())
+      << "the angles are in one graph";
+  const std::vector<double> across = traces[0]->GetSamples().GetValues();
+  const std::vector<double> up = traces[1]->GetSamples().GetValues();
+  ASSERT_FALSE(across.empty());
+  ASSERT_EQ(across.size(), up.size());
+  Picture(*view, "angles-shown");
+
+  PlotTheSelection(*view);
+  auto* polar = First<VVisualPolarTrace>(view->GetRoot());
+  ASSERT_NE(polar, nullptr);
+  Picture(*view, "angles-plotted");
+  const std::vector<double>& xs = polar->GetXSamples();
+  const std::vector<double>& ys = polar->GetYSamples();
+  ASSERT_EQ(xs.size(), across.size());
+  ASSERT_EQ(ys.size(), up.size());
+  size_t compared = 0;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    ASSERT_EQ(std::isnan(xs[i]), std::isnan(across[i])) << "frame " << i;
+    ASSERT_EQ(std::isnan(ys[i]), std::isnan(up[i])) << "frame " << i;
+    if (std::isnan(across[i]) || std::isnan(up[i])) continue;
+    ASSERT_NEAR(xs[i], across[i], 1e-9) << "frame " << i;
+    ASSERT_NEAR(ys[i], up[i], 1e-9) << "frame " << i;
+    ++compared;
+  }
+  EXPECT_GT(compared, across.size() / 2);
+  // Both axes are angles.
+  ASSERT_NE(polar->GetXDisplay().GetUnit(), nullptr);
+  ASSERT_NE(polar->GetYDisplay().GetUnit(), nullptr);
+  EXPECT_EQ(polar->GetXDisplay().GetUnit()->GetSymbol(), "deg");
+  EXPECT_EQ(polar->GetYDisplay().GetUnit()->GetSymbol(), "deg");
 }
 
 // "Normalize Graph" (Space) and "Average Traces" (Ctrl-A) of the view menu, with the trial's
