@@ -10,7 +10,9 @@
 // floats as runs, the way the data classes' sample arrays can. The reads are also timed beside a
 // plain reader that takes each value in turn and each text with std::string::assign ("vs_plain");
 // BM_ObjectStreamReadChecked sets the read beside that reader checking its room before each
-// value and doing nothing else.
+// value and doing nothing else. The reads are timed, too, beside the floor keeping its position
+// in memory between records, as the stream must ("vs_floor_in_memory"), which parts what the
+// stream's checks cost from what keeping its position costs.
 
 #include <benchmark/benchmark.h>
 
@@ -176,7 +178,16 @@ uint64_t ReadPlain(const char* data, const char* stop) {
 // 'T' or 'F' (else the format error), and keep its position in the stream between records,
 // which each object's own read starts and ends. The floor's loop is bound by the count of its
 // instructions, so that each instruction those checks add costs one or two per cent of it.
-uint64_t ReadFloor(const char* data) {
+//
+// With `kPositionInMemory` the floor keeps its position between records where the stream must:
+// in memory, stored at a record's end and taken again at the next one's start, as each object's
+// own read finds it in the stream it is handed (the empty asms hide from the compiler where the
+// position lies and that the one stored is still in a register). The two floors' times apart
+// are what that costs any reader of records one object at a time; the stream's time over the
+// second is what its checks cost. Each is a function of its own, so that it starts on a cache
+// line of its own.
+template <bool kPositionInMemory>
+[[gnu::noinline]] uint64_t ReadFloor(const char* data) {
   constexpr size_t kFixedBytes = 1 + 2 + 4 + 4 + 8 + 8 + 1 + 4 + 8 + 4;
   const char* at = data + 6;  // past the head
   const auto take = [&at](auto& value) {
@@ -185,7 +196,16 @@ uint64_t ReadFloor(const char* data) {
   };
   uint64_t sum = 0;
   std::string text;
+  // The place of the position, reached as the stream's members are: through a pointer, not as
+  // a slot of this function's frame.
+  const char* kept = at;
+  const char** place = &kept;
+  if constexpr (kPositionInMemory) asm("" : "+r"(place));
   for (int r = 0; r < kStrings; ++r) {
+    if constexpr (kPositionInMemory) {
+      asm("" : "+m"(*place));
+      at = *place;
+    }
     const char* const record = at;
     uint16_t length;
     std::memcpy(&length, record + kFixedBytes, sizeof length);
@@ -202,6 +222,7 @@ uint64_t ReadFloor(const char* data) {
     take(v.u), take(v.d2), take(v.l);
     v.flag = flag == 'T';
     at = chars + length;
+    if constexpr (kPositionInMemory) *place = at;
     sum += Fold(v, text.size());
   }
   return sum;
@@ -286,9 +307,10 @@ std::vector<char> WrittenRecords(size_t bytes, bool mixed_flags = false) {
   return block;
 }
 
-// The stream's read by `read_all`, with the floor's and the plain reader's reads of the same
+// The stream's read by `read_all`, with the floors' and the plain reader's reads of the same
 // bytes timed in the same iterations: "vs_floor" is stream time over floor time (aim: 1.1 or
-// less), "vs_plain" stream time over the plain reader's.
+// less), "vs_floor_in_memory" over the time of the floor that keeps its position in memory
+// between records, "vs_plain" over the plain reader's.
 void TimeReads(benchmark::State& state, uint64_t (*read_all)(VObjectStreamer&),
                bool mixed_flags = false) {
   const size_t bytes = FileSize();
@@ -297,15 +319,19 @@ void TimeReads(benchmark::State& state, uint64_t (*read_all)(VObjectStreamer&),
   double stream_seconds = 0;
   double memcpy_seconds = 0;
   double floor_seconds = 0;
+  double in_memory_seconds = 0;
   double plain_seconds = 0;
   for (auto _ : state) {
     memcpy_seconds += TimedMemcpy(copy, block, bytes);
     const double floor_start = ThreadSeconds();
-    const uint64_t floor_sum = ReadFloor(block.data());
+    const uint64_t floor_sum = ReadFloor<false>(block.data());
+    const double in_memory_start = ThreadSeconds();
+    const uint64_t in_memory_sum = ReadFloor<true>(block.data());
     const double plain_start = ThreadSeconds();
     const uint64_t plain_sum = ReadPlain<false>(block.data(), nullptr);
     plain_seconds += ThreadSeconds() - plain_start;
-    floor_seconds += plain_start - floor_start;
+    in_memory_seconds += plain_start - in_memory_start;
+    floor_seconds += in_memory_start - floor_start;
     MemorySource buf(const_cast<char*>(block.data()), bytes);
     std::istream in(&buf);
     const double start = ThreadSeconds();
@@ -318,12 +344,13 @@ void TimeReads(benchmark::State& state, uint64_t (*read_all)(VObjectStreamer&),
     benchmark::DoNotOptimize(sum);
     stream_seconds += seconds;
     state.SetIterationTime(seconds);
-    if (sum != floor_sum || plain_sum != floor_sum) {
-      state.SkipWithError("the floor or the plain reader read other values than the stream");
+    if (sum != floor_sum || in_memory_sum != floor_sum || plain_sum != floor_sum) {
+      state.SkipWithError("a floor or the plain reader read other values than the stream");
     }
   }
   Report(state, bytes, stream_seconds, memcpy_seconds);
   state.counters["vs_floor"] = stream_seconds / floor_seconds;
+  state.counters["vs_floor_in_memory"] = stream_seconds / in_memory_seconds;
   state.counters["vs_plain"] = stream_seconds / plain_seconds;
 }
 
@@ -387,7 +414,7 @@ void BM_ObjectStreamReadFloor(benchmark::State& state) {
   for (auto _ : state) {
     memcpy_seconds += TimedMemcpy(copy, block, bytes);
     const double start = ThreadSeconds();
-    const uint64_t sum = ReadFloor(block.data());
+    const uint64_t sum = ReadFloor<false>(block.data());
     const double seconds = ThreadSeconds() - start;
     benchmark::DoNotOptimize(sum);
     floor_seconds += seconds;

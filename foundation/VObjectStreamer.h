@@ -645,10 +645,14 @@ class VObjectStreamer {
       std::conditional_t<std::is_same_v<U, Flag> || std::is_same_v<U, bool>, FlagByte,
                          std::conditional_t<std::is_same_v<U, std::string>, TextBytes, ValueAt<U>>>;
   // A flag byte's value by the byte: 1 for 'T', 0 for 'F', kBadFlag for any other, so that a
-  // run checks and reads a flag with one look-up and no branch on what the flag holds.
+  // run checks and reads a flag with one look-up and no branch on what the flag holds; and the
+  // bits of a text's first n bytes among the high bits of 16 (n below 16), so that a short
+  // text's bytes are checked with one look-up. One table, so that both are reached from one
+  // address.
   static constexpr uint8_t kBadFlag = 0x80;
   struct FlagBytes {
     uint8_t value[256];
+    uint32_t first_bytes[kFastTextBytes];
   };
   static const FlagBytes kFlagBytes;
   // Takes a run's fields in order and stops at the first that does not take the short way.
@@ -681,14 +685,17 @@ class VObjectStreamer {
     }
   }
   // Whether a text of `n` bytes at `from` takes the short way: at most 16 bytes, all ASCII. The
-  // high bits of the 16 bytes at `from` are gathered at once, with one more set past them, and
-  // the first of them must lie at or past the text's end; the bytes past the text lie in its
-  // short record's room and are not looked at.
+  // high bits of the 16 bytes at `from` are gathered at once and those of the text's own bytes
+  // taken by the table's mask for its count; the bytes past the text lie in its short record's
+  // room and are not looked at. The test of a count below 16 is the one the short fill makes,
+  // so that the compiler makes it once for both.
   static bool IsShortAsciiText(const char* from, uint32_t n) {
 #if defined(__SSE2__)
     const auto high = static_cast<uint32_t>(
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))));
-    return static_cast<uint32_t>(__builtin_ctz(high | (uint32_t{1} << kFastTextBytes))) >= n;
+    if (n < kFastTextBytes) [[likely]]
+      return (high & kFlagBytes.first_bytes[n]) == 0;
+    return n == kFastTextBytes && high == 0;
 #else
     if (n > kFastTextBytes) return false;
     uint64_t low, high;
@@ -897,5 +904,6 @@ class VObjectStreamer {
 inline constexpr VObjectStreamer::FlagBytes VObjectStreamer::kFlagBytes = [] {
   FlagBytes bytes{};
   for (int c = 0; c < 256; ++c) bytes.value[c] = c == 'T' ? 1 : c == 'F' ? 0 : kBadFlag;
+  for (size_t n = 0; n < kFastTextBytes; ++n) bytes.first_bytes[n] = (uint32_t{1} << n) - 1;
   return bytes;
 }();
