@@ -151,6 +151,25 @@ class DataManager : public ShellTest {
     for (char c : text) plat::ui::inject_char(static_cast<unsigned char>(c));
     plat::ui::pump_pending();
   }
+  // Walks' report opened from its node as a person opens it (a click on the node, No to a
+  // template, Return) and saved; its folder.
+  std::string OpenAndSaveWalksReport(VTessark& control, plat::Handle tree) {
+    Reveal(control, database_ + "/Ann/Gait1/Walks.Report 1.tnf");
+    const uintptr_t walks = ShowRow(tree, {"Ann", "Gait1", "Walks"});
+    EXPECT_NE(walks, 0u);
+    ClickRow(tree, walks);
+    prompts()
+        .expect_message_box(resources::ids::kAskBaseOnTemplate)
+        .answer(plat::prompt::kAnswerNo);
+    Key(plat::ui::vk::kReturn);
+    plat::ui::pump_pending();
+    const std::string report_folder = database_ + "/Ann/Gait1/Walks";
+    EXPECT_NE(ActiveReport(), nullptr);
+    if (ActiveReport() != nullptr) EXPECT_EQ(ActiveReport()->GetReportFolder(), report_folder);
+    EXPECT_TRUE(choose(plat::fw::cmd::kFileSave));
+    EXPECT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+    return report_folder;
+  }
   // The database as the shipped template makes it: a report node keeps its report in a folder
   // of its name beside the session's trials. Ann has a second session.
   void WithFolderlessReports() {
@@ -362,19 +381,9 @@ TEST_F(DataManager, TheFolderOfAnOpenReportStaysWhereTheReportIsSaved) {
   VTessark& control = StartWithControl();
   ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
   const plat::Handle tree = TreeOf(control);
-  Reveal(control, database_ + "/Ann/Gait1/Walks.Report 1.tnf");
   Reveal(control, database_ + "/Ann/Gait2/Gait2.Session 2.tnf");
-  const uintptr_t walks = ShowRow(tree, {"Ann", "Gait1", "Walks"});
-  ASSERT_NE(walks, 0u);
-  ClickRow(tree, walks);
-  prompts().expect_message_box(resources::ids::kAskBaseOnTemplate).answer(plat::prompt::kAnswerNo);
-  Key(plat::ui::vk::kReturn);
-  plat::ui::pump_pending();
-  const std::string report_folder = database_ + "/Ann/Gait1/Walks";
-  ASSERT_NE(ActiveReport(), nullptr);
-  ASSERT_EQ(ActiveReport()->GetReportFolder(), report_folder);
-  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
-  ASSERT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+  const std::string report_folder = OpenAndSaveWalksReport(control, tree);
+  ASSERT_FALSE(HasFailure());
 
   // Ctrl+X on the node, Ctrl+V on the other session: refused, naming the open report's folder.
   ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
@@ -419,18 +428,8 @@ TEST_F(DataManager, ASessionHoldingAnOpenReportIsNotDeleted) {
   VTessark& control = StartWithControl();
   ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
   const plat::Handle tree = TreeOf(control);
-  Reveal(control, database_ + "/Ann/Gait1/Walks.Report 1.tnf");
-  const uintptr_t walks = ShowRow(tree, {"Ann", "Gait1", "Walks"});
-  ASSERT_NE(walks, 0u);
-  ClickRow(tree, walks);
-  prompts().expect_message_box(resources::ids::kAskBaseOnTemplate).answer(plat::prompt::kAnswerNo);
-  Key(plat::ui::vk::kReturn);
-  plat::ui::pump_pending();
-  const std::string report_folder = database_ + "/Ann/Gait1/Walks";
-  ASSERT_NE(ActiveReport(), nullptr);
-  ASSERT_EQ(ActiveReport()->GetReportFolder(), report_folder);
-  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
-  ASSERT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+  const std::string report_folder = OpenAndSaveWalksReport(control, tree);
+  ASSERT_FALSE(HasFailure());
 
   // Delete on the session, and on the report's own node: each refused, naming the folder.
   for (const std::vector<std::string>& row : {std::vector<std::string>{"Ann", "Gait1"},
@@ -467,15 +466,8 @@ TEST_F(DataManager, ArchivingASessionKeepsTheFilesOfAnOpenReport) {
   dialog->Show(true);
   plat::ui::pump_pending();
   const plat::Handle tree = TreeOf(control);
-  Reveal(control, database_ + "/Ann/Gait1/Walks.Report 1.tnf");
-  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
-  prompts().expect_message_box(resources::ids::kAskBaseOnTemplate).answer(plat::prompt::kAnswerNo);
-  Key(plat::ui::vk::kReturn);
-  plat::ui::pump_pending();
-  const std::string report_folder = database_ + "/Ann/Gait1/Walks";
-  ASSERT_NE(ActiveReport(), nullptr);
-  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
-  ASSERT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
+  const std::string report_folder = OpenAndSaveWalksReport(control, tree);
+  ASSERT_FALSE(HasFailure());
 
   const std::string store = home().path() + "/store";
   fs::create_directories(store);

@@ -33,7 +33,21 @@ namespace {
 
 using namespace workspace_testing;
 
-using MarkerSetWorkspaceTest = WorkspaceReportFixture;
+class MarkerSetWorkspaceTest : public WorkspaceReportFixture {
+ protected:
+  // The walker's trial imported, and her marker set imported into her subject, chosen in the
+  // data bar as a person chooses it; her subject (null when a step failed).
+  VTreeNode* ImportWalkerWithHerMarkerSet() {
+    VTreeNode* trial = ImportTrial("model/Walk.c3d");
+    if (trial == nullptr) return nullptr;
+    VTreeNode* subject = nullptr;
+    for (int32_t i = 0; i < trial->GetChildCount() && !subject; ++i)
+      subject = dynamic_cast<VTreeNodeSubject*>(trial->GetChild(i));
+    if (subject == nullptr || !ClickFolder(subject)) return nullptr;
+    if (!ImportFile(plat::testkit::test_data_path("model/Jane.mkr"))) return nullptr;
+    return subject;
+  }
+};
 
 // The names of the first trajectories of the folder that hold a value at the frame.
 std::vector<std::string> LabelsWithValues(VTreeNode& trajectories, int32_t frame, size_t count) {
@@ -340,15 +354,8 @@ TEST_F(MarkerSetWorkspaceTest, ATrajectoryShownFromTheSetsPaneIsThereAfterReopen
   const std::string folder = ReportsFolder() + "/Jane";
   VValdrinViewerDoc* report = NewReport("Jane");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = ImportTrial("model/Walk.c3d");
-  ASSERT_NE(trial, nullptr);
-  // The walker's marker set imported into her subject, selected in the data bar.
-  VTreeNode* subject = nullptr;
-  for (int32_t i = 0; i < trial->GetChildCount() && !subject; ++i)
-    subject = dynamic_cast<VTreeNodeSubject*>(trial->GetChild(i));
+  VTreeNode* subject = ImportWalkerWithHerMarkerSet();
   ASSERT_NE(subject, nullptr);
-  ASSERT_TRUE(ClickFolder(subject));
-  ASSERT_TRUE(ImportFile(plat::testkit::test_data_path("model/Jane.mkr")));
   VTreeNode* display_sets = FindFolderOfType(subject, element_type::kDisplaySets);
   ASSERT_NE(display_sets, nullptr);
   VData* jane = display_sets->FindData("Jane", false, false);
@@ -452,14 +459,8 @@ int32_t TopDrawnRow(const plat::gfx::Bitmap& picture) {
 TEST_F(MarkerSetWorkspaceTest, ASubjectModelLoadedOntoTheWalkerDrawsEachSegmentAsLongAsItIs) {
   VValdrinViewerDoc* report = NewReport("JaneModel");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = ImportTrial("model/Walk.c3d");
-  ASSERT_NE(trial, nullptr);
-  VTreeNode* subject = nullptr;
-  for (int32_t i = 0; i < trial->GetChildCount() && !subject; ++i)
-    subject = dynamic_cast<VTreeNodeSubject*>(trial->GetChild(i));
+  VTreeNode* subject = ImportWalkerWithHerMarkerSet();
   ASSERT_NE(subject, nullptr);
-  ASSERT_TRUE(ClickFolder(subject));
-  ASSERT_TRUE(ImportFile(plat::testkit::test_data_path("model/Jane.mkr")));
   VTreeNode* skeleton = FindFolderOfType(subject, element_type::kSkeleton);
   ASSERT_NE(skeleton, nullptr);
   VViewWorkspace* view = ShowObjects(*report, skeleton);
