@@ -135,7 +135,7 @@ class DesktopDisplayTest : public ::testing::Test {
   }
 
   // The window's pixels as the screen shows them equal a picture the program composed.
-  bool screen_matches_a_picture(const Place& place) {
+  bool screen_matches_a_picture(const Place& place, const std::vector<Place>& covered = {}) {
     XImage* image =
         XGetImage(x(), DefaultRootWindow(x()), place.x, place.y, static_cast<unsigned>(place.width),
                   static_cast<unsigned>(place.height), AllPlanes, ZPixmap);
@@ -149,6 +149,12 @@ class DesktopDisplayTest : public ::testing::Test {
       bool same = true;
       for (int y = 0; y < place.height && same; ++y) {
         for (int px = 0; px < place.width; ++px) {
+          const int sx = place.x + px, sy = place.y + y;
+          if (std::any_of(covered.begin(), covered.end(), [&](const Place& over) {
+                return sx >= over.x && sx < over.x + over.width && sy >= over.y &&
+                       sy < over.y + over.height;
+              }))
+            continue;
           unsigned long screen = XGetPixel(image, px, y) & 0xFFFFFF;
           Color c = picture->pixel(px, y);
           unsigned long wanted = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
@@ -829,10 +835,16 @@ TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
       ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
     }
     Place main;
+    // Where a window stands over the frame (the message box a start may show before the frame
+    // is seen), the frame's picture is compared around it.
     ASSERT_TRUE(eventually([&] {
       auto found = window_titled(c.title);
       if (found) main = *found;
-      return found && screen_matches_a_picture(main);
+      if (!found) return false;
+      std::vector<Place> over;
+      for (const Place& p : shown_windows())
+        if (p.window != main.window) over.push_back(p);
+      return screen_matches_a_picture(main, over);
     })) << "no main window showing the frame's picture";
     auto menu_window = [&]() -> std::optional<Place> {
       for (const Place& p : shown_windows())
