@@ -18,6 +18,7 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VisualCodes.h"
+#include "drawing/VisualHelpers.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
@@ -762,6 +763,11 @@ int32_t VVisualGraphCache::GetProperty(int32_t code, VType& value) {
     value.AssignInteger(VInteger(fixed_aspect_ ? 1 : 0, nullptr));
     return 1;
   }
+  if (code == VVisualGraphTrace::kPropertyGraphValueRange) {
+    const int32_t answered = VVisualCache::GetProperty(code, value);
+    LeaveRoomForLevelTraces(value);
+    return answered;
+  }
   if (code == kPropertyTimeMarkSpacing && time_mark_spacing_ >= 0.0) {
     value.AssignDouble(VDouble(time_mark_spacing_));
     return 1;
@@ -858,6 +864,35 @@ int32_t VVisualGraphCache::OnCommand(uint32_t id, int32_t extra) {
       break;
   }
   return VVisualCache::OnCommand(id, extra);
+}
+
+void VVisualGraphCache::LeaveRoomForLevelTraces(VType& value) const {
+  // The part of the range's width (or of a lone level's size) left free beyond such a level.
+  constexpr double kRoom = 0.05;
+  VRange range = value.AsVRange();
+  const VUnit* unit = range.GetUnit();
+  if (!range.IsSet() || drawing::IsPercent(unit)) return;
+  const double low = range.GetMinimum();
+  const double high = range.GetMaximum();
+  const double width = high - low;
+  if (!std::isfinite(low) || !std::isfinite(high)) return;
+  bool on_low = false;
+  bool on_high = false;
+  for (VVisual* child : Children()) {
+    const auto* trace = dynamic_cast<const VVisualGraphTrace*>(child);
+    if (!trace || !trace->IsVisible()) continue;
+    const VRange& shown = trace->GetDisplayRange();
+    if (!shown.IsSet() || shown.GetMinimum() != shown.GetMaximum() ||
+        !drawing::SameQuantity(shown.GetUnit(), unit))
+      continue;
+    on_low = on_low || shown.GetMinimum() == low;
+    on_high = on_high || shown.GetMaximum() == high;
+  }
+  if (!on_low && !on_high) return;
+  double room = width * kRoom;
+  if (!(room > 0.0)) room = low != 0.0 ? std::fabs(low) * kRoom : 1.0;
+  range.Set(on_low ? low - room : low, on_high ? high + room : high);
+  value.AssignRange(range);
 }
 
 VVisualGraphTrace* VVisualGraphCache::SelectedTrace() const {

@@ -175,6 +175,10 @@ class VVisualGraphCache : public VVisualCache {
   // when no trace is selected or no dialog is installed.
   bool EditSelectedTraceStyle();
   VVisualGraphTrace* SelectedTrace() const;
+  // Widens the traces' united value range (a range value) where a shown trace that keeps one
+  // value lies on one of its ends, so that its level line shows inside the plot, apart from the
+  // axis or frame line there.
+  void LeaveRoomForLevelTraces(VType& value) const;
   void InitDefaults();
   void LabelDefaults();
   // The title built from the names of the children.

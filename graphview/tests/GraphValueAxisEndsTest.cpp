@@ -2,8 +2,9 @@
 // lowest sample to its highest, so those samples lie on the plot's bottom and top rows. A stretch
 // of samples at the lowest value (a foot marker's height while the foot stands, one stance of a
 // gait cycle) must show as a line just above the time axis, not vanish into the axis line, and
-// the axis line stays whole under it. The trial comes through the program's import and the
-// graph from the data bar's graph command.
+// the axis line stays whole under it. Every curve of a graph lies inside its automatic value
+// range, a component that keeps one value all through the trial too. The trials come through the
+// program's import and the graphs from the data bar's graph command.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "databar/VListCtrl.h"
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/VGraphTraceSamples.h"
@@ -18,6 +21,7 @@
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualRuler.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/testkit/TestData.h"
@@ -26,9 +30,12 @@
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/PrefsStrings.h"
+#include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/FindVisuals.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/VVisualiseData.h"
 
@@ -135,6 +142,88 @@ TEST_F(GraphValueAxisEndsTest, TheLowestAndHighestSamplesShowInsideThePlotAboveT
   for (size_t i = 0; i < values.size(); ++i) {
     if (values[i] != highest) continue;
     EXPECT_TRUE(in_trace_colour(column_of(i), plot.top)) << "the highest sample " << i;
+  }
+}
+
+// A made-up walker's thigh marker keeps one sideways position (Y) all through the trial, below its
+// forward travel (X) and its height (Z). Its row's menu in the data bar draws the coordinates in a
+// graph; each curve shows inside the plot, clear of the frame and of the time axis line, the one
+// that keeps its value too: at the low end of the range with the others, or alone.
+TEST_F(GraphValueAxisEndsTest, EachComponentShowsInsideThePlotAConstantOneToo) {
+  struct Case {
+    const char* report;
+    uint32_t command;
+    size_t curves;
+  };
+  const Case cases[] = {
+      {"All", resources::ids::kMenuComponentsAll, 3},
+      {"Sideways", resources::ids::kMenuComponent2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    VValdrinViewerDoc* report = NewReport(c.report);
+    ASSERT_NE(report, nullptr);
+    VTreeNode* trial = app_->GetFileManager()->ImportFile(
+        plat::testkit::test_data_path("model/Walk.c3d"), {}, false);
+    ASSERT_NE(trial, nullptr);
+    plat::ui::pump_pending();
+    VDataTimeSeries* thigh = SeriesNamed(trial, "LFEA");
+    ASSERT_NE(thigh, nullptr);
+
+    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *bar, {thigh}));
+    ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(Input(), prompts(), plat::kNullHandle,
+                                                       bar->GetValueList()->handle(), c.command));
+    plat::ui::pump_pending();
+    VViewGraph* view = nullptr;
+    for (plat::fw::View* pane : report->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(pane)) view = graph;
+    }
+    ASSERT_NE(view, nullptr) << "no graph pane";
+    ShowUpwards(view->handle());
+    plat::ui::pump_pending();
+    plat::ui::update_window(view->handle());
+    const std::shared_ptr<plat::gfx::Bitmap> picture = plat::ui::compose_window(view->handle());
+    ASSERT_NE(picture, nullptr);
+
+    std::vector<VVisualGraphCache*> panes = All<VVisualGraphCache>(view->GetRoot());
+    ASSERT_EQ(panes.size(), 1u);
+    const plat::Rect plot = panes[0]->GetRect();
+    const VVisualRuler* value_ruler = nullptr;
+    for (VVisualRuler* ruler : All<VVisualRuler>(view->GetRoot())) {
+      if (!ruler->IsHorizontal()) value_ruler = ruler;
+    }
+    ASSERT_NE(value_ruler, nullptr);
+    const VRange& axis = value_ruler->GetRange();
+    std::vector<VVisualGraphTrace*> traces = All<VVisualGraphTrace>(view->GetRoot());
+    ASSERT_EQ(traces.size(), c.curves);
+    bool constant_seen = false;
+    for (const VVisualGraphTrace* trace : traces) {
+      const std::vector<double>& values = trace->GetSamples().GetValues();
+      double lowest = INFINITY;
+      double highest = -INFINITY;
+      for (double v : values) {
+        if (std::isnan(v)) continue;
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+      }
+      ASSERT_LE(lowest, highest) << trace->GetName();
+      if (lowest == highest) constant_seen = true;
+      EXPECT_TRUE(axis.GetMinimum() <= lowest && highest <= axis.GetMaximum())
+          << trace->GetName() << " from " << lowest << " to " << highest << " outside the axis's "
+          << axis.GetMinimum() << " to " << axis.GetMaximum();
+      // Its colour along the plot on rows apart from the frame above and the axis line below.
+      const uint32_t colour = trace->GetColour() & 0xFFFFFFu;
+      int32_t drawn = 0;
+      for (int32_t y = plot.top + 3; y < plot.bottom - 3 && y < picture->height(); ++y) {
+        for (int32_t x = plot.left; x < plot.right && x < picture->width(); ++x) {
+          if ((picture->pixel(x, y) & 0xFFFFFFu) == colour) ++drawn;
+        }
+      }
+      EXPECT_GT(drawn, plot.width() / 2) << trace->GetName() << " does not show in the plot";
+    }
+    EXPECT_TRUE(constant_seen) << "no component keeps one value";
   }
 }
 
