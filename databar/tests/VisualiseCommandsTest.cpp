@@ -57,6 +57,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
+#include "shell/testing/WorkspaceMarkers.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHtmlView.h"
 #include "views/VHyperlinkRegister.h"
@@ -114,36 +115,6 @@ class VisualiseCommandsTest : public DataBarFixture {
       if (auto* found = dynamic_cast<VViewWorkspace*>(view)) return found;
     }
     return nullptr;
-  }
-  // Where each marker shows in the workspace pane: the pane's picture is looked over for drawn
-  // points, each clicked as a person clicks it, until `count` markers were picked; the point a
-  // marker was picked at, by its data. The last click leaves that marker picked.
-  std::map<VData*, plat::Point> MarkerPoints(VViewWorkspace& view, size_t count) {
-    std::map<VData*, plat::Point> found;
-    ShowUpwards(view.handle());
-    ui::invalidate_rect(view.handle(), nullptr, false);
-    ui::update_window(view.handle());
-    const auto picture = view.GetOffscreenSurface()->bitmap()->cropped(
-        {0, 0, static_cast<int32_t>(view.GetWidth()), static_cast<int32_t>(view.GetHeight())});
-    const uint32_t background = picture->pixel(0, 0);
-    std::vector<plat::Point> picked_at;
-    for (int32_t y = 4; y < picture->height() - 4 && found.size() < count; y += 2) {
-      for (int32_t x = 4; x < picture->width() - 4 && found.size() < count; x += 2) {
-        if (picture->pixel(x, y) == background) continue;
-        const bool near = std::any_of(picked_at.begin(), picked_at.end(), [&](plat::Point p) {
-          return std::abs(p.x - x) < 8 && std::abs(p.y - y) < 8;
-        });
-        if (near) continue;
-        Input().click(view.handle(), {x, y});
-        const std::vector<VVisualS3d*>& picked = view.GetSelection();
-        auto* marker = picked.size() == 1 ? dynamic_cast<VVisualS3dMarker*>(picked[0]) : nullptr;
-        if (marker != nullptr && marker->GetData() != nullptr) {
-          picked_at.push_back({x, y});
-          found.emplace(marker->GetData(), plat::Point{x, y});
-        }
-      }
-    }
-    return found;
   }
 
   // The trial's "Events" folder (made when it has none) with new contexts of the names.
@@ -246,7 +217,7 @@ TEST_F(VisualiseCommandsTest, MeasuringCommandsBuildTheirFunctionsFromThePickedM
   BarCommand(VData::kCommandShowObject);
   VViewWorkspace* workspace = Workspace();
   ASSERT_NE(workspace, nullptr);
-  const std::map<VData*, plat::Point> at = MarkerPoints(*workspace, 3);
+  const std::map<VData*, plat::Point> at = shell::testing::MarkerPoints(Input(), *workspace, 3);
   ASSERT_EQ(at.size(), 3u) << "the three markers show apart in the pane";
   NewTraces();
   struct Case {
@@ -349,7 +320,7 @@ TEST_F(VisualiseCommandsTest, CommandsWaitForEnoughSelectedElements) {
   BarCommand(VData::kCommandShowObject);
   VViewWorkspace* workspace = Workspace();
   ASSERT_NE(workspace, nullptr);
-  ASSERT_EQ(MarkerPoints(*workspace, 1).size(), 1u);
+  ASSERT_EQ(shell::testing::MarkerPoints(Input(), *workspace, 1).size(), 1u);
   ASSERT_EQ(workspace->GetSelection().size(), 1u);
   const plat::menu::MenuSnapshot picked =
       shell::testing::ShowMenuAt(Input(), prompts(), workspace->handle(), {2, 2});

@@ -89,6 +89,16 @@ class AveragedGraphTest : public ReportAppFixture {
   }
 
   // Two gait cycles of different shape in each of the trial's contexts.
+  // The walking sample imported with Data > Import File, and two cycles of each side added to
+  // it: the trial, or null.
+  VTreeNode* ImportWalkWithTwoCycles(VValdrinViewerDoc& report) {
+    VTreeNode* trial = ImportTrial("c3d/Eb015pi.c3d");
+    VDataTimeSeries* marker = trial ? shell::testing::FindSeries(trial, "RFT1") : nullptr;
+    if (marker == nullptr) return nullptr;
+    AddTwoCycles(trial, marker->GetRange());
+    app_->GetMainFrame()->GetTreeDialogbar()->UpdateSource(&report, nullptr, true);
+    return trial;
+  }
   static void AddTwoCycles(VTreeNode* trial, const VRange& span) {
     VEventContext::CreateDefaultContexts(trial, span.GetMaximum(), false);
     VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
@@ -136,13 +146,8 @@ class AveragedGraphTest : public ReportAppFixture {
 TEST_F(AveragedGraphTest, AGraphOfAnAverageDrawsItsMeanOnceItsDeviationsAreIgnored) {
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportWalkWithTwoCycles(*report);
   ASSERT_NE(trial, nullptr);
-  VDataTimeSeries* marker = shell::testing::FindSeries(trial, "RFT1");
-  ASSERT_NE(marker, nullptr);
-  AddTwoCycles(trial, marker->GetRange());
-  app_->GetMainFrame()->GetTreeDialogbar()->UpdateSource(report, nullptr, true);
 
   // Average Within Trial over both cycles of each side.
   prompts()
@@ -195,13 +200,10 @@ TEST_F(AveragedGraphTest, AGraphOfAnAverageDrawsItsMeanOnceItsDeviationsAreIgnor
 TEST_F(AveragedGraphTest, TheTextOfACycleAverageHoldsTheMeanAndDeviationItDraws) {
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportWalkWithTwoCycles(*report);
   ASSERT_NE(trial, nullptr);
   VDataTimeSeries* marker = shell::testing::FindSeries(trial, "RFT1");
   ASSERT_NE(marker, nullptr);
-  AddTwoCycles(trial, marker->GetRange());
-  app_->GetMainFrame()->GetTreeDialogbar()->UpdateSource(report, nullptr, true);
   VViewGraph* view = NewGraphPane(report);
   ASSERT_NE(view, nullptr);
   marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(3).release());

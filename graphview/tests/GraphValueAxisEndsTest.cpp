@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "databar/VListCtrl.h"
@@ -22,7 +24,6 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
-#include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
@@ -37,7 +38,6 @@
 #include "shell/testing/FindVisuals.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
-#include "views/VVisualiseData.h"
 
 namespace value_axis_ends_test {
 namespace {
@@ -58,33 +58,58 @@ std::vector<T*> All(VVisual* visual) {
   return shell::testing::AllVisuals<T>(visual);
 }
 
+// The lowest and highest of the values that are set.
+std::pair<double, double> Extremes(const std::vector<double>& values) {
+  double lowest = INFINITY;
+  double highest = -INFINITY;
+  for (double v : values) {
+    if (std::isnan(v)) continue;
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+  }
+  return {lowest, highest};
+}
+
 class GraphValueAxisEndsTest : public ReportAppFixture {
  protected:
   void SetUp() override {
     ReportAppFixture::SetUp();
     VPreferences::Instance().automatically_normalize = 0;
   }
+
+  // The series' row chosen in the data bar and the command chosen from the menu a right click
+  // on it opens: the report's graph pane, shown and drawn, or null.
+  VViewGraph* GraphFromRowMenu(VValdrinViewerDoc& report, VDataTimeSeries* series,
+                               uint32_t command) {
+    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
+    if (bar == nullptr || !shell::testing::SelectBarRows(Input(), *bar, {series}) ||
+        !shell::testing::ChooseFromShortcutMenu(Input(), prompts(), plat::kNullHandle,
+                                                bar->GetValueList()->handle(), command)) {
+      return nullptr;
+    }
+    plat::ui::pump_pending();
+    VViewGraph* view = nullptr;
+    for (plat::fw::View* pane : report.views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(pane)) view = graph;
+    }
+    if (view == nullptr) return nullptr;
+    ShowUpwards(view->handle());
+    plat::ui::pump_pending();
+    plat::ui::update_window(view->handle());
+    return view;
+  }
 };
 
 TEST_F(GraphValueAxisEndsTest, TheLowestAndHighestSamplesShowInsideThePlotAboveTheTimeAxis) {
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
-  VPanedWndFrame* frame = report->GetFrame();
-  plat::fw::View* made = frame->CreateView(GraphViewClass());
-  ASSERT_TRUE(made != nullptr && frame->AddView(made));
-  auto* view = dynamic_cast<VViewGraph*>(made);
-  ASSERT_NE(view, nullptr);
-  ShowUpwards(view->handle());
   // The integer sample keeps a foot marker's height at one value while the foot stands.
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrial("c3d/Eb015pi.c3d");
   ASSERT_NE(trial, nullptr);
   VDataTimeSeries* foot = SeriesNamed(trial, "RFT1");
   ASSERT_NE(foot, nullptr);
-  VVisualiseDataGraph graphs;
-  graphs.Visualise(resources::ids::kMenuComponent3, {foot});
-  plat::ui::pump_pending();
-  plat::ui::update_window(view->handle());
+  VViewGraph* view = GraphFromRowMenu(*report, foot, resources::ids::kMenuComponent3);
+  ASSERT_NE(view, nullptr) << "no graph pane";
   const std::shared_ptr<plat::gfx::Bitmap> picture = plat::ui::compose_window(view->handle());
   ASSERT_NE(picture, nullptr);
 
@@ -104,13 +129,7 @@ TEST_F(GraphValueAxisEndsTest, TheLowestAndHighestSamplesShowInsideThePlotAboveT
 
   const VGraphTraceSamples& samples = trace.GetSamples();
   const std::vector<double>& values = samples.GetValues();
-  double lowest = INFINITY;
-  double highest = -INFINITY;
-  for (double v : values) {
-    if (std::isnan(v)) continue;
-    lowest = std::min(lowest, v);
-    highest = std::max(highest, v);
-  }
+  const auto [lowest, highest] = Extremes(values);
   ASSERT_LT(lowest, highest);
   const VRange& window = trace.GetWindow();
   const VGraphSpan shown{window.GetMinimum(), window.GetMaximum(), true};
@@ -163,27 +182,12 @@ TEST_F(GraphValueAxisEndsTest, EachComponentShowsInsideThePlotAConstantOneToo) {
     SCOPED_TRACE(c.report);
     VValdrinViewerDoc* report = NewReport(c.report);
     ASSERT_NE(report, nullptr);
-    VTreeNode* trial = app_->GetFileManager()->ImportFile(
-        plat::testkit::test_data_path("model/Walk.c3d"), {}, false);
+    VTreeNode* trial = ImportTrial("model/Walk.c3d");
     ASSERT_NE(trial, nullptr);
-    plat::ui::pump_pending();
     VDataTimeSeries* thigh = SeriesNamed(trial, "LFEA");
     ASSERT_NE(thigh, nullptr);
-
-    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *bar, {thigh}));
-    ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(Input(), prompts(), plat::kNullHandle,
-                                                       bar->GetValueList()->handle(), c.command));
-    plat::ui::pump_pending();
-    VViewGraph* view = nullptr;
-    for (plat::fw::View* pane : report->views()) {
-      if (auto* graph = dynamic_cast<VViewGraph*>(pane)) view = graph;
-    }
+    VViewGraph* view = GraphFromRowMenu(*report, thigh, c.command);
     ASSERT_NE(view, nullptr) << "no graph pane";
-    ShowUpwards(view->handle());
-    plat::ui::pump_pending();
-    plat::ui::update_window(view->handle());
     const std::shared_ptr<plat::gfx::Bitmap> picture = plat::ui::compose_window(view->handle());
     ASSERT_NE(picture, nullptr);
 
@@ -200,14 +204,7 @@ TEST_F(GraphValueAxisEndsTest, EachComponentShowsInsideThePlotAConstantOneToo) {
     ASSERT_EQ(traces.size(), c.curves);
     bool constant_seen = false;
     for (const VVisualGraphTrace* trace : traces) {
-      const std::vector<double>& values = trace->GetSamples().GetValues();
-      double lowest = INFINITY;
-      double highest = -INFINITY;
-      for (double v : values) {
-        if (std::isnan(v)) continue;
-        lowest = std::min(lowest, v);
-        highest = std::max(highest, v);
-      }
+      const auto [lowest, highest] = Extremes(trace->GetSamples().GetValues());
       ASSERT_LE(lowest, highest) << trace->GetName();
       if (lowest == highest) constant_seen = true;
       EXPECT_TRUE(axis.GetMinimum() <= lowest && highest <= axis.GetMaximum())

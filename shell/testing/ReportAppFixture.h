@@ -12,9 +12,12 @@
 #include <source_location>
 #include <string>
 
+#include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
 #include "platform/fw/View.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
@@ -65,6 +68,31 @@ class ReportAppFixture : public plat::testkit::Fixture {
     plat::ui::pump_pending();
     return chosen;
   }
+  // Data > Import File... with the file chosen in its dialog (the walking sample unless another
+  // is named): the trial the active report's data bar shows, or null.
+  VTreeNode* ImportTrial(const std::string& name = "c3d/Eb015pi.c3d",
+                         std::source_location where = std::source_location::current()) {
+    const std::string path = plat::testkit::test_data_path(name);
+    if (!ImportFile(path, where)) return nullptr;
+    VValdrinViewerDoc* report = ActiveReport();
+    VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
+    const std::string file = std::filesystem::path(path).filename().string();
+    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
+      if (root->GetChild(i)->GetDisplayName() == file) return root->GetChild(i);
+    }
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "the import put no trial " << file << " into the report";
+    return nullptr;
+  }
+
+  // Data > Import File... with the file at the path chosen in its dialog; false when the menu
+  // bar holds no such command.
+  bool ImportFile(const std::string& path,
+                  std::source_location where = std::source_location::current()) {
+    prompts().expect_file_open(where).pick_files({path});
+    return Choose(VFileManager::kCommandImportFile, where);
+  }
+
   // The person's mouse and keys, through the program's own look at each message.
   plat::testkit::DesktopInput& Input() {
     if (!person_input_) {

@@ -98,31 +98,6 @@ class WorkspaceReportFixture : public ReportAppFixture {
     VPreferences::Instance().floor_tile_size_y = 500;
   }
 
-  // Data > Import File... with the file chosen in its dialog (the walking sample unless another
-  // is named): the trial the active report's data bar shows, or null.
-  VTreeNode* ImportTrial(const std::string& name = "c3d/Eb015pi.c3d",
-                         std::source_location where = std::source_location::current()) {
-    const std::string path = plat::testkit::test_data_path(name);
-    if (!ImportFile(path, where)) return nullptr;
-    VValdrinViewerDoc* report = ActiveReport();
-    VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
-    const std::string file = fs::path(path).filename().string();
-    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
-      if (root->GetChild(i)->GetDisplayName() == file) return root->GetChild(i);
-    }
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << "the import put no trial " << file << " into the report";
-    return nullptr;
-  }
-
-  // Data > Import File... with the file at the path chosen in its dialog; false when the menu
-  // bar holds no such command.
-  bool ImportFile(const std::string& path,
-                  std::source_location where = std::source_location::current()) {
-    prompts().expect_file_open(where).pick_files({path});
-    return Choose(VFileManager::kCommandImportFile, where);
-  }
-
   // The folder selected in the data bar's tree by a click, as a person selects it.
   bool ClickFolder(VTreeNode* folder,
                    std::source_location where = std::source_location::current()) {
