@@ -13,6 +13,7 @@
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/Static.h"
 #include "platform/ctl/TabControl.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/prompt/DialogFieldNames.h"
 #include "platform/ui/Focus.h"
@@ -213,6 +214,21 @@ bool DialogDriver::set_check(int32_t id, bool checked) {
     if (!click(id)) return false;
   }
   return (check_state(id) == ctl::kChecked) == checked;
+}
+
+bool DialogDriver::click_tree_item(int32_t id, uintptr_t item) {
+  driven_ = true;
+  Handle h = control(id);
+  if (!usable(h) || item == 0) return false;
+  ui::send_message(h, ctl::tvm::kEnsureVisible, 0, static_cast<LParam>(item));
+  ctl::TreeItemRect r;
+  r.item = item;
+  if (ui::send_message(h, ctl::tvm::kGetItemRect, 1, reinterpret_cast<LParam>(&r)) == 0)
+    return false;
+  ui::inject_click(ui::MouseButton::Left, centre_on_screen(h, r.rect.center()));
+  pump();
+  return static_cast<uintptr_t>(
+             ui::send_message(h, ctl::tvm::kGetNextItem, ctl::tvgn::kCaret, 0)) == item;
 }
 
 bool DialogDriver::select(int32_t id, int32_t index) {

@@ -65,6 +65,9 @@ class DialogDriver : public prompt::DialogFields {
   bool select_text(int32_t id, std::string_view text);
   // Two clicks on a list view's row, as a person double-clicks it.
   bool double_click_item(int32_t id, int32_t index);
+  // A click on a tree view's item (a `TreeItemHandle`), scrolled into view first, as a person
+  // picks it; false when it is not the tree's selected item afterwards.
+  bool click_tree_item(int32_t id, uintptr_t item);
   // A left click in the middle of the control.
   bool click(int32_t id);
   // A key pressed and released on the focused control, through the dialog manager first.

@@ -43,8 +43,7 @@ class PaneMenuTest : public ReportAppFixture {
   VViewWorkspace* Show(uint32_t folder_type) {
     VValdrinViewerDoc* report = NewReport("Pane");
     if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
-    VTreeNode* trial = app_->GetFileManager()->ImportFile(
-        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+    VTreeNode* trial = ImportTrial();
     VTreeNode* folder = trial ? Find(trial, folder_type) : nullptr;
     if (folder == nullptr ||
         !report->GetFrame()->VisualiseData(folder, VVisualTarget::kKindWorkspace))

@@ -27,6 +27,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
 #include "views/VViewStreamServices.h"
 
@@ -72,17 +73,13 @@ class ReportAppFixture : public plat::testkit::Fixture {
   // is named): the trial the active report's data bar shows, or null.
   VTreeNode* ImportTrial(const std::string& name = "c3d/Eb015pi.c3d",
                          std::source_location where = std::source_location::current()) {
-    const std::string path = plat::testkit::test_data_path(name);
-    if (!ImportFile(path, where)) return nullptr;
-    VValdrinViewerDoc* report = ActiveReport();
-    VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
-    const std::string file = std::filesystem::path(path).filename().string();
-    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
-      if (root->GetChild(i)->GetDisplayName() == file) return root->GetChild(i);
-    }
-    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
-        << "the import put no trial " << file << " into the report";
-    return nullptr;
+    return ImportTrialAt(plat::testkit::test_data_path(name), where);
+  }
+  // The same for the file at the path.
+  VTreeNode* ImportTrialAt(const std::string& path,
+                           std::source_location where = std::source_location::current()) {
+    return shell::testing::ImportTrialThroughMenu(Input(), prompts(),
+                                                  app_->GetMainFrame()->handle(), path, where);
   }
 
   // Data > Import File... with the file at the path chosen in its dialog; false when the menu

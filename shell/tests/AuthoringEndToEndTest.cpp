@@ -166,7 +166,7 @@ TEST_F(AuthoringEndToEndTest, ReportKeepsPanesPropertiesAndLinksAcrossSaveAndReo
   EXPECT_NE(dynamic_cast<VViewText*>(report->views().front()), nullptr);
 
   // A trial from a C3D file.
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(SampleC3D(), "", false);
+  VTreeNode* trial = import_trial(SampleC3D());
   ASSERT_NE(trial, nullptr);
   ASSERT_GT(trial->GetChildCount(), 0);
   VTreeNode* first_folder = trial->GetChild(0);

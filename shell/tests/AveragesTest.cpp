@@ -343,13 +343,11 @@ TEST_F(AveragesTest, AnAverageAcrossContextsTakesTheSidesValuesAndNotTheTrialsOv
   };
   const Walk walks[] = {{"c3d/Eb015pi.c3d", {3.0, 4.1, 5.2}, {3.5, 4.6, 5.7}},
                         {"c3d/Eb015si.c3d", {2.9, 4.0, 5.3}, {3.4, 4.6, 5.8}}};
-  auto& author = dynamic_cast<VValdrinAuthorApp&>(*app_);
   VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
   std::vector<double> sides;
   for (const Walk& walk : walks) {
     SCOPED_TRACE(walk.file);
-    VTreeNode* trial =
-        author.GetFileManager()->ImportFile(plat::testkit::test_data_path(walk.file), {}, false);
+    VTreeNode* trial = ImportTrialAt(plat::testkit::test_data_path(walk.file));
     ASSERT_NE(trial, nullptr);
     ui::pump_pending();
     for (const auto& [side, contacts, foot] :

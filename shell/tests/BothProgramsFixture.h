@@ -39,6 +39,7 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/FindSeries.h"
+#include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
 #include "viewer/VValdrinViewerApp.h"
 
@@ -186,12 +187,20 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     return report;
   }
 
+  // Data > Import File... in the authoring program with the file at the path (the sample walk
+  // unless another is named) picked in its dialog: the trial it made in the active report, or
+  // null (the test then fails).
+  VTreeNode* ImportTrialAt(
+      const std::string& path = plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
+      std::source_location where = std::source_location::current()) {
+    return testing::ImportTrialThroughMenu(Input(), prompts(), app_->GetMainFrame()->handle(), path,
+                                           where);
+  }
+
   // The sample walk imported into the active report of the authoring program, with an event
   // context of the name made through the data bar's Add Context; the context, or null.
   VEventContext* ImportSampleWithContext(const std::string& name) {
-    auto& author = dynamic_cast<VValdrinAuthorApp&>(*app_);
-    VTreeNode* trial = author.GetFileManager()->ImportFile(
-        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+    VTreeNode* trial = ImportTrialAt();
     if (trial == nullptr) return nullptr;
     plat::ui::pump_pending();
     if (!testing::ClickBarFolder(Input(), *Bar(), trial)) return nullptr;

@@ -125,9 +125,7 @@ TEST_F(CycleNominationTest, BothProgramsHoldAndDrawTheNominationsTheReportSaved)
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
-  auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
-  VTreeNode* trial = author->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrialAt();
   ASSERT_NE(trial, nullptr);
   // The sample's plates are stepped on from 2.715 to 4.98 s and from 5.39 to 7.33 s.
   VRef<VEventContext> right = AddRightCycles(trial);
@@ -178,9 +176,7 @@ TEST_F(CycleNominationTest, BothProgramsHoldAndDrawTheNominationsTheReportSaved)
 TEST_F(CycleNominationTest, TheLaneGreysKineticNominationOfACycleNoPlateSaw) {
   StartAuthoring();
   ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
-  auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
-  VTreeNode* trial = author->GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrialAt();
   ASSERT_NE(trial, nullptr);
   // The plates are stepped on in the first two stances; the third has none.
   VRef<VEventContext> right = AddRightCycles(trial);

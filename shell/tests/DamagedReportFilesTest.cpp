@@ -90,7 +90,7 @@ class DamagedReportFilesTest : public ReportAppFixture {
     EXPECT_NE(report, nullptr);
     if (!report) return {};
     const std::string trial = home().write_file("trials/Walk01.c3d", SweptTrial());
-    EXPECT_NE(app_->GetFileManager()->ImportFile(trial, "", false), nullptr);
+    EXPECT_NE(ImportTrialAt(trial), nullptr);
     EXPECT_TRUE(report->do_file_save());
     report->OnCloseDocument();
     plat::ui::pump_pending();

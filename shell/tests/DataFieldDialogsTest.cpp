@@ -97,15 +97,13 @@ void PickRoom(DialogDriver& dialog) {
   const plat::Handle tree = dialog.control(VDlgDDVTree::kTreeControl);
   const uintptr_t top = Next(tree, ctl::tvgn::kRoot, 0);
   ASSERT_NE(top, 0u) << "the node's fields are listed";
-  plat::ui::send_message(tree, ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
-                         static_cast<plat::ui::LParam>(top));
+  ASSERT_TRUE(dialog.click_tree_item(VDlgDDVTree::kTreeControl, top));
   EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
   EXPECT_TRUE(dialog.is_open());
   const uintptr_t room = FindItem(tree, "ROOM");
   ASSERT_NE(room, 0u);
   EXPECT_EQ(ItemText(tree, Next(tree, ctl::tvgn::kParent, room)), "SESSION_INFO");
-  plat::ui::send_message(tree, ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
-                         static_cast<plat::ui::LParam>(room));
+  ASSERT_TRUE(dialog.click_tree_item(VDlgDDVTree::kTreeControl, room));
   EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
 }
 
@@ -123,8 +121,7 @@ void PickField(DialogDriver& dialog, const std::string& node_type, const std::st
   ASSERT_NE(type, 0u) << node_type << " lists " << data_type;
   const uintptr_t field = FindItem(tree, variable, type);
   ASSERT_NE(field, 0u) << node_type << " > " << data_type << " lists " << variable;
-  plat::ui::send_message(tree, ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
-                         static_cast<plat::ui::LParam>(field));
+  ASSERT_TRUE(dialog.click_tree_item(VDlgDDVTree::kTreeControl, field));
   EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
 }
 
@@ -266,7 +263,7 @@ TEST_F(DataFieldDialogs, InsertFromDBShowsTheChosenNodesFieldAndRedrawsItWhole) 
   const std::string walk = database_ + "/Ann/Gait1/Walk1.c3d";
   fs::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), walk,
                 fs::copy_options::overwrite_existing);
-  ASSERT_NE(app_->GetFileManager()->ImportFile(walk, {}, false), nullptr);
+  ASSERT_NE(import_trial(walk), nullptr);
   plat::ui::pump_pending();
   EXPECT_EQ(plat::ui::window_text(edit), " Walk1Gait1Ann");
 }
@@ -359,7 +356,7 @@ TEST_F(DataFieldDialogs, InsertDbFieldsPutsAFieldOfTheTrialOrItsSessionIntoTheTe
   const std::string walk = database_ + "/Ann/Gait1/Walk1.c3d";
   fs::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), walk,
                 fs::copy_options::overwrite_existing);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(walk, {}, false);
+  VTreeNode* trial = import_trial(walk);
   ASSERT_NE(trial, nullptr);
   ASSERT_EQ(trial->FindNodeFile(), database_ + "/Ann/Gait1/Walk1.Trial 1.tnf");
 

@@ -165,7 +165,9 @@ class DataManager : public ShellTest {
     plat::ui::pump_pending();
     const std::string report_folder = database_ + "/Ann/Gait1/Walks";
     EXPECT_NE(ActiveReport(), nullptr);
-    if (ActiveReport() != nullptr) EXPECT_EQ(ActiveReport()->GetReportFolder(), report_folder);
+    if (ActiveReport() != nullptr) {
+      EXPECT_EQ(ActiveReport()->GetReportFolder(), report_folder);
+    }
     EXPECT_TRUE(choose(plat::fw::cmd::kFileSave));
     EXPECT_TRUE(fs::exists(report_folder + "/Walks.vrf"));
     return report_folder;

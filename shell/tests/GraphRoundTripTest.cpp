@@ -199,12 +199,7 @@ class GraphRoundTripTest : public shell::test::BothProgramsFixture {
     }
     return graphs;
   }
-  VTreeNode* ImportSample() {
-    auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
-    if (author == nullptr) return nullptr;
-    return author->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
-                                                {}, false);
-  }
+  VTreeNode* ImportSample() { return ImportTrialAt(); }
 };
 
 void ExpectSameState(const PaneState& before, const PaneState& after, const std::string& program) {

@@ -115,8 +115,7 @@ class LinkedPanesWordExportTest : public ReportAppFixture {
     VViewText* text = report->GetTextView();
     if (text == nullptr) return nullptr;
     text->InsertText("Gait report\nSee the results here.\nSigned");
-    VTreeNode* trial = app_->GetFileManager()->ImportFile(
-        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+    VTreeNode* trial = ImportTrial();
     VTreeNode* markers = trial ? FolderOfType(trial, element_type::kTrajectories) : nullptr;
     if (markers == nullptr || markers->GetDataCount() < 2) return nullptr;
     VPanedWndFrame* frame = report->GetFrame();

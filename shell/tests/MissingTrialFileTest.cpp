@@ -47,8 +47,7 @@ TEST_F(MissingTrialFileTest, AReportOpensAndSavesWholeWithItsTrialFileGone) {
   const std::string trial_file = home().path() + "/trials/Eb015pi.c3d";
   fs::create_directories(home().path() + "/trials");
   fs::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), trial_file);
-  auto& author = dynamic_cast<VValdrinAuthorApp&>(*app_);
-  ASSERT_NE(author.GetFileManager()->ImportFile(trial_file, {}, false), nullptr);
+  ASSERT_NE(ImportTrialAt(trial_file), nullptr);
   plat::ui::pump_pending();
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   const auto whole = Trials(report);

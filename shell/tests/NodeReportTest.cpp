@@ -159,7 +159,7 @@ TEST_F(NodeReportTest, AReportMadeForANodeOpensAgainFromTheNode) {
   VValdrinViewerDoc* report = active();
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->GetReportFolder(), node_path);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(SampleC3D(), "", false);
+  VTreeNode* trial = import_trial(SampleC3D());
   ASSERT_NE(trial, nullptr);
   const int32_t folders = trial->GetChildCount();
   ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));

@@ -302,7 +302,7 @@ TEST_F(ReportImportersTest, AReloadedTrialKeepsTheSubjectModelLoadedIntoIt) {
 
   TrialFile("Pat.mkr", kBones);
   const std::string trial_path = TrialFile("Walk01.c3d", TrialWithMarkerSet());
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(trial_path, "", false);
+  VTreeNode* trial = ImportTrialAt(trial_path);
   ASSERT_NE(trial, nullptr);
   ASSERT_NE(Folder(*trial, {"Pat", "Skeleton", "Thigh"}), nullptr) << "the bones, side by side";
 

@@ -399,7 +399,7 @@ TEST_F(ReportTemplateTest, AFolderWhoseImporterNeedsItMustBeAPlaceholder) {
 TEST_F(ReportTemplateTest, SavingAsATemplateLeavesTheReportsTrialsWhole) {
   const std::string folder = home().path() + "/reports/Walk";
   VValdrinViewerDoc& report = make_report(folder);
-  VTreeNode* trial = app_->GetFileManager()->ImportFile(SampleC3D(), "", false);
+  VTreeNode* trial = import_trial(SampleC3D());
   ASSERT_NE(trial, nullptr);
   report.GetRoot()->GetChild(1)->SetPlaceholder(1, true);
   const int32_t folders = trial->GetChildCount();

@@ -59,7 +59,6 @@ std::map<std::string, std::string> FolderBytes(const std::string& folder) {
 
 class SaveAsElsewhereTest : public shell::test::BothProgramsFixture {
  protected:
-  VFileManager& Files() { return *dynamic_cast<VValdrinAuthorApp&>(*app_).GetFileManager(); }
   static std::vector<VViewText*> TextViews(VValdrinViewerDoc& report) {
     std::vector<VViewText*> texts;
     for (plat::fw::View* view : report.views()) {
@@ -148,14 +147,13 @@ TEST_F(SaveAsElsewhereTest, TheCopyHoldsEverythingAndTheReportItCameFromStaysAsI
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(walk);
   ASSERT_NE(report, nullptr);
-  ASSERT_NE(Files().ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false),
-            nullptr);
+  ASSERT_NE(ImportTrialAt(), nullptr);
   plat::testkit::ClipSpec clip;
   clip.width = 80;
   clip.height = 64;
   clip.codec = "mjpeg";
   ASSERT_TRUE(plat::testkit::write_movie_clip(media + "/Side.avi", clip));
-  VTreeNode* movie_node = Files().ImportFile(media + "/Side.avi", {}, false);
+  VTreeNode* movie_node = ImportTrialAt(media + "/Side.avi");
   ASSERT_NE(movie_node, nullptr);
   VDataMovie* movie = nullptr;
   for (int32_t d = 0; d < movie_node->GetDataCount() && movie == nullptr; ++d)

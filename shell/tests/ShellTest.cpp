@@ -11,6 +11,7 @@
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
+#include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
 
 namespace shell::test {
@@ -49,6 +50,11 @@ bool ShellTest::choose(uint32_t command, std::source_location where) {
                                                  command, where);
   plat::ui::pump_pending();
   return chosen;
+}
+
+VTreeNode* ShellTest::import_trial(const std::string& path, std::source_location where) {
+  return testing::ImportTrialThroughMenu(input(), prompts(), app_->GetMainFrame()->handle(), path,
+                                         where);
 }
 
 plat::testkit::DesktopInput& ShellTest::input() {

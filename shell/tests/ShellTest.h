@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VTreeNode.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/VirtualTime.h"
@@ -58,6 +59,10 @@ class ShellTest : public plat::testkit::Fixture {
   // The command chosen from the main frame's menu bar with the person's mouse, and what it
   // brings handled; false when no menu of the bar holds it (the test then fails).
   bool choose(uint32_t command, std::source_location where = std::source_location::current());
+  // Data > Import File... with the file at the path picked in its dialog: the trial the active
+  // report holds under the file's name, or null (the test then fails).
+  VTreeNode* import_trial(const std::string& path,
+                          std::source_location where = std::source_location::current());
   // The person's mouse and keys, through the running program's own look at each message.
   plat::testkit::DesktopInput& input();
   // A bitmap file of the size, filled white.

@@ -219,8 +219,7 @@ class SubjectModelOnATrialTest : public ReportAppFixture {
     ASSERT_NE(ActiveReport(), nullptr);
 
     home().write_file("trials/Pat.mkr", plat::testkit::read_test_data("subjectmodel/Pat.mkr"));
-    trial_ = app_->GetFileManager()->ImportFile(home().write_file("trials/Walk.c3d", Trial()), "",
-                                                false);
+    trial_ = ImportTrialAt(home().write_file("trials/Walk.c3d", Trial()));
     ASSERT_NE(trial_, nullptr);
     pat_ = Folder(*trial_, {"Pat"});
     ASSERT_NE(pat_, nullptr);

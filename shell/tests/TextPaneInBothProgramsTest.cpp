@@ -197,8 +197,7 @@ TEST_F(TextPaneInBothProgramsTest, TextAndAFieldAfterALinkAtTheEndStayApartFromT
   SaveAndStop();
 
   OpenInAuthoring();
-  VTreeNode* trial = dynamic_cast<VValdrinAuthorApp&>(*app_).GetFileManager()->ImportFile(
-      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrialAt();
   ASSERT_NE(trial, nullptr);
   plat::ui::pump_pending();
   const uint32_t link = IdAt(5);

@@ -89,8 +89,7 @@ class TrialsToExcelTest : public ReportAppFixture {
   }
 
   VTreeNode* Import(const std::string& name) {
-    VTreeNode* trial = app_->GetFileManager()->ImportFile(
-        plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+    VTreeNode* trial = ImportTrial();
     if (trial != nullptr) trial->SetName(name);
     return trial;
   }

@@ -121,7 +121,6 @@ void ExpectSameRecords(const std::vector<std::string>& before,
 
 class WholeReportRoundTripTest : public shell::test::BothProgramsFixture {
  protected:
-  VFileManager& Files() { return *dynamic_cast<VValdrinAuthorApp&>(*app_).GetFileManager(); }
   template <typename T>
   static T* FindView(VValdrinViewerDoc& report) {
     for (plat::fw::View* view : report.views()) {
@@ -170,8 +169,7 @@ TEST_F(WholeReportRoundTripTest, EveryKindOfPaneComesBackInBothPrograms) {
   ASSERT_NE(report, nullptr);
   VPanedWndFrame* frame = report->GetFrame();
 
-  VTreeNode* trial =
-      Files().ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* trial = ImportTrialAt();
   ASSERT_NE(trial, nullptr);
   ui::pump_pending();
 
@@ -202,7 +200,7 @@ TEST_F(WholeReportRoundTripTest, EveryKindOfPaneComesBackInBothPrograms) {
   clip.height = 64;
   clip.codec = "mjpeg";
   ASSERT_TRUE(plat::testkit::write_movie_clip(media + "/Side.avi", clip));
-  VTreeNode* movie_node = Files().ImportFile(media + "/Side.avi", {}, false);
+  VTreeNode* movie_node = ImportTrialAt(media + "/Side.avi");
   ASSERT_NE(movie_node, nullptr);
   VDataMovie* movie = FindData<VDataMovie>(movie_node);
   ASSERT_NE(movie, nullptr);
@@ -215,7 +213,7 @@ TEST_F(WholeReportRoundTripTest, EveryKindOfPaneComesBackInBothPrograms) {
 
   // A picture from outside the report, centred.
   fs::copy_file(plat::testkit::test_data_path("pictures/two-colours.jpg"), media + "/Knee.jpg");
-  VTreeNode* picture_node = Files().ImportFile(media + "/Knee.jpg", {}, false);
+  VTreeNode* picture_node = ImportTrialAt(media + "/Knee.jpg");
   ASSERT_NE(picture_node, nullptr);
   VDataHTML* page = FindData<VDataHTML>(picture_node);
   ASSERT_NE(page, nullptr);
