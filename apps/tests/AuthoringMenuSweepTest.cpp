@@ -104,18 +104,18 @@ TEST_F(AuthoringMenuSweepTest, EveryMenuItemIsAnsweredAndDoesWhatItSays) {
   // The panes: the graph empty and with a marker, the text pane, and the time bar.
   ASSERT_NE(Find(trial_path_), nullptr);
   sweep.run(PaneTarget(
-      "graph pane", [this] { return PaneOf<VViewGraph>(); }, provider_));
+      "graph pane", [this] { return PaneOf<VViewGraph>(); }, Input(), provider_));
   sweep.run(PaneTarget(
-      "text pane", [this] { return PaneOf<VViewText>(); }, provider_));
+      "text pane", [this] { return PaneOf<VViewText>(); }, Input(), provider_));
   sweep.run(PaneTarget(
-      "workspace pane", [this] { return PaneOf<VViewWorkspace>(); }, provider_));
+      "workspace pane", [this] { return PaneOf<VViewWorkspace>(); }, Input(), provider_));
   sweep.run(PaneTarget(
-      "HTML pane", [this] { return PaneOf<VHtmlView>(); }, provider_));
+      "HTML pane", [this] { return PaneOf<VHtmlView>(); }, Input(), provider_));
   sweep.run(PaneTarget(
-      "movie pane", [this] { return PaneOf<VViewVideo>(); }, provider_));
+      "movie pane", [this] { return PaneOf<VViewVideo>(); }, Input(), provider_));
   if (VTimeDialogBar* time_bar = frame.GetTimeDialogBar()) {
     sweep.run(PaneTarget(
-        "time bar", [time_bar]() -> plat::fw::Wnd* { return time_bar->GetTimebarView(); },
+        "time bar", [time_bar]() -> plat::fw::Wnd* { return time_bar->GetTimebarView(); }, Input(),
         provider_));
   }
 

@@ -71,7 +71,7 @@ class ControlMenuSweepTest : public SweepFixture {
         under = child;
       }
       ui::set_focus(under);
-      right_click(under, point.x, point.y);
+      right_click(Input(), under, point.x, point.y);
     };
     SweepTarget target;
     target.menu = name;

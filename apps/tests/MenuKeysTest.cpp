@@ -310,7 +310,7 @@ class MenuKeysTest : public SweepFixture {
     provider_.choose(0);
     const plat::Handle under = ControlWindowAt(point);
     ui::set_focus(under);
-    right_click(under, point.x, point.y);
+    right_click(Input(), under, point.x, point.y);
     std::vector<plat::menu::MenuSnapshot> menus = provider_.take_menus();
     if (menus.empty()) return std::nullopt;
     return menus.back();

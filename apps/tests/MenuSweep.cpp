@@ -130,7 +130,6 @@ std::optional<pr::FontChoice> SweepProvider::choose_font(const pr::FontRequest& 
 
 uint32_t SweepProvider::track_popup_menu(const pr::PopupMenuRequest& request) {
   menus_.push_back(request.menu);
-  ++menus_shown_;
   const uint32_t choice = choice_;
   choice_ = 0;
   return request.menu.can_choose(choice) ? choice : 0;
@@ -373,10 +372,8 @@ bool send_command(plat::fw::Wnd& window, uint32_t id) {
   return handled;
 }
 
-void right_click(plat::Handle window, int32_t x, int32_t y) {
-  const ui::LParam at = ui::make_lparam(x, y);
-  ui::send_message(window, ui::msg::kRButtonDown, ui::mk::kRButton, at);
-  ui::send_message(window, ui::msg::kRButtonUp, 0, at);
+void right_click(plat::testkit::DesktopInput& input, plat::Handle window, int32_t x, int32_t y) {
+  input.click(window, {x, y}, ui::MouseButton::Right);
   ui::pump_pending();
 }
 

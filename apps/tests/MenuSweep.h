@@ -25,6 +25,7 @@
 #include "platform/base/HandleTable.h"
 #include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Provider.h"
+#include "platform/testkit/DesktopInput.h"
 
 namespace plat::fw {
 class Wnd;
@@ -55,8 +56,6 @@ class SweepProvider : public plat::prompt::Provider {
   std::vector<plat::menu::MenuSnapshot> take_menus();
   // From now on a question with a No button is answered No (a person leaving without saving).
   void answer_no() { answer_no_ = true; }
-  // Pop-up menus shown so far.
-  int menus_shown() const { return menus_shown_; }
   // The answer to the next pop-up menus (0: dismissed).
   void choose(uint32_t command) { choice_ = command; }
 
@@ -68,7 +67,6 @@ class SweepProvider : public plat::prompt::Provider {
   std::set<uint32_t> missing_;
   std::vector<plat::menu::MenuSnapshot> menus_;
   uint32_t choice_ = 0;
-  int menus_shown_ = 0;
   bool answer_no_ = false;
 };
 
@@ -183,7 +181,8 @@ class MissedLookups {
 // routing handled it.
 bool send_command(plat::fw::Wnd& window, uint32_t id);
 
-// A right click at the point of the window (client coordinates), with its messages run.
-void right_click(plat::Handle window, int32_t x, int32_t y);
+// A person's right click at the point of the window (client coordinates), through the desktop's
+// input, with its messages run.
+void right_click(plat::testkit::DesktopInput& input, plat::Handle window, int32_t x, int32_t y);
 
 }  // namespace sweep

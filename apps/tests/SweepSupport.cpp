@@ -222,10 +222,10 @@ SweepTarget ObjectTarget(const std::string& name, FrameFinder frame, const std::
 }
 
 SweepTarget PaneTarget(const std::string& name, std::function<plat::fw::Wnd*()> pane,
-                       SweepProvider& provider) {
+                       plat::testkit::DesktopInput& input, SweepProvider& provider) {
   SweepTarget target;
   target.menu = name;
-  const auto click = [pane, &provider]() {
+  const auto click = [pane, &input]() {
     plat::fw::Wnd* window = pane();
     if (window == nullptr || !window->has_window()) return;
     const plat::Rect area = ui::client_rect(window->handle());
@@ -241,15 +241,8 @@ SweepTarget PaneTarget(const std::string& name, std::function<plat::fw::Wnd*()> 
     }
     // The pane a person clicks in has the keyboard.
     ui::set_focus(under);
-    const int shown = provider.menus_shown();
     const plat::Point at = ui::screen_to_client(under, screen);
-    right_click(under, at.x, at.y);
-    // A pane whose menu comes with the context-menu message that follows the button.
-    if (provider.menus_shown() == shown) {
-      ui::send_message(window->handle(), ui::msg::kContextMenu, under,
-                       ui::make_lparam(screen.x, screen.y));
-      ui::pump_pending();
-    }
+    right_click(input, under, at.x, at.y);
   };
   target.open = [&provider, click]() { return shown_by(provider, click); };
   target.choose = [&provider, pane, click](uint32_t id) {

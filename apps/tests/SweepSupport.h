@@ -63,6 +63,6 @@ SweepTarget ObjectTarget(const std::string& name, FrameFinder frame, const std::
 // The context menu of a pane (a right click at its middle); `pane` finds the pane's window
 // object again each time.
 SweepTarget PaneTarget(const std::string& name, std::function<plat::fw::Wnd*()> pane,
-                       SweepProvider& provider);
+                       plat::testkit::DesktopInput& input, SweepProvider& provider);
 
 }  // namespace sweep

@@ -137,25 +137,25 @@ TEST_F(ViewerMenuSweepTest, EveryMenuItemIsAnsweredAndDoesWhatItSays) {
 
   ASSERT_TRUE(StartViewerOnReport());
   sweep.run(PaneTarget(
-      "graph pane", [this] { return PaneOf<VViewGraph>(); }, provider_));
+      "graph pane", [this] { return PaneOf<VViewGraph>(); }, Input(), provider_));
   // The viewer's text pane offers no menu on the right button.
   EXPECT_FALSE(PaneTarget(
-                   "text pane", [this] { return PaneOf<VViewText>(); }, provider_)
+                   "text pane", [this] { return PaneOf<VViewText>(); }, Input(), provider_)
                    .open()
                    .has_value());
   sweep.run(PaneTarget(
-      "workspace pane", [this] { return PaneOf<VViewWorkspace>(); }, provider_));
+      "workspace pane", [this] { return PaneOf<VViewWorkspace>(); }, Input(), provider_));
   sweep.run(PaneTarget(
-      "HTML pane", [this] { return PaneOf<VHtmlView>(); }, provider_));
+      "HTML pane", [this] { return PaneOf<VHtmlView>(); }, Input(), provider_));
   sweep.run(PaneTarget(
-      "movie pane", [this] { return PaneOf<VViewVideo>(); }, provider_));
+      "movie pane", [this] { return PaneOf<VViewVideo>(); }, Input(), provider_));
   const SweepTarget time_bar = PaneTarget(
       "time bar",
       [this]() -> plat::fw::Wnd* {
         VTimeDialogBar* bar = app_ ? app_->GetMainFrame()->GetTimeDialogBar() : nullptr;
         return bar != nullptr ? bar->GetTimebarView() : nullptr;
       },
-      provider_);
+      Input(), provider_);
   // The viewer edits no events: "Add Event" shows its kinds greyed.
   if (const std::optional<plat::menu::MenuSnapshot> shown = time_bar.open()) {
     for (uint32_t id : {33112u, 33113u, 33114u}) {
