@@ -12,6 +12,7 @@
 #include "foundation/VFilenameWin.h"
 #include "foundation/VMessageText.h"
 #include "platform/files/NameCase.h"
+#include "platform/media/MovieDecoder.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/FileioStrings.h"
@@ -64,6 +65,9 @@ std::unique_ptr<VInterface> VInterfaceFileMovie::Clone() const {
 
 int32_t VInterfaceFileMovie::Import(VTreeNode& folder) {
   if (!FileOpens()) return 0;
+  // A file that is no movie (whatever its extension says) is not imported as one: the movie
+  // would stand in the report with nothing to play.
+  if (!reading_report_ && !plat::media::MovieDecoder().open(GetPath())) return 0;
   VRef<VDataMovie> movie = MakeRef<VDataMovie>(GetPath(), 0.0);
   movie->SetName(GetFileName());
   folder.AddData(movie.get());
@@ -71,7 +75,14 @@ int32_t VInterfaceFileMovie::Import(VTreeNode& folder) {
 }
 
 void VInterfaceFileMovie::ReadFrom(VObjectStreamer& stream, VTreeNode& folder) {
-  ReadReimportingBlock(stream, folder);
+  reading_report_ = true;
+  try {
+    ReadReimportingBlock(stream, folder);
+  } catch (...) {
+    reading_report_ = false;
+    throw;
+  }
+  reading_report_ = false;
 }
 
 bool VInterfaceFileMovie::WriteTo(VObjectStreamer& stream, VTreeNode&) {
