@@ -1,7 +1,8 @@
-// Files a person brings into a report with Data > Import File... that are not what they seem: a
-// C3D trial whose file was cut short part-way through its frames, and a file under a movie's
-// extension that holds no movie. Each is refused with a message that says so, and the report's
-// data bar shows nothing of it; a whole trial and a real movie beside them are imported.
+// Files a person brings into a report with Data > Import File... that cannot be taken as they
+// are: a C3D trial whose file was cut short part-way through its frames, a file under a movie's
+// extension that holds no movie, and a marker set with no subject chosen for it. Each is refused
+// with a message that says why, and the report's data bar shows nothing of it; a whole trial, a
+// real movie and the marker set under a chosen subject are imported.
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,35 @@ TEST_F(ImportedFilesTest, AFileThatIsNoMovieIsNotImportedAsOne) {
   ASSERT_NE(movie, nullptr);
   EXPECT_NE(dynamic_cast<VDataMovie*>(movie->GetData(0)), nullptr);
   EXPECT_TRUE(TreeShows("Walk.avi"));
+}
+
+// A marker set goes below the subject chosen in the data bar. Without one chosen the person is
+// asked to choose one, and told nothing against the file, which is sound; with the walker's
+// subject chosen it is imported there.
+TEST_F(ImportedFilesTest, AMarkerSetWithoutAChosenSubjectAsksForOneAndNothingElse) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Gait");
+  ASSERT_NE(report, nullptr);
+  const std::string markers = plat::testkit::test_data_path("model/Jane.mkr");
+  ImportFile(markers, "No Subject Node selected!\nPlease highlight one in the data bar.");
+  EXPECT_EQ(report->GetRoot()->GetChildCount(), 0);
+
+  ImportFile(plat::testkit::test_data_path("model/Walk.c3d"));
+  VTreeNode* walk = Folder(*report, "Walk.c3d");
+  ASSERT_NE(walk, nullptr);
+  VTreeNode* jane = walk->FindNode("Jane", true);
+  ASSERT_NE(jane, nullptr);
+  VTreeNode* sets = jane->FindNode("Display Sets", true);
+  const int32_t held = sets != nullptr ? sets->GetDataCount() : 0;
+  ASSERT_TRUE(ClickFolder(jane));
+  ImportFile(markers);
+  int32_t display_sets = 0;
+  for (int32_t i = 0; i < jane->GetChildCount(); ++i) {
+    if (jane->GetChild(i)->GetDisplayName() == "Display Sets") {
+      display_sets += jane->GetChild(i)->GetDataCount();
+    }
+  }
+  EXPECT_EQ(display_sets, held + 2) << "the sets \"Jane\" and \"Bones\"";
 }
 
 }  // namespace
