@@ -32,11 +32,6 @@ class VInterfaceFileMovie : public VInterfaceFile {
   std::string GetTypeTag() const override { return "MOV"; }
   void ReadFrom(VObjectStreamer& stream, VTreeNode& folder) override;
   bool WriteTo(VObjectStreamer& stream, VTreeNode& folder) override;
-
- private:
-  // Set while a report's stream brings the movie back: its file was taken as a movie when it
-  // was imported, and the pane that shows it says when it no longer plays.
-  bool reading_report_ = false;
 };
 
 class VInterfaceFileAVI : public VInterfaceFileMovie {

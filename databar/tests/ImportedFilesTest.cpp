@@ -1,8 +1,8 @@
 // Files a person brings into a report with Data > Import File... that cannot be taken as they
 // are: a C3D trial whose file was cut short part-way through its frames, a file under a movie's
-// extension that holds no movie, and a marker set with no subject chosen for it. Each is refused
-// with a message that says why, and the report's data bar shows nothing of it; a whole trial, a
-// real movie and the marker set under a chosen subject are imported.
+// or a picture's extension that holds none, and a marker set with no subject chosen for it. Each
+// is refused with a message that says why, and the report's data bar shows nothing of it; a
+// whole trial, a real movie and picture, and the marker set under a chosen subject are imported.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
+#include "datamodel/VDataHTML.h"
 #include "datamodel/VDataMovie.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VTreeNode.h"
@@ -113,18 +114,19 @@ TEST_F(ImportedFilesTest, ATrialCutShortIsRefusedWithHowMuchOfItIsThere) {
   EXPECT_TRUE(TreeShows("Eb015pi.c3d"));
 }
 
-// A text file under an AVI's or an MPEG's name is no movie: the import says the file's format
-// is not one it takes. A real movie is imported as one.
-TEST_F(ImportedFilesTest, AFileThatIsNoMovieIsNotImportedAsOne) {
+// A text file under a movie's or a picture's name is neither: the import says the file's format
+// is not one it takes. A real movie and a real picture are imported as what they are.
+TEST_F(ImportedFilesTest, AFileThatIsNoMovieOrPictureIsNotImportedAsOne) {
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Gait");
   ASSERT_NE(report, nullptr);
-  for (const char* name : {"Notes.avi", "Notes.mpg"}) {
+  for (const char* name : {"Notes.avi", "Notes.mpg", "Notes.jpg", "Notes.gif"}) {
     SCOPED_TRACE(name);
     const std::string path = home().write_file(name, "Walked 10 m in 9 s.\n");
     ImportFile(path, "File Error!\nIncompatible file format.\n\n" + path);
     EXPECT_EQ(Folder(*report, name), nullptr);
     EXPECT_FALSE(TreeShows(name));
+    EXPECT_FALSE(TreeShows("Multimedia Files"));
   }
   const std::string clip = home().path() + "/Walk.avi";
   ASSERT_TRUE(plat::testkit::write_movie_clip(clip, {}));
@@ -133,6 +135,11 @@ TEST_F(ImportedFilesTest, AFileThatIsNoMovieIsNotImportedAsOne) {
   ASSERT_NE(movie, nullptr);
   EXPECT_NE(dynamic_cast<VDataMovie*>(movie->GetData(0)), nullptr);
   EXPECT_TRUE(TreeShows("Walk.avi"));
+  const std::string picture = plat::testkit::test_data_path("pictures/two-colours.jpg");
+  ImportFile(picture);
+  VTreeNode* media = Folder(*report, "Multimedia Files");
+  ASSERT_NE(media, nullptr);
+  EXPECT_NE(dynamic_cast<VDataHTML*>(media->FindData(picture, false, false)), nullptr);
 }
 
 // A marker set goes below the subject chosen in the data bar. Without one chosen the person is
