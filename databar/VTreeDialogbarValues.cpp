@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
@@ -238,11 +239,18 @@ void VTreeDialogbar::SelectLink(VHyperlink* link) {
 
 void VTreeDialogbar::UpdateListStates() {
   if (!list_ || list_shows_links_) return;
+  const bool show_description = VPreferences::Instance().show_description != 0;
   for (int32_t row = 0; row < cells_.GetRowCount(); ++row) {
     for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
       VData* data = cells_.GetCell(row, column);
       if (data == nullptr) continue;
       const int32_t background = VDataBarCellTable::CellBackground(*data);
+      // An object renamed since the list was filled (a page shown from the file its address
+      // names takes that file's path) is listed by the name it has now.
+      const std::string text = VDataBarCellTable::CellText(*data, show_description);
+      if (list_->GetItemText(row, column) != text) {
+        list_->SetItemText(row, column, text, VListCtrl::kSystemColour, background);
+      }
       const VListCtrl::SCellRecord* record = list_->GetCellRecord(row, column);
       if (record != nullptr && record->background != background) {
         list_->SetCellColours(row, column, VListCtrl::kSystemColour, background);

@@ -244,7 +244,14 @@ void VInterfaceFile::ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& fo
                           LoadMessageText(ids::kExceptionFileNotFoundFormat, {path}));
     }
   }
-  Import(folder);
+  reimporting_for_report_ = true;
+  try {
+    Import(folder);
+  } catch (...) {
+    reimporting_for_report_ = false;
+    throw;
+  }
+  reimporting_for_report_ = false;
 }
 
 void VInterfaceFile::WriteReimportingBlock(VObjectStreamer& stream) {

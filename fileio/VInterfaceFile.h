@@ -99,6 +99,9 @@ class VInterfaceFile : public VInterface {
   // throws "Error! File not found:" when neither is there, and imports it into the folder.
   void ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& folder);
   void WriteReimportingBlock(VObjectStreamer& stream);
+  // True while ReadReimportingBlock imports the file again for a report being read: the file was
+  // taken when it was imported, and the pane that shows it says when it no longer shows.
+  bool IsReimportingForReport() const { return reimporting_for_report_; }
   // The path and the file's time when it was last read, as the kinds that check their file's
   // time keep them in their blocks: the path, then the time as an i64 (an i32 in streams of
   // build kLastBuild32BitTime or older).
@@ -122,6 +125,7 @@ class VInterfaceFile : public VInterface {
   std::string filter_text_;
   int64_t file_time_ = kNoFileTime;
   bool reimported_ = false;
+  bool reimporting_for_report_ = false;
   std::vector<std::string> content_before_reimport_;
   const VC3DInput* progress_file_ = nullptr;
   uint64_t progress_start_ = 0;

@@ -240,7 +240,14 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         // stand empty.
         if (!OpenFile()) throw DataSectionUnreadable();
         BeginProgress(file_.get(), static_cast<uint64_t>(GetDataStart()), 0);
-        ReadDataSection(*file_);
+        // A file cut short fails the import: the frames it lacks would show as the trial's
+        // data, empty or not, and every result taken from them would mislead.
+        if (!ReadDataSection(*file_)) {
+          const uint64_t named = GetLastFrame() >= GetFirstFrame()
+                                     ? uint64_t{GetLastFrame()} - GetFirstFrame() + 1
+                                     : 0;
+          throw DataSectionCutShort{GetFramesRead(), named};
+        }
         CheckPlateMomentUnits();
         for (const Entry& entry : analogue_) {
           auto* plate = dynamic_cast<VDataTimeForcePlate*>(entry.data.get());
@@ -271,6 +278,18 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
       throw VStreamError(ids::kC3DParameterSectionRefused,
                          plat::res::format_string(ids::kC3DParameterSectionRefused,
                                                   {GetFileName(), plat::res::load_string(reason)}));
+    } catch (const DataSectionCutShort& cut) {
+      // What was read of it goes: the trial is left as empty as the import found it.
+      ClearImportState();
+      folder.DeleteContents();
+      EndProgress();
+      CloseFile();
+      trial_ = nullptr;
+      not_imported_.clear();
+      notes_.clear();
+      throw VStreamError(
+          ids::kC3DDataCutShort,
+          plat::res::format_string(ids::kC3DDataCutShort, {GetFileName(), cut.read, cut.named}));
     } catch (const DataSectionUnreadable&) {
       result = 0;
       plat::prompt::message_box(resources::ids::kImportDataSectionFailed, {GetFileName()},
@@ -733,6 +752,11 @@ int32_t VInterfaceFileC3D::ImportTrialMovies(const std::string& trial_path,
     const std::string imported_name = file_importer->GetFileName();
     VOperationDataLoad operation(&movies, std::move(importer));
     operation.Redo();
+    // A file of a movie's name that is no movie is said, not shown as the trial's movie.
+    if (operation.GetResult() == 0) {
+      not_imported_.push_back(GetFileNamePart(full_path));
+      continue;
+    }
     ++imported;
     if (!with_movie_info || GetMovieCount() <= 0) continue;
     auto* movie = dynamic_cast<VDataMovie*>(movies.FindData(imported_name, false, false));

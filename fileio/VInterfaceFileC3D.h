@@ -107,6 +107,11 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
 
   // Raised inside an import when the data section cannot be opened.
   struct DataSectionUnreadable {};
+  // Raised inside an import when the file ends before the last frame it names.
+  struct DataSectionCutShort {
+    uint64_t read;
+    uint64_t named;
+  };
   // Raised inside an import when the reader refuses the parameter section, with its result.
   struct ParameterSectionRefused {
     int32_t result;

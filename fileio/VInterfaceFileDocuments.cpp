@@ -1,5 +1,11 @@
 #include "fileio/VInterfaceFileDocuments.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataMovie.h"
@@ -12,6 +18,8 @@
 #include "foundation/VFilenameWin.h"
 #include "foundation/VMessageText.h"
 #include "platform/files/NameCase.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/media/MovieDecoder.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/FileioStrings.h"
@@ -34,6 +42,24 @@ std::string MatchingFile(const std::string& path) {
     if (plat::files::equal_ignoring_case(GetFileNamePart(found), name)) return found;
   }
   return {};
+}
+
+// Whether the path's extension is one of a picture the multimedia pane shows.
+bool IsNamedAsPicture(const std::string& path) {
+  const std::string extension = GetFileExtension(path);
+  for (const char* picture : {".gif", ".jpg", ".jpeg", ".png", ".bmp"}) {
+    if (plat::files::equal_ignoring_case(extension, picture)) return true;
+  }
+  return false;
+}
+
+// Whether the file's first bytes are those of a picture of a format the pane decodes.
+bool HoldsPicture(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> head(32, 0);
+  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return plat::gfx::sniff_picture(head) != plat::gfx::PictureFormat::Unknown;
 }
 
 }  // namespace
@@ -64,6 +90,9 @@ std::unique_ptr<VInterface> VInterfaceFileMovie::Clone() const {
 
 int32_t VInterfaceFileMovie::Import(VTreeNode& folder) {
   if (!FileOpens()) return 0;
+  // A file that is no movie (whatever its extension says) is not imported as one: the movie
+  // would stand in the report with nothing to play.
+  if (!IsReimportingForReport() && !plat::media::MovieDecoder().open(GetPath())) return 0;
   VRef<VDataMovie> movie = MakeRef<VDataMovie>(GetPath(), 0.0);
   movie->SetName(GetFileName());
   folder.AddData(movie.get());
@@ -204,6 +233,11 @@ std::unique_ptr<VInterface> VInterfaceFileHTML::Clone() const {
 
 int32_t VInterfaceFileHTML::Import(VTreeNode& folder) {
   if (!CheckImportFileExists(*this)) return 0;
+  // A file named as a picture that holds none is not imported as one: the pane would show
+  // nothing of it.
+  if (!IsReimportingForReport() && IsNamedAsPicture(GetPath()) && !HoldsPicture(GetPath())) {
+    return 0;
+  }
   VRef<VDataHTML> page = MakeRef<VDataHTML>();
   page->SetName(GetPath());
   folder.AddData(page.get());

@@ -15,11 +15,11 @@
 #include "foundation/PathUtilities.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VStreamError.h"
 #include "platform/base/Cp1252.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/NameCase.h"
-#include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/strings/FileioStrings.h"
 #include "resources/strings/FoundationStrings.h"
@@ -131,9 +131,10 @@ int32_t VInterfaceFileMKR::Import(VTreeNode& root) {
   if (!root.GetParent()) {
     auto* selected = dynamic_cast<VTreeNode*>(VDataModelServices::Get().GetDataBarSelectedNode());
     if (!selected || selected->GetElementType() != et::kSubjectData) {
-      plat::prompt::message_box(ids::kMKRNoSubjectSelected, plat::prompt::kOk,
-                                plat::prompt::kIconWarning);
-      return 0;
+      // The import fails with this reason alone: the file itself is sound, and no message
+      // about its format may follow.
+      throw VStreamError(ids::kMKRNoSubjectSelected,
+                         plat::res::load_string(ids::kMKRNoSubjectSelected));
     }
     selected->AddChild(&root, true);
     placed = VRef<VTreeNode>(&root);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "databar/rules/VDataBarPastedText.h"
 #include "databar/tests/DataBarFixture.h"
@@ -23,6 +24,7 @@
 #include "fileio/VFileManager.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
@@ -248,6 +250,37 @@ TEST_F(DataObjectDialogsTest, InsertWebPageAddsThePageToTheMultimediaFiles) {
   ASSERT_NE(media, nullptr);
   EXPECT_NE(dynamic_cast<VDataHTML*>(media->FindData("http://localhost/gait.html", false, false)),
             nullptr);
+}
+
+// A page inserted by a "file:" address is shown from the file it names and takes that file's
+// path as its name: its row in the value list reads the name it has, not the address typed, and
+// follows it when the report is saved.
+TEST_F(DataObjectDialogsTest, AWebPageInsertedByAFileAddressIsListedByItsNewName) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Gait");
+  ASSERT_NE(report, nullptr);
+  const std::string page =
+      home().write_file("pages/notes page.html", "<html><body><p>Cadence</p></body></html>");
+  const std::string address = "file://" + home().path() + "/pages/notes%20page.html";
+  prompts()
+      .expect_dialog(kEnterTextDialog)
+      .with_caption("Enter Web Page URL")
+      .set_field(kEnterTextEdit, address)
+      .answer(plat::prompt::kDialogOk);
+  Choose(VTreeDialogbar::kCmdInsertWebPage);
+  Pump();
+  VTreeNode* media = report->GetRoot()->FindNodeOfType(element_type::kMultimediaFiles);
+  ASSERT_NE(media, nullptr);
+  ASSERT_EQ(media->GetDataCount(), 1);
+  EXPECT_EQ(media->GetData(0)->GetDisplayName(), page);
+  VListCtrl* list = Bar()->GetValueList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 1);
+  EXPECT_EQ(list->GetItemText(0, 0), page);
+  // Saved, the page goes by its name in the report; so does its row.
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  Pump();
+  EXPECT_EQ(list->GetItemText(0, 0), media->GetData(0)->GetDisplayName());
 }
 
 }  // namespace

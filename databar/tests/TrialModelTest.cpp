@@ -33,6 +33,7 @@
 #include "graphview/VViewGraph.h"
 #include "platform/fw/Application.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"

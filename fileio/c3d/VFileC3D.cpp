@@ -491,6 +491,7 @@ void VFileC3D::ReadAnalysis(const VC3DParameterSection& section) {
 }
 
 bool VFileC3D::ReadDataSection(VC3DInput& file) {
+  framesRead_ = 0;
   if (!file.IsOpen() || !headerValid_ || dataStart_ < 0) return false;
   const uint64_t data_start = static_cast<uint64_t>(dataStart_);
   const uint64_t length = file.GetLength();
@@ -642,6 +643,7 @@ bool VFileC3D::ReadDataSection(VC3DInput& file) {
       }
       OnProgress();
     }
+    framesRead_ = frames_read;
     if (whole < wanted) return false;  // the file ended early after all
   }
   return frames_to_read == frames;

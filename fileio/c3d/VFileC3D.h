@@ -165,6 +165,8 @@ class VFileC3D {
   // header is not valid. Returns true when every frame from the first to the last was read; a
   // file that ends early stops at the last whole frame it holds.
   bool ReadDataSection(VC3DInput& file);
+  // The whole frames the last ReadDataSection handed out.
+  uint64_t GetFramesRead() const { return framesRead_; }
 
   // The receiver chooses before reading whether a power point reports three components.
   void SetKeepPowerComponents(bool keep) { keepPowerComponents_ = keep; }
@@ -301,6 +303,7 @@ class VFileC3D {
   std::string pointUnits_, powerUnits_, forceUnits_, momentUnits_;
   uint32_t firstFrame_ = 0;
   uint32_t lastFrame_ = 0;
+  uint64_t framesRead_ = 0;
   float pointRate_ = 0.0f;
   std::vector<std::string> movieIds_;  // empty when the file gives no ids
   std::vector<float> movieDelays_;

@@ -19,6 +19,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/MovieClip.h"
 #include "resources/strings/FileioStrings.h"
 #include "subjectmodel/SubjectModelClasses.h"
 
@@ -67,19 +68,23 @@ class C3DFilesBesideTrialTest : public plat::testkit::Fixture {
   }
 };
 
+// A file of a movie's name that is no movie is not taken as the trial's movie, and the person is
+// told of it.
 TEST_F(C3DFilesBesideTrialTest, MoviesTakeTheDelayOfTheirMovieId) {
   c3dtest::C3DTestWriter w = importtest::SmallTrial();
   w.AddFloats("POINT", "MOVIE_DELAY", {0.5f, 1.25f}, {2});
   w.AddStrings("POINT", "MOVIE_ID", {"walk01", "1"});
-  home().write_file("walk01.avi", "RIFF");
-  home().write_file("walk01.1.avi", "RIFF");
-  home().write_file("walk01.1.overlay.avi", "RIFF");
-  home().write_file("walk02.avi", "RIFF");
+  for (const char* clip : {"walk01.avi", "walk01.1.avi", "walk01.1.overlay.avi", "walk02.avi"}) {
+    ASSERT_TRUE(plat::testkit::write_movie_clip(home().path() + "/" + clip, {})) << clip;
+  }
+  home().write_file("walk01.2.avi", "RIFF");
+  prompts().expect_message_box(resources::ids::kImportBesideTrialFailed).with_text("walk01.2.avi");
   VRef<VTreeNode> trial;
   ASSERT_EQ(Import(std::make_unique<VInterfaceFileC3D>(), w, trial), 1);
   VTreeNode* movies = trial->FindNode("Movies", true);
   ASSERT_NE(movies, nullptr);
-  ASSERT_EQ(movies->GetDataCount(), 2) << "the overlay and the other trial's movie are left out";
+  ASSERT_EQ(movies->GetDataCount(), 2)
+      << "the overlay, the other trial's movie and the file that is no movie are left out";
   auto* whole = dynamic_cast<VDataMovie*>(movies->FindData("walk01.avi", false, false));
   auto* first = dynamic_cast<VDataMovie*>(movies->FindData("walk01.1.avi", false, false));
   ASSERT_NE(whole, nullptr);

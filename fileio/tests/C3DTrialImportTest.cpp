@@ -309,23 +309,40 @@ TEST_F(C3DTrialImportTest, AFileWithoutAPointRateTakesTheHeadersFrameRate) {
   EXPECT_NEAR(lasi->GetRange().GetMaximum(), 0.04, 1e-6) << "frames 1 to 3 at 50 Hz";
 }
 
-// A trial file that has changed into one whose parameter section is refused: the reload the
-// person asked for says why it failed, and the report holding the trial still opens.
+// A trial file that has changed into one whose parameter section is refused, or into one cut
+// short after its first frame: the reload the person asked for says why it failed, keeps nothing
+// of what it read, and the report holding the trial still opens.
 TEST_F(C3DTrialImportTest, AReloadOfATrialGoneUnreadableSaysWhyAndGoesOn) {
-  VRef<VTreeNode> trial = ImportTrial(importtest::SmallTrial());
-  auto* importer = dynamic_cast<VInterfaceFile*>(trial->GetFileInterface());
-  ASSERT_NE(importer, nullptr);
-  C3DTestWriter damaged = importtest::SmallTrial();
-  damaged.withoutDescription = "LABELS";
-  damaged.offsetChange = -1;
-  home().write_file("walk01.c3d", damaged.Write());
-  importer->SetFileTime(0);
-  prompts()
-      .expect_message_box(resources::ids::kImportFileModified)
-      .answer(plat::prompt::kAnswerYes);
-  prompts().expect_message_box().with_text("walk01.c3d cannot be read");
-  EXPECT_NO_THROW(trial->CheckFileTimes());
-  EXPECT_EQ(trial->GetChildCount(), 0);
+  C3DTestWriter refused = importtest::SmallTrial();
+  refused.withoutDescription = "LABELS";
+  refused.offsetChange = -1;
+  C3DTestWriter whole = importtest::SmallTrial();
+  const std::string bytes = whole.Write();
+  const size_t frame_bytes = (2 * 4 + 2 * 1) * 4;  // two points and two analogue samples
+  const struct {
+    std::string file;
+    std::string message;
+  } changes[] = {
+      {refused.Write(), "walk01.c3d cannot be read"},
+      {bytes.substr(0, whole.DataStart() + frame_bytes + frame_bytes / 2),
+       "walk01.c3d is cut short: it holds 1 whole frames of the 3 it names"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.message);
+    VRef<VTreeNode> trial = ImportTrial(importtest::SmallTrial());
+    auto* importer = dynamic_cast<VInterfaceFile*>(trial->GetFileInterface());
+    ASSERT_NE(importer, nullptr);
+    ASSERT_GT(trial->GetChildCount(), 0);
+    home().write_file("walk01.c3d", change.file);
+    importer->SetFileTime(0);
+    prompts()
+        .expect_message_box(resources::ids::kImportFileModified)
+        .answer(plat::prompt::kAnswerYes);
+    prompts().expect_message_box().with_text(change.message);
+    EXPECT_NO_THROW(trial->CheckFileTimes());
+    EXPECT_EQ(trial->GetChildCount(), 0);
+    EXPECT_EQ(trial->GetDataCount(), 0);
+  }
 }
 
 TEST_F(C3DTrialImportTest, TheBlockRoundTripsAndOlderLayoutsRead) {

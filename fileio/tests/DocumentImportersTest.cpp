@@ -31,6 +31,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/files/FileSystem.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/MovieClip.h"
 #include "subjectmodel/SubjectModelClasses.h"
 
 namespace et = element_type;
@@ -200,7 +201,8 @@ TEST_F(DocumentImportersTest, PicturesMoviesAndMeshesBecomeTheirDataObjects) {
   ASSERT_NE(dynamic_cast<VDataHTML*>(pictures->GetData(0)), nullptr);
   EXPECT_EQ(pictures->GetData(0)->GetDisplayName(), gif) << "named by the whole path";
 
-  const std::string avi = home().write_file("walk.avi", "RIFF");
+  const std::string avi = home().file("walk.avi");
+  ASSERT_TRUE(plat::testkit::write_movie_clip(avi, {}));
   VRef<VTreeNode> movies = manager_.Import(avi, "");
   ASSERT_NE(movies, nullptr);
   auto* movie = dynamic_cast<VDataMovie*>(movies->GetData(0));
@@ -230,6 +232,8 @@ TEST_F(DocumentImportersTest, AMeshIsNotImportedWithoutAnOpenReport) {
 }
 
 TEST_F(DocumentImportersTest, AFolderOfEveryKindReadsBackWithItsImporter) {
+  // A movie's content: a movie clip is written.
+  const std::string kClip = "<clip>";
   VTreeNode& root = *report_.GetRoot();
   struct Case {
     std::string tag;
@@ -243,9 +247,9 @@ TEST_F(DocumentImportersTest, AFolderOfEveryKindReadsBackWithItsImporter) {
       {"GCD", "walk.gcd", "#!DST\n", false},
       {"MESH", "femur.obj", "o Femur\n", true},
       {"MKR", "walk.mkr", "!MKR#2\nA\nB\nA, B\n", true},
-      {"MOV", "walk.mpg", "x", true},
-      {"AVI", "walk.avi", "x", true},
-      {"TMVS", "walk.mpg", "x", true},
+      {"MOV", "walk.mpg", kClip, true},
+      {"AVI", "walk.avi", kClip, true},
+      {"TMVS", "walk.mpg", kClip, true},
       {"RTF", "notes.rtf", "{\\rtf1 x}", true},
       {"HTM", "page.htm", "<html></html>", true},
       {"FILE", "notes.txt", "x", false},
@@ -254,7 +258,13 @@ TEST_F(DocumentImportersTest, AFolderOfEveryKindReadsBackWithItsImporter) {
   root.AddChild(subject.get(), true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    const std::string path = home().write_file(c.file, c.content);
+    std::string path;
+    if (c.content == kClip) {
+      path = home().file(c.file);
+      ASSERT_TRUE(plat::testkit::write_movie_clip(path, {}));
+    } else {
+      path = home().write_file(c.file, c.content);
+    }
     std::unique_ptr<VInterface> importer = VInterfaceList::Instance().CreateInterface(c.tag);
     if (!importer) importer = std::make_unique<VInterfaceFile>();
     importer->SetPath(path);

@@ -335,12 +335,13 @@ TEST_F(MKRImportTest, AStandAloneImportGoesBelowTheSelectedSubject) {
   const std::string path = home().write_file("Pat.mkr", kMarkerSet);
   VFileManager manager;
 
-  // Nothing, or no subject, selected: the person is asked to pick one; nothing is added.
+  // Nothing, or no subject, selected: the person is asked to pick one, and told nothing of the
+  // file's format, which is sound; nothing is added.
   for (VDataBarElement* selected :
        {static_cast<VDataBarElement*>(nullptr), static_cast<VDataBarElement*>(trial_)}) {
     services_.selected = selected;
-    prompts().expect_message_box(resources::ids::kMKRNoSubjectSelected);
-    prompts().expect_message_box().with_text("Incompatible file format");
+    prompts().expect_message_box().with_text(
+        "No Subject Node selected!\nPlease highlight one in the data bar.");
     EXPECT_EQ(manager.ImportFile(path, "", false), nullptr);
     EXPECT_EQ(subject_->GetChildCount(), 2);
     EXPECT_TRUE(prompts().verify());

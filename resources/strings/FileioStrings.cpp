@@ -71,6 +71,9 @@ constexpr plat::res::StringEntry kStrings[] = {
      "the file is too short, a key byte is wrong or the processor type is unknown"},
     {ids::kC3DSectionBadRecord, "a record is cut short or malformed"},
     {ids::kC3DSectionNoMemory, "there is not enough memory for a record"},
+    {ids::kC3DDataCutShort,
+     "The file of the trial %s is cut short: it holds %d whole frames of the %d it names.\n"
+     "The trial is not imported."},
 };
 }  // namespace
 

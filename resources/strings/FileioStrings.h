@@ -66,5 +66,8 @@ inline constexpr uint32_t kC3DParameterSectionRefused = 53683;
 inline constexpr uint32_t kC3DSectionBadFile = 53684;
 inline constexpr uint32_t kC3DSectionBadRecord = 53685;
 inline constexpr uint32_t kC3DSectionNoMemory = 53686;
+// A C3D trial whose file ends before its last frame (the trial, the whole frames it holds, the
+// frames it names).
+inline constexpr uint32_t kC3DDataCutShort = 53687;
 
 }  // namespace resources::ids

@@ -28,6 +28,7 @@
 #include "foundation/VStreamServices.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
 #include "prefstore/VPreferences.h"
@@ -197,7 +198,9 @@ TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
   VTreeNode* pictures = files.ImportFile(TrialFile("photo.gif", "GIF89a"), "", false);
   ASSERT_NE(pictures, nullptr);
   EXPECT_EQ(pictures->GetDisplayName(), "Multimedia Files");
-  VTreeNode* movie = files.ImportFile(TrialFile("Walk01.avi", "RIFF"), "", false);
+  const std::string clip = home().file("trials/Walk01.avi");
+  ASSERT_TRUE(plat::testkit::write_movie_clip(clip, {}));
+  VTreeNode* movie = files.ImportFile(clip, "", false);
   ASSERT_NE(movie, nullptr);
   ASSERT_NE(dynamic_cast<VDataMovie*>(movie->GetData(0)), nullptr);
 
@@ -210,7 +213,7 @@ TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
   const std::string mpg = TrialFile("Walk01.mpg", "MPEG");
   const std::vector<Kept> kept = {
       {pictures, "HTM", TrialFile("photo.gif", "GIF89a")},
-      {movie, "AVI", TrialFile("Walk01.avi", "RIFF")},
+      {movie, "AVI", clip},
       {texts, "RTF", TrialFile("notes.rtf", "{\\rtf1 Gait notes}")},
   };
   for (const Kept& k : kept) {

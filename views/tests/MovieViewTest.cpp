@@ -344,7 +344,11 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
 TEST_F(MovieViewTest, AMovieThatCannotBeShownIsGivenUpWithAMessage) {
   VValdrinViewerDoc* report = NewReport("Broken");
   ASSERT_NE(report, nullptr);
+  // A movie whose file was damaged after it was imported (no file that is no movie is imported).
   const std::string damaged = report->GetReportFolder() + "/Damaged.avi";
+  ASSERT_TRUE(plat::testkit::write_movie_clip(damaged, {}));
+  VDataMovie* movie = movietest::ImportMovie(Input(), prompts(), *app_, *report, damaged);
+  ASSERT_NE(movie, nullptr);
   {
     const int fd = ::open(damaged.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
@@ -354,8 +358,6 @@ TEST_F(MovieViewTest, AMovieThatCannotBeShownIsGivenUpWithAMessage) {
     ASSERT_GT(::write(fd, bytes, sizeof bytes), 0);
     ::close(fd);
   }
-  VDataMovie* movie = movietest::ImportMovie(Input(), prompts(), *app_, *report, damaged);
-  ASSERT_NE(movie, nullptr);
   prompts().expect_message_box(resources::ids::kMovieCannotBeShown).with_text("Damaged.avi");
   movietest::ShowMovie(Input(), prompts(), *app_, *movie);
   VTreeNode* imported = movie->GetOwner(0);
