@@ -14,6 +14,7 @@
 #include "datamodel/VTreeNodeSubject.h"
 #include "fileio/VFileManager.h"
 #include "modeldialogs/VDlgEditMuscle.h"
+#include "modeldialogs/VDlgEditWrapObject.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/testkit/TestData.h"
 #include "resources/ModelBuildingResources.h"
@@ -23,6 +24,7 @@
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataWrapObject.h"
 #include "views/VDlgNonModal.h"
 
 namespace {
@@ -74,6 +76,11 @@ class ModelEditingOnATrialTest : public ReportAppFixture {
     ASSERT_TRUE(ClickFolder(folder));
     shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(), command);
   }
+  // The command of the row's menu, as a right click on the element's selected row opens it.
+  void ChooseOnRow(VData* element, uint32_t command) {
+    ASSERT_TRUE(shell::testing::SelectBarRows(Input(), Bar(), {element}));
+    shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(), command);
+  }
   static VDlgNonModal* OpenEditor() {
     return VDlgNonModal::OpenCount() == 1 ? VDlgNonModal::GetOpen(0) : nullptr;
   }
@@ -122,6 +129,56 @@ TEST_F(ModelEditingOnATrialTest, AMuscleAddedThroughItsEditorIsSavedWithHerModel
   EXPECT_NE(element.find("ORIGIN-SEGMENT=\"Pelvis\""), std::string::npos) << element;
   EXPECT_NE(element.find("INSERTION-SEGMENT=\"LFemur\""), std::string::npos) << element;
   EXPECT_NE(element.find("INSERTION-POSITION=\"0 0 0.3"), std::string::npos) << element;
+}
+
+// Renaming a muscle or a wrap object in its editor renames it: its row, the saved model file
+// and the muscles that run over the wrap object all take the new name. A name another element of
+// the folder has is made unique, and the person is told.
+TEST_F(ModelEditingOnATrialTest, ANameChangedInTheEditorIsTheElementsName) {
+  auto* gluteus = dynamic_cast<VDataMuscle*>(muscles_->FindData("LGluteusMaximus", false, false));
+  ASSERT_NE(gluteus, nullptr);
+  const struct {
+    const char* typed;
+    const char* kept;
+  } renames[] = {{"LGluteusMedius", "LGluteusMedius"}, {"LGastrocnemius", "LGastrocnemius1"}};
+  for (const auto& rename : renames) {
+    ChooseOnRow(gluteus, ids::kCommandEditMuscle);
+    ASSERT_NE(OpenEditor(), nullptr);
+    plat::dlg::DialogDriver dialog(*OpenEditor());
+    ASSERT_TRUE(dialog.set_text(VDlgEditMuscle::kNameControl, rename.typed));
+    if (std::string(rename.typed) != rename.kept) {
+      prompts()
+          .expect_message_box()
+          .with_text(std::string("Changed name from '") + rename.typed + "' to '" + rename.kept +
+                     "'")
+          .answer(prompt::kAnswerOk);
+    }
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    ASSERT_TRUE(prompts().verify());
+    EXPECT_EQ(gluteus->GetDisplayName(), rename.kept);
+    ASSERT_TRUE(ClickFolder(muscles_));
+    EXPECT_GE(Bar().FindRow(rename.kept), 0) << rename.kept;
+  }
+
+  VTreeNode* wraps = jane_->FindNodeOfType(et::kWrapObjects);
+  ASSERT_NE(wraps, nullptr);
+  auto* cylinder = dynamic_cast<VDataWrapObject*>(wraps->FindData("LKneeCylinder", false, false));
+  ASSERT_NE(cylinder, nullptr);
+  ChooseOnRow(cylinder, ids::kCommandEditWrapObject);
+  ASSERT_NE(OpenEditor(), nullptr);
+  {
+    plat::dlg::DialogDriver dialog(*OpenEditor());
+    ASSERT_TRUE(dialog.set_text(VDlgEditWrapObject::kNameControl, "LKneeRoller"));
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+  }
+  EXPECT_EQ(cylinder->GetDisplayName(), "LKneeRoller");
+
+  const std::string saved = SaveModel();
+  EXPECT_NE(saved.find("NAME=\"LGastrocnemius1\""), std::string::npos);
+  EXPECT_EQ(saved.find("LGluteus"), std::string::npos);
+  EXPECT_NE(saved.find("NAME=\"LKneeRoller\""), std::string::npos);
+  EXPECT_NE(saved.find("WRAP-OBJECTS=\"LKneeRoller\""), std::string::npos);
+  EXPECT_EQ(saved.find("LKneeCylinder"), std::string::npos);
 }
 
 }  // namespace
