@@ -14,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VCustomButton.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
+#include "resources/ModelBuildingResources.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"
 #include "subjectmodel/VDataWrapObject.h"
@@ -372,6 +373,23 @@ bool VDlgEditMuscle::on_command(uint32_t id, uint16_t code, plat::Handle control
     default:
       return VDlgNonModal::on_command(id, code, control);
   }
+}
+
+void VDlgEditMuscle::on_ok() {
+  if (IsClosing()) return;
+  // A refused value leaves the editor open on it, before the segments are asked for.
+  if (!update_data(true)) return;
+  const VDataMuscle& muscle = GetMuscle();
+  const int32_t missing = !muscle.GetOriginSegment()      ? kOriginSegmentControl
+                          : !muscle.GetInsertionSegment() ? kInsertionSegmentControl
+                                                          : 0;
+  if (missing != 0) {
+    plat::prompt::message_box(resources::ids::kMuscleSegmentMissing, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    goto_item(item(missing));
+    return;
+  }
+  VDlgNonModal::on_ok();
 }
 
 plat::ui::LResult VDlgEditMuscle::on_message(uint32_t message, plat::ui::WParam wparam,

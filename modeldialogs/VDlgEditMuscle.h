@@ -4,13 +4,16 @@
 // (codes 45 and 48), Cancel after changes goes back to the backup the muscle kept, Cancel on a
 // new muscle drops it, OK keeps the state and lets a new muscle place itself.
 //
-// Fields: name; origin and insertion points (in segment lengths) with their segments (the
-// segment folders under the subject); the muscle model ("<None>" or one of the subject's Muscle
-// Models folder) and its five parameters (each 0 to 1e30, enabled only with a model); the EMG
-// channel ("<None>" or one of the trial's Analogue Data folder) with the colouring by activation:
-// dynamic range (0 to 100), unit ("Percent" normalises, "Volt" does not), gradual or thresholded
-// colour with its threshold (0 to 100), the low and high colours; and the wrap objects in the
-// order the path meets them.
+// Fields: name; origin and insertion points (metres in their segments' frames) with their segments
+// (the segment folders under the subject); the muscle model ("<None>" or one of the subject's
+// Muscle Models folder) and its five parameters (each 0 to 1e30, enabled only with a model); the
+// EMG channel ("<None>" or one of the trial's Analogue Data folder) with the colouring by
+// activation: dynamic range (0 to 100), unit ("Percent" normalises, "Volt" does not), gradual or
+// thresholded colour with its threshold (0 to 100), the low and high colours; and the wrap objects
+// in the order the path meets them.
+//
+// OK asks for the origin and insertion segments while either is missing: a muscle runs between
+// two segments, and one without could neither be drawn nor read back from a model file.
 //
 // Leaving "from", "to" or "Threshold" keeps the range sound: from >= to makes to = from + 1, and
 // a threshold outside the range moves to its middle.
@@ -67,6 +70,7 @@ class VDlgEditMuscle : public VDlgNonModal {
   bool on_init_dialog() override;
   void do_data_exchange(plat::dlg::DataExchange& dx) override;
   bool on_command(uint32_t id, uint16_t code, plat::Handle control) override;
+  void on_ok() override;
   plat::ui::LResult on_message(uint32_t message, plat::ui::WParam wparam,
                                plat::ui::LParam lparam) override;
   bool IsNewElement() const override;

@@ -354,6 +354,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kWrapNumberNotPositive, "Please anter a number bigger than zero"},
     {ids::kWrapVectorTooSmall, "Please make sure the vector is not too small!"},
     {ids::kWrapSegmentMissing, "Please choose the segment the wrap object is attached to!"},
+    {ids::kMuscleSegmentMissing, "Please choose the origin and insertion segments of the muscle!"},
     {ids::kModelNameChanged, "Changed name from '%1' to '%2'"},
     {ids::kMuscleMomentArmMenu, "Moment Arm"},
     {ids::kMuscleMaximumMomentMenu, "Maximum Moment"},

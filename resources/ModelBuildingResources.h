@@ -61,6 +61,8 @@ inline constexpr uint32_t kWrapCylinderDirectionTooSmall = 53120;
 inline constexpr uint32_t kWrapNumberNotPositive = 53121;
 inline constexpr uint32_t kWrapVectorTooSmall = 53122;
 inline constexpr uint32_t kWrapSegmentMissing = 53123;
+// The muscle editor's message.
+inline constexpr uint32_t kMuscleSegmentMissing = 53124;
 // Menu 160: the graphs of a muscle ("Length", "Velocity", "Maximum Force", the joint's "DOF")
 // and of a centre of mass ("Plot Center of Mass"), by position; and the titles of a muscle's
 // joint pop-ups, whose items count from the first moment and moment-arm commands.

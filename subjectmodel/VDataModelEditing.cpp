@@ -1,6 +1,6 @@
 // The editing of muscles and wrap objects: the backup taken when an editor opens, the placement
-// of a new element when its editor closes with OK, and the return to the backup when a changed
-// element's editor is cancelled.
+// of a new element and the name of a placed one when its editor closes with OK, and the return
+// to the backup when a changed element's editor is cancelled.
 
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataSource.h"
@@ -30,21 +30,35 @@ std::string Replace(std::string text, const std::string& mark, const std::string
   return text;
 }
 
-// Places a new element in its folder under the name, made unique (and the person told) when it
-// is empty or taken there. False when there is no folder to place it in.
-bool PlaceNew(VData& element, VTreeNode* placement, std::string name) {
+// The name the element takes in the folder: the one given, made unique (and the person told)
+// when it is empty or another element of the folder has it.
+std::string FreeName(const VData& element, VTreeNode& folder, const std::string& name) {
+  const VData* holder = name.empty() ? nullptr : folder.FindData(name, false, false);
+  if (!name.empty() && (!holder || holder == &element)) return name;
+  const std::string unique = folder.MakeUniqueDataName(name);
+  std::string text = plat::res::load_string(resources::ids::kModelNameChanged);
+  text = Replace(Replace(text, "%1", name), "%2", unique);
+  plat::prompt::message_box(text, plat::prompt::kOk, plat::prompt::kIconWarning);
+  return unique;
+}
+
+// Places a new element in its folder under the name, made unique when it is empty or taken
+// there. False when there is no folder to place it in.
+bool PlaceNew(VData& element, VTreeNode* placement, const std::string& name) {
   if (!placement) return false;
-  if (name.empty() || placement->FindData(name, false, false)) {
-    const std::string unique = placement->MakeUniqueDataName(name);
-    std::string text = plat::res::load_string(resources::ids::kModelNameChanged);
-    text = Replace(Replace(text, "%1", name), "%2", unique);
-    plat::prompt::message_box(text, plat::prompt::kOk, plat::prompt::kIconWarning);
-    name = unique;
-  }
-  element.SetName(name);
+  element.SetName(FreeName(element, *placement, name));
   placement->AddData(&element);
   if (VDataSource* source = element.GetDataSource()) source->UpdateDataBar(placement, false);
   return true;
+}
+
+// A placed element takes the name its editor was closed with, made unique in its folder the same
+// way; its folder's rows show it.
+void Rename(VData& element, const std::string& name) {
+  VTreeNode* folder = element.GetParent();
+  if (!folder || name == element.GetDisplayName()) return;
+  element.SetName(FreeName(element, *folder, name));
+  if (VDataSource* source = element.GetDataSource()) source->UpdateDataBar(folder, false);
 }
 
 // Opens an editor for the element in its subject folder, once `keep_backup` has kept what a
@@ -63,8 +77,9 @@ int OpenEditing(Element& element, VTreeNode* folder, KeepBackup&& keep_backup, O
   return editor ? 1 : 0;
 }
 
-// Closes the element's editing: a new element goes into its folder; a placed element whose
-// editor was cancelled gets its backup back (`restore`) and tells its observers.
+// Closes the element's editing: a new element goes into its folder; a placed element takes the
+// name typed in its editor, or, when the editor was cancelled, gets its backup back (`restore`)
+// and tells its observers.
 template <typename Element, typename Restore>
 void CloseEditing(Element& element, VTreeNode* folder, bool cancelled, Restore&& restore) {
   element.SetEditor(nullptr);
@@ -73,7 +88,10 @@ void CloseEditing(Element& element, VTreeNode* folder, bool cancelled, Restore&&
       element.SetNew(false);
     return;
   }
-  if (!cancelled) return;
+  if (!cancelled) {
+    Rename(element, element.GetEditName());
+    return;
+  }
   plat::ui::WaitCursor wait;
   restore();
   VHintPointer hint(&element, &element);

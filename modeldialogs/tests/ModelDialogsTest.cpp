@@ -567,6 +567,47 @@ TEST_F(ModelDialogsTest, InvalidMuscleNumbersKeepTheEditorOpen) {
   }
 }
 
+// A muscle runs from one segment to another: OK without both is refused with a message, and the
+// editor stays open with the new muscle unplaced until they are chosen. A muscle whose segment
+// has gone from the skeleton is held to the same rule.
+TEST_F(ModelDialogsTest, OkWithoutBothSegmentsIsRefusedAndTheEditorStaysOpen) {
+  VRef<VDataMuscle> muscle = MakeRef<VDataMuscle>();
+  ASSERT_EQ(muscle->Edit(reinterpret_cast<intptr_t>(subject_.get()), 0), 1);
+  {
+    DialogDriver dialog(*Editor());
+    ASSERT_TRUE(dialog.set_text(VDlgEditMuscle::kNameControl, "Psoas"));
+    for (int32_t chosen : {0, VDlgEditMuscle::kOriginSegmentControl}) {
+      if (chosen) ASSERT_TRUE(dialog.select_text(chosen, "Pelvis"));
+      prompts()
+          .expect_message_box(ids::kMuscleSegmentMissing)
+          .with_text("Please choose the origin and insertion segments of the muscle!")
+          .answer(plat::prompt::kAnswerOk);
+      ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+      ASSERT_TRUE(prompts().verify());
+      EXPECT_TRUE(dialog.is_open());
+      EXPECT_TRUE(muscle->IsNew());
+      EXPECT_EQ(muscle->GetParent(), nullptr);
+    }
+    ASSERT_TRUE(dialog.select_text(VDlgEditMuscle::kInsertionSegmentControl, "Femur"));
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    EXPECT_FALSE(dialog.is_open());
+  }
+  ASSERT_FALSE(muscle->IsNew());
+  EXPECT_EQ(muscle->GetParent()->GetElementType(), et::kMuscles);
+
+  // The femur is deleted from the skeleton: the muscle loses its insertion, and OK asks again.
+  VTreeNode* femur = subject_->FindNode("Femur", true);
+  VRef<VTreeNode> removed = femur->GetParent()->RemoveChild(femur);
+  removed = nullptr;
+  ASSERT_EQ(muscle->GetInsertionSegment(), nullptr);
+  ASSERT_EQ(muscle->Edit(0, 0), 1);
+  DialogDriver dialog(*Editor());
+  prompts().expect_message_box(ids::kMuscleSegmentMissing).answer(plat::prompt::kAnswerOk);
+  ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+  EXPECT_TRUE(dialog.is_open());
+  Close(dialog);
+}
+
 TEST_F(ModelDialogsTest, CancelAfterPreviewPutsTheMuscleBack) {
   VRef<VDataMuscle> muscle = MakeRef<VDataMuscle>();
   ASSERT_EQ(muscle->Edit(reinterpret_cast<intptr_t>(subject_.get()), 0), 1);
@@ -574,6 +615,7 @@ TEST_F(ModelDialogsTest, CancelAfterPreviewPutsTheMuscleBack) {
     DialogDriver dialog(*Editor());
     ASSERT_TRUE(dialog.set_text(VDlgEditMuscle::kNameControl, "Psoas"));
     ASSERT_TRUE(dialog.select_text(VDlgEditMuscle::kOriginSegmentControl, "Pelvis"));
+    ASSERT_TRUE(dialog.select_text(VDlgEditMuscle::kInsertionSegmentControl, "Femur"));
     ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
   }
   ASSERT_FALSE(muscle->IsNew());
