@@ -473,6 +473,25 @@ void VVisualGraphCache::DropOnto(VVisualGraphCache* target) {
     child->Release();
   }
   Release();
+  target->ShowAllTraces();
+}
+
+void VVisualGraphCache::ShowAllTraces() {
+  VVisual* root = GetRoot();
+  if (root == this) return;
+  // The graph that took the curves is the one shown, and its axes reach over every curve it now
+  // holds, as when a series joins a graph from the data bar: a percent axis stays one.
+  root->SetProperty(kPropertyActiveGraph, VString(GetName()));
+  VRange time = time_range_;
+  const VUnit* unit = time.GetUnit();
+  if (!time.IsSet() || !unit || unit->GetSymbol() != "%") {
+    time = VRange();
+    GetProperty(VVisualGraphTrace::kPropertyGraphTimeRange, time);
+  }
+  VRange value;
+  GetProperty(VVisualGraphTrace::kPropertyGraphValueRange, value);
+  if (time.IsSet()) root->SetProperty(kPropertyTimeRange, time);
+  if (value.IsSet()) root->SetProperty(kPropertyValueRange, value);
 }
 
 void VVisualGraphCache::SwapInGrid(VVisualGraphCache* target) {

@@ -1,0 +1,291 @@
+// A clinician's work on the curves of a graph pane in the running authoring program: trials come
+// through Data > Import File, graphs from the data bar's row menu, and every edit through the
+// pane's menus, the mouse and the keys; what the pane then draws is read from its picture.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include "databar/VListCtrl.h"
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRange.h"
+#include "datamodel/VTreeNode.h"
+#include "derived/VDataFunctionWolteringFilter.h"
+#include "drawing/VVisualBitmapCursor.h"
+#include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualPolarTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualRuler.h"
+#include "drawing/VVisualSelectionBar.h"
+#include "drawing/VVisualTraceLabel.h"
+#include "fileio/VFileManager.h"
+#include "fileio/tests/C3DTestWriter.h"
+#include "graphview/VViewGraph.h"
+#include "graphview/VViewTimebar.h"
+#include "graphview/tests/GraphPaneChoice.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageFile.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
+#include "resources/strings/PrefsStrings.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VTimeDialogBar.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/FindSeries.h"
+#include "shell/testing/FindVisuals.h"
+#include "shell/testing/MenuChoice.h"
+#include "shell/testing/ReportAppFixture.h"
+#include "units/VUnit.h"
+#include "units/VUnitManager.h"
+#include "views/VValdrinTimeManager.h"
+
+namespace trace_edits_test {
+namespace {
+
+namespace ui = plat::ui;
+
+template <typename T>
+std::vector<T*> All(VVisual* visual) {
+  return shell::testing::AllVisuals<T>(visual);
+}
+
+// The lowest and highest of the samples that are set.
+std::pair<double, double> Extremes(const std::vector<double>& values) {
+  double lowest = INFINITY;
+  double highest = -INFINITY;
+  for (double v : values) {
+    if (std::isnan(v)) continue;
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+  }
+  return {lowest, highest};
+}
+
+class TraceEditsTest : public ReportAppFixture {
+ protected:
+  // The heel's height (mm) at the time (s): a rise and fall each second, a little higher each
+  // time.
+  static float HeelHeight(float t) {
+    return 60.0f + (40.0f + 10.0f * t) * std::sin(6.2831853f * t);
+  }
+
+  void SetUp() override {
+    ReportAppFixture::SetUp();
+    VPreferences::Instance().automatically_normalize = 0;
+  }
+
+  // A walk of four seconds at 50 frames a second: a heel marker (HeelHeight), and the left
+  // side's context with two gait cycles (foot strikes at 0, 2 and 4 s, foot offs at 1.2 and
+  // 3.2 s), with the first of them alone, or with a foot strike at 1 s alone (no cycle).
+  std::string WriteWalk(const std::string& name, int cycles) {
+    struct Event {
+      const char* label;
+      int16_t kind;  // foot contact 1, foot off 2
+      float seconds;
+    };
+    std::vector<Event> events;
+    if (cycles == 0) events = {{"Foot Strike", 1, 1.0f}};
+    if (cycles >= 1)
+      events = {{"Foot Strike", 1, 0.0f}, {"Foot Off", 2, 1.2f}, {"Foot Strike", 1, 2.0f}};
+    if (cycles >= 2) {
+      events.push_back({"Foot Off", 2, 3.2f});
+      events.push_back({"Foot Strike", 1, 4.0f});
+    }
+    c3dtest::C3DTestWriter w;
+    w.floatData = true;
+    w.frameRate = 50.0f;
+    w.AddGroup("POINT");
+    w.AddGroup("EVENT_CONTEXT");
+    w.AddGroup("EVENT");
+    w.AddInts("POINT", "USED", {1});
+    w.AddFloats("POINT", "RATE", {50.0f});
+    w.AddStrings("POINT", "LABELS", {"LHEE"});
+    w.AddStrings("POINT", "UNITS", {"mm"});
+    w.AddInts("EVENT_CONTEXT", "USED", {1});
+    w.AddStrings("EVENT_CONTEXT", "LABELS", {"Left"});
+    w.AddStrings("EVENT_CONTEXT", "DESCRIPTIONS", {"left side"});
+    w.AddInts("EVENT_CONTEXT", "ICON_IDS", {0});
+    w.AddInts("EVENT_CONTEXT", "COLOURS", {255, 0, 0}, {3, 1});
+    const auto n = static_cast<int32_t>(events.size());
+    std::vector<std::string> labels;
+    std::vector<int16_t> kinds;
+    std::vector<float> times;  // minutes and seconds of each
+    for (const Event& e : events) {
+      labels.push_back(e.label);
+      kinds.push_back(e.kind);
+      times.push_back(0.0f);
+      times.push_back(e.seconds);
+    }
+    w.AddInts("EVENT", "USED", {static_cast<int16_t>(n)});
+    w.AddStrings("EVENT", "LABELS", labels);
+    w.AddStrings("EVENT", "CONTEXTS", std::vector<std::string>(events.size(), "Left"));
+    w.AddInts("EVENT", "ICON_IDS", kinds);
+    w.AddFloats("EVENT", "TIMES", times, {2, static_cast<uint8_t>(n)});
+    for (int f = 0; f <= 200; ++f) {
+      const float t = static_cast<float>(f) / 50.0f;
+      w.AddFrame({{10.0f * static_cast<float>(f), 100.0f, HeelHeight(t), 0}});
+    }
+    return home().write_file("trials/" + name + ".c3d", w.Write());
+  }
+
+  // The rows of the series selected in the data bar and the command chosen from the menu a right
+  // click on them opens: the report's graph pane, shown and drawn, or null.
+  VViewGraph* GraphFromRows(VValdrinViewerDoc& report, const std::vector<VData*>& rows,
+                            uint32_t command,
+                            std::source_location where = std::source_location::current()) {
+    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
+    if (bar == nullptr || !shell::testing::SelectBarRows(Input(), *bar, rows, where) ||
+        !shell::testing::ChooseFromShortcutMenu(Input(), prompts(), plat::kNullHandle,
+                                                bar->GetValueList()->handle(), command, where)) {
+      return nullptr;
+    }
+    ui::pump_pending();
+    VViewGraph* view = nullptr;
+    for (plat::fw::View* pane : report.views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(pane)) view = graph;
+    }
+    if (view == nullptr) return nullptr;
+    ShowUpwards(view->handle());
+    ui::pump_pending();
+    ui::update_window(view->handle());
+    return view;
+  }
+
+  std::shared_ptr<plat::gfx::Bitmap> Picture(VViewGraph& view, const std::string& name) {
+    ui::update_window(view.handle());
+    auto picture = ui::compose_window(view.handle());
+    if (const char* keep = std::getenv("KORVATH_PICTURES"))
+      plat::gfx::write_png(*picture, std::string(keep) + "/" + name + ".png");
+    return picture;
+  }
+
+  // A right click on the trace's curve where it shows, and the command chosen in the menu that
+  // opens.
+  void ChooseOnCurve(VViewGraph& view, VVisualGraphTrace& trace, uint32_t id,
+                     std::source_location where = std::source_location::current()) {
+    const std::optional<plat::Point> at = graph_pane::SeenOnCurve(view, trace);
+    ASSERT_TRUE(at.has_value()) << "the curve does not show";
+    graph_pane::ChooseAt(Input(), prompts(), view, *at, id, where);
+  }
+
+  void ChooseFromPaneMenu(VViewGraph& view, uint32_t id,
+                          std::source_location where = std::source_location::current()) {
+    graph_pane::ChooseFromPaneMenu(Input(), prompts(), app_->GetMainFrame()->handle(), view, id,
+                                   where);
+  }
+
+  // The source graph's tab in the selection bar dragged onto the target's, as the bar last drew
+  // them.
+  void DragTabOnto(VViewGraph& view, const VVisualGraphCache& source,
+                   const VVisualGraphCache& target) {
+    Picture(view, "tabs");
+    VVisualSelectionBar* bar = view.GetSelectionBar();
+    ASSERT_NE(bar, nullptr);
+    const std::vector<std::string>& names = bar->GetNames();
+    ASSERT_EQ(names.size(), bar->GetTabRects().size());
+    const auto tab_of = [&](const VVisualGraphCache& graph) {
+      const auto at = std::find(names.begin(), names.end(), graph.GetName());
+      return at == names.end() ? plat::Rect{}
+                               : bar->GetTabRects()[static_cast<size_t>(at - names.begin())];
+    };
+    const plat::Rect from = tab_of(source);
+    const plat::Rect onto = tab_of(target);
+    ASSERT_FALSE(from.is_empty() || onto.is_empty()) << "a tab is not drawn";
+    Input().drag(view.handle(), from.center(), onto.center(), 8);
+    ui::pump_pending();
+  }
+
+  // The ruler of the pane along the time (horizontal) or the values.
+  static VVisualRuler* Ruler(VViewGraph& view, bool horizontal) {
+    for (VVisualRuler* ruler : All<VVisualRuler>(view.GetRoot())) {
+      if (ruler->IsHorizontal() == horizontal && !ruler->GetLastDrawn().is_empty()) return ruler;
+    }
+    return nullptr;
+  }
+
+  // The report's time bar shown, with the clock's red mark dragged along its ruler to the time.
+  void DragClockTo(VValdrinViewerDoc& report, double seconds) {
+    VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
+    ASSERT_NE(bar, nullptr);
+    VViewTimebar* line = bar->GetTimebarView();
+    ASSERT_TRUE(line != nullptr && line->has_window());
+    ShowUpwards(line->handle());
+    ui::update_window(line->handle());
+    VVisualBitmapCursor* now = line->GetCurrentTimeMarker();
+    ASSERT_NE(now, nullptr);
+    const plat::Rect red = now->GetDrawnRect();
+    ASSERT_FALSE(red.is_empty());
+    const plat::Point from{(red.left + red.right) / 2, (red.top + red.bottom) / 2};
+    Input().drag(line->handle(), from, {now->ValueToPixel(seconds), from.y});
+    ui::pump_pending();
+    ASSERT_NEAR(report.GetTimeManager()->GetCurrentTime().AsDouble(), seconds, 0.05);
+  }
+};
+
+// A graph of the heel's height dragged by its tab onto the tab of a graph of the foot's height:
+// the graph that takes it shows both curves whole, its value axis reaching from the lowest sample
+// of either to the highest, without "Full Range" first.
+TEST_F(TraceEditsTest, GraphsMergedByTheirTabsShowEveryCurveWhole) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrial("c3d/Eb015pi.c3d");
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* foot = shell::testing::FindSeries(trial, "RFT1");
+  VDataTimeSeries* thigh = shell::testing::FindSeries(trial, "RTH1");
+  ASSERT_TRUE(foot != nullptr && thigh != nullptr);
+  VViewGraph* view = GraphFromRows(*report, {foot}, resources::ids::kMenuComponent3);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(GraphFromRows(*report, {thigh}, resources::ids::kMenuComponent3), view);
+  std::vector<VVisualGraphCache*> graphs = All<VVisualGraphCache>(view->GetRoot());
+  ASSERT_EQ(graphs.size(), 2u) << "a graph for each";
+  Picture(*view, "merge-before");
+
+  // Both ranges apart: the thigh's curve lies above the foot's graph.
+  std::vector<VVisualGraphTrace*> traces = All<VVisualGraphTrace>(view->GetRoot());
+  ASSERT_EQ(traces.size(), 2u);
+  const auto [foot_low, foot_high] = Extremes(traces[0]->GetSamples().GetValues());
+  const auto [thigh_low, thigh_high] = Extremes(traces[1]->GetSamples().GetValues());
+  ASSERT_GT(thigh_high, foot_high) << "the curves lie apart";
+
+  // The thigh's tab dragged onto the foot's.
+  VVisualGraphCache* target = traces[0]->GetParentVisual() == graphs[0] ? graphs[0] : graphs[1];
+  VVisualGraphCache* source = target == graphs[0] ? graphs[1] : graphs[0];
+  DragTabOnto(*view, *source, *target);
+  graphs = All<VVisualGraphCache>(view->GetRoot());
+  ASSERT_EQ(graphs.size(), 1u) << "the graphs are merged";
+  ASSERT_EQ(graphs[0]->GetChildCount(), 2);
+  Picture(*view, "merge-after");
+
+  // The value axis the pane shows, and each curve's, reach over both curves.
+  VVisualRuler* values = Ruler(*view, false);
+  ASSERT_NE(values, nullptr);
+  const VRange& axis = values->GetRange();
+  EXPECT_LE(axis.GetMinimum(), std::min(foot_low, thigh_low));
+  EXPECT_GE(axis.GetMaximum(), std::max(foot_high, thigh_high));
+  for (VVisualGraphTrace* trace : All<VVisualGraphTrace>(view->GetRoot())) {
+    SCOPED_TRACE(trace->GetName());
+    const auto [low, high] = Extremes(trace->GetSamples().GetValues());
+    EXPECT_LE(trace->GetValueAxis().GetMinimum(), low);
+    EXPECT_GE(trace->GetValueAxis().GetMaximum(), high);
+    EXPECT_TRUE(graph_pane::SeenOnCurve(*view, *trace).has_value());
+  }
+}
+
+}  // namespace
+}  // namespace trace_edits_test
