@@ -11,6 +11,7 @@
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualRegistry.h"
+#include "drawing/VisualCodes.h"
 #include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/gfx/Bitmap.h"
@@ -56,6 +57,7 @@ constexpr uint32_t kCommandDeleteTab = 32861;
 constexpr uint32_t kCommandLoop = 33175;
 constexpr uint32_t kCommandFrames = 33176;
 constexpr uint32_t kCommandRestoreLayout = 33263;
+constexpr uint32_t kCommandRemoveTrace = 32845;
 
 constexpr uint32_t kSrcCopy = 0x00CC0020;
 constexpr uint32_t kButtons = 0x1 | 0x2;  // MK_LBUTTON | MK_RBUTTON
@@ -506,6 +508,12 @@ int32_t VVisualRootNode::OnCommand(uint32_t id, int32_t extra) {
       return 1;
     case kCommandDeleteTab:
       SaveUndoSnapshot();
+      break;
+    case kCommandRemoveTrace:
+    case kCommandCut:
+      // The selected curves leave their graphs (a graph left without one goes with them): one
+      // undo step brings back all of them, as they were.
+      if (IsCommandEnabled(id)) SaveUndoSnapshot();
       break;
     case kCommandLoop:
       if (!clock_) break;

@@ -287,5 +287,58 @@ TEST_F(TraceEditsTest, GraphsMergedByTheirTabsShowEveryCurveWhole) {
   }
 }
 
+// Trace > Remove takes the curve away, and with it its graph when it was the graph's last;
+// Edit > Undo brings both back as they were, the curve drawn again.
+TEST_F(TraceEditsTest, ARemovedCurveComesBackWithUndo) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrial("c3d/Eb015pi.c3d");
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* right = shell::testing::FindSeries(trial, "RFT1");
+  VDataTimeSeries* left = shell::testing::FindSeries(trial, "LFT1");
+  ASSERT_TRUE(right != nullptr && left != nullptr);
+  VViewGraph* view = GraphFromRows(*report, {right, left}, resources::ids::kMenuComponent3);
+  ASSERT_NE(view, nullptr);
+  const auto shown = [&] {
+    std::vector<VData*> data;
+    for (VVisualGraphTrace* trace : All<VVisualGraphTrace>(view->GetRoot()))
+      data.push_back(trace->GetData());
+    std::sort(data.begin(), data.end());
+    return data;
+  };
+  const auto curve_of = [&](VData* data) -> VVisualGraphTrace* {
+    for (VVisualGraphTrace* trace : All<VVisualGraphTrace>(view->GetRoot())) {
+      if (trace->GetData() == data) return trace;
+    }
+    return nullptr;
+  };
+  std::vector<VData*> both{right, left};
+  std::sort(both.begin(), both.end());
+  ASSERT_EQ(shown(), both);
+  const uint32_t colour = curve_of(right)->GetColour();
+  Picture(*view, "remove-before");
+
+  // One of the two curves: the graph keeps the other; Undo brings it back in its colour.
+  ChooseOnCurve(*view, *curve_of(right), VVisualGraphTrace::kCommandRemove);
+  ASSERT_EQ(shown(), std::vector<VData*>{left});
+  Picture(*view, "remove-one");
+  ASSERT_TRUE(Choose(VViewGraph::kCommandUndo));
+  ASSERT_EQ(shown(), both) << "the removed curve is not back";
+  EXPECT_EQ(curve_of(right)->GetColour(), colour);
+  Picture(*view, "remove-one-undone");
+  EXPECT_TRUE(graph_pane::SeenOnCurve(*view, *curve_of(right)).has_value()) << "not drawn";
+
+  // Both, one after the other: the graph goes with the last; Undo brings the graph back with
+  // its last curve.
+  ChooseOnCurve(*view, *curve_of(left), VVisualGraphTrace::kCommandRemove);
+  ChooseOnCurve(*view, *curve_of(right), VVisualGraphTrace::kCommandRemove);
+  ASSERT_TRUE(shown().empty());
+  Picture(*view, "remove-all");
+  ASSERT_TRUE(Choose(VViewGraph::kCommandUndo));
+  ASSERT_EQ(shown(), std::vector<VData*>{right});
+  Picture(*view, "remove-all-undone");
+  EXPECT_TRUE(graph_pane::SeenOnCurve(*view, *curve_of(right)).has_value()) << "not drawn";
+}
+
 }  // namespace
 }  // namespace trace_edits_test
