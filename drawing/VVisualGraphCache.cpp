@@ -278,7 +278,7 @@ void VVisualGraphCache::AddTrialData(VTreeNode* node) {
       auto* series = dynamic_cast<VDataTimeSeries*>(trial->FindData(w.name, false, true));
       if (!series || shown(series)) continue;
       std::unique_ptr<VDataFunction> function;
-      if (w.function) function = w.function->CloneFor(trial);
+      if (w.function) function = VVisualGraphTrace::CopyFunction(*w.function, trial);
       if (!function) function = std::make_unique<VDataFunctionIdentity>();
       series->SetFunction(function.release());
       series->CreateVisual(VData::kViewGraph, this);

@@ -177,6 +177,10 @@ class VVisualGraphTrace : public VVisualTrace {
   static double InterpolateSamples(const std::vector<double>& samples, double x);
   // The trial the data lies in, through its first folder; null when none.
   static VTreeNode* TrialOf(VData* data);
+  // A copy of a curve's function for data of the tree (a phase plot's, another trial's curve)
+  // that computes as the curve does, with the options the person set on it.
+  static std::unique_ptr<VDataFunction> CopyFunction(const VDataFunction& function,
+                                                     VTreeNode* tree);
   // A trace's label: the name of the data's trial (the data's own name outside a trial, the
   // fallback without data), then the event context's name in parentheses.
   static std::string TrialLabel(VData* data, VEventContext* context, const std::string& fallback);

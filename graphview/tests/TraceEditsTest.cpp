@@ -340,5 +340,77 @@ TEST_F(TraceEditsTest, ARemovedCurveComesBackWithUndo) {
   EXPECT_TRUE(graph_pane::SeenOnCurve(*view, *curve_of(right)).has_value()) << "not drawn";
 }
 
+// "Apply filter twice" on filtered curves, then "Phase Plot" of the two: the plot's points are
+// the curves' own values, filtered twice as they are.
+TEST_F(TraceEditsTest, APhasePlotOfCurvesFilteredTwiceIsFilteredTwice) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrial("c3d/Eb015pi.c3d");
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* right = shell::testing::FindSeries(trial, "RFT1");
+  VDataTimeSeries* left = shell::testing::FindSeries(trial, "LFT1");
+  ASSERT_TRUE(right != nullptr && left != nullptr);
+  // "Filtered Velocity" of the height (z) of both feet, a graph each, merged into one by their
+  // tabs; the filter smooths to the preferences' mean squared error.
+  VPreferences::Instance().use_gcv_filter = 0;
+  constexpr uint32_t kFilteredVelocityZ = 33099;
+  VViewGraph* view = GraphFromRows(*report, {right, left}, kFilteredVelocityZ);
+  ASSERT_NE(view, nullptr);
+  std::vector<VVisualGraphCache*> graphs = All<VVisualGraphCache>(view->GetRoot());
+  ASSERT_EQ(graphs.size(), 2u);
+  DragTabOnto(*view, *graphs[1], *graphs[0]);
+  std::vector<VVisualGraphTrace*> traces = All<VVisualGraphTrace>(view->GetRoot());
+  ASSERT_EQ(traces.size(), 2u);
+  ASSERT_EQ(traces[0]->GetParentVisual(), traces[1]->GetParentVisual()) << "in one graph";
+  for (VVisualGraphTrace* trace : traces) {
+    const auto* filter = dynamic_cast<const VDataFunctionWolteringFilter*>(trace->GetFunction());
+    ASSERT_NE(filter, nullptr) << trace->GetName();
+  }
+  const std::vector<double> once = traces[0]->GetSamples().GetValues();
+  Picture(*view, "twice-once");
+
+  // Each curve selected alone (a click on it) and "Apply filter twice" chosen on it; curves made
+  // by one command share their filter, and one choice sets it for both.
+  for (VVisualGraphTrace* trace : traces) {
+    const std::optional<plat::Point> at = graph_pane::SeenOnCurve(*view, *trace);
+    ASSERT_TRUE(at.has_value());
+    Input().click(view->handle(), *at);
+    ui::pump_pending();
+    const auto* filter = dynamic_cast<const VDataFunctionWolteringFilter*>(trace->GetFunction());
+    if (filter->GetApplyTwice()) continue;  // one filter the two curves share
+    ChooseOnCurve(*view, *trace, VVisualGraphTrace::kCommandFilterTwice);
+    ASSERT_TRUE(filter->GetApplyTwice()) << trace->GetName();
+  }
+  const std::vector<double>& twice_x = traces[0]->GetSamples().GetValues();
+  const std::vector<double>& twice_y = traces[1]->GetSamples().GetValues();
+  double largest = 0.0;
+  for (size_t i = 0; i < once.size() && i < twice_x.size(); ++i) {
+    if (!std::isnan(once[i]) && !std::isnan(twice_x[i]))
+      largest = std::max(largest, std::fabs(once[i] - twice_x[i]));
+  }
+  const auto [low, high] = Extremes(once);
+  ASSERT_GT(largest, (high - low) * 0.01) << "filtering twice changes the curve";
+  Picture(*view, "twice-curves");
+
+  // Both selected ("Select All") and plotted from the menu on a curve.
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandSelectAll);
+  ChooseOnCurve(*view, *traces[0], VViewGraph::kCommandPhasePlot);
+  std::vector<VVisualPolarTrace*> plots = All<VVisualPolarTrace>(view->GetRoot());
+  ASSERT_EQ(plots.size(), 1u);
+  Picture(*view, "twice-plot");
+  const std::vector<double>& xs = plots[0]->GetXSamples();
+  const std::vector<double>& ys = plots[0]->GetYSamples();
+  ASSERT_EQ(xs.size(), twice_x.size());
+  ASSERT_EQ(ys.size(), twice_y.size());
+  size_t compared = 0;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    if (std::isnan(twice_x[i]) || std::isnan(twice_y[i])) continue;
+    ASSERT_NEAR(xs[i], twice_x[i], 1e-9) << "frame " << i;
+    ASSERT_NEAR(ys[i], twice_y[i], 1e-9) << "frame " << i;
+    ++compared;
+  }
+  EXPECT_GT(compared, xs.size() / 2);
+}
+
 }  // namespace
 }  // namespace trace_edits_test
