@@ -144,6 +144,10 @@ class VVisualGraphTrace : public VVisualTrace {
   bool ValueAndPoint(const VDouble& time, VDouble& value, plat::Point& point);
   // The colour of the context cycle holding the time (ContextColourAt), or the trace colour.
   uint32_t ColourAt(const VDouble& time);
+  // The time as the graph's time axis reads it: on an axis in percent of the cycle, a time in
+  // seconds becomes its share of the context window (the cycle the curve shows); otherwise, or
+  // when there is no cycle to measure it in, the time itself.
+  VDouble TimeOnAxis(const VDouble& time);
   // The time under the pixel column (clamped into the trace), the value there and its pixel.
   bool TimeAndValueAtPixel(int32_t x, VDouble& time, VDouble& value, plat::Point& point);
   // The value and deviation at a time in seconds; false outside the data or where it has none.

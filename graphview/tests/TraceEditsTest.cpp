@@ -412,5 +412,46 @@ TEST_F(TraceEditsTest, APhasePlotOfCurvesFilteredTwiceIsFilteredTwice) {
   EXPECT_GT(compared, xs.size() / 2);
 }
 
+// A numeric label added to a curve of a graph normalised to the gait cycle, while the clock
+// stands an eighth into the first cycle, reads 12.5 (percent of the cycle), as the axis under it
+// does, not the trial's 0.25 s.
+TEST_F(TraceEditsTest, ANumericLabelOnANormalisedGraphReadsThePercentOfTheCycle) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  prompts().expect_file_open().pick_files({WriteWalk("Strikes", 2)});
+  ASSERT_TRUE(Choose(VFileManager::kCommandImportFile));
+  VTreeNode* trial =
+      report->GetRoot()->GetChildCount() > 0 ? report->GetRoot()->GetChild(0) : nullptr;
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* heel = shell::testing::FindSeries(trial, "LHEE");
+  ASSERT_NE(heel, nullptr);
+  VViewGraph* view = GraphFromRows(*report, {heel}, resources::ids::kMenuComponent3);
+  ASSERT_NE(view, nullptr);
+  std::vector<VVisualGraphTrace*> traces = All<VVisualGraphTrace>(view->GetRoot());
+  ASSERT_EQ(traces.size(), 1u);
+  VVisualGraphTrace& trace = *traces[0];
+  ASSERT_NE(trace.GetContext(), nullptr);
+  VVisualRuler* time = Ruler(*view, true);
+  ASSERT_NE(time, nullptr);
+  ASSERT_EQ(time->GetRange().GetUnit(), VUnitManager::Instance().GetPercentUnit())
+      << "the graph is normalised";
+
+  DragClockTo(*report, 0.25);
+  const double now = report->GetTimeManager()->GetCurrentTime().AsDouble();
+  Picture(*view, "label-clock");
+  ChooseOnCurve(*view, trace, VVisualGraphTrace::kCommandAddNumericLabel);
+  Picture(*view, "label-added");
+  std::vector<VVisualTraceLabel*> labels = All<VVisualTraceLabel>(view->GetRoot());
+  ASSERT_EQ(labels.size(), 1u);
+  VVisualTraceLabel& label = *labels[0];
+  ASSERT_FALSE(label.GetDrawnTextRect().is_empty()) << "the label is not drawn";
+  const std::string& text = label.GetText();
+  const size_t comma = text.find(", ");
+  ASSERT_NE(comma, std::string::npos) << text;
+  // The clock in the first cycle, from 0 to 2 s; the value the heel's height then.
+  EXPECT_NEAR(std::stod(text.substr(0, comma)), now / 2.0 * 100.0, 0.01) << text;
+  EXPECT_NEAR(std::stod(text.substr(comma + 2)), HeelHeight(static_cast<float>(now)), 0.5) << text;
+}
+
 }  // namespace
 }  // namespace trace_edits_test
