@@ -453,5 +453,38 @@ TEST_F(TraceEditsTest, ANumericLabelOnANormalisedGraphReadsThePercentOfTheCycle)
   EXPECT_NEAR(std::stod(text.substr(comma + 2)), HeelHeight(static_cast<float>(now)), 0.5) << text;
 }
 
+// A trial whose side has no gait cycle yet (its context holds one foot strike): its curve, on a
+// graph normalised to the gait cycle, shows over the whole trial as a curve without a context
+// does, not an empty graph.
+TEST_F(TraceEditsTest, ACurveWithoutCyclesShowsOnANormalisedGraph) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  prompts().expect_file_open().pick_files({WriteWalk("OneStrike", 0)});
+  ASSERT_TRUE(Choose(VFileManager::kCommandImportFile));
+  VTreeNode* trial =
+      report->GetRoot()->GetChildCount() > 0 ? report->GetRoot()->GetChild(0) : nullptr;
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* heel = shell::testing::FindSeries(trial, "LHEE");
+  ASSERT_NE(heel, nullptr);
+  VViewGraph* view = GraphFromRows(*report, {heel}, resources::ids::kMenuComponent3);
+  ASSERT_NE(view, nullptr);
+  std::vector<VVisualGraphTrace*> traces = All<VVisualGraphTrace>(view->GetRoot());
+  ASSERT_EQ(traces.size(), 1u);
+  VVisualGraphTrace& trace = *traces[0];
+  ASSERT_NE(trace.GetContext(), nullptr) << "the trial's side is the curve's context";
+  VVisualRuler* time = Ruler(*view, true);
+  ASSERT_NE(time, nullptr);
+  VUnit* percent = VUnitManager::Instance().GetPercentUnit();
+  if (time->GetRange().GetUnit() != percent) {
+    ChooseFromPaneMenu(*view, VViewGraph::kCommandNormalizeGraph);
+  }
+  Picture(*view, "no-cycles");
+  ASSERT_EQ(time->GetRange().GetUnit(), percent) << "the graph is normalised";
+  EXPECT_TRUE(graph_pane::SeenOnCurve(*view, trace).has_value()) << "the curve does not show";
+  const VRange& window = trace.GetWindow();
+  EXPECT_NEAR(window.GetMinimum(), trace.GetTimeRange().GetMinimum(), 1e-9);
+  EXPECT_NEAR(window.GetMaximum(), trace.GetTimeRange().GetMaximum(), 1e-9);
+}
+
 }  // namespace
 }  // namespace trace_edits_test
