@@ -486,5 +486,57 @@ TEST_F(TraceEditsTest, ACurveWithoutCyclesShowsOnANormalisedGraph) {
   EXPECT_NEAR(window.GetMaximum(), trace.GetTimeRange().GetMaximum(), 1e-9);
 }
 
+// "Average Traces" on the heel's curve: unselected, with "Show Avg Line" off, the average of two
+// cycles shows the band of their standard deviation, and the average of one cycle, whose band has
+// no width, its mean; the graph never goes blank.
+TEST_F(TraceEditsTest, AnAverageShowsUnselected) {
+  struct Case {
+    int cycles;
+    bool band;  // the band shows, else the mean
+  };
+  for (const Case c : {Case{2, true}, Case{1, false}}) {
+    SCOPED_TRACE(std::to_string(c.cycles) + " cycles");
+    const std::string name = "Average" + std::to_string(c.cycles);
+    VValdrinViewerDoc* report = NewReport(name);
+    ASSERT_NE(report, nullptr);
+    prompts().expect_file_open().pick_files({WriteWalk(name, c.cycles)});
+    ASSERT_TRUE(Choose(VFileManager::kCommandImportFile));
+    VTreeNode* trial =
+        report->GetRoot()->GetChildCount() > 0 ? report->GetRoot()->GetChild(0) : nullptr;
+    ASSERT_NE(trial, nullptr);
+    VDataTimeSeries* heel = shell::testing::FindSeries(trial, "LHEE");
+    ASSERT_NE(heel, nullptr);
+    VViewGraph* view = GraphFromRows(*report, {heel}, resources::ids::kMenuComponent3);
+    ASSERT_NE(view, nullptr);
+    std::vector<VVisualGraphTrace*> traces = All<VVisualGraphTrace>(view->GetRoot());
+    ASSERT_EQ(traces.size(), 1u);
+    VVisualGraphTrace& trace = *traces[0];
+    ChooseFromPaneMenu(*view, VViewGraph::kCommandAverageTraces);
+    ASSERT_EQ(trace.GetDisplayMode(), VVisualGraphTrace::kModeAverage);
+    ASSERT_EQ(trace.GetSelected(), 0);
+    ASSERT_FALSE(trace.GetShowAverageLine());
+    const auto picture = Picture(*view, name);
+    const plat::Rect area = trace.GetRect();
+    // The columns of the plot that show the colour somewhere: a curve across the cycle shows in
+    // nearly all of them, an event's line in one.
+    const auto columns = [&](uint32_t colour) {
+      int n = 0;
+      for (int32_t x = std::max(area.left, 0); x < std::min(area.right, picture->width()); ++x) {
+        for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, picture->height()); ++y) {
+          if ((picture->pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu)) {
+            ++n;
+            break;
+          }
+        }
+      }
+      return n;
+    };
+    const uint32_t shown = c.band ? trace.GetShadeColour() : trace.GetPenColour();
+    EXPECT_GT(columns(shown), area.width() * 3 / 4) << (c.band ? "no band" : "no mean");
+    report->OnCloseDocument();
+    ui::pump_pending();
+  }
+}
+
 }  // namespace
 }  // namespace trace_edits_test
