@@ -278,7 +278,7 @@ void VVisualGraphCache::AddTrialData(VTreeNode* node) {
       auto* series = dynamic_cast<VDataTimeSeries*>(trial->FindData(w.name, false, true));
       if (!series || shown(series)) continue;
       std::unique_ptr<VDataFunction> function;
-      if (w.function) function = w.function->CloneFor(trial);
+      if (w.function) function = VVisualGraphTrace::CopyFunction(*w.function, trial);
       if (!function) function = std::make_unique<VDataFunctionIdentity>();
       series->SetFunction(function.release());
       series->CreateVisual(VData::kViewGraph, this);
@@ -473,6 +473,25 @@ void VVisualGraphCache::DropOnto(VVisualGraphCache* target) {
     child->Release();
   }
   Release();
+  target->ShowAllTraces();
+}
+
+void VVisualGraphCache::ShowAllTraces() {
+  VVisual* root = GetRoot();
+  if (root == this) return;
+  // The graph that took the curves is the one shown, and its axes reach over every curve it now
+  // holds, as when a series joins a graph from the data bar: a percent axis stays one.
+  root->SetProperty(kPropertyActiveGraph, VString(GetName()));
+  VRange time = time_range_;
+  const VUnit* unit = time.GetUnit();
+  if (!time.IsSet() || !unit || unit->GetSymbol() != "%") {
+    time = VRange();
+    GetProperty(VVisualGraphTrace::kPropertyGraphTimeRange, time);
+  }
+  VRange value;
+  GetProperty(VVisualGraphTrace::kPropertyGraphValueRange, value);
+  if (time.IsSet()) root->SetProperty(kPropertyTimeRange, time);
+  if (value.IsSet()) root->SetProperty(kPropertyValueRange, value);
 }
 
 void VVisualGraphCache::SwapInGrid(VVisualGraphCache* target) {

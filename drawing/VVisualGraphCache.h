@@ -141,6 +141,8 @@ class VVisualGraphCache : public VVisualCache {
   static constexpr uint32_t kDropDone = 5;
   // Moves every trace of this pane into the target, or deletes this pane without a target.
   void DropOnto(VVisualGraphCache* target);
+  // Makes this pane the graph shown, its axes reaching over all of its curves.
+  void ShowAllTraces();
   // This pane and the target exchange their places on the thumbnail page.
   void SwapInGrid(VVisualGraphCache* target);
 

@@ -308,7 +308,10 @@ void VVisualGraphTrace::TakeInValueRange() {
 bool VVisualGraphTrace::UpdateContextWindow() {
   VData* data = GetData();
   if (!context_ && data) ObserveContext(data->GetEventContext());
-  if (!context_ || !data) {
+  // A context without a single gait cycle (no events yet, or one foot strike) has no cycle to
+  // measure the curve in: the curve takes its whole time, as one without a context does, so that
+  // a graph normalised to the cycle shows it rather than nothing.
+  if (!context_ || !data || context_->GetCycleCount() == 0) {
     if (SameRange(context_window_, time_range_)) return false;
     context_window_ = time_range_;
     return true;

@@ -144,6 +144,10 @@ class VVisualGraphTrace : public VVisualTrace {
   bool ValueAndPoint(const VDouble& time, VDouble& value, plat::Point& point);
   // The colour of the context cycle holding the time (ContextColourAt), or the trace colour.
   uint32_t ColourAt(const VDouble& time);
+  // The time as the graph's time axis reads it: on an axis in percent of the cycle, a time in
+  // seconds becomes its share of the context window (the cycle the curve shows); otherwise, or
+  // when there is no cycle to measure it in, the time itself.
+  VDouble TimeOnAxis(const VDouble& time);
   // The time under the pixel column (clamped into the trace), the value there and its pixel.
   bool TimeAndValueAtPixel(int32_t x, VDouble& time, VDouble& value, plat::Point& point);
   // The value and deviation at a time in seconds; false outside the data or where it has none.
@@ -177,6 +181,10 @@ class VVisualGraphTrace : public VVisualTrace {
   static double InterpolateSamples(const std::vector<double>& samples, double x);
   // The trial the data lies in, through its first folder; null when none.
   static VTreeNode* TrialOf(VData* data);
+  // A copy of a curve's function for data of the tree (a phase plot's, another trial's curve)
+  // that computes as the curve does, with the options the person set on it.
+  static std::unique_ptr<VDataFunction> CopyFunction(const VDataFunction& function,
+                                                     VTreeNode* tree);
   // A trace's label: the name of the data's trial (the data's own name outside a trial, the
   // fallback without data), then the event context's name in parentheses.
   static std::string TrialLabel(VData* data, VEventContext* context, const std::string& fallback);

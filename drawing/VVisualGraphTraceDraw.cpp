@@ -198,12 +198,14 @@ plat::Rect VVisualGraphTrace::DrawInto(plat::gfx::DeviceContext& dc) {
   }
 
   // "Band only" shows the band in place of the mean; a series without a band (its deviations
-  // ignored, or none held) draws its mean, so that the graph never goes blank.
+  // ignored, or none held) draws its mean, so that the graph never goes blank. So does the
+  // average of a single cycle, whose deviation is nought.
   const bool deviations = !samples_.GetDeviations().empty() || display_mode_ == kModeAverage;
   const bool band_width =
-      display_mode_ == kModeAverage ||
-      std::any_of(samples_.GetDeviations().begin(), samples_.GetDeviations().end(),
-                  [](double d) { return d > 0.0; });
+      display_mode_ == kModeAverage
+          ? samples_.GetAverageCycles().size() >= 2
+          : std::any_of(samples_.GetDeviations().begin(), samples_.GetDeviations().end(),
+                        [](double d) { return d > 0.0; });
   if (!shade_band_ || show_average_line_ || selected || !band_width) {
     samples_.DrawCurve(dc, window, style, width_, colour, selected);
   }

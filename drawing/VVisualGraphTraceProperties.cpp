@@ -14,6 +14,7 @@
 #include "datamodel/VInteger.h"
 #include "datamodel/VString.h"
 #include "derived/VDataFunction.h"
+#include "derived/VDataFunctionWolteringFilter.h"
 #include "drawing/ITraceAppearanceEditor.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VisualCodes.h"
@@ -446,8 +447,18 @@ bool VVisualGraphTrace::GetSelectedSeries(SSelectedSeries& series) const {
   // without a node it would come back empty, and the plot would show the bare series instead.
   VTreeNode* trial = TrialOf(GetData());
   if (!trial && GetData()->GetOwnerCount() > 0) trial = GetData()->GetOwner(0);
-  series.function = function ? function->CloneFor(trial) : nullptr;
+  series.function = function ? CopyFunction(*function, trial) : nullptr;
   return true;
+}
+
+std::unique_ptr<VDataFunction> VVisualGraphTrace::CopyFunction(const VDataFunction& function,
+                                                               VTreeNode* tree) {
+  std::unique_ptr<VDataFunction> copy = function.CloneFor(tree);
+  // A filter's clone starts with one pass: "Apply filter twice" goes with it.
+  const auto* filter = dynamic_cast<const VDataFunctionWolteringFilter*>(&function);
+  auto* copied = dynamic_cast<VDataFunctionWolteringFilter*>(copy.get());
+  if (filter && copied) copied->SetApplyTwice(filter->GetApplyTwice());
+  return copy;
 }
 
 void VVisualGraphTrace::CollectSelectedSeries(VVisual* tree, std::vector<SSelectedSeries>& list) {

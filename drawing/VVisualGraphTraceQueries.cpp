@@ -78,6 +78,18 @@ uint32_t VVisualGraphTrace::ColourAt(const VDouble& time) {
   return ContextColourAt(t);
 }
 
+VDouble VVisualGraphTrace::TimeOnAxis(const VDouble& time) {
+  if (!time.IsSet() || IsPercent(time.GetUnit()) || !IsPercent(requested_time_axis_.GetUnit()))
+    return time;
+  if (!context_window_.IsSet()) UpdateContextWindow();
+  double t = time.AsDouble();
+  // The same phase the curve's point is read at (ValueAndPoint).
+  if (context_) t = context_->MapTimeToPartner(t, true);
+  const double percent = ToCyclePercent(t);
+  if (std::isnan(percent)) return time;
+  return VDouble(percent, requested_time_axis_.GetUnit());
+}
+
 bool VVisualGraphTrace::TimeAndValueAtPixel(int32_t x, VDouble& time, VDouble& value,
                                             plat::Point& point) {
   point = VGraphTraceSamples::kBreak;

@@ -1,6 +1,9 @@
 #include "drawing/VVisualRootNode.h"
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
@@ -8,9 +11,12 @@
 #include "datamodel/VHintRange.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VRange.h"
+#include "derived/VDataFunctionWolteringFilter.h"
 #include "drawing/IVisualClock.h"
 #include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRegistry.h"
+#include "drawing/VisualCodes.h"
 #include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/gfx/Bitmap.h"
@@ -56,6 +62,8 @@ constexpr uint32_t kCommandDeleteTab = 32861;
 constexpr uint32_t kCommandLoop = 33175;
 constexpr uint32_t kCommandFrames = 33176;
 constexpr uint32_t kCommandRestoreLayout = 33263;
+constexpr uint32_t kCommandRemoveTrace = 32845;
+constexpr uint32_t kCommandFilterTwice = 33109;
 
 constexpr uint32_t kSrcCopy = 0x00CC0020;
 constexpr uint32_t kButtons = 0x1 | 0x2;  // MK_LBUTTON | MK_RBUTTON
@@ -507,6 +515,15 @@ int32_t VVisualRootNode::OnCommand(uint32_t id, int32_t extra) {
     case kCommandDeleteTab:
       SaveUndoSnapshot();
       break;
+    case kCommandRemoveTrace:
+    case kCommandCut:
+      // The selected curves leave their graphs (a graph left without one goes with them): one
+      // undo step brings back all of them, as they were.
+      if (IsCommandEnabled(id)) SaveUndoSnapshot();
+      break;
+    case kCommandFilterTwice:
+      if (ToggleFilterTwice()) return 1;
+      break;
     case kCommandLoop:
       if (!clock_) break;
       clock_->SetLoop(!clock_->GetLoop());
@@ -536,6 +553,34 @@ int32_t VVisualRootNode::OnCommand(uint32_t id, int32_t extra) {
       break;
   }
   return VVisualCache::OnCommand(id, extra);
+}
+
+bool VVisualRootNode::ToggleFilterTwice() {
+  std::vector<VVisualGraphTrace*> traces;
+  std::function<void(VVisual*)> walk = [&](VVisual* visual) {
+    if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) traces.push_back(trace);
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) walk(visual->ChildAt(i));
+  };
+  walk(this);
+  // Curves shown from several rows at once share one filter: toggled once for each selected
+  // curve, it would end as it was, and the curves that share it would keep their old samples.
+  std::vector<VDataFunctionWolteringFilter*> filters;
+  for (VVisualGraphTrace* trace : traces) {
+    auto* filter = dynamic_cast<VDataFunctionWolteringFilter*>(trace->GetFunction());
+    if (!trace->GetSelected() || !filter) continue;
+    if (std::find(filters.begin(), filters.end(), filter) == filters.end())
+      filters.push_back(filter);
+  }
+  if (filters.empty()) return false;
+  for (VDataFunctionWolteringFilter* filter : filters)
+    filter->SetApplyTwice(!filter->GetApplyTwice());
+  for (VVisualGraphTrace* trace : traces) {
+    auto* filter = dynamic_cast<VDataFunctionWolteringFilter*>(trace->GetFunction());
+    if (std::find(filters.begin(), filters.end(), filter) == filters.end()) continue;
+    trace->Sample();
+    trace->Invalidate(kStateContent);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- record and undo

@@ -105,6 +105,10 @@ class VVisualRootNode : public VVisualCache {
   void FollowClock(IVisualClock* clock);
   void SetOnChildren(int32_t code, const VType& value);
   void SynchroniseEventBars();
+  // "Apply filter twice" on the selected curves: each filter among their functions toggles once,
+  // however many curves share it, and every curve computed by one of them samples again. False
+  // when no selected curve is filtered.
+  bool ToggleFilterTwice();
   // A printer or a metafile, drawn into directly unless bitmaps are asked for.
   static bool DrawsDirectly(const plat::gfx::DeviceContext& dc);
 

@@ -169,6 +169,9 @@ bool VVisualTraceLabel::SlideTip(int32_t x) {
 void VVisualTraceLabel::Numbers(VDouble& x, VDouble& y) const {
   x = GetPosition();
   y = value_;
+  // The time reads as the axis under the label does: on a graph normalised to the gait cycle a
+  // label that follows the clock gives the share of the cycle, not the trial's seconds.
+  if (auto* trace = dynamic_cast<VVisualGraphTrace*>(trace_)) x = trace->TimeOnAxis(x);
 }
 
 // ---------------------------------------------------------------- texts
