@@ -577,7 +577,9 @@ TEST_F(ModelDialogsTest, OkWithoutBothSegmentsIsRefusedAndTheEditorStaysOpen) {
     DialogDriver dialog(*Editor());
     ASSERT_TRUE(dialog.set_text(VDlgEditMuscle::kNameControl, "Psoas"));
     for (int32_t chosen : {0, VDlgEditMuscle::kOriginSegmentControl}) {
-      if (chosen) ASSERT_TRUE(dialog.select_text(chosen, "Pelvis"));
+      if (chosen) {
+        ASSERT_TRUE(dialog.select_text(chosen, "Pelvis"));
+      }
       prompts()
           .expect_message_box(ids::kMuscleSegmentMissing)
           .with_text("Please choose the origin and insertion segments of the muscle!")
