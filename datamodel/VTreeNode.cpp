@@ -312,6 +312,30 @@ void VTreeNode::DeleteContents() {
   MarkReportModified(*this);
 }
 
+VTreeNode::HeldContents VTreeNode::HoldContents() {
+  HeldContents held;
+  held.children.swap(children_);
+  held.data.swap(data_);
+  cursor_child_ = cursor_data_ = 0;
+  for (VRef<VTreeNode>& child : held.children) child->parent_ = nullptr;
+  MarkReportModified(*this);
+  return held;
+}
+
+void VTreeNode::PutBackContents(HeldContents held) {
+  DeleteContents();
+  children_ = std::move(held.children);
+  data_ = std::move(held.data);
+  for (VRef<VTreeNode>& child : children_) child->parent_ = this;
+}
+
+void VTreeNode::LetGoContents(HeldContents held) {
+  for (VRef<VTreeNode>& child : held.children) child->parent_ = nullptr;
+  for (VRef<VData>& object : held.data) object->RemoveOwner(this);
+  held.children.clear();
+  held.data.clear();
+}
+
 void VTreeNode::ReleaseDataAt(size_t index) {
   VRef<VData> released = std::move(data_[index]);
   data_.erase(data_.begin() + static_cast<std::ptrdiff_t>(index));

@@ -87,6 +87,18 @@ class VTreeNode : public VDataBarElement {
   VRef<VTreeNode> RemoveChild(VTreeNode* child);
   // Deletes every child and releases every data object.
   void DeleteContents();
+  // The folder's children and objects, taken out whole while the folder is filled anew (a
+  // trial read again from its file): put back as they were when that fails, else let go.
+  // Objects on hold stay this folder's own until they are let go.
+  struct HeldContents {
+    std::vector<VRef<VTreeNode>> children;
+    std::vector<VRef<VData>> data;
+  };
+  HeldContents HoldContents();
+  // Deletes what the folder holds now and puts the held contents back in their places.
+  void PutBackContents(HeldContents held);
+  // Releases the held contents, as DeleteContents releases the folder's own.
+  void LetGoContents(HeldContents held);
   int32_t GetChildCount() const { return static_cast<int32_t>(children_.size()); }
   VTreeNode* GetChild(int32_t index) const;
   // The index must be valid.

@@ -80,17 +80,24 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
       std::vector<std::string> before = ContentPaths(folder);
       std::vector<SKeptImport> kept;
       CollectKeptImports(folder, folder, kept);
-      folder.DeleteContents();
-      // A file that has become unreadable says why; the report it belongs to still opens.
+      // What the folder holds waits aside: a file that has become unreadable (damaged, or cut
+      // short while it is being written) says why and leaves the trial as it was, its events
+      // and other work with it; the report it belongs to still opens.
+      VTreeNode::HeldContents held = folder.HoldContents();
+      bool imported = false;
       try {
-        reimported_ = Import(folder) != 0;
+        imported = Import(folder) != 0;
       } catch (const VStreamError& error) {
         VImportServices::Get().SetLastMessages(error.GetText());
         plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
       }
-      if (reimported_) {
+      reimported_ = imported;
+      if (imported) {
+        folder.LetGoContents(std::move(held));
         RedoKeptImports(folder, kept);
         content_before_reimport_ = std::move(before);
+      } else {
+        folder.PutBackContents(std::move(held));
       }
     }
   }

@@ -310,8 +310,9 @@ TEST_F(C3DTrialImportTest, AFileWithoutAPointRateTakesTheHeadersFrameRate) {
 }
 
 // A trial file that has changed into one whose parameter section is refused, or into one cut
-// short after its first frame: the reload the person asked for says why it failed, keeps nothing
-// of what it read, and the report holding the trial still opens.
+// short after its first frame (a file still being written): the reload the person asked for says
+// why it failed and keeps nothing of what it read; the trial stays as it was, with the folders
+// and objects it had, and the report holding it still opens.
 TEST_F(C3DTrialImportTest, AReloadOfATrialGoneUnreadableSaysWhyAndGoesOn) {
   C3DTestWriter refused = importtest::SmallTrial();
   refused.withoutDescription = "LABELS";
@@ -333,6 +334,11 @@ TEST_F(C3DTrialImportTest, AReloadOfATrialGoneUnreadableSaysWhyAndGoesOn) {
     auto* importer = dynamic_cast<VInterfaceFile*>(trial->GetFileInterface());
     ASSERT_NE(importer, nullptr);
     ASSERT_GT(trial->GetChildCount(), 0);
+    std::vector<VTreeNode*> folders;
+    for (int32_t i = 0; i < trial->GetChildCount(); ++i) folders.push_back(trial->GetChild(i));
+    VTreeNode* trajectories = Folder(*trial, "Trajectories");
+    ASSERT_NE(trajectories, nullptr);
+    const std::vector<std::string> markers = DataNames(trajectories);
     home().write_file("walk01.c3d", change.file);
     importer->SetFileTime(0);
     prompts()
@@ -340,8 +346,14 @@ TEST_F(C3DTrialImportTest, AReloadOfATrialGoneUnreadableSaysWhyAndGoesOn) {
         .answer(plat::prompt::kAnswerYes);
     prompts().expect_message_box().with_text(change.message);
     EXPECT_NO_THROW(trial->CheckFileTimes());
-    EXPECT_EQ(trial->GetChildCount(), 0);
-    EXPECT_EQ(trial->GetDataCount(), 0);
+    ASSERT_EQ(trial->GetChildCount(), static_cast<int32_t>(folders.size()));
+    for (size_t i = 0; i < folders.size(); ++i) {
+      EXPECT_EQ(trial->GetChild(static_cast<int32_t>(i)), folders[i]);
+      EXPECT_EQ(folders[i]->GetParent(), trial.get());
+    }
+    EXPECT_EQ(DataNames(trajectories), markers);
+    for (int32_t i = 0; i < trajectories->GetDataCount(); ++i)
+      EXPECT_EQ(trajectories->GetData(i)->GetOwner(0), trajectories);
   }
 }
 
