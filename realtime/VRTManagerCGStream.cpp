@@ -66,6 +66,10 @@ void VRTManagerCGStream::Disconnect() {
   if (!client_) return;
   disconnect_requested_ = true;
   client_->Stop();
+  // The client's worker has ended: the connection is down now, not only once its event is
+  // handled, so that a Connect right after this one connects instead of pausing.
+  connected_ = false;
+  streaming_ = false;
 }
 
 void VRTManagerCGStream::PauseStream() {

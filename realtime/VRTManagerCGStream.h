@@ -43,7 +43,7 @@ class VRTManagerCGStream {
   // Starts the client towards the host (a name or a dotted address); the connection event says
   // when it is up.
   void Connect(const std::string& host);
-  // Ends the connection without a message.
+  // Ends the connection without a message; the manager is disconnected when it returns.
   void Disconnect();
   // Frames are still received while paused, but thrown away; resuming starts from a new frame.
   void PauseStream();
