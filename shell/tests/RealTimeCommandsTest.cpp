@@ -198,6 +198,45 @@ TEST_F(RealTimeCommandsTest, ConnectAnalogueNeedsACarFileAndLeavesTheItemClearWh
   EXPECT_FALSE(app_->query_state(VValdrinAuthorApp::kCmdConnectAnalogue).check().value_or(0));
 }
 
+// Connect Analogue carries its tick while the hardware unit streams. When the unit goes away the
+// tick goes with it, and choosing the item again connects again; chosen while connected, it
+// disconnects.
+TEST_F(RealTimeCommandsTest, ConnectAnalogueShowsALostUnitAndConnectsAgain) {
+  start_app();
+  plat::testkit::LoopbackPeer unit;
+  app_->SetHardwarePort(unit.port());
+  prompts()
+      .expect_dialog(VDlgRealTime::kTemplateId)
+      .set_field(std::to_string(VDlgRealTime::kAddressControl), "127.0.0.1")
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdHardwareAddress));
+  const std::string car = home().path() + "/unit.CAR";
+  std::ofstream(car) << "channels\n";
+  const auto ticked = [&] {
+    return app_->query_state(VValdrinAuthorApp::kCmdConnectAnalogue).check().value_or(0) == 1;
+  };
+
+  prompts().expect_file_open().pick_file(car);
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdConnectAnalogue));
+  ASSERT_TRUE(unit.accept());
+  EXPECT_TRUE(ticked());
+  EXPECT_TRUE(app_->IsAnalogueConnected());
+
+  unit.close_client();
+  ASSERT_TRUE(WaitUntil([&] { return !ticked(); })) << "a lost unit is shown as connected";
+  EXPECT_FALSE(app_->IsAnalogueConnected());
+
+  prompts().expect_file_open().pick_file(car);
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdConnectAnalogue));
+  ASSERT_TRUE(unit.accept()) << "choosing Connect Analogue again did not connect";
+  EXPECT_TRUE(ticked());
+
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdConnectAnalogue));
+  EXPECT_TRUE(unit.wait_closed());
+  EXPECT_FALSE(ticked());
+  EXPECT_TRUE(prompts().verify());
+}
+
 TEST_F(RealTimeCommandsTest, AboutDialogsShowTheVersionTextsAndOpenEachOther) {
   start_app();
   AboutCounter control;
