@@ -199,6 +199,20 @@ TEST_F(RTManagerCGStreamTest, PausingThrowsFramesAwayAndResumingShowsNewOnes) {
   EXPECT_EQ(app_.frames, 1);
 }
 
+// The server describes its subjects anew while the stream is paused (the next patient's model):
+// the description is taken up, so the frames after resuming go into the objects they name.
+TEST_F(RTManagerCGStreamTest, ADescriptionSentWhilePausedIsTakenUp) {
+  StartWithSubject("Pat");
+  rt_->PauseStream();
+  Answer(Description("Sam"));
+  rt_->ResumeStream();
+  ASSERT_TRUE(WaitUntil([&] { return HasSubject("Sam"); }));
+  EXPECT_FALSE(HasSubject("Pat"));
+  Answer(Frame(1));
+  ASSERT_TRUE(WaitUntil([&] { return app_.frames >= 1; }));
+  EXPECT_TRUE(HasSubject("Sam"));
+}
+
 TEST_F(RTManagerCGStreamTest, DisconnectingShowsNoMessage) {
   StartStreaming();
   rt_->Disconnect();
