@@ -57,7 +57,14 @@ void VRTManagerCGStream::Connect(const std::string& host) {
   address_ = host;
   requested_ = true;
   plat::ui::WaitCursor wait;
-  if (client_) client_->SetHostAndStart(host);
+  if (!client_) return;
+  // A connection still being made, or up, ends at the person's request: its end says nothing.
+  const VCGStreamClient::EStatus status = client_->GetStatus();
+  if (status == VCGStreamClient::EStatus::kConnecting ||
+      status == VCGStreamClient::EStatus::kStreaming) {
+    disconnect_requested_ = true;
+  }
+  client_->SetHostAndStart(host);
 }
 
 void VRTManagerCGStream::Disconnect() {

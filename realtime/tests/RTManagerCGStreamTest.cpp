@@ -227,6 +227,24 @@ TEST_F(RTManagerCGStreamTest, DisconnectingShowsNoMessage) {
   EXPECT_FALSE(rt_->IsConnected());
 }
 
+// Connect asked for again before the first connection is up (a person choosing Connect twice,
+// or once more while the server is slow to answer): the first attempt ends at the person's
+// request, so no "connection lost" is said, and the second one streams.
+TEST_F(RTManagerCGStreamTest, ConnectingAgainEndsTheFirstAttemptWithoutTheMessage) {
+  rt_->Connect("127.0.0.1");
+  rt_->Connect("127.0.0.1");
+  // The first attempt may still wait in the listener's queue, closed: the live one answers.
+  bool served = false;
+  for (int attempt = 0; attempt < 2 && !served; ++attempt) {
+    served = peer_.accept() && peer_.send(Packet({ObjectEnums({1, 2, 5, 6, 9})})) &&
+             peer_.receive(kFirstRequestSize).has_value();
+  }
+  ASSERT_TRUE(served);
+  ASSERT_TRUE(WaitUntil([&] { return Count("disconnected") >= 1 && rt_->IsConnected(); }));
+  EXPECT_TRUE(rt_->IsStreaming());
+  EXPECT_TRUE(prompts().verify());
+}
+
 TEST_F(RTManagerCGStreamTest, EveryUnaskedEndShowsTheMessageOnce) {
   struct Case {
     const char* name;
