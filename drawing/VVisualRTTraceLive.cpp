@@ -137,6 +137,13 @@ void VVisualRTTrace::OnFrame() {
     Invalidate(kStateRealTime);
     return;
   }
+  if (f != rate_) {
+    // The stream's rate changed (another capture rate, or none known when the ring was made):
+    // samples at the old rate would stand at wrong times, so the sweep starts afresh.
+    AllocateBuffers(true);
+    last_slot_ = 0;
+    last_value_ = NaN();
+  }
   const auto length = static_cast<int32_t>(ring_.size());
   const double v = CurrentValue();
   const VUnit* window_unit = window_.GetUnit();

@@ -59,10 +59,9 @@ void VCGStreamClient::Stop() {
 void VCGStreamClient::SetPaused(bool paused) {
   std::lock_guard guard(lock_);
   if (paused_ == paused) return;
-  if (!paused) {
-    static_queue_.clear();
-    dynamic_queue_.clear();
-  }
+  // Frames from before the pause are not shown; the newest description stays, the frames after
+  // resuming need it.
+  if (!paused) dynamic_queue_.clear();
   paused_ = paused;
 }
 
@@ -233,13 +232,9 @@ bool VCGStreamClient::WriteObjectEnums(QuelmCGStream::VBufferWriter& writer) {
 
 bool VCGStreamClient::ReadFrame(QuelmCGStream::VBufferReader& reader) {
   if (!Receive(reader)) return false;
-  if (paused_.load()) {
-    // Thrown away unread, but a packet that is no packet still ends the connection.
-    QuelmCGStream::VSectionReader packet(reader);
-    if (packet.GetType() == QuelmCGStream::kPacketMagic) return true;
-    SetStatus(EStatus::kBadMagic);
-    return false;
-  }
+  // While paused the frames are thrown away; a description is still taken up, since the server
+  // sends it once, and frames after resuming are written by the ids it gives.
+  const bool paused = paused_.load();
 
   std::shared_ptr<VCGStaticObjects> description = static_pool_.Acquire();
   std::shared_ptr<VCGDynamicObjects> frame = dynamic_pool_.Acquire();
@@ -282,7 +277,7 @@ bool VCGStreamClient::ReadFrame(QuelmCGStream::VBufferReader& reader) {
     static_queue_.push_back(std::move(description));
     manager_.Submit(VStaticObjectsEvent());
   }
-  if (has_frame) {
+  if (has_frame && !paused) {
     std::lock_guard guard(lock_);
     dynamic_queue_.push_back(std::move(frame));
     while (dynamic_queue_.size() > max_queued_frames_) dynamic_queue_.pop_front();

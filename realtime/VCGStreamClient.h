@@ -77,8 +77,9 @@ class VCGStreamClient {
   // Ends the connection and empties both queues; without a worker it posts one
   // VConnectionEvent(false).
   void Stop();
-  // While paused, frames are still requested and received, but thrown away. Resuming empties
-  // both queues, so the first frame shown afterwards is a new one.
+  // While paused, frames are still requested and received, but thrown away; a description is
+  // still queued. Resuming empties the frame queue, so the first frame shown afterwards is a new
+  // one.
   void SetPaused(bool paused);
 
   bool IsConnected();

@@ -387,7 +387,11 @@ void VDataRealTimeTime::SetComponent(double value, uint8_t) {
   if (!number) return;
   number->SetValue(Scaled(value, 0));
   if (!number->IsSet()) number->SetStatus(VType::kStatusSet);
-  g_latest_time = static_cast<int32_t>(std::trunc(value));
+  // The integer part, wrapped to 32 bits: a server's frame numbers are unsigned and may run past
+  // the signed range, where the time must still move on by one a frame.
+  if (std::isfinite(value) && std::fabs(value) < 9.2e18) {
+    g_latest_time = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(value)));
+  }
 }
 
 // ---------------------------------------------------------------- registration

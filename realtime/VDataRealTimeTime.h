@@ -15,7 +15,7 @@ class VDataRealTimeTime : public VDataRealTime {
   void SetComponent(double value, uint8_t component) override;
   // The time has one divisor, whatever the component named.
   void SetScale(uint8_t, double divisor) override { VDataRealTime::SetScale(0, divisor); }
-  // The whole part of the last raw value, read by the live traces.
+  // The whole part of the last raw value, wrapped to 32 bits, read by the live traces.
   static int32_t GetLatestTime();
   // The time is drawn as a single value.
   VVisual* CreateVisual(uint32_t view_kind, VVisual* parent) override {

@@ -57,7 +57,14 @@ void VRTManagerCGStream::Connect(const std::string& host) {
   address_ = host;
   requested_ = true;
   plat::ui::WaitCursor wait;
-  if (client_) client_->SetHostAndStart(host);
+  if (!client_) return;
+  // A connection still being made, or up, ends at the person's request: its end says nothing.
+  const VCGStreamClient::EStatus status = client_->GetStatus();
+  if (status == VCGStreamClient::EStatus::kConnecting ||
+      status == VCGStreamClient::EStatus::kStreaming) {
+    disconnect_requested_ = true;
+  }
+  client_->SetHostAndStart(host);
 }
 
 void VRTManagerCGStream::Disconnect() {
@@ -66,6 +73,10 @@ void VRTManagerCGStream::Disconnect() {
   if (!client_) return;
   disconnect_requested_ = true;
   client_->Stop();
+  // The client's worker has ended: the connection is down now, not only once its event is
+  // handled, so that a Connect right after this one connects instead of pausing.
+  connected_ = false;
+  streaming_ = false;
 }
 
 void VRTManagerCGStream::PauseStream() {

@@ -41,9 +41,9 @@ class VRTManagerCGStream {
   VRTManagerCGStream& operator=(const VRTManagerCGStream&) = delete;
 
   // Starts the client towards the host (a name or a dotted address); the connection event says
-  // when it is up.
+  // when it is up. A connection still being made or up ends first, without the message.
   void Connect(const std::string& host);
-  // Ends the connection without a message.
+  // Ends the connection without a message; the manager is disconnected when it returns.
   void Disconnect();
   // Frames are still received while paused, but thrown away; resuming starts from a new frame.
   void PauseStream();

@@ -40,7 +40,7 @@ VValdrinAuthorApp::VValdrinAuthorApp(std::string_view app_name) : VValdrinApp(ap
   // The stream's rate is the server's: the program has none of its own to set.
   on_update(kCmdRealTimeFrequency, [](plat::fw::CommandState& state) { state.enable(false); });
   on_update(kCmdConnectAnalogue,
-            [this](plat::fw::CommandState& state) { state.set_check(analogue_connected_ != 0); });
+            [this](plat::fw::CommandState& state) { state.set_check(IsAnalogueConnected()); });
   AddReportCommands();
 }
 
@@ -155,12 +155,19 @@ void VValdrinAuthorApp::OnKernwickAddress() {
   hardware_address_ = *asked;
 }
 
+bool VValdrinAuthorApp::IsAnalogueConnected() const {
+  // The link ends by itself when the unit goes away or sends what cannot be taken.
+  return analogue_connected_ != 0 && analogue_link_ && analogue_link_->IsRunning();
+}
+
 void VValdrinAuthorApp::OnConnectAnalogue() {
-  if (analogue_connected_ != 0) {
-    if (analogue_link_ && analogue_link_->IsRunning()) analogue_link_->Stop();
+  if (IsAnalogueConnected()) {
+    analogue_link_->Stop();
     analogue_connected_ = 0;
     return;
   }
+  // A link that ended by itself is connected again.
+  analogue_connected_ = 0;
   plat::prompt::FileRequest request;
   request.filter = plat::res::load_string(resources::ids::kShellCarFileFilter);
   request.flags = plat::prompt::kFileHideReadOnly;
@@ -178,8 +185,8 @@ void VValdrinAuthorApp::OnConnectAnalogue() {
     analogue_processor_ = std::make_unique<VRTVADProcessor>(*error_handler_);
   }
   if (!hardware_connector_) {
-    hardware_connector_ =
-        std::make_unique<VRTKernwickConnector>(*field_memory_, *analogue_processor_);
+    hardware_connector_ = std::make_unique<VRTKernwickConnector>(
+        *field_memory_, *analogue_processor_, hardware_port_);
   }
   if (!analogue_link_) {
     analogue_link_ = std::make_unique<VRTAnalogueLink>(*hardware_connector_, *analogue_processor_,

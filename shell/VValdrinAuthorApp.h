@@ -73,7 +73,10 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   void NotifyRealTimeFrame() override;
   void NotifyRealTimeFramesProcessed() override;
   const std::string& GetHardwareAddress() const { return hardware_address_; }
-  bool IsAnalogueConnected() const { return analogue_connected_ != 0; }
+  // Connected by Connect Analogue and still receiving from the hardware unit.
+  bool IsAnalogueConnected() const;
+  // The hardware unit's port: 8512 unless set otherwise before the first Connect Analogue.
+  void SetHardwarePort(int32_t port) { hardware_port_ = port; }
   bool IsXMLPlatformInitialised() const { return xml_platform_.IsInitialised(); }
 
   // Enabled; checked while the real-time manager is connected and paused.
@@ -88,9 +91,9 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   // The hardware unit's address in the same dialog; a changed address is stored and used from
   // the next analogue connection on (an open one stays as it is).
   virtual void OnKernwickAddress();
-  // Connect Analogue: an open analogue connection is closed; otherwise, once a CAR file is
-  // chosen, the analogue objects are made (the first time) and the link connects to the
-  // hardware unit's address.
+  // Connect Analogue: an open analogue connection is closed; otherwise (also after the unit
+  // went away), once a CAR file is chosen, the analogue objects are made (the first time) and
+  // the link connects to the hardware unit's address.
   virtual void OnConnectAnalogue();
   VRTAnalogueLink* GetAnalogueLink() const { return analogue_link_.get(); }
 
@@ -156,6 +159,7 @@ class VValdrinAuthorApp : public VValdrinApp, public IRealTimeApplication {
   std::unique_ptr<VRTAnalogueLink> analogue_link_;
   int32_t analogue_connected_ = 0;
   std::string hardware_address_;
+  int32_t hardware_port_ = 8512;
   // Last: the parser platform starts before and stops after everything else of the object.
   VXMLPlatform xml_platform_;
 };

@@ -43,7 +43,9 @@
 #include "realtime/VCGStreamClient.h"
 #include "realtime/VDataRealTimeMarker.h"
 #include "realtime/VRTManagerCGStream.h"
+#include "realtime/VRTTreeBuilder.h"
 #include "realtime/testing/FrameStreamSource.h"
+#include "resources/strings/RealtimeStrings.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -88,8 +90,9 @@ class LiveTraceTest : public ReportAppFixture {
   // Runs the program's loop until the condition holds, for at most ten seconds: its messages,
   // then its idle step, where the stream's descriptions and frames are taken up.
   template <typename Condition>
-  bool PumpUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool PumpUntil(Condition condition,
+                 std::chrono::steady_clock::duration limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       ui::pump_pending();
       for (int32_t count = 0; app_->on_idle(count); ++count) {
@@ -103,7 +106,8 @@ class LiveTraceTest : public ReportAppFixture {
 
   // The walk's foot markers, frame by frame, as the stream sends them: the trial holds metres,
   // the stream millimetres.
-  std::unique_ptr<rttesting::FrameStreamSource> RecordedWalk(VTreeNode* trial) {
+  std::unique_ptr<rttesting::FrameStreamSource> RecordedWalk(VTreeNode* trial,
+                                                             double frames_per_second = 50.0) {
     std::vector<VDataTimeSeries*> series = {shell::testing::FindSeries(trial, "RFT1"),
                                             shell::testing::FindSeries(trial, "LFT1")};
     std::vector<rttesting::FrameStreamSource::Frame> frames;
@@ -119,7 +123,7 @@ class LiveTraceTest : public ReportAppFixture {
       frames.push_back(frame);
     }
     return std::make_unique<rttesting::FrameStreamSource>(
-        "Pat", std::vector<std::string>{"RFT1", "LFT1"}, std::move(frames), 50.0);
+        "Pat", std::vector<std::string>{"RFT1", "LFT1"}, std::move(frames), frames_per_second);
   }
 
   // Real Time > Connect from the menu bar, to the capture system on this machine streaming the
@@ -131,6 +135,7 @@ class LiveTraceTest : public ReportAppFixture {
     VTreeNode* trial = app_->GetFileManager()->ImportFile(
         plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
     ASSERT_NE(trial, nullptr);
+    trial_ = trial;
     source_ = RecordedWalk(trial);
     source_->Start();
 
@@ -191,6 +196,42 @@ class LiveTraceTest : public ReportAppFixture {
     return std::nullopt;
   }
 
+  // The plotting area of the pane: its grid's place.
+  static plat::Rect PlotArea(VViewGraph& view) {
+    std::vector<VVisual*> pending{view.GetRoot()};
+    while (!pending.empty()) {
+      VVisual* visual = pending.back();
+      pending.pop_back();
+      if (auto* grid = dynamic_cast<VVisualGrid*>(visual)) return grid->GetRect();
+      for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
+    }
+    return {};
+  }
+
+  // The columns from `from` to `to` (fractions of the plot's width) in which a live curve is
+  // drawn.
+  static int DrawnColumns(VViewGraph& view, const std::vector<VVisualRTTrace*>& traces, double from,
+                          double to) {
+    ui::update_window(view.handle());
+    const auto picture = ui::compose_window(view.handle());
+    const plat::Rect plot = PlotArea(view);
+    int columns = 0;
+    for (int32_t x = plot.left + static_cast<int32_t>(plot.width() * from);
+         x < plot.left + static_cast<int32_t>(plot.width() * to) && x < picture->width(); ++x) {
+      for (int32_t y = plot.top + 1; y < std::min(plot.bottom - 1, picture->height()); ++y) {
+        const uint32_t pixel = picture->pixel(x, y) & 0xFFFFFF;
+        const bool of_a_trace = std::any_of(traces.begin(), traces.end(), [&](VVisualRTTrace* t) {
+          return pixel == (t->GetColour() & 0xFFFFFF);
+        });
+        if (!of_a_trace) continue;
+        ++columns;
+        break;
+      }
+    }
+    return columns;
+  }
+
+  VTreeNode* trial_ = nullptr;
   std::unique_ptr<rttesting::FrameStreamSource> source_;
 };
 
@@ -260,6 +301,38 @@ TEST_F(LiveTraceTest, AStreamedMarkersComponentsDrawTheirLiveCurves) {
     });
   }
   EXPECT_GT(columns, plot.width() / 3);
+}
+
+// The capture system is started again at another rate (50 frames a second, then 100): after
+// "Real-time connection lost!" the person connects again, and the live curves keep to the time
+// axis. A second of the new stream fills a fifth of the five-second sweep, neither twice that
+// (the first rate's pace) nor with the first connection's curves left beyond it.
+TEST_F(LiveTraceTest, ALiveTraceKeepsToTheTimeAxisWhenTheFrameRateChanges) {
+  VViewGraph* view = nullptr;
+  std::vector<VVisualRTTrace*> traces;
+  ASSERT_NO_FATAL_FAILURE(ShowLiveComponents(view, traces));
+  const int sent = source_->frames_sent();
+  ASSERT_TRUE(PumpUntil([&] { return source_->frames_sent() > sent + 200; }));
+  ASSERT_GT(DrawnColumns(*view, traces, 0.5, 0.7), 0) << "the first stream swept the pane";
+
+  VRTManagerCGStream* live = app_->GetRealTimeManager();
+  prompts().expect_message_box(resources::ids::kRealTimeConnectionLost);
+  source_->Stop();
+  ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
+  source_ = RecordedWalk(trial_, 100.0);
+  source_->Start();
+  live->GetClient()->SetPort(source_->port());
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  ASSERT_TRUE(PumpUntil([&] { return source_->frames_sent() >= 100; }));
+  // Paused there, as a person stops the sweep to look at it.
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  ASSERT_EQ(VRTTreeBuilder::GetFrameRate(), 100);
+
+  EXPECT_GT(DrawnColumns(*view, traces, 0.02, 0.15), 0) << "the new stream is not drawn";
+  EXPECT_EQ(DrawnColumns(*view, traces, 0.3, 0.95), 0)
+      << "a second of the new stream is drawn beyond a fifth of the five-second window";
+  EXPECT_TRUE(prompts().verify());
 }
 
 // A live trace's "Select Trigger", from the pop-up a right click on its curve opens, offers the

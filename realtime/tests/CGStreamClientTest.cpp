@@ -187,12 +187,14 @@ TEST_F(CGStreamClientTest, PausingKeepsRequestingButDropsFramesAndResumingStarts
   Answer(Frame(2));  // still requested while paused
   Answer(Packet({StreamInfo(5)}));
   EXPECT_EQ(QueuedFrameNumbers(), (std::vector<uint32_t>{1}));
-  EXPECT_FALSE(client_->HasStaticObjects());
   Answer(Frame(3));
 
+  // The frames of the pause are gone; the description sent in it stays for the frames to come.
   client_->SetPaused(false);
   Answer(Frame(4));
   EXPECT_EQ(QueuedFrameNumbers(), (std::vector<uint32_t>{4}));
+  ASSERT_TRUE(client_->HasStaticObjects());
+  EXPECT_EQ(client_->PopStaticObjects()->stream_info.period, 5);
 
   // A connection lost while paused: the next one streams without a resume.
   client_->SetPaused(true);

@@ -199,6 +199,20 @@ TEST_F(RTManagerCGStreamTest, PausingThrowsFramesAwayAndResumingShowsNewOnes) {
   EXPECT_EQ(app_.frames, 1);
 }
 
+// The server describes its subjects anew while the stream is paused (the next patient's model):
+// the description is taken up, so the frames after resuming go into the objects they name.
+TEST_F(RTManagerCGStreamTest, ADescriptionSentWhilePausedIsTakenUp) {
+  StartWithSubject("Pat");
+  rt_->PauseStream();
+  Answer(Description("Sam"));
+  rt_->ResumeStream();
+  ASSERT_TRUE(WaitUntil([&] { return HasSubject("Sam"); }));
+  EXPECT_FALSE(HasSubject("Pat"));
+  Answer(Frame(1));
+  ASSERT_TRUE(WaitUntil([&] { return app_.frames >= 1; }));
+  EXPECT_TRUE(HasSubject("Sam"));
+}
+
 TEST_F(RTManagerCGStreamTest, DisconnectingShowsNoMessage) {
   StartStreaming();
   rt_->Disconnect();
@@ -211,6 +225,24 @@ TEST_F(RTManagerCGStreamTest, DisconnectingShowsNoMessage) {
   rt_->Disconnect();
   ASSERT_TRUE(WaitForEvents("disconnected", 2));
   EXPECT_FALSE(rt_->IsConnected());
+}
+
+// Connect asked for again before the first connection is up (a person choosing Connect twice,
+// or once more while the server is slow to answer): the first attempt ends at the person's
+// request, so no "connection lost" is said, and the second one streams.
+TEST_F(RTManagerCGStreamTest, ConnectingAgainEndsTheFirstAttemptWithoutTheMessage) {
+  rt_->Connect("127.0.0.1");
+  rt_->Connect("127.0.0.1");
+  // The first attempt may still wait in the listener's queue, closed: the live one answers.
+  bool served = false;
+  for (int attempt = 0; attempt < 2 && !served; ++attempt) {
+    served = peer_.accept() && peer_.send(Packet({ObjectEnums({1, 2, 5, 6, 9})})) &&
+             peer_.receive(kFirstRequestSize).has_value();
+  }
+  ASSERT_TRUE(served);
+  ASSERT_TRUE(WaitUntil([&] { return Count("disconnected") >= 1 && rt_->IsConnected(); }));
+  EXPECT_TRUE(rt_->IsStreaming());
+  EXPECT_TRUE(prompts().verify());
 }
 
 TEST_F(RTManagerCGStreamTest, EveryUnaskedEndShowsTheMessageOnce) {

@@ -165,6 +165,15 @@ TEST_F(RealTimeDataTest, Components_SetPresenceAndIgnoreOtherIndices) {
   time->SetComponent(123.9, 0);
   EXPECT_EQ(VDataRealTimeTime::GetLatestTime(), 123);
   EXPECT_DOUBLE_EQ(time->GetValueAt(0).AsDouble(), 1.239);
+  // A server's frame numbers run on past the signed range: the published time still moves on by
+  // one a frame, so the live traces keep sweeping.
+  time->SetComponent(2147483647.0, 0);
+  for (double number : {2147483648.0, 2147483649.0, 4294967295.0}) {
+    const auto before = static_cast<uint32_t>(VDataRealTimeTime::GetLatestTime());
+    time->SetComponent(number, 0);
+    const auto after = static_cast<uint32_t>(VDataRealTimeTime::GetLatestTime());
+    EXPECT_EQ(after - before, number == 4294967295.0 ? 2147483646u : 1u) << number;
+  }
 }
 
 using rttest::PaneDouble;

@@ -108,6 +108,45 @@ TEST_F(RealTimeCommandsTest, ConnectIsTickedWhileStreamingAndFrequencyIsGreyed) 
   WaitUntil([&] { return !live->IsConnected(); });
 }
 
+// File > Real Time > IP Address while the stream runs: the connection to the old address ends
+// without a message and one to the new address is made, streaming as before.
+TEST_F(RealTimeCommandsTest, ANewEngineAddressWhileConnectedConnectsThere) {
+  start_app();
+  plat::testkit::LoopbackPeer server;
+  VRTManagerCGStream* live = app_->GetRealTimeManager();
+  ASSERT_NE(live, nullptr);
+  live->GetClient()->SetPort(server.port());
+  app_->SetRealTimeAddress("127.0.0.1");
+  const auto serve = [&] {
+    return server.accept() &&
+           server.send(cgbytes::Packet({cgbytes::ObjectEnums({1, 2, 5, 6, 9})})) &&
+           server.receive(cgbytes::kFirstRequestSize).has_value();
+  };
+  ASSERT_TRUE(choose(VValdrinApp::kCmdRealTimeConnect));
+  ASSERT_TRUE(serve());
+  ASSERT_TRUE(WaitUntil([&] { return live->IsConnected(); }));
+
+  // The same machine under its name: another address as the program sees it.
+  prompts()
+      .expect_dialog(VDlgRealTime::kTemplateId)
+      .set_field(std::to_string(VDlgRealTime::kAddressControl), "localhost")
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdRealTimeAddress));
+  EXPECT_EQ(app_->GetRealTimeAddress(), "localhost");
+  ASSERT_TRUE(serve()) << "no connection was made to the new address";
+  ASSERT_TRUE(WaitUntil([&] {
+    return live->IsConnected() &&
+           app_->query_state(VValdrinApp::kCmdRealTimeConnect).check().value_or(0) == 1;
+  }));
+  EXPECT_EQ(live->GetAddress(), "localhost");
+  EXPECT_TRUE(live->IsStreaming());
+  EXPECT_EQ(app_->query_state(VValdrinApp::kCmdRealTimeConnect).check().value_or(0), 1);
+
+  live->Disconnect();
+  server.close_client();
+  WaitUntil([&] { return !live->IsConnected(); });
+}
+
 TEST_F(RealTimeCommandsTest, HardwareAddressDialogKeepsAChangedAddress) {
   start_app();
   prompts()
@@ -157,6 +196,45 @@ TEST_F(RealTimeCommandsTest, ConnectAnalogueNeedsACarFileAndLeavesTheItemClearWh
   EXPECT_NE(app_->GetAnalogueLink(), nullptr);
   EXPECT_FALSE(app_->IsAnalogueConnected());
   EXPECT_FALSE(app_->query_state(VValdrinAuthorApp::kCmdConnectAnalogue).check().value_or(0));
+}
+
+// Connect Analogue carries its tick while the hardware unit streams. When the unit goes away the
+// tick goes with it, and choosing the item again connects again; chosen while connected, it
+// disconnects.
+TEST_F(RealTimeCommandsTest, ConnectAnalogueShowsALostUnitAndConnectsAgain) {
+  start_app();
+  plat::testkit::LoopbackPeer unit;
+  app_->SetHardwarePort(unit.port());
+  prompts()
+      .expect_dialog(VDlgRealTime::kTemplateId)
+      .set_field(std::to_string(VDlgRealTime::kAddressControl), "127.0.0.1")
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdHardwareAddress));
+  const std::string car = home().path() + "/unit.CAR";
+  std::ofstream(car) << "channels\n";
+  const auto ticked = [&] {
+    return app_->query_state(VValdrinAuthorApp::kCmdConnectAnalogue).check().value_or(0) == 1;
+  };
+
+  prompts().expect_file_open().pick_file(car);
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdConnectAnalogue));
+  ASSERT_TRUE(unit.accept());
+  EXPECT_TRUE(ticked());
+  EXPECT_TRUE(app_->IsAnalogueConnected());
+
+  unit.close_client();
+  ASSERT_TRUE(WaitUntil([&] { return !ticked(); })) << "a lost unit is shown as connected";
+  EXPECT_FALSE(app_->IsAnalogueConnected());
+
+  prompts().expect_file_open().pick_file(car);
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdConnectAnalogue));
+  ASSERT_TRUE(unit.accept()) << "choosing Connect Analogue again did not connect";
+  EXPECT_TRUE(ticked());
+
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdConnectAnalogue));
+  EXPECT_TRUE(unit.wait_closed());
+  EXPECT_FALSE(ticked());
+  EXPECT_TRUE(prompts().verify());
 }
 
 TEST_F(RealTimeCommandsTest, AboutDialogsShowTheVersionTextsAndOpenEachOther) {
