@@ -69,11 +69,14 @@ void VViewText::ExportToWord() {
   IReportDocument* report = GetReport();
   VHyperlinkRegister* links = GetRegister();
 
-  // The whole text on the clipboard, the selection kept to be given back.
+  // The whole text on the clipboard; the person's selection is theirs again before the export
+  // asks anything (a template it cannot read, a place not found, where to save).
   control_->LockRedraw();
   const plat::richtext::CharRange selection = control_->GetSel();
   control_->SetSel(0, -1);
   OnCopy();
+  control_->SetSel(selection.min, selection.max);
+  control_->UnlockRedraw();
 
   if (!word_export_) word_export_ = std::make_unique<VWordExport>();
   if (report != nullptr) {
@@ -84,37 +87,27 @@ void VViewText::ExportToWord() {
     word_export_->SetScalePictures(settings.scale_bitmaps);
     word_export_->SetSaveLocation(report->GetReportFolder(), report->GetReportName() + ".docx");
   }
-  auto finish = [&] {
-    control_->SetSel(selection.min, selection.max);
-    control_->UnlockRedraw();
-  };
-  if (!word_export_->Start()) {
-    finish();
-    return;
-  }
+  if (!word_export_->Start()) return;
   const std::string keyword =
       report != nullptr ? report->GetExportSettings().text_output_keyword : std::string();
   if (word_export_->ExportAt(std::string(), 0, keyword, false, 0, false, std::string(), 100.0f,
                              false) == VWordExport::kFailed) {
     // The failure has been said; a document without the report's text is not offered.
     word_export_->Discard();
-    finish();
     return;
   }
 
   // While the links export, a link that shows this text only copies it for the export.
   SetExportedText(text_data_.get());
 
-  // The links of the text, with their texts; the register takes their ranges.
+  // The links of the whole text, with their texts; the register takes their ranges.
   HyperlinkRangeMap ranges;
-  control_->SetSel(0, -1);
   control_->CollectHyperlinkRanges(ranges, 0, -1, false);
   if (links != nullptr) {
     std::map<uint32_t, VHyperlinkRegister::TextRange> found;
     for (const auto& [id, range] : ranges) found[id] = {range.start, range.end, range.text};
     links->ApplyTextRanges(found);
   }
-  control_->UnlockRedraw();
 
   bool failed = false;
   for (const auto& [id, range] : ranges) {
@@ -163,6 +156,4 @@ void VViewText::ExportToWord() {
   } else {
     word_export_->ShowWord();
   }
-  control_->LockRedraw();
-  finish();
 }
