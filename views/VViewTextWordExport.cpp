@@ -1,7 +1,8 @@
-// The text pane's export to Word: the whole text goes into the report's Word document, then, for
-// every link of the text that asks for it, the pictures of the panes it shows (or a text field's
-// value) go to the place the link names. The report's Word settings (template, header, footer,
-// text keyword, picture scales) come from the report document.
+// The text pane's export to Word: the whole text goes into a new Word document, then, for every
+// link of the text that asks for it, the pictures of the panes it shows (or a text field's value)
+// go to the place the link names; the person then chooses where it is saved. The report's Word
+// settings (template, header, footer, text keyword, picture scales) come from the report
+// document.
 
 #include <map>
 #include <memory>
@@ -151,9 +152,8 @@ void VViewText::ExportToWord() {
 
   SetExportedText(nullptr);
   // A failed export leaves no file: a document missing pictures is not offered as the report.
-  if (failed) {
-    word_export_->Discard();
-  } else {
-    word_export_->ShowWord();
-  }
+  if (!failed) word_export_->ShowWord();
+  // The document has been handed over (or refused): the next export writes the report as it is
+  // then, not after the text of this one.
+  word_export_->Discard();
 }

@@ -321,6 +321,51 @@ TEST_F(TextPaneWordExportTest, ThePersonsSelectionIsBackBeforeAnythingIsAsked) {
   EXPECT_TRUE(plat::ui::window_surface(control)->same_pixels(*before));
 }
 
+TEST_F(TextPaneWordExportTest, EachExportWritesTheReportAsItIsThen) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  std::vector<VViewText*> texts = Panes<VViewText>(*report);
+  ASSERT_EQ(texts.size(), 1u);
+  VViewText& text = *texts.front();
+  text.InsertText("The knee flexes erly.");
+  const std::string first = report->GetReportFolder() + "/First.docx";
+  prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().pick_file(first);
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+
+  // The person mends the text and exports again, over the same file and into a new one.
+  const plat::Handle control = text.GetRichEditCtrl2()->handle();
+  Input().click(control, {5, 5});
+  Input().chord(plat::ui::vk::kControl, plat::ui::vk::kHome);
+  for (int i = 0; i < 17; ++i) Input().key(plat::ui::vk::kRight);
+  Input().type("a");
+  ASSERT_EQ(plat::ui::window_text(control), "The knee flexes early.");
+  const std::string second = report->GetReportFolder() + "/Second.docx";
+  for (const std::string& path : {first, second}) {
+    prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+    prompts().expect_file_save().pick_file(path);
+    if (path == first)
+      prompts().expect_message_box().with_text(path).answer(plat::prompt::kAnswerYes);
+    EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+  }
+
+  // Each file holds the text as it was when it was written, once.
+  for (const std::string& path : {first, second}) {
+    const std::string body = *plat::office::Package::read(path).find("word/document.xml");
+    std::string shown;
+    size_t pos = 0;
+    xml::Tag tag;
+    while (xml::next_tag(body, pos, tag)) {
+      if (tag.name == "w:p" && tag.kind == xml::Tag::Open && !shown.empty()) shown += "|";
+      if (tag.name == "w:t" && tag.kind == xml::Tag::Open) {
+        const size_t close = body.find("</w:t>", tag.end);
+        shown += xml::decode_text(std::string_view(body).substr(tag.end, close - tag.end));
+      }
+    }
+    EXPECT_EQ(shown, "The knee flexes early.") << path;
+  }
+}
+
 TEST_F(TextPaneWordExportTest, AReportWithoutATextPaneCannotExport) {
   VValdrinViewerDoc* report = NewReport("Bare");
   ASSERT_NE(report, nullptr);
