@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "office/VWordExport.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Message.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperBase.h"
@@ -63,6 +65,30 @@ void EmptyClipboard(plat::Handle owner) {
   ui::close_clipboard();
 }
 
+// What the person had on the clipboard (a cut they have yet to paste), given back whole when the
+// export, which passes everything through the clipboard, is done.
+class ClipboardKeeper {
+ public:
+  explicit ClipboardKeeper(plat::Handle owner) : owner_(owner) {
+    if (!ui::open_clipboard(owner_)) return;
+    for (uint32_t format : ui::clipboard_formats())
+      kept_.emplace_back(format, ui::get_clipboard_data(format));
+    ui::close_clipboard();
+  }
+  ~ClipboardKeeper() {
+    if (!ui::open_clipboard(owner_)) return;
+    ui::empty_clipboard();
+    for (auto& [format, data] : kept_) ui::set_clipboard_data(format, std::move(data));
+    ui::close_clipboard();
+  }
+  ClipboardKeeper(const ClipboardKeeper&) = delete;
+  ClipboardKeeper& operator=(const ClipboardKeeper&) = delete;
+
+ private:
+  plat::Handle owner_;
+  std::vector<std::pair<uint32_t, ui::ClipboardData>> kept_;
+};
+
 }  // namespace
 
 void VViewText::ExportToWord() {
@@ -70,12 +96,14 @@ void VViewText::ExportToWord() {
   IReportDocument* report = GetReport();
   VHyperlinkRegister* links = GetRegister();
 
-  // The whole text on the clipboard; the person's selection is theirs again before the export
-  // asks anything (a template it cannot read, a place not found, where to save).
+  const ClipboardKeeper person_clipboard(handle());
+  // The whole text on the clipboard (a copy that leaves the person's cut links and copied link
+  // as they are); the person's selection is theirs again before the export asks anything (a
+  // template it cannot read, a place not found, where to save).
   control_->LockRedraw();
   const plat::richtext::CharRange selection = control_->GetSel();
   control_->SetSel(0, -1);
-  OnCopy();
+  control_->send(ui::msg::kCopy);
   control_->SetSel(selection.min, selection.max);
   control_->UnlockRedraw();
 

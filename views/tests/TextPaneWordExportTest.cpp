@@ -366,6 +366,40 @@ TEST_F(TextPaneWordExportTest, EachExportWritesTheReportAsItIsThen) {
   }
 }
 
+TEST_F(TextPaneWordExportTest, WhatThePersonCutIsStillThereToPasteAfterAnExport) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  std::vector<VViewText*> texts = Panes<VViewText>(*report);
+  ASSERT_EQ(texts.size(), 1u);
+  VViewText& text = *texts.front();
+  text.InsertText("Gait report\nThe hip extends late.");
+  VViewVideo* side = ShowClip(*report, "Side.avi");
+  ASSERT_NE(side, nullptr);
+  ASSERT_NE(Link(*report, text, *side, "hip"), nullptr);
+  ASSERT_EQ(report->GetHyperlinkRegister()->GetTextList().size(), 1u);
+
+  // The person cuts the second line, link and all, from the Edit menu.
+  const plat::Handle control = text.GetRichEditCtrl2()->handle();
+  Input().click(control, {5, 5});
+  Input().chord(plat::ui::vk::kControl, plat::ui::vk::kEnd);
+  Input().chord(plat::ui::vk::kShift, plat::ui::vk::kHome);
+  EXPECT_TRUE(Run(VViewText::kCommandCut));
+  ASSERT_EQ(plat::ui::window_text(control), "Gait report\r");
+  EXPECT_TRUE(report->GetHyperlinkRegister()->GetTextList().empty());
+
+  // An export in between.
+  prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().pick_file(report->GetReportFolder() + "/Walk.docx");
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+
+  // Pasted at the top, the line comes back with its link.
+  Input().click(control, {5, 5});
+  Input().chord(plat::ui::vk::kControl, plat::ui::vk::kHome);
+  EXPECT_TRUE(Run(VViewText::kCommandPaste));
+  EXPECT_EQ(plat::ui::window_text(control), "The hip extends late.Gait report\r");
+  EXPECT_EQ(report->GetHyperlinkRegister()->GetTextList().size(), 1u);
+}
+
 TEST_F(TextPaneWordExportTest, AReportWithoutATextPaneCannotExport) {
   VValdrinViewerDoc* report = NewReport("Bare");
   ASSERT_NE(report, nullptr);
