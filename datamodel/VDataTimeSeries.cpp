@@ -433,7 +433,11 @@ void VDataTimeSeries::WriteToExcel(VExcelExport& target, int32_t component) {
   }
 
   VUnit* unit = GetUnit();
-  const std::string unit_name = SheetUnitText(unit);
+  std::string unit_name = SheetUnitText(unit);
+  // Moments kept in newton metres are named so, per kilogram for a relative moment.
+  if (VPreferences::Instance().export_in_newton_metres != 0 &&
+      dynamic_cast<VUnitMoment*>(unit) != nullptr)
+    unit_name = unit_name.ends_with("/kg") ? "Nm/kg" : "Nm";
   if (!deviations) {
     target.SetColumn(target.GetDataSheet(), target.GetFirstDataRow(), column, lower);
     target.SetCell(target.GetDataSheet(), target.GetUnitRow(), column, unit_name);

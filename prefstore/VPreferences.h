@@ -59,6 +59,8 @@ class VPreferences {
   static constexpr int32_t kNominatedForExport = 1173;
   static constexpr int32_t kNominatedForAveraging = 1174;
   static constexpr int32_t kNominatedForTemporal = 1175;
+  // The key of "Excel Export Folder", which the trial-export dialog remembers.
+  static constexpr int32_t kExcelExportFolderKey = 1072;
 
   // Kinds of span GetHyperlinkCharFormat fills.
   static constexpr int32_t kSpanHyperlink = 1;

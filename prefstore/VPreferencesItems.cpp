@@ -87,7 +87,7 @@ const ItemRow kItems[] = {
                  TextDefault::kInUserFolder, P::kUserTemplatesFolder),
     Text(1049, &P::excel_macro_name, "ThisWorkbook.GetParameters", TextDefault::kLiteral,
          kAuthoring),
-    Folder(1072, &P::excel_export_folder, ids::kPrefsExcelExportFolderPrompt,
+    Folder(P::kExcelExportFolderKey, &P::excel_export_folder, ids::kPrefsExcelExportFolderPrompt,
            TextDefault::kLiteral),
     Folder(1051, &P::mesh_directory, ids::kPrefsMeshDirectoryPrompt),
     PersonFolder(1052, &P::report_root_directory, ids::kPrefsReportRootFolderPrompt,

@@ -61,5 +61,6 @@ void VDlgTrialsToExport::on_ok() {
   m_names = std::move(ticked);
   m_folder = plat::ui::window_text(item(ids::kTrialsToExportFolder));
   VPreferences::Instance().excel_export_folder = m_folder;
+  VPreferences::Instance().Save(VPreferences::kExcelExportFolderKey);
   end_dialog(plat::dlg::kIdOk);
 }

@@ -1,16 +1,19 @@
-// The text pane's export to Word: the whole text goes into the report's Word document, then, for
-// every link of the text that asks for it, the pictures of the panes it shows (or a text field's
-// value) go to the place the link names. The report's Word settings (template, header, footer,
-// text keyword, picture scales) come from the report document.
+// The text pane's export to Word: the whole text goes into a new Word document, then, for every
+// link of the text that asks for it, the pictures of the panes it shows (or a text field's value)
+// go to the place the link names; the person then chooses where it is saved. The report's Word
+// settings (template, header, footer, text keyword, picture scales) come from the report
+// document.
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "office/VWordExport.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Message.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperBase.h"
@@ -62,6 +65,30 @@ void EmptyClipboard(plat::Handle owner) {
   ui::close_clipboard();
 }
 
+// What the person had on the clipboard (a cut they have yet to paste), given back whole when the
+// export, which passes everything through the clipboard, is done.
+class ClipboardKeeper {
+ public:
+  explicit ClipboardKeeper(plat::Handle owner) : owner_(owner) {
+    if (!ui::open_clipboard(owner_)) return;
+    for (uint32_t format : ui::clipboard_formats())
+      kept_.emplace_back(format, ui::get_clipboard_data(format));
+    ui::close_clipboard();
+  }
+  ~ClipboardKeeper() {
+    if (!ui::open_clipboard(owner_)) return;
+    ui::empty_clipboard();
+    for (auto& [format, data] : kept_) ui::set_clipboard_data(format, std::move(data));
+    ui::close_clipboard();
+  }
+  ClipboardKeeper(const ClipboardKeeper&) = delete;
+  ClipboardKeeper& operator=(const ClipboardKeeper&) = delete;
+
+ private:
+  plat::Handle owner_;
+  std::vector<std::pair<uint32_t, ui::ClipboardData>> kept_;
+};
+
 }  // namespace
 
 void VViewText::ExportToWord() {
@@ -69,11 +96,16 @@ void VViewText::ExportToWord() {
   IReportDocument* report = GetReport();
   VHyperlinkRegister* links = GetRegister();
 
-  // The whole text on the clipboard, the selection kept to be given back.
+  const ClipboardKeeper person_clipboard(handle());
+  // The whole text on the clipboard (a copy that leaves the person's cut links and copied link
+  // as they are); the person's selection is theirs again before the export asks anything (a
+  // template it cannot read, a place not found, where to save).
   control_->LockRedraw();
   const plat::richtext::CharRange selection = control_->GetSel();
   control_->SetSel(0, -1);
-  OnCopy();
+  control_->send(ui::msg::kCopy);
+  control_->SetSel(selection.min, selection.max);
+  control_->UnlockRedraw();
 
   if (!word_export_) word_export_ = std::make_unique<VWordExport>();
   if (report != nullptr) {
@@ -84,37 +116,27 @@ void VViewText::ExportToWord() {
     word_export_->SetScalePictures(settings.scale_bitmaps);
     word_export_->SetSaveLocation(report->GetReportFolder(), report->GetReportName() + ".docx");
   }
-  auto finish = [&] {
-    control_->SetSel(selection.min, selection.max);
-    control_->UnlockRedraw();
-  };
-  if (!word_export_->Start()) {
-    finish();
-    return;
-  }
+  if (!word_export_->Start()) return;
   const std::string keyword =
       report != nullptr ? report->GetExportSettings().text_output_keyword : std::string();
   if (word_export_->ExportAt(std::string(), 0, keyword, false, 0, false, std::string(), 100.0f,
                              false) == VWordExport::kFailed) {
     // The failure has been said; a document without the report's text is not offered.
     word_export_->Discard();
-    finish();
     return;
   }
 
   // While the links export, a link that shows this text only copies it for the export.
   SetExportedText(text_data_.get());
 
-  // The links of the text, with their texts; the register takes their ranges.
+  // The links of the whole text, with their texts; the register takes their ranges.
   HyperlinkRangeMap ranges;
-  control_->SetSel(0, -1);
   control_->CollectHyperlinkRanges(ranges, 0, -1, false);
   if (links != nullptr) {
     std::map<uint32_t, VHyperlinkRegister::TextRange> found;
     for (const auto& [id, range] : ranges) found[id] = {range.start, range.end, range.text};
     links->ApplyTextRanges(found);
   }
-  control_->UnlockRedraw();
 
   bool failed = false;
   for (const auto& [id, range] : ranges) {
@@ -158,11 +180,8 @@ void VViewText::ExportToWord() {
 
   SetExportedText(nullptr);
   // A failed export leaves no file: a document missing pictures is not offered as the report.
-  if (failed) {
-    word_export_->Discard();
-  } else {
-    word_export_->ShowWord();
-  }
-  control_->LockRedraw();
-  finish();
+  if (!failed) word_export_->ShowWord();
+  // The document has been handed over (or refused): the next export writes the report as it is
+  // then, not after the text of this one.
+  word_export_->Discard();
 }

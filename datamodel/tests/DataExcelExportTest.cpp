@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDataTimeDoubles.h"
@@ -12,6 +13,7 @@
 #include "office/VExcelExport.h"
 #include "platform/office/Workbook.h"
 #include "platform/prompt/Requests.h"
+#include "prefstore/VPreferences.h"
 
 namespace {
 
@@ -103,6 +105,30 @@ TEST_F(DataExcelExportTest, ScalarSeries_ResamplesTheCurveInItsUnit) {
   EXPECT_EQ(data_->cell(4, 5), Variant(std::string("mm")));
   EXPECT_EQ(progress_, std::vector<std::string>{"LKneeMoment"});
   EXPECT_EQ(export_.GetErrorText(), "Could not write data to Excel!");
+}
+
+TEST_F(DataExcelExportTest, MomentSeries_UnitRowNamesTheUnitOfTheNumbersWritten) {
+  // With "Export Moments to Excel in Nm" a moment's numbers go out in newton metres (per kilogram
+  // for a relative moment), and the unit row says so; without it, in the series' own unit.
+  struct Case {
+    const char* unit;
+    int32_t in_newton_metres;
+    double last;
+    const char* written;
+  } cases[] = {
+      {"Nmm", 1, 0.01, "Nm"},  {"Nmm/kg", 1, 0.01, "Nm/kg"}, {"Ncm", 1, 0.1, "Nm"},
+      {"Nmm", 0, 10.0, "Nmm"}, {"Nm", 1, 10.0, "Nm"},        {"Nmm/kg", 0, 10.0, "Nmm/kg"},
+  };
+  int32_t column = 1;
+  for (const Case& c : cases) {
+    VPreferences::Instance().export_in_newton_metres = c.in_newton_metres;
+    VRef<VDataTimeDoubles> series = Ramp("Moment " + std::to_string(column), c.unit);
+    export_.AddColumnName(series->GetName(false), column, false);
+    series->ExportToExcel(export_);
+    EXPECT_NEAR(plat::office::to_double(data_->cell(14, column)), c.last, c.last * 1e-6) << c.unit;
+    EXPECT_EQ(data_->cell(4, column), Variant(std::string(c.written))) << c.unit;
+    ++column;
+  }
 }
 
 TEST_F(DataExcelExportTest, ScalarSeries_MissingSamplesLeaveEmptyTexts) {

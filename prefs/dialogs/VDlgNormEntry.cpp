@@ -4,6 +4,7 @@
 #include "platform/ctl/OwnerDraw.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
@@ -11,6 +12,7 @@
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefstore/SNormInfo.h"
 #include "prefstore/SPreference.h"
+#include "resources/strings/PrefsDialogStrings.h"
 #include "resources/strings/PrefsStrings.h"
 
 using namespace prefs_dialogs;
@@ -133,7 +135,15 @@ plat::ui::LResult VDlgNormEntry::on_message(uint32_t message, plat::ui::WParam w
 }
 
 void VDlgNormEntry::on_ok() {
-  m_name = ControlText(item(kNameControl));
+  const std::string name = ControlText(item(kNameControl));
+  // ";" parts the fields of the schemes' file: such a name would not come back.
+  if (name.find(';') != std::string::npos) {
+    plat::prompt::message_box(ids::kPrefsSchemeNameSeparator, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    plat::ui::set_focus(item(kNameControl));
+    return;
+  }
+  m_name = name;
   const std::pair<int32_t, plat::Color*> colours[] = {{kLeftColourButton, &m_left},
                                                       {kRightColourButton, &m_right},
                                                       {kDefaultColourButton, &m_default}};

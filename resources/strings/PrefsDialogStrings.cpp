@@ -21,6 +21,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {53232, "End Event"},
     {53233, "Next Cycle Name"},
     {53234, "Enter translation:"},
+    {53235, "A normalization scheme's name cannot hold \";\".\nPlease choose another name."},
 };
 }  // namespace
 

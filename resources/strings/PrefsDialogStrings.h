@@ -1,6 +1,7 @@
 #pragma once
 // String ids of the preference dialogs: the refusal of a bad range, the tabs and columns of the
-// variable ranges, the columns of the normalisation schemes and the translation prompt.
+// variable ranges, the columns of the normalisation schemes, the refusal of a scheme name and
+// the translation prompt.
 
 #include <cstdint>
 
@@ -24,5 +25,7 @@ inline constexpr uint32_t kPrefsColumnEndEvent = 53232;
 inline constexpr uint32_t kPrefsColumnNextCycle = 53233;
 // "Parameter Setup": the prompt for a parameter's caption.
 inline constexpr uint32_t kPrefsEnterTranslation = 53234;
+// "Normalization Entry": a name holding the list file's separator.
+inline constexpr uint32_t kPrefsSchemeNameSeparator = 53235;
 
 }  // namespace resources::ids

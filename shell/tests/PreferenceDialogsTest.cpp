@@ -400,6 +400,42 @@ TEST_F(PreferenceDialogsTest, NormalisationSchemesAddEditAndSetTheDefault) {
   EXPECT_EQ(VPreferences::Instance().GetNormScheme(1)->name, "Stance");
 }
 
+TEST_F(PreferenceDialogsTest, ASchemeNameTheListFileCannotKeepIsRefusedBeforeItIsLost) {
+  // ";" parts the fields of the schemes' file: a name holding one would not come back.
+  start_app();
+  prompts()
+      .expect_dialog(VDlgNormalisationProperties::kTemplateId)
+      .drive([](DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.click(VDlgNormalisationProperties::kAddButton));
+        SelectListRow(dialog, VDlgNormalisationProperties::kListControl, 1);
+        EXPECT_TRUE(dialog.click(VDlgNormalisationProperties::kSetDefaultButton));
+      })
+      .answer(kIdOk);
+  prompts()
+      .expect_dialog(VDlgNormEntry::kTemplateId)
+      .drive([this](DialogDriver& entry) {
+        EXPECT_TRUE(entry.set_text(VDlgNormEntry::kNameControl, "Step; left"));
+        prompts()
+            .expect_message_box(resources::ids::kPrefsSchemeNameSeparator)
+            .answer(plat::prompt::kAnswerOk);
+        EXPECT_TRUE(entry.click(kIdOk));
+        // Still open, with the name to mend.
+        ASSERT_TRUE(entry.is_open());
+        EXPECT_EQ(entry.text(VDlgNormEntry::kNameControl), "Step; left");
+        EXPECT_TRUE(entry.set_text(VDlgNormEntry::kNameControl, "Step, left"));
+      })
+      .answer(kIdOk);
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdNormalisationInfo));
+
+  stop_app();
+  start_app();
+  VPreferences& preferences = VPreferences::Instance();
+  ASSERT_NE(preferences.GetNormScheme(1), nullptr);
+  EXPECT_EQ(preferences.GetNormScheme(1)->name, "Step, left");
+  EXPECT_EQ(preferences.default_norm_scheme, "Step, left");
+  EXPECT_EQ(preferences.GetCurrentNormScheme().name, "Step, left");
+}
+
 TEST_F(PreferenceDialogsTest, DefaultParametersKeepOneRowPerNameAndWriteTheirFileOnOk) {
   WriteProgramFile(VPreferences::kParameterFile, "Cadence\tSteps per minute\n");
   start_app();

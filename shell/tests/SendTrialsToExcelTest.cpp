@@ -98,6 +98,37 @@ TEST_F(SendTrialsToExcelTest, ADamagedTemplateIsSaidOnceAndEndsTheCommand) {
   EXPECT_TRUE(fs::is_empty(workbooks_));
 }
 
+TEST_F(SendTrialsToExcelTest, TheFolderThePersonTypedIsOfferedAgainAfterARestart) {
+  report_->GetReportTextData();
+  add_trial("Walk 1");
+  const std::string chosen = home().path() + "/clinic";
+  fs::create_directories(chosen);
+  prompts()
+      .expect_dialog(VDlgTrialsToExport::kTemplateId)
+      .drive([&](plat::dlg::DialogDriver& dialog) {
+        EXPECT_EQ(dialog.text(ids::kTrialsToExportFolder), workbooks_);
+        EXPECT_TRUE(dialog.set_text(ids::kTrialsToExportFolder, chosen));
+      })
+      .answer(plat::dlg::kIdOk);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSendTrialsToExcel));
+
+  stop_app();
+  start_app();
+  expect_folder_dialog(home().path() + "/reports/Run", "New Report", true);
+  EXPECT_TRUE(choose(plat::fw::cmd::kFileNew));
+  report_ = GetActiveFrameResource().GetActiveDocument();
+  ASSERT_NE(report_, nullptr);
+  report_->GetReportTextData();
+  add_trial("Run 1");
+  prompts()
+      .expect_dialog(VDlgTrialsToExport::kTemplateId)
+      .drive([&](plat::dlg::DialogDriver& dialog) {
+        EXPECT_EQ(dialog.text(ids::kTrialsToExportFolder), chosen);
+      })
+      .answer(plat::dlg::kIdCancel);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSendTrialsToExcel));
+}
+
 // A trial's name with a dot in it keeps it: the workbook's extension only follows the name.
 TEST_F(SendTrialsToExcelTest, AWorkbookThatIsThereIsKeptWhenThePersonSaysNo) {
   add_trial("Walk 1");

@@ -1,13 +1,16 @@
 // "Export To Word..." in the running authoring program: a report whose text links two movie
 // panes exports its text and a picture of each pane (the frame of the report's time) into a Word
 // document, each picture where its link says, with its caption; the settings dialog's scale box
-// switches the scale factors; a report without a text pane cannot export.
+// switches the scale factors; the person's selection in the text is theirs again before anything
+// is asked; a report without a text pane cannot export.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,11 @@
 #include "platform/media/MoviePlayer.h"
 #include "platform/office/Package.h"
 #include "platform/office/XmlScan.h"
+#include "platform/prompt/Provider.h"
 #include "platform/testkit/MovieClip.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
@@ -129,6 +135,42 @@ class TextPaneWordExportTest : public ReportAppFixture {
   bool Run(uint32_t command) { return Choose(command); }
 };
 
+// Answers through the test's scripted prompts, and looks first at what the person sees while
+// each question is asked.
+class WatchingPrompts : public plat::prompt::Provider {
+ public:
+  WatchingPrompts(plat::prompt::Provider& answers, std::function<void()> look)
+      : answers_(answers), look_(std::move(look)) {}
+  int message_box(const plat::prompt::MessageBoxRequest& request) override {
+    look_();
+    return answers_.message_box(request);
+  }
+  plat::prompt::FileAnswer choose_file(const plat::prompt::FileRequest& request) override {
+    look_();
+    return answers_.choose_file(request);
+  }
+  std::optional<std::string> choose_folder(const plat::prompt::FolderRequest& request) override {
+    return answers_.choose_folder(request);
+  }
+  std::optional<plat::Color> choose_color(const plat::prompt::ColorRequest& request) override {
+    return answers_.choose_color(request);
+  }
+  std::optional<plat::prompt::FontChoice> choose_font(
+      const plat::prompt::FontRequest& request) override {
+    return answers_.choose_font(request);
+  }
+  uint32_t track_popup_menu(const plat::prompt::PopupMenuRequest& request) override {
+    return answers_.track_popup_menu(request);
+  }
+  int run_dialog(const plat::prompt::DialogRequest& request) override {
+    return answers_.run_dialog(request);
+  }
+
+ private:
+  plat::prompt::Provider& answers_;
+  std::function<void()> look_;
+};
+
 TEST_F(TextPaneWordExportTest, TheTextAndThePicturesOfTwoLinkedPanesGoIntoADocument) {
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
@@ -221,6 +263,141 @@ TEST_F(TextPaneWordExportTest, TheTextAndThePicturesOfTwoLinkedPanesGoIntoADocum
   }
   EXPECT_EQ(pictures, 2);
   EXPECT_NE(package.find("word/header1.xml")->find(">Gait laboratory<"), std::string::npos);
+}
+
+TEST_F(TextPaneWordExportTest, ThePersonsSelectionIsBackBeforeAnythingIsAsked) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  std::vector<VViewText*> texts = Panes<VViewText>(*report);
+  ASSERT_EQ(texts.size(), 1u);
+  VViewText& text = *texts.front();
+  text.InsertText("Gait report\nThe knee flexes early.\nThe hip extends late.");
+  VViewVideo* side = ShowClip(*report, "Side.avi");
+  ASSERT_NE(side, nullptr);
+  auto* hip = dynamic_cast<VHyperlink*>(Link(*report, text, *side, "hip"));
+  ASSERT_NE(hip, nullptr);
+  // A place the document lacks: the export says so while it runs.
+  hip->SetExportLocation("[HIP]");
+
+  // The person selects "knee" with the keyboard in the text pane.
+  const plat::Handle control = text.GetRichEditCtrl2()->handle();
+  Input().click(control, {5, 5});
+  Input().chord(plat::ui::vk::kControl, plat::ui::vk::kHome);
+  Input().key(plat::ui::vk::kDown);
+  for (int i = 0; i < 4; ++i) Input().key(plat::ui::vk::kRight);
+  for (int i = 0; i < 4; ++i) Input().chord(plat::ui::vk::kShift, plat::ui::vk::kRight);
+  ASSERT_EQ(text.GetRichEditCtrl2()->GetSelText(), "knee");
+  const plat::richtext::CharRange chosen = text.GetRichEditCtrl2()->GetSel();
+  plat::ui::update_window(control);
+  const std::shared_ptr<plat::gfx::Bitmap> before = plat::ui::window_surface(control)->clone();
+
+  // What the pane shows while the person is asked something: each question's look.
+  std::vector<std::string> seen;
+  WatchingPrompts watching(prompts(), [&] {
+    plat::ui::update_window(control);
+    const plat::richtext::CharRange shown = text.GetRichEditCtrl2()->GetSel();
+    const bool same = plat::ui::window_surface(control)->same_pixels(*before);
+    seen.push_back(std::to_string(shown.min) + ".." + std::to_string(shown.max) +
+                   (same ? " as left" : " changed"));
+  });
+  plat::prompt::ScopedProvider scoped(watching);
+  // The report's text names a place the document lacks too.
+  prompts()
+      .expect_dialog(ids::kDialogExportToWord)
+      .drive(
+          [](plat::dlg::DialogDriver& dialog) { dialog.set_text(ids::kWordTextKeyword, "[TEXT]"); })
+      .answer(plat::dlg::kIdOk);
+  prompts().expect_message_box().answer(plat::prompt::kAnswerOk);
+  prompts().expect_message_box().answer(plat::prompt::kAnswerOk);
+  const std::string path = report->GetReportFolder() + "/Walk.docx";
+  prompts().expect_file_save().pick_file(path);
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+  ASSERT_TRUE(fs::exists(path));
+
+  const std::string left = std::to_string(chosen.min) + ".." + std::to_string(chosen.max);
+  EXPECT_EQ(seen, (std::vector<std::string>(3, left + " as left")));
+  EXPECT_EQ(text.GetRichEditCtrl2()->GetSelText(), "knee");
+  plat::ui::update_window(control);
+  EXPECT_TRUE(plat::ui::window_surface(control)->same_pixels(*before));
+}
+
+TEST_F(TextPaneWordExportTest, EachExportWritesTheReportAsItIsThen) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  std::vector<VViewText*> texts = Panes<VViewText>(*report);
+  ASSERT_EQ(texts.size(), 1u);
+  VViewText& text = *texts.front();
+  text.InsertText("The knee flexes erly.");
+  const std::string first = report->GetReportFolder() + "/First.docx";
+  prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().pick_file(first);
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+
+  // The person mends the text and exports again, over the same file and into a new one.
+  const plat::Handle control = text.GetRichEditCtrl2()->handle();
+  Input().click(control, {5, 5});
+  Input().chord(plat::ui::vk::kControl, plat::ui::vk::kHome);
+  for (int i = 0; i < 17; ++i) Input().key(plat::ui::vk::kRight);
+  Input().type("a");
+  ASSERT_EQ(plat::ui::window_text(control), "The knee flexes early.");
+  const std::string second = report->GetReportFolder() + "/Second.docx";
+  for (const std::string& path : {first, second}) {
+    prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+    prompts().expect_file_save().pick_file(path);
+    if (path == first)
+      prompts().expect_message_box().with_text(path).answer(plat::prompt::kAnswerYes);
+    EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+  }
+
+  // Each file holds the text as it was when it was written, once.
+  for (const std::string& path : {first, second}) {
+    const std::string body = *plat::office::Package::read(path).find("word/document.xml");
+    std::string shown;
+    size_t pos = 0;
+    xml::Tag tag;
+    while (xml::next_tag(body, pos, tag)) {
+      if (tag.name == "w:p" && tag.kind == xml::Tag::Open && !shown.empty()) shown += "|";
+      if (tag.name == "w:t" && tag.kind == xml::Tag::Open) {
+        const size_t close = body.find("</w:t>", tag.end);
+        shown += xml::decode_text(std::string_view(body).substr(tag.end, close - tag.end));
+      }
+    }
+    EXPECT_EQ(shown, "The knee flexes early.") << path;
+  }
+}
+
+TEST_F(TextPaneWordExportTest, WhatThePersonCutIsStillThereToPasteAfterAnExport) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  std::vector<VViewText*> texts = Panes<VViewText>(*report);
+  ASSERT_EQ(texts.size(), 1u);
+  VViewText& text = *texts.front();
+  text.InsertText("Gait report\nThe hip extends late.");
+  VViewVideo* side = ShowClip(*report, "Side.avi");
+  ASSERT_NE(side, nullptr);
+  ASSERT_NE(Link(*report, text, *side, "hip"), nullptr);
+  ASSERT_EQ(report->GetHyperlinkRegister()->GetTextList().size(), 1u);
+
+  // The person cuts the second line, link and all, from the Edit menu.
+  const plat::Handle control = text.GetRichEditCtrl2()->handle();
+  Input().click(control, {5, 5});
+  Input().chord(plat::ui::vk::kControl, plat::ui::vk::kEnd);
+  Input().chord(plat::ui::vk::kShift, plat::ui::vk::kHome);
+  EXPECT_TRUE(Run(VViewText::kCommandCut));
+  ASSERT_EQ(plat::ui::window_text(control), "Gait report\r");
+  EXPECT_TRUE(report->GetHyperlinkRegister()->GetTextList().empty());
+
+  // An export in between.
+  prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().pick_file(report->GetReportFolder() + "/Walk.docx");
+  EXPECT_TRUE(Run(VValdrinViewerDoc::kCmdExportToWord));
+
+  // Pasted at the top, the line comes back with its link.
+  Input().click(control, {5, 5});
+  Input().chord(plat::ui::vk::kControl, plat::ui::vk::kHome);
+  EXPECT_TRUE(Run(VViewText::kCommandPaste));
+  EXPECT_EQ(plat::ui::window_text(control), "The hip extends late.Gait report\r");
+  EXPECT_EQ(report->GetHyperlinkRegister()->GetTextList().size(), 1u);
 }
 
 TEST_F(TextPaneWordExportTest, AReportWithoutATextPaneCannotExport) {
