@@ -599,6 +599,12 @@ void VFileManager::OnSaveSubjectModelAs() {
   const bool is_template =
       VKinematicModelFileInfo::IsTemplateToSave(answer.path(), answer.filter_index);
   VKinematicModelWriter writer;
-  writer.Save(answer.path(), subject,
-              VKinematicModelFileInfo(VKinematicModelFileInfo::kVersion15, is_template));
+  if (!writer.Save(answer.path(), subject,
+                   VKinematicModelFileInfo(VKinematicModelFileInfo::kVersion15, is_template))) {
+    return;
+  }
+  // The subject's model is now that file: a later Save writes there, not over the file it was
+  // loaded from (often a shared template the person never chose to change).
+  if (VTreeNode* trial = subject->FindAncestorOfType(et::kFile))
+    VImportServices::Get().SetSubjectModelFile(*trial, SubjectIndex(*subject), answer.path());
 }

@@ -81,6 +81,8 @@ std::string ReleaseVersionText() {
 }  // namespace
 
 VValdrinApp::VValdrinApp(std::string_view app_name) : plat::fw::Application(app_name) {
+  std::error_code error;
+  start_folder_ = std::filesystem::current_path(error).string();
   on_command(plat::fw::cmd::kFileOpen, [this](uint32_t) { OnFileOpen(); });
   on_command(kCmdPrintSetup, [this](uint32_t) { OnFilePrintSetup(); });
   on_command(kCmdAbout, [](uint32_t) {
@@ -262,8 +264,20 @@ const plat::fw::RuntimeClass& VValdrinApp::GetDocumentClass() const {
   return VValdrinViewerDoc::kClass;
 }
 
+std::string VValdrinApp::StartupReportPath() const {
+  std::string path = ReportPathFromCommandLine(command_line_, start_folder_);
+  if (path.empty()) return path;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::filesystem::path given(path);
+  if (given.is_relative() && !start_folder_.empty()) {
+    path = (std::filesystem::path(start_folder_) / given).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+  }
+  return path;
+}
+
 void VValdrinApp::OpenStartupReport() {
-  const std::string path = ReportPathFromCommandLine(command_line_);
+  const std::string path = StartupReportPath();
   if (!path.empty()) {
     open_document_file(path);
   } else if (!command_line_.empty()) {

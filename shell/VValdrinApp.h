@@ -152,6 +152,9 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   // Says that the path (a file given to the program) is no report and was not opened: one line
   // on stderr, and the same in a message box.
   void ReportNotOpened(const std::string& path);
+  // The report the command line names (ReportPathFromCommandLine), a relative one taken from
+  // the folder the program was started in, whatever folder is current by then; empty for none.
+  std::string StartupReportPath() const;
   void Trace(const char* step);
 
   uint32_t template_resource_id_ = 128;
@@ -178,6 +181,9 @@ class VValdrinApp : public plat::fw::Application, public VDataSource {
   std::shared_ptr<plat::gfx::Bitmap> logo_;
   std::shared_ptr<plat::gfx::Bitmap> script_images_;
   std::string command_line_;
+  // The current folder when the program started, against which the command line's relative
+  // paths are read.
+  std::string start_folder_;
   std::vector<std::string>* trace_ = nullptr;
   std::unique_ptr<VShellServices> services_;
 };

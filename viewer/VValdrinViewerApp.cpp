@@ -58,8 +58,6 @@ std::string ChooseReportTitle(const std::vector<std::string>& titles) {
 }
 
 VValdrinViewerApp::VValdrinViewerApp() : VValdrinApp("ValdrinViewer") {
-  std::error_code error;
-  start_folder_ = std::filesystem::current_path(error).string();
   template_resource_id_ = kTemplateId;
   // The viewer's preferences have none of the authoring program's items.
   VPreferences::SetRole(VPreferences::Role::kViewer);
@@ -78,16 +76,8 @@ const plat::fw::RuntimeClass& VValdrinViewerApp::GetDocumentClass() const {
 
 void VValdrinViewerApp::OpenStartupReport() {
   if (!GetCommandLine().empty()) {
-    std::string path = ReportPathFromCommandLine(GetCommandLine(), start_folder_);
-    if (path.empty()) return;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const std::filesystem::path given(path);
-    if (given.is_relative() && !start_folder_.empty()) {
-      std::string resolved = (std::filesystem::path(start_folder_) / given).lexically_normal();
-      while (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
-      path = resolved;
-    }
-    open_document_file(path);
+    const std::string path = StartupReportPath();
+    if (!path.empty()) open_document_file(path);
     return;
   }
   const std::string& folder = VPreferences::Instance().GetProgramFolder();

@@ -45,11 +45,6 @@ class VValdrinViewerApp : public VValdrinApp {
   // report path is taken from the folder the program was started in, although the main frame
   // has made the program folder current by then.
   void OpenStartupReport() override;
-
- private:
-  // The current folder when the application object was made: the folder the person started
-  // the program in.
-  std::string start_folder_;
 };
 
 // The report titles beside the program: the "*.vd" files of the folder, else the "*.vrf" files

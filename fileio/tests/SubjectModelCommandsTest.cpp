@@ -109,7 +109,8 @@ TEST_F(SubjectModelCommandsTest, SaveAsLoadSaveAndReloadThroughTheMenuCommands) 
       .pick_file(path);
   EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModelAs));
   EXPECT_NE(ReadFile(path).find("<KinematicModelTemplate VERSION=\"1.5\">"), std::string::npos);
-  EXPECT_TRUE(files_.model_files.empty()) << "Save As keeps no path";
+  EXPECT_EQ(files_.model_files[trial_.get()], (std::vector<std::string>{path}))
+      << "kept for the first subject's index";
 
   report_->selected = joe_.get();
   prompts().expect_file_open().pick_file(path);
@@ -119,8 +120,8 @@ TEST_F(SubjectModelCommandsTest, SaveAsLoadSaveAndReloadThroughTheMenuCommands) 
       .answer(prompt::kAnswerYes);
   EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandLoadSubjectModel));
   EXPECT_EQ(SkeletonNameOf(*joe_), "Legs");
-  EXPECT_EQ(files_.model_files[trial_.get()], (std::vector<std::string>{"", path}))
-      << "kept for the second subject's index";
+  EXPECT_EQ(files_.model_files[trial_.get()], (std::vector<std::string>{path, path}))
+      << "kept for the second subject's index, and for the first as it was saved";
   EXPECT_EQ(VFileManager::SubjectIndex(*joe_), 1);
   VTreeNode* joe_thigh = joe_->FindNode("Thigh", true);
   ASSERT_NE(joe_thigh, nullptr);
@@ -143,6 +144,7 @@ TEST_F(SubjectModelCommandsTest, SaveAsLoadSaveAndReloadThroughTheMenuCommands) 
   files_.SetSubjectModelFile(*trial_, 1, path);
 
   // The first subject has no kept file: Save asks as Save As does.
+  files_.SetSubjectModelFile(*trial_, 0, "");
   report_->selected = subject_.get();
   prompts().expect_file_save().cancel();
   EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
@@ -156,6 +158,32 @@ TEST_F(SubjectModelCommandsTest, SaveAsLoadSaveAndReloadThroughTheMenuCommands) 
   manager_.ReloadSubjectModels(*trial_);
   EXPECT_EQ(SkeletonNameOf(*joe_), "Joe's legs");
   EXPECT_EQ(SkeletonNameOf(*subject_), "Legs") << "the first subject keeps no file";
+}
+
+// A model loaded from a shared template and saved under a name of its own: a later Save writes
+// the person's changes there and leaves the template as it was.
+TEST_F(SubjectModelCommandsTest, SaveAfterSaveAsWritesTheNewFileNotTheTemplate) {
+  const std::string generic = home().file("generic.qst");
+  report_->selected = subject_.get();
+  prompts().expect_file_save().pick_file(generic);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModelAs));
+  report_->selected = joe_.get();
+  prompts().expect_file_open().pick_file(generic);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandLoadSubjectModel));
+  const std::string template_text = ReadFile(generic);
+
+  const std::string own = home().file("joe.qsk");
+  prompts().expect_file_save().pick_file(own);
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModelAs));
+  auto* joe_model = dynamic_cast<VDataCharacter*>(
+      joe_->FindNodeOfType(element_type::kSkeleton)->FindDataOfType(element_type::kSkeleton));
+  ASSERT_NE(joe_model, nullptr);
+  joe_model->SetSkeletonName("Joe's legs");
+  EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
+  EXPECT_NE(ReadFile(own).find("NAME=\"Joe's legs\""), std::string::npos);
+  EXPECT_NE(ReadFile(own).find("<KinematicModel VERSION"), std::string::npos);
+  EXPECT_EQ(ReadFile(generic), template_text) << "the shared template is untouched";
 }
 
 // Save As writes the kind the chosen name says: a ".qsk" has the model's root and reads back as

@@ -277,6 +277,28 @@ TEST_F(StartupTest, AReportFolderOnTheCommandLineOpensAtStartUp) {
   EXPECT_EQ(GetActiveFrameResource().GetActiveDocument(), documents.front().get());
 }
 
+// A report named on the command line relative to the folder the program was started in opens,
+// although the program has made another folder current by the time it opens its report: the
+// folder, and the report file in it.
+TEST_F(StartupTest, AReportGivenRelativeToTheStartFolderOpens) {
+  const std::string report = start_folder() + "/reports/Gait1";
+  std::filesystem::create_directories(report);
+  write_report(report);
+  for (const std::string given : {"reports/Gait1", "reports/Gait1/Gait1.vrf", "./reports/Gait1/"}) {
+    SCOPED_TRACE(given);
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    app_->SetCommandLine(given);
+    // The start-up makes other folders current (the program's, a database chosen first).
+    std::filesystem::current_path(program_folder());
+    ASSERT_TRUE(app_->init_instance());
+    const auto& documents = app_->doc_templates().front()->documents();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents.front()->path_name(), report);
+    stop_app();
+    std::filesystem::current_path(start_folder());
+  }
+}
+
 TEST_F(StartupTest, CommonControlsVersionCheck) {
   EXPECT_TRUE(IsCommonControlsVersionTooOld("4.71.1712.3", 4.72));
   EXPECT_FALSE(IsCommonControlsVersionTooOld("5.82.2900.2180", 4.72));
