@@ -1,6 +1,7 @@
 #include "prefstore/VPreferences.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "foundation/VExceptionServices.h"
@@ -162,6 +163,13 @@ void VPreferences::ExportToFile() {
   plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
   if (!answer.confirmed || answer.path().empty()) return;
   const std::string path = answer.path();
+  // A place that cannot take the file (a folder that is gone, a read-only installation) is
+  // said, rather than the file seeming saved.
+  if (!std::ofstream(path, std::ios::app)) {
+    plat::prompt::message_box(ids::kPrefsFileNotWritten, {path}, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return;
+  }
   for (const auto& item : items_) item->Write(path);
   if (GetRole() == Role::kAuthoring) WriteTemporalPrefs(path);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "foundation/VExceptionServices.h"
@@ -191,6 +192,16 @@ TEST_F(PreferencesStoreTest, ExportThenImport_RestoresEveryItemAndTheTemporalSet
   }
   EXPECT_EQ(p.cadence_unit, "steps/s");
   EXPECT_EQ(p.right_foot_marker, "RHEE");
+}
+
+TEST_F(PreferencesStoreTest, ExportToAPlaceThatCannotTakeTheFile_SaysSo) {
+  const std::string file = home().path() + "/gone/all.ini";
+  prompts().expect_file_save().pick_file(file);
+  prompts()
+      .expect_message_box(resources::ids::kPrefsFileNotWritten)
+      .with_text("The preferences could not be saved to " + file + ".");
+  prefs().ExportToFile();
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(PreferencesStoreTest, ImportTwice_LeavesEachParameterOnce) {

@@ -159,6 +159,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {53209, "Report Root Folder:"},
     {53210, "Data Directory"},
     {53211, "Text Pane"},
+    {53212, "The preferences could not be saved to %s."},
 };
 }  // namespace
 

@@ -46,6 +46,8 @@ inline constexpr uint32_t kPrefsReportRootFolderPrompt = 53209;
 inline constexpr uint32_t kPrefsDataDirectoryPrompt = 53210;
 // The base name of new rich-text objects of a report.
 inline constexpr uint32_t kPrefsTextPaneName = 53211;
+// A preference file that could not be written.
+inline constexpr uint32_t kPrefsFileNotWritten = 53212;
 
 // The data bar: the names of its pages, the value list's single column, the registry section
 // and value names of the column widths, and the texts of the two boxes below the list.
