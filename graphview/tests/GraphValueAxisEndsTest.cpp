@@ -25,6 +25,7 @@
 #include "drawing/VVisualRootNode.h"
 #include "drawing/VVisualRuler.h"
 #include "graphview/VViewGraph.h"
+#include "graphview/tests/LeftSideWalk.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -58,17 +59,7 @@ std::vector<T*> All(VVisual* visual) {
   return shell::testing::AllVisuals<T>(visual);
 }
 
-// The lowest and highest of the values that are set.
-std::pair<double, double> Extremes(const std::vector<double>& values) {
-  double lowest = INFINITY;
-  double highest = -INFINITY;
-  for (double v : values) {
-    if (std::isnan(v)) continue;
-    lowest = std::min(lowest, v);
-    highest = std::max(highest, v);
-  }
-  return {lowest, highest};
-}
+using graphview_test::Extremes;
 
 class GraphValueAxisEndsTest : public ReportAppFixture {
  protected:

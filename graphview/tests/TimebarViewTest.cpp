@@ -25,8 +25,8 @@
 #include "drawing/VVisualRootNode.h"
 #include "drawing/tests/VisualTestSupport.h"
 #include "fileio/VFileManager.h"
-#include "fileio/tests/C3DTestWriter.h"
 #include "graphview/VViewTimebar.h"
+#include "graphview/tests/LeftSideWalk.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
@@ -223,28 +223,9 @@ class TimebarReplayTest : public ReportAppFixture {
   // A trial of four seconds at 50 frames a second: one marker walking along x, and the left
   // side's context with foot strikes at 1, 2 and 3 s.
   static std::string Trial() {
-    c3dtest::C3DTestWriter w;
-    w.floatData = true;
-    w.frameRate = 50.0f;
-    w.AddGroup("POINT");
-    w.AddGroup("EVENT_CONTEXT");
-    w.AddGroup("EVENT");
-    w.AddInts("POINT", "USED", {1});
-    w.AddFloats("POINT", "RATE", {50.0f});
-    w.AddStrings("POINT", "LABELS", {"LHEE"});
-    w.AddStrings("POINT", "UNITS", {"mm"});
-    w.AddInts("EVENT_CONTEXT", "USED", {1});
-    w.AddStrings("EVENT_CONTEXT", "LABELS", {"Left"});
-    w.AddStrings("EVENT_CONTEXT", "DESCRIPTIONS", {"left side"});
-    w.AddInts("EVENT_CONTEXT", "ICON_IDS", {0});
-    w.AddInts("EVENT_CONTEXT", "COLOURS", {255, 0, 0}, {3, 1});
-    w.AddInts("EVENT", "USED", {3});
-    w.AddStrings("EVENT", "LABELS", {"Foot Strike", "Foot Strike", "Foot Strike"});
-    w.AddStrings("EVENT", "CONTEXTS", {"Left", "Left", "Left"});
-    // Minutes and seconds of each event.
-    w.AddFloats("EVENT", "TIMES", {0.0f, 1.0f, 0.0f, 2.0f, 0.0f, 3.0f}, {2, 3});
-    for (int f = 0; f <= 200; ++f) w.AddFrame({{10.0f * static_cast<float>(f), 100.0f, 50.0f, 0}});
-    return w.Write();
+    return graphview_test::LeftSideWalk(
+        {{"Foot Strike", 0, 1.0f}, {"Foot Strike", 0, 2.0f}, {"Foot Strike", 0, 3.0f}},
+        [](float) { return 50.0f; });
   }
 
   // The replay loop's marker of the code (its start or its end) on the time bar.

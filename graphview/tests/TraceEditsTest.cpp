@@ -29,10 +29,10 @@
 #include "drawing/VVisualSelectionBar.h"
 #include "drawing/VVisualTraceLabel.h"
 #include "fileio/VFileManager.h"
-#include "fileio/tests/C3DTestWriter.h"
 #include "graphview/VViewGraph.h"
 #include "graphview/VViewTimebar.h"
 #include "graphview/tests/GraphPaneChoice.h"
+#include "graphview/tests/LeftSideWalk.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/testkit/TestData.h"
@@ -65,17 +65,7 @@ std::vector<T*> All(VVisual* visual) {
   return shell::testing::AllVisuals<T>(visual);
 }
 
-// The lowest and highest of the samples that are set.
-std::pair<double, double> Extremes(const std::vector<double>& values) {
-  double lowest = INFINITY;
-  double highest = -INFINITY;
-  for (double v : values) {
-    if (std::isnan(v)) continue;
-    lowest = std::min(lowest, v);
-    highest = std::max(highest, v);
-  }
-  return {lowest, highest};
-}
+using graphview_test::Extremes;
 
 class TraceEditsTest : public ReportAppFixture {
  protected:
@@ -94,12 +84,7 @@ class TraceEditsTest : public ReportAppFixture {
   // side's context with two gait cycles (foot strikes at 0, 2 and 4 s, foot offs at 1.2 and
   // 3.2 s), with the first of them alone, or with a foot strike at 1 s alone (no cycle).
   std::string WriteWalk(const std::string& name, int cycles) {
-    struct Event {
-      const char* label;
-      int16_t kind;  // foot contact 1, foot off 2
-      float seconds;
-    };
-    std::vector<Event> events;
+    std::vector<graphview_test::WalkEvent> events;
     if (cycles == 0) events = {{"Foot Strike", 1, 1.0f}};
     if (cycles >= 1)
       events = {{"Foot Strike", 1, 0.0f}, {"Foot Off", 2, 1.2f}, {"Foot Strike", 1, 2.0f}};
@@ -107,41 +92,8 @@ class TraceEditsTest : public ReportAppFixture {
       events.push_back({"Foot Off", 2, 3.2f});
       events.push_back({"Foot Strike", 1, 4.0f});
     }
-    c3dtest::C3DTestWriter w;
-    w.floatData = true;
-    w.frameRate = 50.0f;
-    w.AddGroup("POINT");
-    w.AddGroup("EVENT_CONTEXT");
-    w.AddGroup("EVENT");
-    w.AddInts("POINT", "USED", {1});
-    w.AddFloats("POINT", "RATE", {50.0f});
-    w.AddStrings("POINT", "LABELS", {"LHEE"});
-    w.AddStrings("POINT", "UNITS", {"mm"});
-    w.AddInts("EVENT_CONTEXT", "USED", {1});
-    w.AddStrings("EVENT_CONTEXT", "LABELS", {"Left"});
-    w.AddStrings("EVENT_CONTEXT", "DESCRIPTIONS", {"left side"});
-    w.AddInts("EVENT_CONTEXT", "ICON_IDS", {0});
-    w.AddInts("EVENT_CONTEXT", "COLOURS", {255, 0, 0}, {3, 1});
-    const auto n = static_cast<int32_t>(events.size());
-    std::vector<std::string> labels;
-    std::vector<int16_t> kinds;
-    std::vector<float> times;  // minutes and seconds of each
-    for (const Event& e : events) {
-      labels.push_back(e.label);
-      kinds.push_back(e.kind);
-      times.push_back(0.0f);
-      times.push_back(e.seconds);
-    }
-    w.AddInts("EVENT", "USED", {static_cast<int16_t>(n)});
-    w.AddStrings("EVENT", "LABELS", labels);
-    w.AddStrings("EVENT", "CONTEXTS", std::vector<std::string>(events.size(), "Left"));
-    w.AddInts("EVENT", "ICON_IDS", kinds);
-    w.AddFloats("EVENT", "TIMES", times, {2, static_cast<uint8_t>(n)});
-    for (int f = 0; f <= 200; ++f) {
-      const float t = static_cast<float>(f) / 50.0f;
-      w.AddFrame({{10.0f * static_cast<float>(f), 100.0f, HeelHeight(t), 0}});
-    }
-    return home().write_file("trials/" + name + ".c3d", w.Write());
+    return home().write_file("trials/" + name + ".c3d",
+                             graphview_test::LeftSideWalk(events, HeelHeight));
   }
 
   // The rows of the series selected in the data bar and the command chosen from the menu a right
