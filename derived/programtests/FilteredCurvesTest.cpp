@@ -53,6 +53,7 @@ constexpr uint32_t kSpeed = 33100;
 constexpr uint32_t kAccelerationY = 33102;
 constexpr uint32_t kAccelerationMagnitude = 33104;
 // An analogue channel row's.
+constexpr uint32_t kGraphVariable = 32786;
 constexpr uint32_t kEnvelopedGraph = 33031;
 
 class FilteredCurvesTest : public ReportAppFixture {
@@ -123,6 +124,7 @@ class FilteredCurvesTest : public ReportAppFixture {
     double rate = 0.0;
     std::string label;
     std::string unit;
+    const VUnit* axis = nullptr;
   };
   Curve CurveOf(VData* row, uint32_t command,
                 std::source_location where = std::source_location::current()) {
@@ -135,7 +137,7 @@ class FilteredCurvesTest : public ReportAppFixture {
     const VVisualGraphTrace& trace = *traces[0];
     const VUnit* unit = trace.GetValueRange().GetUnit();
     return {trace.GetSamples().GetValues(), trace.GetSamples().GetRate(), trace.GetName(),
-            unit ? unit->GetSymbol() : std::string()};
+            unit ? unit->GetSymbol() : std::string(), unit};
   }
 
   std::set<VVisualGraphTrace*> seen_;
@@ -191,6 +193,49 @@ TEST_F(FilteredCurvesTest, FilteredCurvesOfAMarkerOnACircleAreItsMotionAtEveryFr
           << c.label << " at frame " << i;
     }
   }
+}
+
+// A joint angle of the trial (POINT:ANGLES, in degrees) swinging 30 degrees either way once a
+// second, through "Filtered": the angle and its angular velocity are held in radians and radians
+// per second; the angle's axis shows degrees, the velocity's radians per second, each converting
+// the numbers as its label says.
+TEST_F(FilteredCurvesTest, FilteredJointAnglesAreInRadiansShownAsDegrees) {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.frameRate = kRate;
+  w.AddGroup("POINT");
+  w.AddInts("POINT", "USED", {1});
+  w.AddFloats("POINT", "RATE", {kRate});
+  w.AddStrings("POINT", "LABELS", {"LKneeAngles"});
+  w.AddStrings("POINT", "ANGLES", {"LKneeAngles"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  constexpr double kSwing = 30.0 * kPi / 180.0;
+  for (int f = 0; f <= 200; ++f) {
+    const double t = f / static_cast<double>(kRate);
+    w.AddFrame({{static_cast<float>(30.0 * std::sin(2.0 * kPi * t)), 0.0f, 0.0f, 0}});
+  }
+  ASSERT_NE(NewReport("Walk"), nullptr);
+  VTreeNode* trial = ImportTrialAt(home().write_file("trials/knee.c3d", w.Write()));
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* knee = shell::testing::FindSeries(trial, "LKneeAngles");
+  ASSERT_NE(knee, nullptr);
+
+  const Curve angle = CurveOf(knee, kPositionX);
+  const Curve velocity = CurveOf(knee, kVelocityX);
+  ASSERT_EQ(angle.values.size(), 201u);
+  ASSERT_EQ(velocity.values.size(), 201u);
+  for (size_t i = 0; i < 201; ++i) {
+    const double t = static_cast<double>(i) / 100.0;
+    ASSERT_NEAR(angle.values[i], kSwing * std::sin(2.0 * kPi * t), 1e-6) << "frame " << i;
+    ASSERT_NEAR(velocity.values[i], kSwing * 2.0 * kPi * std::cos(2.0 * kPi * t), 5e-3)
+        << "frame " << i;
+  }
+  ASSERT_NE(angle.axis, nullptr);
+  ASSERT_NE(velocity.axis, nullptr);
+  EXPECT_EQ(angle.unit, "deg");
+  EXPECT_NEAR(angle.axis->FromBase(kPi), 180.0, 1e-9);
+  EXPECT_EQ(velocity.unit, "rad/s");
+  EXPECT_NEAR(velocity.axis->FromBase(kPi), kPi, 1e-12);
 }
 
 // A marker missing at the start, in the middle and at the end of the trial: its own curve draws
@@ -270,6 +315,55 @@ TEST_F(FilteredCurvesTest, TheEnvelopeOfAnEmgChannelFollowsItsAmplitude) {
     const double t = static_cast<double>(i) / 1000.0;
     const bool end = i < 2 * kWindow || i + 2 * kWindow >= envelope.values.size();
     ASSERT_NEAR(envelope.values[i], amplitude(t), end ? 0.08 : 0.005) << "sample " << i;
+  }
+}
+
+// An EMG channel whose samples are missing for a tenth of a second in the middle of the trial:
+// its "Enveloped Graph" draws nothing there, as its own curve ("Graph Variable") does, and the
+// amplitude on either side.
+TEST_F(FilteredCurvesTest, TheEnvelopeDrawsNothingWhereTheChannelHasNoSamples) {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.frameRate = kRate;
+  w.analogSamplesPerFrame = 10;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddInts("POINT", "USED", {1});
+  w.AddFloats("POINT", "RATE", {kRate});
+  w.AddStrings("POINT", "LABELS", {"CIRC"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddInts("ANALOG", "USED", {1});
+  w.AddFloats("ANALOG", "RATE", {1000.0f});
+  w.AddStrings("ANALOG", "LABELS", {"EMG1"});
+  w.AddStrings("ANALOG", "UNITS", {"V"});
+  // Missing from frame 100 to frame 109: samples 1000 to 1099 of the trial.
+  auto missing = [](int f) { return f >= 100 && f < 110; };
+  for (int f = 0; f <= 200; ++f) {
+    std::vector<float> analog;
+    for (int k = 0; k < 10; ++k) {
+      const double t = (f * 10 + k) / 1000.0;
+      analog.push_back(missing(f) ? std::nanf("")
+                                  : static_cast<float>(0.8 * std::sin(2.0 * kPi * 50.0 * t)));
+    }
+    w.AddFrame({{0.0f, 0.0f, 0.0f, 0}}, analog);
+  }
+  ASSERT_NE(NewReport("Walk"), nullptr);
+  VTreeNode* trial = ImportTrialAt(home().write_file("trials/dropout.c3d", w.Write()));
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* emg = shell::testing::FindSeries(trial, "EMG1");
+  ASSERT_NE(emg, nullptr);
+
+  const Curve own = CurveOf(emg, kGraphVariable);
+  const Curve envelope = CurveOf(emg, kEnvelopedGraph);
+  ASSERT_EQ(own.values.size(), 2001u);
+  ASSERT_EQ(envelope.values.size(), 2001u);
+  for (size_t i = 0; i < envelope.values.size(); ++i) {
+    const bool gap = missing(static_cast<int>(i / 10));
+    ASSERT_EQ(std::isnan(own.values[i]), gap) << "sample " << i;
+    ASSERT_EQ(std::isnan(envelope.values[i]), gap) << "sample " << i;
+    // Away from the ends and the gap the envelope is the amplitude.
+    if (i >= 50 && i + 50 < envelope.values.size() && (i + 50 < 1000 || i >= 1100 + 50))
+      ASSERT_NEAR(envelope.values[i], 0.8, 1e-3) << "sample " << i;
   }
 }
 
