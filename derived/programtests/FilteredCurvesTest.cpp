@@ -195,6 +195,32 @@ TEST_F(FilteredCurvesTest, FilteredCurvesOfAMarkerOnACircleAreItsMotionAtEveryFr
   }
 }
 
+// With the preference "Use GCV Filter" off, "Filtered" smooths to the noise the preference "MSE
+// parameter" gives (20: a variance of 0.02 square millimetres for markers in millimetres, 0.02
+// square degrees for angles in degrees): the curve keeps to the motion of a clean marker
+// instead of cutting its corners by centimetres.
+TEST_F(FilteredCurvesTest, TheMseFilterSmoothsToTheNoiseOfTheChannelsOwnUnit) {
+  VPreferences::Instance().use_gcv_filter = 0;
+  ASSERT_EQ(VPreferences::Instance().mse_parameter, 20);
+  ASSERT_NE(NewReport("Walk"), nullptr);
+  VTreeNode* trial = ImportTrialAt(WriteCircle("circle", 1));
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = shell::testing::FindSeries(trial, "CIRC");
+  ASSERT_NE(marker, nullptr);
+
+  const Curve x = CurveOf(marker, kPositionX);
+  const Curve speed = CurveOf(marker, kSpeed);
+  ASSERT_EQ(x.values.size(), 201u);
+  ASSERT_EQ(speed.values.size(), 201u);
+  for (size_t i = 0; i < 201; ++i) {
+    const double t = static_cast<double>(i) / 100.0;
+    // Within half a millimetre of the circle, and within 1 % of its speed away from the ends.
+    ASSERT_NEAR(x.values[i], kRadius * std::cos(kOmega * t), 5e-4) << "frame " << i;
+    if (i >= 10 && i <= 190)
+      ASSERT_NEAR(speed.values[i], kRadius * kOmega, 0.01 * kRadius * kOmega) << "frame " << i;
+  }
+}
+
 // A joint angle of the trial (POINT:ANGLES, in degrees) swinging 30 degrees either way once a
 // second, through "Filtered": the angle and its angular velocity are held in radians and radians
 // per second; the angle's axis shows degrees, the velocity's radians per second, each converting
