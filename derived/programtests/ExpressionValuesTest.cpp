@@ -63,27 +63,35 @@ class ExpressionValuesTest : public ReportAppFixture {
   }
 
   // Jane's trial of two seconds at 100 frames a second, its first frame numbered `first` (the
-  // time t counts from it): ORIG stands at (50, 20, 10) mm, AXIS 100 mm from it in the floor's
-  // plane turned by Turn(t) from the x axis, UP 100 mm above ORIG.
-  std::string WriteTrial(const std::string& name, uint16_t first) {
+  // time t counts from it). ORIG stands at (50, 20, 10) mm; about it stand the axes of a frame
+  // tilted by `tilt` radians about the laboratory's x axis: x0 = (1, 0, 0),
+  // y0 = (0, cos tilt, sin tilt), z0 = (0, -sin tilt, cos tilt). PX stands 100 mm from ORIG along
+  // x0, UP 100 mm along z0, and AXIS 100 mm from it in the x0 y0 plane, turned by Turn(t) from
+  // x0 about z0.
+  std::string WriteTrial(const std::string& name, uint16_t first, double tilt = 0.0) {
     c3dtest::C3DTestWriter w;
     w.floatData = true;
     w.frameRate = kRate;
     w.firstFrame = first;
     w.AddGroup("POINT");
     w.AddGroup("SUBJECTS");
-    w.AddInts("POINT", "USED", {3});
+    w.AddInts("POINT", "USED", {4});
     w.AddFloats("POINT", "RATE", {kRate});
-    w.AddStrings("POINT", "LABELS", {"ORIG", "AXIS", "UP"});
+    w.AddStrings("POINT", "LABELS", {"ORIG", "AXIS", "UP", "PX"});
     w.AddStrings("POINT", "UNITS", {"mm"});
     w.AddStrings("SUBJECTS", "NAMES", {"Jane"});
     w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
+    const double ct = std::cos(tilt), st = std::sin(tilt);
+    auto at = [](double x, double y, double z) {
+      return c3dtest::PointSample{static_cast<float>(50.0 + x), static_cast<float>(20.0 + y),
+                                  static_cast<float>(10.0 + z), 0};
+    };
     for (int f = 0; f <= 200; ++f) {
       const double t = f / static_cast<double>(kRate);
-      const float c = static_cast<float>(100.0 * std::cos(Turn(t)));
-      const float s = static_cast<float>(100.0 * std::sin(Turn(t)));
+      const double c = 100.0 * std::cos(Turn(t));
+      const double s = 100.0 * std::sin(Turn(t));
       w.AddFrame(
-          {{50.0f, 20.0f, 10.0f, 0}, {50.0f + c, 20.0f + s, 10.0f, 0}, {50.0f, 20.0f, 110.0f, 0}});
+          {at(0, 0, 0), at(c, s * ct, s * st), at(0, -100.0 * st, 100.0 * ct), at(100.0, 0, 0)});
     }
     return home().write_file("trials/" + name + ".c3d", w.Write());
   }
@@ -126,9 +134,9 @@ class ExpressionValuesTest : public ReportAppFixture {
   }
 
   // Jane's trial imported into a new report; her folder.
-  VTreeNode* ImportJane(uint16_t first) {
+  VTreeNode* ImportJane(uint16_t first, double tilt = 0.0) {
     if (NewReport("Walk") == nullptr) return nullptr;
-    VTreeNode* trial = ImportTrialAt(WriteTrial("turn", first));
+    VTreeNode* trial = ImportTrialAt(WriteTrial("turn", first, tilt));
     return trial ? trial->FindNode("Jane", true) : nullptr;
   }
 
@@ -209,6 +217,54 @@ TEST_F(ExpressionValuesTest, AVirtualMarkerASegmentAndItsRotationFollowTheMotion
     for (size_t i = 0; i < curve.size(); ++i) {
       const double t = static_cast<double>(i) / 100.0;
       ASSERT_NEAR(curve[i], c.expected(t), c.tolerance)
+          << c.row->GetDisplayName() << " " << c.command << " at frame " << i;
+    }
+  }
+}
+
+// The rotation of one segment relative to another is the turn between them, whatever the
+// way the pair stands in the laboratory: a distal segment turning about the z axis of a
+// proximal segment tilted about the laboratory's x axis turns about z alone, by the turn.
+TEST_F(ExpressionValuesTest, ARotationRelativeToATiltedSegmentIsTheTurnBetweenThem) {
+  VTreeNode* jane = ImportJane(1, 0.4);
+  ASSERT_NE(jane, nullptr);
+  ASSERT_NE(Add(jane, ids::kCommandAddSegment, "Prox",
+                {{VDlgAddSegment::kOriginControl, "ORIG"},
+                 {VDlgAddSegment::kDominantControl, "PX - ORIG"},
+                 {VDlgAddSegment::kSecondaryControl, "UP - ORIG"}}),
+            nullptr);
+  ASSERT_NE(Add(jane, ids::kCommandAddSegment, "Dist",
+                {{VDlgAddSegment::kOriginControl, "ORIG"},
+                 {VDlgAddSegment::kDominantControl, "AXIS - ORIG"},
+                 {VDlgAddSegment::kSecondaryControl, "UP - ORIG"}}),
+            nullptr);
+  VDataExpressionValue* joint = Add(jane, ids::kCommandAddScalar, "Joint",
+                                    {{VDlgAddVirtMarker::kExpressionControl, "<Prox, Dist, xyz>"}});
+  ASSERT_NE(joint, nullptr);
+  // The proximal segment alone against the laboratory: its tilt about x.
+  VDataExpressionValue* tilt = Add(jane, ids::kCommandAddScalar, "Tilt",
+                                   {{VDlgAddVirtMarker::kExpressionControl, "<Prox, xyz>"}});
+  ASSERT_NE(tilt, nullptr);
+
+  struct Case {
+    VData* row;
+    uint32_t command;
+    double (*expected)(double t);
+  };
+  const Case cases[] = {
+      {joint, kComponent1, [](double) { return 0.0; }},
+      {joint, kComponent2, [](double) { return 0.0; }},
+      {joint, kComponent3, [](double t) { return Turn(t); }},
+      {tilt, kComponent1, [](double) { return 0.4; }},
+      {tilt, kComponent2, [](double) { return 0.0; }},
+      {tilt, kComponent3, [](double) { return 0.0; }},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> curve = CurveOf(c.row, c.command);
+    ASSERT_EQ(curve.size(), 201u) << c.row->GetDisplayName() << " " << c.command;
+    for (size_t i = 0; i < curve.size(); ++i) {
+      const double t = static_cast<double>(i) / 100.0;
+      ASSERT_NEAR(curve[i], c.expected(t), 1e-6)
           << c.row->GetDisplayName() << " " << c.command << " at frame " << i;
     }
   }
