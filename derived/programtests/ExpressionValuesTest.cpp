@@ -38,6 +38,7 @@
 #include "shell/testing/FindVisuals.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "units/VUnit.h"
 #include "views/VDlgNonModal.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VValdrinTimeManager.h"
@@ -167,10 +168,14 @@ class ExpressionValuesTest : public ReportAppFixture {
           << "command " << command << " drew " << traces.size() << " curves";
       return {};
     }
+    const VUnit* unit = traces[0]->GetValueRange().GetUnit();
+    last_unit_ = unit ? unit->GetSymbol() : std::string();
     return traces[0]->GetSamples().GetValues();
   }
 
   std::set<VVisualGraphTrace*> seen_;
+  // The symbol of the value axis of the curve CurveOf drew last.
+  std::string last_unit_;
 };
 
 constexpr uint32_t kComponent1 = 32883;
@@ -200,20 +205,22 @@ TEST_F(ExpressionValuesTest, AVirtualMarkerASegmentAndItsRotationFollowTheMotion
     uint32_t command;
     double (*expected)(double t);
     double tolerance;
+    const char* unit;  // of the value axis
   };
   const Case cases[] = {
       // Halfway: 0.05 m from ORIG towards AXIS.
-      {mid, kComponent1, [](double t) { return 0.05 + 0.05 * std::cos(Turn(t)); }, 1e-7},
-      {mid, kComponent2, [](double t) { return 0.02 + 0.05 * std::sin(Turn(t)); }, 1e-7},
-      {mid, kComponent3, [](double) { return 0.01; }, 1e-7},
+      {mid, kComponent1, [](double t) { return 0.05 + 0.05 * std::cos(Turn(t)); }, 1e-7, "mm"},
+      {mid, kComponent2, [](double t) { return 0.02 + 0.05 * std::sin(Turn(t)); }, 1e-7, "mm"},
+      {mid, kComponent3, [](double) { return 0.01; }, 1e-7, "mm"},
       // The segment turns about the vertical alone: its angle about z is the turn, in radians.
-      {angles, kComponent1, [](double) { return 0.0; }, 1e-6},
-      {angles, kComponent2, [](double) { return 0.0; }, 1e-6},
-      {angles, kComponent3, [](double t) { return Turn(t); }, 1e-6},
+      {angles, kComponent1, [](double) { return 0.0; }, 1e-6, "deg"},
+      {angles, kComponent2, [](double) { return 0.0; }, 1e-6, "deg"},
+      {angles, kComponent3, [](double t) { return Turn(t); }, 1e-6, "deg"},
   };
   for (const Case& c : cases) {
     const std::vector<double> curve = CurveOf(c.row, c.command);
     ASSERT_EQ(curve.size(), 201u) << c.row->GetDisplayName() << " " << c.command;
+    EXPECT_EQ(last_unit_, c.unit) << c.row->GetDisplayName() << " " << c.command;
     for (size_t i = 0; i < curve.size(); ++i) {
       const double t = static_cast<double>(i) / 100.0;
       ASSERT_NEAR(curve[i], c.expected(t), c.tolerance)
