@@ -120,7 +120,8 @@ const VType* VDataFunctionEnvelope::Evaluate(VData& data, int32_t frame, bool de
   const std::vector<double>& envelope = samples_[which];
   if (frame < 0 || static_cast<size_t>(frame) >= envelope.size()) return &result_;
   const VType& value = SampleAt(data, frame, deviation);
-  if (!value.IsSet()) return &result_;
+  // A scalar series hands a missing sample out as a set not-a-number: no envelope there either.
+  if (!value.IsSet() || std::isnan(value.AsDouble())) return &result_;
   result_ = VDouble(envelope[static_cast<size_t>(frame)], value.GetUnit());
   return &result_;
 }

@@ -92,6 +92,7 @@ void VDataFunctionWolteringFilter::ComputeTables(VData& data) {
   if (!span) return;
   plat::ui::WaitCursor wait;
   FreeCache();
+  const double mode_value = FitModeValue(mode_, mode_value_, data.GetUnit());
   for (int32_t coordinate = 1; coordinate <= 3; ++coordinate) {
     if (component_ != 0 && component_ != coordinate) continue;
     std::vector<double>& table = tables_[static_cast<size_t>(coordinate - 1)];
@@ -105,7 +106,7 @@ void VDataFunctionWolteringFilter::ComputeTables(VData& data) {
                                    : table[static_cast<size_t>(frame - span->first)];
         points.Append(frame, span->TimeOf(frame), y);
       }
-      points.Fit(half_order_, mode_, mode_value_);
+      points.Fit(half_order_, mode_, mode_value);
       std::vector<double> output;
       points.Tabulate(*span, pass == 1 ? derivative_ : 0, output);
       table = std::move(output);

@@ -16,6 +16,13 @@ VUnit* DerivativeUnit(VUnit* unit, int32_t order) {
   return unit;
 }
 
+double FitModeValue(int32_t mode, double mode_value, const VUnit* unit) {
+  if ((mode != 3 && mode != -3) || !unit) return mode_value;
+  const double scale = unit->GetScale();
+  if (!std::isfinite(scale) || scale == 0.0) return mode_value;
+  return mode_value / (scale * scale);
+}
+
 std::optional<VFrameSpan> VFrameSpan::Of(const VData& data) {
   const VRange& range = data.GetRange();
   const VUnit* unit = data.GetTimeUnit();

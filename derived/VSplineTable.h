@@ -23,6 +23,12 @@ class VUnit;
 // order.
 VUnit* DerivativeUnit(VUnit* unit, int32_t order);
 
+// The mode value the fit is given for samples held in base units. The mean-squared-error mode's
+// value is the variance of the noise in the channel's own unit (0.02 for 0.02 square millimetres
+// of a marker in millimetres), so it is divided by the square of the unit's scale; every other
+// mode's value does not depend on the unit of the samples and is returned as it is.
+double FitModeValue(int32_t mode, double mode_value, const VUnit* unit);
+
 struct VFrameSpan {
   double scale = 1.0;
   double offset = 0.0;

@@ -136,11 +136,16 @@ double VEntityRotation::Unwrap(double angles[3]) const {
 }
 
 C3Vector VEntityRotation::Decompose(const C3Matrix& m0, const C3Matrix& m1) {
-  C3Matrix q = m0;
-  for (int row = 0; row < 3; ++row) q[row].Normalise();
+  // Q = R1 R0^T: the axes of the second transform expressed in those of the first (rows are
+  // axes), so that the angles between two segments do not depend on how the pair stands in
+  // the laboratory. With the first transform the identity Q is the second's rotation.
+  C3Matrix reference = m0;
+  for (int row = 0; row < 3; ++row) reference[row].Normalise();
+  reference.Translation() = C3Vector();
+  reference.Transpose();
+  C3Matrix q = m1;
   q.Translation() = C3Vector();
-  q.Transpose();
-  q.Multiply(m1);
+  q.Multiply(reference);
   const auto at = [&q](int i, int j) { return q[i][j]; };
 
   const auto order = [this](size_t i) { return i < axis_order_.size() ? axis_order_[i] : '\0'; };

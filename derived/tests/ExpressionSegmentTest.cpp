@@ -159,6 +159,20 @@ TEST_F(ExpressionSegmentTest, RotationOfOneTransformRelativeToAnother) {
   EXPECT_NEAR(degrees.y, 0, 1e-9);
   EXPECT_NEAR(degrees.z, 30, 1e-9);
 
+  // A turn about the reference's own z axis, the reference tilted about the laboratory's x
+  // axis: the turn alone, whatever the tilt.
+  for (double tilt : {0.0, 25.0, -60.0}) {
+    const C3Matrix reference = AxisRotation(0, tilt);
+    C3Matrix turned = AxisRotation(2, 40);
+    turned.Multiply(reference);
+    ReplaceTransform("P", reference);
+    ReplaceTransform("D", turned);
+    const C3Vector relative = Degrees(Value("<P, D, xyz>"));
+    EXPECT_NEAR(relative.x, 0, 1e-9) << "tilt " << tilt;
+    EXPECT_NEAR(relative.y, 0, 1e-9) << "tilt " << tilt;
+    EXPECT_NEAR(relative.z, 40, 1e-9) << "tilt " << tilt;
+  }
+
   // Scaled rows and an origin of the reference do not matter.
   C3Matrix scaled = AxisRotation(2, 20);
   scaled.ScaleRows(C3Vector(2, 3, 4));

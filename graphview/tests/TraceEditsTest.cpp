@@ -303,8 +303,10 @@ TEST_F(TraceEditsTest, APhasePlotOfCurvesFilteredTwiceIsFilteredTwice) {
   VDataTimeSeries* left = shell::testing::FindSeries(trial, "LFT1");
   ASSERT_TRUE(right != nullptr && left != nullptr);
   // "Filtered Velocity" of the height (z) of both feet, a graph each, merged into one by their
-  // tabs; the filter smooths to the preferences' mean squared error.
+  // tabs; the filter smooths to the preferences' mean squared error, here a heavy one (a noise
+  // variance of 200 square millimetres), so that a second pass shows in the curve.
   VPreferences::Instance().use_gcv_filter = 0;
+  VPreferences::Instance().mse_parameter = 200000;
   constexpr uint32_t kFilteredVelocityZ = 33099;
   VViewGraph* view = GraphFromRows(*report, {right, left}, kFilteredVelocityZ);
   ASSERT_NE(view, nullptr);
