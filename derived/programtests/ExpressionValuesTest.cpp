@@ -286,7 +286,9 @@ TEST_F(ExpressionValuesTest, AnExpressionWithAnErrorIsRefusedWithItsMessage) {
   VDataExpressionValue* bad = Add(jane, ids::kCommandAddScalar, "Bad",
                                   {{VDlgAddVirtMarker::kExpressionControl, "SIN(COS(AXIS))"}});
   EXPECT_TRUE(prompts().verify());
-  if (bad != nullptr) EXPECT_FALSE(bad->GetValueAt(0).IsSet());
+  if (bad != nullptr) {
+    EXPECT_FALSE(bad->GetValueAt(0).IsSet());
+  }
 }
 
 }  // namespace

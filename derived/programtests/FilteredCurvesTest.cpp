@@ -216,8 +216,9 @@ TEST_F(FilteredCurvesTest, TheMseFilterSmoothsToTheNoiseOfTheChannelsOwnUnit) {
     const double t = static_cast<double>(i) / 100.0;
     // Within half a millimetre of the circle, and within 1 % of its speed away from the ends.
     ASSERT_NEAR(x.values[i], kRadius * std::cos(kOmega * t), 5e-4) << "frame " << i;
-    if (i >= 10 && i <= 190)
+    if (i >= 10 && i <= 190) {
       ASSERT_NEAR(speed.values[i], kRadius * kOmega, 0.01 * kRadius * kOmega) << "frame " << i;
+    }
   }
 }
 
@@ -388,8 +389,9 @@ TEST_F(FilteredCurvesTest, TheEnvelopeDrawsNothingWhereTheChannelHasNoSamples) {
     ASSERT_EQ(std::isnan(own.values[i]), gap) << "sample " << i;
     ASSERT_EQ(std::isnan(envelope.values[i]), gap) << "sample " << i;
     // Away from the ends and the gap the envelope is the amplitude.
-    if (i >= 50 && i + 50 < envelope.values.size() && (i + 50 < 1000 || i >= 1100 + 50))
+    if (i >= 50 && i + 50 < envelope.values.size() && (i + 50 < 1000 || i >= 1100 + 50)) {
       ASSERT_NEAR(envelope.values[i], 0.8, 1e-3) << "sample " << i;
+    }
   }
 }
 
