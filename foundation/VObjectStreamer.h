@@ -673,7 +673,7 @@ class VObjectStreamer {
       next = from + 1;
       return static_cast<int8_t>(taken.state) >= 0;  // kBadFlag is the sign bit
     } else if constexpr (std::is_same_v<U, std::string>) {
-      const uint32_t n = reinterpret_cast<const Packed<uint16_t>*>(from)->value;
+      const size_t n = reinterpret_cast<const Packed<uint16_t>*>(from)->value;
       if (!IsShortAsciiText(from + 2, n)) return false;
       taken = TextBytes{from + 2, n};
       next = from + 2 + n;
@@ -689,7 +689,7 @@ class VObjectStreamer {
   // taken by the table's mask for its count; the bytes past the text lie in its short record's
   // room and are not looked at. The test of a count below 16 is the one the short fill makes,
   // so that the compiler makes it once for both.
-  static bool IsShortAsciiText(const char* from, uint32_t n) {
+  static bool IsShortAsciiText(const char* from, size_t n) {
 #if defined(__SSE2__)
     const auto high = static_cast<uint32_t>(
         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from))));

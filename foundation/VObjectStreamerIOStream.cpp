@@ -391,7 +391,13 @@ void VObjectStreamerIOStream::Refill(size_t needed) {
   std::streambuf* buf = input_ ? input_->rdbuf() : nullptr;
   CommitArea();
   size_t available = static_cast<size_t>(limit_ - pos_);
-  if (available == 0 && TakeGetArea() && static_cast<size_t>(limit_ - pos_) >= needed) return;
+  if (available == 0) {
+    // The byte stream's large area is taken as it stands, or else once the byte stream has
+    // filled it again where its last one ended here (a file read in blocks ends one between two
+    // values), rather than copied into the stream's own buffer.
+    if (!TakeGetArea() && buf && buf->sgetc() != std::char_traits<char>::eof()) TakeGetArea();
+    if (static_cast<size_t>(limit_ - pos_) >= needed) return;
+  }
   char* start = buffer_.get();
   if (area_taken_) {
     // The area ends inside a value: its last bytes move into the stream's own buffer.

@@ -257,6 +257,62 @@ TEST_F(ReadAheadFileTest, AnObjectStreamReadsAndFailsAsOverAFileStream) {
   }
 }
 
+TEST_F(ReadAheadFileTest, ValuesWhoseBlocksEndBetweenThemReadAsWritten) {
+  // After the head and an eight-byte text every double starts at a multiple of 8 bytes, so that
+  // each block, the thread's or not, ends exactly between two values; the last value is then
+  // followed by nothing, and one more read fails as at the end of any file.
+  const auto file_of = [](size_t values) {
+    return streamtest::WriteFile([values](VObjectStreamer& stream) {
+      stream.WriteString("12345678");
+      for (size_t i = 0; i < values; ++i) stream.WriteDouble(static_cast<double>(i) * 0.25);
+    });
+  };
+  struct Case {
+    const char* what;
+    size_t values;
+    bool one_processor;
+  };
+  const Case cases[] = {
+      {"a small file", (2 * kBlock + 800 - 16) / 8, false},
+      {"a small file ending at a block's end", (2 * kBlock - 16) / 8, false},
+      {"a large file, read ahead", (ThreadEnd(3) + 400 - 16) / 8, false},
+      {"a large file on one processor", (ThreadEnd(3) + 400 - 16) / 8, true},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = file_of(c.values);
+    ASSERT_EQ(bytes.size() % 8, 0u) << c.what;
+    const std::string path = Write("values", bytes);
+    std::unique_ptr<OneProcessor> pinned;
+    if (c.one_processor) pinned = std::make_unique<OneProcessor>();
+    VReadAheadFile file(path);
+    std::istream in(&file);
+    size_t wrong = 0;
+    uint32_t failure = 0;
+    {
+      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+      std::string text;
+      stream.ReadString(text);
+      EXPECT_EQ(text, "12345678") << c.what;
+      for (size_t i = 0; i < c.values; ++i) {
+        double value = -1;
+        stream.ReadDouble(value);
+        if (value != static_cast<double>(i) * 0.25) ++wrong;
+      }
+      try {
+        double more = 0;
+        stream.ReadDouble(more);
+      } catch (const VStreamError& error) {
+        failure = error.GetStringId();
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << c.what;
+    EXPECT_EQ(failure, resources::ids::kStreamUnknownFormat) << c.what;
+    EXPECT_EQ(in.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in),
+              static_cast<std::streamoff>(bytes.size()))
+        << c.what;
+  }
+}
+
 TEST_F(ReadAheadFileTest, AReadErrorFailsTheReadWithTheFileError) {
   // A folder opens for reading and fails every read.
   for (const bool one_processor : {false, true}) {
