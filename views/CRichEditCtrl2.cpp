@@ -428,7 +428,7 @@ int32_t CRichEditCtrl2::CollectHyperlinkRanges(HyperlinkRangeMap& map, int32_t s
   return scan(std::clamp(start, 0, length), std::clamp(end, 0, length));
 }
 
-void CRichEditCtrl2::CollectHyperlinkIds(std::set<uint32_t>& ids) {
+void CRichEditCtrl2::CollectHyperlinkIds(std::set<uint32_t>& ids, int32_t start, int32_t end) {
   SelectionKeeper keep(*this);
   // Halves until each part reports one id: as many queries as the text has runs of links,
   // times the depth, however long the runs are.
@@ -444,7 +444,8 @@ void CRichEditCtrl2::CollectHyperlinkIds(std::set<uint32_t>& ids) {
     scan(from, middle);
     scan(middle, to);
   };
-  scan(0, GetTextLength());
+  const int32_t length = GetTextLength();
+  scan(std::clamp(start, 0, length), end == -1 ? length : std::clamp(end, 0, length));
 }
 
 bool CRichEditCtrl2::CollectDeletedHyperlinks(std::set<uint32_t>& ids, bool forward_delete,

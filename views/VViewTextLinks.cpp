@@ -279,10 +279,41 @@ void VViewText::OnPaste() {
       control_->SetSelectionCharFormat(format);
     }
   }
+  if (hyperlinks != nullptr) {
+    restored = SeparatePastedLinks(*hyperlinks, before.min, pasted.max) || restored;
+  }
   control_->SetSel(pasted.max, pasted.max);
-  (void)before;
   ui::invalidate_rect(control_->handle(), nullptr, false);
   if (restored && report != nullptr) report->RefreshDataBarList();
+}
+
+bool VViewText::SeparatePastedLinks(VHyperlinkRegister& hyperlinks, int32_t start, int32_t end) {
+  if (end <= start) return false;
+  HyperlinkRangeMap pasted;
+  control_->CollectHyperlinkRanges(pasted, start, end, false);
+  std::set<uint32_t> elsewhere;
+  control_->CollectHyperlinkIds(elsewhere, 0, start);
+  control_->CollectHyperlinkIds(elsewhere, end, -1);
+  bool added = false;
+  for (const auto& [id, range] : pasted) {
+    // A run that reaches out of the pasted text is the link that was there already.
+    if (range.start < start || range.end > end || elsewhere.count(id) == 0) continue;
+    // Text copied with its link, or a cut link pasted once more: the link stands elsewhere in
+    // the text already, and this run becomes a link of its own (two runs of one link would both
+    // be lost with either of them).
+    const uint32_t copy = hyperlinks.AddCopyToText(id);
+    CharFormat2 format;
+    format.mask = plat::richtext::cfm::kLcid;
+    format.lcid = copy;
+    if (copy == 0) {
+      format.mask |= plat::richtext::cfm::kUnderline | plat::richtext::cfm::kLink;
+      format.effects = 0;
+    }
+    control_->SetSel(range.start, range.end);
+    control_->SetSelectionCharFormat(format);
+    added = added || copy != 0;
+  }
+  return added;
 }
 
 void VViewText::OnDelete() {

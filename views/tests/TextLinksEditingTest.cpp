@@ -1,0 +1,202 @@
+// Links in the report's text while the person edits it in the running authoring program: text
+// holding a link copied or cut and pasted again gives each pasted run a link of its own, so that
+// deleting one run leaves the other followable, and the report opened again finds every link
+// where its text is.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/fw/Application.h"
+#include "platform/richtext/RichEdit.h"
+#include "platform/richtext/RichFormats.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/TextViewResources.h"
+#include "resources/ViewDialogs.h"
+#include "shell/VActiveFrameResource.h"
+#include "shell/VMainFrame.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MenuChoice.h"
+#include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/ReportAppFixture.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperBase.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSource.h"
+#include "views/VViewText.h"
+
+namespace {
+
+namespace ids = resources::ids;
+using plat::richtext::CharRange;
+
+class TextLinksEditingTest : public ReportAppFixture {
+ protected:
+  // A new report made with File > New, which gives it its text pane.
+  VValdrinViewerDoc* MakeReport(const std::string& name) {
+    VPreferences::Instance().report_root_directory = ReportsFolder();
+    shell::testing::AnswerNewReport(prompts(), name);
+    EXPECT_TRUE(Choose(plat::fw::cmd::kFileNew));
+    VValdrinViewerDoc* report = ActiveReport();
+    if (report != nullptr && report->GetFrame() != nullptr)
+      ShowUpwards(report->GetFrame()->handle());
+    return report;
+  }
+  static VViewText* TextPane() {
+    VValdrinViewerDoc* report = ActiveReport();
+    if (report == nullptr) return nullptr;
+    for (plat::fw::View* view : report->views()) {
+      if (auto* text = dynamic_cast<VViewText*>(view)) return text;
+    }
+    return nullptr;
+  }
+  static CRichEditCtrl2& Control() { return *TextPane()->GetRichEditCtrl2(); }
+  static std::string Text() { return plat::ui::window_text(Control().handle()); }
+
+  // A point of the text pane where a click lands at the character position.
+  plat::Point PointAt(int32_t position) {
+    const plat::Rect area = plat::ui::client_rect(Control().handle());
+    for (int32_t y = 1; y < area.bottom; y += 2) {
+      for (int32_t x = 1; x < area.right; ++x) {
+        plat::Point p{x, y};
+        if (Control().send(plat::richtext::em::kCharFromPos, 0,
+                           reinterpret_cast<plat::ui::LParam>(&p)) == position)
+          return p;
+      }
+    }
+    ADD_FAILURE() << "no point of the text pane lands at " << position;
+    return {};
+  }
+  // The person clicks into the text at the character position and types there.
+  void TypeAt(int32_t position, std::string_view chars) {
+    Input().click(Control().handle(), PointAt(position));
+    Input().type(chars);
+    plat::ui::pump_pending();
+  }
+  // The person clicks into the text and selects the characters.
+  void Select(int32_t start, int32_t end) {
+    Input().click(Control().handle(), PointAt(start));
+    Control().SetSel(start, end);
+  }
+  // Ctrl+End: the caret to the end of the text.
+  void ToEnd() { ControlKey(plat::ui::vk::kEnd); }
+  void Key(uint32_t key) {
+    Input().key(key);
+    plat::ui::pump_pending();
+  }
+  void ControlKey(uint32_t key) {
+    Input().chord(plat::ui::vk::kControl, key);
+    plat::ui::pump_pending();
+  }
+  // The id the text's character at the position carries.
+  static uint32_t IdAt(int32_t position) {
+    const CharRange saved = Control().GetSel();
+    Control().SetSel(position, position + 1);
+    const uint32_t id = Control().GetSelectionCharFormat().lcid;
+    Control().SetSel(saved.min, saved.max);
+    return id;
+  }
+  // "Create Local Link..." of the menu bar, the link named in "New Hyperlink".
+  uint32_t CreateLink(const std::string& name) {
+    prompts()
+        .expect_dialog(ids::kDialogNewHyperlink)
+        .set_field(std::to_string(ids::kNewHyperlinkTextControl), name)
+        .answer(plat::prompt::kDialogOk);
+    const int32_t at = Control().GetSel().min;
+    EXPECT_TRUE(Choose(VHyperlinkSource::kCommandCreateHyperlink));
+    return IdAt(at);
+  }
+  // The ids of the links the report's register holds in its text.
+  static std::set<uint32_t> Registered() {
+    std::set<uint32_t> found;
+    for (const auto& object : ActiveReport()->GetHyperlinkRegister()->GetTextList())
+      found.insert(object->GetId());
+    return found;
+  }
+};
+
+TEST_F(TextLinksEditingTest, TextCopiedWithItsLinkPastesALinkOfItsOwn) {
+  ASSERT_NE(MakeReport("Walk"), nullptr);
+  ASSERT_NE(TextPane(), nullptr);
+  const VHyperlinkRegister& hyperlinks = *ActiveReport()->GetHyperlinkRegister();
+  TypeAt(0, "See ");
+  const uint32_t first = CreateLink("Knee");
+  ASSERT_NE(first, 0u);
+  Input().type(". ");
+  plat::ui::pump_pending();
+  ASSERT_EQ(Text(), "See Knee. ");
+
+  // The sentence, link and all, copied with Ctrl+C and pasted at the end with Ctrl+V.
+  Select(0, 9);
+  ControlKey('C');
+  ToEnd();
+  ControlKey('V');
+  ASSERT_EQ(Text(), "See Knee. See Knee.");
+  const uint32_t second = IdAt(15);
+  EXPECT_EQ(IdAt(5), first);
+  EXPECT_NE(second, 0u);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(Registered(), (std::set<uint32_t>{first, second}));
+  ASSERT_NE(hyperlinks.FindById(second), nullptr);
+  EXPECT_EQ(hyperlinks.FindById(second)->GetKind(), hyperlinks.FindById(first)->GetKind());
+
+  // Saved, closed and opened again: each run is its own link still.
+  const std::string folder = ActiveReport()->GetReportFolder();
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  ASSERT_EQ(ActiveReport(), nullptr);
+  ASSERT_NE(OpenReport(folder), nullptr);
+  ASSERT_NE(TextPane(), nullptr);
+  ASSERT_EQ(Text(), "See Knee. See Knee.");
+  EXPECT_EQ(IdAt(5), first);
+  EXPECT_EQ(IdAt(15), second);
+  EXPECT_EQ(Registered(), (std::set<uint32_t>{first, second}));
+
+  // The first sentence deleted: the pasted one keeps its link, and it is the register's.
+  Select(0, 10);
+  Key(plat::ui::vk::kDelete);
+  ASSERT_EQ(Text(), "See Knee.");
+  EXPECT_EQ(IdAt(5), second);
+  EXPECT_EQ(Registered(), (std::set<uint32_t>{second}));
+}
+
+TEST_F(TextLinksEditingTest, TextCutWithItsLinkAndPastedTwiceKeepsOneLinkPerRun) {
+  ASSERT_NE(MakeReport("Walk"), nullptr);
+  ASSERT_NE(TextPane(), nullptr);
+  VHyperlinkRegister& hyperlinks = *ActiveReport()->GetHyperlinkRegister();
+  TypeAt(0, "See ");
+  const uint32_t id = CreateLink("Knee");
+  ASSERT_NE(id, 0u);
+  Input().type(".");
+  plat::ui::pump_pending();
+  ASSERT_EQ(Text(), "See Knee.");
+
+  // Cut, then pasted back where it was and once more after it.
+  Select(0, 9);
+  ControlKey('X');
+  EXPECT_EQ(Text(), "");
+  EXPECT_TRUE(Registered().empty());
+  ControlKey('V');
+  ControlKey('V');
+  ASSERT_EQ(Text(), "See Knee.See Knee.");
+  // The cut link is back with its id where it was pasted first; the second run has its own.
+  EXPECT_EQ(IdAt(5), id);
+  const uint32_t second = IdAt(14);
+  EXPECT_NE(second, 0u);
+  EXPECT_NE(second, id);
+  EXPECT_EQ(Registered(), (std::set<uint32_t>{id, second}));
+  ASSERT_NE(hyperlinks.FindById(second), nullptr);
+
+  // Undo takes the second paste back, and with it its link.
+  ControlKey('Z');
+  ASSERT_EQ(Text(), "See Knee.");
+  EXPECT_EQ(Registered(), (std::set<uint32_t>{id}));
+}
+
+}  // namespace
