@@ -1,7 +1,7 @@
 // Links in the report's text while the person edits it in the running authoring program: text
 // holding a link copied or cut and pasted again gives each pasted run a link of its own, so that
 // deleting one run leaves the other followable, and the report opened again finds every link
-// where its text is.
+// where its text is; the data bar's Links page lists a link as soon as it is made or pasted.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "databar/VListCtrl.h"
+#include "databar/VTreeDialogbar.h"
+#include "platform/ctl/TabControl.h"
 #include "platform/fw/Application.h"
 #include "platform/richtext/RichEdit.h"
 #include "platform/richtext/RichFormats.h"
@@ -112,6 +115,27 @@ class TextLinksEditingTest : public ReportAppFixture {
     EXPECT_TRUE(Choose(VHyperlinkSource::kCommandCreateHyperlink));
     return IdAt(at);
   }
+  // The data bar's Links page, opened with a click on its tab.
+  void ShowLinksPage() {
+    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
+    const plat::Handle tabs = plat::ui::child_by_id(bar->handle(), VTreeDialogbar::kTabControlId);
+    ASSERT_NE(tabs, plat::kNullHandle);
+    ShowUpwards(tabs);
+    plat::ui::pump_pending();
+    plat::Rect tab{};
+    plat::ui::send_message(tabs, plat::ctl::tcm::kGetItemRect, 1,
+                           reinterpret_cast<plat::ui::LParam>(&tab));
+    ASSERT_FALSE(tab.is_empty());
+    Input().click(tabs, tab.center());
+    plat::ui::pump_pending();
+  }
+  // The rows of the data bar's list, as it shows them.
+  std::vector<std::string> ListRows() {
+    VListCtrl& list = *app_->GetMainFrame()->GetTreeDialogbar()->GetValueList();
+    std::vector<std::string> rows;
+    for (int row = 0; row < list.GetItemCount(); ++row) rows.push_back(list.GetItemText(row, 0));
+    return rows;
+  }
   // The ids of the links the report's register holds in its text.
   static std::set<uint32_t> Registered() {
     std::set<uint32_t> found;
@@ -164,6 +188,26 @@ TEST_F(TextLinksEditingTest, TextCopiedWithItsLinkPastesALinkOfItsOwn) {
   ASSERT_EQ(Text(), "See Knee.");
   EXPECT_EQ(IdAt(5), second);
   EXPECT_EQ(Registered(), (std::set<uint32_t>{second}));
+}
+
+TEST_F(TextLinksEditingTest, TheLinksPageListsALinkAsSoonAsItIsMadeOrPasted) {
+  ASSERT_NE(MakeReport("Walk"), nullptr);
+  ASSERT_NE(TextPane(), nullptr);
+  ShowLinksPage();
+  EXPECT_TRUE(ListRows().empty());
+  TypeAt(0, "See ");
+  ASSERT_NE(CreateLink("Knee"), 0u);
+  EXPECT_EQ(ListRows(), (std::vector<std::string>{"Knee"}));
+
+  // The sentence copied and pasted after itself: the pasted link is listed too.
+  Input().type(". ");
+  plat::ui::pump_pending();
+  Select(0, 9);
+  ControlKey('C');
+  ToEnd();
+  ControlKey('V');
+  ASSERT_EQ(Text(), "See Knee. See Knee.");
+  EXPECT_EQ(ListRows(), (std::vector<std::string>{"Knee", "Knee"}));
 }
 
 TEST_F(TextLinksEditingTest, TextCutWithItsLinkAndPastedTwiceKeepsOneLinkPerRun) {
