@@ -1,7 +1,8 @@
 // Links in the report's text while the person edits it in the running authoring program: text
 // holding a link copied or cut and pasted again gives each pasted run a link of its own, so that
 // deleting one run leaves the other followable, and the report opened again finds every link
-// where its text is; the data bar's Links page lists a link as soon as it is made or pasted.
+// where its text is; the data bar's Links page lists a link as soon as it is made or pasted; a
+// trial's name placed in the text shows its description as the data bar does.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/VTreeNode.h"
 #include "platform/ctl/TabControl.h"
 #include "platform/fw/Application.h"
 #include "platform/richtext/RichEdit.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
 #include "resources/TextViewResources.h"
 #include "resources/ViewDialogs.h"
 #include "shell/VActiveFrameResource.h"
@@ -25,6 +28,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
@@ -32,7 +36,9 @@
 #include "views/VHyperBase.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSource.h"
+#include "views/VTextField.h"
 #include "views/VViewText.h"
+#include "views/VVisualiseData.h"
 
 namespace {
 
@@ -241,6 +247,37 @@ TEST_F(TextLinksEditingTest, TextCutWithItsLinkAndPastedTwiceKeepsOneLinkPerRun)
   ControlKey('Z');
   ASSERT_EQ(Text(), "See Knee.");
   EXPECT_EQ(Registered(), (std::set<uint32_t>{id}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextLinksEditingTest, ATrialsNameInTheTextShowsItsDescriptionOnItsLine) {
+  ASSERT_NE(MakeReport("Walk"), nullptr);
+  ASSERT_NE(TextPane(), nullptr);
+  VTreeNode* trial = ImportTrial();
+  ASSERT_NE(trial, nullptr);
+  ASSERT_FALSE(trial->GetDescriptionText().empty());
+  const std::string named = trial->GetDisplayName() + " (" + trial->GetDescriptionText() + ")";
+  TypeAt(0, "Trial: ");
+
+  // "Insert Name in Text" on the trial, chosen from the menu a right click on it opens.
+  VTreeDialogbar& bar = *app_->GetMainFrame()->GetTreeDialogbar();
+  VPreferences::Instance().show_description = 1;
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), bar, trial));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), bar, VVisualiseDataText::kInsertName);
+  EXPECT_EQ(Text(), "Trial: " + named);
+  ASSERT_EQ(ActiveReport()->GetHyperlinkRegister()->GetTextList().size(), 1u);
+
+  // Brought up to date, the field shows the same.
+  ASSERT_TRUE(Choose(VValdrinViewerDoc::kCommandUpdateFields));
+  EXPECT_EQ(Text(), "Trial: " + named);
+
+  // Without descriptions the name alone.
+  VPreferences::Instance().show_description = 0;
+  ASSERT_TRUE(Choose(VValdrinViewerDoc::kCommandUpdateFields));
+  EXPECT_EQ(Text(), "Trial: " + trial->GetDisplayName());
 }
 
 }  // namespace
