@@ -86,6 +86,10 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
   void ApplyHyperlinkFormats(const std::set<uint32_t>* keep_ids, int32_t start, int32_t end,
                              const std::map<uint32_t, std::string>* texts);
   void PasteKeepingHyperlinks(const std::set<uint32_t>* keep_ids, uint32_t clipboard_link_id);
+  // Pastes text whose link marks belong to no link here (text of another report): the pasted
+  // characters keep their look but carry no link, unless the whole text is the clipboard's link,
+  // which keeps its id as PasteKeepingHyperlinks keeps it. No link is told of the pasted runs.
+  void PasteWithoutHyperlinks(uint32_t clipboard_link_id);
   void OnSelectionChanged(const plat::richtext::SelChange& notification);
 
   // Small wrappers over the control's messages.

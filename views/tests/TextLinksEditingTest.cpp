@@ -2,7 +2,8 @@
 // holding a link copied or cut and pasted again gives each pasted run a link of its own, so that
 // deleting one run leaves the other followable, and the report opened again finds every link
 // where its text is; the data bar's Links page lists a link as soon as it is made or pasted; a
-// trial's name placed in the text shows its description as the data bar does.
+// trial's name placed in the text shows its description as the data bar does; text copied from
+// another report's text pastes without that report's link numbers, which name other links here.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "platform/fw/Application.h"
 #include "platform/richtext/RichEdit.h"
 #include "platform/richtext/RichFormats.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -141,6 +143,15 @@ class TextLinksEditingTest : public ReportAppFixture {
     std::vector<std::string> rows;
     for (int row = 0; row < list.GetItemCount(); ++row) rows.push_back(list.GetItemText(row, 0));
     return rows;
+  }
+  // The report's window brought to the front, and a click into its text.
+  void BringToFront(VValdrinViewerDoc& report, CRichEditCtrl2& text) {
+    report.GetFrame()->activate_frame(plat::ui::sw::kShow);
+    plat::ui::pump_pending();
+    Input().click(text.handle(), {4, 4});
+    plat::ui::pump_pending();
+    ASSERT_EQ(ActiveReport(), &report);
+    ASSERT_EQ(plat::ui::focus_window(), text.handle());
   }
   // The ids of the links the report's register holds in its text.
   static std::set<uint32_t> Registered() {
@@ -278,6 +289,72 @@ TEST_F(TextLinksEditingTest, ATrialsNameInTheTextShowsItsDescriptionOnItsLine) {
   VPreferences::Instance().show_description = 0;
   ASSERT_TRUE(Choose(VValdrinViewerDoc::kCommandUpdateFields));
   EXPECT_EQ(Text(), "Trial: " + trial->GetDisplayName());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextLinksEditingTest, TextCopiedWithItsLinkIntoAnotherReportTakesNoneOfThatReportsLinks) {
+  VValdrinViewerDoc* walk = MakeReport("Walk");
+  ASSERT_NE(walk, nullptr);
+  TypeAt(0, "See ");
+  const uint32_t knee = CreateLink("Knee");
+  ASSERT_NE(knee, 0u);
+  CRichEditCtrl2& walk_text = Control();
+
+  // A second report, whose first link has the same number as the first report's.
+  VValdrinViewerDoc* run = MakeReport("Run");
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(ActiveReport(), run);
+  TypeAt(0, "See ");
+  const uint32_t hip = CreateLink("Hip");
+  ASSERT_EQ(hip, knee);
+  Input().type(". ");
+  plat::ui::pump_pending();
+  CRichEditCtrl2& run_text = Control();
+
+  // "See Knee" copied in the first report and pasted at the end of the second.
+  BringToFront(*walk, walk_text);
+  walk_text.SetSel(0, 8);
+  ControlKey('C');
+  BringToFront(*run, run_text);
+  ToEnd();
+  ControlKey('V');
+  ASSERT_EQ(Text(), "See Hip. See Knee");
+  // The pasted word is no run of the second report's link "Hip", nor of any other.
+  EXPECT_EQ(IdAt(5), hip);
+  EXPECT_EQ(IdAt(14), 0u);
+  EXPECT_EQ(Registered(), (std::set<uint32_t>{hip}));
+  EXPECT_EQ(run->GetHyperlinkRegister()->FindById(hip)->GetAnchorText(), "Hip");
+
+  // "Copy Link" on the first report's link brings the link itself across: a new link of the
+  // second report.
+  BringToFront(*walk, walk_text);
+  shell::testing::ChooseAt(Input(), prompts(), walk_text.handle(), PointAt(5),
+                           VViewText::kCommandCopyLink);
+  plat::ui::pump_pending();
+  BringToFront(*run, run_text);
+  ToEnd();
+  Input().type(" ");
+  ControlKey('V');
+  ASSERT_EQ(Text(), "See Hip. See Knee Knee");
+  const uint32_t brought = IdAt(19);
+  EXPECT_NE(brought, 0u);
+  EXPECT_NE(brought, hip);
+  EXPECT_EQ(Registered(), (std::set<uint32_t>{hip, brought}));
+
+  // Within the first report the same text pastes with its link, as a link of its own.
+  BringToFront(*walk, walk_text);
+  Select(0, 8);
+  ControlKey('C');
+  ToEnd();
+  Input().type(". ");
+  ControlKey('V');
+  ASSERT_EQ(Text(), "See Knee. See Knee");
+  EXPECT_NE(IdAt(15), 0u);
+  EXPECT_NE(IdAt(15), knee);
+  EXPECT_EQ(Registered().size(), 2u);
 }
 
 }  // namespace
