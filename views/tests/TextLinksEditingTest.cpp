@@ -38,7 +38,6 @@
 #include "views/VHyperBase.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VHyperlinkSource.h"
-#include "views/VTextField.h"
 #include "views/VViewText.h"
 #include "views/VVisualiseData.h"
 
@@ -260,10 +259,6 @@ TEST_F(TextLinksEditingTest, TextCutWithItsLinkAndPastedTwiceKeepsOneLinkPerRun)
   EXPECT_EQ(Registered(), (std::set<uint32_t>{id}));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(TextLinksEditingTest, ATrialsNameInTheTextShowsItsDescriptionOnItsLine) {
   ASSERT_NE(MakeReport("Walk"), nullptr);
   ASSERT_NE(TextPane(), nullptr);
@@ -290,10 +285,6 @@ TEST_F(TextLinksEditingTest, ATrialsNameInTheTextShowsItsDescriptionOnItsLine) {
   ASSERT_TRUE(Choose(VValdrinViewerDoc::kCommandUpdateFields));
   EXPECT_EQ(Text(), "Trial: " + trial->GetDisplayName());
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(TextLinksEditingTest, TextCopiedWithItsLinkIntoAnotherReportTakesNoneOfThatReportsLinks) {
   VValdrinViewerDoc* walk = MakeReport("Walk");
