@@ -259,7 +259,7 @@ TEST_F(TextLinksEditingTest, TextCutWithItsLinkAndPastedTwiceKeepsOneLinkPerRun)
   EXPECT_EQ(Registered(), (std::set<uint32_t>{id}));
 }
 
-TEST_F(TextLinksEditingTest, ATrialsNameInTheTextShowsItsDescriptionOnItsLine) {
+TEST_F(TextLinksEditingTest, ATrialsNameInTheTextShowsItsDescriptionAndCopiesAsAFieldOfItsOwn) {
   ASSERT_NE(MakeReport("Walk"), nullptr);
   ASSERT_NE(TextPane(), nullptr);
   VTreeNode* trial = ImportTrial();
@@ -284,6 +284,26 @@ TEST_F(TextLinksEditingTest, ATrialsNameInTheTextShowsItsDescriptionOnItsLine) {
   VPreferences::Instance().show_description = 0;
   ASSERT_TRUE(Choose(VValdrinViewerDoc::kCommandUpdateFields));
   EXPECT_EQ(Text(), "Trial: " + trial->GetDisplayName());
+
+  // The line copied and pasted after itself: the pasted field is a field of its own on the same
+  // trial, and both are brought up to date.
+  const std::string line = Text();
+  Select(0, static_cast<int32_t>(line.size()));
+  ControlKey('C');
+  ToEnd();
+  Input().type(" ");
+  ControlKey('V');
+  ASSERT_EQ(Text(), line + " " + line);
+  const VHyperlinkRegister& hyperlinks = *ActiveReport()->GetHyperlinkRegister();
+  ASSERT_EQ(hyperlinks.GetTextList().size(), 2u);
+  const VHyperBase* first = hyperlinks.GetTextList()[0].get();
+  const VHyperBase* second = hyperlinks.GetTextList()[1].get();
+  EXPECT_NE(first->GetId(), second->GetId());
+  EXPECT_EQ(second->GetKind(), VHyperBase::kKindTextField);
+  EXPECT_EQ(IdAt(static_cast<int32_t>(line.size()) + 9), second->GetId());
+  VPreferences::Instance().show_description = 1;
+  ASSERT_TRUE(Choose(VValdrinViewerDoc::kCommandUpdateFields));
+  EXPECT_EQ(Text(), "Trial: " + named + " Trial: " + named);
 }
 
 TEST_F(TextLinksEditingTest, TextCopiedWithItsLinkIntoAnotherReportTakesNoneOfThatReportsLinks) {
