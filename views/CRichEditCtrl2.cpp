@@ -428,7 +428,7 @@ int32_t CRichEditCtrl2::CollectHyperlinkRanges(HyperlinkRangeMap& map, int32_t s
   return scan(std::clamp(start, 0, length), std::clamp(end, 0, length));
 }
 
-void CRichEditCtrl2::CollectHyperlinkIds(std::set<uint32_t>& ids) {
+void CRichEditCtrl2::CollectHyperlinkIds(std::set<uint32_t>& ids, int32_t start, int32_t end) {
   SelectionKeeper keep(*this);
   // Halves until each part reports one id: as many queries as the text has runs of links,
   // times the depth, however long the runs are.
@@ -444,7 +444,8 @@ void CRichEditCtrl2::CollectHyperlinkIds(std::set<uint32_t>& ids) {
     scan(from, middle);
     scan(middle, to);
   };
-  scan(0, GetTextLength());
+  const int32_t length = GetTextLength();
+  scan(std::clamp(start, 0, length), end == -1 ? length : std::clamp(end, 0, length));
 }
 
 bool CRichEditCtrl2::CollectDeletedHyperlinks(std::set<uint32_t>& ids, bool forward_delete,
@@ -556,6 +557,45 @@ void CRichEditCtrl2::PasteKeepingHyperlinks(const std::set<uint32_t>* keep_ids,
   SetSel(pasted.min, pasted.max);
   UnlockRedraw();
   ApplyHyperlinkFormats(keep_ids, s0, pasted.max, nullptr);
+}
+
+void CRichEditCtrl2::PasteWithoutHyperlinks(uint32_t clipboard_link_id) {
+  const int32_t s0 = GetSel().min;
+  send(ui::msg::kPaste);
+  const CharRange pasted = GetSel();
+  LockRedraw();
+  CharFormat2 f = Query(s0, pasted.max);
+  if (clipboard_link_id != 0 && (f.mask & cfm::kLcid) && f.lcid == clipboard_link_id) {
+    CharFormat2 link;
+    link.mask = cfm::kLcid | cfm::kLink;
+    link.effects = cfe::kLink;
+    link.lcid = clipboard_link_id;
+    SetSelectionCharFormat(link);
+  } else {
+    CharFormat2 unmark;
+    unmark.mask = cfm::kLcid | cfm::kUnderline | cfm::kLink;
+    unmark.effects = 0;
+    unmark.lcid = 0;
+    // Each pass unmarks at least one run; a run reaching out of the pasted text is a link that
+    // stood there before, and keeps its characters outside.
+    for (int32_t pass = 0; pass <= pasted.max - s0; ++pass) {
+      HyperlinkRangeMap runs;
+      CollectHyperlinkRanges(runs, s0, pasted.max, false);
+      bool unmarked = false;
+      for (const auto& [id, run] : runs) {
+        const int32_t a = std::max(run.start, s0);
+        const int32_t b = std::min(run.end, pasted.max);
+        if (a >= b) continue;
+        SetSel(a, b);
+        SetSelectionCharFormat(unmark);
+        unmarked = true;
+      }
+      if (!unmarked) break;
+    }
+  }
+  SetSel(pasted.min, pasted.max);
+  UnlockRedraw();
+  Invalidate();
 }
 
 void CRichEditCtrl2::OnSelectionChanged(const plat::richtext::SelChange& notification) {

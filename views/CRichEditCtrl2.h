@@ -79,12 +79,17 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
   uint32_t GetClickedHyperlink();
   uint32_t GetHyperlinkIdAtSelection();
   int32_t CollectHyperlinkRanges(HyperlinkRangeMap& map, int32_t start, int32_t end, bool progress);
-  // Adds the id of every link in the text; nothing else changes.
-  void CollectHyperlinkIds(std::set<uint32_t>& ids);
+  // Adds the id of every link in the text, or in [start, end) of it (end -1: the end of the
+  // text); nothing else changes.
+  void CollectHyperlinkIds(std::set<uint32_t>& ids, int32_t start = 0, int32_t end = -1);
   bool CollectDeletedHyperlinks(std::set<uint32_t>& ids, bool forward_delete, bool backspace);
   void ApplyHyperlinkFormats(const std::set<uint32_t>* keep_ids, int32_t start, int32_t end,
                              const std::map<uint32_t, std::string>* texts);
   void PasteKeepingHyperlinks(const std::set<uint32_t>* keep_ids, uint32_t clipboard_link_id);
+  // Pastes text whose link marks belong to no link here (text of another report): the pasted
+  // characters keep their look but carry no link, unless the whole text is the clipboard's link,
+  // which keeps its id as PasteKeepingHyperlinks keeps it. No link is told of the pasted runs.
+  void PasteWithoutHyperlinks(uint32_t clipboard_link_id);
   void OnSelectionChanged(const plat::richtext::SelChange& notification);
 
   // Small wrappers over the control's messages.

@@ -185,6 +185,9 @@ bool VHyperlink::CheckName(const std::string& name) {
   text->InsertHyperlinkText(anchor, id, GetKind(), start, end);
   SetAnchorRange(start, end);
   anchored_ = true;
+  // The snapshot was taken before the link had its name and place: the data bar's list of links
+  // shows it from now on.
+  document->RefreshDataBarList();
   return true;
 }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "fileio/VDlgPresentation.h"
+#include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
@@ -125,6 +129,33 @@ uint32_t VHyperlinkRegister::AddToText(std::unique_ptr<VHyperBase> object, bool 
   text_list_.push_back(std::move(object));
   MarkModified();
   return id;
+}
+
+uint32_t VHyperlinkRegister::AddCopyToText(uint32_t id) {
+  VHyperBase* object = FindInTextById(id);
+  if (object == nullptr) return 0;
+  std::unique_ptr<IStreamPersistent> read;
+  try {
+    VObjectByteCounter counter(document_);
+    counter.WriteObject(*object);
+    std::stringstream image;
+    {
+      VObjectStreamerIOStream writer(image, document_, nullptr, counter.GetCount(), std::string());
+      writer.WriteObject(*object);
+      writer.Flush();
+    }
+    image.seekg(0);
+    VObjectStreamerIOStream reader(image, document_, nullptr, std::string(), 0, 1);
+    reader.ReadObject(read);
+  } catch (const VStreamError&) {
+    return 0;
+  }
+  auto* copy = dynamic_cast<VHyperBase*>(read.get());
+  if (copy == nullptr) return 0;
+  (void)read.release();
+  std::unique_ptr<VHyperBase> owned(copy);
+  owned->SetDocument(document_);
+  return AddToText(std::move(owned), true);
 }
 
 void VHyperlinkRegister::Remove(VHyperBase* object) {

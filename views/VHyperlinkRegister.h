@@ -55,6 +55,10 @@ class VHyperlinkRegister {
   // Appends the object (the register takes it) and marks the report modified; with assign_id
   // the object gets the next id. Answers the object's id.
   uint32_t AddToText(std::unique_ptr<VHyperBase> object, bool assign_id);
+  // A copy of the text list's object with the id (written and read back, so that it shows what
+  // the object shows), appended under the next id; answers that id, 0 when there is no such
+  // object or it could not be copied.
+  uint32_t AddCopyToText(uint32_t id);
   // The next free id, which becomes the highest id.
   uint32_t NextId() { return ++highest_id_; }
   // Takes the object out of the history and the text list without deleting it; marks the

@@ -49,8 +49,10 @@ std::string VTextField::GetValueText(bool with_markers) {
     const bool with_name = !value_only_ && preferences.display_name_with_value != 0;
     return value->GetDisplayText(with_name, show_unit_ != 0);
   }
+  // The element's own description, as the data bar shows it beside the name (its description
+  // line repeats the name and ends the line).
   std::string text = data->GetName(false);
-  const std::string description = data->GetDescription();
+  const std::string& description = data->GetDescriptionText();
   if (preferences.show_description != 0 && !description.empty()) {
     text += " (" + description + ")";
   }

@@ -153,6 +153,13 @@ class VViewText : public VOleView,
   void OnCopy();
   void OnCut();
   void OnPaste();
+  // Gives each run of pasted text in [start, end) whose link stands elsewhere in the text a copy
+  // of that link of its own (plain text when it cannot be copied); answers whether any was made.
+  bool SeparatePastedLinks(VHyperlinkRegister& hyperlinks, int32_t start, int32_t end);
+  // Notes the text Copy or Cut just put on the clipboard as this report's.
+  void RememberCopiedText();
+  // Whether the clipboard holds the text another report's pane copied or cut last.
+  bool ClipboardFromAnotherReport();
   void OnDelete();
   // Undo and Redo: the report's, whose edits the text's own steps are among; the text's own
   // for a pane without a report.

@@ -6,6 +6,9 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataRTF.h"
@@ -47,6 +50,8 @@ using plat::richtext::CharRange;
 
 namespace {
 
+constexpr const char* kRichTextClipboardFormat = "Rich Text Format";
+
 bool IsBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
@@ -77,6 +82,28 @@ class VOperationTextStep : public VOperation {
   std::shared_ptr<VViewText*> view_;
   uint32_t number_;
 };
+
+// The rich text a text pane last put on the clipboard with Copy or Cut, and the folder of the
+// report it came from: the link marks of that text are the links of that report.
+struct SCopiedText {
+  std::string report_folder;
+  std::vector<uint8_t> rtf;
+};
+
+SCopiedText& LastCopiedText() {
+  static SCopiedText copied;
+  return copied;
+}
+
+std::vector<uint8_t> ClipboardRichText(plat::Handle owner) {
+  std::vector<uint8_t> bytes;
+  if (!ui::open_clipboard(owner)) return bytes;
+  ui::ClipboardData data =
+      ui::get_clipboard_data(ui::register_clipboard_format(kRichTextClipboardFormat));
+  ui::close_clipboard();
+  if (auto* held = std::get_if<std::vector<uint8_t>>(&data)) bytes = std::move(*held);
+  return bytes;
+}
 
 // The link ids of the register's text list.
 std::set<uint32_t> RegisteredIds(const VHyperlinkRegister& hyperlinks) {
@@ -222,7 +249,22 @@ void VViewText::OnCopy() {
     return;
   }
   control_->send(ui::msg::kCopy);
+  RememberCopiedText();
   if (IReportDocument* report = GetReport()) report->CopyHyperlink(0);
+}
+
+void VViewText::RememberCopiedText() {
+  IReportDocument* report = GetReport();
+  LastCopiedText() = {report != nullptr ? report->GetReportFolder() : std::string(),
+                      ClipboardRichText(control_->handle())};
+}
+
+bool VViewText::ClipboardFromAnotherReport() {
+  IReportDocument* report = GetReport();
+  const SCopiedText& copied = LastCopiedText();
+  if (report == nullptr || copied.rtf.empty() || copied.report_folder == report->GetReportFolder())
+    return false;
+  return ClipboardRichText(control_->handle()) == copied.rtf;
 }
 
 void VViewText::OnCut() {
@@ -237,6 +279,7 @@ void VViewText::OnCut() {
   control_->CollectDeletedHyperlinks(inside, false, false);
   RemoveHyperlinks(inside, true);
   control_->send(ui::msg::kCut);
+  RememberCopiedText();
 }
 
 void VViewText::OnPaste() {
@@ -250,7 +293,11 @@ void VViewText::OnPaste() {
   VHyperlinkRegister* hyperlinks = GetRegister();
   bool restored = false;
   std::set<uint32_t> keep;
-  if (hyperlinks != nullptr) {
+  // Text of another report carries that report's link numbers, which name other links here (or
+  // none): it is pasted as text, and the links cut here are not on the clipboard any more.
+  const bool foreign = ClipboardFromAnotherReport();
+  if (foreign) cut_links_.clear();
+  if (hyperlinks != nullptr && !foreign) {
     for (uint32_t id : cut_links_) {
       auto found = deleted_links_.find(id);
       if (found == deleted_links_.end() || !found->second) continue;
@@ -265,7 +312,11 @@ void VViewText::OnPaste() {
   }
   const uint32_t clipboard_link = VReportServices::Get().GetClipboardHyperlinkId();
   const CharRange before = control_->GetSel();
-  control_->PasteKeepingHyperlinks(hyperlinks != nullptr ? &keep : nullptr, clipboard_link);
+  if (foreign) {
+    control_->PasteWithoutHyperlinks(clipboard_link);
+  } else {
+    control_->PasteKeepingHyperlinks(hyperlinks != nullptr ? &keep : nullptr, clipboard_link);
+  }
   const CharRange pasted = control_->GetSel();
   const uint32_t at_caret = control_->GetHyperlinkIdAtSelection();
   if (at_caret != 0 && report != nullptr && at_caret == clipboard_link) {
@@ -279,10 +330,41 @@ void VViewText::OnPaste() {
       control_->SetSelectionCharFormat(format);
     }
   }
+  if (hyperlinks != nullptr) {
+    restored = SeparatePastedLinks(*hyperlinks, before.min, pasted.max) || restored;
+  }
   control_->SetSel(pasted.max, pasted.max);
-  (void)before;
   ui::invalidate_rect(control_->handle(), nullptr, false);
   if (restored && report != nullptr) report->RefreshDataBarList();
+}
+
+bool VViewText::SeparatePastedLinks(VHyperlinkRegister& hyperlinks, int32_t start, int32_t end) {
+  if (end <= start) return false;
+  HyperlinkRangeMap pasted;
+  control_->CollectHyperlinkRanges(pasted, start, end, false);
+  std::set<uint32_t> elsewhere;
+  control_->CollectHyperlinkIds(elsewhere, 0, start);
+  control_->CollectHyperlinkIds(elsewhere, end, -1);
+  bool added = false;
+  for (const auto& [id, range] : pasted) {
+    // A run that reaches out of the pasted text is the link that was there already.
+    if (range.start < start || range.end > end || elsewhere.count(id) == 0) continue;
+    // Text copied with its link, or a cut link pasted once more: the link stands elsewhere in
+    // the text already, and this run becomes a link of its own (two runs of one link would both
+    // be lost with either of them).
+    const uint32_t copy = hyperlinks.AddCopyToText(id);
+    CharFormat2 format;
+    format.mask = plat::richtext::cfm::kLcid;
+    format.lcid = copy;
+    if (copy == 0) {
+      format.mask |= plat::richtext::cfm::kUnderline | plat::richtext::cfm::kLink;
+      format.effects = 0;
+    }
+    control_->SetSel(range.start, range.end);
+    control_->SetSelectionCharFormat(format);
+    added = added || copy != 0;
+  }
+  return added;
 }
 
 void VViewText::OnDelete() {
