@@ -87,10 +87,15 @@ std::string LinkedReportPath(const std::string& opened_path, const std::string& 
   if (HasReportExtension(start)) {
     if (last != std::string::npos) start.resize(last);
   } else if (last != std::string::npos) {
-    // A report name inside a folder of the same name, as an export lays it out.
+    // A report name inside a folder of the same name, as an export lays it out. The outer
+    // folder's whole last name must be the report's: "Session_Gait/Gait" is the report folder
+    // Gait itself, not a name inside a folder called Gait.
     const std::string outer = start.substr(0, last);
     const std::string name = start.substr(last + 1);
-    if (!name.empty() && EndsWith(outer, name)) start = outer;
+    const size_t outer_last = LastSeparator(outer);
+    const std::string outer_name =
+        outer_last == std::string::npos ? outer : outer.substr(outer_last + 1);
+    if (!name.empty() && outer_name == name) start = outer;
   }
   std::string target;
   if (link.size() >= 3 && IsSeparator(link[0]) && link[1] == '.' && link[2] == '.') {

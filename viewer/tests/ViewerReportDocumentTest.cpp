@@ -142,10 +142,17 @@ TEST_F(ViewerReportDocumentTest, ALinkedReportIsFoundFromWhereTheReportWasOpened
     const char* target;
   };
   const Case cases[] = {
-      {"/E/R1/R1.vd", "\\..\\R2", "/E/R2"}, {"/E/R1/R1", "\\..\\R2", "/E/R2"},
-      {"/E/R1", "\\..\\R2", "/E/R2"},       {"/E/R1/R1.dat", "\\..\\R2.vrf", "/E/R2"},
-      {"/E/R1", "\\Sub", "/E/R1/Sub"},      {"/E/R1", "C:\\Reports\\R9.vd", "C:/Reports/R9"},
+      {"/E/R1/R1.vd", "\\..\\R2", "/E/R2"},
+      {"/E/R1/R1", "\\..\\R2", "/E/R2"},
+      {"/E/R1", "\\..\\R2", "/E/R2"},
+      {"/E/R1/R1.dat", "\\..\\R2.vrf", "/E/R2"},
+      {"/E/R1", "\\Sub", "/E/R1/Sub"},
+      {"/E/R1", "C:\\Reports\\R9.vd", "C:/Reports/R9"},
       {"/E/R1", "/data/R4", "/data/R4"},
+      // A report folder whose parent's name only ends with the report's name is the report's
+      // own folder: its neighbours lie beside it, not beside the parent.
+      {"/E/Session_R1/R1", "\\..\\R2", "/E/Session_R1/R2"},
+      {"/E/Session_R1/R1/R1", "\\..\\R2", "/E/Session_R1/R2"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LinkedReportPath(c.opened, c.link), c.target) << c.opened << " " << c.link;
