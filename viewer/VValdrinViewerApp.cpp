@@ -11,6 +11,8 @@
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
+#include "platform/fw/DocTemplate.h"
+#include "platform/fw/MdiChild.h"
 #include "prefstore/VPreferences.h"
 #include "shell/VDlgSplashScreen.h"
 #include "shell/VMainFrame.h"
@@ -94,6 +96,44 @@ void VValdrinViewerApp::OpenStartupReport() {
   if (folder.empty()) return;
   const std::string title = ChooseReportTitle(FindReportTitles(folder));
   if (!title.empty()) open_document_file(folder + "/" + title);
+}
+
+plat::fw::Document* VValdrinViewerApp::open_document_file(const std::string& path) {
+  std::string folder = plat::files::native_path(path);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string own = folder.substr(folder.find_last_of('/') + 1);
+  const auto holds = [&](const char* extension) {
+    const std::optional<std::string> found =
+        plat::files::find_ignoring_case(folder + "/" + own + extension);
+    return found && plat::files::file_exists(*found);
+  };
+  if (folder.empty() || !plat::files::folder_exists(folder) || holds(kPackedExtension) ||
+      holds(kLayoutExtension)) {
+    return VValdrinApp::open_document_file(path);
+  }
+  const std::vector<std::string> titles = FindReportTitles(folder);
+  if (titles.size() < 2) return VValdrinApp::open_document_file(path);
+  const std::string title = ChooseReportTitle(titles);
+  if (title.empty()) return nullptr;
+  // The report the person picked may be open already: it comes forward.
+  const std::string report_folder = std::filesystem::absolute(folder).lexically_normal().string();
+  for (const auto& doc_template : doc_templates()) {
+    for (const auto& document : doc_template->documents()) {
+      auto* report = dynamic_cast<VViewerReportDoc*>(document.get());
+      if (report == nullptr || report->GetReportFolder() != report_folder ||
+          report->GetReportName() != title) {
+        continue;
+      }
+      for (plat::fw::FrameWnd* frame : report->frames()) {
+        if (frame->is_kind_of(plat::fw::MdiChild::kClass)) {
+          static_cast<plat::fw::MdiChild*>(frame)->activate_frame();
+          break;
+        }
+      }
+      return report;
+    }
+  }
+  return VValdrinApp::open_document_file(folder + "/" + title);
 }
 
 void VValdrinViewerApp::OnAppAbout() { ShowAboutWindow(true); }

@@ -38,6 +38,12 @@ class VValdrinViewerApp : public VValdrinApp {
   void Read(VObjectStreamer& stream) override;
   void Write(VObjectStreamer& stream) override;
 
+  // A folder that holds several reports, none of them under the folder's own name (reports
+  // exported side by side), asks in the Open Report dialog which to open; cancelled, nothing
+  // opens. The chosen report comes forward when it is open already. Any other path is the
+  // framework's.
+  plat::fw::Document* open_document_file(const std::string& path) override;
+
  protected:
   std::unique_ptr<VMainFrame> CreateMainFrame() override;
   const plat::fw::RuntimeClass& GetDocumentClass() const override;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/sys/Process.h"
@@ -23,6 +25,7 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFolderLock.h"
+#include "viewer/VDlgOpenReport.h"
 #include "viewer/VViewerReportDoc.h"
 #include "viewer/tests/ViewerTest.h"
 
@@ -86,6 +89,51 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
     app_->close_all_documents();
     EXPECT_TRUE(GetOpenReportFolders().empty()) << c.path;
   }
+}
+
+// A folder that holds several reports named apart from it (several reports exported beside one
+// viewer), chosen with File Open: the person picks one of them in the Open Report dialog, and a
+// report picked that is open already comes forward; Cancel there opens nothing and says nothing.
+TEST_F(ViewerReportDocumentTest, AFolderOfSeveralReportsAsksWhichToOpen) {
+  const std::string folder = home().path() + "/Exported";
+  write_pair(folder, "Walk", "Walking");
+  write_pair(folder, "Run", "Running");
+  const auto open_from_folder = [&](int32_t pick) {
+    prompts().expect_folder().pick_folder(folder);
+    prompts().expect_dialog(VDlgOpenReport::kTemplateId).drive([pick](plat::dlg::DialogDriver& d) {
+      ASSERT_EQ(d.item_count(VDlgOpenReport::kListControl), 2);
+      if (pick < 0) {
+        d.click(plat::dlg::kIdCancel);
+        return;
+      }
+      EXPECT_TRUE(d.select(VDlgOpenReport::kListControl, pick));
+      d.click(plat::dlg::kIdOk);
+    });
+    ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileOpen));
+    plat::ui::pump_pending();
+  };
+  const auto shown = [&]() -> std::string {
+    auto* report = dynamic_cast<VViewerReportDoc*>(app_->GetMainFrame()->active_document());
+    return report == nullptr ? std::string() : first_trial(*report);
+  };
+
+  open_from_folder(1);  // "Walk", listed after "Run"
+  ASSERT_EQ(open_reports().size(), 1u);
+  EXPECT_EQ(open_reports()[0]->GetReportFolder(), folder);
+  EXPECT_EQ(open_reports()[0]->GetReportName(), "Walk");
+  EXPECT_EQ(shown(), "Walking");
+
+  open_from_folder(0);
+  EXPECT_EQ(open_reports().size(), 2u);
+  EXPECT_EQ(shown(), "Running");
+
+  open_from_folder(1);  // open already: it comes forward, and nothing is asked
+  EXPECT_EQ(open_reports().size(), 2u);
+  EXPECT_EQ(shown(), "Walking");
+
+  open_from_folder(-1);
+  EXPECT_EQ(open_reports().size(), 2u);
+  EXPECT_EQ(shown(), "Walking");
 }
 
 TEST_F(ViewerReportDocumentTest, MissingFilesAreNamedAndLeaveNothingRegistered) {
