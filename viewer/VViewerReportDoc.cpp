@@ -263,6 +263,15 @@ void VViewerReportDoc::OpenLinkedReport(const std::string& link) {
   }
 }
 
+void VViewerReportDoc::set_path_name(std::string_view path, bool add_to_recent) {
+  VValdrinViewerDoc::set_path_name(path, add_to_recent);
+  const std::string& folder = GetReportFolder();
+  const std::string& name = GetReportName();
+  const size_t last = LastSeparator(folder);
+  if (name.empty() || folder.substr(last == std::string::npos ? 0 : last + 1) == name) return;
+  set_title((folder == "/" ? folder : folder + "/") + name);
+}
+
 bool VViewerReportDoc::on_save_document(const std::string& /*path*/) { return false; }
 
 bool VViewerReportDoc::can_close_frame(plat::fw::FrameWnd* frame) {

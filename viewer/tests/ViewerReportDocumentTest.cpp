@@ -20,6 +20,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/ViewerStrings.h"
 #include "shell/VActiveFrameResource.h"
@@ -112,20 +113,24 @@ TEST_F(ViewerReportDocumentTest, AFolderOfSeveralReportsAsksWhichToOpen) {
     ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileOpen));
     plat::ui::pump_pending();
   };
+  // The report in front, by what it holds, and the main window's caption, which names it.
   const auto shown = [&]() -> std::string {
     auto* report = dynamic_cast<VViewerReportDoc*>(app_->GetMainFrame()->active_document());
     return report == nullptr ? std::string() : first_trial(*report);
   };
+  const auto caption = [&] { return plat::ui::window_text(app_->GetMainFrame()->handle()); };
 
   open_from_folder(1);  // "Walk", listed after "Run"
   ASSERT_EQ(open_reports().size(), 1u);
   EXPECT_EQ(open_reports()[0]->GetReportFolder(), folder);
   EXPECT_EQ(open_reports()[0]->GetReportName(), "Walk");
   EXPECT_EQ(shown(), "Walking");
+  EXPECT_TRUE(caption().ends_with(" - " + folder + "/Walk")) << caption();
 
   open_from_folder(0);
   EXPECT_EQ(open_reports().size(), 2u);
   EXPECT_EQ(shown(), "Running");
+  EXPECT_TRUE(caption().ends_with(" - " + folder + "/Run")) << caption();
 
   open_from_folder(1);  // open already: it comes forward, and nothing is asked
   EXPECT_EQ(open_reports().size(), 2u);
