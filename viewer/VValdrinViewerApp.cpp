@@ -98,9 +98,48 @@ void VValdrinViewerApp::OpenStartupReport() {
   if (!title.empty()) open_document_file(folder + "/" + title);
 }
 
+namespace {
+
+// A path as the viewer compares two spellings of it: its own separators, no trailing one.
+std::string ComparablePath(const std::string& path) {
+  std::string comparable = plat::files::native_path(path);
+  while (comparable.size() > 1 && comparable.back() == '/') comparable.pop_back();
+  return comparable;
+}
+
+// Brings the report's frame to the front.
+void BringForward(VViewerReportDoc& report) {
+  for (plat::fw::FrameWnd* frame : report.frames()) {
+    if (frame->is_kind_of(plat::fw::MdiChild::kClass)) {
+      static_cast<plat::fw::MdiChild*>(frame)->activate_frame();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+VViewerReportDoc* VValdrinViewerApp::FindOpenReport(
+    const std::function<bool(const VViewerReportDoc&)>& matches) const {
+  for (const auto& doc_template : doc_templates()) {
+    for (const auto& document : doc_template->documents()) {
+      auto* report = dynamic_cast<VViewerReportDoc*>(document.get());
+      if (report != nullptr && matches(*report)) return report;
+    }
+  }
+  return nullptr;
+}
+
 plat::fw::Document* VValdrinViewerApp::open_document_file(const std::string& path) {
-  std::string folder = plat::files::native_path(path);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::string folder = ComparablePath(path);
+  // A report opened through this very path before (a link followed again, the same report
+  // chosen again) comes forward, as any document opened by its path does.
+  if (VViewerReportDoc* open = FindOpenReport([&](const VViewerReportDoc& report) {
+        return !report.GetOpenedPath().empty() && ComparablePath(report.GetOpenedPath()) == folder;
+      })) {
+    BringForward(*open);
+    return open;
+  }
   const std::string own = folder.substr(folder.find_last_of('/') + 1);
   const auto holds = [&](const char* extension) {
     const std::optional<std::string> found =
@@ -117,21 +156,11 @@ plat::fw::Document* VValdrinViewerApp::open_document_file(const std::string& pat
   if (title.empty()) return nullptr;
   // The report the person picked may be open already: it comes forward.
   const std::string report_folder = std::filesystem::absolute(folder).lexically_normal().string();
-  for (const auto& doc_template : doc_templates()) {
-    for (const auto& document : doc_template->documents()) {
-      auto* report = dynamic_cast<VViewerReportDoc*>(document.get());
-      if (report == nullptr || report->GetReportFolder() != report_folder ||
-          report->GetReportName() != title) {
-        continue;
-      }
-      for (plat::fw::FrameWnd* frame : report->frames()) {
-        if (frame->is_kind_of(plat::fw::MdiChild::kClass)) {
-          static_cast<plat::fw::MdiChild*>(frame)->activate_frame();
-          break;
-        }
-      }
-      return report;
-    }
+  if (VViewerReportDoc* open = FindOpenReport([&](const VViewerReportDoc& report) {
+        return report.GetReportFolder() == report_folder && report.GetReportName() == title;
+      })) {
+    BringForward(*open);
+    return open;
   }
   return VValdrinApp::open_document_file(folder + "/" + title);
 }

@@ -12,6 +12,7 @@
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/richtext/RichFormats.h"
@@ -214,6 +215,16 @@ TEST_F(ViewerSessionLinksTest, ALinkToTheReportBesideOpensThatReport) {
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[1]->GetReportFolder(), e + "/Session_Walk/Run");
   EXPECT_EQ(first_trial(*reports[1]), "Beside");
+  EXPECT_EQ(Main().active_document(), reports[1]);
+
+  // Back in the first report (chosen again with File Open), the same link brings the report it
+  // opened forward again, without a word.
+  prompts().expect_folder().pick_folder(ReportFolder());
+  Command(plat::fw::cmd::kFileOpen);
+  ASSERT_EQ(Main().active_document(), report_);
+  Click(*text->GetRichEditCtrl2(), 6);
+  EXPECT_EQ(open_reports().size(), 2u);
+  EXPECT_EQ(Main().active_document(), reports[1]);
 }
 
 }  // namespace
