@@ -73,6 +73,9 @@ class VPreferences {
   // The role the next Load builds for; set by the application before the first Instance call.
   static void SetRole(Role role);
   static Role GetRole();
+  // Whether the item of the key belongs to the authoring program alone (the viewer has none of
+  // those items).
+  static bool IsAuthoringOnly(int32_t key);
   // The folder of the text files and of the folder defaults; empty (the default) means the
   // folder of the running program. Takes effect at the next Load.
   static void SetProgramFolder(std::string folder);

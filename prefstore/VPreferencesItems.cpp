@@ -254,6 +254,13 @@ void VPreferences::SetDefaults() {
   average_trajectories_ = false;
 }
 
+bool VPreferences::IsAuthoringOnly(int32_t key) {
+  for (const ItemRow& row : kItems) {
+    if (row.key == key) return row.authoring_only;
+  }
+  return false;
+}
+
 void VPreferences::MakeItems(const std::string& ini_path) {
   const bool viewer = GetRole() == Role::kViewer;
   for (const ItemRow& row : kItems) {

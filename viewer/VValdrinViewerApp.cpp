@@ -11,6 +11,8 @@
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderListing.h"
+#include "platform/fw/DocTemplate.h"
+#include "platform/fw/MdiChild.h"
 #include "prefstore/VPreferences.h"
 #include "shell/VDlgSplashScreen.h"
 #include "shell/VMainFrame.h"
@@ -84,6 +86,73 @@ void VValdrinViewerApp::OpenStartupReport() {
   if (folder.empty()) return;
   const std::string title = ChooseReportTitle(FindReportTitles(folder));
   if (!title.empty()) open_document_file(folder + "/" + title);
+}
+
+namespace {
+
+// A path as the viewer compares two spellings of it: its own separators, no trailing one.
+std::string ComparablePath(const std::string& path) {
+  std::string comparable = plat::files::native_path(path);
+  while (comparable.size() > 1 && comparable.back() == '/') comparable.pop_back();
+  return comparable;
+}
+
+// Brings the report's frame to the front.
+void BringForward(VViewerReportDoc& report) {
+  for (plat::fw::FrameWnd* frame : report.frames()) {
+    if (frame->is_kind_of(plat::fw::MdiChild::kClass)) {
+      static_cast<plat::fw::MdiChild*>(frame)->activate_frame();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+VViewerReportDoc* VValdrinViewerApp::FindOpenReport(
+    const std::function<bool(const VViewerReportDoc&)>& matches) const {
+  for (const auto& doc_template : doc_templates()) {
+    for (const auto& document : doc_template->documents()) {
+      auto* report = dynamic_cast<VViewerReportDoc*>(document.get());
+      if (report != nullptr && matches(*report)) return report;
+    }
+  }
+  return nullptr;
+}
+
+plat::fw::Document* VValdrinViewerApp::open_document_file(const std::string& path) {
+  const std::string folder = ComparablePath(path);
+  // A report opened through this very path before (a link followed again, the same report
+  // chosen again) comes forward, as any document opened by its path does.
+  if (VViewerReportDoc* open = FindOpenReport([&](const VViewerReportDoc& report) {
+        return !report.GetOpenedPath().empty() && ComparablePath(report.GetOpenedPath()) == folder;
+      })) {
+    BringForward(*open);
+    return open;
+  }
+  const std::string own = folder.substr(folder.find_last_of('/') + 1);
+  const auto holds = [&](const char* extension) {
+    const std::optional<std::string> found =
+        plat::files::find_ignoring_case(folder + "/" + own + extension);
+    return found && plat::files::file_exists(*found);
+  };
+  if (folder.empty() || !plat::files::folder_exists(folder) || holds(kPackedExtension) ||
+      holds(kLayoutExtension)) {
+    return VValdrinApp::open_document_file(path);
+  }
+  const std::vector<std::string> titles = FindReportTitles(folder);
+  if (titles.size() < 2) return VValdrinApp::open_document_file(path);
+  const std::string title = ChooseReportTitle(titles);
+  if (title.empty()) return nullptr;
+  // The report the person picked may be open already: it comes forward.
+  const std::string report_folder = std::filesystem::absolute(folder).lexically_normal().string();
+  if (VViewerReportDoc* open = FindOpenReport([&](const VViewerReportDoc& report) {
+        return report.GetReportFolder() == report_folder && report.GetReportName() == title;
+      })) {
+    BringForward(*open);
+    return open;
+  }
+  return VValdrinApp::open_document_file(folder + "/" + title);
 }
 
 void VValdrinViewerApp::OnAppAbout() { ShowAboutWindow(true); }

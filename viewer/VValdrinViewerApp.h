@@ -15,11 +15,14 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/VValdrinApp.h"
+
+class VViewerReportDoc;
 
 class VValdrinViewerApp : public VValdrinApp {
   FW_DECLARE_CLASS()
@@ -37,6 +40,16 @@ class VValdrinViewerApp : public VValdrinApp {
 
   void Read(VObjectStreamer& stream) override;
   void Write(VObjectStreamer& stream) override;
+
+  // A report opened through the same path before (a link followed again) comes forward. A
+  // folder that holds several reports, none of them under the folder's own name (reports
+  // exported side by side), asks in the Open Report dialog which to open; cancelled, nothing
+  // opens; the chosen report comes forward when it is open already. Any other path is the
+  // framework's.
+  plat::fw::Document* open_document_file(const std::string& path) override;
+  // The first open report that matches; null when none does.
+  VViewerReportDoc* FindOpenReport(
+      const std::function<bool(const VViewerReportDoc&)>& matches) const;
 
  protected:
   std::unique_ptr<VMainFrame> CreateMainFrame() override;

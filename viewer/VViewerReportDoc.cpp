@@ -87,10 +87,15 @@ std::string LinkedReportPath(const std::string& opened_path, const std::string& 
   if (HasReportExtension(start)) {
     if (last != std::string::npos) start.resize(last);
   } else if (last != std::string::npos) {
-    // A report name inside a folder of the same name, as an export lays it out.
+    // A report name inside a folder of the same name, as an export lays it out. The outer
+    // folder's whole last name must be the report's: "Session_Gait/Gait" is the report folder
+    // Gait itself, not a name inside a folder called Gait.
     const std::string outer = start.substr(0, last);
     const std::string name = start.substr(last + 1);
-    if (!name.empty() && EndsWith(outer, name)) start = outer;
+    const size_t outer_last = LastSeparator(outer);
+    const std::string outer_name =
+        outer_last == std::string::npos ? outer : outer.substr(outer_last + 1);
+    if (!name.empty() && outer_name == name) start = outer;
   }
   std::string target;
   if (link.size() >= 3 && IsSeparator(link[0]) && link[1] == '.' && link[2] == '.') {
@@ -256,6 +261,15 @@ void VViewerReportDoc::OpenLinkedReport(const std::string& link) {
   if (plat::fw::Application* app = plat::fw::Application::current()) {
     app->open_document_file(target);
   }
+}
+
+void VViewerReportDoc::set_path_name(std::string_view path, bool add_to_recent) {
+  VValdrinViewerDoc::set_path_name(path, add_to_recent);
+  const std::string& folder = GetReportFolder();
+  const std::string& name = GetReportName();
+  const size_t last = LastSeparator(folder);
+  if (name.empty() || folder.substr(last == std::string::npos ? 0 : last + 1) == name) return;
+  set_title((folder == "/" ? folder : folder + "/") + name);
 }
 
 bool VViewerReportDoc::on_save_document(const std::string& /*path*/) { return false; }

@@ -19,6 +19,7 @@
 // User-interface thread only.
 
 #include <string>
+#include <string_view>
 
 #include "shell/VValdrinViewerDoc.h"
 
@@ -45,6 +46,10 @@ class VViewerReportDoc : public VValdrinViewerDoc {
   bool IsPacked() const { return packed_; }
   // The path the report was opened through, as given.
   const std::string& GetOpenedPath() const { return opened_path_; }
+
+  // The report's folder, as in the authoring program; the title names the report too when its
+  // files are named apart from the folder, so that reports sharing a folder are told apart.
+  void set_path_name(std::string_view path, bool add_to_recent = true) override;
 
   VOperationStack* GetOperationStack() const override { return nullptr; }
   bool on_save_document(const std::string& path) override;

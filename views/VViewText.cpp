@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VOperationStack.h"
 #include "datamodel/VTreeNode.h"
@@ -291,7 +292,8 @@ bool VViewText::OnCreate() {
 
 void VViewText::OnDestroy() {
   if (text_data_ != nullptr) text_data_->SetBackgroundColour(background_);
-  if (text_data_ != nullptr && IsTextModified()) {
+  // The viewer keeps nothing typed in its panes: a pane that goes asks nothing and stores nothing.
+  if (text_data_ != nullptr && IsTextModified() && !VDataModelServices::Get().IsViewer()) {
     const bool save =
         VPreferences::Instance().automatically_save_text_pane != 0 ||
         plat::prompt::message_box(ids::kTextPaneModified, plat::prompt::kYesNo,
@@ -387,6 +389,9 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
 
   if (save) {
     if (!in_memory && only_if_modified && !control_->GetModify()) return true;
+    // The viewer never writes a report's files: a text kept in a file of its own stays as the
+    // file has it.
+    if (!in_memory && VDataModelServices::Get().IsViewer()) return true;
     if (in_memory) {
       if (!StreamOutToText(*text)) return false;
     } else {
@@ -621,12 +626,16 @@ void VViewText::AddCommands() {
   on_command(kCommandFind, [this](uint32_t) { OnFind(false); });
   on_command(kCommandReplace, [this](uint32_t) { OnFind(true); });
   on_command(kCommandBackgroundColour, [this](uint32_t) { OnBackgroundColour(); });
+  // Where a text is kept changes the report's files: the viewer, which never writes a report,
+  // offers neither command.
   on_command(kCommandSaveAsRtfFile, [this](uint32_t) { OnSaveAsRtfFile(); });
   on_update(kCommandSaveAsRtfFile, [this](plat::fw::CommandState& state) {
     state.set_check(text_data_ != nullptr && !text_data_->IsTextHeld() ? 1 : 0);
+    if (VDataModelServices::Get().IsViewer()) state.enable(false);
   });
   on_command(kCommandSaveWithLink, [this](uint32_t) { OnSaveWithLink(); });
   on_update(kCommandSaveWithLink, [this](plat::fw::CommandState& state) {
+    if (VDataModelServices::Get().IsViewer()) return state.enable(false);
     IReportDocument* report = GetReport();
     if (text_data_ == nullptr || !text_data_->IsTextHeld() || report == nullptr) {
       state.set_check(0);
@@ -693,7 +702,7 @@ void VViewText::OnBackgroundColour() {
 }
 
 void VViewText::OnSaveAsRtfFile() {
-  if (text_data_ == nullptr) return;
+  if (text_data_ == nullptr || VDataModelServices::Get().IsViewer()) return;
   text_data_->SetTextHeld(!text_data_->IsTextHeld());
   // The report's own text stays the report's: the pane goes on with a text object of its own,
   // which the pane's words are saved into.
@@ -706,7 +715,7 @@ void VViewText::OnSaveAsRtfFile() {
 
 void VViewText::OnSaveWithLink() {
   IReportDocument* report = GetReport();
-  if (text_data_ == nullptr || report == nullptr) return;
+  if (text_data_ == nullptr || report == nullptr || VDataModelServices::Get().IsViewer()) return;
   VDataRTF* own = report->GetReportTextData();
   if (text_data_ == own) {
     // A text of its own, held in the report, beside the report's text.

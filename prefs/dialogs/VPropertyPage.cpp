@@ -49,6 +49,24 @@ VPropertyPage::~VPropertyPage() = default;
 bool VPropertyPage::on_init_dialog() {
   CreateButtons();
   Fill();
+  // The viewer has none of the authoring program's items and neither loads nor saves a
+  // preference file: their controls are greyed, so that nothing typed there is dropped unseen.
+  if (IsViewer()) {
+    for (const plat::Handle button : {item(kLoadButton), item(kSaveButton)}) {
+      if (button != plat::kNullHandle) plat::ui::enable_window(button, false);
+    }
+    bool holds_own_item = false;
+    for (const plat::Handle child : plat::ui::children_of(handle())) {
+      const auto id = static_cast<int32_t>(plat::ui::window_id(child));
+      if (id > 0 && VPreferences::IsAuthoringOnly(id)) plat::ui::enable_window(child, false);
+      holds_own_item |= std::any_of(items_.begin(), items_.end(), [id](const auto& preference) {
+        return preference->GetKeyId() == id;
+      });
+    }
+    // A page left with none of the viewer's items has nothing to browse for.
+    if (!holds_own_item && item(kBrowseButton) != plat::kNullHandle)
+      plat::ui::enable_window(item(kBrowseButton), false);
+  }
   return true;
 }
 

@@ -25,13 +25,21 @@ TEST_F(ViewerPreferencesTest, TheSheetShowsOnlyTheViewersItemsAndNeitherLoadsNor
   prompts()
       .expect_dialog(VDlgPreference::kSheetId)
       .drive([](plat::dlg::DialogDriver& sheet) {
-        // The macro name is an authoring item: its edit stays empty.
+        // The authoring program's items are greyed and stay empty (the macro name, the report
+        // root folder, saving the text pane), and so are the buttons that load and save a
+        // preference file: a click on either asks for no file.
+        for (const int32_t id : {1049, 1052, 1209, VPropertyPage::kBrowseButton,
+                                 VPropertyPage::kLoadButton, VPropertyPage::kSaveButton}) {
+          EXPECT_FALSE(sheet.is_enabled(id)) << id;
+        }
         EXPECT_EQ(sheet.text(1049), "");
-        // Neither button asks for a file.
-        EXPECT_TRUE(sheet.click(VPropertyPage::kLoadButton));
-        EXPECT_TRUE(sheet.click(VPropertyPage::kSaveButton));
+        EXPECT_EQ(sheet.text(1052), "");
+        sheet.click(VPropertyPage::kLoadButton);
+        sheet.click(VPropertyPage::kSaveButton);
         EXPECT_TRUE(sheet.is_open());
+        // What the viewer has stays open to change.
         ASSERT_TRUE(sheet.select(plat::dlg::PropertySheet::kTabId, 1));
+        EXPECT_TRUE(sheet.is_enabled(1064));
         EXPECT_TRUE(sheet.set_text(1064, "31"));
       })
       .answer(plat::dlg::kIdOk);

@@ -14,15 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/ViewerStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFolderLock.h"
+#include "viewer/VDlgOpenReport.h"
 #include "viewer/VViewerReportDoc.h"
 #include "viewer/tests/ViewerTest.h"
 
@@ -88,6 +92,55 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
   }
 }
 
+// A folder that holds several reports named apart from it (several reports exported beside one
+// viewer), chosen with File Open: the person picks one of them in the Open Report dialog, and a
+// report picked that is open already comes forward; Cancel there opens nothing and says nothing.
+TEST_F(ViewerReportDocumentTest, AFolderOfSeveralReportsAsksWhichToOpen) {
+  const std::string folder = home().path() + "/Exported";
+  write_pair(folder, "Walk", "Walking");
+  write_pair(folder, "Run", "Running");
+  const auto open_from_folder = [&](int32_t pick) {
+    prompts().expect_folder().pick_folder(folder);
+    prompts().expect_dialog(VDlgOpenReport::kTemplateId).drive([pick](plat::dlg::DialogDriver& d) {
+      ASSERT_EQ(d.item_count(VDlgOpenReport::kListControl), 2);
+      if (pick < 0) {
+        d.click(plat::dlg::kIdCancel);
+        return;
+      }
+      EXPECT_TRUE(d.select(VDlgOpenReport::kListControl, pick));
+      d.click(plat::dlg::kIdOk);
+    });
+    ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileOpen));
+    plat::ui::pump_pending();
+  };
+  // The report in front, by what it holds, and the main window's caption, which names it.
+  const auto shown = [&]() -> std::string {
+    auto* report = dynamic_cast<VViewerReportDoc*>(app_->GetMainFrame()->active_document());
+    return report == nullptr ? std::string() : first_trial(*report);
+  };
+  const auto caption = [&] { return plat::ui::window_text(app_->GetMainFrame()->handle()); };
+
+  open_from_folder(1);  // "Walk", listed after "Run"
+  ASSERT_EQ(open_reports().size(), 1u);
+  EXPECT_EQ(open_reports()[0]->GetReportFolder(), folder);
+  EXPECT_EQ(open_reports()[0]->GetReportName(), "Walk");
+  EXPECT_EQ(shown(), "Walking");
+  EXPECT_TRUE(caption().ends_with(" - " + folder + "/Walk")) << caption();
+
+  open_from_folder(0);
+  EXPECT_EQ(open_reports().size(), 2u);
+  EXPECT_EQ(shown(), "Running");
+  EXPECT_TRUE(caption().ends_with(" - " + folder + "/Run")) << caption();
+
+  open_from_folder(1);  // open already: it comes forward, and nothing is asked
+  EXPECT_EQ(open_reports().size(), 2u);
+  EXPECT_EQ(shown(), "Walking");
+
+  open_from_folder(-1);
+  EXPECT_EQ(open_reports().size(), 2u);
+  EXPECT_EQ(shown(), "Walking");
+}
+
 TEST_F(ViewerReportDocumentTest, MissingFilesAreNamedAndLeaveNothingRegistered) {
   const std::string folder = home().path() + "/M";
   fs::create_directories(folder);
@@ -142,10 +195,17 @@ TEST_F(ViewerReportDocumentTest, ALinkedReportIsFoundFromWhereTheReportWasOpened
     const char* target;
   };
   const Case cases[] = {
-      {"/E/R1/R1.vd", "\\..\\R2", "/E/R2"}, {"/E/R1/R1", "\\..\\R2", "/E/R2"},
-      {"/E/R1", "\\..\\R2", "/E/R2"},       {"/E/R1/R1.dat", "\\..\\R2.vrf", "/E/R2"},
-      {"/E/R1", "\\Sub", "/E/R1/Sub"},      {"/E/R1", "C:\\Reports\\R9.vd", "C:/Reports/R9"},
+      {"/E/R1/R1.vd", "\\..\\R2", "/E/R2"},
+      {"/E/R1/R1", "\\..\\R2", "/E/R2"},
+      {"/E/R1", "\\..\\R2", "/E/R2"},
+      {"/E/R1/R1.dat", "\\..\\R2.vrf", "/E/R2"},
+      {"/E/R1", "\\Sub", "/E/R1/Sub"},
+      {"/E/R1", "C:\\Reports\\R9.vd", "C:/Reports/R9"},
       {"/E/R1", "/data/R4", "/data/R4"},
+      // A report folder whose parent's name only ends with the report's name is the report's
+      // own folder: its neighbours lie beside it, not beside the parent.
+      {"/E/Session_R1/R1", "\\..\\R2", "/E/Session_R1/R2"},
+      {"/E/Session_R1/R1/R1", "\\..\\R2", "/E/Session_R1/R2"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LinkedReportPath(c.opened, c.link), c.target) << c.opened << " " << c.link;

@@ -12,6 +12,7 @@
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/richtext/RichFormats.h"
@@ -40,9 +41,11 @@ namespace ids = resources::ids;
 
 class ViewerTextLinksTest : public ViewerTest {
  protected:
+  // The folder of the report the viewer starts on.
+  virtual std::string ReportFolder() { return home().path() + "/E/Walk"; }
   void SetUp() override {
     ViewerTest::SetUp();
-    const std::string folder = home().path() + "/E/Walk";
+    const std::string folder = ReportFolder();
     write_pair(folder, "Walk");
     start_viewer(folder);
     ASSERT_EQ(open_reports().size(), 1u);
@@ -182,6 +185,46 @@ TEST_F(ViewerTextLinksTest, TheColourCommandColoursTheSelectionWithTheChosenColo
   ASSERT_TRUE(prompts().verify());
   EXPECT_EQ(prompts().transcript().back().color()->initial, 0x00336699u);
   EXPECT_EQ(control.GetSelectionCharFormat().text_color, 0x00336699u);
+}
+
+// A report kept in a session folder whose name ends with the report's own ("Session_Walk/Walk").
+class ViewerSessionLinksTest : public ViewerTextLinksTest {
+ protected:
+  std::string ReportFolder() override { return home().path() + "/E/Session_Walk/Walk"; }
+};
+
+// A link to the report beside this one, as the authoring program stores it ("\..\Run\Run.dat"),
+// opens that report and not one of the same name beside the session folder.
+TEST_F(ViewerSessionLinksTest, ALinkToTheReportBesideOpensThatReport) {
+  const std::string e = home().path() + "/E";
+  write_pair(e + "/Session_Walk/Run", "Run", "Beside");
+  write_pair(e + "/Run", "Run", "Elsewhere");
+  VViewText* text = Find<VViewText>();
+  ASSERT_NE(text, nullptr);
+  text->InsertText("See: ");
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Run")
+      .answer(plat::prompt::kDialogOk);
+  auto made = std::make_unique<VHyperlinkSinglePane>(report_, nullptr, true, "", false);
+  ASSERT_TRUE(made->IsAdopted());
+  made.release()->SetReportPath("\\..\\Run\\Run.dat");
+
+  Click(*text->GetRichEditCtrl2(), 6);
+  const std::vector<VViewerReportDoc*> reports = open_reports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1]->GetReportFolder(), e + "/Session_Walk/Run");
+  EXPECT_EQ(first_trial(*reports[1]), "Beside");
+  EXPECT_EQ(Main().active_document(), reports[1]);
+
+  // Back in the first report (chosen again with File Open), the same link brings the report it
+  // opened forward again, without a word.
+  prompts().expect_folder().pick_folder(ReportFolder());
+  Command(plat::fw::cmd::kFileOpen);
+  ASSERT_EQ(Main().active_document(), report_);
+  Click(*text->GetRichEditCtrl2(), 6);
+  EXPECT_EQ(open_reports().size(), 2u);
+  EXPECT_EQ(Main().active_document(), reports[1]);
 }
 
 }  // namespace

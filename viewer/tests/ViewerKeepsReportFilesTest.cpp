@@ -1,0 +1,140 @@
+// A report made and saved by the authoring program, read in the viewer: whatever the person does
+// with the report's text there, the report's folder keeps the files it had, byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
+#include "platform/ui/Focus.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "shell/tests/BothProgramsFixture.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VPanedWnd.h"
+#include "views/VViewText.h"
+
+namespace viewer::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ViewerKeepsReportFilesTest : public shell::test::BothProgramsFixture {
+ protected:
+  std::string Folder() const { return home().path() + "/reports/Walk"; }
+  static VViewText* TextPane(VValdrinViewerDoc* report) {
+    if (report == nullptr) return nullptr;
+    for (plat::fw::View* view : report->views()) {
+      if (auto* text = dynamic_cast<VViewText*>(view)) return text;
+    }
+    return nullptr;
+  }
+  // Every file of the folder with its bytes.
+  static std::map<std::string, std::string> FilesOf(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[entry.path().filename().string()] =
+          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+  }
+  // The names of the files that differ between the two states of a folder.
+  static std::string Changed(const std::map<std::string, std::string>& before,
+                             const std::map<std::string, std::string>& after) {
+    std::string names;
+    for (const auto& [name, bytes] : after) {
+      const auto was = before.find(name);
+      if (was == before.end() || was->second != bytes) names += " " + name;
+    }
+    for (const auto& [name, bytes] : before) {
+      if (!after.contains(name)) names += " " + name + " (gone)";
+    }
+    return names;
+  }
+  // A report with notes in a text pane, made and saved by the authoring program; the files of
+  // its folder as the save left them.
+  std::map<std::string, std::string> SaveReportWithNotes() {
+    StartAuthoring();
+    VValdrinViewerDoc* report = OpenReport(Folder());
+    EXPECT_NE(report, nullptr);
+    if (report == nullptr) return {};
+    // The notes in a text pane of their own, as "Add Text Pane" makes it.
+    report->NewTextData(true);
+    plat::ui::pump_pending();
+    VViewText* notes = TextPane(report);
+    EXPECT_NE(notes, nullptr);
+    if (notes == nullptr) return {};
+    TypeInto(*notes, "Knee flexion within normal range");
+    EXPECT_TRUE(report->OnSaveDocument(std::string()));
+    StopProgram();
+    RemoveOpenReportFolder(Folder());
+    return FilesOf(Folder());
+  }
+  // The report opened in the viewer, with words typed into its text pane; the pane, or null.
+  VViewText* ViewerTextTypedIn() {
+    StartViewer(Folder());
+    VViewText* text = TextPane(ActiveReport());
+    if (text == nullptr) return nullptr;
+    EXPECT_EQ(plat::ui::window_text(text->GetRichEditCtrl2()->handle()),
+              "Knee flexion within normal range");
+    TypeInto(*text, "typed in the viewer ");
+    return text;
+  }
+  void TypeInto(VViewText& text, const std::string& words) {
+    ShowUpwards(text.GetRichEditCtrl2()->handle());
+    Input().click(text.GetRichEditCtrl2()->handle(), {5, 5});
+    Input().type(words);
+    plat::ui::pump_pending();
+  }
+};
+
+// "Save Text as RTF file" and "Save Text with Link" keep a text in a file of its own in the
+// authoring program; in the viewer they are greyed on the Text View menu, and the commands, given
+// all the same (twice, there and back), write nothing: words typed in the viewer's text pane stay
+// out of the report.
+TEST_F(ViewerKeepsReportFilesTest, TheTextPanesSaveCommandsWriteNothingIntoTheReportsFolder) {
+  const std::map<std::string, std::string> saved = SaveReportWithNotes();
+  VViewText* text = ViewerTextTypedIn();
+  ASSERT_NE(text, nullptr);
+
+  VMainFrame& main = *app_->GetMainFrame();
+  plat::menu::Menu* bar = plat::ui::window_menu(main.handle());
+  ASSERT_NE(bar, nullptr);
+  for (const uint32_t id : {VViewText::kCommandSaveAsRtfFile, VViewText::kCommandSaveWithLink}) {
+    main.update_menu(*bar);
+    const plat::menu::Menu::Location item = bar->find(id);
+    ASSERT_TRUE(item) << id;
+    EXPECT_NE(item.menu->state(static_cast<uint32_t>(item.position), plat::menu::kByPosition) &
+                  plat::menu::kGrayed,
+              0u)
+        << id;
+    for (int n = 0; n < 2; ++n) {
+      plat::ui::set_focus(text->GetRichEditCtrl2()->handle());
+      main.execute_command(id);
+      plat::ui::pump_pending();
+    }
+    EXPECT_EQ(Changed(saved, FilesOf(Folder())), "") << id;
+  }
+}
+
+// The text pane removed with the toolbar's "Remove pane" after words were typed in it goes
+// without a question and without storing them.
+TEST_F(ViewerKeepsReportFilesTest, ATextPaneRemovedStoresNothing) {
+  const std::map<std::string, std::string> saved = SaveReportWithNotes();
+  VViewText* text = ViewerTextTypedIn();
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(VPanedWnd::kCommandRemovePane));
+  Input().click(text->GetRichEditCtrl2()->handle(), {20, 20});
+  plat::ui::pump_pending();
+  EXPECT_EQ(TextPane(ActiveReport()), nullptr) << "the pane is still there";
+  EXPECT_EQ(Changed(saved, FilesOf(Folder())), "");
+}
+
+}  // namespace
+}  // namespace viewer::test
