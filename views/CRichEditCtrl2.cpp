@@ -537,19 +537,25 @@ void CRichEditCtrl2::ApplyHyperlinkFormats(const std::set<uint32_t>* keep_ids, i
   Invalidate();
 }
 
+bool CRichEditCtrl2::MarkPastedClipboardLink(int32_t from, int32_t to, uint32_t clipboard_link_id) {
+  if (clipboard_link_id == 0) return false;
+  const CharFormat2 f = Query(from, to);
+  if (!(f.mask & cfm::kLcid) || f.lcid != clipboard_link_id) return false;
+  CharFormat2 link;
+  link.mask = cfm::kLcid | cfm::kLink;
+  link.effects = cfe::kLink;
+  link.lcid = clipboard_link_id;
+  SetSelectionCharFormat(link);
+  return true;
+}
+
 void CRichEditCtrl2::PasteKeepingHyperlinks(const std::set<uint32_t>* keep_ids,
                                             uint32_t clipboard_link_id) {
   int32_t s0 = GetSel().min;
   send(ui::msg::kPaste);
   CharRange pasted = GetSel();
   LockRedraw();
-  CharFormat2 f = Query(s0, pasted.max);
-  if (clipboard_link_id != 0 && (f.mask & cfm::kLcid) && f.lcid == clipboard_link_id) {
-    CharFormat2 link;
-    link.mask = cfm::kLcid | cfm::kLink;
-    link.effects = cfe::kLink;
-    link.lcid = clipboard_link_id;
-    SetSelectionCharFormat(link);
+  if (MarkPastedClipboardLink(s0, pasted.max, clipboard_link_id)) {
     SetSel(pasted.min, pasted.max);
     UnlockRedraw();
     return;
@@ -564,14 +570,7 @@ void CRichEditCtrl2::PasteWithoutHyperlinks(uint32_t clipboard_link_id) {
   send(ui::msg::kPaste);
   const CharRange pasted = GetSel();
   LockRedraw();
-  CharFormat2 f = Query(s0, pasted.max);
-  if (clipboard_link_id != 0 && (f.mask & cfm::kLcid) && f.lcid == clipboard_link_id) {
-    CharFormat2 link;
-    link.mask = cfm::kLcid | cfm::kLink;
-    link.effects = cfe::kLink;
-    link.lcid = clipboard_link_id;
-    SetSelectionCharFormat(link);
-  } else {
+  if (!MarkPastedClipboardLink(s0, pasted.max, clipboard_link_id)) {
     CharFormat2 unmark;
     unmark.mask = cfm::kLcid | cfm::kUnderline | cfm::kLink;
     unmark.effects = 0;

@@ -90,6 +90,9 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
   // characters keep their look but carry no link, unless the whole text is the clipboard's link,
   // which keeps its id as PasteKeepingHyperlinks keeps it. No link is told of the pasted runs.
   void PasteWithoutHyperlinks(uint32_t clipboard_link_id);
+  // When the whole pasted run (from `from` to `to`, selected) is the clipboard's one link (a
+  // copied link), marks it as that link and says so.
+  bool MarkPastedClipboardLink(int32_t from, int32_t to, uint32_t clipboard_link_id);
   void OnSelectionChanged(const plat::richtext::SelChange& notification);
 
   // Small wrappers over the control's messages.
