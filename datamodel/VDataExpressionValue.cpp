@@ -325,22 +325,25 @@ VTreeNode* VDataExpressionValue::GetPlacementNode(VTreeNode* node) {
   return folder;
 }
 
+bool VDataExpressionValue::RefuseName(const std::string& name, VTreeNode* node) const {
+  if (name.empty()) {
+    plat::prompt::message_box(resources::ids::kExpressionEnterValidName, plat::prompt::kOk);
+    return true;
+  }
+  const VData* holder = node ? node->FindData(name, false, true) : nullptr;
+  if (holder && holder != this) {
+    plat::prompt::message_box(resources::ids::kExpressionNameInUse, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return true;
+  }
+  return false;
+}
+
 bool VDataExpressionValue::Rename(const std::string& name, const std::string& expression,
                                   VTreeNode* node) {
   plat::ui::WaitCursor wait;
   DropChain();
-  bool refused = false;
-  if (name.empty()) {
-    plat::prompt::message_box(resources::ids::kExpressionEnterValidName, plat::prompt::kOk);
-    refused = true;
-  } else if (node) {
-    VData* holder = node->FindData(name, false, true);
-    if (holder && holder != this) {
-      plat::prompt::message_box(resources::ids::kExpressionNameInUse, plat::prompt::kOk,
-                                plat::prompt::kIconWarning);
-      refused = true;
-    }
-  }
+  const bool refused = RefuseName(name, node);
   const int parsed = ParseExpression(expression, node, true);
   expression_ = expression;
   SetName(name);

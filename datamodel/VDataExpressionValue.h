@@ -81,6 +81,9 @@ class VDataExpressionValue : public VDataTimeSeries {
   // one another object of the node has is refused (the texts are kept, but the object is neither
   // placed nor announced). A new object is placed on its first accepted edit. Always true.
   bool Rename(const std::string& name, const std::string& expression, VTreeNode* node);
+  // Whether Rename would refuse the name against the node; when so, the person has been told
+  // why (the same message Rename gives).
+  bool RefuseName(const std::string& name, VTreeNode* node) const;
   // Writes the object's script line; nothing without a stream.
   void ExportScriptLine(std::ostream* file) const;
   // Reads one script line into the object and answers its element type; 0 at the end of the

@@ -20,6 +20,17 @@ bool VDlgBase::IsNewElement() const {
   return GetElement() != nullptr && GetValue().IsNotYetPlaced();
 }
 
+void VDlgBase::on_ok() {
+  if (IsClosing()) return;
+  // A refused value leaves the editor open on it, before the name is looked at.
+  if (!update_data(true)) return;
+  if (GetElement() && GetValue().RefuseName(GetNameField(), GetNode())) {
+    if (const plat::Handle name = item(kNameControl)) goto_item(name);
+    return;
+  }
+  VDlgNonModal::on_ok();
+}
+
 void VDlgBase::ApplyOnOk() {
   if (!GetElement()) return;
   VDataExpressionValue::SNameParts& record = GetValue().GetEditRecord();

@@ -3,8 +3,9 @@
 // Function"): a modeless editor of one expression value under a subject folder. The opening
 // gives it the value's name and prefills it from the value's expression or, without one, from
 // the data selected in the data bar. OK builds the expression text from the fields and commits
-// name and expression to the value (which refuses an empty or a taken name with its message and
-// then stays unplaced); the editor closes whatever the outcome. Cancel on a new value drops it.
+// name and expression to the value. An empty or a taken name is refused with its message before
+// the editor closes: it stays open with what was typed, so that nothing typed is lost. Cancel on a
+// new value drops it.
 //
 // User-interface thread only.
 
@@ -36,6 +37,7 @@ class VDlgBase : public VDlgNonModal {
 
  protected:
   bool on_init_dialog() override;
+  void on_ok() override;
   void ApplyOnOk() override;
   void EndEditing(bool ok) override;
   bool IsNewElement() const override;

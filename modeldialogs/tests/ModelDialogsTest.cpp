@@ -244,7 +244,9 @@ TEST_F(ModelDialogsTest, FunctionEditorFillsItsArguments) {
   Close(dialog);
 }
 
-TEST_F(ModelDialogsTest, RefusedNamesLeaveTheValueUnplacedAndCloseTheEditor) {
+// An empty or a taken name is refused with its message, and the editor stays open with what was
+// typed; a free name then gives the value that name and expression.
+TEST_F(ModelDialogsTest, RefusedNamesKeepTheEditorOpenWithWhatWasTyped) {
   VRef<VDataExpressionValue> taken = MakeRef<VDataExpressionValue>("1");
   taken->SetName("Taken");
   subject_->AddData(taken.get());
@@ -259,13 +261,20 @@ TEST_F(ModelDialogsTest, RefusedNamesLeaveTheValueUnplacedAndCloseTheEditor) {
     ASSERT_NE(editor, nullptr);
     DialogDriver dialog(*editor);
     ASSERT_TRUE(dialog.set_text(VDlgBase::kNameControl, c.name));
-    ASSERT_TRUE(dialog.set_text(VDlgAddVirtMarker::kExpressionControl, "Taken * 2"));
+    ASSERT_TRUE(dialog.set_text(VDlgAddVirtMarker::kExpressionControl, "EMG1 * 2"));
     prompts().expect_message_box(c.message).answer(plat::prompt::kAnswerOk);
     ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
-    EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+    ASSERT_TRUE(prompts().verify());
+    EXPECT_TRUE(dialog.is_open());
+    EXPECT_EQ(dialog.text(VDlgAddVirtMarker::kExpressionControl), "EMG1 * 2");
     EXPECT_TRUE(value->IsNotYetPlaced());
     EXPECT_EQ(value->GetParent(), nullptr);
-    EXPECT_EQ(value->GetEditor(), nullptr);
+
+    ASSERT_TRUE(dialog.set_text(VDlgBase::kNameControl, "Free" + std::to_string(c.message)));
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+    EXPECT_EQ(value->GetDisplayName(), "Free" + std::to_string(c.message));
+    EXPECT_EQ(value->GetExpression(), "EMG1 * 2");
   }
 }
 
