@@ -96,6 +96,14 @@ class TraceEditsTest : public ReportAppFixture {
                              graphview_test::LeftSideWalk(events, HeelHeight));
   }
 
+  // The walk (WriteWalk) imported through Data > Import File and its heel's height drawn from
+  // the row's Components > 3: the report's graph pane, or null.
+  VViewGraph* HeelGraph(VValdrinViewerDoc& report, const std::string& name, int cycles) {
+    VTreeNode* trial = ImportTrialAt(WriteWalk(name, cycles));
+    VDataTimeSeries* heel = trial ? shell::testing::FindSeries(trial, "LHEE") : nullptr;
+    return heel ? GraphFromRows(report, {heel}, resources::ids::kMenuComponent3) : nullptr;
+  }
+
   // The rows of the series selected in the data bar and the command chosen from the menu a right
   // click on them opens: the report's graph pane, shown and drawn, or null.
   VViewGraph* GraphFromRows(VValdrinViewerDoc& report, const std::vector<VData*>& rows,
@@ -372,14 +380,7 @@ TEST_F(TraceEditsTest, APhasePlotOfCurvesFilteredTwiceIsFilteredTwice) {
 TEST_F(TraceEditsTest, ANumericLabelOnANormalisedGraphReadsThePercentOfTheCycle) {
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
-  prompts().expect_file_open().pick_files({WriteWalk("Strikes", 2)});
-  ASSERT_TRUE(Choose(VFileManager::kCommandImportFile));
-  VTreeNode* trial =
-      report->GetRoot()->GetChildCount() > 0 ? report->GetRoot()->GetChild(0) : nullptr;
-  ASSERT_NE(trial, nullptr);
-  VDataTimeSeries* heel = shell::testing::FindSeries(trial, "LHEE");
-  ASSERT_NE(heel, nullptr);
-  VViewGraph* view = GraphFromRows(*report, {heel}, resources::ids::kMenuComponent3);
+  VViewGraph* view = HeelGraph(*report, "Strikes", 2);
   ASSERT_NE(view, nullptr);
   std::vector<VVisualGraphTrace*> traces = All<VVisualGraphTrace>(view->GetRoot());
   ASSERT_EQ(traces.size(), 1u);
@@ -413,14 +414,7 @@ TEST_F(TraceEditsTest, ANumericLabelOnANormalisedGraphReadsThePercentOfTheCycle)
 TEST_F(TraceEditsTest, ACurveWithoutCyclesShowsOnANormalisedGraph) {
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
-  prompts().expect_file_open().pick_files({WriteWalk("OneStrike", 0)});
-  ASSERT_TRUE(Choose(VFileManager::kCommandImportFile));
-  VTreeNode* trial =
-      report->GetRoot()->GetChildCount() > 0 ? report->GetRoot()->GetChild(0) : nullptr;
-  ASSERT_NE(trial, nullptr);
-  VDataTimeSeries* heel = shell::testing::FindSeries(trial, "LHEE");
-  ASSERT_NE(heel, nullptr);
-  VViewGraph* view = GraphFromRows(*report, {heel}, resources::ids::kMenuComponent3);
+  VViewGraph* view = HeelGraph(*report, "OneStrike", 0);
   ASSERT_NE(view, nullptr);
   std::vector<VVisualGraphTrace*> traces = All<VVisualGraphTrace>(view->GetRoot());
   ASSERT_EQ(traces.size(), 1u);
@@ -453,14 +447,7 @@ TEST_F(TraceEditsTest, AnAverageShowsUnselected) {
     const std::string name = "Average" + std::to_string(c.cycles);
     VValdrinViewerDoc* report = NewReport(name);
     ASSERT_NE(report, nullptr);
-    prompts().expect_file_open().pick_files({WriteWalk(name, c.cycles)});
-    ASSERT_TRUE(Choose(VFileManager::kCommandImportFile));
-    VTreeNode* trial =
-        report->GetRoot()->GetChildCount() > 0 ? report->GetRoot()->GetChild(0) : nullptr;
-    ASSERT_NE(trial, nullptr);
-    VDataTimeSeries* heel = shell::testing::FindSeries(trial, "LHEE");
-    ASSERT_NE(heel, nullptr);
-    VViewGraph* view = GraphFromRows(*report, {heel}, resources::ids::kMenuComponent3);
+    VViewGraph* view = HeelGraph(*report, name, c.cycles);
     ASSERT_NE(view, nullptr);
     std::vector<VVisualGraphTrace*> traces = All<VVisualGraphTrace>(view->GetRoot());
     ASSERT_EQ(traces.size(), 1u);

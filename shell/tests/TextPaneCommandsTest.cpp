@@ -33,6 +33,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
+#include "shell/testing/TextPoints.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/IHyperlinkTextTarget.h"
@@ -100,17 +101,7 @@ class TextPaneCommandsTest : public ShellTest {
   CRichEditCtrl2& Control() { return *TextView()->GetRichEditCtrl2(); }
   // A point of the text pane where a click lands at the character position.
   plat::Point PointAt(int32_t position) {
-    const plat::Rect area = plat::ui::client_rect(Control().handle());
-    for (int32_t y = 1; y < area.bottom; y += 2) {
-      for (int32_t x = 1; x < area.right; ++x) {
-        plat::Point p{x, y};
-        if (Control().send(plat::richtext::em::kCharFromPos, 0,
-                           reinterpret_cast<plat::ui::LParam>(&p)) == position)
-          return p;
-      }
-    }
-    ADD_FAILURE() << "no point of the text pane lands at " << position;
-    return {};
+    return shell::testing::PointAtCharacter(Control(), position);
   }
   // The command chosen from the menu a right click at the character position opens.
   void ChooseInText(int32_t position, uint32_t id) {

@@ -34,6 +34,7 @@
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "shell/testing/TextPoints.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlinkRegister.h"
@@ -71,17 +72,7 @@ class TextLinksEditingTest : public ReportAppFixture {
 
   // A point of the text pane where a click lands at the character position.
   plat::Point PointAt(int32_t position) {
-    const plat::Rect area = plat::ui::client_rect(Control().handle());
-    for (int32_t y = 1; y < area.bottom; y += 2) {
-      for (int32_t x = 1; x < area.right; ++x) {
-        plat::Point p{x, y};
-        if (Control().send(plat::richtext::em::kCharFromPos, 0,
-                           reinterpret_cast<plat::ui::LParam>(&p)) == position)
-          return p;
-      }
-    }
-    ADD_FAILURE() << "no point of the text pane lands at " << position;
-    return {};
+    return shell::testing::PointAtCharacter(Control(), position);
   }
   // The person clicks into the text at the character position and types there.
   void TypeAt(int32_t position, std::string_view chars) {

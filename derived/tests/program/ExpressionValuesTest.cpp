@@ -20,6 +20,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "derived/tests/program/NewCurves.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "fileio/tests/C3DTestWriter.h"
@@ -113,25 +114,8 @@ class ExpressionValuesTest : public ReportAppFixture {
   std::vector<VVisualGraphTrace*> CurvesFromRows(
       const std::vector<VData*>& rows, uint32_t command,
       std::source_location where = std::source_location::current()) {
-    if (!shell::testing::SelectBarRows(Input(), Bar(), rows, where) ||
-        !shell::testing::ChooseFromShortcutMenu(Input(), prompts(), plat::kNullHandle,
-                                                Bar().GetValueList()->handle(), command, where)) {
-      return {};
-    }
-    ui::pump_pending();
-    std::vector<VVisualGraphTrace*> traces;
-    for (plat::fw::View* pane : ActiveReport()->views()) {
-      auto* graph = dynamic_cast<VViewGraph*>(pane);
-      if (graph == nullptr) continue;
-      ShowUpwards(graph->handle());
-      ui::pump_pending();
-      ui::update_window(graph->handle());
-      for (VVisualGraphTrace* trace :
-           shell::testing::AllVisuals<VVisualGraphTrace>(graph->GetRoot())) {
-        if (seen_.insert(trace).second) traces.push_back(trace);
-      }
-    }
-    return traces;
+    return derived_program_test::NewCurvesFromRows(
+        Input(), prompts(), *app_->GetMainFrame()->GetTreeDialogbar(), seen_, rows, command, where);
   }
 
   // Jane's trial imported into a new report; her folder.

@@ -17,6 +17,7 @@
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VTreeNode.h"
+#include "derived/tests/program/NewCurves.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "fileio/tests/C3DTestWriter.h"
@@ -95,26 +96,8 @@ class FilteredCurvesTest : public ReportAppFixture {
   std::vector<VVisualGraphTrace*> CurvesFromRows(
       const std::vector<VData*>& rows, uint32_t command,
       std::source_location where = std::source_location::current()) {
-    VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
-    if (bar == nullptr || !shell::testing::SelectBarRows(Input(), *bar, rows, where) ||
-        !shell::testing::ChooseFromShortcutMenu(Input(), prompts(), plat::kNullHandle,
-                                                bar->GetValueList()->handle(), command, where)) {
-      return {};
-    }
-    ui::pump_pending();
-    std::vector<VVisualGraphTrace*> traces;
-    for (plat::fw::View* pane : ActiveReport()->views()) {
-      auto* graph = dynamic_cast<VViewGraph*>(pane);
-      if (graph == nullptr) continue;
-      ShowUpwards(graph->handle());
-      ui::pump_pending();
-      ui::update_window(graph->handle());
-      for (VVisualGraphTrace* trace :
-           shell::testing::AllVisuals<VVisualGraphTrace>(graph->GetRoot())) {
-        if (seen_.insert(trace).second) traces.push_back(trace);
-      }
-    }
-    return traces;
+    return derived_program_test::NewCurvesFromRows(
+        Input(), prompts(), *app_->GetMainFrame()->GetTreeDialogbar(), seen_, rows, command, where);
   }
 
   // The curve the command draws for the row, with the time of each of its samples counted from
@@ -300,10 +283,9 @@ TEST_F(FilteredCurvesTest, GapsAreNotDrawnAsValuesAndTheFilterBridgesOnlyInnerOn
   }
 }
 
-// An EMG channel at 1000 samples a second, ten to each marker frame: a 50 Hz oscillation whose
-// amplitude swells and fades once a second. Its "Enveloped Graph" follows the amplitude at the
-// right time; only the window's width at each end of the trial bends away from it.
-TEST_F(FilteredCurvesTest, TheEnvelopeOfAnEmgChannelFollowsItsAmplitude) {
+// A trial's head with one still marker and one EMG channel (EMG1, volts) at 1000 samples a
+// second, ten to each marker frame; the test adds the frames.
+c3dtest::C3DTestWriter EmgTrial() {
   c3dtest::C3DTestWriter w;
   w.floatData = true;
   w.frameRate = kRate;
@@ -318,6 +300,14 @@ TEST_F(FilteredCurvesTest, TheEnvelopeOfAnEmgChannelFollowsItsAmplitude) {
   w.AddFloats("ANALOG", "RATE", {1000.0f});
   w.AddStrings("ANALOG", "LABELS", {"EMG1"});
   w.AddStrings("ANALOG", "UNITS", {"V"});
+  return w;
+}
+
+// An EMG channel at 1000 samples a second, ten to each marker frame: a 50 Hz oscillation whose
+// amplitude swells and fades once a second. Its "Enveloped Graph" follows the amplitude at the
+// right time; only the window's width at each end of the trial bends away from it.
+TEST_F(FilteredCurvesTest, TheEnvelopeOfAnEmgChannelFollowsItsAmplitude) {
+  c3dtest::C3DTestWriter w = EmgTrial();
   auto amplitude = [](double t) { return 1.0 + 0.5 * std::sin(2.0 * kPi * t); };
   for (int f = 0; f <= 200; ++f) {
     std::vector<float> analog;
@@ -349,20 +339,7 @@ TEST_F(FilteredCurvesTest, TheEnvelopeOfAnEmgChannelFollowsItsAmplitude) {
 // its "Enveloped Graph" draws nothing there, as its own curve ("Graph Variable") does, and the
 // amplitude on either side.
 TEST_F(FilteredCurvesTest, TheEnvelopeDrawsNothingWhereTheChannelHasNoSamples) {
-  c3dtest::C3DTestWriter w;
-  w.floatData = true;
-  w.frameRate = kRate;
-  w.analogSamplesPerFrame = 10;
-  w.AddGroup("POINT");
-  w.AddGroup("ANALOG");
-  w.AddInts("POINT", "USED", {1});
-  w.AddFloats("POINT", "RATE", {kRate});
-  w.AddStrings("POINT", "LABELS", {"CIRC"});
-  w.AddStrings("POINT", "UNITS", {"mm"});
-  w.AddInts("ANALOG", "USED", {1});
-  w.AddFloats("ANALOG", "RATE", {1000.0f});
-  w.AddStrings("ANALOG", "LABELS", {"EMG1"});
-  w.AddStrings("ANALOG", "UNITS", {"V"});
+  c3dtest::C3DTestWriter w = EmgTrial();
   // Missing from frame 100 to frame 109: samples 1000 to 1099 of the trial.
   auto missing = [](int f) { return f >= 100 && f < 110; };
   for (int f = 0; f <= 200; ++f) {
