@@ -5,10 +5,12 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 #include "foundation/IProgressDisplay.h"
 #include "foundation/IStreamDocument.h"
 #include "foundation/VMessageText.h"
+#include "foundation/VObjectByteCounter.h"
 #include "foundation/VStreamServices.h"
 #include "platform/base/Cp1252.h"
 #include "platform/prompt/Prompt.h"
@@ -573,4 +575,25 @@ VObjectStreamer& VObjectStreamerIOStream::DoReadInt64(int64_t& v) {
 VObjectStreamer& VObjectStreamerIOStream::DoReadDouble(double& v) {
   GetFixed(v);
   return *this;
+}
+
+std::string WriteObjectImage(IStreamPersistent& object, IStreamDocument* document) {
+  VObjectByteCounter counter(document);
+  counter.WriteObject(object);
+  std::ostringstream image;
+  {
+    VObjectStreamerIOStream stream(image, document, nullptr, counter.GetCount(), std::string());
+    stream.WriteObject(object);
+    stream.Flush();
+  }
+  return std::move(image).str();
+}
+
+std::unique_ptr<IStreamPersistent> ReadObjectImage(const std::string& image,
+                                                   IStreamDocument* document) {
+  std::istringstream bytes(image);
+  std::unique_ptr<IStreamPersistent> object;
+  VObjectStreamerIOStream stream(bytes, document, nullptr, std::string(), 0, 1);
+  stream.ReadObject(object);
+  return object;
 }

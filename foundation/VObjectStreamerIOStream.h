@@ -143,3 +143,11 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   char* base_ = nullptr;
   bool area_taken_ = false;
 };
+
+// An object's record as a stream writes it, head included, in memory: the bytes a copy of the
+// object or a clipboard image is read from. Throws VStreamError.
+std::string WriteObjectImage(IStreamPersistent& object, IStreamDocument* document);
+// The object such an image holds, made anew and read (no warning about a newer build). Throws
+// VStreamError.
+std::unique_ptr<IStreamPersistent> ReadObjectImage(const std::string& image,
+                                                   IStreamDocument* document);

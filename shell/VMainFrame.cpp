@@ -727,29 +727,23 @@ void VMainFrame::SetClipboardHyperlink(VHyperlink* link) {
   clipboard_link_id_ = 0;
   if (link == nullptr) return;
   StoreLinkTexts(*link, *report);
-  VObjectByteCounter counter(report);
-  counter.WriteObject(*link);
-  std::ostringstream image;
+  std::string image;
   try {
-    VObjectStreamerIOStream stream(image, report, nullptr, counter.GetCount(), std::string());
-    stream.WriteObject(*link);
-    stream.Flush();
+    image = WriteObjectImage(*link, report);
   } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return;
   }
-  link_buffer_ = std::make_unique<std::string>(image.str());
+  link_buffer_ = std::make_unique<std::string>(std::move(image));
   clipboard_link_id_ = link->GetId();
 }
 
 std::unique_ptr<VHyperlink> VMainFrame::GetClipboardHyperlink(VValdrinViewerDoc* report) {
   if (!link_buffer_ || report == nullptr) return nullptr;
   RestoreLinkTexts(*report);
-  std::istringstream image(*link_buffer_);
   std::unique_ptr<IStreamPersistent> object;
   try {
-    VObjectStreamerIOStream stream(image, report, nullptr, std::string(), 0, 1);
-    stream.ReadObject(object);
+    object = ReadObjectImage(*link_buffer_, report);
   } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return nullptr;

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "fileio/VDlgPresentation.h"
-#include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
@@ -136,17 +134,7 @@ uint32_t VHyperlinkRegister::AddCopyToText(uint32_t id) {
   if (object == nullptr) return 0;
   std::unique_ptr<IStreamPersistent> read;
   try {
-    VObjectByteCounter counter(document_);
-    counter.WriteObject(*object);
-    std::stringstream image;
-    {
-      VObjectStreamerIOStream writer(image, document_, nullptr, counter.GetCount(), std::string());
-      writer.WriteObject(*object);
-      writer.Flush();
-    }
-    image.seekg(0);
-    VObjectStreamerIOStream reader(image, document_, nullptr, std::string(), 0, 1);
-    reader.ReadObject(read);
+    read = ReadObjectImage(WriteObjectImage(*object, document_), document_);
   } catch (const VStreamError&) {
     return 0;
   }
