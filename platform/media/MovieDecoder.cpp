@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/gfx/Bitmap.h"
 
@@ -41,7 +43,67 @@ int InterruptCallback(void* opaque) {
   return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0;
 }
 
+// The converter stores 16 pixels (64 bytes) at a time, also for the last few of a row.
+constexpr int64_t kConverterBlock = 64;
+
+class HeapConversionMemory final : public ConversionMemory {
+ public:
+  void* allocate(size_t bytes) override {
+    return std::aligned_alloc(kConverterBlock,
+                              (bytes + kConverterBlock - 1) / kConverterBlock * kConverterBlock);
+  }
+  void release(void* memory, size_t) override { std::free(memory); }
+};
+
+ConversionMemory& HeapMemory() {
+  static HeapConversionMemory memory;
+  return memory;
+}
+
 }  // namespace
+
+ConversionLayout conversion_layout(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return {};
+  // Each row rounded up to whole blocks; one block more after the last row.
+  const int64_t stride =
+      (int64_t{width} * 4 + kConverterBlock - 1) / kConverterBlock * kConverterBlock;
+  if (stride > std::numeric_limits<int32_t>::max()) return {};
+  const int64_t bytes = stride * height + kConverterBlock;
+  if (static_cast<uint64_t>(bytes) > std::numeric_limits<size_t>::max() / 2) return {};
+  return {static_cast<int32_t>(stride), static_cast<size_t>(bytes)};
+}
+
+// The converter's picture, kept from frame to frame while the size stays.
+class ConverterPicture {
+ public:
+  ConverterPicture() = default;
+  ConverterPicture(const ConverterPicture&) = delete;
+  ConverterPicture& operator=(const ConverterPicture&) = delete;
+  ~ConverterPicture() { Release(); }
+
+  uint8_t* Get(ConversionMemory& memory, size_t bytes) {
+    if (data_ && source_ == &memory && bytes_ == bytes) return data_;
+    Release();
+    data_ = static_cast<uint8_t*>(memory.allocate(bytes));
+    if (data_) {
+      source_ = &memory;
+      bytes_ = bytes;
+    }
+    return data_;
+  }
+
+  void Release() {
+    if (data_) source_->release(data_, bytes_);
+    data_ = nullptr;
+    source_ = nullptr;
+    bytes_ = 0;
+  }
+
+ private:
+  uint8_t* data_ = nullptr;
+  ConversionMemory* source_ = nullptr;
+  size_t bytes_ = 0;
+};
 
 struct MovieDecoder::State {
   AVFormatContext* format = nullptr;
@@ -55,8 +117,10 @@ struct MovieDecoder::State {
   int64_t start_pts = 0;
   int64_t position = -1;  // index of the frame last decoded
   bool draining = false;  // the end of the file was reached and the decoder told so
+  ConverterPicture converted;
 
   ~State() {
+    converted.Release();
     sws_freeContext(scaler);
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -138,6 +202,11 @@ void MovieDecoder::close() {
 bool MovieDecoder::is_open() const { return state_ != nullptr; }
 
 int64_t MovieDecoder::position() const { return state_ ? state_->position : -1; }
+
+void MovieDecoder::set_conversion_memory(ConversionMemory* memory) {
+  if (state_) state_->converted.Release();
+  conversion_memory_ = memory;
+}
 
 bool MovieDecoder::open(const std::string& path) {
   close();
@@ -314,14 +383,24 @@ std::shared_ptr<gfx::Bitmap> MovieDecoder::read_frame(int64_t index) {
   s.scaler = sws_getCachedContext(
       s.scaler, last->width, last->height, static_cast<AVPixelFormat>(last->format), last->width,
       last->height, AV_PIX_FMT_RGB0, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!s.scaler || !picture || picture->width() != last->width) {
+  const ConversionLayout layout = conversion_layout(last->width, last->height);
+  uint8_t* converted =
+      layout.bytes > 0
+          ? s.converted.Get(conversion_memory_ ? *conversion_memory_ : HeapMemory(), layout.bytes)
+          : nullptr;
+  if (!s.scaler || !picture || picture->width() != last->width || !converted) {
     error_ = "the picture cannot be converted";
     return nullptr;
   }
   // Bitmap pixels are 0x00BBGGRR words: red, green, blue, unused in memory.
-  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(picture->data()), nullptr, nullptr, nullptr};
-  int strides[4] = {last->width * 4, 0, 0, 0};
+  uint8_t* planes[4] = {converted, nullptr, nullptr, nullptr};
+  int strides[4] = {layout.stride, 0, 0, 0};
   sws_scale(s.scaler, last->data, last->linesize, 0, last->height, planes, strides);
+  const size_t row_bytes = static_cast<size_t>(last->width) * 4;
+  for (int32_t y = 0; y < last->height; ++y) {
+    std::memcpy(picture->scanline(y), converted + static_cast<size_t>(y) * layout.stride,
+                row_bytes);
+  }
   return picture;
 }
 

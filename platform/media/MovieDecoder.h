@@ -11,10 +11,15 @@
 // A movie is refused when it has no video stream, no picture size, no frame rate or no frames:
 // nothing later divides by those numbers. Paths are UTF-8 and of any length.
 //
+// The colour converter writes whole blocks of pixels, so it is given a picture of its own whose
+// rows start on 64-byte boundaries with room after each row and after the last, and the rows
+// are copied from there into the bitmap: a bitmap's rows have no room after them.
+//
 // Thread rules: a decoder belongs to one thread at a time (the player's worker, a benchmark);
 // interrupt() alone may be called from any thread, to make an open or read give up.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +39,23 @@ struct MovieInfo {
   // Backward play steps from frame to frame; a movie of key frames only (an intra-only codec)
   // does it without decoding a run of frames for each step.
   bool can_play_backwards = false;
+};
+
+// The colour converter's picture: the row stride and the bytes it needs for a decoded picture.
+struct ConversionLayout {
+  int32_t stride = 0;
+  size_t bytes = 0;
+};
+ConversionLayout conversion_layout(int32_t width, int32_t height);
+
+// Where a decoder takes the converter's picture from. The decoder's own takes it from the heap;
+// a test gives one that puts an unwritable page right after the picture.
+class ConversionMemory {
+ public:
+  virtual ~ConversionMemory() = default;
+  // At least `bytes`, starting on a 64-byte boundary; null when there is none.
+  virtual void* allocate(size_t bytes) = 0;
+  virtual void release(void* memory, size_t bytes) = 0;
 };
 
 class MovieDecoder {
@@ -58,6 +80,9 @@ class MovieDecoder {
   std::shared_ptr<gfx::Bitmap> read_frame(int64_t index);
   // The index of the frame last read, -1 before the first.
   int64_t position() const;
+  // The memory of the converter's picture from now on (null: the decoder's own). The memory
+  // given outlives the decoder or the next call.
+  void set_conversion_memory(ConversionMemory* memory);
 
   // Any thread: the open or read under way, and every later one, gives up (until the next
   // open()).
@@ -66,6 +91,7 @@ class MovieDecoder {
  private:
   struct State;
   std::unique_ptr<State> state_;
+  ConversionMemory* conversion_memory_ = nullptr;
   MovieInfo info_;
   std::string error_;
   std::atomic<bool> interrupted_{false};

@@ -2,7 +2,10 @@
 // frames in any order of reading, the frame shown at a time, and files that are no movie.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -179,6 +182,98 @@ TEST_F(MovieDecoderTest, APathLongerThanTheOldLimitOpens) {
   auto picture = decoder.read_frame(3);
   ASSERT_TRUE(picture);
   EXPECT_EQ(plat::testkit::clip_frame_number(*picture), 3);
+}
+
+// The converter's memory with a page after it that cannot be touched: a write past the end of
+// the picture stops the test at once, whatever the build (the write is made inside the decoding
+// library, which no sanitizer watches). The few bytes between the picture's end and that page
+// carry a pattern, checked when the picture is given back.
+class GuardedConversionMemory final : public plat::media::ConversionMemory {
+ public:
+  void* allocate(size_t bytes) override {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t blocks = (bytes + 63) / 64 * 64;
+    const size_t span = (blocks + page - 1) / page * page + page;
+    void* base = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return nullptr;
+    auto* guard = static_cast<uint8_t*>(base) + span - page;
+    EXPECT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    uint8_t* memory = guard - blocks;
+    std::memset(memory + bytes, kPattern, blocks - bytes);
+    regions_.push_back({memory, base, span, blocks});
+    ++allocations_;
+    return memory;
+  }
+
+  void release(void* memory, size_t bytes) override {
+    for (auto it = regions_.begin(); it != regions_.end(); ++it) {
+      if (it->memory != memory) continue;
+      for (size_t i = bytes; i < it->blocks; ++i) {
+        if (it->memory[i] != kPattern) {
+          ++overruns_;
+          break;
+        }
+      }
+      munmap(it->base, it->span);
+      regions_.erase(it);
+      return;
+    }
+    ADD_FAILURE() << "memory given back that was never handed out";
+  }
+
+  int allocations() const { return allocations_; }
+  int overruns() const { return overruns_; }
+  ~GuardedConversionMemory() override { EXPECT_TRUE(regions_.empty()); }
+
+ private:
+  static constexpr uint8_t kPattern = 0x5A;
+  struct Region {
+    uint8_t* memory;
+    void* base;
+    size_t span;
+    size_t blocks;
+  };
+  std::vector<Region> regions_;
+  int allocations_ = 0;
+  int overruns_ = 0;
+};
+
+// Widths whose rows end inside one of the converter's blocks (a usual phone or web size among
+// them) and widths that fill whole blocks, each in an intra-only and a predicted codec.
+TEST_F(MovieDecoderTest, PicturesOfAnyWidthAreConvertedWithoutWritingPastTheirMemory) {
+  const struct {
+    const char* extension;
+    const char* codec;
+  } kinds[] = {{".avi", "mjpeg"}, {".mp4", "mpeg4"}};
+  for (const auto& kind : kinds) {
+    for (int32_t width : {1, 24, 200, 249, 250, 300, 320, 426, 636, 1000}) {
+      SCOPED_TRACE(std::string(kind.codec) + " " + std::to_string(width));
+      ClipSpec clip;
+      clip.width = width;
+      clip.height = 24;
+      clip.frames = 3;
+      clip.codec = kind.codec;
+      const std::string path = MakeClip("wide-" + std::to_string(width) + kind.extension, clip);
+      GuardedConversionMemory memory;
+      {
+        MovieDecoder decoder;
+        decoder.set_conversion_memory(&memory);
+        ASSERT_TRUE(decoder.open(path)) << decoder.error();
+        ASSERT_EQ(decoder.info().width, width);
+        // Played twice from the start, as a rewind and play does.
+        for (int64_t index : {0, 1, 2, 0, 1, 2}) {
+          auto picture = decoder.read_frame(index);
+          ASSERT_TRUE(picture) << "frame " << index << ": " << decoder.error();
+          EXPECT_EQ(picture->size(), (plat::Size{width, 24}));
+          if (width >= 4) {
+            EXPECT_EQ(plat::testkit::clip_frame_number(*picture), index);
+          }
+        }
+      }
+      EXPECT_GT(memory.allocations(), 0);
+      EXPECT_EQ(memory.overruns(), 0);
+    }
+  }
 }
 
 }  // namespace
