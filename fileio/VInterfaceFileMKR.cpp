@@ -37,13 +37,18 @@ namespace {
 constexpr uint32_t kDisplaySetCharacterName = 52929;
 constexpr int32_t kFreeJoint = 4;
 
-// The file's lines without their breaks; false when it does not open.
+// The file's lines without their breaks; false when it does not open or holds a line longer
+// than a marker-set file's lines may be (the reader refuses it, and a report cannot keep it).
 bool ReadFileLines(const std::string& path, std::vector<std::string>& lines) {
   std::ifstream input(plat::files::native_path(path), std::ios::binary);
   if (!input.is_open()) return false;
   std::string line;
   while (std::getline(input, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > CMKRFile::kLongestLine) {
+      lines.clear();
+      return false;
+    }
     lines.push_back(plat::cp1252_to_utf8(line));
   }
   return true;
@@ -93,7 +98,7 @@ bool VInterfaceFileMKR::CanRead(const std::string& path, bool) {
 bool VInterfaceFileMKR::ReadStoredText(CMKRFile& file) const {
   if (stored_text_.empty()) return false;
   std::istringstream input(plat::utf8_to_cp1252(stored_text_));
-  return file.ReadFromStream(input);
+  return file.ReadFromStream(input, false);
 }
 
 bool VInterfaceFileMKR::ReadDefinitions(CMKRFile& file) {

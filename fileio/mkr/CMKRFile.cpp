@@ -76,15 +76,54 @@ bool CMKRFile::Read() {
   return ReadFromStream(input);
 }
 
-bool CMKRFile::ReadFromStream(std::istream& input) {
+bool CMKRFile::ReadFromStream(std::istream& input, bool refuse_long_lines) {
   sets_.clear();
-  switch (ReadHeader(input)) {
-    case 1:
-      return ReadVersion1(input);
-    case 2:
-      return ReadVersion2(input);
-    default:
+  const std::istream::pos_type start = input.tellg();
+  const int32_t version = ReadHeader(input);
+  if (version != 1 && version != 2) return false;
+  if (refuse_long_lines && start != std::istream::pos_type(-1)) {
+    const std::istream::pos_type body = input.tellg();
+    input.clear();
+    input.seekg(start);
+    std::string shown;
+    if (const int32_t line = FindLongLine(input, &shown)) {
+      ShowMessage(ids::kMKRLineTooLong, " " + std::to_string(line) + ": " + shown + "...");
       return false;
+    }
+    input.clear();
+    input.seekg(body);
+  }
+  return version == 1 ? ReadVersion1(input) : ReadVersion2(input);
+}
+
+int32_t CMKRFile::FindLongLine(std::istream& input, std::string* start) {
+  // How much of a long line its message shows.
+  constexpr size_t kShown = 40;
+  std::streambuf* buffer = input.rdbuf();
+  if (buffer == nullptr) return 0;
+  int32_t line = 1;
+  size_t length = 0;
+  int last = 0;
+  std::string head;
+  for (int c = buffer->sbumpc();; c = buffer->sbumpc()) {
+    const bool end = c == std::char_traits<char>::eof();
+    if (end || c == '\n') {
+      // A line break may be CR LF.
+      if (last == '\r') --length;
+      if (length > kLongestLine) {
+        if (start) *start = plat::cp1252_to_utf8(head);
+        return line;
+      }
+      if (end) return 0;
+      ++line;
+      length = 0;
+      last = 0;
+      head.clear();
+      continue;
+    }
+    ++length;
+    last = c;
+    if (head.size() < kShown) head.push_back(static_cast<char>(c));
   }
 }
 

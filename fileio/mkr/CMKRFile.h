@@ -27,13 +27,23 @@
 
 class CMKRFile : public CQuelmFile {
  public:
+  // The most characters a line may hold. A file with a longer line is refused whole, with a
+  // message naming the line: what follows the line would be lost, and a report could not keep
+  // such a line.
+  static constexpr size_t kLongestLine = 199;
+
   explicit CMKRFile(std::string path);
   ~CMKRFile() override;
 
   // Clears the sets and reads the file at the path; true when it was read.
   bool Read();
-  // The same on an open text stream.
-  bool ReadFromStream(std::istream& input);
+  // The same on an open text stream. A text a report kept from an earlier import may hold longer
+  // lines (`refuse_long_lines` false): the report was saved with them.
+  bool ReadFromStream(std::istream& input, bool refuse_long_lines = true);
+  // The number of the first line (the header is line 1) of more than kLongestLine characters,
+  // read from the stream's position to its end, with its first characters in `start`; 0 when
+  // there is none.
+  static int32_t FindLongLine(std::istream& input, std::string* start = nullptr);
   void Clear() { sets_.clear(); }
 
   int32_t GetDisplaySetCount() const { return static_cast<int32_t>(sets_.size()); }

@@ -86,15 +86,40 @@ TEST_F(MKRFileTest, ABodyStartingWithASetHeaderHasOnlyItsNamedSets) {
   EXPECT_EQ(Names(*file), (std::vector<std::string>{"one", "two"}));
 }
 
-TEST_F(MKRFileTest, LinesOfAnyLengthAreReadWhole) {
-  const std::string description(600, 'x');
+// A line of 199 characters is read whole; a longer one refuses the file, naming the line (the
+// header is line 1) and showing its start: the rest of the file would be lost, and a report
+// cannot keep a line of any length.
+TEST_F(MKRFileTest, ALineLongerThan199CharactersRefusesTheFileNamingIt) {
+  const std::string longest = "LASI " + std::string(194, 'x');
+  ASSERT_EQ(longest.size(), CMKRFile::kLongestLine);
   bool read = false;
-  auto file = ReadText("!MKR#2\nLASI " + description + "\nRASI\nLASI, RASI\n", read);
+  auto file = ReadText("!MKR#2\r\n" + longest + "\r\nRASI\r\nLASI, RASI\r\n", read);
   ASSERT_TRUE(read);
   const CMKRDisplaySet& set = *file->GetDisplaySet(0);
-  EXPECT_EQ(set.FindLabel("LASI")->description, description);
-  EXPECT_NE(set.FindLabel("RASI"), nullptr) << "the lines after a long one are read too";
-  EXPECT_EQ(set.GetLabelLinkList().size(), 1u);
+  EXPECT_EQ(set.FindLabel("LASI")->description, std::string(194, 'x'));
+  EXPECT_EQ(set.GetLabelLinkList().size(), 1u) << "the lines after the longest are read";
+
+  const std::string megabyte = "LASI " + std::string(1 << 20, 'x');
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"!MKR#2\nRASI\n" + longest + "x\nLASI, RASI\n", " 3: LASI " + std::string(35, 'x') + "..."},
+      {"!MKR#2\r\nRASI\r\n" + megabyte + "\r\n", " 3: LASI xxx"},
+      {"!MKR#2\nRASI\n" + megabyte, " 3: LASI xxx"},
+      {"!MKR#2 " + std::string(300, ' ') + "\nLASI\n", " 1: !MKR#2"},
+      {"!MKR#1\n2\nLASI\n" + megabyte + "\n0\n", " 4: LASI xxx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    prompts().expect_message_box().with_text("MKR line is longer than 199 characters:\n" +
+                                             c.message);
+    read = true;
+    file = ReadText(c.text, read);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(file->GetDisplaySetCount(), 0);
+    EXPECT_TRUE(prompts().verify());
+  }
 }
 
 TEST_F(MKRFileTest, DamagedFilesFailWithTheirLineAndKeepTheSetsBeforeIt) {

@@ -418,4 +418,62 @@ TEST_F(MKRImportTest, TheBlockKeepsTheFilesTextForAReportWhoseFileHasGone) {
   }
 }
 
+// A marker-set file with a line longer than the format's lines is refused at its import, naming
+// the line, and leaves the report as it was and savable; a good file imported before it, whose
+// file then gains such a line, is saved with the text it was read from.
+TEST_F(MKRImportTest, AFileWithAMegabyteLineIsRefusedAndTheReportStillSaves) {
+  const std::string good = home().write_file("Pat.mkr", kMarkerSet);
+  ASSERT_EQ(ImportInto(*display_sets_, good), 1);
+
+  VRef<VTreeNode> other = MakeRef<VTreeNode>(et::kDisplaySets);
+  subject_->AddChild(other.get(), true);
+  const std::string line = "LKNE " + std::string(1 << 20, 'k');
+  const std::string bad = home().write_file("Long.mkr", "!MKR#2\r\nLASI\r\n" + line + "\r\n");
+  prompts().expect_message_box().with_text("MKR line is longer than 199 characters:\n 3: LKNE");
+  EXPECT_EQ(ImportInto(*other, bad), 0);
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(other->GetDataCount(), 0);
+  EXPECT_EQ(other->GetFileInterface(), nullptr);
+
+  // The good file gains the long line after its import: the report keeps the text it was read
+  // from, and reading it back says that the file itself is refused.
+  home().write_file("Pat.mkr", std::string(kMarkerSet) + "RKNE " + std::string(1 << 20, 'r'));
+  prompts().expect_message_box().with_text("MKR line is longer than 199 characters:\n 10: RKNE");
+  VRef<VTreeNode> read;
+  ASSERT_NO_THROW(read = RoundTrip(*display_sets_));
+  EXPECT_TRUE(prompts().verify());
+  ASSERT_EQ(read->GetDataCount(), 1);
+  auto* importer = dynamic_cast<VInterfaceFileMKR*>(read->GetFileInterface());
+  ASSERT_NE(importer, nullptr);
+  EXPECT_EQ(importer->GetStoredText().find("RKNE"), std::string::npos);
+  EXPECT_NE(importer->GetStoredText().find("Thigh = LASI, LKNE, RPSI\r\n"), std::string::npos);
+}
+
+// A report saved before lines were held to the format's length keeps its marker set's longer
+// lines, and reads them back without the file.
+TEST_F(MKRImportTest, AStoredTextWithLongerLinesStillReads) {
+  const std::string long_line = "LASI " + std::string(600, 'd');
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream writer(out, nullptr, nullptr, 0, "");
+    writer.WriteByte(3);
+    writer.WriteBool(false);
+    writer.WriteBool(true);
+    for (const std::string& line :
+         {std::string("!MKR#2"), long_line, std::string("RASI"), std::string("LASI, RASI")}) {
+      writer.WriteBool(true);
+      writer.WriteString(line);
+    }
+    writer.WriteBool(false);
+    writer.WriteString(home().file("Gone.mkr"));
+    writer.Flush();
+  }
+  std::istringstream in(out.str());
+  VObjectStreamerIOStream reader(in, nullptr, nullptr, "");
+  VInterfaceFileMKR importer;
+  importer.ReadFrom(reader, *display_sets_);
+  EXPECT_EQ(display_sets_->GetDataCount(), 1);
+  EXPECT_NE(importer.GetStoredText().find(long_line + "\r\n"), std::string::npos);
+}
+
 }  // namespace

@@ -43,6 +43,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {2027,
      "This MKR line could not be recognized:\n%1\n\n It may contain labels or segments that have "
      "not been defined."},
+    {ids::kMKRLineTooLong,
+     "MKR line is longer than 199 characters:\n%1\n\nThe marker set file is not read."},
     {2050, "No error"},
     {2051, "Bad data stream - missing data?"},
     {2052, "Incorrect file type"},

@@ -47,6 +47,8 @@ inline constexpr uint32_t kMKRLinkNeedsSegments = 2024;
 inline constexpr uint32_t kMKRSegmentNeedsLabel = 2025;
 inline constexpr uint32_t kMKRBadSetName = 2026;
 inline constexpr uint32_t kMKRLineNotRecognised = 2027;
+// A line longer than a marker-set file's lines may be (%1 as above, the line's start).
+inline constexpr uint32_t kMKRLineTooLong = 53690;
 inline constexpr uint32_t kQuelmStatusNoError = 2050;
 inline constexpr uint32_t kMKRNoSubjectSelected = 52546;
 // Files beside a trial that could not be imported with it.
