@@ -71,7 +71,7 @@ bool VInterfaceFile::CanRead(const std::string& path, bool) {
 std::unique_ptr<VInterface> VInterfaceFile::Clone() const { return nullptr; }
 
 bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
-  if (!FileOpens()) return false;
+  if (!FileOpens()) return missing_for_report_;
   const std::optional<plat::files::FileStatus> status = plat::files::file_status(path_);
   if (status && status->modified > file_time_) {
     const int answer = plat::prompt::message_box(ids::kImportFileModified, {path_},
@@ -242,14 +242,12 @@ void VInterfaceFile::ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& fo
   SetPath(path);
   if (!CanRead(path, false)) {
     // Moved with its report: the file of that name in the current folder.
-    if (std::string name = GetFileNamePart(path); !name.empty() && name != path) {
-      path = std::move(name);
-      SetPath(path);
+    const std::string name = GetFileNamePart(path);
+    if (name.empty() || name == path || !CanRead(name, false)) {
+      KeepMissingFile(path);
+      return;
     }
-    if (!CanRead(path, false)) {
-      stream.FailWithText(ids::kExceptionFileNotFoundFormat,
-                          LoadMessageText(ids::kExceptionFileNotFoundFormat, {path}));
-    }
+    SetPath(name);
   }
   reimporting_for_report_ = true;
   try {
@@ -259,6 +257,13 @@ void VInterfaceFile::ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& fo
     throw;
   }
   reimporting_for_report_ = false;
+}
+
+void VInterfaceFile::KeepMissingFile(const std::string& path) {
+  SetPath(path);
+  missing_for_report_ = true;
+  plat::prompt::message_box(ids::kCouldNotLocateFile, {plat::files::native_path(path)},
+                            plat::prompt::kOk, plat::prompt::kIconWarning);
 }
 
 void VInterfaceFile::WriteReimportingBlock(VObjectStreamer& stream) {

@@ -96,8 +96,13 @@ class VInterfaceFile : public VInterface {
   void WriteBaseBlock(VObjectStreamer& stream);
   // The block of the kinds that import their file again when a report is read (version 1 and
   // the file path). Reading looks for the file, then for its bare name in the current folder,
-  // throws "Error! File not found:" when neither is there, and imports it into the folder.
+  // and imports it into the folder; when neither is there the report goes on without it
+  // (KeepMissingFile).
   void ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& folder);
+  // A report being read whose file is gone opens without it: a warning names the file, and the
+  // importer stays with its folder, so that the report keeps naming the file and shows it again
+  // once it is back.
+  void KeepMissingFile(const std::string& path);
   void WriteReimportingBlock(VObjectStreamer& stream);
   // True while ReadReimportingBlock imports the file again for a report being read: the file was
   // taken when it was imported, and the pane that shows it says when it no longer shows.
@@ -126,6 +131,8 @@ class VInterfaceFile : public VInterface {
   int64_t file_time_ = kNoFileTime;
   bool reimported_ = false;
   bool reimporting_for_report_ = false;
+  // The report was read without the file (KeepMissingFile).
+  bool missing_for_report_ = false;
   std::vector<std::string> content_before_reimport_;
   const VC3DInput* progress_file_ = nullptr;
   uint64_t progress_start_ = 0;

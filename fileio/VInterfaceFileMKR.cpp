@@ -311,11 +311,12 @@ void VInterfaceFileMKR::ReadFrom(VObjectStreamer& stream, VTreeNode& folder) {
   SetPath(path);
   if (!FileOpens(path)) {
     // Moved with its report: the file of that name in the current folder.
+    const std::string stored = path;
     if (std::string name = GetFileNamePart(path); !name.empty()) path = std::move(name);
     SetPath(path);
     if (stored_text_.empty() && !FileOpens(path)) {
-      stream.FailWithText(ids::kExceptionFileNotFoundFormat,
-                          LoadMessageText(ids::kExceptionFileNotFoundFormat, {path}));
+      KeepMissingFile(stored);
+      return;
     }
   }
   Import(folder);

@@ -4,6 +4,8 @@
 // The importer stays with its folder and reads the file again whenever a report holding its
 // block is read (block: version byte 1, the path). Outside a report's reading, a mesh file is
 // imported only while a report is open; otherwise the person is told and nothing is made.
+// A report stores the file like its movies and pictures: copied into the report folder and
+// named relative to it, so that the report opens wherever it is moved.
 //
 // The OBJ reading itself belongs to the 3-D scene subsystem above this one, which installs its
 // reader at start-up (S3dSingleton); without one no mesh file is read.
@@ -36,6 +38,7 @@ class VInterfaceFileMesh : public VInterfaceFile {
   std::unique_ptr<VInterface> Clone() const override;
   int32_t Import(VTreeNode& folder) override;
   bool MustBePlaceholder() const override { return true; }
+  bool StoresRelativePath() const override { return true; }
   std::string GetTypeTag() const override { return "MESH"; }
   bool StaysWithFolder() const override { return true; }
   void ReadFrom(VObjectStreamer& stream, VTreeNode& folder) override;

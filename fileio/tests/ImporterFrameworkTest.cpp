@@ -17,6 +17,7 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/files/FileSystem.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/testkit/Fixture.h"
 #include "resources/strings/FileioStrings.h"
 
@@ -219,7 +220,7 @@ TEST_F(ImporterFrameworkTest, UnknownTagOrBlockVersionFailsTheRead) {
   }
 }
 
-TEST_F(ImporterFrameworkTest, AReimportingKindReadsItsFileAgainOrSaysItIsMissing) {
+TEST_F(ImporterFrameworkTest, AReimportingKindReadsItsFileAgainOrGoesOnWithoutIt) {
   VInterfaceList::Instance().AddPrototype(std::make_unique<ReimportingImporter>());
   VRef<VTreeNode> trial = MakeRef<VTreeNode>("photo.jpg", 1);
   trial->AddChild(MakeRef<VTreeNode>("stored", 8).get(), true);
@@ -233,13 +234,21 @@ TEST_F(ImporterFrameworkTest, AReimportingKindReadsItsFileAgainOrSaysItIsMissing
   ASSERT_NE(read->GetFileInterface(), nullptr);
   EXPECT_EQ(static_cast<ReimportingImporter*>(read->GetFileInterface())->imports, 1);
 
+  // A file that cannot be found is named, and the report is read without it; it still names
+  // the file when it is written again, and shows it once the file is back.
   plat::files::delete_file(home().file("photo.jpg"));
-  try {
-    RoundTrip(*trial);
-    FAIL() << "a file that cannot be found fails the read";
-  } catch (const VStreamError& error) {
-    EXPECT_EQ(error.GetText(), "Error! File not found:\nphoto.jpg,");
-  }
+  prompts()
+      .expect_message_box()
+      .with_text("Could not locate the following file:\n" + home().file("photo.jpg"))
+      .with_icon(plat::prompt::kIconWarning);
+  VRef<VTreeNode> without = RoundTrip(*trial);
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(ChildNamesOf(*without), (std::vector<std::string>{"stored"}));
+  without->CheckFileTimes();
+  ASSERT_NE(without->GetFileInterface(), nullptr);
+  EXPECT_EQ(without->GetFileInterface()->GetPath(), home().file("photo.jpg"));
+  home().write_file("photo.jpg", "x");
+  EXPECT_EQ(ChildNamesOf(*RoundTrip(*without)), (std::vector<std::string>{"stored", "reloaded"}));
 }
 
 TEST_F(ImporterFrameworkTest, CheckFileTimeDropsAGoneFileAndOffersToReloadAChangedOne) {

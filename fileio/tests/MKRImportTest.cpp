@@ -405,17 +405,21 @@ TEST_F(MKRImportTest, TheBlockKeepsTheFilesTextForAReportWhoseFileHasGone) {
   VRef<VTreeNode> third = RoundTrip(*again);
   EXPECT_EQ(third->GetDataCount(), 1);
 
-  // Without a text and without the file the report cannot be read.
+  // Without a text and without the file the report is read without the display sets, saying
+  // which file is missing, and keeps naming the file: they come back with it.
   VRef<VTreeNode> empty = MakeRef<VTreeNode>(et::kDisplaySets);
   auto lost = std::make_unique<VInterfaceFileMKR>();
   lost->SetPath(path);
   empty->SetFileInterface(std::move(lost));
-  try {
-    RoundTrip(*empty);
-    FAIL() << "the file is gone and no text was kept";
-  } catch (const VStreamError& error) {
-    EXPECT_EQ(error.GetText(), "Error! File not found:\nPat.mkr,");
-  }
+  prompts().expect_message_box().with_text("Could not locate the following file:\n" + path);
+  VRef<VTreeNode> without = RoundTrip(*empty);
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(without->GetDataCount(), 0);
+  without->CheckFileTimes();
+  ASSERT_NE(without->GetFileInterface(), nullptr) << "the report still names the file";
+  EXPECT_EQ(without->GetFileInterface()->GetPath(), path);
+  home().write_file("Pat.mkr", kMarkerSet);
+  EXPECT_EQ(RoundTrip(*without)->GetDataCount(), 1);
 }
 
 // A marker-set file with a line longer than the format's lines is refused at its import, naming
