@@ -406,6 +406,45 @@ void SyncFolder(const std::string& folder) {
   ::close(descriptor);
 }
 
+// Whether the folder's record, with all below it, can be stored.
+bool FolderCanBeStored(VTreeNode& folder) {
+  VObjectByteCounter counter(nullptr);
+  try {
+    folder.Write(counter);
+  } catch (const VStreamError&) {
+    return false;
+  }
+  return true;
+}
+
+// The deepest folder below the top (or the top) whose record cannot be stored while those of its
+// folders can: the one holding what cannot be; null when the top's can be.
+VTreeNode* FolderThatCannotBeStored(VTreeNode& top) {
+  if (FolderCanBeStored(top)) return nullptr;
+  VTreeNode* at = &top;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (int32_t i = 0; i < at->GetChildCount(); ++i) {
+      if (!FolderCanBeStored(*at->GetChild(i))) {
+        at = at->GetChild(i);
+        deeper = true;
+        break;
+      }
+    }
+  }
+  return at;
+}
+
+// The folder's display names from below the report's root down to it, " / " between them.
+std::string FolderNames(const VTreeNode& folder) {
+  std::string names;
+  for (const VTreeNode* at = &folder; at != nullptr && at->GetParent() != nullptr;
+       at = at->GetParent()) {
+    names = names.empty() ? at->GetDisplayName() : at->GetDisplayName() + " / " + names;
+  }
+  return names;
+}
+
 }  // namespace
 
 std::string ReportNameInFolder(const std::string& folder) {
@@ -1031,7 +1070,15 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   } catch (const VStreamError& error) {
     // A record that cannot be written, or a file that refused bytes: the new files are short
     // and replace nothing.
-    if (error.GetStringId() != ids::kFileError) {
+    if (error.GetStringId() == ids::kStreamTextTooLong) {
+      // The person is told where the text is, so that it can be shortened or removed.
+      std::string text = error.GetText();
+      VTreeNode* folder = GetRoot() != nullptr ? FolderThatCannotBeStored(*GetRoot()) : nullptr;
+      if (folder != nullptr && folder != GetRoot()) {
+        text += "\n" + plat::res::format_string(ids::kShellTextTooLongIn, {FolderNames(*folder)});
+      }
+      fail_with_text(error.GetStringId(), text);
+    } else if (error.GetStringId() != ids::kFileError) {
       fail_with_text(error.GetStringId(), error.GetText());
     } else if (SaveFile* failed = layout.WriteFailed() ? &layout
                                   : data.WriteFailed() ? &data

@@ -45,6 +45,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellReportFileReadOnly, "Failed to save report!\nReport file %s is read only."},
     {ids::kShellDataFileReadOnly, "Failed to save report!\nData file %s is read only."},
     {ids::kShellCannotWriteFile, "Failed to save report!\nFile %s could not be written:\n%s"},
+    {ids::kShellTextTooLongIn, "It stands in the data folder %s."},
     {ids::kShellReportFolderUnusable,
      "Failed to save report!\nReport folder %s cannot be used:\n%s"},
     {ids::kShellReportOpenElsewhere,

@@ -48,6 +48,8 @@ inline constexpr uint32_t kShellDataFileReadOnly = 52526;
 inline constexpr uint32_t kShellCopyFileFailed = 51430;
 // A temporary file of the save that could not be made, with the system's reason.
 inline constexpr uint32_t kShellCannotWriteFile = 52527;
+// Where a text too long to be stored stands: the folder, by its names from the report's top.
+inline constexpr uint32_t kShellTextTooLongIn = 53691;
 // A save whose report folder is gone or cannot be entered, with the folder and the reason.
 inline constexpr uint32_t kShellReportFolderUnusable = 52529;
 // A report another running program has open: the folder, that program, its process and host.

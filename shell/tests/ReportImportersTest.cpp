@@ -400,4 +400,64 @@ TEST_F(ReportImportersTest, ARefusedTrialFailsWithItsReasonAndLastErrorShowsIt) 
   ASSERT_TRUE(Choose(VValdrinViewerDoc::kCommandLastError));
 }
 
+// A trial whose marker set holds a line of a megabyte, imported after a good one: the marker set
+// is refused at the import with its line, and the report saves and reopens with the good trial's
+// display sets. A text too long to be stored, from wherever it came, refuses the save naming the
+// folder it stands in; without it the report saves again.
+TEST_F(ReportImportersTest, AMarkerSetWithAMegabyteLineIsRefusedAndTheReportStillSaves) {
+  const std::string folder = home().path() + "/reports/Marked";
+  fs::create_directories(folder);
+  VPreferences::Instance().report_root_directory = folder;
+  prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
+  app_->on_file_new();
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+
+  TrialFile("Pat.mkr", kMarkerSet);
+  ASSERT_NE(ImportTrialAt(TrialFile("Walk01.c3d", TrialWithMarkerSet())), nullptr);
+  TrialFile("Pat.mkr", std::string(kMarkerSet) + "LKNE " + std::string(1 << 20, 'k') + "\r\n");
+  prompts().expect_file_open().pick_files({TrialFile("Walk02.c3d", TrialWithMarkerSet())});
+  prompts().expect_message_box().with_text("MKR line is longer than 199 characters:\n 10: LKNE k");
+  prompts().expect_message_box().with_text(
+      "The trial Walk02.c3d names files that could not be imported with it:\nPat.mkr");
+  ASSERT_TRUE(Choose(VFileManager::kCommandImportFile));
+  EXPECT_TRUE(prompts().verify());
+  VTreeNode* second = Folder(*report->GetRoot(), {"Walk02.c3d"});
+  ASSERT_NE(second, nullptr);
+  VTreeNode* refused = Folder(*second, {"Pat", "Display Sets"});
+  EXPECT_TRUE(refused == nullptr || refused->GetDataCount() == 0);
+
+  ASSERT_TRUE(report->do_file_save());
+  EXPECT_TRUE(prompts().verify()) << "saved without a word";
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+  // The first trial's marker set, the same file, is refused when the report is read; its display
+  // sets come from the text the report kept.
+  prompts().expect_message_box().with_text("MKR line is longer than 199 characters:\n 10: LKNE k");
+  ASSERT_NE(app_->open_document_file(folder), nullptr);
+  plat::ui::pump_pending();
+  EXPECT_TRUE(prompts().verify());
+  report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  VTreeNode* sets = Folder(*report->GetRoot(), {"Walk01.c3d", "Pat", "Display Sets"});
+  ASSERT_NE(sets, nullptr);
+  ExpectSticksAndSegments(*sets);
+
+  // A text too long to be stored names its folder.
+  VRef<VTreeNode> notes = MakeRef<VTreeNode>("Notes", et::kOtherData);
+  VRef<VDataHTML> page = MakeRef<VDataHTML>();
+  page->SetName(std::string(70000, 'n'));
+  notes->AddData(page.get());
+  report->GetRoot()->AddChild(notes.get(), true);
+  prompts().expect_message_box().with_text(
+      "a text of 70000 bytes is too long to be stored!\nIt stands in the data folder "
+      "Notes.");
+  report->do_file_save();
+  EXPECT_TRUE(prompts().verify());
+  report->GetRoot()->RemoveChild(notes.get());
+  EXPECT_TRUE(report->do_file_save());
+  EXPECT_TRUE(prompts().verify());
+}
+
 }  // namespace
