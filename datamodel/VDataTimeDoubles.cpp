@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <span>
 #include <stdexcept>
 
 #include "datamodel/VElementType.h"
@@ -86,6 +87,55 @@ void VDataTimeDoubles::SetValueAt(int32_t index, std::unique_ptr<VType> value,
   if (index >= GetValueCount()) SetCount(index + 1);
 }
 
+void VDataTimeDoubles::StoreSample(int32_t index, double value, VUnit* unit) {
+  const size_t at = Index(index);
+  if (values_.size() <= at) values_.resize(at + 1, kMissingSample);
+  if (std::isfinite(value)) {
+    if (!value_range_.IsSet()) value_range_.SetUnit(unit);
+    Widen(value);
+    values_[at] = static_cast<float>(value);
+  } else {
+    values_[at] = kMissingSample;
+  }
+  if (!deviations_.empty()) SetHasDeviations(true);
+  if (index >= GetValueCount()) SetCount(index + 1);
+}
+
+void VDataTimeDoubles::StoreSamples(int32_t first, const double* values, size_t count,
+                                    VUnit* unit) {
+  if (count == 0) return;
+  const size_t start = Index(first);
+  if (values_.size() < start + count) values_.resize(start + count, kMissingSample);
+  bool any = false;
+  double low = 0.0;
+  double high = 0.0;
+  if (value_range_.IsSet()) {
+    low = value_range_.GetMinimum();
+    high = value_range_.GetMaximum();
+    any = true;
+  }
+  bool unit_taken = value_range_.IsSet();
+  for (size_t i = 0; i < count; ++i) {
+    const double a = values[i];
+    if (!std::isfinite(a)) {
+      values_[start + i] = kMissingSample;
+      continue;
+    }
+    if (!unit_taken) {
+      value_range_.SetUnit(unit);
+      unit_taken = true;
+    }
+    low = any ? std::min(low, a) : a;
+    high = any ? std::max(high, a) : a;
+    any = true;
+    values_[start + i] = static_cast<float>(a);
+  }
+  if (any) value_range_.Set(low, high);
+  if (!deviations_.empty()) SetHasDeviations(true);
+  const int32_t stored = static_cast<int32_t>(start + count);
+  if (stored > GetValueCount()) SetCount(stored);
+}
+
 const VType& VDataTimeDoubles::GetValueAt(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= values_.size())
     return VTypeRegistry::Instance().GetNoValue();
@@ -125,20 +175,32 @@ VScalarSamples::Numbers VDataTimeDoubles::StoredDeviationAt(int32_t frame) const
 }
 
 void VDataTimeDoubles::WriteChannel(VObjectStreamer& stream, const std::vector<float>& samples) {
-  const size_t count = samples.size();
+  WriteChannelOf(stream, samples, samples.size());
+}
+
+void VDataTimeDoubles::WriteChannelOf(VObjectStreamer& stream, const std::vector<float>& samples,
+                                      size_t count) {
   if (count == 0) return;
-  const float first = samples[0];
+  // Samples past those held are missing.
+  const size_t held = std::min(samples.size(), count);
+  auto at = [&samples, held](size_t i) { return i < held ? samples[i] : kMissingSample; };
+  const float first = at(0);
   size_t run = 1;
-  while (run < count && SameSample(samples[run], first)) ++run;
+  while (run < count && SameSample(at(run), first)) ++run;
   stream.WriteFloat(first);
   if (run == count) {
     // All samples equal: the run stops one short so that the last sample is written.
     stream.WriteInt(static_cast<int32_t>(count - 1));
-    stream.WriteFloat(samples[count - 1]);
+    stream.WriteFloat(at(count - 1));
     return;
   }
   stream.WriteInt(static_cast<int32_t>(run));
-  for (size_t i = run; i < count; ++i) stream.WriteFloat(samples[i]);
+  if (stream.IsByteCounter()) {
+    stream.WriteBytes(nullptr, (count - run) * sizeof(float));
+    return;
+  }
+  if (run < held) stream.WriteValues(std::span<const float>(samples.data() + run, held - run));
+  for (size_t i = std::max(run, held); i < count; ++i) stream.WriteFloat(kMissingSample);
 }
 
 void VDataTimeDoubles::ReadChannel(VObjectStreamer& stream, std::vector<float>& samples,
@@ -178,14 +240,9 @@ void VDataTimeDoubles::Write(VObjectStreamer& stream) {
   SetStored(false);
   VDataTimeSeries::Write(stream);
   value_range_.Write(stream);
-  std::vector<float> values = values_;
-  values.resize(static_cast<size_t>(GetValueCount()), kMissingSample);
-  WriteChannel(stream, values);
-  if (VDataMultipleValue::HasDeviation()) {
-    std::vector<float> deviations = deviations_;
-    deviations.resize(static_cast<size_t>(GetValueCount()), kMissingSample);
-    WriteChannel(stream, deviations);
-  }
+  const size_t count = static_cast<size_t>(std::max(GetValueCount(), 0));
+  WriteChannelOf(stream, values_, count);
+  if (VDataMultipleValue::HasDeviation()) WriteChannelOf(stream, deviations_, count);
 }
 
 void VDataTimeDoubles::Read(VObjectStreamer& stream) {

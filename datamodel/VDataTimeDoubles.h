@@ -24,6 +24,9 @@ class VDataTimeDoubles : public VDataTimeSamples<VScalarSamples> {
 
   // The run-length channel of `count` samples.
   static void WriteChannel(VObjectStreamer& stream, const std::vector<float>& samples);
+  // The channel of the first `count` samples, those past the ones held being missing.
+  static void WriteChannelOf(VObjectStreamer& stream, const std::vector<float>& samples,
+                             size_t count);
   static void ReadChannel(VObjectStreamer& stream, std::vector<float>& samples, int32_t count);
 
   const VRange& GetValueRange() const { return value_range_; }
@@ -32,6 +35,13 @@ class VDataTimeDoubles : public VDataTimeSamples<VScalarSamples> {
   void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) override;
   void SetValueAt(int32_t index, std::unique_ptr<VType> value,
                   std::unique_ptr<VType> deviation) override;
+  // Stores a value in base units of the unit at the frame, leaving the deviation as it is: what
+  // SetValueAt does with a VDouble of them and no deviation, without a value made on the heap
+  // for it (an import stores millions).
+  void StoreSample(int32_t index, double value, VUnit* unit);
+  // Stores values in base units of the unit at the frames from `first` on, as StoreSample does one
+  // after the other, the value range taken in once for the run.
+  void StoreSamples(int32_t first, const double* values, size_t count, VUnit* unit);
   const VType& GetValueAt(int32_t index) const override;
   const VType& GetDeviationAt(int32_t index) const override;
   void ResizeStorage() override;

@@ -317,6 +317,9 @@ void VDataTimeSamples<Kind>::ClearValues() {
 template <typename Kind>
 const VType& VDataTimeSamples<Kind>::InterpolatedValueAtTime(double time, bool deviation) const {
   const VType& none = VTypeRegistry::Instance().GetNoValue();
+  // Without deviations held (and no function to give them) there is none at any time, and no
+  // walk through the series for one.
+  if (deviation && deviations_.empty() && !GetFunction()) return none;
   const VRange& range = GetRange();
   if (!(time >= range.GetMinimum() && time <= range.GetMaximum())) return none;
   const double c = FramePosition(time);

@@ -138,6 +138,9 @@ class VDataTimeSamples : public VDataTimeSeries {
   using Numbers = typename Kind::Numbers;
 
   bool HasValues() const override { return !values_.empty(); }
+  // Sets room aside for the samples a reader is about to store, so that the array is not grown
+  // again and again as they come; the count must be one the source was checked to hold.
+  void ReserveSamples(size_t count) { values_.reserve(count); }
   bool HasDeviation() const override { return !deviations_.empty(); }
   // Both arrays freed, count and population 0.
   void ClearValues() override;

@@ -227,10 +227,14 @@ int32_t VDataTimeSeries::AddToAverage(VData& other_data, int32_t cycle_index, in
     }
   }
 
+  const bool other_has_deviation = other->HasDeviation();
   for (int32_t i = 0; i < point_count; ++i) {
     const double percent = point_count > 1 ? i * 100.0 / (point_count - 1) : 0.0;
     std::unique_ptr<VType> value = other->ValueAtCyclePercent(cycle_index, percent, false);
-    std::unique_ptr<VType> deviation = other->ValueAtCyclePercent(cycle_index, percent, true);
+    // A series without deviations of its own has none to give at any point (a function on it
+    // would hand out its values as deviations).
+    std::unique_ptr<VType> deviation =
+        other_has_deviation ? other->ValueAtCyclePercent(cycle_index, percent, true) : nullptr;
     if (value) AccumulateAt(i, *value, weight, deviation.get(), add);
   }
   SetPopulation(population + (add ? weight : -weight));

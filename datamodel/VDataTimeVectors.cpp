@@ -1,9 +1,11 @@
 #include "datamodel/VDataTimeVectors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 #include "datamodel/VDataClassFactory.h"
@@ -33,6 +35,39 @@ namespace {
 constexpr float kMissingCoordinate = std::numeric_limits<float>::quiet_NaN();
 constexpr std::array<float, 3> kMissingVector = {kMissingCoordinate, kMissingCoordinate,
                                                  kMissingCoordinate};
+
+// The records of the first `count` samples: each its presence flag and, when present, x, y and z
+// (zeros with `zero_present`); samples past those held are missing. They are encoded a block at
+// a time and handed to the stream as one run; a byte counter is only told how many bytes they
+// make.
+void WriteSampleRecords(VObjectStreamer& stream, const VVectorSamples::Storage& samples,
+                        size_t count, bool zero_present) {
+  const size_t held = std::min(samples.size(), count);
+  constexpr size_t kSampleBytes = 3 * sizeof(float);
+  if (stream.IsByteCounter()) {
+    size_t present = 0;
+    for (size_t i = 0; i < held; ++i) present += !std::isnan(samples[i][0]);
+    stream.WriteBytes(nullptr, count + present * kSampleBytes);
+    return;
+  }
+  constexpr size_t kBlock = 1024;
+  std::array<char, kBlock*(1 + kSampleBytes)> block;
+  constexpr std::array<float, 3> kZero = {0.0f, 0.0f, 0.0f};
+  size_t i = 0;
+  while (i < count) {
+    char* at = block.data();
+    for (const size_t end = std::min(count, i + kBlock); i < end; ++i) {
+      if (i >= held || std::isnan(samples[i][0])) {
+        *at++ = 'F';
+        continue;
+      }
+      *at++ = 'T';
+      std::memcpy(at, zero_present ? kZero.data() : samples[i].data(), kSampleBytes);
+      at += kSampleBytes;
+    }
+    stream.WriteValues(std::span<const char>(block.data(), static_cast<size_t>(at - block.data())));
+  }
+}
 
 std::array<float, 3> ToSample(const C3Vector& v) {
   return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
@@ -208,26 +243,83 @@ void VDataTimeVectors::AppendValue(std::unique_ptr<VType> value, std::unique_ptr
 
 void VDataTimeVectors::SetValueAt(int32_t index, std::unique_ptr<VType> value,
                                   std::unique_ptr<VType> deviation) {
-  const size_t at = Index(index);
-  if (values_.size() <= at) values_.resize(at + 1, kMissingVector);
   const auto* vector = dynamic_cast<const VVector*>(value.get());
   if (vector && vector->IsSet()) {
-    VBoundingBox& bounds = GetMutableBounds();
-    if (GetStoredCount() == 0 || !bounds.IsSet())
-      bounds.Set(*vector, *vector);
-    else
-      bounds.Extend(*vector);
-    values_[at] = ToSample(vector->GetVector());
+    StoreSample(index, *vector);
   } else {
+    const size_t at = Index(index);
+    if (values_.size() <= at) values_.resize(at + 1, kMissingVector);
     values_[at] = kMissingVector;
+    if (index >= GetStoredCount()) SetCount(index + 1);
   }
+  const size_t at = static_cast<size_t>(index);
   if (deviation) {
     if (deviations_.size() <= at) deviations_.resize(at + 1, kMissingVector);
     deviations_[at] =
         deviation->IsSet() ? ToSample(deviation->AsVVector().GetVector()) : kMissingVector;
     SetHasDeviations(true);
   }
+}
+
+void VDataTimeVectors::StoreSample(int32_t index, const VVector& vector) {
+  const size_t at = Index(index);
+  if (values_.size() <= at) values_.resize(at + 1, kMissingVector);
+  VBoundingBox& bounds = GetMutableBounds();
+  if (GetStoredCount() == 0 || !bounds.IsSet())
+    bounds.Set(vector, vector);
+  else
+    bounds.Extend(vector);
+  values_[at] = ToSample(vector.GetVector());
   if (index >= GetStoredCount()) SetCount(index + 1);
+}
+
+void VDataTimeVectors::StoreSamples(const int32_t* frames, const C3Vector* vectors, size_t count,
+                                    VUnit* unit) {
+  if (count == 0) return;
+  const size_t last = Index(frames[count - 1]);
+  // The array grows unwritten (VSampleAllocator); of its new samples only those between the
+  // frames stored are written missing.
+  size_t unwritten = values_.size();
+  if (values_.size() <= last) values_.resize(last + 1);
+  auto put = [this, &unwritten](size_t at, const C3Vector& v) {
+    for (; unwritten < at; ++unwritten) values_[unwritten] = kMissingVector;
+    if (unwritten == at) ++unwritten;
+    values_[at] = ToSample(v);
+  };
+  VBoundingBox& bounds = GetMutableBounds();
+  // The bounds as one sample after the other would leave them: the first sample of a series (or
+  // of unset bounds) spans them, any later one with finite coordinates widens them.
+  bool spanned = false;
+  bool widened = false;
+  C3Vector low = bounds.Minimum();
+  C3Vector high = bounds.Maximum();
+  size_t i = 0;
+  if (GetStoredCount() == 0 || !bounds.IsSet()) {
+    low = high = vectors[0];
+    spanned = true;
+    put(Index(frames[0]), vectors[0]);
+    i = 1;
+  }
+  for (; i < count; ++i) {
+    const C3Vector& v = vectors[i];
+    put(Index(frames[i]), v);
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) continue;
+    widened = true;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (v[axis] < low[axis]) {
+        low[axis] = v[axis];
+      } else if (v[axis] > high[axis]) {
+        high[axis] = v[axis];
+      }
+    }
+  }
+  if (spanned || widened) {
+    VUnit* bounds_unit =
+        spanned || bounds.GetUnit() == VUnitManager::GetDefaultUnit() ? unit : bounds.GetUnit();
+    bounds.Set(VVector(low, bounds_unit), VVector(high, bounds_unit));
+  }
+  const int32_t stored = static_cast<int32_t>(last) + 1;
+  if (stored > GetStoredCount()) SetCount(stored);
 }
 
 const VType& VDataTimeVectors::GetValueAt(int32_t index) const {
@@ -263,37 +355,12 @@ void VDataTimeVectors::Write(VObjectStreamer& stream) {
   SetStored(false);
   VDataTimeSeries::Write(stream);
   VUnitManager::Instance().WriteUnit(GetBounds().GetUnit(), stream);
-  const int32_t count = GetStoredCount();
-  auto write_samples = [&stream, count](auto&& sample_at) {
-    for (int32_t i = 0; i < count; ++i) {
-      const VType& sample = sample_at(i);
-      stream.WriteBool(sample.IsSet() ? 1 : 0);
-      if (!sample.IsSet()) continue;
-      const C3Vector v = sample.AsVVector().GetVector();
-      stream.WriteFloat(static_cast<float>(v.x));
-      stream.WriteFloat(static_cast<float>(v.y));
-      stream.WriteFloat(static_cast<float>(v.z));
-    }
-  };
   // Samples travel in base units, whatever unit the series shows them in.
-  auto base_sample = [](const VVectorSamples::Storage& samples, int32_t i,
-                        VVector& out) -> const VType& {
-    if (static_cast<size_t>(i) >= samples.size() || std::isnan(samples[static_cast<size_t>(i)][0]))
-      return VTypeRegistry::Instance().GetNoValue();
-    out = VVector(SampleVector(samples[static_cast<size_t>(i)]));
-    return out;
-  };
-  VVector scratch;
-  write_samples([&](int32_t i) -> const VType& { return base_sample(values_, i, scratch); });
+  const size_t count = static_cast<size_t>(std::max(GetStoredCount(), 0));
+  WriteSampleRecords(stream, values_, count, false);
   if (VDataMultipleValue::HasDeviation()) {
-    write_samples([&](int32_t i) -> const VType& {
-      if (GetIgnoreStdev() && static_cast<size_t>(i) < deviations_.size() &&
-          !std::isnan(deviations_[static_cast<size_t>(i)][0])) {
-        scratch = VVector(C3Vector());
-        return scratch;
-      }
-      return base_sample(deviations_, i, scratch);
-    });
+    // Deviations ignored are written as zero where they are held.
+    WriteSampleRecords(stream, deviations_, count, GetIgnoreStdev());
   }
   mass_.Write(stream);
 }

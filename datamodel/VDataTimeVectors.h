@@ -40,6 +40,13 @@ class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
   void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) override;
   void SetValueAt(int32_t index, std::unique_ptr<VType> value,
                   std::unique_ptr<VType> deviation) override;
+  // Stores a set vector at the frame, leaving the deviation as it is: what SetValueAt does with
+  // the vector and no deviation, without a value made on the heap for it (an import stores
+  // millions).
+  void StoreSample(int32_t index, const VVector& vector);
+  // Stores set vectors of the unit (in base units) at ascending frames, as StoreSample does one
+  // after the other, the bounds taken in once for the run.
+  void StoreSamples(const int32_t* frames, const C3Vector* vectors, size_t count, VUnit* unit);
   const VType& GetValueAt(int32_t index) const override;
   const VType& GetDeviationAt(int32_t index) const override;
   void ResizeStorage() override {}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 #include "datamodel/VDataEventInstant.h"
@@ -178,6 +179,13 @@ void VInterfaceFileC3D::ClearImportState() {
   analogue_.clear();
   analysis_.clear();
   plates_to_check_.clear();
+  keep_points_ = keep_analogue_ = -1;
+  point_entries_.clear();
+  channel_entries_.clear();
+  kept_frames_.clear();
+  kept_points_.clear();
+  kept_samples_.clear();
+  kept_point_count_ = kept_channel_count_ = 0;
 }
 
 int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
@@ -239,6 +247,7 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         // A file that no longer opens for its data section fails the import: its series would
         // stand empty.
         if (!OpenFile()) throw DataSectionUnreadable();
+        ReserveSeries();
         BeginProgress(file_.get(), static_cast<uint64_t>(GetDataStart()), 0);
         // A file cut short fails the import: the frames it lacks would show as the trial's
         // data, empty or not, and every result taken from them would mislead.
@@ -248,6 +257,7 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
                                      : 0;
           throw DataSectionCutShort{GetFramesRead(), named};
         }
+        StoreKeptFrames();
         CheckPlateMomentUnits();
         for (const Entry& entry : analogue_) {
           auto* plate = dynamic_cast<VDataTimeForcePlate*>(entry.data.get());
@@ -546,15 +556,60 @@ int32_t VInterfaceFileC3D::OnAnalogChannel(const VAnalogueInfo& channel, const s
 
 // ---------------------------------------------------------------- samples
 
+void VInterfaceFileC3D::ResolveEntry(Entry& entry) {
+  entry.unit = UnitOr(entry.unit_template->GetUnit());
+  // Only the plain classes: a class derived from them may store its samples otherwise.
+  VData& data = *entry.data;
+  if (typeid(data) == typeid(VDataTimeVectors))
+    entry.vectors = static_cast<VDataTimeVectors*>(&data);
+  if (typeid(data) == typeid(VDataTimeDoubles))
+    entry.doubles = static_cast<VDataTimeDoubles*>(&data);
+}
+
+void VInterfaceFileC3D::ReserveSeries() {
+  const uint64_t first = GetFirstFrame();
+  const uint64_t last = GetLastFrame();
+  if (last < first || !file_) return;
+  const uint64_t named = last - first + 1;
+  // A frame's bytes: four numbers per point, one per analogue sample, each of 4 bytes in a
+  // float file and 2 in an integer one. No more frames are set aside than the file can hold.
+  const uint64_t number_bytes = IsFloatFormat() ? 4 : 2;
+  const uint64_t samples_per_frame = GetAnalogSamplesPerFrame();
+  const uint64_t frame_bytes =
+      number_bytes * (uint64_t{GetHeaderPointCount()} * 4 +
+                      samples_per_frame * static_cast<uint64_t>(GetAnalogChannels().size()));
+  const uint64_t length = file_->GetLength();
+  const uint64_t start = static_cast<uint64_t>(std::max(GetDataStart(), 0));
+  const uint64_t held = frame_bytes > 0 && length > start ? (length - start) / frame_bytes : 0;
+  const uint64_t frames = std::min(named, held);
+  if (frames == 0) return;
+  const auto reserve = [](Entry& entry, uint64_t count) {
+    if (count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return;
+    ResolveEntry(entry);
+    if (entry.vectors) entry.vectors->ReserveSamples(static_cast<size_t>(count));
+    if (entry.doubles) entry.doubles->ReserveSamples(static_cast<size_t>(count));
+  };
+  // Series are indexed by frame number (and analogue samples by frame number times samples per
+  // frame), so the room reaches the last frame the file holds.
+  const uint64_t per_frame = std::max<uint64_t>(samples_per_frame, 1);
+  for (Entry& entry : points_) reserve(entry, first + frames);
+  for (Entry& entry : analogue_) reserve(entry, (first + frames) * per_frame);
+}
+
 void VInterfaceFileC3D::StoreVector(std::vector<Entry>& entries, int32_t id, uint64_t index,
                                     double x, double y, double z) {
   int32_t at = 0;
   if (id < 0 || static_cast<size_t>(id) >= entries.size() || !ToIndex(index, at)) return;
   Entry& entry = entries[static_cast<size_t>(id)];
-  VUnit* unit = UnitOr(entry.unit_template->GetUnit());
-  entry.data->SetValueAt(
-      at, std::make_unique<VVector>(unit->ToBase(x), unit->ToBase(y), unit->ToBase(z), unit),
-      nullptr);
+  if (!entry.unit) [[unlikely]]
+    ResolveEntry(entry);
+  VUnit* unit = entry.unit;
+  const VVector vector(unit->ToBase(x), unit->ToBase(y), unit->ToBase(z), unit);
+  if (entry.vectors) [[likely]] {
+    entry.vectors->StoreSample(at, vector);
+  } else {
+    entry.data->SetValueAt(at, std::make_unique<VVector>(vector), nullptr);
+  }
 }
 
 void VInterfaceFileC3D::StoreDouble(std::vector<Entry>& entries, int32_t id, uint64_t index,
@@ -562,8 +617,128 @@ void VInterfaceFileC3D::StoreDouble(std::vector<Entry>& entries, int32_t id, uin
   int32_t at = 0;
   if (id < 0 || static_cast<size_t>(id) >= entries.size() || !ToIndex(index, at)) return;
   Entry& entry = entries[static_cast<size_t>(id)];
-  VUnit* unit = UnitOr(entry.unit_template->GetUnit());
-  entry.data->SetValueAt(at, std::make_unique<VDouble>(unit->ToBase(value), unit), nullptr);
+  if (!entry.unit) [[unlikely]]
+    ResolveEntry(entry);
+  VUnit* unit = entry.unit;
+  if (entry.doubles) [[likely]] {
+    entry.doubles->StoreSample(at, unit->ToBase(value), unit);
+  } else {
+    entry.data->SetValueAt(at, std::make_unique<VDouble>(unit->ToBase(value), unit), nullptr);
+  }
+}
+
+void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, size_t count) {
+  if (keep_points_ < 0) {
+    // Kept whole when every point of a frame is a marker of a plain series.
+    const std::vector<VTrajectoryInfo>& described = GetPoints();
+    keep_points_ = 1;
+    point_entries_.assign(described.size(), nullptr);
+    for (size_t p = 0; p < described.size(); ++p) {
+      const int32_t id = described[p].id;
+      if (described[p].kind != kPointMarker || id < 0 ||
+          static_cast<size_t>(id) >= points_.size()) {
+        keep_points_ = 0;
+        break;
+      }
+      Entry& entry = points_[static_cast<size_t>(id)];
+      if (!entry.unit) ResolveEntry(entry);
+      if (!entry.vectors) {
+        keep_points_ = 0;
+        break;
+      }
+      point_entries_[p] = &entry;
+    }
+  }
+  if (keep_points_ == 0) {
+    VFileC3D::OnPointsOfFrame(frame, points, count);
+    return;
+  }
+  count = std::min(count, point_entries_.size());
+  if (!kept_frames_.empty() && count != kept_point_count_) StoreKeptFrames();
+  kept_point_count_ = count;
+  kept_frames_.push_back(frame);
+  kept_points_.insert(kept_points_.end(), points, points + 4 * count);
+  if (kept_frames_.size() >= kKeptFrames) StoreKeptFrames();
+}
+
+void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* samples,
+                                        size_t sampleCount, size_t channelCount) {
+  if (keep_analogue_ < 0) {
+    // Kept whole when no force plate takes the channels, each plain channel's series by its
+    // place in the sample.
+    const std::vector<SForceplateData>& plates = GetForcePlates();
+    const bool plates_used = std::any_of(plates.begin(), plates.end(),
+                                         [](const SForceplateData& plate) { return plate.used; });
+    keep_analogue_ = plates_used ? 0 : 1;
+    const std::vector<VAnalogueInfo>& channels = GetAnalogChannels();
+    channel_entries_.assign(channels.size(), nullptr);
+    for (size_t c = 0; keep_analogue_ == 1 && c < channels.size(); ++c) {
+      const int32_t id = channels[c].id;
+      if (channels[c].kind != kChannelAnalog) continue;
+      if (id < 0 || static_cast<size_t>(id) >= analogue_.size()) {
+        keep_analogue_ = 0;
+        break;
+      }
+      Entry& entry = analogue_[static_cast<size_t>(id)];
+      if (!entry.unit) ResolveEntry(entry);
+      if (!entry.doubles) keep_analogue_ = 0;
+      channel_entries_[c] = &entry;
+    }
+  }
+  if (keep_analogue_ == 0 || channelCount > channel_entries_.size()) {
+    VFileC3D::OnAnalogOfFrame(firstSample, samples, sampleCount, channelCount);
+    return;
+  }
+  const size_t kept = kept_channel_count_ > 0 ? kept_samples_.size() / kept_channel_count_ : 0;
+  if (kept > 0 && (channelCount != kept_channel_count_ || firstSample != kept_first_sample_ + kept))
+    StoreKeptFrames();
+  if (kept_samples_.empty()) kept_first_sample_ = firstSample;
+  kept_channel_count_ = channelCount;
+  kept_samples_.insert(kept_samples_.end(), samples, samples + sampleCount * channelCount);
+  if (kept_samples_.size() >= kKeptFrames * 16 * std::max<size_t>(channelCount, 1))
+    StoreKeptFrames();
+}
+
+void VInterfaceFileC3D::StoreKeptFrames() {
+  // Each marker's run: its valid samples, in frame order, as OnMarkerFrame would store them.
+  const size_t frames = kept_frames_.size();
+  std::vector<int32_t> at;
+  std::vector<C3Vector> vectors;
+  at.reserve(frames);
+  vectors.reserve(frames);
+  for (size_t p = 0; p < kept_point_count_ && frames > 0; ++p) {
+    Entry& entry = *point_entries_[p];
+    VUnit* unit = entry.unit;
+    at.clear();
+    vectors.clear();
+    for (size_t k = 0; k < frames; ++k) {
+      const float* value = kept_points_.data() + 4 * (k * kept_point_count_ + p);
+      if (SampleWord(value[3]) < 0) continue;  // an invalid sample
+      int32_t index = 0;
+      if (!ToIndex(kept_frames_[k], index)) continue;
+      at.push_back(index);
+      vectors.emplace_back(unit->ToBase(value[0]), unit->ToBase(value[1]), unit->ToBase(value[2]));
+    }
+    entry.vectors->StoreSamples(at.data(), vectors.data(), at.size(), unit);
+  }
+  kept_frames_.clear();
+  kept_points_.clear();
+  // Each plain channel's run, as OnAnalogFrame would store it.
+  const size_t samples = kept_channel_count_ > 0 ? kept_samples_.size() / kept_channel_count_ : 0;
+  int32_t first = 0;
+  if (samples > 0 && ToIndex(kept_first_sample_ + samples - 1, first) &&
+      ToIndex(kept_first_sample_, first)) {
+    std::vector<double> values(samples);
+    for (size_t c = 0; c < kept_channel_count_; ++c) {
+      Entry* entry = channel_entries_[c];
+      if (!entry) continue;
+      VUnit* unit = entry->unit;
+      for (size_t k = 0; k < samples; ++k)
+        values[k] = unit->ToBase(kept_samples_[k * kept_channel_count_ + c]);
+      entry->doubles->StoreSamples(first, values.data(), samples, unit);
+    }
+  }
+  kept_samples_.clear();
 }
 
 void VInterfaceFileC3D::OnMarkerFrame(int32_t id, uint32_t frame, double x, double y, double z,

@@ -36,11 +36,14 @@
 
 class VC3DFileInput;
 class VData;
+class VDataTimeDoubles;
+class VDataTimeVectors;
 class VDataEventInstant;
 class VDataSingleValue;
 class VEventContext;
 class VTreeNode;
 class VType;
+class VUnit;
 
 class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
  public:
@@ -94,6 +97,13 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   VFILEC3D_RECEIVER_CALLBACKS;
   // Warns that the plates past those described are not imported.
   void OnForcePlatesRefused(int32_t used, int32_t described) override;
+  // Frames of markers only, and analogue samples of trials without force plates, are taken whole
+  // and kept until a block of them is there; the block is then stored series by series, each
+  // series taking its run of samples at once (a frame's samples go to as many series as the
+  // trial has, far apart in memory). Any other frame goes sample by sample.
+  void OnPointsOfFrame(uint32_t frame, const float* points, size_t count) override;
+  void OnAnalogOfFrame(uint64_t firstSample, const float* samples, size_t sampleCount,
+                       size_t channelCount) override;
 
  protected:
   VInterfaceFileC3D(const VInterfaceFileC3D& other);
@@ -103,7 +113,36 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   struct Entry {
     VRef<VData> data;
     std::unique_ptr<VType> unit_template;
+    // Found at the first sample: the unit the samples carry, and the series itself where it is a
+    // plain vector or scalar series that takes samples without a value made for each.
+    VUnit* unit = nullptr;
+    VDataTimeVectors* vectors = nullptr;
+    VDataTimeDoubles* doubles = nullptr;
   };
+  // The unit and plain series of the entry, found once.
+  static void ResolveEntry(Entry& entry);
+  // The frames kept whole, stored into their series; the frames kept are let go.
+  void StoreKeptFrames();
+  // Frames kept at most before they are stored.
+  static constexpr size_t kKeptFrames = 128;
+  // Decided at the first frame: -1 not yet, 0 sample by sample, 1 kept whole.
+  int8_t keep_points_ = -1;
+  int8_t keep_analogue_ = -1;
+  // Per point of a frame, the series of its marker; per analogue channel, the plain channel's
+  // series (null for a plate's channel).
+  std::vector<Entry*> point_entries_;
+  std::vector<Entry*> channel_entries_;
+  // The frames kept: their numbers and points (four numbers each, `kept_point_count_` a frame),
+  // and the analogue samples from `kept_first_sample_` on (`kept_channel_count_` a sample).
+  std::vector<uint32_t> kept_frames_;
+  std::vector<float> kept_points_;
+  size_t kept_point_count_ = 0;
+  std::vector<float> kept_samples_;
+  uint64_t kept_first_sample_ = 0;
+  size_t kept_channel_count_ = 0;
+  // Sets room aside in each plain series for the frames (and analogue samples) that the data
+  // section holds, as far as the file is long enough to hold them.
+  void ReserveSeries();
 
   // Raised inside an import when the data section cannot be opened.
   struct DataSectionUnreadable {};

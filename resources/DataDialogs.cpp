@@ -134,6 +134,7 @@ constexpr plat::res::StringEntry kStrings[] = {
      "Cannot change the contents of the average node\nbecause one or more of the source\nfiles "
      "are not available."},
     {52545, "Could not remove the file %s\nfrom the average pool!"},
+    {53981, "Averaging %s..."},
     {33144, "Enter Web Page URL"},
     {51434, "Error! The following nodes MUST be placeholders in a template:"},
     {52718, "Enter the required value for the %s Tessark field."},

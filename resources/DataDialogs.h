@@ -26,6 +26,8 @@ inline constexpr uint32_t kAverageNoSelectedNode = 52544;
 // The averaging command of the authoring program.
 inline constexpr uint32_t kAverageSourcesMissing = 52090;
 inline constexpr uint32_t kAverageCannotRemove = 52545;
+// The status bar's text while a trial goes into an average.
+inline constexpr uint32_t kAverageProgress = 53981;
 // The data bar's "Insert Web Page..." prompt.
 inline constexpr uint32_t kDataBarEnterWebPage = 33144;
 // "Select placeholders": the folders that must be placeholders, the placeholder names and the

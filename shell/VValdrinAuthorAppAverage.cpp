@@ -14,6 +14,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
 #include "platform/ui/Cursor.h"
 #include "prefs/dialogs/VDlgAverageData.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
@@ -22,6 +23,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/VProgressStatusBar.h"
 
 namespace ids = resources::ids;
 
@@ -94,15 +96,27 @@ void VValdrinAuthorApp::OnAverage() {
     sources.clear();
     averaged->Clear(true);
   }
-  for (const std::string& name : dialog.m_trials) {
+  // Each trial added shows in the status bar: many trials take a while.
+  VProgressStatusBar* bar = frame != nullptr ? frame->GetStatusBar() : nullptr;
+  const size_t chosen = dialog.m_trials.size();
+  for (size_t i = 0; i < chosen; ++i) {
+    const std::string& name = dialog.m_trials[i];
     auto kept = std::find(sources.begin(), sources.end(), name);
     if (kept != sources.end()) {
       sources.erase(kept);
       continue;
     }
-    if (VTreeNode* trial = TopLevelNodeNamed(root, name); trial != nullptr && trial != averaged)
-      averaged->AddSourceTrial(*trial, averaged->GetPointCount(), true);
+    VTreeNode* trial = TopLevelNodeNamed(root, name);
+    if (trial == nullptr || trial == averaged) continue;
+    if (bar != nullptr) {
+      const std::string text = plat::res::format_string(ids::kAverageProgress, {name});
+      if (!bar->IsProgressShown()) bar->BeginProgress(text);
+      bar->SetProgressText(text);
+      bar->SetProgress(static_cast<uint32_t>(i * 100 / chosen));
+    }
+    averaged->AddSourceTrial(*trial, averaged->GetPointCount(), true);
   }
+  if (bar != nullptr && bar->IsProgressShown()) bar->EndProgress();
   // Sources no longer chosen leave the average; one not in the report is loaded first.
   for (const std::string& name : sources) {
     VTreeNode* trial = TopLevelNodeNamed(root, name);

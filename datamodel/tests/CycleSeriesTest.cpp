@@ -117,6 +117,8 @@ TEST_F(CycleSeriesTest, AddToAverage_EnvelopesAnalogueSignalsForTheAverageOnly) 
   VRef<VDataTimeDoubles> average = MakeRef<VDataTimeDoubles>();
   average->AddToAverage(*emg, 0, 11, true);
   EXPECT_NEAR(Point(*average, 5), 3.0, 1e-4);
+  // The signal holds no deviations: the envelope gives none either, and one curve has no spread.
+  EXPECT_NEAR(Point(*average, 5, true), 0.0, 1e-9);
   EXPECT_EQ(emg->GetFunction(), nullptr);
   EXPECT_EQ(Doubler::live, 0);
 

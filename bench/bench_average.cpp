@@ -1,0 +1,121 @@
+// Averaging trials (Data > Average...): ten imported copies of the public gait trial averaged
+// into one averaged folder at 51 points, with and without the analogue data, beside the floor
+// of any average: asking each source series for its value at each of the average's points, cycle
+// by cycle, timed in the same iteration. "ratio" is the average's time over the floor's. Aim: 1.5
+// or less with the analogue data.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/ImportSupport.h"
+#include "bench/ReportSupport.h"
+#include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRef.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeAveraged.h"
+#include "fileio/VInterfaceList.h"
+
+namespace {
+
+constexpr int kTrials = 10;
+constexpr uint32_t kPoints = 51;
+
+bench::ImportedTrials& Trials() {
+  static bench::ImportedTrials trials(bench::GaitTrialPath(), kTrials);
+  return trials;
+}
+
+// The kinds the Average dialog offers, with or without the analogue data.
+std::vector<uint32_t> Kinds(bool analogue) {
+  std::vector<uint32_t> kinds = {element_type::kAngles,  element_type::kForces,
+                                 element_type::kMoments, element_type::kPowers,
+                                 element_type::kScalars, element_type::kAnalysis};
+  if (analogue) kinds.push_back(element_type::kAnalogueData);
+  return kinds;
+}
+
+// The floor: each series of an averaged kind asked for its value at every point of every cycle
+// that the average takes (its context's shown cycles).
+size_t AskEveryPoint(VTreeNode& folder, const std::vector<uint32_t>& kinds) {
+  size_t asked = 0;
+  bool averaged_kind = false;
+  for (uint32_t kind : kinds) averaged_kind |= folder.GetElementType() == kind;
+  if (averaged_kind) {
+    for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+      auto* series = dynamic_cast<VDataTimeSeries*>(folder.GetData(i));
+      VEventContext* context = series ? series->GetEventContext() : nullptr;
+      if (!context) continue;
+      const int32_t mask =
+          series->IsKineticData() ? VEventContext::kExcludedMask : VEventContext::kHiddenMask;
+      for (int32_t n = 0; n < context->GetCycleCount(); ++n) {
+        if (!context->IsCycleIncluded(n, mask)) continue;
+        for (uint32_t p = 0; p < kPoints; ++p) {
+          const double percent = p * 100.0 / (kPoints - 1);
+          const std::unique_ptr<VType> value = series->ValueAtCyclePercent(n, percent, false);
+          benchmark::DoNotOptimize(value.get());
+          ++asked;
+        }
+        break;
+      }
+    }
+  }
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+    VTreeNode* child = folder.GetChild(i);
+    if (child->GetElementType() == element_type::kAveraged) continue;
+    asked += AskEveryPoint(*child, kinds);
+  }
+  return asked;
+}
+
+void BM_Average(benchmark::State& state) {
+  bench::SetUpProgram();
+  VDataClassRegistry::Instance();
+  VInterfaceList::Instance();
+  const bool analogue = state.range(0) != 0;
+  bench::ImportedTrials& trials = Trials();
+  const std::vector<uint32_t> kinds = Kinds(analogue);
+  double average_seconds = 0.0, floor_seconds = 0.0;
+  size_t points_asked = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    size_t asked = 0;
+    for (VTreeNode* trial : trials.trials()) asked += AskEveryPoint(*trial, kinds);
+    floor_seconds += bench::Seconds(start);
+    if (asked == 0) state.SkipWithError("nothing to average");
+    points_asked = asked;
+
+    VRef<VTreeNodeAveraged> averaged = MakeRef<VTreeNodeAveraged>("AvgAll");
+    trials.root().AddChild(averaged.get(), true);
+    for (uint32_t kind : Kinds(true)) {
+      const bool wanted = std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+      averaged->SetKindAveraged(kind, wanted ? 1 : 0);
+    }
+    averaged->SetPointCount(kPoints);
+    start = std::chrono::steady_clock::now();
+    for (VTreeNode* trial : trials.trials()) averaged->AddSourceTrial(*trial, kPoints, true);
+    average_seconds += bench::Seconds(start);
+    state.PauseTiming();
+    trials.root().RemoveChild(averaged.get());
+    averaged.reset();
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["average_ms"] = average_seconds / n * 1e3;
+  state.counters["floor_ms"] = floor_seconds / n * 1e3;
+  state.counters["points"] = static_cast<double>(points_asked);
+  state.counters["ratio"] = average_seconds / floor_seconds;
+}
+BENCHMARK(BM_Average)->ArgName("analogue")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,138 @@
+// Saving and opening a report that is mostly samples: the trials of the report imported by the
+// program's own import, ten copies of the public gait trial ("gait") or the synthetic long trial
+// of 200 markers x 60,000 frames with 16 analogue channels at 1 kHz ("long"). Timed in the same
+// iteration as their floors:
+// - save: the report's data written as the program saves it (the count of its bytes for the
+//   free-space check, then the write into a new file, flushed and synced), beside writing the same
+//   bytes into a new file with one write and a sync. Aim: "ratio" 1.5 or less.
+// - open: the saved report read as the program opens it, beside reading its file from the page
+//   cache. Aim: "ratio" 3 or less.
+// The bytes saved are checked to be those the same report wrote before the timing.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/C3DSupport.h"
+#include "bench/ImportSupport.h"
+#include "bench/ReportSupport.h"
+#include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataSource.h"
+#include "fileio/VInterfaceList.h"
+#include "foundation/VObjectByteCounter.h"
+#include "foundation/VObjectStreamerIOStream.h"
+
+namespace {
+
+bench::ImportedTrials& Report(int64_t kind) {
+  bench::SetUpProgram();
+  VDataClassRegistry::Instance();
+  VInterfaceList::Instance();
+  if (kind == 0) {
+    static bench::ImportedTrials gait(bench::GaitTrialPath(), 10);
+    return gait;
+  }
+  static bench::ImportedTrials long_trial(bench::c3d::Trial().path(), 1);
+  return long_trial;
+}
+
+std::string TemporaryPath(const char* stem) {
+  return std::string("/tmp/") + stem + "_" + std::to_string(::getpid());
+}
+
+// The report's data as the program saves it: counted, then written, flushed and synced.
+size_t SaveData(VDataSource& report, const std::string& path) {
+  VObjectByteCounter counter(nullptr);
+  report.Write(counter);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  VObjectStreamerIOStream stream(out, nullptr, nullptr, counter.GetCount(), "");
+  report.Write(stream);
+  stream.Flush();
+  out.close();
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0 || ::fsync(fd) != 0) std::abort();
+  ::close(fd);
+  return static_cast<size_t>(counter.GetByteCount());
+}
+
+// The same bytes written into a new file at once, and synced.
+void WriteBytes(const std::vector<char>& bytes, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) std::abort();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) std::abort();
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) std::abort();
+  ::close(fd);
+}
+
+std::vector<char> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void BM_ReportSave(benchmark::State& state) {
+  VDataSource& report = Report(state.range(0)).report();
+  const std::string path = TemporaryPath("bench_report_save");
+  const std::string plain = path + ".plain";
+  SaveData(report, path);
+  const std::vector<char> expected = ReadAll(path);
+  double save_seconds = 0.0, write_seconds = 0.0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    WriteBytes(expected, plain);
+    write_seconds += bench::Seconds(start);
+    start = std::chrono::steady_clock::now();
+    SaveData(report, path);
+    save_seconds += bench::Seconds(start);
+  }
+  if (ReadAll(path) != expected) state.SkipWithError("the save wrote other bytes");
+  state.counters["file_MB"] = static_cast<double>(expected.size()) / 1e6;
+  state.counters["ratio"] = save_seconds / write_seconds;
+  std::remove(path.c_str());
+  std::remove(plain.c_str());
+}
+
+void BM_ReportOpen(benchmark::State& state) {
+  VDataSource& report = Report(state.range(0)).report();
+  const std::string path = TemporaryPath("bench_report_open");
+  SaveData(report, path);
+  std::vector<char> block(size_t{1} << 20);
+  double open_seconds = 0.0, read_seconds = 0.0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    while (::read(fd, block.data(), block.size()) > 0) benchmark::DoNotOptimize(block.data());
+    ::close(fd);
+    read_seconds += bench::Seconds(start);
+    start = std::chrono::steady_clock::now();
+    std::unique_ptr<VDataSource> opened = bench::OpenReport(path);
+    open_seconds += bench::Seconds(start);
+    state.PauseTiming();
+    if (opened->GetRoot()->GetChildCount() != report.GetRoot()->GetChildCount())
+      state.SkipWithError("lost trials");
+    opened.reset();
+    state.ResumeTiming();
+  }
+  state.counters["ratio"] = open_seconds / read_seconds;
+  std::remove(path.c_str());
+}
+
+BENCHMARK(BM_ReportSave)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportOpen)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::RunReportBenchmarks(argc, argv); }
