@@ -275,5 +275,105 @@ TEST_F(ExpressionValuesTest, AnExpressionWithAnErrorIsRefusedWithItsMessage) {
   }
 }
 
+// Two expressions, the second reading the first: the first edited to read the second is refused
+// with the loop named, and its editor stays open with what was typed. Cancel leaves both as
+// they were, both computed.
+TEST_F(ExpressionValuesTest, AnExpressionThatReadsItselfThroughAnotherIsRefusedInItsEditor) {
+  VTreeNode* jane = ImportJane(1);
+  ASSERT_NE(jane, nullptr);
+  VDataExpressionValue* va = Add(jane, ids::kCommandAddVirtualMarker, "VA",
+                                 {{VDlgAddVirtMarker::kExpressionControl, "(ORIG + AXIS) / 2"}});
+  ASSERT_NE(va, nullptr);
+  VDataExpressionValue* vb = Add(jane, ids::kCommandAddVirtualMarker, "VB",
+                                 {{VDlgAddVirtMarker::kExpressionControl, "(VA + PX) / 2"}});
+  ASSERT_NE(vb, nullptr);
+  ASSERT_TRUE(vb->IsParsed());
+
+  // Edit Virtual Point on VA's row.
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), Bar(), {va}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(),
+                                       VDataExpressionValue::kCommandEditExpression);
+  VDlgNonModal* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  plat::dlg::DialogDriver dialog(*editor);
+  EXPECT_EQ(dialog.text(VDlgAddVirtMarker::kExpressionControl), "(ORIG + AXIS) / 2");
+  ASSERT_TRUE(dialog.set_text(VDlgAddVirtMarker::kExpressionControl, "(VB + ORIG) / 2"));
+  prompts()
+      .expect_message_box(ids::kExpressionReadsItself)
+      .with_text(
+          "The expression of VA reads its own value (VA > VB > VA)!\nAn expression cannot be "
+          "computed from itself.");
+  ASSERT_TRUE(dialog.click(1));
+  ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  ASSERT_TRUE(dialog.is_open());
+  EXPECT_EQ(dialog.text(VDlgAddVirtMarker::kExpressionControl), "(VB + ORIG) / 2");
+
+  ASSERT_TRUE(dialog.click(2));
+  ui::pump_pending();
+  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+  EXPECT_EQ(va->GetExpression(), "(ORIG + AXIS) / 2");
+  EXPECT_TRUE(va->IsParsed());
+  EXPECT_TRUE(vb->IsParsed());
+}
+
+// A loop the editor cannot see when it is made (the value read is made after the one that reads
+// it, in place of one deleted meanwhile) gives both values no value; saved and opened again, OK
+// unchanged in the reader's editor is refused with the loop, and nothing ends.
+TEST_F(ExpressionValuesTest, ALoopMadeInStepsIsSavedOpenedAndRefusedInItsEditor) {
+  VTreeNode* jane = ImportJane(1);
+  ASSERT_NE(jane, nullptr);
+  VDataExpressionValue* mid = Add(jane, ids::kCommandAddVirtualMarker, "MID",
+                                  {{VDlgAddVirtMarker::kExpressionControl, "(ORIG + AXIS) / 2"}});
+  ASSERT_NE(mid, nullptr);
+  VDataExpressionValue* vc = Add(jane, ids::kCommandAddVirtualMarker, "VC",
+                                 {{VDlgAddVirtMarker::kExpressionControl, "(MID + PX) / 2"}});
+  ASSERT_NE(vc, nullptr);
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), Bar(), {mid}));
+  // VC, asked while MID is not there, names what it misses.
+  prompts().expect_message_box(ids::kExpressionError);
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(), VTreeDialogbar::kCmdDelete);
+  ui::pump_pending();
+  ASSERT_EQ(jane->FindData("MID", false, true), nullptr);
+  VDataExpressionValue* remade = Add(jane, ids::kCommandAddVirtualMarker, "MID",
+                                     {{VDlgAddVirtMarker::kExpressionControl, "(VC + ORIG) / 2"}});
+  ASSERT_NE(remade, nullptr);
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_FALSE(vc->GetValueAt(0).IsSet());
+  EXPECT_FALSE(vc->IsParsed()) << "VC is computed from itself";
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->path_name();
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  app_->close_all_documents();
+  ui::pump_pending();
+
+  ASSERT_NE(OpenReport(folder), nullptr);
+  ActiveReport()->GetTimeManager()->NotifyTimeChanged(true);
+  ui::pump_pending();
+  jane = ActiveReport()->GetRoot()->FindNode("Jane", true);
+  ASSERT_NE(jane, nullptr);
+  vc = dynamic_cast<VDataExpressionValue*>(jane->FindData("VC", false, true));
+  ASSERT_NE(vc, nullptr);
+  EXPECT_FALSE(vc->GetValueAt(0).IsSet());
+  EXPECT_FALSE(vc->IsParsed() &&
+               dynamic_cast<VDataExpressionValue*>(jane->FindData("MID", false, true))->IsParsed())
+      << "the loop is computed";
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), Bar(), {vc}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(),
+                                       VDataExpressionValue::kCommandEditExpression);
+  VDlgNonModal* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  plat::dlg::DialogDriver dialog(*editor);
+  prompts().expect_message_box(ids::kExpressionReadsItself);
+  ASSERT_TRUE(dialog.click(1));
+  ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_TRUE(dialog.is_open());
+  ASSERT_TRUE(dialog.click(2));
+  ui::pump_pending();
+  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+}
+
 }  // namespace
 }  // namespace expression_values_test
