@@ -40,6 +40,7 @@
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnit.h"
+#include "viewer/VValdrinViewerApp.h"
 #include "views/VDlgNonModal.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VValdrinTimeManager.h"
@@ -155,6 +156,16 @@ class ExpressionValuesTest : public ReportAppFixture {
     const VUnit* unit = traces[0]->GetValueRange().GetUnit();
     last_unit_ = unit ? unit->GetSymbol() : std::string();
     return traces[0]->GetSamples().GetValues();
+  }
+
+  // The authoring program ends as the end of its message loop ends it.
+  void StopAuthoring() {
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    ui::pump_pending();
   }
 
   std::set<VVisualGraphTrace*> seen_;
@@ -373,6 +384,31 @@ TEST_F(ExpressionValuesTest, ALoopMadeInStepsIsSavedOpenedAndRefusedInItsEditor)
   ASSERT_TRUE(dialog.click(2));
   ui::pump_pending();
   EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+
+  // The viewer opens the report and shows it, the loop without a value.
+  StopAuthoring();
+  {
+    VValdrinViewerApp viewer;
+    viewer.SetCommandLine(folder + "/Walk.vrf");
+    ASSERT_TRUE(viewer.init_instance());
+    ui::pump_pending();
+    VValdrinViewerDoc* shown = ActiveReport();
+    ASSERT_NE(shown, nullptr);
+    shown->GetTimeManager()->NotifyTimeChanged(true);
+    ui::pump_pending();
+    VTreeNode* viewed = shown->GetRoot()->FindNode("Jane", true);
+    ASSERT_NE(viewed, nullptr);
+    auto* viewed_vc = dynamic_cast<VDataExpressionValue*>(viewed->FindData("VC", false, true));
+    ASSERT_NE(viewed_vc, nullptr);
+    EXPECT_FALSE(viewed_vc->GetValueAt(0).IsSet());
+    viewer.close_all_documents();
+    if (viewer.main_frame() && viewer.main_frame()->has_window()) viewer.main_frame()->destroy();
+    ui::pump_pending();
+    viewer.exit_instance();
+  }
+  ui::pump_pending();
+  app_ = std::make_unique<VValdrinAuthorApp>();
+  ASSERT_TRUE(app_->init_instance());
 }
 
 }  // namespace
