@@ -90,6 +90,7 @@ VTreeNode* VDataExpressionValue::FindSubject(VTreeNode* node) const {
 }
 
 void VDataExpressionValue::DropChain() {
+  reads_itself_ = false;
   for (VData* data : watched_) StopObserving(data);
   watched_.clear();
   chain_.reset();
@@ -125,6 +126,7 @@ int VDataExpressionValue::ParseExpression(const std::string& expression, VTreeNo
   std::vector<const VDataExpressionValue*> through;
   if (ReadsItselfThrough(*chain, through)) {
     if (refresh) ShowLoop(GetDisplayName(), through);
+    reads_itself_ = true;
     return 0;
   }
   failure_was_shown_ = false;
@@ -236,6 +238,9 @@ bool VDataExpressionValue::RefuseExpression(const std::string& name, const std::
 int VDataExpressionValue::ParseQuietly() const {
   auto* self = const_cast<VDataExpressionValue*>(this);
   if (chain_) return 1;
+  // Views ask frame after frame: a text found reading itself is not parsed again until the
+  // data change.
+  if (reads_itself_) return 0;
   return self->ParseExpression(expression_, nullptr, false);
 }
 
@@ -345,6 +350,7 @@ void VDataExpressionValue::NotifyChanged() {
 }
 
 void VDataExpressionValue::Invalidate(VObservationNode* view) {
+  reads_itself_ = false;
   if (view) {
     DropChain();
   } else if (chain_) {

@@ -179,4 +179,6 @@ class VDataExpressionValue : public VDataTimeSeries {
   // The data objects the chain reads; a change resets its cache, their end drops it.
   std::vector<VData*> watched_;
   mutable bool evaluating_ = false;
+  // The text was found reading the object's own value; cleared when the data change.
+  bool reads_itself_ = false;
 };

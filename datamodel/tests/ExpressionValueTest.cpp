@@ -385,6 +385,13 @@ TEST_F(ExpressionValueTest, AnExpressionLoopMadeInStepsOrReadGivesNoValueAndEnds
   EXPECT_FALSE(reader->GetValueAt(1).IsSet());
   EXPECT_FALSE(reader->IsParsed());
   EXPECT_FALSE(remade->GetValueAt(1).IsSet());
+  // Asked frame after frame, the loop is not parsed again until the data change.
+  const int parses = language_.parses;
+  EXPECT_FALSE(reader->GetValueAt(2).IsSet());
+  EXPECT_EQ(language_.parses, parses);
+  reader->Invalidate(nullptr);
+  EXPECT_FALSE(reader->GetValueAt(2).IsSet());
+  EXPECT_GT(language_.parses, parses);
   // OK in the reader's editor, unchanged: the loop is named.
   prompts().expect_message_box(resources::ids::kExpressionReadsItself);
   EXPECT_TRUE(reader->RefuseExpression("VC", "MID", subject_));
