@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <set>
 
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataSource.h"
@@ -88,6 +90,7 @@ VTreeNode* VDataExpressionValue::FindSubject(VTreeNode* node) const {
 }
 
 void VDataExpressionValue::DropChain() {
+  reads_itself_ = false;
   for (VData* data : watched_) StopObserving(data);
   watched_.clear();
   chain_.reset();
@@ -118,6 +121,14 @@ int VDataExpressionValue::ParseExpression(const std::string& expression, VTreeNo
   services.FreePrototypes();
   // A text without any operand gives no chain and no message.
   if (!chain) return 0;
+  // A value computed from itself has none; the person who wrote it is told, and a value read
+  // that way with a report stays without one.
+  std::vector<const VDataExpressionValue*> through;
+  if (ReadsItselfThrough(*chain, through)) {
+    if (refresh) ShowLoop(GetDisplayName(), through);
+    reads_itself_ = true;
+    return 0;
+  }
   failure_was_shown_ = false;
   chain_ = std::move(chain);
 
@@ -156,9 +167,80 @@ int VDataExpressionValue::ParseExpression(const std::string& expression, VTreeNo
   return 1;
 }
 
+std::vector<VData*> VDataExpressionValue::ReadDataObjects() const {
+  std::vector<VData*> read;
+  if (chain_) {
+    chain_->CollectDataNodes(read);
+    return read;
+  }
+  VTreeNode* subject = expression_.empty() ? nullptr : FindSubject(nullptr);
+  if (!subject) return read;
+  VExpressionServices& services = VExpressionServices::Get();
+  try {
+    if (std::unique_ptr<VExpressionChain> chain = services.ParseExpression(expression_, *subject))
+      chain->CollectDataNodes(read);
+  } catch (const VExpressionError&) {
+    // A text that does not parse reads nothing.
+  }
+  services.FreePrototypes();
+  return read;
+}
+
+bool VDataExpressionValue::ReadsItselfThrough(
+    const VExpressionChain& chain, std::vector<const VDataExpressionValue*>& through) const {
+  // Depth first through the expression values the chain reads, each followed once.
+  std::set<const VData*> followed;
+  const std::function<bool(const std::vector<VData*>&)> reaches_this =
+      [&](const std::vector<VData*>& read) {
+        for (const VData* data : read) {
+          if (data == this) return true;
+          const auto* value = dynamic_cast<const VDataExpressionValue*>(data);
+          if (!value || !followed.insert(value).second) continue;
+          through.push_back(value);
+          if (reaches_this(value->ReadDataObjects())) return true;
+          through.pop_back();
+        }
+        return false;
+      };
+  std::vector<VData*> read;
+  chain.CollectDataNodes(read);
+  through.clear();
+  return reaches_this(read);
+}
+
+void VDataExpressionValue::ShowLoop(const std::string& name,
+                                    const std::vector<const VDataExpressionValue*>& through) const {
+  std::string loop = name;
+  for (const VDataExpressionValue* value : through) loop += " > " + value->GetDisplayName();
+  loop += " > " + name;
+  plat::prompt::message_box(resources::ids::kExpressionReadsItself, {name, loop}, plat::prompt::kOk,
+                            plat::prompt::kIconWarning);
+}
+
+bool VDataExpressionValue::RefuseExpression(const std::string& name, const std::string& expression,
+                                            VTreeNode* node) {
+  VTreeNode* subject = FindSubject(node);
+  if (!subject || expression.empty()) return false;
+  VExpressionServices& services = VExpressionServices::Get();
+  std::unique_ptr<VExpressionChain> chain;
+  try {
+    chain = services.ParseExpression(expression, *subject);
+  } catch (const VExpressionError&) {
+    // Told when the expression is parsed for the value.
+  }
+  services.FreePrototypes();
+  std::vector<const VDataExpressionValue*> through;
+  if (!chain || !ReadsItselfThrough(*chain, through)) return false;
+  ShowLoop(name, through);
+  return true;
+}
+
 int VDataExpressionValue::ParseQuietly() const {
   auto* self = const_cast<VDataExpressionValue*>(this);
   if (chain_) return 1;
+  // Views ask frame after frame: a text found reading itself is not parsed again until the
+  // data change.
+  if (reads_itself_) return 0;
   return self->ParseExpression(expression_, nullptr, false);
 }
 
@@ -268,6 +350,7 @@ void VDataExpressionValue::NotifyChanged() {
 }
 
 void VDataExpressionValue::Invalidate(VObservationNode* view) {
+  reads_itself_ = false;
   if (view) {
     DropChain();
   } else if (chain_) {

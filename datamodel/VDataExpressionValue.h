@@ -7,6 +7,10 @@
 // itself in a folder of its element type inside the subject's "Calculated" folder on its first
 // accepted edit, and travels inside reports and as one line of a subject's script file.
 //
+// An expression never reads itself, directly or through other expression values: such a text is
+// refused when it is made, and one read with a report gives no value, so that values never hear
+// each other's changes in a loop.
+//
 // No values are stored: the time range, the time unit and the bounds of the series describe the
 // computed values. The time unit is the source series' own unit, of which the object holds a use,
 // so it stays valid when the source goes.
@@ -84,6 +88,11 @@ class VDataExpressionValue : public VDataTimeSeries {
   // Whether Rename would refuse the name against the node; when so, the person has been told
   // why (the same message Rename gives).
   bool RefuseName(const std::string& name, VTreeNode* node) const;
+  // Whether the expression, parsed against the node's subject, reads this object back (itself,
+  // or another expression value that reads it, at any depth); when so, the person has been told
+  // through which values, this one under the name given. A text that does not parse is not
+  // refused here: parsing it tells why.
+  bool RefuseExpression(const std::string& name, const std::string& expression, VTreeNode* node);
   // Writes the object's script line; nothing without a stream.
   void ExportScriptLine(std::ostream* file) const;
   // Reads one script line into the object and answers its element type; 0 at the end of the
@@ -143,6 +152,15 @@ class VDataExpressionValue : public VDataTimeSeries {
   const VType& Evaluate(int32_t frame, int32_t real_time) const;
   // Drops the chain and stops watching the data it read.
   void DropChain();
+  // Whether the chain reads this object back; `through` then holds the expression values it
+  // reads it through, in order. Values not parsed yet are read from their text.
+  bool ReadsItselfThrough(const VExpressionChain& chain,
+                          std::vector<const VDataExpressionValue*>& through) const;
+  // The data objects the value reads: its chain's, else those its text names; none when the
+  // text does not parse.
+  std::vector<VData*> ReadDataObjects() const;
+  void ShowLoop(const std::string& name,
+                const std::vector<const VDataExpressionValue*>& through) const;
 
   std::string expression_;
   std::unique_ptr<VExpressionChain> chain_;
@@ -161,4 +179,6 @@ class VDataExpressionValue : public VDataTimeSeries {
   // The data objects the chain reads; a change resets its cache, their end drops it.
   std::vector<VData*> watched_;
   mutable bool evaluating_ = false;
+  // The text was found reading the object's own value; cleared when the data change.
+  bool reads_itself_ = false;
 };

@@ -23,6 +23,10 @@ struct VObservationNode::Walk {
   size_t end = 0;
   bool node_gone = false;
   Walk* outer = nullptr;
+  // The change the walk passes on; the guards of Update and UpdateDependents carry none.
+  bool carries_change = false;
+  int code = 0;
+  VHint* hint = nullptr;
 };
 
 // Links a walk on the caller's stack into the node for as long as the walk lasts; the guard's
@@ -90,7 +94,22 @@ int VObservationNode::Notify(int code, VHint* hint) {
   return WalkList(ListId::kObservers, code, hint);
 }
 
+bool VObservationNode::IsPassingOn(int code, VHint* hint) const {
+  // A hint names one change: the same hint back at a node that is passing it on has come round
+  // a loop. A change without a hint is told apart by its code alone, and only a deep nesting of
+  // it counts as a loop, since a node may change again, once or twice, while it hears a change.
+  int same = 0;
+  for (const Walk* walk = walks_; walk; walk = walk->outer) {
+    if (!walk->carries_change || walk->code != code || walk->hint != hint) continue;
+    if (hint != nullptr || ++same >= kMaxNestedChangesWithoutHint) return true;
+  }
+  return false;
+}
+
 int VObservationNode::Update(int code, VHint* hint) {
+  // Nodes that hear each other (an expression read by the one it reads) would pass a change
+  // round for ever; the node that already passes it on lets it end here.
+  if (IsPassingOn(code, hint)) return 0;
   if (code != kCodeSourceGone && code != kCodeReplacedDependentsOnly) {
     // The node may die while its dependents hear of the change; then nobody is left to notify.
     Walk sentinel{ListId::kObservers};
@@ -115,6 +134,9 @@ void VObservationNode::UpdateDependents(int code, VHint* hint) {
 int VObservationNode::WalkList(ListId id, int code, VHint* hint) {
   Walk walk{id};
   walk.end = ListOf(id).size();
+  walk.carries_change = true;
+  walk.code = code;
+  walk.hint = hint;
   WalkGuard guard(*this, walk);
   int result = 0;
   while (walk.pos < walk.end) {

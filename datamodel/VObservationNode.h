@@ -14,6 +14,9 @@
 //   applied when the outermost dispatch of that node ends (removals first, in order queued);
 // - an observer removed during a walk over the observers is not reached afterwards, the others
 //   are reached exactly once, and one added during the walk is first reached by the next change;
+// - a change never goes round a loop of nodes that hear each other: a node that hears the
+//   change it is passing on (the same code with the same hint) lets it end there, so each node
+//   of the loop hears it once;
 // - a node that dies leaves no pointer to itself behind: it sends 0 to its observers and 46 to
 //   its dependents, then takes itself out of every list that still names it (queues included),
 //   and a walk over the lists of a node that dies during that walk stops at once.
@@ -48,6 +51,9 @@ class VObservationNode {
   static constexpr int kTreeUnchanged = 0;
   static constexpr int kTreeLinksChanged = 1;
   static constexpr int kTreeNodeDied = 2;
+  // A change without a hint that reaches a node nested this deep in its own delivery of the same
+  // code is taken for one that goes round a loop.
+  static constexpr int kMaxNestedChangesWithoutHint = 8;
 
   // A place in one of the lists for the Get...First/Next cursors; 0 is the end.
   using Position = size_t;
@@ -133,6 +139,8 @@ class VObservationNode {
   static VObservationNode* Next(const std::vector<VObservationNode*>& list, Position& pos);
 
   std::vector<VObservationNode*>& ListOf(ListId id);
+  // Whether this node is passing the change on already, deeper in the delivery.
+  bool IsPassingOn(int code, VHint* hint) const;
   int WalkList(ListId id, int code, VHint* hint);
   // Erases one entry of a walked list, keeping the active walks over it in step.
   void EraseAt(ListId id, size_t index);

@@ -28,6 +28,9 @@ void VDlgBase::on_ok() {
     if (const plat::Handle name = item(kNameControl)) goto_item(name);
     return;
   }
+  if (GetElement() && GetValue().RefuseExpression(GetNameField(), BuildExpression(), GetNode())) {
+    return;
+  }
   VDlgNonModal::on_ok();
 }
 

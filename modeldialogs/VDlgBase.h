@@ -4,7 +4,8 @@
 // gives it the value's name and prefills it from the value's expression or, without one, from
 // the data selected in the data bar. OK builds the expression text from the fields and commits
 // name and expression to the value. An empty or a taken name is refused with its message before
-// the editor closes: it stays open with what was typed, so that nothing typed is lost. Cancel on a
+// the editor closes: it stays open with what was typed, so that nothing typed is lost. So is an
+// expression that reads the value itself, directly or through other expression values. Cancel on a
 // new value drops it.
 //
 // User-interface thread only.

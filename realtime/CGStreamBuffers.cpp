@@ -1,5 +1,6 @@
 #include "realtime/CGStreamBuffers.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -33,9 +34,31 @@ EReceiveResult VBufferReader::Receive() {
 bool VBufferReader::ReceiveExactly(uint8_t* into, uint32_t n) {
   uint32_t done = 0;
   while (done < n) {
-    const int received = socket_->Receive(into + done, n - done, 0);
-    if (received <= 0) return false;
-    done += static_cast<uint32_t>(received);
+    if (ahead_pos_ < ahead_.size()) {
+      const size_t take = std::min<size_t>(n - done, ahead_.size() - ahead_pos_);
+      std::memcpy(into + done, ahead_.data() + ahead_pos_, take);
+      ahead_pos_ += take;
+      done += static_cast<uint32_t>(take);
+      continue;
+    }
+    // A large rest goes straight where it belongs; small ones come with what follows them, so
+    // that a burst of small packets takes few calls.
+    const uint32_t rest = n - done;
+    if (rest >= kReadAhead) {
+      const int received = socket_->Receive(into + done, rest, 0);
+      if (received <= 0) return false;
+      done += static_cast<uint32_t>(received);
+      continue;
+    }
+    ahead_.resize(kReadAhead);
+    const int received = socket_->Receive(ahead_.data(), kReadAhead, 0);
+    if (received <= 0) {
+      ahead_.clear();
+      ahead_pos_ = 0;
+      return false;
+    }
+    ahead_.resize(static_cast<size_t>(received));
+    ahead_pos_ = 0;
   }
   return true;
 }

@@ -53,6 +53,9 @@ class VBufferReader {
   bool ReadFloat64x9(std::array<double, 9>& value);
   bool ReadString(std::string& value);
 
+  // Bytes received from the socket beyond the packet, waiting for the next one.
+  bool HasReceivedAhead() const { return ahead_pos_ < ahead_.size(); }
+
   uint32_t GetCursor() const { return cursor_; }
   void SetCursor(uint32_t cursor) { cursor_ = cursor; }
   uint32_t GetSize() const { return static_cast<uint32_t>(bytes_.size()); }
@@ -65,9 +68,15 @@ class VBufferReader {
   bool ReceiveExactly(uint8_t* into, uint32_t n);
   bool ReadBytes(void* into, uint32_t n);
 
+  // The most one receive asks for beyond what the packet needs.
+  static constexpr uint32_t kReadAhead = 64u * 1024u;
+
   VSocketSimple* socket_;
   uint32_t cursor_ = 0;
   std::vector<uint8_t> bytes_;
+  // What the latest receive brought beyond the packet it was for.
+  std::vector<uint8_t> ahead_;
+  size_t ahead_pos_ = 0;
 };
 
 class VBufferWriter {
@@ -95,9 +104,15 @@ class VBufferWriter {
  private:
   void WriteBytes(const void* from, uint32_t n);
 
+  // The most one receive asks for beyond what the packet needs.
+  static constexpr uint32_t kReadAhead = 64u * 1024u;
+
   VSocketSimple* socket_;
   uint32_t cursor_ = 0;
   std::vector<uint8_t> bytes_;
+  // What the latest receive brought beyond the packet it was for.
+  std::vector<uint8_t> ahead_;
+  size_t ahead_pos_ = 0;
 };
 
 // A length-prefixed section being read: the header (type or magic, and length) at the cursor.

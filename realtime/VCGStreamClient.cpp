@@ -118,6 +118,11 @@ VCGStreamClient::EStatus VCGStreamClient::GetStatus() {
 
 void VCGStreamClient::SetStatus(EStatus status) {
   std::lock_guard guard(lock_);
+  // The first reason a connection ends is its reason: the failures that follow from it (the
+  // other thread's send or receive on the closed socket) do not hide it.
+  const bool ended = status_ != EStatus::kIdle && status_ != EStatus::kConnecting &&
+                     status_ != EStatus::kStreaming;
+  if (ended && status != EStatus::kStreaming) return;
   // A requested stop makes every failure it causes read as the stop.
   status_ = stop_requested_ && status != EStatus::kStreaming ? EStatus::kStopped : status;
 }
@@ -129,9 +134,11 @@ void VCGStreamClient::Run() {
   {
     std::lock_guard guard(lock_);
     connected_ = false;
-    // The server sees the end at once, not only at the next start or stop.
+    // The server sees the end at once, not only at the next start or stop; a send still
+    // blocked on the socket ends with it.
     socket_->Close(true);
   }
+  StopSender();
   manager_.Submit(VConnectionEvent(false));
 }
 
@@ -158,17 +165,69 @@ void VCGStreamClient::ConnectAndReceive() {
   manager_.Submit(VConnectionEvent(true));
 
   QuelmCGStream::VBufferReader reader(socket_.get());
-  QuelmCGStream::VBufferWriter writer(socket_.get());
   if (!ReceiveObjectEnums(reader)) return;
   send_object_enums_ = true;
+  if (!StartSender()) {
+    SetStatus(EStatus::kConnectionLost);
+    return;
+  }
+  RequestFrame();
   while (true) {
-    if (!WriteRequest(writer)) {
-      SetStatus(EStatus::kConnectionLost);
-      return;
-    }
     if (!ReadFrame(reader)) return;
+    // Frames the server sent unasked, already waiting, are read before another is asked for.
+    if (!reader.HasReceivedAhead() && socket_->IsReadable() == 0) RequestFrame();
     if (paused_.load()) std::this_thread::yield();
   }
+}
+
+bool VCGStreamClient::StartSender() {
+  {
+    std::lock_guard guard(request_lock_);
+    request_wanted_ = false;
+    sender_stop_ = false;
+  }
+  sender_ = std::make_unique<plat::sys::Thread>("CG Requests");
+  if (sender_->start([this] { SendRequests(); })) return true;
+  sender_.reset();
+  return false;
+}
+
+void VCGStreamClient::StopSender() {
+  if (!sender_) return;
+  {
+    std::lock_guard guard(request_lock_);
+    sender_stop_ = true;
+  }
+  request_changed_.notify_one();
+  sender_->join(plat::sys::kInfinite);
+  sender_.reset();
+}
+
+void VCGStreamClient::RequestFrame() {
+  {
+    std::lock_guard guard(request_lock_);
+    request_wanted_ = true;
+  }
+  request_changed_.notify_one();
+}
+
+void VCGStreamClient::SendRequests() {
+  QuelmCGStream::VBufferWriter writer(socket_.get());
+  std::unique_lock guard(request_lock_);
+  while (true) {
+    request_changed_.wait(guard, [this] { return request_wanted_ || sender_stop_; });
+    if (sender_stop_) return;
+    request_wanted_ = false;
+    guard.unlock();
+    const bool sent = WriteRequest(writer);
+    guard.lock();
+    if (!sent) break;
+  }
+  guard.unlock();
+  // A connection whose requests cannot be sent cannot be kept: it ends, and the reader with it.
+  SetStatus(EStatus::kConnectionLost);
+  std::lock_guard socket_guard(lock_);
+  socket_->Close(true);
 }
 
 bool VCGStreamClient::Receive(QuelmCGStream::VBufferReader& reader) {

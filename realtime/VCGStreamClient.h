@@ -1,19 +1,25 @@
 #pragma once
 // The client of the motion-capture server's CG stream. A worker thread of its own connects,
 // reads the server's offer of item kinds, then asks for one frame after the other (one request,
-// one frame packet). Each answer is parsed into pooled objects queued for the user-interface
-// thread: the newest static description, and up to the maximum number of frames (the oldest
-// dropped first). The event manager tells the user-interface thread that something waits.
+// one frame packet). A server may send frames unasked: the frames already waiting are read
+// before another is asked for, and the requests go out on a sender thread of the connection, so
+// that a server that does not take them never stops the client reading. At most one request
+// waits to be sent; more asked for meanwhile are that one. Each answer is parsed into pooled
+// objects queued for the user-interface thread: the newest static description, and up to the
+// maximum number of frames (the oldest dropped first). The event manager tells the user-interface
+// thread that something waits.
 //
 // Every end of a connection, whatever its cause, posts exactly one VConnectionEvent(false), and
 // GetStatus says why it ended. A malformed packet (wrong magic, a length beyond the limit, an
 // item that runs past the packet) ends the connection; nothing of it is queued.
 //
-// Threads: the worker runs Run; everything else is called on the user-interface thread. The
+// Threads: the worker runs Run and the connection's sender thread sends the requests;
+// everything else is called on the user-interface thread. The
 // recursive lock guards connected, paused and both queues; the worker posts the static and
 // dynamic events under it (the client's lock before the event manager's queue lock).
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -98,6 +104,7 @@ class VCGStreamClient {
   const std::string& GetHost() const { return host_; }
   // The server's port: 801 unless set otherwise before SetHostAndStart.
   void SetPort(int32_t port) { port_ = port; }
+  int32_t GetPort() const { return port_; }
 
   // The kinds the server offered on the latest connection; read it only while no worker runs.
   const QuelmCGStream::VObjectEnums& GetOfferedObjectEnums() const { return offered_; }
@@ -114,6 +121,13 @@ class VCGStreamClient {
   bool Receive(QuelmCGStream::VBufferReader& reader);
   void SetStatus(EStatus status);
   void EndWorker();
+  // The sender thread of a connection: it sends a request whenever one is asked for, and ends
+  // the connection when a send fails. Started and stopped by the worker.
+  bool StartSender();
+  void StopSender();
+  void SendRequests();
+  // Asks the sender for one more request (one already waiting to go out is that one).
+  void RequestFrame();
 
   VEventManager& manager_;
   uint32_t max_queued_frames_;
@@ -128,7 +142,12 @@ class VCGStreamClient {
   std::recursive_mutex lock_;
   std::deque<std::shared_ptr<VCGStaticObjects>> static_queue_;
   std::deque<std::shared_ptr<VCGDynamicObjects>> dynamic_queue_;
-  bool send_object_enums_ = false;
+  bool send_object_enums_ = false;  // the sender's
+  std::unique_ptr<plat::sys::Thread> sender_;
+  std::mutex request_lock_;
+  std::condition_variable request_changed_;
+  bool request_wanted_ = false;      // under request_lock_
+  bool sender_stop_ = false;         // under request_lock_
   bool stop_requested_ = false;      // under the lock
   EStatus status_ = EStatus::kIdle;  // under the lock
   VObjectPool<VCGStaticObjects> static_pool_;

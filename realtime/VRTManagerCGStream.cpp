@@ -1,5 +1,7 @@
 #include "realtime/VRTManagerCGStream.h"
 
+#include <string>
+
 #include "platform/prompt/Prompt.h"
 #include "platform/ui/Cursor.h"
 #include "realtime/IRealTimeApplication.h"
@@ -93,6 +95,11 @@ void VRTManagerCGStream::SetConnected(bool connected) {
   if (!connected) {
     if (disconnect_requested_) {
       disconnect_requested_ = false;
+    } else if (client_ && client_->GetStatus() == VCGStreamClient::EStatus::kConnectFailed) {
+      // Never connected: the person is told where the program tried to connect.
+      plat::prompt::message_box(resources::ids::kRealTimeCannotConnect,
+                                {address_, std::to_string(client_->GetPort())}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
     } else {
       plat::prompt::message_box(resources::ids::kRealTimeConnectionLost, plat::prompt::kOk);
     }

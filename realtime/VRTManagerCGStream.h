@@ -5,8 +5,9 @@
 // builder per static description) and the active report's clock notifications, at most five
 // frames per dynamic-objects event so that a burst never starves the message loop.
 //
-// A lost connection, a refused one and a failed handshake all reach the user as the one message
-// "Real-time connection lost!"; an end the user asked for (Disconnect) shows nothing. There is
+// A lost connection and a failed handshake reach the user as "Real-time connection lost!"; a
+// connection that could not be made (refused, or the host not found) says so and names the
+// address and port tried; an end the user asked for (Disconnect) shows nothing. There is
 // no automatic reconnection. Frames that arrive before the first static description have no
 // live objects to go into and are dropped.
 //

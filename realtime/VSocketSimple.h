@@ -3,8 +3,8 @@
 // over the platform's socket; the CG-stream client uses it directly, and a connection's two
 // stream buffers share one through a shared pointer (the socket closes with the last of them).
 //
-// Threads: one thread uses the socket for sends and receives; Close may come from another
-// thread and wakes a receive blocked there.
+// Threads: one thread receives and one sends (they may be the same); Close may come from any
+// thread and wakes a receive or send blocked in another.
 
 #include <cstddef>
 #include <cstdint>

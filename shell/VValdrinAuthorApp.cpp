@@ -219,15 +219,10 @@ void VValdrinAuthorApp::Read(VObjectStreamer& stream) {
   } else {
     VFileManager().ReadState(stream);
   }
-  // The connection follows the report.
-  const bool connected = real_time_ && real_time_->IsConnected();
-  if (stored_connected_ != connected) {
-    OnRealTimeAddress();
-    OnRealTimeConnect();
-  }
-  if (real_time_ && real_time_->IsConnected() && real_time_->IsPaused() && !stored_paused_) {
-    OnRealTimeConnect();
-  }
+  // The stream's state the report was saved with is kept, but an open changes no connection:
+  // it asks for no address (a question in the middle of an open lets the other reports' windows
+  // act on a report half read), and it neither starts, pauses nor ends a stream that the other
+  // reports show. The person connects with File > Real Time.
 }
 
 void VValdrinAuthorApp::UpdateRealTimeDataBar() {

@@ -334,14 +334,83 @@ TEST_F(ExpressionValueTest, DataThatGoesAwayIsNotReadAgain) {
   EXPECT_FALSE(value->GetValueAt(3).IsSet());
 }
 
-TEST_F(ExpressionValueTest, ExpressionReadingItselfGivesNoValueInsteadOfRecursing) {
+// An expression that reads its own value, directly or through another expression, is refused
+// when it is made: the person is told the loop, and the value is not computed from itself.
+TEST_F(ExpressionValueTest, AnExpressionReadingItselfIsRefusedWithTheLoop) {
   AddSeries("LKNE");
-  VDataExpressionValue* value = Place("Loop", "LKNE");
-  value->Rename("Loop", "Loop", subject_);
-  ASSERT_TRUE(value->IsParsed());
-  EXPECT_FALSE(value->GetValueAt(2).IsSet());
-  EXPECT_EQ(value->GetValueCount(), 1);
-  EXPECT_EQ(value->GetUnit(), VUnitManager::GetDefaultUnit());
+  VDataExpressionValue* first = Place("VA", "LKNE");
+  VDataExpressionValue* second = Place("VB", "VA");
+  ASSERT_TRUE(second->IsParsed());
+
+  struct Case {
+    const char* expression;
+    const char* loop;
+  } cases[] = {{"VB", "VA > VB > VA"}, {"VA", "VA > VA"}};
+  for (const Case& c : cases) {
+    prompts()
+        .expect_message_box(resources::ids::kExpressionReadsItself)
+        .with_text(std::string("The expression of VA reads its own value (") + c.loop +
+                   ")!\nAn expression cannot be computed from itself.");
+    EXPECT_TRUE(first->RefuseExpression("VA", c.expression, subject_)) << c.expression;
+    ASSERT_TRUE(prompts().verify());
+
+    // Made all the same (as the data bar does): refused the same way, and without a value.
+    prompts().expect_message_box(resources::ids::kExpressionReadsItself);
+    first->Rename("VA", c.expression, subject_);
+    ASSERT_TRUE(prompts().verify());
+    EXPECT_FALSE(first->IsParsed()) << c.expression;
+    EXPECT_FALSE(first->GetValueAt(2).IsSet()) << c.expression;
+    EXPECT_EQ(first->GetValueCount(), 1);
+  }
+  // The value the loop went through reads on, without a value from the refused one.
+  EXPECT_FALSE(second->GetValueAt(2).IsSet());
+  first->Invalidate(nullptr);
+  second->Invalidate(nullptr);
+  // An expression that reads others, none of them back, is not refused.
+  EXPECT_FALSE(first->RefuseExpression("VA", "LKNE", subject_));
+}
+
+// A loop made in steps that the check cannot see at the time (the value read is made after the
+// one that reads it, under a name that was free), or read with a report: the values of the loop
+// give no value, say nothing while views ask, and a change of either reaches the other once.
+TEST_F(ExpressionValueTest, AnExpressionLoopMadeInStepsOrReadGivesNoValueAndEnds) {
+  VDataTimeDoubles* mid = AddSeries("MID");
+  VDataExpressionValue* reader = Place("VC", "MID");
+  ASSERT_TRUE(reader->IsParsed());
+  trajectories_->RemoveElement(mid);
+  // The reader, asked while MID is not there, names what it misses.
+  prompts().expect_message_box(resources::ids::kExpressionError);
+  VDataExpressionValue* remade = Place("MID", "VC");
+  ASSERT_NE(remade->GetParent(), nullptr) << "the loop is not seen while MID is not there yet";
+  EXPECT_FALSE(reader->GetValueAt(1).IsSet());
+  EXPECT_FALSE(reader->IsParsed());
+  EXPECT_FALSE(remade->GetValueAt(1).IsSet());
+  // Asked frame after frame, the loop is not parsed again until the data change.
+  const int parses = language_.parses;
+  EXPECT_FALSE(reader->GetValueAt(2).IsSet());
+  EXPECT_EQ(language_.parses, parses);
+  reader->Invalidate(nullptr);
+  EXPECT_FALSE(reader->GetValueAt(2).IsSet());
+  EXPECT_GT(language_.parses, parses);
+  // OK in the reader's editor, unchanged: the loop is named.
+  prompts().expect_message_box(resources::ids::kExpressionReadsItself);
+  EXPECT_TRUE(reader->RefuseExpression("VC", "MID", subject_));
+  ASSERT_TRUE(prompts().verify());
+
+  // Two values read with a report, each naming the other: neither is parsed yet.
+  for (const auto& [name, expression] : {std::pair{"P", "Q"}, std::pair{"Q", "P"}}) {
+    VRef<VDataExpressionValue> read = MakeRef<VDataExpressionValue>(expression);
+    read->SetName(name);
+    read->SetElementType(et::kTrajectories);
+    trajectories_->AddData(read.get());
+  }
+  auto* p = dynamic_cast<VDataExpressionValue*>(subject_->FindData("P", false, true));
+  auto* q = dynamic_cast<VDataExpressionValue*>(subject_->FindData("Q", false, true));
+  ASSERT_TRUE(p && q);
+  EXPECT_FALSE(p->GetValueAt(3).IsSet());
+  EXPECT_FALSE(q->GetValueAt(3).IsSet());
+  subject_->InvalidateAllData(nullptr);
+  p->Invalidate(nullptr);
 }
 
 TEST_F(ExpressionValueTest, LiveDataIsReadWithoutCacheAndDrawnAsAScrollingTrace) {

@@ -268,6 +268,61 @@ TEST_F(ObservationTest, NodeDyingInItsOwnDelivery_StopsTheWalk) {
   EXPECT_EQ(b->GetSubjectCount(), 0u);
 }
 
+// Nodes that hear each other, as two expressions that read each other do, or one that depends
+// on what observes it: a change goes round the loop once and ends, each node hearing it once,
+// and the nodes outside the loop still hear it.
+TEST_F(ObservationTest, ChangesGoRoundALoopOnceAndEnd) {
+  struct Case {
+    const char* what;
+    std::function<void(Node& a, Node& b, Node& c)> link;
+    Log expected;
+  } cases[] = {
+      {"A and B observe each other",
+       [](Node& a, Node& b, Node& c) {
+         a.Observe(&b);
+         b.Observe(&a);
+         c.Observe(&b);
+       },
+       {"B:45", "A:45", "C:45"}},
+      {"B depends on A, A observes B",
+       [](Node& a, Node& b, Node& c) {
+         b.DependOn(&a);
+         a.Observe(&b);
+         c.Observe(&a);
+       },
+       {"B:45", "A:45", "C:45"}},
+      {"A, B and C in a ring of observers",
+       [](Node& a, Node& b, Node& c) {
+         b.Observe(&a);
+         c.Observe(&b);
+         a.Observe(&c);
+       },
+       {"B:45", "C:45", "A:45"}},
+  };
+  for (const Case& c : cases) {
+    Log local;
+    Node a("A", local), b("B", local), cc("C", local);
+    c.link(a, b, cc);
+    VHint hint(&a);
+    a.UpdateDependents(45, &hint);
+    a.Notify(45, &hint);
+    EXPECT_EQ(local, c.expected) << c.what;
+
+    // Without a hint the change goes round a few times at most, and ends.
+    local.clear();
+    a.Notify(45, nullptr);
+    a.UpdateDependents(45, nullptr);
+    EXPECT_FALSE(local.empty()) << c.what;
+    EXPECT_LE(local.size(), 4u * (VObservationNode::kMaxNestedChangesWithoutHint + 1)) << c.what;
+    for (Node* node : {&a, &b, &cc}) {
+      for (Node* other : {&a, &b, &cc}) {
+        node->StopObserving(other);
+        node->StopDependingOn(other);
+      }
+    }
+  }
+}
+
 TEST_F(ObservationTest, ObserverThatDiesStillObserving_LeavesTheSubjectsList) {
   auto n = Make("N"), a = Make("A"), b = Make("B");
   a->Observe(n.get());

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/testkit/LoopbackPeer.h"
@@ -229,6 +231,33 @@ TEST_F(CGStreamClientTest, StopAndRestartEachEndTheRunningConnectionFirst) {
   EXPECT_FALSE(client_->HasDynamicObjects());
   EXPECT_FALSE(client_->IsConnected());
   ASSERT_TRUE(WaitForEvents("disconnected", 3));
+}
+
+// A server that sends packets unasked and reads none of the requests: the client reads on, all
+// of them, and its requests never keep it from reading. Sending one request per packet, as many
+// packets as these would have filled every buffer between the two with requests; the client
+// would have stopped reading with the server stopped sending.
+TEST_F(CGStreamClientTest, AServerSendingUnaskedNeverStopsTheClientReading) {
+  StartStreaming();
+  constexpr size_t kUnasked = 600000;
+  const Bytes unasked = Packet({Item(100, {})});
+  Bytes burst;
+  burst.reserve(unasked.size() * kUnasked + 32);
+  for (size_t i = 0; i < kUnasked; ++i) Append(burst, unasked);
+  Append(burst, Frame(7));
+  std::atomic<bool> sent{false};
+  std::thread server([&] { sent = peer_.send(burst); });
+
+  const bool read_all = WaitForEvents("dynamic");
+  if (!read_all) client_->Stop();  // a jammed client: its end lets the server's send return
+  server.join();
+  ASSERT_TRUE(read_all) << "the client stopped reading";
+  EXPECT_TRUE(sent);
+  std::shared_ptr<VCGDynamicObjects> frame = client_->GetLatestDynamicObjects();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->frame_info.frame_number, 7u);
+  EXPECT_TRUE(client_->IsConnected());
+  EXPECT_EQ(client_->GetStatus(), EStatus::kStreaming);
 }
 
 TEST_F(CGStreamClientTest, AHostThatCannotBeReachedEndsWithOneDisconnection) {

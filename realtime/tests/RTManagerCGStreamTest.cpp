@@ -280,11 +280,15 @@ TEST_F(RTManagerCGStreamTest, EveryUnaskedEndShowsTheMessageOnce) {
   }
 }
 
-TEST_F(RTManagerCGStreamTest, ConnectingWhereNothingListensShowsTheMessage) {
+// A connection that cannot be made says so, and where it was tried: not that one was lost.
+TEST_F(RTManagerCGStreamTest, ConnectingWhereNothingListensSaysWhereItCouldNotConnect) {
   plat::testkit::LoopbackPeer nobody;
   rt_->GetClient()->SetPort(nobody.port());
   nobody.stop_listening();
-  prompts().expect_message_box(resources::ids::kRealTimeConnectionLost);
+  prompts()
+      .expect_message_box(resources::ids::kRealTimeCannotConnect)
+      .with_text("Could not connect to the real-time engine at 127.0.0.1, port " +
+                 std::to_string(nobody.port()) + "!");
   rt_->Connect("127.0.0.1");
   ASSERT_TRUE(WaitForEvents("disconnected"));
   EXPECT_FALSE(rt_->IsConnected());

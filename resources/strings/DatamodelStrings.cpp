@@ -265,6 +265,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52580, "Error: %s"},
     {52583, "Please enter a valid name!"},
     {52579, "Name already in use!"},
+    {52581,
+     "The expression of %s reads its own value (%s)!\nAn expression cannot be computed from "
+     "itself."},
     {33303, "Edit Expression"},
     {33318, "Edit Virtual Point"},
     {33319, "Edit Segment"},

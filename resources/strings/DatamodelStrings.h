@@ -132,6 +132,9 @@ inline constexpr uint32_t kAveragedIgnoreStdev = 33288;
 inline constexpr uint32_t kExpressionError = 52580;
 inline constexpr uint32_t kExpressionEnterValidName = 52583;
 inline constexpr uint32_t kExpressionNameInUse = 52579;
+// An expression that reads its own value, directly or through other expression values: the name
+// and the loop ("A > B > A").
+inline constexpr uint32_t kExpressionReadsItself = 52581;
 inline constexpr uint32_t kExpressionEdit = 33303;
 inline constexpr uint32_t kExpressionEditVirtualPoint = 33318;
 inline constexpr uint32_t kExpressionEditSegment = 33319;

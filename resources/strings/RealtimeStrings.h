@@ -11,5 +11,7 @@ inline constexpr uint32_t kRealTimeAnonymousSubject = 52082;
 inline constexpr uint32_t kRealTimeDisplaySet = 52929;
 // The connection to the motion-capture server ended without the user asking.
 inline constexpr uint32_t kRealTimeConnectionLost = 51467;
+// No connection could be made to the motion-capture server: its address and port.
+inline constexpr uint32_t kRealTimeCannotConnect = 51466;
 
 }  // namespace resources::ids

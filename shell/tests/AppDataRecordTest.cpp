@@ -134,29 +134,42 @@ TEST_F(AppDataRecordTest, ReadsEveryVersionItKnowsAndRefusesTheOthers) {
   EXPECT_EQ(record_.address_dialogs, 0);
 }
 
-TEST_F(AppDataRecordTest, AReportStoredAsConnectedShowsTheAddressDialogAndConnects) {
+// The stream's state a report was saved with changes no connection when the report is read: no
+// address is asked for, nothing connects, and a stream that runs or waits here stays so.
+TEST_F(AppDataRecordTest, AReportsStoredStreamStateChangesNoConnection) {
+  struct Case {
+    const char* name;
+    bool connected_here;
+    bool paused_here;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"stored connected, none here", false, false, "TF"},
+      {"stored unconnected, streaming here", true, false, "FF"},
+      {"stored streaming, paused here", true, true, "TF"},
+      {"stored paused, streaming here", true, false, "TT"},
+  };
   record_.SetRealTimeAddress("10.0.0.5");
-  EXPECT_EQ(read(Image(65151, std::string("\x02"
-                                          "TF\x01\x03\x7E",
-                                          6))),
-            "");
-  EXPECT_EQ(record_.address_dialogs, 1);
-  ASSERT_NE(record_.GetRealTimeManager(), nullptr);
-  EXPECT_TRUE(record_.GetRealTimeManager()->IsConnectionRequested());
-  EXPECT_EQ(record_.GetRealTimeManager()->GetAddress(), "10.0.0.5");
-}
-
-TEST_F(AppDataRecordTest, AStreamStoredAsRunningIsResumedWhenPausedHere) {
-  record_.OnRealTimeConnect();
-  record_.GetRealTimeManager()->SetConnected(true);
-  record_.GetRealTimeManager()->PauseStream();
-  EXPECT_EQ(read(Image(65151, std::string("\x02"
-                                          "TF\x01\x03\x7E",
-                                          6))),
-            "");
-  EXPECT_EQ(record_.address_dialogs, 0);
-  EXPECT_TRUE(record_.GetRealTimeManager()->IsConnected());
-  EXPECT_FALSE(record_.GetRealTimeManager()->IsPaused());
+  for (const Case& c : cases) {
+    if (c.connected_here) {
+      VRTManagerCGStream* live = record_.GetRealTimeManager();
+      if (live == nullptr || !live->IsConnected()) {
+        record_.OnRealTimeConnect();
+        record_.GetRealTimeManager()->SetConnected(true);
+      }
+      // Connect pauses a running stream and resumes a paused one.
+      if (record_.GetRealTimeManager()->IsPaused() != c.paused_here) record_.OnRealTimeConnect();
+    }
+    EXPECT_EQ(read(Image(65151, "\x02" + c.stored + std::string("\x01\x03\x7E", 3))), "") << c.name;
+    EXPECT_EQ(record_.address_dialogs, 0) << c.name;
+    VRTManagerCGStream* live = record_.GetRealTimeManager();
+    if (!c.connected_here) {
+      EXPECT_TRUE(live == nullptr || !live->IsConnectionRequested()) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(live->IsConnected()) << c.name;
+    EXPECT_EQ(live->IsPaused(), c.paused_here) << c.name;
+  }
 }
 
 }  // namespace

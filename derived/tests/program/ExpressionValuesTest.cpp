@@ -40,6 +40,7 @@
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnit.h"
+#include "viewer/VValdrinViewerApp.h"
 #include "views/VDlgNonModal.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VValdrinTimeManager.h"
@@ -155,6 +156,16 @@ class ExpressionValuesTest : public ReportAppFixture {
     const VUnit* unit = traces[0]->GetValueRange().GetUnit();
     last_unit_ = unit ? unit->GetSymbol() : std::string();
     return traces[0]->GetSamples().GetValues();
+  }
+
+  // The authoring program ends as the end of its message loop ends it.
+  void StopAuthoring() {
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    ui::pump_pending();
   }
 
   std::set<VVisualGraphTrace*> seen_;
@@ -273,6 +284,131 @@ TEST_F(ExpressionValuesTest, AnExpressionWithAnErrorIsRefusedWithItsMessage) {
   if (bad != nullptr) {
     EXPECT_FALSE(bad->GetValueAt(0).IsSet());
   }
+}
+
+// Two expressions, the second reading the first: the first edited to read the second is refused
+// with the loop named, and its editor stays open with what was typed. Cancel leaves both as
+// they were, both computed.
+TEST_F(ExpressionValuesTest, AnExpressionThatReadsItselfThroughAnotherIsRefusedInItsEditor) {
+  VTreeNode* jane = ImportJane(1);
+  ASSERT_NE(jane, nullptr);
+  VDataExpressionValue* va = Add(jane, ids::kCommandAddVirtualMarker, "VA",
+                                 {{VDlgAddVirtMarker::kExpressionControl, "(ORIG + AXIS) / 2"}});
+  ASSERT_NE(va, nullptr);
+  VDataExpressionValue* vb = Add(jane, ids::kCommandAddVirtualMarker, "VB",
+                                 {{VDlgAddVirtMarker::kExpressionControl, "(VA + PX) / 2"}});
+  ASSERT_NE(vb, nullptr);
+  ASSERT_TRUE(vb->IsParsed());
+
+  // Edit Virtual Point on VA's row.
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), Bar(), {va}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(),
+                                       VDataExpressionValue::kCommandEditExpression);
+  VDlgNonModal* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  plat::dlg::DialogDriver dialog(*editor);
+  EXPECT_EQ(dialog.text(VDlgAddVirtMarker::kExpressionControl), "(ORIG + AXIS) / 2");
+  ASSERT_TRUE(dialog.set_text(VDlgAddVirtMarker::kExpressionControl, "(VB + ORIG) / 2"));
+  prompts()
+      .expect_message_box(ids::kExpressionReadsItself)
+      .with_text(
+          "The expression of VA reads its own value (VA > VB > VA)!\nAn expression cannot be "
+          "computed from itself.");
+  ASSERT_TRUE(dialog.click(1));
+  ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  ASSERT_TRUE(dialog.is_open());
+  EXPECT_EQ(dialog.text(VDlgAddVirtMarker::kExpressionControl), "(VB + ORIG) / 2");
+
+  ASSERT_TRUE(dialog.click(2));
+  ui::pump_pending();
+  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+  EXPECT_EQ(va->GetExpression(), "(ORIG + AXIS) / 2");
+  EXPECT_TRUE(va->IsParsed());
+  EXPECT_TRUE(vb->IsParsed());
+}
+
+// A loop the editor cannot see when it is made (the value read is made after the one that reads
+// it, in place of one deleted meanwhile) gives both values no value; saved and opened again, OK
+// unchanged in the reader's editor is refused with the loop, and nothing ends.
+TEST_F(ExpressionValuesTest, ALoopMadeInStepsIsSavedOpenedAndRefusedInItsEditor) {
+  VTreeNode* jane = ImportJane(1);
+  ASSERT_NE(jane, nullptr);
+  VDataExpressionValue* mid = Add(jane, ids::kCommandAddVirtualMarker, "MID",
+                                  {{VDlgAddVirtMarker::kExpressionControl, "(ORIG + AXIS) / 2"}});
+  ASSERT_NE(mid, nullptr);
+  VDataExpressionValue* vc = Add(jane, ids::kCommandAddVirtualMarker, "VC",
+                                 {{VDlgAddVirtMarker::kExpressionControl, "(MID + PX) / 2"}});
+  ASSERT_NE(vc, nullptr);
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), Bar(), {mid}));
+  // VC, asked while MID is not there, names what it misses.
+  prompts().expect_message_box(ids::kExpressionError);
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(), VTreeDialogbar::kCmdDelete);
+  ui::pump_pending();
+  ASSERT_EQ(jane->FindData("MID", false, true), nullptr);
+  VDataExpressionValue* remade = Add(jane, ids::kCommandAddVirtualMarker, "MID",
+                                     {{VDlgAddVirtMarker::kExpressionControl, "(VC + ORIG) / 2"}});
+  ASSERT_NE(remade, nullptr);
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_FALSE(vc->GetValueAt(0).IsSet());
+  EXPECT_FALSE(vc->IsParsed()) << "VC is computed from itself";
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->path_name();
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  app_->close_all_documents();
+  ui::pump_pending();
+
+  ASSERT_NE(OpenReport(folder), nullptr);
+  ActiveReport()->GetTimeManager()->NotifyTimeChanged(true);
+  ui::pump_pending();
+  jane = ActiveReport()->GetRoot()->FindNode("Jane", true);
+  ASSERT_NE(jane, nullptr);
+  vc = dynamic_cast<VDataExpressionValue*>(jane->FindData("VC", false, true));
+  ASSERT_NE(vc, nullptr);
+  EXPECT_FALSE(vc->GetValueAt(0).IsSet());
+  EXPECT_FALSE(vc->IsParsed() &&
+               dynamic_cast<VDataExpressionValue*>(jane->FindData("MID", false, true))->IsParsed())
+      << "the loop is computed";
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), Bar(), {vc}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(),
+                                       VDataExpressionValue::kCommandEditExpression);
+  VDlgNonModal* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  plat::dlg::DialogDriver dialog(*editor);
+  prompts().expect_message_box(ids::kExpressionReadsItself);
+  ASSERT_TRUE(dialog.click(1));
+  ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_TRUE(dialog.is_open());
+  ASSERT_TRUE(dialog.click(2));
+  ui::pump_pending();
+  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+
+  // The viewer opens the report and shows it, the loop without a value.
+  StopAuthoring();
+  {
+    VValdrinViewerApp viewer;
+    viewer.SetCommandLine(folder + "/Walk.vrf");
+    ASSERT_TRUE(viewer.init_instance());
+    ui::pump_pending();
+    VValdrinViewerDoc* shown = ActiveReport();
+    ASSERT_NE(shown, nullptr);
+    shown->GetTimeManager()->NotifyTimeChanged(true);
+    ui::pump_pending();
+    VTreeNode* viewed = shown->GetRoot()->FindNode("Jane", true);
+    ASSERT_NE(viewed, nullptr);
+    auto* viewed_vc = dynamic_cast<VDataExpressionValue*>(viewed->FindData("VC", false, true));
+    ASSERT_NE(viewed_vc, nullptr);
+    EXPECT_FALSE(viewed_vc->GetValueAt(0).IsSet());
+    viewer.close_all_documents();
+    if (viewer.main_frame() && viewer.main_frame()->has_window()) viewer.main_frame()->destroy();
+    ui::pump_pending();
+    viewer.exit_instance();
+  }
+  ui::pump_pending();
+  app_ = std::make_unique<VValdrinAuthorApp>();
+  ASSERT_TRUE(app_->init_instance());
 }
 
 }  // namespace
