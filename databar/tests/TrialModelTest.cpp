@@ -30,6 +30,8 @@
 #include "derived/VDataFunctionMuscleMomentArm.h"
 #include "derived/VDataFunctionMuscleVelocity.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualSelectionBar.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/fw/Application.h"
@@ -438,6 +440,47 @@ TEST_F(TrialModelTest, AnOpenMuscleGraphFollowsTheModelLoadedAgain) {
   ASSERT_EQ(fresh.size(), open.GetSamples().GetValues().size());
   for (size_t i = 0; i < fresh.size(); ++i)
     EXPECT_DOUBLE_EQ(open.GetSamples().GetValues()[i], fresh[i]) << i;
+}
+
+// Graphs of a muscle on tabs of one pane, the last one in front: loaded again with the muscle's
+// insertion moved, every graph takes in its new curve, the hidden ones too: clicked, each tab
+// shows its curve inside its value axis.
+TEST_F(TrialModelTest, GraphsOnHiddenTabsTakeInTheirChangedCurves) {
+  VTreeNode* jane = JaneWithModel(false);
+  ASSERT_NE(jane, nullptr);
+  VValdrinViewerDoc& report = *ActiveReport();
+  VDataMuscle* rectus = Muscle(jane, "LRectusFemoris");
+  ASSERT_NE(rectus, nullptr);
+  for (uint32_t graph : {kLengthGraph, kVelocityGraph, kForceGraph}) ChooseOnRow(rectus, graph);
+  ASSERT_EQ(Traces(report).size(), 3u);
+
+  home().write_file("trials/Jane.qsk",
+                    Replaced(TextOf(Trial("Jane.qsk")), "INSERTION-POSITION=\"0.04 0 0.33 \"",
+                             "INSERTION-POSITION=\"0.04 0 0.19 \""));
+  LoadModel(jane, 2);
+  ASSERT_TRUE(prompts().verify());
+  VViewGraph* view = GraphOf(report);
+  ASSERT_NE(view, nullptr);
+  std::vector<VVisualSelectionBar*> bars;
+  CollectOfKind(view->GetRoot(), bars);
+  ASSERT_EQ(bars.size(), 1u);
+  for (size_t tab = 0; tab < 3; ++tab) {
+    SCOPED_TRACE(tab);
+    Traces(report);  // drawn, which lays out the tabs
+    ASSERT_EQ(bars[0]->GetTabRects().size(), 3u);
+    const plat::Rect& rect = bars[0]->GetTabRects()[tab];
+    Input().click(view->handle(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    size_t shown = 0;
+    for (const VVisualGraphTrace* trace : Traces(report)) {
+      if (!trace->IsVisible()) continue;
+      ++shown;
+      const VGraphSpan& axis = trace->GetSamples().GetValueAxis();
+      const VGraphSpan& values = trace->GetSamples().GetValueRange();
+      EXPECT_TRUE(InsideAxis(*trace)) << "axis " << axis.minimum << " .. " << axis.maximum
+                                      << ", values " << values.minimum << " .. " << values.maximum;
+    }
+    EXPECT_EQ(shown, 1u);
+  }
 }
 
 // The hip-flexion moment arm of the rectus femoris on the model scaled to the walk has a value at
