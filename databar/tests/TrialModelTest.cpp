@@ -483,6 +483,40 @@ TEST_F(TrialModelTest, GraphsOnHiddenTabsTakeInTheirChangedCurves) {
   }
 }
 
+// One model on one trial gives one curve: the rectus femoris's length over the walk is the
+// same whether the model is loaded and scaled for the first time or again over itself, and at
+// no frame shorter than the straight line from its origin to its insertion.
+TEST_F(TrialModelTest, OneModelOnOneTrialGivesOneCurve) {
+  VTreeNode* jane = JaneWithModel(true);
+  ASSERT_NE(jane, nullptr);
+  ASSERT_TRUE(prompts().verify());
+  VDataMuscle* rectus = Muscle(jane, "LRectusFemoris");
+  ASSERT_NE(rectus, nullptr);
+  const auto lengths = [&] {
+    std::vector<double> out;
+    VDataFunctionMuscleLength length;
+    for (int32_t frame = 1; frame <= 101; ++frame) {
+      const VType* value = length.Evaluate(*rectus, frame, false);
+      out.push_back(value && value->IsSet() ? value->AsVDouble().GetValue() : -1.0);
+      const VMusclePointArray path = rectus->GetValueAt(frame).AsVMusclePointArray();
+      const std::vector<VMusclePointType>& points = path.GetPoints();
+      if (points.size() < 2) continue;
+      const C3Vector a = points.front().GetVector();
+      const C3Vector b = points.back().GetVector();
+      const double straight = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
+                                        (b.z - a.z) * (b.z - a.z));
+      EXPECT_GE(out.back(), straight - 1e-9) << "frame " << frame;
+    }
+    return out;
+  };
+  const std::vector<double> first = lengths();
+  LoadModel(jane, 2, true);
+  ASSERT_TRUE(prompts().verify());
+  const std::vector<double> again = lengths();
+  ASSERT_EQ(first.size(), again.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_DOUBLE_EQ(first[i], again[i]) << i;
+}
+
 // The hip-flexion moment arm of the rectus femoris on the model scaled to the walk has a value at
 // every frame; where the muscle runs straight, the arm that the walk's geometry gives (from the
 // muscle's origin on the pelvis to its insertion on the shank, about the hip's flexion axis).
