@@ -372,10 +372,11 @@ bool VKinematicModelReader::Load(const std::string& path, VTreeNode* node, bool 
         header_.has_muscle_set = 0;
 
       // The file is read into copies first; the subject's own folders only take a file read
-      // whole. Without copies the folders are read into, and put back from their records.
+      // whole. Without copies the folders are read into, and put back from their records; a file
+      // whose skeleton is not read reads nothing and needs none.
       VModelFileStage stage(*subject);
       bool whole = true;
-      if (stage.SetAside()) {
+      if (header_.has_skeleton && stage.SetAside()) {
         whole = ReadModel(*subject, document.GetRootElement());
         stage.PutBack();
       }
