@@ -287,6 +287,7 @@ void VVisualGraphTrace::Sample() {
 void VVisualGraphTrace::TakeInValueRange() {
   VVisual* root = GetRoot();
   const VRange& shown = display_range_;
+  take_in_pending_ = root != this && !visible_;
   if (root == this || !visible_ || !shown.IsSet() || !value_axis_.IsSet() ||
       !(value_axis_.GetMaximum() > value_axis_.GetMinimum()) ||
       !UnitsOfOneQuantity(value_axis_.GetUnit(), shown.GetUnit()))

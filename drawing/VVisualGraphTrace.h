@@ -324,6 +324,9 @@ class VVisualGraphTrace : public VVisualTrace {
   bool show_average_line_ = false;
   bool enabled_ = true;
   bool visible_ = true;
+  // New values came while the trace was not shown (its graph on a tab behind another): the
+  // value axis takes them in when it is drawn next.
+  bool take_in_pending_ = false;
   uint32_t option_flag_ = 0;
   bool boolean_ = false;
   bool context_appearance_ = true;

@@ -138,6 +138,13 @@ void VVisualGraphTrace::PrepareSamples() {
 // ---------------------------------------------------------------- drawing
 
 plat::Rect VVisualGraphTrace::Draw(plat::gfx::DeviceContext& dc) {
+  if (take_in_pending_ && visible_) {
+    // The graph is shown again: its value axis takes in the values that changed meanwhile.
+    take_in_pending_ = false;
+    const VRange before = value_axis_;
+    TakeInValueRange();
+    if (!(before == value_axis_)) Invalidate(kStateLayout);
+  }
   PrepareSamples();
   if (!IsSideBySideLayout()) return DrawInto(dc);
   const plat::Rect rect = GetRect();

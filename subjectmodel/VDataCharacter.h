@@ -46,6 +46,10 @@ class VDataCharacter : public VDataUnmapped, public VKinematicCharacter {
   // Marks the model as holding its normalised form without converting any value (a scaling
   // just fitted it in that form).
   void MarkNormalised() { normalised_ = true; }
+  // Whether the model has been scaled to a trial since a model file was read into it; kept for
+  // the session only (a report does not store it).
+  bool IsScaled() const { return scaled_; }
+  void MarkScaled(bool scaled) { scaled_ = scaled; }
   // Converts the folder's segment, joint and model markers, then its child folders with the
   // segment's size as their parent size. Folders of other kinds are left alone.
   static void ScaleSegmentTree(VTreeNode* folder, bool to_normalised, double parent_size);
@@ -93,4 +97,5 @@ class VDataCharacter : public VDataUnmapped, public VKinematicCharacter {
   mutable VBoundingBox bounds_;
   bool normalised_ = true;
   bool real_time_ = false;
+  bool scaled_ = false;
 };

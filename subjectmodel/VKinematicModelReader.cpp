@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VDoubleGaussian.h"
@@ -19,6 +21,7 @@
 #include "foundation/C3VectorMath.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VParseErrorHandler.h"
+#include "foundation/VXMLDocumentConstRef.h"
 #include "foundation/VXMLDocumentReader.h"
 #include "foundation/VXMLDocumentRef.h"
 #include "platform/files/FileSystem.h"
@@ -114,7 +117,178 @@ std::string WithoutSpaces(const std::string& text) {
   return out;
 }
 
+// The place of `wanted` among the elements from `from` on, in document order (`from` is 0).
+bool CountElementsTo(const VXMLElementConstRef& from, const VXMLElementConstRef& wanted,
+                     size_t& index) {
+  if (from.IsSameNode(wanted)) return true;
+  ++index;
+  std::vector<VXMLElementConstRef> children;
+  from.GetChildren(children);
+  for (const VXMLElementConstRef& child : children) {
+    if (child.GetTagName().empty()) continue;
+    if (CountElementsTo(child, wanted, index)) return true;
+  }
+  return false;
+}
+
+// Where the start tag of the element of that place in document order stands in the text of
+// the file: its line and column, from 1. Comments, CDATA sections, processing instructions and
+// the document type are passed over; an attribute value holds no "<".
+bool FindStartTag(const std::string& text, size_t index, size_t& line, size_t& column) {
+  size_t count = 0;
+  size_t pos = 0;
+  auto skip_to = [&](const char* end) {
+    const size_t found = text.find(end, pos);
+    pos = found == std::string::npos ? text.size() : found + std::strlen(end);
+  };
+  while ((pos = text.find('<', pos)) != std::string::npos) {
+    if (text.compare(pos, 4, "<!--") == 0) {
+      skip_to("-->");
+    } else if (text.compare(pos, 9, "<![CDATA[") == 0) {
+      skip_to("]]>");
+    } else if (text.compare(pos, 2, "<?") == 0) {
+      skip_to("?>");
+    } else if (text.compare(pos, 2, "<!") == 0) {
+      const size_t close = text.find('>', pos);
+      const size_t subset = text.find('[', pos);
+      skip_to(subset < close ? "]>" : ">");
+    } else if (text.compare(pos, 2, "</") == 0) {
+      pos += 2;
+    } else if (count++ == index) {
+      const size_t line_start = text.rfind('\n', pos);
+      line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + pos, '\n'));
+      column = pos - (line_start == std::string::npos ? 0 : line_start + 1) + 1;
+      return true;
+    } else {
+      ++pos;
+    }
+  }
+  return false;
+}
+
+// The attributes whose texts hold numbers (with parameter names among them in item lists).
+constexpr const char* kNumericAttributes[] = {"VALUE",
+                                              "SIZE",
+                                              "POSITION",
+                                              "COVARIANCE",
+                                              "ORIENTATION",
+                                              "BOUNDS",
+                                              "MASS",
+                                              "MASS-CENTRE",
+                                              "INERTIA",
+                                              "RGB",
+                                              "AXIS",
+                                              "AXIS-PAIR",
+                                              "MEAN",
+                                              "T",
+                                              "RADIUS",
+                                              "LENGTH",
+                                              "DIRECTION",
+                                              "AXIS1",
+                                              "AXIS2",
+                                              "AXIS3",
+                                              "CONSTRAINT",
+                                              "COMPONENT",
+                                              "RANGE",
+                                              "MAX-FORCE",
+                                              "OPTIMAL-LENGTH",
+                                              "TENDON-SLACK-LENGTH",
+                                              "PENNATION-ANGLE",
+                                              "MAX-VELOCITY",
+                                              "ORIGIN-POSITION",
+                                              "INSERTION-POSITION",
+                                              "FORCE",
+                                              "VELOCITY"};
+
+// "inf", "infinity" and "nan", with or without a sign and in any case: words a number never is.
+bool IsNonFiniteWord(std::string word) {
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.erase(0, 1);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word == "inf" || word == "infinity" || word == "nan" || word.rfind("nan(", 0) == 0;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- messages and their lines
+
+VKinematicModelReader::SReading::SReading(VKinematicModelReader& reader,
+                                          const VXMLElementConstRef& element)
+    : reader(reader) {
+  reader.reading_.push_back(element);
+}
+
+VKinematicModelReader::SReading::~SReading() { reader.reading_.pop_back(); }
+
+void VKinematicModelReader::SetError(const std::string& text) {
+  error_ = text;
+  error_element_ = reading_.empty() ? VXMLElementConstRef() : reading_.back();
+}
+
+void VKinematicModelReader::Restart() {
+  error_.clear();
+  error_element_ = VXMLElementConstRef();
+  read_segments_.clear();
+}
+
+void VKinematicModelReader::NameTheLine(const std::string& file_text) {
+  if (error_element_.IsEmpty()) return;
+  VXMLDocumentConstRef document;
+  if (!error_element_.GetDocument(document) || !document.HasDocument()) return;
+  size_t index = 0;
+  size_t line = 0;
+  size_t column = 0;
+  if (!CountElementsTo(document.GetRootElement(), error_element_, index) ||
+      !FindStartTag(file_text, index, line, column)) {
+    return;
+  }
+  error_ = "Error at line " + std::to_string(line) + ", column " + std::to_string(column) + "\n" +
+           error_;
+}
+
+bool FindBadNumber(const VXMLElementConstRef& element, char separator, SBadNumber& out) {
+  for (const char* attribute : kNumericAttributes) {
+    std::string text;
+    if (element.GetAttribute(attribute, text) != 0) continue;
+    auto apart = [&](char c) {
+      return std::isspace(static_cast<unsigned char>(c)) || c == separator || c == ',';
+    };
+    size_t pos = 0;
+    while (pos < text.size()) {
+      while (pos < text.size() && apart(text[pos])) ++pos;
+      size_t end = pos;
+      while (end < text.size() && !apart(text[end])) ++end;
+      const std::string word = text.substr(pos, end - pos);
+      pos = end;
+      if (word.empty()) continue;
+      size_t used = 0;
+      double number = 0.0;
+      const bool is_number = ParseNumber(word, used, number) && used == word.size();
+      if (IsNonFiniteWord(word) ||
+          (is_number && !(std::isfinite(number) &&
+                          std::fabs(number) <= VKinematicModelReader::kLargestNumber))) {
+        out.element = element;
+        out.attribute = attribute;
+        out.word = word;
+        return true;
+      }
+    }
+  }
+  std::vector<VXMLElementConstRef> children;
+  element.GetChildren(children);
+  for (const VXMLElementConstRef& child : children) {
+    if (!child.GetTagName().empty() && FindBadNumber(child, separator, out)) return true;
+  }
+  return false;
+}
+
+bool VKinematicModelReader::CheckNumbers(const VXMLElementConstRef& root) {
+  SBadNumber bad;
+  if (!FindBadNumber(root, GetSeparator(), bad)) return true;
+  const SReading reading(*this, bad.element);
+  SetError(
+      Text(ids::kModelFileNumberOutOfRange, {bad.element.GetTagName(), bad.attribute, bad.word}));
+  return false;
+}
 
 // ---------------------------------------------------------------- file name and filter
 
@@ -152,14 +326,27 @@ bool VKinematicModelReader::Load(const std::string& path, VTreeNode* node, bool 
   VTreeNode* subject = FindSubject(*node);
   if (!subject) return false;
   VRef<VTreeNode> keep_subject(subject);
+  Restart();
+  // A refused file leaves the report as it was, its modified mark too.
+  VDataSource* report = subject->GetDataSource();
+  const int32_t modified = report ? report->GetModified() : 0;
 
   bool done = false;
-  std::ifstream file;
-  if (plat::files::is_readable_plain_file(plat::files::native_path(path)))
-    file.open(plat::files::native_path(path), std::ios::binary);
-  if (!file.is_open()) {
+  std::string file_text;
+  bool opened = false;
+  if (plat::files::is_readable_plain_file(plat::files::native_path(path))) {
+    std::ifstream file(plat::files::native_path(path), std::ios::binary);
+    if (file.is_open()) {
+      std::ostringstream whole;
+      whole << file.rdbuf();
+      file_text = whole.str();
+      opened = !file.bad();
+    }
+  }
+  if (!opened) {
     SetError(Text(ids::kModelFileCannotOpenForLoading, {path}));
   } else {
+    std::istringstream file(file_text);
     std::ostringstream log;
     VParseErrorHandler handler(log);
     VXMLDocumentReader parser;
@@ -168,7 +355,7 @@ bool VKinematicModelReader::Load(const std::string& path, VTreeNode* node, bool 
     const int parsed = parser.Load(file, document);
     if (parsed != 0 || handler.GetErrorCount() != 0 || !document.HasDocument()) {
       SetError(log.str());
-    } else if (ReadHeader(path, document)) {
+    } else if (ReadHeader(path, document) && CheckNumbers(document.GetRootElement())) {
       // The questions come before anything is changed.
       VTreeNode* skeleton_before = subject->FindNodeOfType(et::kSkeleton);
       VTreeNode* muscle_set_before = subject->FindNodeOfType(et::kMuscleSet);
@@ -184,21 +371,35 @@ bool VKinematicModelReader::Load(const std::string& path, VTreeNode* node, bool 
       if (header_.has_muscle_set && muscle_set_before && !ask(*muscle_set_before))
         header_.has_muscle_set = 0;
 
+      // The file is read into copies first; the subject's own folders only take a file read
+      // whole. Without copies the folders are read into, and put back from their records; a file
+      // whose skeleton is not read reads nothing and needs none.
       VModelFileStage stage(*subject);
-      if (ReadModel(*subject, document.GetRootElement())) {
-        done = true;
-        if (skeleton_before) skeleton_before->ResolveReferences();
-        if (header_.has_skeleton) {
-          if (VTreeNode* skeleton = subject->FindNodeOfType(et::kSkeleton)) OfferScaling(*skeleton);
+      bool whole = true;
+      if (header_.has_skeleton && stage.SetAside()) {
+        whole = ReadModel(*subject, document.GetRootElement());
+        stage.PutBack();
+      }
+      if (whole) {
+        Restart();
+        if (ReadModel(*subject, document.GetRootElement())) {
+          done = true;
+          if (skeleton_before) skeleton_before->ResolveReferences();
+          if (header_.has_skeleton) {
+            if (VTreeNode* skeleton = subject->FindNodeOfType(et::kSkeleton))
+              OfferScaling(*skeleton);
+          }
+          VDataParameter::RemoveUnbound(subject);
+        } else {
+          stage.Restore();
         }
-        VDataParameter::RemoveUnbound(subject);
-      } else {
-        stage.Restore();
       }
     }
   }
   if (done) return header_.has_muscle_set || header_.has_skeleton;
+  if (report) report->SetModified(modified);
   if (error_.empty()) SetError(plat::res::load_string(ids::kModelFileUnspecifiedReadError));
+  NameTheLine(file_text);
   VDlgParseLog(error_).DoModal();
   return false;
 }
@@ -214,6 +415,7 @@ bool VKinematicModelReader::ReadHeader(const std::string& path,
   header_ = VKinematicModelFileInfo(VKinematicModelFileInfo::kVersion10,
                                     VKinematicModelFileInfo::HasTemplateExtension(path));
   const VXMLElementConstRef root = document.GetRootElement();
+  const SReading reading(*this, root);
   const std::string tag = root.GetTagName();
   if (tag != "KinematicModel" && tag != "KinematicModelTemplate") {
     SetError(Text(ids::kModelFileInvalidRoot, {tag}));
@@ -245,6 +447,7 @@ VTreeNode* VKinematicModelReader::FindOrMakeFolder(VTreeNode& subject, uint32_t 
 
 bool VKinematicModelReader::ReadModel(VTreeNode& subject, const VXMLElementConstRef& root) {
   if (!header_.has_skeleton) return true;
+  const SReading reading(*this, root);
   std::vector<VXMLElementConstRef> found;
   bool ok = true;
   VTreeNode* parameters = FindOrMakeFolder(subject, et::kSubjectParameters);
@@ -261,6 +464,8 @@ bool VKinematicModelReader::ReadModel(VTreeNode& subject, const VXMLElementConst
   character->SetName(plat::res::load_string(ids::kRealTimeDisplaySet));
   // Values are read in the absolute form.
   character->SetNormalised(false);
+  // A model read anew is not scaled yet.
+  character->MarkScaled(false);
 
   root.CollectChildren("Skeleton", found);
   if (!ReadSkeleton(*character, *skeleton, found[0])) return false;
@@ -288,6 +493,7 @@ bool VKinematicModelReader::ReadParameters(VTreeNode& folder, const VXMLElementC
   std::vector<VXMLElementConstRef> items;
   element.CollectChildren("Parameter", items);
   for (const VXMLElementConstRef& item : items) {
+    const SReading reading(*this, item);
     std::string name;
     if (item.GetAttribute("NAME", name) != 0) return MissingAttribute("Parameter", "NAME");
     auto* parameter = dynamic_cast<VDataParameter*>(folder.FindData(name, false, true));
@@ -382,6 +588,7 @@ bool VKinematicModelReader::ReadPosition(const VXMLElementConstRef& element, VTr
 
 bool VKinematicModelReader::ReadSkeleton(VDataCharacter& character, VTreeNode& skeleton,
                                          const VXMLElementConstRef& element) {
+  const SReading reading(*this, element);
   std::string name;
   if (element.GetAttribute("NAME", name) != 0) name = "Unknown";
   character.SetSkeletonName(name);
@@ -404,6 +611,7 @@ VTreeNode* VKinematicModelReader::FindSegmentNode(VDataCharacter& character,
 
 bool VKinematicModelReader::ReadSegment(VDataCharacter& character, VTreeNode& parent,
                                         const VXMLElementConstRef& element) {
+  const SReading reading(*this, element);
   std::string name;
   if (element.GetAttribute("NAME", name) != 0) return MissingAttribute("Segment", "NAME");
   auto* node = dynamic_cast<VTreeNodeSegment*>(FindSegmentNode(character, name));
@@ -575,6 +783,7 @@ bool VKinematicModelReader::ReadJoint(VTreeNode& segment_node,
   }
   const std::string tag = element.GetTagName();
   const char separator = GetSeparator();
+  const SReading reading(*this, element.IsEmpty() ? segment_element : element);
   if (element.IsEmpty()) {
     SetError(Text(ids::kModelFileMissingElement, {"Segment", "Joint"}));
     result = false;
@@ -725,6 +934,7 @@ bool VKinematicModelReader::ReadJoint(VTreeNode& segment_node,
 
 bool VKinematicModelReader::ReadMarkerSet(VDataCharacter& character, VTreeNode& skeleton,
                                           const VXMLElementConstRef& element) {
+  const SReading reading(*this, element);
   std::string name;
   if (element.GetAttribute("NAME", name) == 0) character.SetMarkerSetName(name);
   std::vector<VXMLElementConstRef> found;
@@ -745,6 +955,7 @@ bool VKinematicModelReader::ReadMarkers(VDataCharacter& character, VTreeNode& sk
   std::vector<VXMLElementConstRef> items;
   element.CollectChildren("Marker", items);
   for (const VXMLElementConstRef& item : items) {
+    const SReading reading(*this, item);
     std::string name;
     if (item.GetAttribute("NAME", name) != 0) return MissingAttribute("Marker", "NAME");
     if (dynamic_cast<VDataMarker*>(holder->FindData(name, false, true))) {
@@ -804,6 +1015,7 @@ bool VKinematicModelReader::ReadSticks(VDataCharacter& character, VTreeNode& ske
   std::vector<VXMLElementConstRef> items;
   element.CollectChildren("Stick", items);
   for (const VXMLElementConstRef& item : items) {
+    const SReading reading(*this, item);
     std::string first, second;
     if (item.GetAttribute("MARKER1", first) != 0) return MissingAttribute("Stick", "MARKER1");
     if (item.GetAttribute("MARKER2", second) != 0) return MissingAttribute("Stick", "MARKER2");

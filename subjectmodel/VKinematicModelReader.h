@@ -10,9 +10,13 @@
 // read are the model's absolute form; when the load is done the model is switched to the
 // normalised form every model in a report holds.
 //
-// A load is all or nothing: the subject's model folders are kept before anything is read
-// (VModelFileStage), and a load that fails puts them back whole. The error text of the last
-// message is shown in the parse-log dialog (VDlgParseLog) when the load fails.
+// A load is all or nothing: the file is first read into copies of the subject's model folders
+// that stand in their places (VModelFileStage), and only a file read whole there is read into
+// the subject's own folders; a refused file leaves them, and all that follows them, as they were.
+// Every number of the file is finite and within +-1e30 (kLargestNumber), or the file is refused
+// before anything is asked. The error text of the last message, headed by the line and column of
+// the element it concerns ("Error at line L, column C"), is shown in the parse-log dialog
+// (VDlgParseLog) when the load fails.
 //
 // One reader serves one load. User-interface thread only; loads do not overlap.
 
@@ -91,8 +95,18 @@ class VKinematicModelReader {
   // Items split at the separator alone (labels, names).
   std::vector<std::string> SplitItems(const std::string& text) const;
 
-  // Records a message: it replaces the error text.
-  void SetError(const std::string& text) { error_ = text; }
+  // Records a message: it replaces the error text, and concerns the element being read.
+  void SetError(const std::string& text);
+
+  // The largest magnitude a number of a model file may have. Model files hold millimetres,
+  // kilograms and radians of a body, and unknown variances of 1e20 square metres (written
+  // as 1e26 square millimetres); a larger number is no measure, and its square or its sum with
+  // another overflows to infinity, which no file can hold.
+  static constexpr double kLargestNumber = 1e30;
+  // Refuses, with its message, a number of a numeric attribute that is not finite ("inf",
+  // "nan", or beyond what a double holds) or lies beyond kLargestNumber (FindBadNumber). True
+  // when all are good.
+  bool CheckNumbers(const VXMLElementConstRef& root);
 
  private:
   // Reads a POSITION list of three items into `position` (metres), binding references with
@@ -105,7 +119,24 @@ class VKinematicModelReader {
   VTreeNode* FindOrMakeFolder(VTreeNode& subject, uint32_t type);
   bool MissingAttribute(const std::string& element, const std::string& attribute);
 
+  // While an element is read, the messages recorded concern it.
+  struct SReading {
+    SReading(VKinematicModelReader& reader, const VXMLElementConstRef& element);
+    ~SReading();
+    SReading(const SReading&) = delete;
+    SReading& operator=(const SReading&) = delete;
+    VKinematicModelReader& reader;
+  };
+  friend struct SReading;
+  // The reading again from the start (a file read into copies, then into the folders).
+  void Restart();
+  // "Error at line L, column C" and a line end before the error text, for the element the
+  // message concerns, counted in the file's text.
+  void NameTheLine(const std::string& file_text);
+
   std::string error_;
+  VXMLElementConstRef error_element_;
+  std::vector<VXMLElementConstRef> reading_;
   VKinematicModelFileInfo header_;
   // The segment folders the skeleton section has read so far: a file names each only once.
   std::vector<const VTreeNode*> read_segments_;
@@ -114,6 +145,16 @@ class VKinematicModelReader {
 // "Left" when the name begins, ignoring case, with "Left" or "L"; "Right" when it begins with
 // "Right" or "R" (tested in the order Left, Right, L, R); else empty.
 std::string SideFromName(const std::string& name);
+
+// The first number, in document order from `root`, of a numeric attribute that is not finite
+// or lies beyond VKinematicModelReader::kLargestNumber: its element, attribute and text. Items
+// are split at white space, commas and the separator; names in item lists are passed over.
+struct SBadNumber {
+  VXMLElementConstRef element;
+  std::string attribute;
+  std::string word;
+};
+bool FindBadNumber(const VXMLElementConstRef& root, char separator, SBadNumber& out);
 
 // A wrap object's name as model files hold it: every space removed.
 std::string WrapObjectFileName(const std::string& name);

@@ -125,6 +125,7 @@ std::string WrapObjectFileName(const std::string& name) {
 
 bool VKinematicModelReader::ReadMuscleSet(VTreeNode& subject, VTreeNode& muscle_set,
                                           const VXMLElementConstRef& element) {
+  const SReading reading(*this, element);
   VTreeNode* skeleton = subject.FindNodeOfType(et::kSkeleton);
   auto* character =
       skeleton ? dynamic_cast<VDataCharacter*>(skeleton->FindDataOfType(et::kSkeleton)) : nullptr;
@@ -151,6 +152,7 @@ bool VKinematicModelReader::ReadMuscleSet(VTreeNode& subject, VTreeNode& muscle_
 
 bool VKinematicModelReader::ReadMuscleModel(VTreeNode& muscle_set,
                                             const VXMLElementConstRef& element) {
+  const SReading reading(*this, element);
   VTreeNode* folder = FindOrMakeChildFolder(muscle_set, kMuscleModels);
   bool ok = true;
   std::string name;
@@ -209,6 +211,7 @@ bool VKinematicModelReader::ReadCurvePoints(const std::string& abscissa,
   std::vector<VXMLElementConstRef> items;
   element.CollectChildren("Point", items);
   for (const VXMLElementConstRef& item : items) {
+    const SReading reading(*this, item);
     double x = 0.0;
     double y = 0.0;
     if (item.GetDoubleAttribute(abscissa, x) != 0) return MissingAttribute("Point", abscissa);
@@ -230,6 +233,7 @@ bool VKinematicModelReader::ReadWrapObjects(VDataCharacter& character, VTreeNode
   element.GetChildren(children);
   bool ok = true;
   for (const VXMLElementConstRef& child : children) {
+    const SReading reading(*this, child);
     const std::string tag = child.GetTagName();
     C3Matrix matrix;
     int32_t kind = VDataWrapObject::kPoint;
@@ -332,6 +336,7 @@ bool VKinematicModelReader::ReadWrapObjects(VDataCharacter& character, VTreeNode
     std::vector<VXMLElementConstRef> ranges;
     child.CollectChildren("ActiveRange", ranges);
     for (const VXMLElementConstRef& item : ranges) {
+      const SReading reading(*this, item);
       std::string data_name;
       if (item.GetAttribute("DATA", data_name) != 0) {
         ok = MissingAttribute("ActiveRange", "DATA");
@@ -378,6 +383,7 @@ bool VKinematicModelReader::ReadMuscles(VDataCharacter& character, VTreeNode& mu
   element.CollectChildren("Muscle", items);
   bool ok = true;
   for (const VXMLElementConstRef& item : items) {
+    const SReading reading(*this, item);
     std::string name;
     if (item.GetAttribute("NAME", name) != 0) return MissingAttribute("Muscle", "NAME");
     auto* muscle = dynamic_cast<VDataMuscle*>(folder->FindData(name, false, true));

@@ -126,6 +126,11 @@ bool VKinematicModelScaler::ScaleHeldModel() {
     ShowError();
     return false;
   }
+  if (character_->IsScaled()) {
+    error_ = plat::res::load_string(ids::kScaleAlreadyScaled);
+    ShowError();
+    return false;
+  }
   character_->SetNormalised(false);
   if (!Scale()) return false;
   character_->SetNormalised(false);
@@ -261,6 +266,7 @@ bool VKinematicModelScaler::Scale() {
     CollapseSamples(record);
   }
   character_->MarkNormalised();
+  character_->MarkScaled(true);
   return true;
 }
 
@@ -321,7 +327,12 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
         C3Matrix np = mp;
         const double p = mp[2].Length();
         const bool parent_usable = p > 0.0 && std::isfinite(p) && (np.IsIdentity() || np.Invert());
-        if (parent_usable && record.joint_from_segment) {
+        // Both places given: the segment's position in the parent is where the joint is, and
+        // keeps its value; only the joint's position is carried across.
+        const bool place_given = record.position_from_parent && !record.optimised;
+        if (parent_usable && record.joint_from_segment && place_given) {
+          record.place_kept = true;
+        } else if (parent_usable && record.joint_from_segment) {
           C3Vector v = record.joint_position.GetMean();
           if (!record.optimised) v = C3Vector(v.x / s, v.y / s, v.z / s);
           bool any_parameter = false;
@@ -383,6 +394,17 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
     }
     for (const SScalerMarker& entry : record.markers) {
       if (!entry.fitted) entry.marker->SetPosition(entry.position, false);
+    }
+    // The kept place, in units of the parent's fitted size: it is the same place again when
+    // the model is switched to its absolute form.
+    const double p = record.parent ? record.parent->GetSizeRef().GetMean() : 0.0;
+    if (record.place_kept && p > 0.0 && std::isfinite(p)) {
+      C3Vector w = record.segment_position.GetMean();
+      w = C3Vector(w.x / p, w.y / p, w.z / p);
+      for (int k = 0; k < 3; ++k) {
+        if (record.position_parameters[k]) w[k] = record.position_factors[k];
+      }
+      if (IsFinite(w)) record.segment->SetPosition(Estimate(w), false);
     }
   }
 

@@ -19,6 +19,17 @@
 // few frames, or no turn between the segments) fails the scaling with the joint's name. A
 // scaling that fails puts the model back as it was, and its error text says why.
 //
+// A joint whose place the model gives in both segments (the segment's position in its parent and
+// the joint's position in the segment, each a number or a share of the segment's own size) has
+// its centre where the segment's position puts it in the parent: the joint's position is carried
+// across to the segment's frame by the poses, and the segment's position keeps its value. Taking
+// each of the two from the other would swap them at every scaling, so that a model scaled again
+// to the trial it was scaled to would not come back as it was.
+//
+// A model is scaled once after it is read from its file: the data bar's Scale Kinematic Model
+// on a model already scaled shows the error log saying so ("held in its scaled form and is not
+// scaled again") and changes nothing.
+//
 // One scaler serves one scaling. User-interface thread only.
 
 #include <array>
@@ -66,8 +77,9 @@ class VKinematicModelScaler {
   // way. A failure shows the error log over the error text.
   bool Scale();
   // Scales the model as a report holds it (its normalised form): switched to its absolute form,
-  // scaled, and the bound parameters take the fitted values. A selection without a model, or a
-  // failed scaling, shows the error log saying why.
+  // scaled, and the bound parameters take the fitted values. A selection without a model, a
+  // model already scaled since it was read from its file, or a failed scaling, shows the error
+  // log saying why.
   bool ScaleHeldModel();
   // Whether any segment of the model has a measured pose at some frame of its trial: without
   // one there is nothing to scale the model to.
@@ -125,6 +137,8 @@ class VKinematicModelScaler {
     VVector inertia;
     // Frames that posed the segment, and the first frame whose pose had no volume.
     int32_t posed_frames = 0;
+    // The segment's position keeps its value (both places given, and a frame posed both).
+    bool place_kept = false;
     int32_t first_flat_frame = -1;
   };
 

@@ -22,6 +22,7 @@
 #include "subjectmodel/VDataParameter.h"
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDlgParseLog.h"
+#include "subjectmodel/VKinematicModelReader.h"
 
 namespace ids = resources::ids;
 namespace et = element_type;
@@ -128,7 +129,14 @@ bool VKinematicModelWriter::Save(const std::string& path, VTreeNode* node,
 
   bool saved = false;
   const VXMLDocumentRef document = BuildDocument(node, header);
-  if (document.HasDocument()) {
+  // A number the reader refuses ("inf", "nan", or one too large for a model) is never written:
+  // the file would not load again.
+  SBadNumber bad;
+  if (document.HasDocument() &&
+      FindBadNumber(document.GetRootElement(), header_.GetSeparator(), bad)) {
+    error_ = LoadMessageText(ids::kModelFileNumberNotWritable,
+                             {bad.element.GetTagName(), bad.attribute, bad.word});
+  } else if (document.HasDocument()) {
     std::ostringstream log;
     VPrintErrorHandler handler(log);
     VXMLSerializer serializer;

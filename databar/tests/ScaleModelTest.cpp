@@ -1,8 +1,8 @@
 // "Scale Kinematic Model" of a subject's Skeleton folder in the running authoring program: the
 // C3D sample imported, two bones of an MKR marker set made into the subject's model as the trial
 // import does, and the command chosen from the skeleton's menu in the data bar fits each
-// segment's size to the trial's poses, and again on the scaled model; where there is no model the
-// error log says so.
+// segment's size to the trial's poses, once: on the scaled model, and where there is no model, the
+// error log says why.
 
 #include <gtest/gtest.h>
 
@@ -123,11 +123,16 @@ TEST_F(ScaleModelTest, TheSkeletonsMenuScalesTheModelOnceToTheTrialsPoses) {
   EXPECT_GT(size, 0.001);
   EXPECT_LT(size, 3.0);
 
-  // A second time the model as the report holds it is scaled again to the same poses, and
-  // comes out the same.
-  Choose(skeleton, VTreeNode::kCommandScaleKinematicModel);
+  // A second time the scaled model is not scaled again: the error log says so, and the model
+  // stays as it was.
+  Choose(skeleton, VTreeNode::kCommandScaleKinematicModel, resources::ids::kDialogParseLog);
+  std::string said;
+  for (const auto& [field, value] : prompts().transcript().back().dialog_fields) said += value;
+  EXPECT_NE(said.find("The kinematic model is held in its scaled form and is not scaled again."),
+            std::string::npos)
+      << said;
   EXPECT_TRUE(character->IsNormalised());
-  EXPECT_NEAR(SizeOf(*trunk), size, 1e-9);
+  EXPECT_EQ(SizeOf(*trunk), size);
 
   // Where there is no model to scale (a subject's Skeleton folder without segments), the error
   // log says why.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -29,6 +30,8 @@
 #include "derived/VDataFunctionMuscleMomentArm.h"
 #include "derived/VDataFunctionMuscleVelocity.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualSelectionBar.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/fw/Application.h"
@@ -49,6 +52,7 @@
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataParameter.h"
 #include "subjectmodel/VDataSegment.h"
+#include "subjectmodel/VDataWrapObject.h"
 #include "viewer/VValdrinViewerApp.h"
 #include "workspace/VViewWorkspace.h"
 
@@ -104,6 +108,34 @@ std::vector<std::string> ChildNames(VTreeNode& folder) {
   for (int32_t i = 0; i < folder.GetChildCount(); ++i)
     names.push_back(folder.GetChild(i)->GetDisplayName());
   return names;
+}
+
+// The line of the file that holds the text, from 1.
+size_t LineOf(const std::string& text, const std::string& part) {
+  const size_t at = text.find(part);
+  return at == std::string::npos
+             ? 0
+             : 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
+// The text with its first `part` replaced.
+std::string Replaced(std::string text, const std::string& part, const std::string& by) {
+  const size_t at = text.find(part);
+  if (at != std::string::npos) text.replace(at, part.size(), by);
+  return text;
+}
+
+// The texts of a saved model's attribute on the element whose NAME is given.
+std::string AttributeOf(const std::string& model, const std::string& name,
+                        const std::string& attribute) {
+  const size_t element = model.find("NAME=\"" + name + "\"");
+  if (element == std::string::npos) return "?";
+  const size_t start = model.rfind('<', element);
+  const size_t end = model.find('>', element);
+  const size_t at = model.find(" " + attribute + "=\"", start);
+  if (at == std::string::npos || at > end) return "-";
+  const size_t value = at + attribute.size() + 3;
+  return model.substr(value, model.find('"', value) - value);
 }
 
 class TrialModelTest : public DataBarFixture {
@@ -410,6 +442,81 @@ TEST_F(TrialModelTest, AnOpenMuscleGraphFollowsTheModelLoadedAgain) {
     EXPECT_DOUBLE_EQ(open.GetSamples().GetValues()[i], fresh[i]) << i;
 }
 
+// Graphs of a muscle on tabs of one pane, the last one in front: loaded again with the muscle's
+// insertion moved, every graph takes in its new curve, the hidden ones too: clicked, each tab
+// shows its curve inside its value axis.
+TEST_F(TrialModelTest, GraphsOnHiddenTabsTakeInTheirChangedCurves) {
+  VTreeNode* jane = JaneWithModel(false);
+  ASSERT_NE(jane, nullptr);
+  VValdrinViewerDoc& report = *ActiveReport();
+  VDataMuscle* rectus = Muscle(jane, "LRectusFemoris");
+  ASSERT_NE(rectus, nullptr);
+  for (uint32_t graph : {kLengthGraph, kVelocityGraph, kForceGraph}) ChooseOnRow(rectus, graph);
+  ASSERT_EQ(Traces(report).size(), 3u);
+
+  home().write_file("trials/Jane.qsk",
+                    Replaced(TextOf(Trial("Jane.qsk")), "INSERTION-POSITION=\"0.04 0 0.33 \"",
+                             "INSERTION-POSITION=\"0.04 0 0.19 \""));
+  LoadModel(jane, 2);
+  ASSERT_TRUE(prompts().verify());
+  VViewGraph* view = GraphOf(report);
+  ASSERT_NE(view, nullptr);
+  std::vector<VVisualSelectionBar*> bars;
+  CollectOfKind(view->GetRoot(), bars);
+  ASSERT_EQ(bars.size(), 1u);
+  for (size_t tab = 0; tab < 3; ++tab) {
+    SCOPED_TRACE(tab);
+    Traces(report);  // drawn, which lays out the tabs
+    ASSERT_EQ(bars[0]->GetTabRects().size(), 3u);
+    const plat::Rect& rect = bars[0]->GetTabRects()[tab];
+    Input().click(view->handle(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    size_t shown = 0;
+    for (const VVisualGraphTrace* trace : Traces(report)) {
+      if (!trace->IsVisible()) continue;
+      ++shown;
+      const VGraphSpan& axis = trace->GetSamples().GetValueAxis();
+      const VGraphSpan& values = trace->GetSamples().GetValueRange();
+      EXPECT_TRUE(InsideAxis(*trace)) << "axis " << axis.minimum << " .. " << axis.maximum
+                                      << ", values " << values.minimum << " .. " << values.maximum;
+    }
+    EXPECT_EQ(shown, 1u);
+  }
+}
+
+// One model on one trial gives one curve: the rectus femoris's length over the walk is the
+// same whether the model is loaded and scaled for the first time or again over itself, and at
+// no frame shorter than the straight line from its origin to its insertion.
+TEST_F(TrialModelTest, OneModelOnOneTrialGivesOneCurve) {
+  VTreeNode* jane = JaneWithModel(true);
+  ASSERT_NE(jane, nullptr);
+  ASSERT_TRUE(prompts().verify());
+  VDataMuscle* rectus = Muscle(jane, "LRectusFemoris");
+  ASSERT_NE(rectus, nullptr);
+  const auto lengths = [&] {
+    std::vector<double> out;
+    VDataFunctionMuscleLength length;
+    for (int32_t frame = 1; frame <= 101; ++frame) {
+      const VType* value = length.Evaluate(*rectus, frame, false);
+      out.push_back(value && value->IsSet() ? value->AsVDouble().GetValue() : -1.0);
+      const VMusclePointArray path = rectus->GetValueAt(frame).AsVMusclePointArray();
+      const std::vector<VMusclePointType>& points = path.GetPoints();
+      if (points.size() < 2) continue;
+      const C3Vector a = points.front().GetVector();
+      const C3Vector b = points.back().GetVector();
+      const double straight = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
+                                        (b.z - a.z) * (b.z - a.z));
+      EXPECT_GE(out.back(), straight - 1e-9) << "frame " << frame;
+    }
+    return out;
+  };
+  const std::vector<double> first = lengths();
+  LoadModel(jane, 2, true);
+  ASSERT_TRUE(prompts().verify());
+  const std::vector<double> again = lengths();
+  ASSERT_EQ(first.size(), again.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_DOUBLE_EQ(first[i], again[i]) << i;
+}
+
 // The hip-flexion moment arm of the rectus femoris on the model scaled to the walk has a value at
 // every frame; where the muscle runs straight, the arm that the walk's geometry gives (from the
 // muscle's origin on the pelvis to its insertion on the shank, about the hip's flexion axis).
@@ -548,6 +655,151 @@ TEST_F(TrialModelTest, TheRectusFemorisOverTheKneeHasValuesAtEveryFrame) {
     }
     EXPECT_GT(forces[i], 0.0);
   }
+}
+
+// A model file the program refuses, loaded onto the walker whose scaled model has graphs open:
+// the parse log names what is wrong and the line of the file that holds it, and the report is
+// as it was: the same muscles with their wrap objects, every graph with its curve. Each file is
+// her own file with one fault: a segment inside itself, a muscle on a segment she lacks, a
+// cylinder without its radius, and a radius no double holds.
+TEST_F(TrialModelTest, ARefusedModelFileLeavesTheReportAsItWas) {
+  VTreeNode* jane = JaneWithModel(true);
+  ASSERT_NE(jane, nullptr);
+  ASSERT_TRUE(prompts().verify());
+  VValdrinViewerDoc& report = *ActiveReport();
+  std::vector<VDataMuscle*> muscles;
+  for (const char* name : {"LRectusFemoris", "LGluteusMaximus", "LBicepsFemoris"}) {
+    muscles.push_back(Muscle(jane, name));
+    ASSERT_NE(muscles.back(), nullptr) << name;
+    ChooseOnRow(muscles.back(), kLengthGraph);
+    ChooseOnRow(muscles.back(), kForceGraph);
+  }
+  const std::vector<VDataWrapObject*> wraps = muscles[0]->GetWrapObjects();
+  ASSERT_EQ(wraps.size(), 1u);
+  std::vector<VVisualGraphTrace*> traces = Traces(report);
+  ASSERT_EQ(traces.size(), 6u);
+  std::vector<std::vector<double>> curves;
+  for (const VVisualGraphTrace* trace : traces) curves.push_back(trace->GetSamples().GetValues());
+
+  const std::string model = TextOf(Trial("Jane.qsk"));
+  const std::string gluteus = "INSERTION-SEGMENT=\"LFemur\" INSERTION-POSITION=\"-0.02 0 0.32 \"";
+  const struct {
+    std::string text;     // the faulty file
+    std::string faulty;   // the text of the element at fault
+    std::string message;  // what the log says of it
+    int questions;        // the "Replace ...?" asked before it is read
+  } refused[] = {
+      {Replaced(model, "<JointHinge AXIS=\"0 1 0 \"/>\n          </Segment>",
+                "<JointHinge AXIS=\"0 1 0 \"/>\n<Segment NAME=\"LFoot\" SIZE=\"20\"><JointHinge "
+                "AXIS=\"0 1 0 \"/></Segment>\n          </Segment>"),
+       "<Segment NAME=\"LFoot\" SIZE=\"20\"",
+       "Element Segment attribute NAME has non unique IDREF value 'LFoot'", 2},
+      {Replaced(model, gluteus, "INSERTION-SEGMENT=\"LHumerus\" INSERTION-POSITION=\"0 0 0 \""),
+       "NAME=\"LGluteusMaximus\"",
+       "Element Muscle attribute INSERTION-SEGMENT refers to unidentified IDREF 'LHumerus'", 2},
+      {Replaced(model, " RADIUS=\"0.022\"", ""), "<WrapObjectCylinder",
+       "Element WrapObjectCylinder must contain attribute RADIUS", 2},
+      {Replaced(model, "RADIUS=\"0.022\"", "RADIUS=\"1e308\""), "<WrapObjectCylinder",
+       "Element WrapObjectCylinder attribute RADIUS holds a number out of range '1e308'", 0},
+  };
+  for (const auto& file : refused) {
+    SCOPED_TRACE(file.message);
+    ASSERT_NE(file.text, model);
+    home().write_file("trials/Refused.qsk", file.text);
+    ASSERT_TRUE(ClickFolder(jane));
+    prompts().expect_file_open().pick_file(Trial("Refused.qsk"));
+    for (int i = 0; i < file.questions; ++i)
+      prompts().expect_message_box(ids::kModelReplaceFolder).answer(plat::prompt::kAnswerYes);
+    prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+    Choose(VFileManager::kCommandLoadSubjectModel);
+    ASSERT_TRUE(prompts().verify());
+    std::string said;
+    for (const auto& [field, value] : prompts().transcript().back().dialog_fields) said += value;
+    EXPECT_NE(said.find(file.message), std::string::npos) << said;
+    const std::string line =
+        "Error at line " + std::to_string(LineOf(file.text, file.faulty)) + ", column";
+    EXPECT_NE(said.find(line), std::string::npos) << line << " in " << said;
+
+    for (size_t i = 0; i < muscles.size(); ++i)
+      EXPECT_EQ(Muscle(jane, muscles[i]->GetDisplayName()), muscles[i]) << i;
+    EXPECT_EQ(muscles[0]->GetWrapObjects(), wraps) << "the rectus keeps its cylinder";
+    traces = Traces(report);
+    ASSERT_EQ(traces.size(), curves.size());
+    for (size_t i = 0; i < traces.size(); ++i) {
+      EXPECT_EQ(SampledFrames(*traces[i]), 101u) << i;
+      const std::vector<double>& values = traces[i]->GetSamples().GetValues();
+      ASSERT_EQ(values.size(), curves[i].size());
+      for (size_t k = 0; k < values.size(); ++k) EXPECT_DOUBLE_EQ(values[k], curves[i][k]) << k;
+    }
+  }
+}
+
+// Saved with Save Subject Model As, the walker's model scaled to the walk, loaded and scaled to
+// the walk again, and saved, is the same file: the knee's place in the thigh (the shank's
+// POSITION, which the file gives as a number) keeps the file's value, and the knee's point in
+// the shank (its joint's POSITION) is where that place lies in the shank, the same each time.
+// The data bar's Scale Kinematic Model on the scaled model says that it is held in its scaled
+// form and changes nothing; on a model loaded without scaling it scales it once.
+TEST_F(TrialModelTest, AModelScaledAgainToItsTrialComesBackAsItWas) {
+  VTreeNode* jane = JaneWithModel(true);
+  ASSERT_NE(jane, nullptr);
+  ASSERT_TRUE(prompts().verify());
+  const auto save_as = [&](const std::string& name) {
+    const std::string path = Trial(name.c_str());
+    EXPECT_TRUE(ClickFolder(jane));
+    prompts().expect_file_save().pick_file(path);
+    Choose(VFileManager::kCommandSaveSubjectModelAs);
+    EXPECT_TRUE(prompts().verify());
+    return TextOf(path);
+  };
+  const auto load = [&](const std::string& name, bool scale) {
+    ASSERT_TRUE(ClickFolder(jane));
+    prompts().expect_file_open().pick_file(Trial(name.c_str()));
+    for (int i = 0; i < 2; ++i)
+      prompts().expect_message_box(ids::kModelReplaceFolder).answer(plat::prompt::kAnswerYes);
+    prompts()
+        .expect_message_box(ids::kModelScaleQuestion)
+        .answer(scale ? plat::prompt::kAnswerYes : plat::prompt::kAnswerNo);
+    Choose(VFileManager::kCommandLoadSubjectModel);
+    ASSERT_TRUE(prompts().verify());
+  };
+  const auto scale_on_bar = [&](bool refused) {
+    if (refused) prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+    ChooseOnFolder(jane->FindNodeOfType(et::kSkeleton), VTreeNode::kCommandScaleKinematicModel);
+    ASSERT_TRUE(prompts().verify());
+    if (!refused) return;
+    std::string said;
+    for (const auto& [field, value] : prompts().transcript().back().dialog_fields) said += value;
+    EXPECT_NE(said.find("The kinematic model is held in its scaled form and is not scaled again."),
+              std::string::npos)
+        << said;
+  };
+
+  const std::string original = TextOf(Trial("Jane.qsk"));
+  const std::string first = save_as("first.qsk");
+  scale_on_bar(true);
+  EXPECT_EQ(save_as("unchanged.qsk"), first) << "a refused scaling changes nothing";
+  load("first.qsk", true);
+  const std::string second = save_as("second.qsk");
+  load("second.qsk", true);
+  const std::string third = save_as("third.qsk");
+  for (const std::string segment : {"LTibia", "RTibia", "LFemur", "RFemur", "LFoot"}) {
+    SCOPED_TRACE(segment);
+    EXPECT_EQ(AttributeOf(first, segment, "POSITION"), AttributeOf(second, segment, "POSITION"));
+    EXPECT_EQ(AttributeOf(second, segment, "POSITION"), AttributeOf(third, segment, "POSITION"));
+  }
+  const auto skeleton = [](const std::string& model) {
+    return model.substr(0, model.find("</Skeleton>"));
+  };
+  EXPECT_EQ(skeleton(second), skeleton(third));
+  EXPECT_EQ(AttributeOf(first, "LTibia", "POSITION"), "0 0 0");
+  EXPECT_EQ(AttributeOf(original, "LFemur", "POSITION"), AttributeOf(third, "LFemur", "POSITION"));
+
+  // Loaded without scaling: the data bar's command scales it, once, to the same skeleton.
+  load("third.qsk", false);
+  scale_on_bar(false);
+  EXPECT_EQ(skeleton(save_as("fourth.qsk")), skeleton(third));
+  scale_on_bar(true);
 }
 
 // One parameter drives the sizes of both thighs, the right one named first in the file. Scaled

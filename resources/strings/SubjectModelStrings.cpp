@@ -42,6 +42,10 @@ constexpr plat::res::StringEntry kStrings[] = {
      "There is no kinematic model to scale here: select a subject's Skeleton folder or one of "
      "its segments, after loading a subject model."},
     {52784, "The kinematic model is held in its scaled form and is not scaled again."},
+    {52785, "Element %s attribute %s holds a number out of range '%s'"},
+    {52786,
+     "Element %s attribute %s would be written as '%s', which no model file can hold: the "
+     "model is not saved."},
     {52782,
      "The skeleton has %d root segments, and a subject model file holds one.\nMake one "
      "segment the root (Set As Root Segment) and save again."},

@@ -27,6 +27,9 @@ inline constexpr uint32_t kModelFileNonUniqueName = 52771;
 inline constexpr uint32_t kModelFileBadData = 52772;
 inline constexpr uint32_t kModelFileTooFewChildren = 52773;
 inline constexpr uint32_t kModelFileCannotSetAttribute = 52776;
+// A number that is not finite, or too large for a model, in a file read or a model written.
+inline constexpr uint32_t kModelFileNumberOutOfRange = 52785;
+inline constexpr uint32_t kModelFileNumberNotWritable = 52786;
 // A skeleton of several root segments, which a model file cannot hold.
 inline constexpr uint32_t kModelFileSeveralRootSegments = 52782;
 

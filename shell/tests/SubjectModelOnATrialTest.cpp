@@ -359,12 +359,11 @@ TEST_F(SubjectModelOnATrialTest, LoadScaleAndSaveKeepWhatScalingDoesNotFit) {
   }
 }
 
-// A hip the model gives as numbers in both segments is carried across by the trial's poses: the
-// thigh's place in the pelvis becomes where the thigh's own joint point lies in the pelvis, and
-// the joint point where the thigh's place in the pelvis lies in the thigh, each the mean over the
-// frames. A joint point 20 mm down the thigh from the hip swings with the thigh (its swing
-// averages out along x, and down it keeps the mean cosine of the swing, J0(0.5)), while the
-// model's place of the thigh, which is the trial's hip, lies at the thigh's origin every frame.
+// A hip the model gives as numbers in both segments is where the thigh's place in the pelvis
+// puts it: that place keeps the file's value, and the joint point becomes where that place lies
+// in the thigh, the mean over the frames. The trial's hip lies at the thigh's origin every frame,
+// so the joint point given 20 mm down the thigh comes back at the origin, and a second scaling
+// changes nothing.
 TEST_F(SubjectModelOnATrialTest, AHipGivenAsNumbersIsCarriedAcrossByThePoses) {
   GiveTheSegmentsTheirPoses();
   std::string model = ReadFile(plat::testkit::test_data_path("subjectmodel/leg-model.qsk"));
@@ -374,17 +373,20 @@ TEST_F(SubjectModelOnATrialTest, AHipGivenAsNumbersIsCarriedAcrossByThePoses) {
   model.replace(at, joint.size(), "<JointBall POSITION=\"0 0 20\"/>");
   LoadModel(home().write_file("trials/low-joint.qsk", model), true);
 
-  const std::vector<double> place = Numbers(SaveModelAs("carried.qsk"), "LFemur", "POSITION");
+  const std::string carried = SaveModelAs("carried.qsk");
+  const std::vector<double> place = Numbers(carried, "LFemur", "POSITION");
   ASSERT_EQ(place.size(), 3u);
-  const double mean_cosine = 0.938469807240813;  // J0(0.5), the mean of cos(0.5 sin t)
-  EXPECT_NEAR(place[0], 0.0, 1e-3);
-  EXPECT_NEAR(place[1], 80.0, 1e-3);
-  EXPECT_NEAR(place[2], -50.0 - 20.0 * mean_cosine, 1e-3);
+  EXPECT_NEAR(place[0], 0.0, 1e-9);
+  EXPECT_NEAR(place[1], 80.0, 1e-9);
+  EXPECT_NEAR(place[2], -50.0, 1e-9);
   auto* folder = dynamic_cast<VTreeNodeSegment*>(pat_->FindNode("LFemur", true));
   ASSERT_NE(folder, nullptr);
   auto* hip = dynamic_cast<VDataJoint*>(folder->GetJointData());
   ASSERT_NE(hip, nullptr);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(hip->GetPositionRef().GetMean()[k], 0.0, 1e-6) << k;
+
+  LoadModel(home().file("carried.qsk"), true);
+  EXPECT_EQ(Numbers(SaveModelAs("again.qsk"), "LFemur", "POSITION"), place);
 }
 
 // Muscle and wrap-object points are metres in their segment's frame: the rectus femoris runs
@@ -618,8 +620,8 @@ TEST_F(FreeHipOnATrialTest, ScalingFindsTheHipWhereTheTrialsMarkerIs) {
 }
 
 // The same trial with a model that gives the hip as numbers, where the trial has it: each
-// scaling keeps the hip there, seen from the pelvis and from the thigh alike, the load's and
-// the skeleton's "Scale Kinematic Model" on the model the report holds.
+// scaling keeps the hip there, seen from the pelvis and from the thigh alike; the skeleton's
+// "Scale Kinematic Model" on the model the report holds, scaled already, says so and leaves it.
 TEST_F(FreeHipOnATrialTest, AHipTheModelPlacesWhereTheTrialHasItStaysThere) {
   GiveTheSegmentsTheirPoses();
   VData* marker = pat_->FindData("LHJC", false, true);
@@ -632,12 +634,19 @@ TEST_F(FreeHipOnATrialTest, AHipTheModelPlacesWhereTheTrialHasItStaysThere) {
       LoadModel(path, true);
     } else {
       VTreeDialogbar* bar = Frame().GetTreeDialogbar();
+      prompts().expect_dialog(ids::kDialogParseLog).answer(1);
       ASSERT_TRUE(ClickFolder(pat_->FindNodeOfType(et::kSkeleton)));
       ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(
           Input(), prompts(), bar->GetCurrentTree()->handle(), bar->GetValueList()->handle(),
           VTreeNode::kCommandScaleKinematicModel));
       plat::ui::pump_pending();
       ASSERT_TRUE(prompts().verify());
+      std::string said;
+      for (const auto& [field, value] : prompts().transcript().back().dialog_fields) said += value;
+      EXPECT_NE(
+          said.find("The kinematic model is held in its scaled form and is not scaled again."),
+          std::string::npos)
+          << said;
     }
     for (int frame : {1, 9, 24, 37, 50}) {
       SCOPED_TRACE(frame);

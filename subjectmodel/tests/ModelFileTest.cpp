@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -1095,6 +1096,59 @@ TEST_F(MuscleSetFileTest, AFailedMuscleSetReadLeavesTheOldMuscles) {
   ASSERT_EQ(rectus->GetWrapObjects().size(), 2u);
   EXPECT_EQ(rectus->GetWrapObjects()[1]->GetSegment(), Segment(*subject_, "Thigh"));
   EXPECT_EQ(WrapObjects(*subject_).size(), 2u);
+}
+
+// Numbers that are not finite, or too large for a body's model, are refused when read, with the
+// element's line, before anything is asked or changed; the model is never written with one.
+TEST_F(MuscleSetFileTest, NumbersOutOfRangeAreNeitherReadNorWritten) {
+  const std::string path = home().file("muscles.qsk");
+  ASSERT_TRUE(Save(path));
+  const std::string good = ReadFile(path);
+  const std::string before = ModelText(*subject_);
+  const struct {
+    std::string attribute;  // of the first element that has it
+    std::string number;
+  } cases[] = {{"RADIUS", "1e308"},     {"MAX-FORCE", "inf"},    {"MASS", "1e400"},
+               {"POSITION", "nan 0 0"}, {"LENGTH", "-Infinity"}, {"VALUE", "-2e30"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attribute + "=" + c.number);
+    std::string text = good;
+    const size_t at = text.find(" " + c.attribute + "=\"");
+    ASSERT_NE(at, std::string::npos);
+    const size_t value = at + c.attribute.size() + 3;
+    text.replace(value, text.find('"', value) - value, c.number);
+    const size_t element = text.rfind('<', at);
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+    const size_t column = element - text.rfind('\n', element);
+    const std::string tag = text.substr(element + 1, text.find(' ', element) - element - 1);
+    const std::string damaged = home().write_file("damaged.qsk", text);
+
+    prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+    VKinematicModelReader reader;
+    EXPECT_FALSE(reader.Load(damaged, subject_.get(), false));
+    prompts().verify();
+    const std::string word = c.number.substr(0, c.number.find(' '));
+    EXPECT_EQ(reader.GetErrorText(), "Error at line " + std::to_string(line) + ", column " +
+                                         std::to_string(column) + "\r\r\nElement " + tag +
+                                         " attribute " + c.attribute +
+                                         " holds a number out of range '" + word + "'");
+    EXPECT_EQ(ModelText(*subject_), before);
+  }
+
+  // A cylinder whose radius overflowed: the save says where and keeps the old file.
+  knee_->SetLocalMatrix(VMatrix(C3Matrix(C3Vector(1e200, 0.0, 0.0), C3Vector(0.0, 1e200, 0.0),
+                                         C3Vector(0.0, 0.0, 0.2), C3Vector(0.01, 0.02, 0.9))));
+  knee_->SetKind(VDataWrapObject::kCylinder);
+  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+  EXPECT_FALSE(Save(path));
+  prompts().verify();
+  const auto& shown = prompts().transcript().back().dialog_fields;
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown[0].second.find("Element WrapObjectCylinder attribute RADIUS would be written as "
+                                 "'inf', which no model file can hold"),
+            std::string::npos)
+      << shown[0].second;
+  EXPECT_EQ(ReadFile(path), good);
 }
 
 TEST_F(MuscleSetFileTest, MuscleSetElementsTakeTheirRulesAndMessages) {
