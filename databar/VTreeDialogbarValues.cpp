@@ -13,6 +13,7 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VVectorTriple.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/ListView.h"
@@ -354,7 +355,10 @@ void VTreeDialogbar::ShowSelectionValues(double time) {
           const auto frame = static_cast<int32_t>(
               std::clamp(frames->FromBaseRounded(time), 0.0, static_cast<double>(count - 1)));
           cell.frame = frame;
-          cell.value = series->GetSample(frame, false).AsVString(true).GetText();
+          const VType& sample = series->GetSample(frame, false);
+          // A plate's sample is read as its force, as a marker's is read as its position.
+          const auto* plate = dynamic_cast<const VVectorTriple*>(&sample);
+          cell.value = (plate ? plate->GetAt(0) : sample).AsVString(true).GetText();
         }
       } else if (data->HasValue() && data->GetValueCount() > 0) {
         cell.value = data->GetValueAt(0).AsVString(true).GetText();

@@ -81,6 +81,9 @@ void VDataSingleValue::ExportToExcel(VExcelExport& target) {
   const std::string unit_name = SheetUnitText(unit);
   const double value = GetValueAt(0).AsDouble();
   VEventContext* context = GetEventContext();
+  // A value of the whole trial (its overall Cadence) belongs to no side: it goes with the
+  // trial's first context only for want of one, and its column is headed with none.
+  if (context && GetContextName().empty()) context = nullptr;
   // Values are held in base units; the sheet shows them in the unit written above them, as the
   // series' columns do.
   const auto write = [&](int32_t at, double number) {
@@ -142,8 +145,11 @@ VUnit* VDataSingleValue::GetUnit() const {
 
 std::string VDataSingleValue::GetDisplayText(bool with_name, bool with_unit) const {
   std::string text = GetValueAt(0).AsVString(false).GetText();
-  if (deviation_ && VPreferences::Instance().display_stdev_with_value != 0)
-    text += std::string(" \xC2\xB1 ") + GetDeviationAt(0).AsVString(false).GetText();
+  // An ignored deviation is no deviation: the mean stands alone.
+  const std::string deviation = deviation_ && VPreferences::Instance().display_stdev_with_value != 0
+                                    ? GetDeviationAt(0).AsVString(false).GetText()
+                                    : std::string();
+  if (!deviation.empty()) text += std::string(" \xC2\xB1 ") + deviation;
   VUnit* unit = GetUnit();
   if (with_unit && unit && unit != VUnitManager::GetDefaultUnit()) text += " " + unit->GetSymbol();
   if (with_name) text = GetDisplayName() + ": " + text;

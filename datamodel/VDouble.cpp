@@ -108,6 +108,9 @@ double VDouble::AsDouble() const {
 
 VString VDouble::AsVString(bool withUnitSymbol) const {
   if (!IsSet()) return VString("?");
+  // A missing sample (a series stores it as not-a-number) reads as the missing value of every
+  // other kind does: no text, no unit.
+  if (std::isnan(value_)) return VString("");
   const double shown = GetUnit()->FromBase(value_);
   return VString(FormatAdaptive(shown, GetFloatingPointPrecision()) + UnitSuffix(withUnitSymbol));
 }

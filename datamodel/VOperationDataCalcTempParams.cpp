@@ -1,6 +1,8 @@
 #include "datamodel/VOperationDataCalcTempParams.h"
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,11 +174,7 @@ void VOperationDataCalcTempParams::Redo() {
   VDataTimeSeries* right = FindSeries(node, preferences.right_foot_marker);
   VEventContext* left_context = left ? left->GetEventContext() : nullptr;
   VEventContext* right_context = right ? right->GetEventContext() : nullptr;
-  if (!left || !right || (!left_context && !right_context)) {
-    ApplyPreferenceUnits();
-    show_made_folder();
-    return;
-  }
+  const bool with_feet = left && right && (left_context || right_context);
 
   VTreeNode* events = node.FindNodeOfType(element_type::kEvents);
   if (!events) {
@@ -184,23 +182,49 @@ void VOperationDataCalcTempParams::Redo() {
       events = trial->FindNodeOfType(element_type::kEvents);
     }
   }
-  if (!events) {
-    show_made_folder();
-    return;
-  }
-
   std::vector<VRef<VEventContext>> contexts;
-  for (int32_t i = 0; i < events->GetChildCount(); ++i) {
+  for (int32_t i = 0; events && i < events->GetChildCount(); ++i) {
     VTreeNode* child = events->GetChild(i);
     if (child->GetElementType() != element_type::kContext) continue;
     if (auto* context = dynamic_cast<VEventContext*>(child)) contexts.emplace_back(context);
+  }
+  // Without the foot markers, a trial whose contexts hold gait cycles still has the parameters
+  // its events give alone (cadence, stride time, foot off); the rest are missing, never the
+  // numbers an earlier computation left. Only a trial without cycles keeps the parameters that
+  // came with it, re-expressed.
+  const bool with_events =
+      std::any_of(contexts.begin(), contexts.end(),
+                  [](const VRef<VEventContext>& context) { return context->GetCycleCount() > 0; });
+  if (!with_feet) {
+    if (!with_events) {
+      ApplyPreferenceUnits();
+      show_made_folder();
+      return;
+    }
+    left = right = nullptr;
+    left_context = right_context = nullptr;
   }
   if (contexts.empty()) {
     show_made_folder();
     return;
   }
 
-  analysis->DeleteContents();
+  if (with_feet) {
+    analysis->DeleteContents();
+  } else {
+    // What an earlier computation named for these contexts goes, whether or not it comes back;
+    // parameters stored under other names (LCadence, a whole trial's Walking Speed) stay.
+    std::set<std::string> computed{VTemporalParameters::GetName(VTemporalParameters::kCadence)};
+    for (const VRef<VEventContext>& context : contexts) {
+      for (int32_t index = 0; index < VTemporalParameters::kCount; ++index)
+        computed.insert(context->GetDisplayName() + " " + VTemporalParameters::GetName(index));
+    }
+    for (int32_t i = analysis->GetDataCount() - 1; i >= 0; --i) {
+      VData* data = analysis->GetData(i);
+      if (computed.count(data->GetDisplayName())) analysis->RemoveElement(data);
+    }
+    ApplyPreferenceUnits();
+  }
   VDoubleMean cadence;
   for (int32_t index = 0; index < VTemporalParameters::kCount; ++index) {
     for (const VRef<VEventContext>& held : contexts) {
@@ -263,4 +287,15 @@ void VOperationDataCalcTempParams::ApplyPreferenceUnits() {
     if (!sided) continue;
     if (VDataSingleValue* right = FindSingleValue(*node_, "R" + name)) ReExpress(*right, unit);
   }
+}
+
+std::vector<std::string> VOperationDataCalcTempParams::MissingFootMarkers(VTreeNode& trial) {
+  VTreeNode* subject = trial.FindNodeOfType(element_type::kSubjectData);
+  VTreeNode& node = subject ? *subject : trial;
+  const VPreferences& preferences = VPreferences::Instance();
+  std::vector<std::string> missing;
+  for (const std::string& name : {preferences.left_foot_marker, preferences.right_foot_marker}) {
+    if (!FindSeries(node, name)) missing.push_back(name);
+  }
+  return missing;
 }

@@ -16,6 +16,8 @@
 // the trial, run once and let go. User-interface thread only.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "datamodel/VOperationData.h"
 #include "datamodel/VRef.h"
@@ -56,6 +58,10 @@ class VOperationDataCalcTempParams : public VOperationData {
   void ApplyPreferenceUnits();
 
   VTreeNode* GetNode() const { return node_.get(); }
+
+  // The foot markers the temporal preferences name that the trial (its Subject Data folder, else
+  // the trial) does not hold, left first: empty when it holds both.
+  static std::vector<std::string> MissingFootMarkers(VTreeNode& trial);
 
   // The node's Analysis folder, made when the node holds data and has none: its Properties are
   // where the temporal options are set, so every trial that holds data leads to them. Null for a

@@ -42,6 +42,13 @@ bool HasOwnContext(VData& data) {
   return data.GetEventContext() != nullptr && !data.GetContextName().empty();
 }
 
+// An averaged folder, its deviations shown or ignored: it never enters another average, as a
+// curve or as a side.
+bool IsAverage(const VTreeNode& folder) {
+  const uint32_t type = folder.GetElementType();
+  return type == element_type::kAveraged || type == element_type::kAveragedNoStdev;
+}
+
 }  // namespace
 
 struct VTreeNodeAveraged::Rebuilt {
@@ -146,7 +153,7 @@ void VTreeNodeAveraged::AccumulateTrial(VTreeNode& folder, uint32_t point_count,
   }
   for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
     VTreeNode* child = folder.GetChild(i);
-    if (child->GetElementType() == element_type::kAveraged) continue;
+    if (IsAverage(*child)) continue;
     AccumulateTrial(*child, point_count, add);
   }
 }
@@ -161,7 +168,7 @@ void VTreeNodeAveraged::CopyContexts(VTreeNode& trial) {
   }
   for (int32_t i = 0; i < trial.GetChildCount(); ++i) {
     VTreeNode* child = trial.GetChild(i);
-    if (child->GetElementType() == element_type::kAveraged) continue;
+    if (IsAverage(*child)) continue;
     CopyContexts(*child);
   }
 }

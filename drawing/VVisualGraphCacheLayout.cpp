@@ -13,6 +13,7 @@
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualSingleValueCursor.h"
 #include "drawing/VisualCodes.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/res/ResourceModule.h"
@@ -362,8 +363,16 @@ void VVisualGraphCache::Layout(plat::gfx::DeviceContext& dc, const plat::Rect& c
     for (int32_t i = 0; i < parent->GetChildCount(); ++i) {
       auto* cursors = dynamic_cast<VVisualArea*>(parent->ChildAt(i));
       if (!cursors || cursors->GetName() != name) continue;
+      // Single values stand over this graph while it lays them out (a page of graphs).
+      std::vector<VVisualSingleValueCursor*> singles;
+      for (int32_t j = 0; j < cursors->GetChildCount(); ++j) {
+        if (auto* cursor = dynamic_cast<VVisualSingleValueCursor*>(cursors->ChildAt(j)))
+          singles.push_back(cursor);
+      }
+      for (VVisualSingleValueCursor* cursor : singles) cursor->SetDrawnOver(this);
       cursors->SetProperty(kPropertyTimeRange, time_range_);
       cursors->Layout(dc, plot, nullptr);
+      for (VVisualSingleValueCursor* cursor : singles) cursor->SetDrawnOver(nullptr);
     }
   }
   VVisualCache::Layout(dc, plot, nullptr);

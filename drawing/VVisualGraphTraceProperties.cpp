@@ -357,7 +357,12 @@ std::string VVisualGraphTrace::TrialLabel(VData* data, VEventContext* context,
 }
 
 double VVisualGraphTrace::InterpolateSamples(const std::vector<double>& samples, double x) {
-  if (samples.empty() || !(x >= 0.0) || x > static_cast<double>(samples.size() - 1)) return NAN;
+  // A window's end worked out from times lands a rounding step off its last sample: that sample.
+  constexpr double kRounding = 1e-6;
+  const double last = samples.empty() ? 0.0 : static_cast<double>(samples.size() - 1);
+  if (x < 0.0 && x > -kRounding) x = 0.0;
+  if (x > last && x < last + kRounding) x = last;
+  if (samples.empty() || !(x >= 0.0) || x > last) return NAN;
   const auto i = static_cast<size_t>(x);
   const double f = x - static_cast<double>(i);
   if (f > 0.0 && i + 1 < samples.size()) return (1.0 - f) * samples[i] + f * samples[i + 1];

@@ -10,6 +10,7 @@
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VString.h"
 #include "drawing/ITraceAppearanceEditor.h"
+#include "drawing/VVisualGraphTrace.h"
 #include "foundation/ResourcePath.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/gfx/Brush.h"
@@ -216,6 +217,20 @@ void VVisualSingleValueCursor::Layout(plat::gfx::DeviceContext& dc, const plat::
 plat::Rect VVisualSingleValueCursor::Draw(plat::gfx::DeviceContext& dc) {
   if (!value_ && !path_.empty()) FindByPath();
   if (!value_) return GetDrawnRect();
+  VVisual* graph = drawn_over_;
+  if (!graph) {
+    VVisual* root = GetRoot();
+    VString current;
+    if (root && root != this &&
+        root->GetProperty(VVisualGraphTrace::kPropertyCurrentGraph, current) != 0) {
+      const std::string name = current.GetText();
+      graph = root->FindByName(&name);
+    }
+  }
+  if (graph && !StandsOver(graph)) {
+    SetDrawnRect({});
+    return {};
+  }
   SetDrawnRect({});
   const VType& mean_value = value_->GetValueAt(0);
   const VDouble mean(mean_value.AsDouble(), mean_value.GetUnit());
@@ -266,6 +281,16 @@ plat::Rect VVisualSingleValueCursor::Draw(plat::gfx::DeviceContext& dc) {
   dc.set_rop2(previous_rop);
   SetDrawnRect(drawn);
   return drawn;
+}
+
+bool VVisualSingleValueCursor::StandsOver(VVisual* graph) const {
+  const VTreeNode* own = value_ ? VVisualGraphTrace::TrialOf(value_) : nullptr;
+  if (!own || !graph) return true;
+  for (int32_t i = 0; i < graph->GetChildCount(); ++i) {
+    auto* trace = dynamic_cast<VVisualGraphTrace*>(graph->ChildAt(i));
+    if (trace && VVisualGraphTrace::TrialOf(trace->GetData()) == own) return true;
+  }
+  return false;
 }
 
 plat::Rect VVisualSingleValueCursor::Erase(plat::gfx::DeviceContext&) { return ComputeRect(); }

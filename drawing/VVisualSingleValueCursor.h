@@ -47,6 +47,11 @@ class VVisualSingleValueCursor : public VVisualCursor {
   int32_t GetSize() const { return size_; }
   int32_t GetShowDeviation() const { return show_deviation_; }
   int32_t GetPenStyle() const { return pen_style_; }
+  // A value of a trial (its foot off) stands over the graphs that show that trial's data only:
+  // over another trial's curves it would read as theirs. The graph it is drawn over is the one
+  // that lays it out (on a page of graphs), else the pane's current graph.
+  void SetDrawnOver(VVisual* graph) { drawn_over_ = graph; }
+  bool StandsOver(VVisual* graph) const;
 
   // --- overrides
   VVisual* CreateNew() const override { return new VVisualSingleValueCursor(value_); }
@@ -79,4 +84,5 @@ class VVisualSingleValueCursor : public VVisualCursor {
   int32_t size_ = 20;
   int32_t show_deviation_ = 0;
   int32_t pen_style_ = 0;
+  VVisual* drawn_over_ = nullptr;
 };

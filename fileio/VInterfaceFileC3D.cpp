@@ -63,6 +63,14 @@ VUnit* UnitOf(const std::string& text) {
 
 VUnit* UnitOr(VUnit* unit) { return unit ? unit : VUnitManager::GetDefaultUnit(); }
 
+// Whether the unit measures what the unit of the symbol measures (kN and N, Nmm and Nm).
+bool IsQuantityOf(const VUnit* unit, const std::string& symbol) {
+  const VUnit* reference = VUnitManager::Instance().FindUnit(symbol);
+  return unit && reference && unit != VUnitManager::GetDefaultUnit() &&
+         unit->GetQuantityCode() == reference->GetQuantityCode() &&
+         unit->GetQuantityName() == reference->GetQuantityName();
+}
+
 std::string Unlabelled() { return plat::res::load_string(ids::kC3DUnlabelled); }
 
 // A frame or sample index as the series store it; false for one beyond their range.
@@ -186,6 +194,7 @@ void VInterfaceFileC3D::ClearImportState() {
   kept_points_.clear();
   kept_samples_.clear();
   kept_point_count_ = kept_channel_count_ = 0;
+  analogue_shift_ = 0;
 }
 
 int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
@@ -225,7 +234,9 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         const double ratio = GetAnalogRate() > 0.0f && GetPointRate() > 0.0f
                                  ? static_cast<double>(GetAnalogRate()) / GetPointRate()
                                  : 1.0;
-        const VRange sample_range(first * ratio, last * ratio);
+        analogue_shift_ = first >= 1 ? GetAnalogSamplesPerFrame() : 0u;
+        const double shift = static_cast<double>(analogue_shift_);
+        const VRange sample_range(first * ratio - shift, last * ratio - shift);
         for (const Entry& entry : analogue_) {
           entry.data->SetProperty("TimePeriod", {}, &time_range);
           entry.data->SetProperty("FrameRange", {}, &sample_range);
@@ -531,13 +542,23 @@ int32_t VInterfaceFileC3D::OnForcePlate(int32_t plateNumber, const std::array<do
     VTreeNode* plates = trial_->FindNode(plat::res::load_string(et::kForcePlates), true);
     (plates ? plates : trial_)->AddData(plate.get());
   }
+  // A plate's samples are forces and moments whatever its channels hold: channels in volts (a
+  // plate of four three-component sensors, or one with a calibration matrix) give newtons, and
+  // moments in newtons times the points' length unit.
+  VUnit* force = UnitOf(forceUnit);
+  if (!IsQuantityOf(force, "N")) force = UnitOf("N");
+  VUnit* moment = UnitOf(momentUnit);
+  if (!IsQuantityOf(moment, "Nm")) {
+    moment = UnitOf(force->GetSymbol() + length->GetSymbol());
+    if (!IsQuantityOf(moment, "Nm")) moment = UnitOf("Nm");
+  }
   auto triple = std::make_unique<VVectorTriple>();
-  triple->SetUnit(UnitOf(forceUnit), 0);
-  triple->SetUnit(UnitOf(momentUnit), 1);
+  triple->SetUnit(force, 0);
+  triple->SetUnit(moment, 1);
   triple->SetUnit(length, 2);
   analogue_.push_back({plate, std::move(triple)});
   const int32_t id = static_cast<int32_t>(analogue_.size() - 1);
-  if (momentUnit != "Nmm") plates_to_check_.push_back(id);
+  if (moment->GetSymbol() != "Nmm") plates_to_check_.push_back(id);
   return id;
 }
 
@@ -723,19 +744,25 @@ void VInterfaceFileC3D::StoreKeptFrames() {
   }
   kept_frames_.clear();
   kept_points_.clear();
-  // Each plain channel's run, as OnAnalogFrame would store it.
+  // Each plain channel's run, as OnAnalogFrame would store it: numbered from the trial's first
+  // sample, those before it left out.
   const size_t samples = kept_channel_count_ > 0 ? kept_samples_.size() / kept_channel_count_ : 0;
+  const size_t skipped =
+      kept_first_sample_ < analogue_shift_
+          ? static_cast<size_t>(std::min<uint64_t>(analogue_shift_ - kept_first_sample_, samples))
+          : 0;
+  const size_t stored = samples - skipped;
+  const uint64_t from = kept_first_sample_ + skipped - analogue_shift_;
   int32_t first = 0;
-  if (samples > 0 && ToIndex(kept_first_sample_ + samples - 1, first) &&
-      ToIndex(kept_first_sample_, first)) {
-    std::vector<double> values(samples);
+  if (stored > 0 && ToIndex(from + stored - 1, first) && ToIndex(from, first)) {
+    std::vector<double> values(stored);
     for (size_t c = 0; c < kept_channel_count_; ++c) {
       Entry* entry = channel_entries_[c];
       if (!entry) continue;
       VUnit* unit = entry->unit;
-      for (size_t k = 0; k < samples; ++k)
-        values[k] = unit->ToBase(kept_samples_[k * kept_channel_count_ + c]);
-      entry->doubles->StoreSamples(first, values.data(), samples, unit);
+      for (size_t k = 0; k < stored; ++k)
+        values[k] = unit->ToBase(kept_samples_[(skipped + k) * kept_channel_count_ + c]);
+      entry->doubles->StoreSamples(first, values.data(), stored, unit);
     }
   }
   kept_samples_.clear();
@@ -771,7 +798,8 @@ void VInterfaceFileC3D::OnMomentFrame(int32_t id, uint32_t frame, double x, doub
 }
 
 void VInterfaceFileC3D::OnAnalogFrame(int32_t id, uint64_t sample, double value) {
-  StoreDouble(analogue_, id, sample, value);
+  if (sample < analogue_shift_) return;
+  StoreDouble(analogue_, id, sample - analogue_shift_, value);
 }
 
 namespace {
@@ -801,7 +829,9 @@ void VInterfaceFileC3D::OnReactionFrame(int32_t id, uint32_t frame,
 
 void VInterfaceFileC3D::OnForcePlateFrame(int32_t id, uint64_t sample, const C3Matrix& block) {
   int32_t at = 0;
-  if (id < 0 || static_cast<size_t>(id) >= analogue_.size() || !ToIndex(sample, at)) return;
+  if (id < 0 || static_cast<size_t>(id) >= analogue_.size() || sample < analogue_shift_ ||
+      !ToIndex(sample - analogue_shift_, at))
+    return;
   Entry& entry = analogue_[static_cast<size_t>(id)];
   double raw[9];
   for (int row = 0; row < 3; ++row) {

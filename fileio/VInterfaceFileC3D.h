@@ -192,5 +192,9 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   std::vector<Entry> analogue_;
   std::vector<VRef<VDataSingleValue>> analysis_;
   std::vector<int32_t> plates_to_check_;
+  // The reader numbers a frame's analogue samples from the frame's number times the samples per
+  // frame; a channel's first sample is the first frame's first, at the trial's start, so the
+  // samples of the frames before it (frame 0's) are taken off.
+  uint64_t analogue_shift_ = 0;
   VTreeNode* trial_ = nullptr;
 };

@@ -40,6 +40,9 @@ constexpr plat::res::StringEntry kStrings[] = {
      "Nothing to write: the data hold none of the values the Excel template asks for "
      "(temporal parameters need gait events).\nNo workbook was written: "},
     {ids::kExcelTrialsNotWritten, "No workbook was written for these trials:\n%s"},
+    {ids::kExcelFootMarkersMissing,
+     "\nThis trial lacks the foot markers %s that Analysis > Properties names: its temporal "
+     "parameters other than cadence, stride time and foot off cannot be worked out."},
 };
 
 // Width, height and scale of each kind of picture, the scale boxes under their own heading.

@@ -33,6 +33,9 @@ inline constexpr uint32_t kExcelSaveTitle = 54315;
 inline constexpr uint32_t kExcelNothingToWrite = 54316;
 // After "Send Trials to Excel": the trials whose workbooks were not written, one a line.
 inline constexpr uint32_t kExcelTrialsNotWritten = 54317;
+// After kExcelNothingToWrite, for a trial without the foot markers the temporal options name:
+// the names it lacks.
+inline constexpr uint32_t kExcelFootMarkersMissing = 54318;
 
 // "Export Report to Word".
 inline constexpr uint32_t kDialogExportToWord = 211;

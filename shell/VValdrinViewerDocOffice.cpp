@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datamodel/VElementType.h"
+#include "datamodel/VOperationDataCalcTempParams.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/VFilename.h"
 #include "office/VExcelExport.h"
@@ -15,6 +16,8 @@
 #include "platform/files/FileSystem.h"
 #include "platform/fw/CommandState.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/ui/Cursor.h"
 #include "prefstore/VPreferences.h"
 #include "resources/OfficeExportResources.h"
@@ -108,6 +111,15 @@ void VValdrinViewerDoc::OnSendTrialsToExcel() {
       continue;
     }
     not_written += name + "\n";
+    // A trial whose foot markers are named otherwise says which it lacks.
+    const std::vector<std::string> missing =
+        VOperationDataCalcTempParams::MissingFootMarkers(*trial);
+    if (outcome == VExcelFileExport::Outcome::kNothingToWrite && !missing.empty()) {
+      std::string names;
+      for (const std::string& marker : missing) names += (names.empty() ? "" : ", ") + marker;
+      error +=
+          plat::res::format_message(plat::res::load_string(ids::kExcelFootMarkersMissing), {names});
+    }
     plat::prompt::message_box(error, plat::prompt::kOk, plat::prompt::kIconWarning);
     // A trial with nothing for the template is skipped; any other failure (the template, the
     // folder) would fail the same way for the rest, which are not tried.

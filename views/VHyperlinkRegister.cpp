@@ -11,6 +11,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
+#include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/ViewStrings.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperBase.h"
@@ -298,7 +299,11 @@ void VHyperlinkRegister::CollectTextFieldTexts(std::map<uint32_t, std::string>& 
   for (const std::unique_ptr<VHyperBase>& object : text_list_) {
     if (object->GetKind() != VHyperBase::kKindTextField) continue;
     auto* field = static_cast<VTextField*>(object.get());
-    texts[object->GetId()] = field->GetValueText(with_markers);
+    std::string text = field->GetValueText(with_markers);
+    // A field whose data is gone (its trial deleted or replaced) says so, rather than keep the
+    // text of the data it showed last.
+    if (text.empty() && !with_markers) text = plat::res::load_string(resources::ids::kDataNoData);
+    texts[object->GetId()] = text;
   }
 }
 

@@ -231,6 +231,35 @@ TEST_F(AveragingTest, KindsNotAveraged_AreLeftOutAndAveragedFoldersNotDescended)
   EXPECT_EQ(Averaged("HipAngles"), nullptr);
 }
 
+// A trial's own average, its deviations shown (type 36) or ignored (type 41), adds neither a
+// curve nor a side to an average of the trial: the curve is the trial's first left cycle alone
+// and its contexts are the trial's.
+TEST_F(AveragingTest, ATrialsOwnAverage_NeverEntersAnotherWhetherItsDeviationsAreShownOrNot) {
+  for (const uint32_t type : {element_type::kAveraged, element_type::kAveragedNoStdev}) {
+    SCOPED_TRACE(type);
+    AddSeries("LKneeAngles", "Left", 10);  // first left cycle 1 - 2 s: 10, 15, 20
+    VRef<VTreeNodeAveraged> within = MakeRef<VTreeNodeAveraged>("Averaged");
+    trial_->AddChild(within.get(), true);
+    within->SetPointCount(3);
+    within->AddSourceTrial(*trial_, 3, true);  // its KneeAngles in "Avg" are 10, 15, 20
+    ASSERT_NE(within->FindData("KneeAngles", false, true), nullptr);
+    within->SetElementType(type);
+
+    averaged_->SetAcrossContexts(false);
+    averaged_->AddSourceTrial(*trial_, 3, true);
+    VTreeNode* angles = AveragedFolder(element_type::kAngles);
+    ASSERT_NE(angles, nullptr);
+    ASSERT_EQ(angles->GetDataCount(), 1);
+    EXPECT_EQ(Averaged("LKneeAngles")->GetPopulationValue(), 1);
+    ExpectPoints(*Averaged("LKneeAngles"), {10, 15, 20});
+    EXPECT_EQ(ContextNames(), std::vector<std::string>{"Left"});
+
+    averaged_->Clear(true);
+    trial_->RemoveChild(within.get());
+    trial_->RemoveChild(trial_->FindNthChildOfType(element_type::kAngles, 1));
+  }
+}
+
 // A per-trial value has one value whatever the cycle: it counts once per trial.
 TEST_F(AveragingTest, SingleValues_CountOncePerTrialWithEveryCycle) {
   VRef<VTreeNode> analysis = MakeRef<VTreeNode>(element_type::kAnalysis);

@@ -164,6 +164,21 @@ TEST_F(DataObjectTest, DisplayText_ShowsNameValuesAndNoData) {
   EXPECT_EQ(single->GetDisplayText(false, false).find("\xC2\xB1"), std::string::npos);
 }
 
+// One way to say "no value": a missing scalar sample (not-a-number), a missing vector sample and
+// an ignored deviation all read as nothing, never "nan" with a unit or a sign before nothing.
+TEST_F(DataObjectTest, MissingValuesReadAsNothing) {
+  EXPECT_EQ(VDouble(std::nan(""), U("W")).AsVString(true).GetText(), "");
+  EXPECT_EQ(VNoValue().AsVString(true).GetText(), "");
+  EXPECT_EQ(VDouble(2.0, U("W")).AsVString(true).GetText(), "2.00 W");
+
+  VRef<VDataSingleValue> cadence = MakeRef<VDataSingleValue>();
+  cadence->SetName("Cadence");
+  cadence->SetValueAt(0, std::make_unique<VDouble>(116.0), std::make_unique<VDouble>(11.2));
+  EXPECT_EQ(cadence->GetDisplayText(false, false), "116 \xC2\xB1 11.2");
+  cadence->SetIgnoreStdev(1);
+  EXPECT_EQ(cadence->GetDisplayText(false, false), "116");
+}
+
 TEST_F(DataObjectTest, Function_IsReleasedWhenReplacedOrWhenTheObjectDies) {
   CountedFunction::live = 0;
   {

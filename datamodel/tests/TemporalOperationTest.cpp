@@ -14,6 +14,8 @@
 #include "datamodel/VVector.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "datamodel/tests/TreeDoubles.h"
+#include "office/VExcelExport.h"
+#include "platform/office/Workbook.h"
 
 namespace temporal_operation_test {
 
@@ -210,7 +212,6 @@ TEST_F(TemporalOperationTest, WithoutWhatTheParametersNeed_AnEmptyAnalysisFolder
     bool contexts;
     bool events_folder;
   } cases[] = {
-      {"toe markers named otherwise", false, true, true},
       {"no Events folder", true, false, false},
       {"an Events folder without contexts", true, false, true},
   };
@@ -241,7 +242,61 @@ TEST_F(TemporalOperationTest, WithoutWhatTheParametersNeed_AnEmptyAnalysisFolder
   }
 }
 
+// The foot markers named otherwise than the trial's: what its events give alone (cadence, stride
+// time, foot off) is worked out again, the rest is missing; nothing an earlier computation left
+// stays, and the markers it lacks are named.
+TEST_F(TemporalOperationTest, WithoutTheFootMarkers_NoParameterIsLeftStale) {
+  AddToes();
+  Run(trial_);
+  ASSERT_EQ(Values().size(), 27u);
+  EXPECT_TRUE(VOperationDataCalcTempParams::MissingFootMarkers(*trial_).empty());
+  VPreferences::Instance().left_foot_marker = "LFT1";
+  VPreferences::Instance().right_foot_marker = "RTOE";
+  EXPECT_EQ(VOperationDataCalcTempParams::MissingFootMarkers(*trial_),
+            std::vector<std::string>{"LFT1"});
+  // The right foot off of the first right cycle (0.5 - 1.5 s, at 1.15 s) taken away: the 65 %
+  // it gave goes with it.
+  ASSERT_TRUE(right_->RemoveElement(right_->GetNthEvent(FO, 0)));
+  Run(trial_);
+  std::vector<std::string> names;
+  for (const auto& [name, value] : Values()) names.push_back(name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Cadence", "Left Cadence", "Left Foot Off",
+                                      "Left Stride Time", "Right Cadence", "Right Stride Time"}));
+  EXPECT_NEAR(ValueOf("Left Foot Off"), 60, 1e-9);
+  EXPECT_NEAR(ValueOf("Right Cadence"), 1.0, 1e-12);
+  // Named again, the markers give every parameter the events allow back.
+  VPreferences::Instance().left_foot_marker = "LTOE";
+  Run(trial_);
+  EXPECT_EQ(Values().count("Left Step Length"), 1u);
+  EXPECT_EQ(Values().count("Right Foot Off"), 0u);
+}
+
+// In a workbook each side's parameter is headed with its side; the trial's overall Cadence with
+// none, though it goes with the trial's first context for want of its own.
+TEST_F(TemporalOperationTest, TheOverallCadenceColumnIsHeadedWithNoSide) {
+  AddToes();
+  Run(trial_);
+  plat::office::MemoryWorkbook book;
+  VExcelExport workbook;
+  workbook.SetDataSheet(book.add_sheet("Data"));
+  workbook.SetNormalSheet(book.add_sheet("Normal"));
+  workbook.SetLayoutNumbers(4, 3, 4, 10);
+  workbook.AddColumnName("Cadence", 2, false);
+  workbook.AddColumnName("Left Cadence", 3, false);
+  workbook.AddColumnName("Right Cadence", 4, false);
+  Analysis()->ExportToExcel(workbook);
+  plat::office::Worksheet* sheet = workbook.GetDataSheet();
+  EXPECT_EQ(plat::office::to_text(sheet->cell(3, 2)), "");
+  EXPECT_EQ(plat::office::to_text(sheet->cell(3, 3)), "Left");
+  EXPECT_EQ(plat::office::to_text(sheet->cell(3, 4)), "Right");
+  EXPECT_FALSE(plat::office::is_empty(sheet->cell(10, 2))) << "the overall cadence is written";
+}
+
 TEST_F(TemporalOperationTest, WithoutMarkers_StoredParametersTakeThePreferenceUnits) {
+  // A trial that came with its parameters and has no gait cycles to work them out from.
+  trial_->RemoveChild(events_);
+  left_ = right_ = nullptr;
   VRef<VTreeNode> analysis = MakeRef<VTreeNode>(element_type::kAnalysis);
   trial_->AddChild(analysis.get(), true);
   auto add = [&](const std::string& name, double value, const char* unit, bool deviation) {

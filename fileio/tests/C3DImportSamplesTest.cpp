@@ -155,12 +155,17 @@ TEST_F(C3DImportSamplesTest, ImportedSamplesAreTheReadersValuesToTheLastBitAndSu
       channels[channel.id] = MakeRef<VDataTimeDoubles>();
       channel_names[channel.id] = VInterfaceFileC3D::MakeDataName(channel.label);
     }
+    // Analogue samples are numbered from the trial's first frame: the samples of the frame
+    // before it, which a file numbered from frame 1 counts too, are not stored.
+    const uint64_t shift = recorder.GetFirstFrame() >= 1 ? recorder.GetAnalogSamplesPerFrame() : 0;
     for (const Call& call : recorder.Named("AnalogFrame")) {
       const int32_t id = static_cast<int32_t>(call.numbers[0]);
+      const auto sample = static_cast<uint64_t>(call.numbers[1]);
+      if (sample < shift) continue;
       auto* series = Find<VDataTimeDoubles>(*trial, channel_names[id]);
       ASSERT_NE(series, nullptr) << channel_names[id];
       VUnit* unit = series->GetValueRange().GetUnit();
-      channels[id]->SetValueAt(static_cast<int32_t>(call.numbers[1]),
+      channels[id]->SetValueAt(static_cast<int32_t>(sample - shift),
                                std::make_unique<VDouble>(unit->ToBase(call.numbers[2]), unit),
                                nullptr);
     }

@@ -20,11 +20,13 @@
 #include "datamodel/VVectorTriple.h"
 #include "fileio/VInterfaceFileC3D.h"
 #include "fileio/VInterfaceList.h"
+#include "fileio/tests/C3DSampleFile.h"
 #include "fileio/tests/ImportDoubles.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VStreamError.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/TestData.h"
 #include "resources/strings/FileioStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
@@ -105,8 +107,10 @@ TEST_F(C3DTrialImportTest, MarkersAndChannelsBecomeSeriesInBaseUnits) {
   ASSERT_EQ(DataNames(analogue), (std::vector<std::string>{"EMG1"}));
   auto* emg = dynamic_cast<VDataTimeDoubles*>(analogue->GetData(0));
   ASSERT_NE(emg, nullptr);
-  // Frame 2's second sample: samples per frame x frame + sample.
-  EXPECT_DOUBLE_EQ(emg->GetValueAt(5).AsDouble(), 1.5);
+  // The second frame's second sample: the first frame's first sample is the channel's first
+  // (frame 1 starts the trial), then samples per frame x frames before + sample.
+  EXPECT_DOUBLE_EQ(emg->GetValueAt(3).AsDouble(), 1.5);
+  EXPECT_TRUE(std::isfinite(emg->GetValueAt(0).AsDouble())) << "no empty samples before it";
 }
 
 TEST_F(C3DTrialImportTest, AFolderNotNamedAfterTheFileReadsNothingButKeepsTheImporter) {
@@ -246,6 +250,105 @@ TEST_F(C3DTrialImportTest, PlateMomentsDeclaredInNmButFarOffThePlateAreTakenAsNm
     // Either way the moments end up as 5 N m in base units, shown in "Nmm".
     EXPECT_NEAR(std::abs(sample.GetAt(1).GetVector().x), 5.0, 1e-6);
     EXPECT_EQ(sample.GetAt(1).GetUnit()->GetSymbol(), "Nmm");
+  }
+}
+
+// An analogue channel's samples are numbered from the trial's start as its frames are timed:
+// the sample shown at a time, the number it is labelled with (the sample the clock reaches) and
+// the file's sample of that number are one, and none stands empty before the first.
+TEST_F(C3DTrialImportTest, AnAnalogueSampleIsNumberedAsTheFileHoldsIt) {
+  const std::string path = plat::testkit::test_data_path("c3d/Eb015pi.c3d");
+  const c3dsample::C3DSampleFile file(path);
+  ASSERT_EQ(file.FirstFrame(), 1u);
+  const int channel = file.IndexOf("ANALOG:LABELS", "CH16");
+  ASSERT_GE(channel, 0);
+  const size_t per_frame = file.SamplesPerFrame();
+  const double rate = file.PointRate() * static_cast<double>(per_frame);
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Eb015pi.c3d", 1);
+  auto importer = std::make_unique<VInterfaceFileC3D>();
+  importer->SetPath(path);
+  VOperationDataLoad operation(trial.get(), std::move(importer));
+  operation.Redo();
+  auto* ch16 = dynamic_cast<VDataTimeDoubles*>(trial->FindData("CH16", false, true));
+  ASSERT_NE(ch16, nullptr);
+  ASSERT_EQ(static_cast<size_t>(ch16->GetValueCount()), file.Frames() * per_frame);
+  for (const size_t j : {size_t{0}, size_t{1}, size_t{1232}, file.Frames() * per_frame - 1}) {
+    SCOPED_TRACE(j);
+    const double time = static_cast<double>(j) / rate;  // 6.16 s for sample 1232
+    const double expected =
+        file.Analogue(j / per_frame, j % per_frame, static_cast<size_t>(channel));
+    EXPECT_EQ(ch16->GetTimeUnit()->FromBaseRounded(time), static_cast<double>(j));
+    EXPECT_NEAR(ch16->GetValueAt(static_cast<int32_t>(j)).AsDouble(), expected, 1e-4);
+    // The samples a frame holds after the last frame's first lie past the trial's end.
+    if (j <= (file.Frames() - 1) * per_frame)
+      EXPECT_NEAR(ch16->ValueAtTime(time).AsDouble(), expected, 1e-4);
+  }
+}
+
+// A plate of four three-component sensors whose channels say "V" while they hold newtons: its
+// forces are newtons and its moments newton millimetres (the points' unit), and the force at
+// each frame is the sum of the sensors' channels read from the file.
+TEST_F(C3DTrialImportTest, TypeThreePlatesGiveNewtonsWhateverTheirChannelsSay) {
+  const std::string path = plat::testkit::test_data_path("c3d/Walking_Hybrid_1_1.c3d");
+  const c3dsample::C3DSampleFile file(path);
+  ASSERT_EQ(file.Text("ANALOG:UNITS", 0), "V");
+  VRef<VTreeNode> trial = MakeRef<VTreeNode>("Walking_Hybrid_1_1.c3d", 1);
+  auto importer = std::make_unique<VInterfaceFileC3D>();
+  importer->SetPath(path);
+  VOperationDataLoad operation(trial.get(), std::move(importer));
+  operation.Redo();
+  ASSERT_EQ(operation.GetResult(), 1);
+  VTreeNode* plates = Folder(*trial, "Force Plates");
+  ASSERT_EQ(DataNames(plates), (std::vector<std::string>{"Forceplate1", "Forceplate2"}));
+
+  for (size_t f = 0; f < 2; ++f) {
+    SCOPED_TRACE(f);
+    auto* plate = dynamic_cast<VDataTimeForcePlate*>(plates->GetData(static_cast<int32_t>(f)));
+    ASSERT_NE(plate, nullptr);
+    size_t channel[8];
+    for (size_t i = 0; i < 8; ++i)
+      channel[i] = static_cast<size_t>(file.Number("FORCE_PLATFORM:CHANNEL", 8 * f + i) - 1);
+    const auto force_at = [&](size_t k) {
+      double a[8];
+      for (size_t i = 0; i < 8; ++i) a[i] = file.Analogue(k, 0, channel[i]);
+      return std::array<double, 3>{a[0] + a[1], a[2] + a[3], a[4] + a[5] + a[6] + a[7]};
+    };
+    // The plate's offset: its mean over the frames FORCE_PLATFORM:ZERO names, taken off.
+    std::array<double, 3> zero{};
+    const size_t zero_first = static_cast<size_t>(file.Number("FORCE_PLATFORM:ZERO", 0));
+    const size_t zero_last = static_cast<size_t>(file.Number("FORCE_PLATFORM:ZERO", 1));
+    ASSERT_LE(zero_first, zero_last);
+    for (size_t k = zero_first - 1; k < zero_last; ++k) {
+      for (size_t c = 0; c < 3; ++c)
+        zero[c] += force_at(k)[c] / static_cast<double>(zero_last - zero_first + 1);
+    }
+    double peak = 0;
+    size_t peak_frame = 0;
+    for (size_t k = 0; k < file.Frames(); ++k) {
+      const std::array<double, 3> f = force_at(k);
+      const double fx = f[0] - zero[0], fy = f[1] - zero[1], fz = f[2] - zero[2];
+      const double size = std::sqrt(fx * fx + fy * fy + fz * fz);
+      if (size > peak) {
+        peak = size;
+        peak_frame = k;
+      }
+    }
+    ASSERT_GT(peak, 100.0) << "the plate is stepped on";
+    // One sample a frame; the first frame at its frame's time, (first frame - 1) / rate.
+    const double time =
+        (static_cast<double>(file.FirstFrame()) - 1.0 + static_cast<double>(peak_frame)) /
+        file.PointRate();
+    const auto* found = dynamic_cast<const VVectorTriple*>(&plate->ValueAtTime(time));
+    ASSERT_NE(found, nullptr) << time;
+    const VVectorTriple& sample = *found;
+    EXPECT_EQ(sample.GetAt(0).GetUnit()->GetSymbol(), "N");
+    EXPECT_EQ(sample.GetAt(1).GetUnit()->GetSymbol(), "Nmm");
+    const C3Vector& force = sample.GetAt(0).GetVector();
+    // Turned into the laboratory's axes, worked out from corners that are square to within a
+    // millimetre: its size stays within a thousandth.
+    EXPECT_NEAR(std::sqrt(force.x * force.x + force.y * force.y + force.z * force.z), peak,
+                peak * 1e-3)
+        << "frame " << file.FirstFrame() + peak_frame;
   }
 }
 
@@ -502,8 +605,8 @@ TEST_F(C3DTrialImportTest, TheAnalogueRateIsTheSamplesTheFramesHold) {
     // A frame lasts 1 / rate in single precision.
     EXPECT_NEAR(SeriesRate(analogue->GetData(0)), 1020.0, 1e-3);
     EXPECT_NEAR(SeriesRate(Folder(*trial, "Trajectories")->GetData(0)), 60.0, 1e-4);
-    // Frame 3's last sample lies where the frames put it: 17 x 3 + 16.
-    EXPECT_EQ(analogue->GetData(0)->GetValueCount(), 68);
+    // The three frames' samples, the first frame's first at the trial's start: 17 x 3.
+    EXPECT_EQ(analogue->GetData(0)->GetValueCount(), 51);
     ASSERT_TRUE(prompts().verify());
   }
 }

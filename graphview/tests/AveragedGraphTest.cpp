@@ -30,6 +30,7 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "fileio/VFileManager.h"
+#include "fileio/tests/C3DSampleFile.h"
 #include "graphview/VViewGraph.h"
 #include "graphview/tests/GraphPaneChoice.h"
 #include "platform/dlg/DialogDriver.h"
@@ -311,6 +312,59 @@ TEST_F(AveragedGraphTest, TheTextOfACycleAverageHoldsTheMeanAndDeviationItDraws)
   }
   EXPECT_GT(largest_spread, scale / 10) << "the two cycles differ";
   VPreferences::Instance().average_sample_points = 51;
+}
+
+// ASCII to Clipboard of a graph over time writes a value at each of the points the options ask
+// for, the last at the trial's last frame, each the file's own number read between frames.
+TEST_F(AveragedGraphTest, TheTextOfATimeGraphHoldsEveryPointToTheLastFrame) {
+  const c3dsample::C3DSampleFile file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"));
+  ASSERT_EQ(file.Text("POINT:LABELS", 0), "RFT1");
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrial("c3d/Eb015pi.c3d");
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* marker = shell::testing::FindSeries(trial, "RFT1");
+  ASSERT_NE(marker, nullptr);
+  VViewGraph* view = NewGraphPane(report);
+  ASSERT_NE(view, nullptr);
+  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(1).release());
+  view->DropData(marker);
+  ui::pump_pending();
+  const plat::Handle main = app_->GetMainFrame()->handle();
+  graph_pane::ChooseFromPaneMenu(Input(), prompts(), main, *view,
+                                 VViewGraph::kCommandThumbnailView);
+  constexpr int32_t kPoints = 51;
+  VPreferences::Instance().average_sample_points = kPoints;
+  graph_pane::ChooseFromPaneMenu(Input(), prompts(), main, *view,
+                                 VViewGraph::kCommandAsciiToClipboard);
+  ASSERT_TRUE(ui::open_clipboard(plat::kNullHandle));
+  const std::optional<std::string> copied = ui::clipboard_text();
+  ui::close_clipboard();
+  ASSERT_TRUE(copied.has_value());
+  const std::string row = copied->substr(0, copied->find("\r\n"));
+  std::vector<std::string> fields(1);
+  for (char ch : row) {
+    if (ch == '\t') {
+      fields.emplace_back();
+    } else {
+      fields.back() += ch;
+    }
+  }
+  ASSERT_EQ(fields.size(), 4u + kPoints + 1) << row;
+  VUnit* unit = VUnitManager::Instance().FindUnit(fields[3]);
+  ASSERT_NE(unit, nullptr) << fields[3];
+  // Point k at k / 50 of the trial, read between its two frames; the text holds whole
+  // millimetres.
+  const double last = static_cast<double>(file.Frames() - 1);
+  for (int32_t k = 0; k < kPoints; ++k) {
+    ASSERT_FALSE(fields[4 + static_cast<size_t>(k)].empty()) << "point " << k << ": " << row;
+    const double at = last * k / (kPoints - 1);
+    const auto frame = static_cast<size_t>(std::min(std::floor(at), last - 1));
+    const double f = at - static_cast<double>(frame);
+    const double x_mm = (1 - f) * file.Point(frame, 0, 0) + f * file.Point(frame + 1, 0, 0);
+    EXPECT_NEAR(unit->ToBase(std::stod(fields[4 + static_cast<size_t>(k)])), x_mm / 1000, 0.6e-3)
+        << "point " << k;
+  }
 }
 
 }  // namespace

@@ -1376,6 +1376,52 @@ TEST_F(GraphViewTest, LabelsAndCursorsComeFromTheGraphMenusAndSurviveSaveAndReop
   EXPECT_FALSE(read[0]->GetDrawnRect().is_empty());
 }
 
+// A single value dropped on the pane stands over the graphs that show its own trial's data, not
+// over another trial's curves, where it would read as theirs; saved and reopened, the same.
+TEST_F(GraphViewTest, ASingleValueStandsOnlyOverTheGraphsOfItsOwnTrial) {
+  VViewGraph* view = OpenReportWithGraphView();
+  ASSERT_NE(view, nullptr);
+  VTreeNode* own = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {}, false);
+  VTreeNode* other = app_->GetFileManager()->ImportFile(
+      plat::testkit::test_data_path("c3d/Eb015si.c3d"), {}, false);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(other, nullptr);
+  VDataTimeSeries* other_marker = FindSeries(other);
+  ASSERT_NE(other_marker, nullptr);
+  other_marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(other_marker);
+  const VRange span = other_marker->GetRange();
+  VRef<VDataSingleValue> foot_off = MakeRef<VDataSingleValue>();
+  foot_off->SetName("Left Foot Off");
+  foot_off->SetValueAt(0,
+                       std::make_unique<VDouble>(0.5 * (span.GetMinimum() + span.GetMaximum()),
+                                                 VUnitManager::Instance().FindUnit("s")),
+                       nullptr);
+  own->AddData(foot_off.get());
+  view->DropData(foot_off.get());
+  auto* cursor = FindVisual<VVisualSingleValueCursor>(view->GetRoot());
+  ASSERT_NE(cursor, nullptr);
+  Picture(*view, "single-value-other-trial");
+  EXPECT_TRUE(cursor->GetDrawnRect().is_empty()) << "not over the other trial's curve";
+
+  VDataTimeSeries* own_marker = FindSeries(own);
+  ASSERT_NE(own_marker, nullptr);
+  own_marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
+  view->DropData(own_marker);
+  Picture(*view, "single-value-own-trial");
+  EXPECT_FALSE(cursor->GetDrawnRect().is_empty()) << "over its own trial's curve";
+
+  const std::string folder = home().path() + "/reports/Walk";
+  ASSERT_TRUE(document_->OnSaveDocument(folder));
+  VViewGraph* reopened = ReopenReport();
+  ASSERT_NE(reopened, nullptr);
+  auto* read = FindVisual<VVisualSingleValueCursor>(reopened->GetRoot());
+  ASSERT_NE(read, nullptr);
+  Picture(*reopened, "single-value-reopened");
+  EXPECT_FALSE(read->GetDrawnRect().is_empty());
+}
+
 namespace {
 
 std::vector<VDataEventInstant*> EventsOf(VEventContext& context) {

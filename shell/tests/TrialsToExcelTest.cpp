@@ -297,6 +297,22 @@ TEST_F(TrialsToExcelTest, ATrialWithNothingForTheTemplateIsSaidAndWritesNoWorkbo
   EXPECT_TRUE(fs::is_empty(workbooks_));
 }
 
+// A trial without the foot markers the options name says which it lacks, as well as that the
+// temporal parameters need gait events.
+TEST_F(TrialsToExcelTest, ATrialWithoutTheNamedFootMarkersSaysWhichItLacks) {
+  VPreferences::Instance().left_foot_marker = "LTOE";
+  VPreferences::Instance().right_foot_marker = "RFT1";
+  ASSERT_NE(Import("Static"), nullptr);
+  Send({0}, [this] {
+    prompts()
+        .expect_message_box()
+        .with_text("Nothing to write")
+        .with_text("This trial lacks the foot markers LTOE that Analysis > Properties names")
+        .answer(plat::prompt::kAnswerOk);
+  });
+  EXPECT_TRUE(fs::is_empty(workbooks_));
+}
+
 // A trial with nothing for the template, ticked before one with gait events, is skipped with its
 // message; the other's workbook is written, and the trials not written are named at the end.
 TEST_F(TrialsToExcelTest, ATrialWithNothingToWriteIsSkippedAndTheOthersAreWritten) {

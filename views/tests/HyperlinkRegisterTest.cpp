@@ -262,6 +262,21 @@ TEST_F(HyperlinkRegisterTest, PresentationStepsThroughItsEntriesWithoutHistory) 
   EXPECT_EQ(hyperlinks().GetPresentationList().size(), 3u);
 }
 
+// A text field whose data is gone (its trial deleted, or another imported in its place) shows
+// that it is empty, not the text it showed last; a template's placeholders are left as they are.
+TEST_F(HyperlinkRegisterTest, AFieldWhoseDataIsGoneSaysSo) {
+  auto field = std::make_unique<VTextField>(&report_, "$/1 1/Left Foot Off");
+  field->SetId(1);
+  field->SetAnchorText("0.57 s");
+  hyperlinks().AddToText(std::move(field), false);
+  std::map<uint32_t, std::string> texts;
+  hyperlinks().CollectTextFieldTexts(texts, false);
+  EXPECT_EQ(texts, (std::map<uint32_t, std::string>{{1, "No data"}}));
+  texts.clear();
+  hyperlinks().CollectTextFieldTexts(texts, true);
+  EXPECT_EQ(texts, (std::map<uint32_t, std::string>{{1, ""}}));
+}
+
 TEST_F(HyperlinkRegisterTest, UnmappedTextObjectsGoOnlyWhenTheUserAgrees) {
   // Each is named by the text of its run: a caption is no name, and a text field has none.
   RecordingLink* kept = AddLink(1);
