@@ -37,6 +37,7 @@
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VTimeDialogBar.h"
@@ -371,6 +372,15 @@ TEST_F(ReportUndoTest, AGraphMadeAfterDeleteTabGoesFirstAndTheDeletedTabComesBac
   ASSERT_NE(shown, nullptr);
   ShowUpwards(shown->handle());
   EXPECT_EQ(TabNames(*shown), made);
+  // The viewer shows them too.
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  ASSERT_NE(ActiveReport(), nullptr);
+  VViewGraph* viewed = GraphOf(*ActiveReport());
+  ASSERT_NE(viewed, nullptr);
+  ShowUpwards(viewed->handle());
+  EXPECT_EQ(TabNames(*viewed), made);
 }
 
 // A trial cut from the data bar leaves the report's tree and waits on the clipboard: a click on
