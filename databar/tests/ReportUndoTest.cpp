@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -425,6 +426,17 @@ TEST_F(ReportUndoTest, ATrialCutFromTheDataBarIsPastedIntoEmptyBarsAndUndoneFirs
   Pump();
   EXPECT_EQ(TrialNames(*first), trial) << "Paste on the empty data bar pasted nothing";
   EXPECT_EQ(TrialNames(*second), trial);
+
+  // The second report keeps the pasted trial across a save.
+  const std::string folder = second->GetReportFolder();
+  ASSERT_NO_FATAL_FAILURE(BringToFront(*second));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  StopProgram();
+  StartAuthoring();
+  VValdrinViewerDoc* reopened = OpenReport(folder);
+  ASSERT_NE(reopened, nullptr);
+  const std::vector<std::string> kept = TrialNames(*reopened);
+  EXPECT_NE(std::find(kept.begin(), kept.end(), trial[0]), kept.end()) << kept.size();
 }
 
 // A Display All too long for the pane scrolls the text to its end; Edit > Undo takes the
