@@ -179,9 +179,11 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   bool CanPaste() const;
   // True when the selection was copied; nothing is copied while the clipboard is busy.
   bool Copy();
-  // Copy, then Delete only when the copy succeeded.
+  // Copy, then Delete only when the copy succeeded; the report's Undo puts the selection back.
   void Cut();
   void Delete();
+  // The clipboard's folders and objects into the selected folder; with no folder selected (an
+  // empty data bar among them) into the page's tree itself.
   void Paste();
   // Paste Special: the clipboard's text as a new time series in the selected folder, named,
   // timed and in the unit asked for (the answers are kept for the next time). Possible while
@@ -270,6 +272,9 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   bool CanExecute(uint32_t id) const;
   std::vector<int32_t> SelectedRows() const;
   VTreeNode* SelectedFolder() const;
+  // Where Paste puts the clipboard's content: the selected folder, else the root of the data
+  // page's tree; null on a page without a tree.
+  VTreeNode* PasteTarget() const;
   bool Visualise(uint32_t id);
   bool AssignContext(int32_t n);
   bool AddContext();

@@ -1,6 +1,8 @@
 // The data bar's selection, clipboard, deletion, commands, context menus and dragging.
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "databar/VDataBarSendToExcel.h"
 #include "databar/VListCtrl.h"
@@ -9,7 +11,9 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VEventContext.h"
+#include "datamodel/VOperation.h"
 #include "datamodel/VOperationStack.h"
+#include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeAveraged.h"
 #include "platform/ctl/TreeView.h"
@@ -125,9 +129,16 @@ bool VTreeDialogbar::CanDelete() const {
   return true;
 }
 
+VTreeNode* VTreeDialogbar::PasteTarget() const {
+  if (VTreeNode* folder = SelectedFolder()) return folder;
+  VDataBarPages::STreeLinks* page = pages_.GetCurrent();
+  if (page == nullptr || !page->tree || page->source == nullptr) return nullptr;
+  return page->source->GetRoot();
+}
+
 bool VTreeDialogbar::CanPaste() const {
   VDataTreeCtrl* tree = GetCurrentTree();
-  return tree != nullptr && GetFocusedView() == tree->handle() && SelectedFolder() != nullptr &&
+  return tree != nullptr && GetFocusedView() == tree->handle() && PasteTarget() != nullptr &&
          VReportServices::Get().CanPasteNodes();
 }
 
@@ -149,12 +160,89 @@ bool VTreeDialogbar::Copy() {
   return copied;
 }
 
+namespace {
+
+// A cut from the data bar among the report's edits: Undo puts the folder, or the objects, back
+// where they were cut from, Redo takes them out again. The cut was made before it joined the
+// report, so its first performing, which the stack does on a push, does nothing.
+class VOperationCutData : public VOperation {
+ public:
+  // A folder cut from its parent.
+  VOperationCutData(VRef<VTreeNode> parent, VRef<VTreeNode> folder)
+      : holder_(std::move(parent)), folder_(std::move(folder)) {}
+  // Objects cut from their folder.
+  VOperationCutData(VRef<VTreeNode> holder, std::vector<VRef<VData>> objects)
+      : holder_(std::move(holder)), objects_(std::move(objects)) {}
+
+  void Redo() override {
+    if (!made_) {
+      made_ = true;
+      return;
+    }
+    if (folder_) {
+      if (VTreeNode* parent = folder_->GetParent()) parent->RemoveElement(folder_.get());
+    } else {
+      for (VRef<VData>& data : objects_) holder_->RemoveElement(data.get());
+    }
+    Refresh();
+  }
+  void Undo() override {
+    if (folder_) {
+      if (folder_->GetParent() == nullptr) holder_->AddChild(folder_.get(), true);
+    } else {
+      for (VRef<VData>& data : objects_) {
+        if (!holder_->HoldsData(data.get())) holder_->AddData(data.get());
+      }
+    }
+    Refresh();
+  }
+  bool RefersTo(const VDataBarElement* element) const override {
+    if (element == folder_.get() || element == holder_.get()) return true;
+    return std::any_of(objects_.begin(), objects_.end(),
+                       [element](const VRef<VData>& data) { return data.get() == element; });
+  }
+
+ private:
+  void Refresh() {
+    VDataSource* source = holder_->GetDataSource();
+    if (source == nullptr) return;
+    source->SetModified(1);
+    source->UpdateDataBar(holder_.get(), false);
+  }
+
+  VRef<VTreeNode> holder_;
+  VRef<VTreeNode> folder_;
+  std::vector<VRef<VData>> objects_;
+  bool made_ = false;
+};
+
+}  // namespace
+
 void VTreeDialogbar::Cut() {
   // The selection goes only once it is safely on the clipboard: a busy clipboard deletes
   // nothing.
   if (!CanCopy() || !CanDelete()) return;
   if (!Copy()) return;
+  VOperationStack* undo = ActiveOperationStack();
+  VRef<VTreeNode> holder(SelectedFolder());
+  VRef<VTreeNode> parent(holder ? holder->GetParent() : nullptr);
+  std::vector<VRef<VData>> objects;
+  bool folder_cut = false;
+  for (VDataBarElement* element : CollectSelection()) {
+    if (element == holder.get()) folder_cut = true;
+    if (auto* data = dynamic_cast<VData*>(element)) objects.emplace_back(data);
+  }
   Delete();
+  if (undo == nullptr || !holder) return;
+  // The report's Undo takes the cut back first, as it does any later edit.
+  if (folder_cut) {
+    if (parent && holder->GetParent() == nullptr)
+      undo->Push(std::make_unique<VOperationCutData>(parent, holder));
+    return;
+  }
+  std::erase_if(objects,
+                [&holder](const VRef<VData>& data) { return holder->HoldsData(data.get()); });
+  if (!objects.empty()) undo->Push(std::make_unique<VOperationCutData>(holder, std::move(objects)));
 }
 
 void VTreeDialogbar::DeleteFolderItem(VTreeNode* folder) {
@@ -209,7 +297,7 @@ void VTreeDialogbar::Delete() {
 void VTreeDialogbar::Paste() {
   VDataTreeCtrl* tree = GetCurrentTree();
   VReportServices& services = VReportServices::Get();
-  VTreeNode* selected = SelectedFolder();
+  VTreeNode* selected = PasteTarget();
   if (tree == nullptr || GetFocusedView() != tree->handle() || selected == nullptr ||
       !services.HasMainFrame()) {
     plat::prompt::message_box(ids::kDataBarCannotPaste, plat::prompt::kOk,
@@ -245,7 +333,7 @@ void VTreeDialogbar::Paste() {
     source->SetModified(1);
     source->UpdateDataBar(target, false);
   }
-  if (SelectedFolder() == target) FillValueList(target);
+  if (SelectedFolder() == target || SelectedFolder() == nullptr) FillValueList(target);
 }
 
 // ---------------------------------------------------------------- tree commands
@@ -621,7 +709,8 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
   if (in_list) {
     popup = page->tree ? 0 : (page->kind == VDataBarPages::kSlides ? 8 : 9);
   } else if (tree != nullptr && window == tree->handle()) {
-    if (SelectedFolder() == nullptr) return nullptr;
+    // Without a selected folder (an empty tree among them) the menu offers Paste into the tree.
+    if (SelectedFolder() == nullptr && (viewer_ || PasteTarget() == nullptr)) return nullptr;
     popup = 1;
   } else {
     return nullptr;
@@ -666,6 +755,12 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
     grey(kCmdDelete, remove);
     grey(kCmdPaste, CanPaste());
     grey(kCmdPasteSpecial, CanPasteText());
+    // With no folder selected only Paste acts on the tree.
+    if (!in_list && SelectedFolder() == nullptr) {
+      for (uint32_t id : kEditCommands) {
+        if (id != kCmdPaste) grey(id, false);
+      }
+    }
   }
   if (in_list) {
     std::vector<VDataBarElement*> seen;
@@ -699,9 +794,10 @@ std::unique_ptr<plat::menu::Menu> VTreeDialogbar::BuildContextMenu(plat::Handle 
 }
 
 void VTreeDialogbar::ShowContextMenu(plat::Handle window, plat::Point screen) {
+  // The control clicked has the keyboard: the menu's items follow the checks made with it.
+  if (window != plat::kNullHandle) ui::set_focus(window);
   std::unique_ptr<plat::menu::Menu> menu = BuildContextMenu(window);
   if (!menu) return;
-  if (window != plat::kNullHandle) ui::set_focus(window);
   const uint32_t chosen = plat::prompt::track_popup_menu(*menu, 0, screen);
   if (chosen == 0) return;
   if (!ExecuteCommand(chosen) && frame() != nullptr && frame()->has_window()) {

@@ -607,8 +607,7 @@ void VVisualRootNode::Load(VObjectStreamer& stream) {
   Invalidate(kStateLayout);
 }
 
-void VVisualRootNode::SaveUndoSnapshot() {
-  DiscardUndoSnapshot();
+std::string VVisualRootNode::WriteUndoImage() {
   VObjectByteCounter counter(nullptr);
   Save(counter);
   std::ostringstream out;
@@ -617,18 +616,24 @@ void VVisualRootNode::SaveUndoSnapshot() {
     Save(writer);
     writer.Flush();
   }
-  snapshot_ = std::make_unique<std::string>(out.str());
+  return out.str();
+}
+
+void VVisualRootNode::ReadUndoImage(const std::string& image, IStreamDocument* document) {
+  std::istringstream in(image);
+  VObjectStreamerIOStream reader(in, document, nullptr, "", 0, 1);
+  Load(reader);
+}
+
+void VVisualRootNode::KeepUndoSnapshot(std::string image) {
+  snapshot_ = std::make_unique<std::string>(std::move(image));
   ++snapshot_number_;
   if (on_undo_snapshot) on_undo_snapshot(snapshot_number_);
 }
 
 bool VVisualRootNode::RestoreUndoSnapshot(IStreamDocument* document) {
   if (!snapshot_) return false;
-  std::istringstream in(*snapshot_);
-  {
-    VObjectStreamerIOStream reader(in, document, nullptr, "", 0, 1);
-    Load(reader);
-  }
+  ReadUndoImage(*snapshot_, document);
   DiscardUndoSnapshot();
   return true;
 }

@@ -47,16 +47,24 @@ class VVisualRootNode : public VVisualCache {
 
   // The undo image of the layout: the root's record as it was before the last layout-changing
   // command. Each image has a number of its own (counting from 1), and the view hears of each
-  // new one through on_undo_snapshot, so that the layout's step joins the report's edits.
-  void SaveUndoSnapshot();
+  // new one through on_undo_snapshot, so that the layout's step joins the report's edits with a
+  // copy of the image.
+  void SaveUndoSnapshot() { KeepUndoSnapshot(WriteUndoImage()); }
+  // The image of a layout written before a change that was then seen to change it.
+  void KeepUndoSnapshot(std::string image);
   void DiscardUndoSnapshot() { snapshot_.reset(); }
   bool HasUndoSnapshot() const { return snapshot_ != nullptr; }
   // The number of the image held; 0 when none is.
   uint64_t GetUndoSnapshotNumber() const { return snapshot_ ? snapshot_number_ : 0; }
+  // The image held; null when none is.
+  const std::string* GetUndoSnapshot() const { return snapshot_.get(); }
   std::function<void(uint64_t number)> on_undo_snapshot;
   // Reads the tree back from the undo image, for the report given (its data are found through
   // it), and discards the image; false when there is none.
   bool RestoreUndoSnapshot(IStreamDocument* document = nullptr);
+  // The tree's record as an undo image, and the tree read back from one; the held image stays.
+  std::string WriteUndoImage();
+  void ReadUndoImage(const std::string& image, IStreamDocument* document);
 
   // The part of the window the view found exposed; copied at the next paint as well.
   void SetExposedRect(const plat::Rect& rect) { exposed_ = exposed_.united(rect); }

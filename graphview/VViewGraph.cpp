@@ -11,6 +11,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VInteger.h"
+#include "datamodel/VOperationStack.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
@@ -239,6 +240,7 @@ void VViewGraph::LoadViewContent(VObjectStreamer& stream) {
     thumbnails_ = thumbnails != 0;
   }
   if (version >= 2) stream.ReadULong(background_);
+  ++content_number_;
   root_->Load(stream);
   if (root_->GetName() == "GraphRoot") root_->SetName("");
   scheme_colours_ = 0;
@@ -345,18 +347,39 @@ bool VViewGraph::DropSingleValueCursor(VDataSingleValue* value) {
 }
 
 void VViewGraph::DropData(VDataBarElement* element) {
-  if (auto* value = dynamic_cast<VDataSingleValue*>(element);
-      value && DropSingleValueCursor(value)) {
+  // A folder's drop takes its own undo step as it re-points the graphs.
+  if (auto* folder = dynamic_cast<VTreeNode*>(element)) {
+    AddFolderToGraphs(folder);
+    drawn_since_drop_ = false;
     return;
   }
-  if (auto* series = dynamic_cast<VDataTimeSeries*>(element)) {
-    if (!DropComponents(series)) AddGraph(series, !drawn_since_drop_, true);
-  } else if (auto* folder = dynamic_cast<VTreeNode*>(element)) {
-    AddFolderToGraphs(folder);
-  } else if (auto* data = dynamic_cast<VData*>(element)) {
-    AddGraph(data, !drawn_since_drop_, false);
+  // What else a drop adds to the layout is a step of the report's edits: Undo takes back the
+  // graph or trace it made, and an older step never takes it away with the layout it restores.
+  // The drops of one command (the components of "Components > All") join one step: a drop
+  // into the graph the last one made, with the pane not drawn and no other step since.
+  const bool joins = !drawn_since_drop_ && drop_snapshot_ != 0 &&
+                     drop_snapshot_ == root_->GetUndoSnapshotNumber() &&
+                     drop_step_index_ == StepIndex();
+  std::string before = root_->WriteUndoImage();
+  auto* value = dynamic_cast<VDataSingleValue*>(element);
+  if (value == nullptr || !DropSingleValueCursor(value)) {
+    if (auto* series = dynamic_cast<VDataTimeSeries*>(element)) {
+      if (!DropComponents(series)) AddGraph(series, !drawn_since_drop_, true);
+    } else if (auto* data = dynamic_cast<VData*>(element)) {
+      AddGraph(data, !drawn_since_drop_, false);
+    }
+    drawn_since_drop_ = false;
   }
-  drawn_since_drop_ = false;
+  if (joins || root_->WriteUndoImage() == before) return;
+  root_->KeepUndoSnapshot(std::move(before));
+  drop_snapshot_ = root_->GetUndoSnapshotNumber();
+  drop_step_index_ = StepIndex();
+}
+
+size_t VViewGraph::StepIndex() {
+  auto* report = dynamic_cast<IReportDocument*>(document());
+  VOperationStack* stack = report != nullptr ? report->GetOperationStack() : nullptr;
+  return stack != nullptr ? stack->GetIndex() : 0;
 }
 
 bool VViewGraph::DropComponents(VDataTimeSeries* series) {

@@ -10,6 +10,7 @@
 //
 // User-interface thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -153,9 +154,15 @@ class VViewGraph : public plat::fw::View,
   VVisualRootNode* GetRoot() const { return root_; }
   // Reads the tree back from the root's undo image, for the report that shows the view.
   bool UndoLayout();
-  // A new undo image of the layout: the step joins the report's edits, so that Undo takes the
-  // report's edits back in the order they were made, whatever pane is in front.
+  // Reads the tree back from a layout image, for the report that shows the view.
+  void ReadLayoutImage(const std::string& image);
+  // A new undo image of the layout: the step joins the report's edits with its own copy of the
+  // image, so that Undo takes the report's edits back in the order they were made, whatever
+  // pane is in front, and each change of the layout is a step of its own.
   void OnLayoutSnapshot(uint64_t number);
+  // Counts the times the pane's content was read from a record (a report, a link): layout
+  // steps of an earlier content are not taken back into a later one.
+  uint64_t GetContentNumber() const { return content_number_; }
   VVisualCache* GetGridCache() const;
   VVisualSelectionBar* GetSelectionBar() const { return selection_bar_; }
   bool IsThumbnailMode() const { return thumbnails_; }
@@ -244,6 +251,8 @@ class VViewGraph : public plat::fw::View,
   // the folder's trial's data of the names its traces show, as traces of their own; one undo
   // step takes them back. Nothing when the page has no graph.
   void AddFolderToGraphs(VTreeNode* folder);
+  // The number of the report's performed edits; 0 outside a report.
+  size_t StepIndex();
   void Read(VObjectStreamer& stream) override { LoadViewContent(stream); }
   void Write(VObjectStreamer& stream) override { SaveViewContent(stream); }
 
@@ -253,6 +262,10 @@ class VViewGraph : public plat::fw::View,
   VVisualSelectionBar* selection_bar_ = nullptr;
   bool first_draw_ = true;
   bool drawn_since_drop_ = false;
+  uint64_t content_number_ = 0;
+  // The undo image the last drop took, and the report's count of performed edits then.
+  uint64_t drop_snapshot_ = 0;
+  size_t drop_step_index_ = 0;
   bool thumbnails_ = false;
   uint32_t background_ = 0xFFFFFF;
   int32_t cycle_choice_ = 2;

@@ -167,36 +167,51 @@ bool VViewGraph::OnTraceListCommand(uint32_t id, int32_t code, plat::fw::Command
 
 namespace {
 
-// A change of a graph pane's layout among the report's edits: Undo reads the pane's tree back
-// from its undo image while that image is still the one of this step, and does nothing once the
-// pane has gone or a later change took a new image. The change was made before it joined the
-// report, so its first performing, which the stack does on a push, does nothing; an image read
-// back is gone, so the change cannot be made again.
+// A change of a graph pane's layout among the report's edits. It keeps the image of the layout
+// from before the change: Undo reads that back, having first taken the layout as the change
+// left it, which Redo reads back in turn. Every change of the pane's graphs and traces is a
+// step of its own, so that the steps are taken back in the order they were made and none
+// restores a layout over a later change. The change was made before it joined the report, so
+// its first performing, which the stack does on a push, does nothing. A step does nothing once
+// the pane has gone or shows another content (a report or a link read into it).
 class VOperationGraphLayoutStep : public VOperation {
  public:
-  VOperationGraphLayoutStep(std::shared_ptr<VViewGraph*> view, uint64_t number)
-      : view_(std::move(view)), number_(number) {}
-  void Redo() override {}
+  VOperationGraphLayoutStep(std::shared_ptr<VViewGraph*> view, std::string before)
+      : view_(std::move(view)),
+        content_number_((*view_)->GetContentNumber()),
+        before_(std::move(before)) {}
+  void Redo() override {
+    if (!after_ || !ShowsSameContent()) return;
+    (*view_)->ReadLayoutImage(*after_);
+    after_.reset();
+  }
   void Undo() override {
-    if (CanUndoNow()) (*view_)->UndoLayout();
+    if (!ShowsSameContent()) return;
+    after_ = (*view_)->GetRoot()->WriteUndoImage();
+    (*view_)->ReadLayoutImage(before_);
   }
-  bool CanUndoNow() const override {
-    return *view_ != nullptr && (*view_)->GetRoot()->GetUndoSnapshotNumber() == number_;
-  }
-  bool CanRedoNow() const override { return false; }
+  bool CanUndoNow() const override { return ShowsSameContent(); }
+  bool CanRedoNow() const override { return after_.has_value() && ShowsSameContent(); }
 
  private:
+  bool ShowsSameContent() const {
+    return *view_ != nullptr && (*view_)->GetContentNumber() == content_number_;
+  }
+
   std::shared_ptr<VViewGraph*> view_;
-  uint64_t number_;
+  uint64_t content_number_;
+  std::string before_;
+  std::optional<std::string> after_;
 };
 
 }  // namespace
 
-void VViewGraph::OnLayoutSnapshot(uint64_t number) {
+void VViewGraph::OnLayoutSnapshot(uint64_t) {
   auto* report = dynamic_cast<IReportDocument*>(document());
   VOperationStack* stack = report != nullptr ? report->GetOperationStack() : nullptr;
-  if (stack == nullptr) return;
-  stack->Push(std::make_unique<VOperationGraphLayoutStep>(alive_, number));
+  const std::string* image = root_->GetUndoSnapshot();
+  if (stack == nullptr || image == nullptr) return;
+  stack->Push(std::make_unique<VOperationGraphLayoutStep>(alive_, *image));
 }
 
 bool VViewGraph::OnEditCommand(uint32_t id, int32_t code, plat::fw::CommandState* state) {
@@ -263,17 +278,25 @@ void VViewGraph::EditClipboardScale() {
 }
 
 bool VViewGraph::UndoLayout() {
-  if (!root_->HasUndoSnapshot()) return false;
+  const std::string* image = root_->GetUndoSnapshot();
+  if (image == nullptr) return false;
+  ReadLayoutImage(*image);
+  root_->DiscardUndoSnapshot();
+  return true;
+}
+
+void VViewGraph::ReadLayoutImage(const std::string& image) {
   auto* report = dynamic_cast<IReportDocument*>(document());
   root_->LockDrawing(1);
-  const bool restored = root_->RestoreUndoSnapshot(report);
+  root_->ReadUndoImage(image, report);
   root_->LockDrawing(0);
   // The tree read back may hold another selection bar.
   FindSelectionBar();
   UpdateTimeAllocation();
   root_->Invalidate(VVisualArea::kStateLayout);
   Refresh();
-  return restored;
+  // The report keeps the layout read back, from whatever pane the step was taken.
+  if (report != nullptr) report->SetModified(1);
 }
 
 // ---------------------------------------------------------------- normalising and averaging

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "datamodel/VDataTimeSeries.h"
@@ -295,11 +296,22 @@ void VViewGraph::PhasePlot() {
   std::vector<VVisualGraphTrace::SSelectedSeries> selected;
   VVisualGraphTrace::CollectSelectedSeries(root_, selected);
   Pending() = PendingSeries{};
+  // The plot is a step of the report's edits, as a graph made from the data bar is.
+  const auto graphs_shown = [this] {
+    int32_t count = 0;
+    VVisualCache* grid = GetGridCache();
+    for (int32_t i = 0; grid != nullptr && i < grid->GetChildCount(); ++i)
+      count += dynamic_cast<VVisualGraphCache*>(grid->ChildAt(i)) != nullptr;
+    return count;
+  };
+  const int32_t graphs = graphs_shown();
+  std::string before = root_->WriteUndoImage();
   for (VVisualGraphTrace::SSelectedSeries& entry : selected) {
     auto* series = report ? dynamic_cast<VDataTimeSeries*>(report->FindData(entry.path)) : nullptr;
     if (series) AddPolarPlot(series, std::move(entry.function), true);
   }
   Pending() = PendingSeries{};
+  if (graphs_shown() > graphs) root_->KeepUndoSnapshot(std::move(before));
   root_->DeselectAll();
   root_->Invalidate(VVisualArea::kStateContent);
   Refresh();

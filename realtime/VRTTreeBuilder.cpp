@@ -184,7 +184,13 @@ VRTTreeBuilder::VRTTreeBuilder(IRealTimeApplication& application,
 VRTTreeBuilder::~VRTTreeBuilder() = default;
 
 void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
-  VTreeNode& root = *application_.GetRealTimeDataSource().GetRoot();
+  VDataSource& source = application_.GetRealTimeDataSource();
+  VTreeNode& root = *source.GetRoot();
+  // A live graph in a report stores its node's key path, which is looked up from the root's key:
+  // the live tree's root carries it (its shown name stays), so that a report opened again while
+  // the stream runs finds its live nodes.
+  if (root.GetKey() != std::string(1, VDataSource::kPrefix))
+    source.SetRootName(root.GetName(false));
   std::vector<VTreeNode*> stale_subjects;
   root.CollectNodesOfType(element_type::kSubjectData, stale_subjects);
 

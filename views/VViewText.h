@@ -248,6 +248,10 @@ class VViewText : public VOleView,
   // A new step of the text's history joins the report's edits.
   void OnTextUndoStep(uint32_t number);
   bool MoveThroughTextHistory(uint32_t number, bool redo);
+  // After a step of the text's history that made it shorter, the pane may stand scrolled past
+  // lines that now fit above the text's end: it shows them again, the text's end no higher than
+  // the pane's bottom.
+  void PullTextIntoPane();
   // The ids the text's links carry.
   std::set<uint32_t> LinksInText();
   // The file of a text object inside the report folder; empty without a report folder.

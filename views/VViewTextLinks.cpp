@@ -414,6 +414,7 @@ bool VViewText::MoveThroughTextHistory(uint32_t number, bool redo) {
   }
   const std::set<uint32_t> before = LinksInText();
   control_->send(redo ? em::kRedo : em::kUndo);
+  PullTextIntoPane();
   const std::set<uint32_t> after = LinksInText();
   // The links whose characters went leave the register for the view's deleted links, from
   // which the step back brings them again.
@@ -434,6 +435,22 @@ bool VViewText::MoveThroughTextHistory(uint32_t number, bool redo) {
   }
   if (restored) GetReport()->RefreshDataBarList();
   return true;
+}
+
+void VViewText::PullTextIntoPane() {
+  plat::richtext::RichEdit* edit = plat::richtext::RichEdit::from_handle(control_->handle());
+  if (edit == nullptr) return;
+  const int32_t shown = edit->first_visible_line();
+  if (shown == 0) return;
+  const plat::richtext::CharRange selection = control_->GetSel();
+  // The first line that shows the text's end at the pane's bottom: the control scrolls no
+  // further than it needs to show the caret placed there.
+  const int32_t end = control_->GetTextLength();
+  edit->set_first_visible_line(0);
+  control_->SetSel(end, end);
+  const int32_t filled = edit->first_visible_line();
+  edit->set_first_visible_line(std::min(shown, filled));
+  control_->SetSel(selection.min, selection.max);
 }
 
 std::set<uint32_t> VViewText::LinksInText() {

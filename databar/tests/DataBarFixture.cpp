@@ -15,6 +15,7 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
+#include "platform/fw/MdiFrame.h"
 #include "platform/fw/View.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
@@ -98,6 +99,19 @@ void DataBarFixture::ShowUpwards(plat::Handle window) {
   for (; window != plat::kNullHandle; window = plat::ui::parent_of(window)) {
     plat::ui::show_window(window, plat::ui::sw::kShow);
   }
+}
+
+void DataBarFixture::BringToFront(VValdrinViewerDoc& report) {
+  const plat::menu::MenuSnapshot window = MenuBarMenu(plat::fw::MdiFrame::kCommandCascade);
+  uint32_t entry = 0;
+  for (const plat::menu::MenuSnapshotItem& item : window.items) {
+    const std::string& text = item.text;
+    if (item.id >= plat::fw::MdiFrame::kFirstChildCommand && text.size() > report.title().size() &&
+        text.compare(text.size() - report.title().size(), std::string::npos, report.title()) == 0)
+      entry = item.id;
+  }
+  ASSERT_NE(entry, 0u) << window.to_string();
+  Choose(entry);
 }
 
 VViewGraph* DataBarFixture::GraphOf(VValdrinViewerDoc& report) {

@@ -100,6 +100,9 @@ class DataBarFixture : public plat::testkit::Fixture {
   void SelectRows(std::initializer_list<VData*> objects);
   // A double click on the object's row of the value list, once the row is selected.
   void DoubleClickRow(VData* object);
+  // The report's entry at the end of the Window menu ("1 Walk"), chosen with the mouse, which
+  // brings its frame in front.
+  void BringToFront(VValdrinViewerDoc& report);
   // Every window from the window up to the desktop is shown, as a person's screen shows them.
   static void ShowUpwards(plat::Handle window);
 

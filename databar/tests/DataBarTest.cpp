@@ -575,21 +575,6 @@ namespace {
 
 class DataBarPagesTest : public DataBarFixture {
  protected:
-  // The report's entry at the end of the Window menu ("1 Walk"), chosen with the mouse, which
-  // brings its frame in front.
-  void BringToFront(VValdrinViewerDoc& report) {
-    const plat::menu::MenuSnapshot window = MenuBarMenu(plat::fw::MdiFrame::kCommandCascade);
-    uint32_t entry = 0;
-    for (const plat::menu::MenuSnapshotItem& item : window.items) {
-      const std::string& text = item.text;
-      if (item.id >= plat::fw::MdiFrame::kFirstChildCommand &&
-          text.size() > report.title().size() &&
-          text.compare(text.size() - report.title().size(), std::string::npos, report.title()) == 0)
-        entry = item.id;
-    }
-    ASSERT_NE(entry, 0u) << window.to_string();
-    Choose(entry);
-  }
 };
 
 TEST_F(DataBarPagesTest, TheDataPageFollowsTheActiveReportAndTheLiveTreeTurnsToTheRTPage) {

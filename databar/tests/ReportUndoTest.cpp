@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "databar/VTreeDialogbar.h"
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
@@ -23,7 +26,9 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/richtext/RichEdit.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -33,6 +38,7 @@
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
+#include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VTimeDialogBar.h"
@@ -163,6 +169,54 @@ class ReportUndoTest : public DataBarFixture {
     }
     return nullptr;
   }
+  // The tabs the pane shows, as it draws them.
+  static std::vector<std::string> TabNames(VViewGraph& pane) {
+    ui::invalidate_rect(pane.handle(), nullptr, false);
+    ui::update_window(pane.handle());
+    VVisualSelectionBar* tabs = TabsOf(pane.GetRootVisual());
+    return tabs != nullptr ? tabs->GetNames() : std::vector<std::string>{};
+  }
+  // The marker's components (32879 All, 32883 the first) in the report's graph pane, from the
+  // menu of its row in the data bar; the pane then draws, so that the next graph is one of its
+  // own.
+  VViewGraph* Graph(const std::string& marker, uint32_t components) {
+    VDataTimeSeries* series = FindSeries(trial_, marker);
+    if (series == nullptr) return nullptr;
+    SelectRows({series});
+    BarCommand(components);
+    VViewGraph* pane = GraphPane();
+    if (pane == nullptr) return nullptr;
+    ShowUpwards(pane->handle());
+    ui::update_window(pane->handle());
+    return pane;
+  }
+  // "Delete Tab", picked in the menu a right click on the pane's first tab opens.
+  void DeleteFirstTab(VViewGraph& pane) {
+    ui::update_window(pane.handle());
+    VVisualSelectionBar* tabs = TabsOf(pane.GetRootVisual());
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GT(tabs->GetTabRects().size(), static_cast<size_t>(tabs->GetFirstVisible()));
+    shell::testing::ChooseAt(
+        Input(), prompts(), pane.handle(),
+        tabs->GetTabRects()[static_cast<size_t>(tabs->GetFirstVisible())].center(),
+        VVisualSelectionBar::kCommandDeleteTab);
+    Pump();
+  }
+  // The names of the trials the report's tree holds.
+  static std::vector<std::string> TrialNames(VValdrinViewerDoc& report) {
+    std::vector<std::string> names;
+    VTreeNode* root = report.GetRoot();
+    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i)
+      names.push_back(root->GetChild(i)->GetDisplayName());
+    return names;
+  }
+  // The active report's tree in the data bar, as the screen shows it.
+  plat::Handle BarTree() {
+    VDataTreeCtrl* tree = Bar()->GetCurrentTree();
+    if (tree == nullptr) return plat::kNullHandle;
+    ShowUpwards(tree->handle());
+    return tree->handle();
+  }
   static bool HasEvent(VEventContext& context, const std::string& name) {
     return context.FindData(name, false, false) != nullptr;
   }
@@ -235,23 +289,11 @@ TEST_F(ReportUndoTest, EditUndoTakesBackTypingAndEventsInTheOrderTheyWereMade) {
 TEST_F(ReportUndoTest, UndoWithAGraphPaneInFrontTakesBackTheLatestEditFirst) {
   VEventContext* context = ShowContext();
   // Components > All: the marker's three components in a graph pane.
-  SelectRows({marker_});
-  BarCommand(32879);
-  VViewGraph* pane = GraphPane();
+  VViewGraph* pane = Graph("RFT1", 32879);
   ASSERT_NE(pane, nullptr);
-  ShowUpwards(pane->handle());
   const size_t graphs = GraphsIn(*pane);
   ASSERT_GE(graphs, 1u);
-  // "Delete Tab", picked in the menu a right click on the pane's first tab opens.
-  ui::update_window(pane->handle());
-  VVisualSelectionBar* tabs = TabsOf(pane->GetRootVisual());
-  ASSERT_NE(tabs, nullptr);
-  ASSERT_GT(tabs->GetTabRects().size(), static_cast<size_t>(tabs->GetFirstVisible()));
-  shell::testing::ChooseAt(
-      Input(), prompts(), pane->handle(),
-      tabs->GetTabRects()[static_cast<size_t>(tabs->GetFirstVisible())].center(),
-      VVisualSelectionBar::kCommandDeleteTab);
-  Pump();
+  ASSERT_NO_FATAL_FAILURE(DeleteFirstTab(*pane));
   ASSERT_EQ(GraphsIn(*pane), graphs - 1);
   AddEvent("HS1");
   ASSERT_TRUE(HasEvent(*context, "HS1"));
@@ -267,12 +309,166 @@ TEST_F(ReportUndoTest, UndoWithAGraphPaneInFrontTakesBackTheLatestEditFirst) {
   EditMenu(kUndo);
   EXPECT_EQ(GraphsIn(*pane), graphs);
   EXPECT_FALSE(HasEvent(*context, "HS1"));
-  // A deleted graph that came back is not deleted again by Redo; the event comes back.
+  // Redo deletes the graph again, and the next one brings the event back.
   Input().click(pane->handle(), {3, 3});
   Pump();
   ControlKey('Y');
+  EXPECT_EQ(GraphsIn(*pane), graphs - 1);
+  EXPECT_FALSE(HasEvent(*context, "HS1"));
+  ControlKey('Y');
   EXPECT_TRUE(HasEvent(*context, "HS1"));
-  EXPECT_EQ(GraphsIn(*pane), graphs);
+  EXPECT_EQ(GraphsIn(*pane), graphs - 1);
+}
+
+// A graph made after a tab was deleted is a step of its own: Edit > Undo takes the new graph
+// away and leaves the deleted tab deleted, the next Undo brings the deleted tab back, Redo makes
+// both changes again, and the report saved then opens with the graphs it showed.
+TEST_F(ReportUndoTest, AGraphMadeAfterDeleteTabGoesFirstAndTheDeletedTabComesBackNext) {
+  Type("Gait");
+  VViewGraph* pane = Graph("RFT1", 32879);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(Graph("LFT1", 32879), nullptr);
+  const std::vector<std::string> two = TabNames(*pane);
+  ASSERT_EQ(two.size(), 2u);
+  ASSERT_NO_FATAL_FAILURE(DeleteFirstTab(*pane));
+  ASSERT_EQ(TabNames(*pane), std::vector<std::string>{two[1]});
+  ASSERT_NE(Graph("RSK3", 32883), nullptr);
+  const std::vector<std::string> made = TabNames(*pane);
+  ASSERT_EQ(made.size(), 2u);
+  ASSERT_EQ(made[0], two[1]);
+
+  EditMenu(kUndo);
+  EXPECT_EQ(TabNames(*pane), std::vector<std::string>{two[1]})
+      << "Undo took back the deleted tab's step over the graph made since";
+  EditMenu(kUndo);
+  EXPECT_EQ(TabNames(*pane), two);
+  EXPECT_EQ(Text(), "Gait");
+  EXPECT_TRUE(MenuBarMenu(kRedo).can_choose(kRedo)) << "Edit > Redo is greyed";
+  EditMenu(kRedo);
+  EXPECT_EQ(TabNames(*pane), std::vector<std::string>{two[1]});
+  EditMenu(kRedo);
+  EXPECT_EQ(TabNames(*pane), made);
+  // Further back: the graphs as they were made, then the typing.
+  EditMenu(kUndo);
+  EditMenu(kUndo);
+  EXPECT_EQ(TabNames(*pane), two);
+  EditMenu(kUndo);
+  EXPECT_EQ(TabNames(*pane), std::vector<std::string>{two[0]});
+  EditMenu(kUndo);
+  EXPECT_EQ(GraphsIn(*pane), 0u);
+  EXPECT_EQ(Text(), "Gait");
+  EditMenu(kUndo);
+  EXPECT_EQ(Text(), "");
+  for (int step = 0; step < 5; ++step) EditMenu(kRedo);
+  EXPECT_EQ(Text(), "Gait");
+  ASSERT_EQ(TabNames(*pane), made);
+
+  const std::string folder = ActiveReport()->GetReportFolder();
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  StopProgram();
+  StartAuthoring();
+  VValdrinViewerDoc* reopened = OpenReport(folder);
+  ASSERT_NE(reopened, nullptr);
+  VViewGraph* shown = GraphOf(*reopened);
+  ASSERT_NE(shown, nullptr);
+  ShowUpwards(shown->handle());
+  EXPECT_EQ(TabNames(*shown), made);
+  // The viewer shows them too.
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  ASSERT_NE(ActiveReport(), nullptr);
+  VViewGraph* viewed = GraphOf(*ActiveReport());
+  ASSERT_NE(viewed, nullptr);
+  ShowUpwards(viewed->handle());
+  EXPECT_EQ(TabNames(*viewed), made);
+}
+
+// A trial cut from the data bar leaves the report's tree and waits on the clipboard: a click on
+// another report's empty data bar and Ctrl+V put it there; back in the first report its empty
+// bar's menu offers Paste, and Edit > Undo takes the cut back before the typing that came first.
+// Redo cuts it again, and Paste from the empty bar's menu brings it in.
+TEST_F(ReportUndoTest, ATrialCutFromTheDataBarIsPastedIntoEmptyBarsAndUndoneFirst) {
+  VValdrinViewerDoc* first = ActiveReport();
+  Type("Gait");
+  const std::vector<std::string> trial = TrialNames(*first);
+  ASSERT_EQ(trial.size(), 1u);
+  ASSERT_TRUE(ClickFolder(trial_));
+  BarCommand(VTreeDialogbar::kCmdCut);
+  trial_ = nullptr;
+  marker_ = nullptr;
+  ASSERT_TRUE(TrialNames(*first).empty());
+
+  VValdrinViewerDoc* second = NewReport("Other");
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(ActiveReport(), second);
+  plat::Handle tree = BarTree();
+  ASSERT_NE(tree, plat::kNullHandle);
+  Input().click(tree, {30, 30});
+  Pump();
+  Key(ui::vk::kControl, 'V');
+  EXPECT_EQ(TrialNames(*second), trial) << "Ctrl+V on the empty data bar pasted nothing";
+
+  ASSERT_NO_FATAL_FAILURE(BringToFront(*first));
+  ASSERT_EQ(ActiveReport(), first);
+  tree = BarTree();
+  const plat::menu::MenuSnapshot menu =
+      shell::testing::ShowMenuAt(Input(), prompts(), tree, {30, 30});
+  EXPECT_TRUE(menu.can_choose(VTreeDialogbar::kCmdPaste)) << menu.to_string();
+  EXPECT_FALSE(menu.can_choose(VTreeDialogbar::kCmdDelete)) << menu.to_string();
+
+  EditMenu(kUndo);
+  EXPECT_EQ(TrialNames(*first), trial) << "Undo did not put the cut trial back";
+  EXPECT_EQ(Text(), "Gait");
+  EditMenu(kRedo);
+  EXPECT_TRUE(TrialNames(*first).empty());
+  shell::testing::ChooseAt(Input(), prompts(), BarTree(), {30, 30}, VTreeDialogbar::kCmdPaste);
+  Pump();
+  EXPECT_EQ(TrialNames(*first), trial) << "Paste on the empty data bar pasted nothing";
+  EXPECT_EQ(TrialNames(*second), trial);
+
+  // The second report keeps the pasted trial across a save.
+  const std::string folder = second->GetReportFolder();
+  ASSERT_NO_FATAL_FAILURE(BringToFront(*second));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  StopProgram();
+  StartAuthoring();
+  VValdrinViewerDoc* reopened = OpenReport(folder);
+  ASSERT_NE(reopened, nullptr);
+  const std::vector<std::string> kept = TrialNames(*reopened);
+  EXPECT_NE(std::find(kept.begin(), kept.end(), trial[0]), kept.end()) << kept.size();
+}
+
+// A Display All too long for the pane scrolls the text to its end; Edit > Undo takes the
+// samples out, and the pane shows the typed lines from the first, none of them above its top.
+TEST_F(ReportUndoTest, UndoOfALongDisplayAllShowsTheTextFromItsFirstLine) {
+  // Three typed lines in a pane a few lines high.
+  Type("Gait");
+  for (const char* line : {"Left", "Right"}) {
+    ui::inject_key_down(ui::vk::kReturn);
+    ui::inject_key_up(ui::vk::kReturn);
+    Type(line);
+  }
+  const plat::Handle frame = ActiveReport()->GetFrame()->handle();
+  const plat::Rect place = ui::window_rect_in_parent(frame);
+  ui::move_window(frame, {place.left, place.top, place.left + 500, place.top + 300}, true);
+  Pump();
+  plat::richtext::RichEdit* edit = plat::richtext::RichEdit::from_handle(Control());
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(edit->first_visible_line(), 0);
+  DisplayAll();
+  // The person goes to the samples' end (Ctrl+End in the text), which scrolls the pane.
+  ui::set_focus(Control());
+  ControlKey(ui::vk::kEnd);
+  ASSERT_GT(edit->first_visible_line(), 2)
+      << "the samples did not scroll the pane" << edit->line_starts().size() << " "
+      << ui::client_rect(Control()).height() << " " << Text().substr(0, 300);
+  EditMenu(kUndo);
+  ASSERT_EQ(edit->line_starts().size(), 3u) << Text();
+  EXPECT_EQ(edit->first_visible_line(), 0) << "the text's first lines stand above the pane";
+  // Redo brings the samples back, the caret at their end shown.
+  EditMenu(kRedo);
+  EXPECT_GT(edit->first_visible_line(), 2);
 }
 
 }  // namespace

@@ -2038,13 +2038,14 @@ TEST_F(GraphViewTest, ThePagesMenusRemoveTracesUndoablyChooseCyclesAndDoubleClic
   EXPECT_EQ(traces()[0]->GetData(), other);
   Picture(*view, "menus-removed");
 
-  // Undo of the pane's menu brings the removed trace back once; Redo is never offered.
+  // Undo of the pane's menu brings the removed trace back; Redo is offered then, to take it
+  // away again.
   bar_menu = PaneMenu(*view);
   EXPECT_TRUE(bar_menu.can_choose(VViewGraph::kCommandUndo)) << bar_menu.to_string();
   EXPECT_FALSE(bar_menu.can_choose(VViewGraph::kCommandRedo));
   ChooseFromPaneMenu(*view, VViewGraph::kCommandUndo);
   EXPECT_EQ(traces().size(), 2u);
-  EXPECT_FALSE(PaneMenu(*view).can_choose(VViewGraph::kCommandUndo));
+  EXPECT_TRUE(PaneMenu(*view).can_choose(VViewGraph::kCommandRedo));
   EXPECT_TRUE(view->IsThumbnailMode());
   Picture(*view, "menus-undone");
 

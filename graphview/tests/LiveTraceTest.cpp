@@ -29,6 +29,7 @@
 #include "graphview/VViewGraph.h"
 #include "graphview/tests/GraphPaneChoice.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/menu/MenuSnapshot.h"
@@ -390,6 +391,43 @@ TEST_F(LiveTraceTest, SelectTriggerOffersThePanesTriggersAndCancelKeepsTheEvents
       shell::testing::ShowMenuAt(Input(), prompts(), view->handle(), *at);
   ASSERT_NE(menu.find(VVisualRTTrace::kCommandSelectTrigger), nullptr) << menu.to_string();
   EXPECT_TRUE(menu.find(VVisualRTTrace::kCommandSelectTrigger)->is_greyed());
+}
+
+// A report whose graph pane shows a live marker, saved and closed while the stream runs, then
+// opened again: its live curves are drawn from the stream, as a new graph of the marker's would
+// be.
+TEST_F(LiveTraceTest, AReopenedReportsLiveGraphDrawsTheStream) {
+  VViewGraph* view = nullptr;
+  std::vector<VVisualRTTrace*> traces;
+  ASSERT_NO_FATAL_FAILURE(ShowLiveComponents(view, traces));
+  const int sent = source_->frames_sent();
+  ASSERT_TRUE(PumpUntil([&] { return source_->frames_sent() > sent + 50; }));
+  ASSERT_GT(DrawnColumns(*view, traces, 0.0, 1.0), 0);
+  const std::string folder = ActiveReport()->GetReportFolder();
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  ASSERT_EQ(ActiveReport(), nullptr);
+
+  VValdrinViewerDoc* reopened = OpenReport(folder);
+  ASSERT_NE(reopened, nullptr);
+  VViewGraph* shown = nullptr;
+  for (plat::fw::View* pane : reopened->views()) {
+    if (auto* graph = dynamic_cast<VViewGraph*>(pane)) shown = graph;
+  }
+  ASSERT_NE(shown, nullptr);
+  ShowUpwards(shown->handle());
+  std::vector<VVisualRTTrace*> live;
+  std::vector<VVisual*> pending{shown->GetRoot()};
+  while (!pending.empty()) {
+    VVisual* visual = pending.back();
+    pending.pop_back();
+    if (auto* trace = dynamic_cast<VVisualRTTrace*>(visual)) live.push_back(trace);
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
+  }
+  ASSERT_EQ(live.size(), 3u);
+  for (VVisualRTTrace* trace : live) EXPECT_NE(trace->GetData(), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return DrawnColumns(*shown, live, 0.0, 1.0) > 0; }))
+      << "the reopened live graph draws no curve while the stream runs";
 }
 
 }  // namespace

@@ -395,6 +395,30 @@ plat::Rect Extent(const plat::gfx::Bitmap& picture, uint32_t colour) {
   return box;
 }
 
+// "Phase Plot" is a step of the report's edits: Edit > Undo takes the plot away and leaves the
+// graph whose traces it plotted as it was.
+TEST_F(PhasePlotTabsTest, UndoTakesAPhasePlotAwayAndKeepsTheTracesItPlotted) {
+  report_ = "Walk";
+  VViewGraph* view = OpenReportWithTrial();
+  ASSERT_NE(view, nullptr);
+  Drop(*view, right_);
+  Drop(*view, left_);
+  Picture(*view, "undo-plot-before");
+  const std::vector<std::string> tabs = view->GetSelectionBar()->GetNames();
+  ASSERT_EQ(tabs.size(), 1u);
+  PlotTheSelection(*view);
+  Picture(*view, "undo-plot-made");
+  ASSERT_EQ(view->GetSelectionBar()->GetNames().size(), 2u);
+
+  ChooseFromPaneMenu(*view, VViewGraph::kCommandUndo);
+  Picture(*view, "undo-plot-undone");
+  EXPECT_EQ(view->GetSelectionBar()->GetNames(), tabs);
+  EXPECT_EQ(First<VVisualPolarTrace>(view->GetRoot()), nullptr);
+  std::vector<VVisualGraphTrace*> traces;
+  All<VVisualGraphTrace>(view->GetRoot(), traces);
+  EXPECT_EQ(traces.size(), 2u);
+}
+
 // A report saved while the time graph's tab is in front, beside a phase plot's tab: opened
 // again, the time graph draws its curves where it drew them, with its own axes, also after the
 // phase plot's tab was shown and the time graph's again.
