@@ -83,7 +83,7 @@ constexpr plat::res::StringEntry kStrings[] = {
      "function to import Trials."},
     {1129, "No templates on which to base the new database!"},
     {1130, "Please enter a Name and a Location!"},
-    {1131, "Failed to create new database!"},
+    {1131, "Failed to create new database!\n%s"},
     {1133, "Move \"%s\"\nto folder \"%s\"\nAre you sure?"},
     {1139, "Tessark Hierarchy Node File (*.tnf)|*.tnf||"},
     {1147, "All types"},
