@@ -157,6 +157,12 @@ constexpr plat::res::StringEntry kStrings[] = {
     {1141, "Please Specify Root Folder of Archive"},
     {1142, "Could not restore!\nArchive invalid or corrupted."},
     {1143, "The restore operation failed!\nPlease check that you have enough\nhard disk space."},
+    {1968,
+     "%s files in\n%s\nare newer than their copies in the archive, among them\n%s\nReplace "
+     "them with the archive's copies?\nYes replaces them, No restores the rest and keeps them."},
+    {1969,
+     "Nothing was restored: the folder\n%s\nleads out of the database, and nothing is "
+     "written through it."},
     {1208, "Archive %s node named \"%s\" and all subnodes."},
     {1209, "Sorry, cannot archive nodes that haven't got their own folders!"},
     {1217, "Cannot open %s"},
