@@ -254,16 +254,25 @@ void VTessarkCtrl::OnChange() {
       break;
     case SDirectoryChange::kRenamed: {
       const std::string new_full = root + paths::Native(change.newName);
+      if (paths::FileName(name).starts_with('.')) {
+        // A file written anew is put in place over the old one from a hidden name of its own:
+        // the file was written, nothing was renamed.
+        if (EndsWithIgnoringCase(m_db.GetRootFile(), paths::Native(change.newName))) {
+          TakeOwnOpenNodeRequest();
+        } else if (const Item written = LookUpItemByPath(new_full, ctl::tvi::kRoot)) {
+          NodeFileWritten(written, new_full);
+        }
+        break;
+      }
       if (!plat::ascii_equal_ignoring_case(parent_path, paths::FolderPart(new_full))) {
         ApplyMove(item, folder_item, new_full);
         break;
       }
       if (item == 0) {
-        const Item renamed_to = LookUpItemByPath(new_full, ctl::tvi::kRoot);
-        if (renamed_to == 0 && folder_item != 0 && std::filesystem::is_directory(new_full, error))
+        if (LookUpItemByPath(new_full, ctl::tvi::kRoot) == 0 && folder_item != 0 &&
+            std::filesystem::is_directory(new_full, error)) {
           ApplyChange(folder_item, {}, {});
-        // A node file written anew is put in place over the old one under a name of its own.
-        if (renamed_to != 0) NodeFileWritten(renamed_to, new_full);
+        }
         break;
       }
       if (plat::ascii_equal_ignoring_case(name, change.newName)) break;

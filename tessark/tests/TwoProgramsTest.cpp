@@ -1,12 +1,12 @@
 // Two programs of one person on one database: two controls, each with its own database object,
 // window and directory watcher, as two authoring programs run them. What one does on disk reaches
 // the other through its watcher; the files are checked on disk before and after.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fcntl.h>
 
 #include "platform/prompt/Prompt.h"
 #include "platform/store/IniFile.h"
@@ -169,8 +169,9 @@ TEST_F(TwoPrograms, ARenameHeardFromTheOtherProgramLeavesTheCaptureACapture) {
                                      VTessarkVariant::Text("Shod")),
               plat::kOk);
   });
-  EXPECT_EQ(Files(gait), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf", "Walk2.Trial 2.tnf",
-                                  "WalkB.2.c3d", "WalkB.Trial 1.tnf", "WalkB.c3d"}));
+  EXPECT_EQ(Files(gait),
+            (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf", "Walk2.Trial 2.tnf",
+                     "WalkB.2.c3d", "WalkB.Trial 1.tnf", "WalkB.c3d"}));
   EXPECT_EQ(ReadBytes(gait + "WalkB.2.c3d"), Capture(1)) << "the capture is as it was";
   EXPECT_EQ(ReadBytes(gait + "WalkB.c3d"), "c3d");
   EXPECT_EQ(Key("Ann/Gait1/WalkB.Trial 1.tnf", "Node Information", "NAME"), "WalkB");
@@ -289,10 +290,10 @@ TEST_F(TwoPrograms, AMoveInOneProgramShowsTheNodeWhereItIsInTheOther) {
     EXPECT_EQ(ctrl().NodeOfItem(run1)->folder, folder_ + "Ann/Run1/");
     EXPECT_EQ(ctrl().GetActiveItem(), Open({"Ann", "Run1", "Jog1"}))
         << "the active trial stays active where it went";
-    const Variant made = Call(VTessarkCtrl::kDispCreateNode,
-                              {Variant::from_int(static_cast<int32_t>(Id(run1))),
-                               Variant::from_text("TRIAL"), Variant::from_text("Jog2"),
-                               Variant::from_int(0)});
+    const Variant made =
+        Call(VTessarkCtrl::kDispCreateNode,
+             {Variant::from_int(static_cast<int32_t>(Id(run1))), Variant::from_text("TRIAL"),
+              Variant::from_text("Jog2"), Variant::from_int(0)});
     EXPECT_NE(made.integer, 0);
   });
   EXPECT_TRUE(Exists(folder_ + "Ann/Run1/Jog2.Trial02.tnf"));
@@ -336,8 +337,7 @@ TEST_F(TwoPrograms, RestoreFromArchiveKeepsNewerWorkAndAnOpenReport) {
 
   // Closed: the restore asks first; No keeps the newer report and restores the rest.
   Write("db/Ann/Gait1/Walk1.c3d", "");
-  fs::last_write_time(gait + "Walk1.c3d",
-                      fs::file_time_type::clock::now() - std::chrono::hours(2));
+  fs::last_write_time(gait + "Walk1.c3d", fs::file_time_type::clock::now() - std::chrono::hours(2));
   AsOther([&] {
     prompts()
         .expect_message_box(ids::kRestoreNewerFiles)
