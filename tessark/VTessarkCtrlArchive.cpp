@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/TreeView.h"

@@ -6,7 +6,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/prompt/Prompt.h"
 #include "platform/store/IniFile.h"
@@ -18,7 +22,6 @@
 
 namespace {
 
-namespace ctl = plat::ctl;
 namespace fs = std::filesystem;
 namespace ids = resources::control_ids;
 using plat::com::Variant;
