@@ -377,12 +377,14 @@ TEST_F(TwoPrograms, RestoreWritesNothingThroughAFolderThatLeadsOut) {
   const std::string outside = Write("outside/raw.bin", "someone else's file");
   fs::remove_all(gait + "Extra");
   fs::create_directory_symlink(home().file("outside"), gait + "Extra");
-  AsOther([&] {
-    prompts().expect_message_box(ids::kRestoreThroughLink).with_text("Extra");
-    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
-  });
-  EXPECT_EQ(ReadBytes(outside), "someone else's file");
-  EXPECT_TRUE(fs::is_symlink(gait + "Extra"));
+  for (bool other : {false, true}) {
+    Run(other, [&] {
+      prompts().expect_message_box(ids::kRestoreThroughLink).with_text("Extra");
+      Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    });
+    EXPECT_EQ(ReadBytes(outside), "someone else's file");
+    EXPECT_TRUE(fs::is_symlink(gait + "Extra"));
+  }
 }
 
 }  // namespace
