@@ -142,7 +142,7 @@ constexpr plat::res::StringEntry kStrings[] = {
      "written to and that the files' names are valid node names."},
     {1964,
      "The report in\n%s\nis open. Close it before its node, or a node above it, is moved, "
-     "renamed or deleted."},
+     "renamed, deleted, archived or restored."},
     {1965,
      "You are about to rename the active %s. Open files will not be renamed and their data may "
      "no longer be found.\nDo you want to continue?"},
