@@ -53,10 +53,12 @@ SPreferenceString::SPreferenceString(std::string& value, int32_t key_id, int32_t
     : SPreference(key_id, text_id, browse), value_(value) {
   value_ =
       VPreferenceStorage::ReadString(ini_path, SectionName(), GetValueName(), value_, kIniLimit);
+  NoteStored(ini_path);
 }
 
 void SPreferenceString::Write(const std::string& ini_path) {
   VPreferenceStorage::WriteString(ini_path, SectionName(), GetValueName(), value_);
+  NoteStored(ini_path);
 }
 
 // --- colour
@@ -66,11 +68,13 @@ SPreferenceColour::SPreferenceColour(plat::Color& value, int32_t key_id, int32_t
     : SPreference(key_id, text_id, browse), value_(value) {
   value_ = static_cast<plat::Color>(VPreferenceStorage::ReadInt(
       ini_path, SectionName(), GetValueName(), static_cast<int32_t>(value_)));
+  NoteStored(ini_path);
 }
 
 void SPreferenceColour::Write(const std::string& ini_path) {
   VPreferenceStorage::WriteInt(ini_path, SectionName(), GetValueName(),
                                static_cast<int32_t>(value_));
+  NoteStored(ini_path);
 }
 
 std::string SPreferenceColour::GetText() const { return IntToText(static_cast<int32_t>(value_)); }
@@ -85,10 +89,12 @@ SPreferenceInteger::SPreferenceInteger(int32_t& value, int32_t key_id, int32_t t
                                        SPreferenceBrowse browse, const std::string& ini_path)
     : SPreference(key_id, text_id, browse), value_(value) {
   value_ = VPreferenceStorage::ReadInt(ini_path, SectionName(), GetValueName(), value_);
+  NoteStored(ini_path);
 }
 
 void SPreferenceInteger::Write(const std::string& ini_path) {
   VPreferenceStorage::WriteInt(ini_path, SectionName(), GetValueName(), value_);
+  NoteStored(ini_path);
 }
 
 // --- map entry
@@ -98,10 +104,12 @@ SPreferenceMap::SPreferenceMap(std::map<int32_t, int32_t>& map, int32_t key_id, 
     : SPreference(key_id, text_id, browse), map_(map) {
   int32_t& entry = map_[key_id];
   entry = VPreferenceStorage::ReadInt(ini_path, SectionName(), GetValueName(), entry);
+  NoteStored(ini_path);
 }
 
 void SPreferenceMap::Write(const std::string& ini_path) {
   VPreferenceStorage::WriteInt(ini_path, SectionName(), GetValueName(), map_[GetKeyId()]);
+  NoteStored(ini_path);
 }
 
 std::string SPreferenceMap::GetText() const {

@@ -12,6 +12,7 @@
 // only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Lets a person pick the item's value (a file, a folder, a colour) starting from the control's
@@ -29,6 +30,10 @@ class SPreference {
   // Writes the value to the INI file, or to the registry profile when the path is empty. A
   // failed write is ignored.
   virtual void Write(const std::string& ini_path) = 0;
+  // Whether the value differs from the one this program last read from or wrote to the
+  // registry profile (always, for a value read from a preference file): only such a value is
+  // this program's to write back over what the person's other programs stored meanwhile.
+  bool ChangedSinceStored() const { return !stored_ || *stored_ != GetText(); }
   // The value as its control shows it.
   virtual std::string GetText() const = 0;
   // Takes the value from its control's text.
@@ -49,7 +54,14 @@ class SPreference {
   static int32_t TextToInt(const std::string& text);
   static std::string IntToText(int32_t value);
 
+ protected:
+  // After a read or write of the value: remembered as the registry's when that was the place.
+  void NoteStored(const std::string& ini_path) {
+    if (ini_path.empty()) stored_ = GetText();
+  }
+
  private:
+  std::optional<std::string> stored_;
   SPreferenceBrowse browse_;
   int32_t key_id_;
   int32_t text_id_;

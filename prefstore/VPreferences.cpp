@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "foundation/VExceptionServices.h"
@@ -125,8 +126,11 @@ void VPreferences::Save(int32_t key_id) {
   {
     // One write of the registry for the whole set.
     plat::store::Registry::Batch batch(VPreferenceStorage::Profile().registry());
+    // The whole set is written as this program changed it, over what the person's other
+    // programs stored meanwhile: a value this program left as it read it is not written back.
     for (const auto& item : items_) {
-      if (key_id == 0 || item->GetKeyId() == key_id) item->Write(std::string());
+      if (key_id == 0 ? item->ChangedSinceStored() : item->GetKeyId() == key_id)
+        item->Write(std::string());
     }
     batch.commit();
   }
@@ -142,18 +146,24 @@ void VPreferences::FreeLists() {
 }
 
 void VPreferences::ReadTemporalPrefs(const std::string& ini_path) {
-  for (const TemporalKey& key : kTemporalKeys) {
-    std::string& value = this->*key.member;
-    value = VPreferenceStorage::ReadString(ini_path, kTemporalSection, key.name, value,
+  for (size_t i = 0; i < std::size(kTemporalKeys); ++i) {
+    std::string& value = this->*kTemporalKeys[i].member;
+    value = VPreferenceStorage::ReadString(ini_path, kTemporalSection, kTemporalKeys[i].name, value,
                                            kTemporalIniLimit);
+    // Values read from a preference file are not the registry's.
+    temporal_stored_[i] = ini_path.empty() ? std::optional<std::string>(value) : std::nullopt;
   }
 }
 
 void VPreferences::WriteTemporalPrefs(const std::string& ini_path) {
   std::optional<plat::store::Registry::Batch> batch;
   if (ini_path.empty()) batch.emplace(VPreferenceStorage::Profile().registry());
-  for (const TemporalKey& key : kTemporalKeys) {
-    VPreferenceStorage::WriteString(ini_path, kTemporalSection, key.name, this->*key.member);
+  for (size_t i = 0; i < std::size(kTemporalKeys); ++i) {
+    const std::string& value = this->*kTemporalKeys[i].member;
+    // The registry takes what this program changed, as Save does.
+    if (ini_path.empty() && temporal_stored_[i] == value) continue;
+    VPreferenceStorage::WriteString(ini_path, kTemporalSection, kTemporalKeys[i].name, value);
+    if (ini_path.empty()) temporal_stored_[i] = value;
   }
 }
 

@@ -16,9 +16,11 @@
 // application's role decides which items exist: the viewer has none of the authoring-only items
 // and no temporal settings. User-interface thread only; no locks.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,8 +102,10 @@ class VPreferences {
   // makes the items (each reads its stored value) and reads the program-folder lists. An empty
   // path reads the registry profile, any other the preference file.
   void Load(const std::string& ini_path);
-  // Writes every item (key 0) or the items of one key to the registry profile in one write, then
-  // rewrites "NormalisationInfo.txt".
+  // Writes the items of one key, or with key 0 every item whose value this program changed
+  // since it read or wrote it (Preferences OK with nothing changed writes nothing over what the
+  // person's other programs saved), to the registry profile in one write; then rewrites
+  // "NormalisationInfo.txt".
   void Save(int32_t key_id);
   // Deletes the items and the list records and empties the parameter lists.
   void FreeLists();
@@ -347,6 +351,9 @@ class VPreferences {
   const SVarRange* FindRangeEntry(const std::string& name, bool ignore_case) const;
 
   std::vector<std::unique_ptr<SPreference>> items_;
+  // The temporal settings as this program last read them from or wrote them to the registry
+  // (nothing for one that came from a preference file).
+  std::array<std::optional<std::string>, 8> temporal_stored_;
   std::vector<std::unique_ptr<SVarRange>> var_ranges_;
   std::vector<std::unique_ptr<SNormInfo>> norm_schemes_;
   std::vector<std::string> parameter_names_;

@@ -247,8 +247,8 @@ bool VDlgBrowseDB::MakeDatabase(const VDlgNewDB& dialog) {
     made = std::error_code(errno, std::generic_category());
   if (made) {
     VHierarchyDatabase::ReportLastError(made.value());
-    plat::prompt::message_box(ids::kCreateDatabaseFailed, plat::prompt::kOk,
-                              plat::prompt::kIconWarning);
+    plat::prompt::message_box(ids::kCreateDatabaseFailed, {paths::WithoutTrailingSlash(folder)},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
     return false;
   }
   {
@@ -266,7 +266,10 @@ bool VDlgBrowseDB::MakeDatabase(const VDlgNewDB& dialog) {
                                  std::filesystem::copy_options::overwrite_existing, error)) {
     reference = template_name;
   }
+  // The new database is listed for the person's other programs at once, not only when this
+  // one ends.
   VTessarkPreferences::Get().SetCurrentPath(root_file);
+  VTessarkPreferences::Get().Save();
   plat::store::IniFile root(root_file);
   const std::string section = plat::res::load_string(ids::kSectionDatabase);
   root.write_string(section, plat::res::load_string(ids::kKeyTniFile), reference);

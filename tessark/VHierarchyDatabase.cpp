@@ -912,6 +912,9 @@ bool VHierarchyDatabase::PrepareFileWrite(const std::string& path) {
 bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::string_view name,
                                         const std::vector<plat::files::FolderEntry>* listing) {
   if (node == nullptr) return false;
+  // A node's keys are written only into its node file: a record bound to any other file (a
+  // capture of the node) is not bound to a node file at all.
+  if (node->HasFile() && !IsNodeFileName(node->fileName)) FreeNodeFileItem(node);
   if (node->HasFile()) return true;
   if (name.empty()) name = node->name;
   // The name becomes part of a file name: it must not lead anywhere else.
@@ -1081,7 +1084,8 @@ std::string VHierarchyDatabase::GetNodeFileStatus(SItemInfo* node) const {
 // ---------------------------------------------------------------------------------------------
 // Renaming
 
-int32_t VHierarchyDatabase::RenameNode(SItemInfo* node, std::string_view name) {
+int32_t VHierarchyDatabase::RenameNode(SItemInfo* node, std::string_view name,
+                                       bool own_files_only) {
   if (node == nullptr || name.empty()) return 0;
   if (!IsValidNodeName(name)) {
     plat::prompt::message_box(Key(ids::kIllegalNodeName) + " \\ / < > : \" | $ .",
@@ -1104,14 +1108,14 @@ int32_t VHierarchyDatabase::RenameNode(SItemInfo* node, std::string_view name) {
   }
   node->name = std::string(name);
   std::vector<std::string> extensions;
-  RenameNodeFiles(node, old_name, extensions);
-  if (!type->HasFolder()) RenameNodeReportFolder(node, old_name);
+  RenameNodeFiles(node, old_name, extensions, own_files_only);
+  if (!type->HasFolder() && !own_files_only) RenameNodeReportFolder(node, old_name);
   if (node->HasFile()) WriteNodeKey(node, Key(ids::kSectionNodeInformation), "NAME", node->name);
   return 1;
 }
 
 void VHierarchyDatabase::RenameNodeFiles(SItemInfo* node, std::string_view old_name,
-                                         std::vector<std::string>& extensions) {
+                                         std::vector<std::string>& extensions, bool own_file_only) {
   if (node == nullptr) return;
   const std::string folder = GetNodeFolder(node);
   for (const auto& entry : EntriesOf(folder)) {
@@ -1119,7 +1123,9 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo* node, std::string_view old_n
     if (!plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), old_name)) continue;
     const std::string extension = paths::Extension(entry.name);
     std::string new_name;
-    const bool own_file = entry.name == node->fileName;
+    const bool own_file = entry.name == node->fileName && extension == "tnf";
+    // A node that was just made owns no file of the folder but its node file.
+    if (!own_file && own_file_only) continue;
     if (own_file) {
       new_name = node->name + '.' + GetNodeTagPart(entry.name) + ".tnf";
     } else if (extension == "tnf") {
@@ -1178,9 +1184,14 @@ void VHierarchyDatabase::RenameNodeReportFolder(SItemInfo* node, std::string_vie
 void VHierarchyDatabase::RebindNodeFile(SItemInfo* node, const std::string& path) {
   if (node == nullptr) return;
   node->folder = paths::FolderPart(paths::Native(path));
-  node->fileName = paths::FileName(paths::Native(path));
+  // Only a node file binds: a node's capture or movie is never taken for it.
+  node->fileName = IsNodeFileName(path) ? paths::FileName(paths::Native(path)) : std::string();
   node->text.reset();
   node->ownFile = false;
+}
+
+bool VHierarchyDatabase::IsNodeFileName(std::string_view path) {
+  return paths::EndsWithText(path, ".tnf");
 }
 
 void VHierarchyDatabase::RebindNode(SItemInfo* node, SItemInfo* parent, const std::string& folder) {

@@ -179,11 +179,15 @@ class VHierarchyDatabase {
   std::string GetNodeFileStatus(SItemInfo* node) const;
 
   // --- Renaming --------------------------------------------------------------------------------
-  int32_t RenameNode(SItemInfo* node, std::string_view name);
+  // With `own_files_only` (a node just made, named for the first time) only the node's own
+  // folder and node file take the name: files of the folder that the node did not make keep
+  // theirs.
+  int32_t RenameNode(SItemInfo* node, std::string_view name, bool own_files_only = false);
   // Renames the node's files in its folder from the old name part to the node's name; the
-  // lower-cased extensions of the renamed files are appended to `extensions`.
+  // lower-cased extensions of the renamed files are appended to `extensions`. The node stays
+  // bound to its node file; with `own_file_only` no other file is renamed.
   void RenameNodeFiles(SItemInfo* node, std::string_view old_name,
-                       std::vector<std::string>& extensions);
+                       std::vector<std::string>& extensions, bool own_file_only = false);
   // A folderless node's report folder (named after the node beside its files, holding a report)
   // takes the node's new name; a folder of that name already there is kept and the report stays.
   void RenameNodeReportFolder(SItemInfo* node, std::string_view old_name);
@@ -191,8 +195,11 @@ class VHierarchyDatabase {
   // with its data file (".dat") beside it. A folderless node's report lies in such a folder of
   // the node's name beside the node's files.
   static bool HoldsReport(const std::string& folder);
-  // Points the node at the node file of that full path (its folder and file name).
+  // Points the node at the node file of that full path (its folder and file name). A path of
+  // any other file leaves the node without a node file.
   void RebindNodeFile(SItemInfo* node, const std::string& path);
+  // Whether the path names a node file (".tnf"): the only file a node's keys are written into.
+  static bool IsNodeFileName(std::string_view path);
   // Places the node under the parent (the root when null) after a move or rename: a folder node
   // gets its folder inside the parent's folder (or `folder` when given), a folderless node the
   // parent's folder (or, when its file is not there, a folder of its own name). The parent is

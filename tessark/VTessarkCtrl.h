@@ -357,7 +357,10 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   bool IsDragging() const { return m_dragSource != 0; }
 
   // --- Selection, renaming, moves and marks (VTessarkCtrlMoves.cpp) ----------------------------
-  bool RenameNodeItem(SItemInfo* node, const std::string& name, Item item);
+  // `own_files_only`: the node was just made and is named for the first time; files of its
+  // folder it did not make keep their names.
+  bool RenameNodeItem(SItemInfo* node, const std::string& name, Item item,
+                      bool own_files_only = false);
   // The folder of a report that is open (in this program or another) among what moving or
   // renaming the node of that node file would take along: a folder node's whole folder, a
   // folderless node's report folder beside it. Empty when none is open.
@@ -394,6 +397,15 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // Whether a closed folder node shows no child yet, so its level is read when it opens.
   bool LevelUnread(Item item);
   void ApplyChange(Item item, const std::string& old_path, const std::string& new_path);
+  // A file of the item's node renamed in its folder by another program: a node file takes its
+  // node along; another file of the node leaves the node bound to its node file.
+  void ApplyFileRename(Item item, Item folder_item, const std::string& old_path,
+                       const std::string& new_path);
+  // A file or folder moved to another folder by another program: the item (0 when its level
+  // is not shown) leaves its old level and the node shows at its new place.
+  void ApplyMove(Item item, Item old_folder_item, const std::string& new_path);
+  // The node file at the path was written (by any program): the item's node reads it again.
+  void NodeFileWritten(Item item, const std::string& path);
   Item FindItemByPath(const std::string& path, Item start);
   Item FindItemByRelativePath(Item item, std::string_view path);
   bool OpenDatabaseFile(const std::string& path);
@@ -643,6 +655,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   SItemInfo* m_topNode = nullptr;
   Item m_activeItem = 0;
   Item m_lastCreatedItem = 0;
+  // The node just made whose name is being typed, while that first label edit lasts.
+  Item m_namingNewItem = 0;
   bool m_deleting = false;
   bool m_autoImportRunning = false;
   // The font of the edit box of a name being renamed: the rows' font.

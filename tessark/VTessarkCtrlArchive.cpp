@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/TreeView.h"
@@ -89,6 +91,49 @@ std::optional<std::string> FirstDifference(const fs::path& source, const fs::pat
     if (!original || !copied || *original != *copied) return relative.string();
   }
   return std::nullopt;
+}
+
+// Whether the file at `target` was written after the file at `source` (its copy in an archive)
+// and holds work of the person's. Node files are not asked about: they carry the archive's
+// marks, written after the copy was made, and take the archive's copies back.
+bool IsNewerThan(const std::string& target, const std::string& source) {
+  if (VHierarchyDatabase::IsNodeFileName(target)) return false;
+  struct stat t {};
+  struct stat s {};
+  if (::lstat(target.c_str(), &t) != 0 || ::stat(source.c_str(), &s) != 0) return false;
+  return S_ISREG(t.st_mode) &&
+         (t.st_mtim.tv_sec > s.st_mtim.tv_sec ||
+          (t.st_mtim.tv_sec == s.st_mtim.tv_sec && t.st_mtim.tv_nsec > s.st_mtim.tv_nsec));
+}
+
+// What a copy of the source folder over the target would meet: the first link standing in the
+// target where the copy would write (the target itself or a folder of it), and the target's files
+// newer than their copies in the source.
+struct RestorePlace {
+  std::optional<std::string> link;
+  std::vector<std::string> newer;
+};
+RestorePlace SurveyRestore(const fs::path& source, const fs::path& target) {
+  RestorePlace place;
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(target, error))) {
+    place.link = target.string();
+    return place;
+  }
+  auto it = fs::recursive_directory_iterator(source, error);
+  if (error) return place;
+  for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (error) break;
+    const fs::file_status status = it->symlink_status(error);
+    const fs::path other = target / fs::relative(it->path(), source, error);
+    if (fs::is_directory(status) && fs::is_symlink(fs::symlink_status(other, error))) {
+      place.link = other.string();
+      return place;
+    }
+    if (fs::is_regular_file(status) && IsNewerThan(other.string(), it->path().string()))
+      place.newer.push_back(other.string());
+  }
+  return place;
 }
 
 }  // namespace
@@ -273,7 +318,28 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
   source = WithoutTrailingSeparators(source);
   destination = WithoutTrailingSeparators(destination);
   const std::string target = destination + '/' + fs::path(source).filename().string();
-  if (!plat::files::copy_folder(source, target, true)) {
+  // The archive's files go where the node's are: a report open there keeps its files.
+  if (node->HasFile() && RefuseForOpenReport(node->FilePath(), true)) return;
+  // Nothing is written through a folder that leads elsewhere, whoever put it there.
+  const RestorePlace place = SurveyRestore(source, target);
+  if (place.link || !m_db.IsFolderInsideDatabase(destination)) {
+    plat::prompt::message_box(ids::kRestoreThroughLink, {place.link.value_or(destination)},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    return;
+  }
+  // Work saved since the archive was made is not replaced without the person's word.
+  bool replace_newer = true;
+  if (!place.newer.empty()) {
+    const int answer = plat::prompt::message_box(
+        ids::kRestoreNewerFiles, {std::to_string(place.newer.size()), target, place.newer.front()},
+        plat::prompt::kYesNoCancel, plat::prompt::kIconQuestion);
+    if (answer == plat::prompt::kAnswerCancel) return;
+    replace_newer = answer == plat::prompt::kAnswerYes;
+  }
+  const plat::files::ReplaceExisting replace = [&](const std::string& from, const std::string& to) {
+    return replace_newer || !IsNewerThan(to, from);
+  };
+  if (!plat::files::copy_folder(source, target, true, replace)) {
     plat::prompt::message_box(ids::kRestoreFailed, plat::prompt::kOk);
     return;
   }

@@ -253,25 +253,140 @@ void VTessarkCtrl::OnChange() {
       }
       break;
     case SDirectoryChange::kRenamed: {
-      if (node_file && item != 0) {
-        InvalidateNode(item);
+      const std::string new_full = root + paths::Native(change.newName);
+      if (paths::FileName(name).starts_with('.')) {
+        // A file written anew is put in place over the old one from a hidden name of its own:
+        // the file was written, nothing was renamed.
+        if (EndsWithIgnoringCase(m_db.GetRootFile(), paths::Native(change.newName))) {
+          TakeOwnOpenNodeRequest();
+        } else if (const Item written = LookUpItemByPath(new_full, ctl::tvi::kRoot)) {
+          NodeFileWritten(written, new_full);
+        }
         break;
       }
-      Item target = item;
-      const std::string new_full = root + paths::Native(change.newName);
-      if (target == 0) {
+      if (!plat::ascii_equal_ignoring_case(parent_path, paths::FolderPart(new_full))) {
+        ApplyMove(item, folder_item, new_full);
+        break;
+      }
+      if (item == 0) {
         if (LookUpItemByPath(new_full, ctl::tvi::kRoot) == 0 && folder_item != 0 &&
             std::filesystem::is_directory(new_full, error)) {
           ApplyChange(folder_item, {}, {});
         }
         break;
       }
-      if (!plat::ascii_equal_ignoring_case(name, change.newName))
-        ApplyChange(target, full, new_full);
+      if (plat::ascii_equal_ignoring_case(name, change.newName)) break;
+      if (std::filesystem::is_directory(new_full, error)) {
+        ApplyChange(item, full, new_full);
+      } else {
+        ApplyFileRename(item, folder_item, full, new_full);
+      }
       break;
     }
+    case SDirectoryChange::kModified:
+      if (item != 0) NodeFileWritten(item, full);
+      break;
     default:
       break;
+  }
+}
+
+void VTessarkCtrl::NodeFileWritten(Item item, const std::string& path) {
+  SItemInfo* node = NodeOfItem(item);
+  if (node == nullptr || !node->HasFile() || !VHierarchyDatabase::IsNodeFileName(path) ||
+      !plat::ascii_equal_ignoring_case(node->FilePath(), path))
+    return;
+  // What the record read of its file is read again: another program may have written it.
+  m_db.ReleaseNodeText(node);
+  // Whether the node is archived is said by its file (another program archived or restored it).
+  node->archive =
+      m_db.ReadNodeKey(node, plat::res::load_string(ids::kSectionNodeInformation), "ARCHIVE");
+  m_columnText.erase(node->id);
+  InvalidateNode(item);
+}
+
+void VTessarkCtrl::ApplyFileRename(Item item, Item folder_item, const std::string& old_path,
+                                   const std::string& new_path) {
+  SItemInfo* node = NodeOfItem(item);
+  if (node == nullptr) return;
+  const std::string new_name = paths::NamePart(paths::FileName(new_path));
+  const auto rebuild_level = [&] {
+    if (folder_item != 0) ApplyChange(folder_item, {}, {});
+  };
+  if (VHierarchyDatabase::IsNodeFileName(old_path)) {
+    // The node's own node file took another name: the node follows it. Another node's file of
+    // the same name (a node of another type) is found again with its level.
+    if (!node->HasFile() || !plat::ascii_equal_ignoring_case(node->FilePath(), old_path) ||
+        !VHierarchyDatabase::IsNodeFileName(new_path)) {
+      rebuild_level();
+      return;
+    }
+    ApplyChange(item, old_path, new_path);
+    // A node of the new name shown already (its capture was renamed first) is the same node.
+    if (folder_item != 0) {
+      int32_t named = 0;
+      for (Item child : ChildrenOf(folder_item))
+        named += plat::ascii_equal_ignoring_case(ItemText(child), new_name) ? 1 : 0;
+      if (named > 1) rebuild_level();
+    }
+    return;
+  }
+  // One of the node's other files (a capture, a movie) took another name. The node stays bound
+  // to its node file; the file belongs to the node its new name names.
+  if (plat::ascii_equal_ignoring_case(new_name, node->name)) {
+    InvalidateNode(item);
+    return;
+  }
+  if (node->HasFile() && !paths::Exists(node->FilePath())) {
+    // The node's node file took the new name too (its change comes next): the node follows it.
+    const std::string renamed = node->folder + new_name + '.' +
+                                VHierarchyDatabase::GetNodeTagPart(node->FilePath()) + ".tnf";
+    if (paths::Exists(renamed)) {
+      ApplyChange(item, node->FilePath(), renamed);
+      return;
+    }
+  }
+  rebuild_level();
+}
+
+void VTessarkCtrl::ApplyMove(Item item, Item old_folder_item, const std::string& new_path) {
+  ctl::TreeView* tree = Tree();
+  if (tree == nullptr) return;
+  // The item already shows where the node went (this program moved it): nothing to do.
+  const Item shown = LookUpItemByPath(new_path, ctl::tvi::kRoot);
+  if (item == 0 && shown != 0) return;
+  std::string new_parent = paths::FolderPart(new_path);
+  ForgetKeptListing(new_parent);
+  if (new_parent.size() > 1 && new_parent.back() == '/') new_parent.pop_back();
+  Item new_folder_item = LookUpItemByPath(new_parent, ctl::tvi::kRoot);
+  if (new_folder_item == 0 &&
+      plat::ascii_equal_ignoring_case(paths::FolderPart(new_path), m_db.GetRootFolder()))
+    new_folder_item = ctl::tvi::kRoot;
+  // The active node inside what moved is active again at its new place.
+  std::string active_path;
+  if (item != 0 && m_activeItem != 0) {
+    active_path = m_activeItem == item ? std::string() : ItemTextPath(item, m_activeItem);
+    if (m_activeItem == item || !active_path.empty()) {
+      const std::string moved_name = std::filesystem::is_directory(new_path)
+                                         ? paths::FileName(new_path)
+                                         : paths::NamePart(paths::FileName(new_path));
+      active_path = active_path.empty() ? moved_name : moved_name + '\\' + active_path;
+    }
+  }
+  // The node leaves its old level and joins its new one, each read again from the disk.
+  if (item != 0 && old_folder_item != 0) ApplyChange(old_folder_item, {}, {});
+  if (new_folder_item != 0) {
+    if (LevelUnread(new_folder_item)) {
+      if (SItemInfo* parent = NodeOfItem(new_folder_item))
+        SetChildState(parent, SItemInfo::kHasChildren);
+      InvalidateNode(new_folder_item);
+    } else {
+      ApplyChange(new_folder_item, {}, {});
+    }
+  }
+  if (!active_path.empty() && new_folder_item != 0) {
+    if (const Item again = FindItemByRelativePath(new_folder_item, active_path))
+      SetActiveItem(again, true);
   }
 }
 

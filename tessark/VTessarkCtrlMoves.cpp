@@ -107,7 +107,8 @@ void VTessarkCtrl::BuildChildren(Item item) {
 // ---------------------------------------------------------------------------------------------
 // Renaming
 
-bool VTessarkCtrl::RenameNodeItem(SItemInfo* node, const std::string& name, Item item) {
+bool VTessarkCtrl::RenameNodeItem(SItemInfo* node, const std::string& name, Item item,
+                                  bool own_files_only) {
   ctl::TreeView* tree = Tree();
   if (tree == nullptr || node == nullptr || item == 0) return false;
   const std::string old_name = tree->text(item);
@@ -115,7 +116,7 @@ bool VTessarkCtrl::RenameNodeItem(SItemInfo* node, const std::string& name, Item
   if (node->HasFile() &&
       RefuseForOpenReport(node->FilePath(), node->type != nullptr && node->type->HasFolder()))
     return false;
-  if (m_db.RenameNode(node, name) == 0) return false;
+  if (m_db.RenameNode(node, name, own_files_only) == 0) return false;
   std::string label = name;
   ctl::TreeItem data;
   data.mask = ctl::tvif::kText;

@@ -54,7 +54,11 @@ SItemInfo* VTessarkCtrl::FindPotentialParentOfType(const VTessarkNode* type, Ite
 }
 
 bool VTessarkCtrl::NameFileExists(const std::string& folder, const std::string& name) const {
-  return !plat::files::list_names(folder + name + "*.tnf").empty();
+  // A name some file or folder of the folder has (a capture put there without a node file, a
+  // report folder) is taken: a new node of that name would take that file for its own.
+  return !plat::files::list_names(folder + name + "*.tnf").empty() ||
+         !plat::files::list_names(folder + name).empty() ||
+         !plat::files::list_names(folder + name + ".*").empty();
 }
 
 std::string VTessarkCtrl::GetNextName(std::string_view type_text, Item start) {
@@ -191,7 +195,10 @@ Item VTessarkCtrl::CreateNodeCore(int32_t type_index, Item start, std::string na
   m_lastCreatedItem = item;
   if (from_protocol) m_protocolNode = node->id;
   if (make_active) SetActiveItem(item, false);
-  if (!named) tree->begin_edit(item);
+  if (!named) {
+    m_namingNewItem = item;
+    if (tree->begin_edit(item) == plat::kNullHandle) m_namingNewItem = 0;
+  }
   FireEvent(kEventNodeCreated, {Variant::from_text(type->GetStereotype()),
                                 Variant::from_int(static_cast<int32_t>(node->id))});
   RecountChildren(parent, parent_item);

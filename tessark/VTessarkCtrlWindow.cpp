@@ -739,6 +739,8 @@ bool VTessarkCtrl::EndLabelEdit(Item item, const char* text) {
   ctl::TreeView* tree = Tree();
   m_editedItem = 0;
   const bool just_created = m_lastCreatedItem == item && item != 0;
+  const bool naming_new = m_namingNewItem == item && item != 0;
+  m_namingNewItem = 0;
   if (text == nullptr) return false;
   const std::string name = TrimmedText(text);
   SItemInfo* node = NodeOfItem(item);
@@ -759,7 +761,7 @@ bool VTessarkCtrl::EndLabelEdit(Item item, const char* text) {
       }
     }
   }
-  if (!RenameNodeItem(node, name, item)) return false;
+  if (!RenameNodeItem(node, name, item, naming_new)) return false;
   if (node->parent != nullptr && node->type != nullptr)
     m_db.WriteNodeInformationKey(node->parent, *node->type, name);
   if (just_created) plat::ui::invalidate_rect(m_window, nullptr, false);

@@ -59,6 +59,8 @@ void VTessarkPreferences::SetCurrentPath(std::string_view path) {
   }
   m_paths.emplace_back(path);
   m_currentIndex = static_cast<int32_t>(m_paths.size() - 1);
+  std::erase(m_removed, m_paths.back());
+  m_added.push_back(m_paths.back());
 }
 
 bool VTessarkPreferences::RemovePath(std::string_view path) {
@@ -68,21 +70,31 @@ bool VTessarkPreferences::RemovePath(std::string_view path) {
       ids::kConfirmRemoveDatabase, {std::string(path)}, plat::prompt::kYesNo,
       plat::prompt::kIconQuestion, plat::res::load_string(ids::kConfirmRemoveDatabaseTitle));
   if (answer != plat::prompt::kAnswerYes) return false;
+  std::erase(m_added, *found);
+  m_removed.emplace_back(*found);
   m_paths.erase(found);
   m_currentIndex = 0;
   return true;
+}
+
+std::vector<std::string> VTessarkPreferences::StoredPaths() const {
+  plat::store::AppProfile& profile = Profile();
+  std::vector<std::string> paths;
+  for (size_t n = 0;; ++n) {
+    std::string path = profile.get_string(kSection, PathValueName(n));
+    if (path.empty()) break;
+    paths.push_back(std::move(path));
+  }
+  return paths;
 }
 
 void VTessarkPreferences::Load() {
   // The value names are the control's own texts, whoever calls.
   plat::res::ScopedResourceModule resources(resources::control_module());
   plat::store::AppProfile& profile = Profile();
-  m_paths.clear();
-  for (size_t n = 0;; ++n) {
-    std::string path = profile.get_string(kSection, PathValueName(n));
-    if (path.empty()) break;
-    m_paths.push_back(std::move(path));
-  }
+  m_paths = StoredPaths();
+  m_added.clear();
+  m_removed.clear();
   m_currentIndex = profile.get_int(kSection, plat::res::load_string(ids::kLastTniPath), 0);
   m_fenwrightIni = profile.get_string(kSection, plat::res::load_string(ids::kFenwrightIniFile));
 }
@@ -90,6 +102,22 @@ void VTessarkPreferences::Load() {
 void VTessarkPreferences::Save() {
   plat::res::ScopedResourceModule resources(resources::control_module());
   plat::store::AppProfile& profile = Profile();
+  const std::string current = CurrentPath();
+  std::vector<std::string> merged = StoredPaths();
+  for (const std::string& removed : m_removed) std::erase(merged, removed);
+  for (const std::string& added : m_added) {
+    if (std::find(merged.begin(), merged.end(), added) == merged.end()) merged.push_back(added);
+  }
+  // The database this program has open stays listed.
+  if (!current.empty() && std::find(merged.begin(), merged.end(), current) == merged.end())
+    merged.push_back(current);
+  m_paths = std::move(merged);
+  m_added.clear();
+  m_removed.clear();
+  if (!current.empty()) {
+    m_currentIndex =
+        static_cast<int32_t>(std::find(m_paths.begin(), m_paths.end(), current) - m_paths.begin());
+  }
   profile.write_int(kSection, plat::res::load_string(ids::kLastTniPath), m_currentIndex);
   size_t n = 0;
   for (; n < m_paths.size(); ++n) profile.write_string(kSection, PathValueName(n), m_paths[n]);

@@ -49,10 +49,18 @@ class VTessarkPreferences {
   void SetFenwrightIniFile(std::string path) { m_fenwrightIni = std::move(path); }
 
   void Load();
+  // Writes the list over the one stored now, which the person's other programs may have
+  // changed since this one read it: the databases this program added are added to it and those
+  // it removed taken out of it; the others stay as stored.
   void Save();
 
  private:
+  std::vector<std::string> StoredPaths() const;
+
   int32_t m_currentIndex = 0;
   std::vector<std::string> m_paths;
+  // What this program changed in the list since it was last read or written.
+  std::vector<std::string> m_added;
+  std::vector<std::string> m_removed;
   std::string m_fenwrightIni;
 };

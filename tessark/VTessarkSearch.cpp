@@ -181,10 +181,15 @@ bool VTessarkSearch::Test(SItemInfo* node, const SSearchCriteria& criteria, bool
   if (!WildcardMatch(name, criteria.name, criteria.matchCase)) return false;
   if (criteria.section.empty() || criteria.field.empty()) return true;
 
+  // A field the node does not hold is not read as the first of its allowed values: it matches
+  // only a search that asks for no value at all.
   VTessarkVariant value;
   if (db.AccessDiscreteData(db.GetDatalinkDriver(), node, value, criteria.section, {},
-                            criteria.field, false, true) == 0)
-    return false;
+                            criteria.field, false, true,
+                            VHierarchyDatabase::Unstored::kNothing) == 0) {
+    return criteria.text.empty() && TrimmedText(criteria.low).empty() &&
+           TrimmedText(criteria.high).empty();
+  }
   if (value.type == VTessarkVariant::VT_BSTR && !criteria.text.empty())
     return WildcardMatch(Lowered(value.text), Lowered(criteria.text), criteria.matchCase);
   if (value.type == VTessarkVariant::VT_DATE) {

@@ -260,8 +260,11 @@ bool move_file(std::string_view from, std::string_view to, bool overwrite) {
 
 namespace {
 
-bool copy_folder_entries(const fs::path& from, const fs::path& to, bool with_subfolders) {
+bool copy_folder_entries(const fs::path& from, const fs::path& to, bool with_subfolders,
+                         const ReplaceExisting& replace) {
   std::error_code ec;
+  // A link standing where a folder is copied to may lead anywhere: nothing goes through it.
+  if (fs::is_symlink(fs::symlink_status(to, ec))) return false;
   fs::create_directories(to, ec);
   if (!fs::is_directory(to, ec)) return false;
   fs::directory_iterator it(from, ec);
@@ -275,7 +278,11 @@ bool copy_folder_entries(const fs::path& from, const fs::path& to, bool with_sub
       fs::copy_symlink(entry.path(), target, ec);
       if (ec) return false;
     } else if (fs::is_directory(status)) {
-      if (with_subfolders && !copy_folder_entries(entry.path(), target, true)) return false;
+      if (with_subfolders && !copy_folder_entries(entry.path(), target, true, replace))
+        return false;
+    } else if (replace && fs::exists(fs::symlink_status(target, ec)) &&
+               !replace(entry.path().string(), target.string())) {
+      continue;
     } else if (!copy_file(entry.path().string(), target.string(), true)) {
       return false;
     }
@@ -285,16 +292,20 @@ bool copy_folder_entries(const fs::path& from, const fs::path& to, bool with_sub
 
 }  // namespace
 
-bool copy_folder(std::string_view from, std::string_view to, bool with_subfolders) {
+bool copy_folder(std::string_view from, std::string_view to, bool with_subfolders,
+                 const ReplaceExisting& replace) {
   if (from.empty() || to.empty() || !folder_exists(from)) return false;
   std::error_code ec;
+  std::string named_target = native_path(to);
+  while (named_target.size() > 1 && named_target.back() == '/') named_target.pop_back();
+  if (fs::is_symlink(fs::symlink_status(named_target, ec))) return false;
   const fs::path source = fs::canonical(native_path(from), ec);
   if (ec) return false;
   const fs::path target = fs::weakly_canonical(native_path(to), ec);
   if (ec) return false;
   const std::string s = source.string() + "/";
   if ((target.string() + "/").starts_with(s)) return false;
-  return copy_folder_entries(source, target, with_subfolders);
+  return copy_folder_entries(source, target, with_subfolders, replace);
 }
 
 bool delete_file(std::string_view path) {

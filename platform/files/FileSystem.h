@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,11 +79,17 @@ class DiskFullSeam {
 // file systems a plain file is copied and the original removed.
 bool move_file(std::string_view from, std::string_view to, bool overwrite = false);
 
+// Asked for each file of the source whose name the target folder holds already (the source
+// file's path, the target's): true replaces it, false keeps it.
+using ReplaceExisting = std::function<bool(const std::string& from, const std::string& to)>;
+
 // Copies the entries of a folder into another (made when missing), replacing files of the same
-// names there: its plain files, and with `with_subfolders` its subfolders with all they hold.
-// Links are copied as links. Stops at the first entry that cannot be copied. A target inside the
-// source is refused.
-bool copy_folder(std::string_view from, std::string_view to, bool with_subfolders);
+// names there (those `replace` keeps excepted): its plain files, and with `with_subfolders` its
+// subfolders with all they hold. Links are copied as links. A link in the target, the target
+// itself or one of its folders, is never written through: the copy stops there. Stops at the
+// first entry that cannot be copied. A target inside the source is refused.
+bool copy_folder(std::string_view from, std::string_view to, bool with_subfolders,
+                 const ReplaceExisting& replace = {});
 
 // Removes a file (not a folder).
 bool delete_file(std::string_view path);

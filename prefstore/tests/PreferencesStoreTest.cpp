@@ -107,16 +107,58 @@ TEST_F(PreferencesStoreTest, Save_WritesOneKeyOrEveryItemAndRewritesTheSchemeFil
   EXPECT_EQ(ReadFile(ProgramFile("NormalisationInfo.txt")),
             "Gait Cycle;;1;;1;;192;;49152;;12582912;;Gait Cycle;;\r\nGait Cycle");
 
+  // Key 0 writes what this program changed: the values it left as it read them stay as the
+  // registry holds them. The scheme name the load put in place of a stored one that names no
+  // scheme (none is stored here) is this program's too.
+  p.aspect_ratio = "1.5";
   p.Save(0);
-  EXPECT_EQ(StoredNames().size(), 108u);
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Kernwick IP address", "Marker Diameter",
+                                                     "Aspect Ratio", "Default Norm Scheme"}));
   // Numbers are stored as registry numbers, texts as strings.
   auto diameter = plat::store::Registry::current().get_value(
       Hive::CurrentUser, profile().section_path(section()), "Marker Diameter");
   ASSERT_TRUE(diameter);
   EXPECT_EQ(diameter->type(), plat::store::ValueType::Number);
   EXPECT_EQ(diameter->number(), 30u);
-  EXPECT_EQ(profile().get_int(section(), "Forces", -1), 1);
-  EXPECT_EQ(profile().get_string(section(), "Aspect Ratio"), "1.0");
+  EXPECT_EQ(profile().get_int(section(), "Forces", -1), -1);
+  EXPECT_EQ(profile().get_string(section(), "Aspect Ratio"), "1.5");
+  p.Save(0);
+  EXPECT_EQ(StoredNames().size(), 4u) << "written once, a value is the registry's again";
+}
+
+// Two programs of one person: the other program saves its settings while this one runs; this
+// one's Preferences OK, with nothing changed, leaves them as they are on disk, and writes what
+// this one changed over them.
+TEST_F(PreferencesStoreTest, Save_LeavesWhatAnotherProgramSavedMeanwhile) {
+  profile().write_string(section(), "Real Time IP Address", "10.0.0.1");
+  profile().write_int(section(), "Marker Diameter", 25);
+  profile().write_string(section(), "Default Norm Scheme", "Gait Cycle");
+  profile().write_string(VPreferences::kTemporalSection, "LeftFootMarker", "LTOE");
+  VPreferences& p = prefs();
+  ASSERT_EQ(p.real_time_ip_address, "10.0.0.1");
+
+  // The other program keeps its own store of the same registry, as a second process does.
+  plat::store::Registry other_registry(plat::store::Registry::current().folder());
+  plat::store::AppProfile other(profile().company_key(), profile().program(), &other_registry);
+  ASSERT_TRUE(other.write_string(section(), "Real Time IP Address", "192.168.7.7"));
+  ASSERT_TRUE(other.write_int(section(), "Marker Diameter", 40));
+  ASSERT_TRUE(other.write_string(VPreferences::kTemporalSection, "LeftFootMarker", "LHEE"));
+  const std::string hive = ReadFile(other_registry.hive_file(Hive::CurrentUser));
+  ASSERT_NE(hive.find("192.168.7.7"), std::string::npos);
+
+  p.Save(0);
+  p.WriteTemporalPrefs(std::string());
+  EXPECT_EQ(ReadFile(other_registry.hive_file(Hive::CurrentUser)), hive)
+      << "nothing changed here, nothing written";
+
+  p.trace_thickness = 4;
+  p.Save(0);
+  plat::store::Registry after(plat::store::Registry::current().folder());
+  plat::store::AppProfile stored(profile().company_key(), profile().program(), &after);
+  EXPECT_EQ(stored.get_string(section(), "Real Time IP Address"), "192.168.7.7");
+  EXPECT_EQ(stored.get_int(section(), "Marker Diameter", 0), 40);
+  EXPECT_EQ(stored.get_int(section(), "Trace Thickness", 0), 4);
+  EXPECT_EQ(stored.get_string(VPreferences::kTemporalSection, "LeftFootMarker"), "LHEE");
 }
 
 TEST_F(PreferencesStoreTest, Import_OfAFileWithOneValue_ResetsTheRestAndSavesTheFullSet) {
@@ -269,6 +311,7 @@ TEST_F(PreferencesStoreTest, ViewerRole_HasNoAuthoringItemsAndNoTemporalSettings
   EXPECT_EQ(p.FindItem(3), nullptr);
   EXPECT_NE(p.FindItem(1064), nullptr);
   EXPECT_EQ(p.left_foot_marker, "LTOE");
+  ChangeEveryItem();
   p.Save(0);
   EXPECT_EQ(StoredNames().size(), 73u);
 }

@@ -83,7 +83,7 @@ constexpr plat::res::StringEntry kStrings[] = {
      "function to import Trials."},
     {1129, "No templates on which to base the new database!"},
     {1130, "Please enter a Name and a Location!"},
-    {1131, "Failed to create new database!"},
+    {1131, "Failed to create new database!\n%s"},
     {1133, "Move \"%s\"\nto folder \"%s\"\nAre you sure?"},
     {1139, "Tessark Hierarchy Node File (*.tnf)|*.tnf||"},
     {1147, "All types"},
@@ -142,7 +142,7 @@ constexpr plat::res::StringEntry kStrings[] = {
      "written to and that the files' names are valid node names."},
     {1964,
      "The report in\n%s\nis open. Close it before its node, or a node above it, is moved, "
-     "renamed or deleted."},
+     "renamed, deleted, archived or restored."},
     {1965,
      "You are about to rename the active %s. Open files will not be renamed and their data may "
      "no longer be found.\nDo you want to continue?"},
@@ -157,6 +157,12 @@ constexpr plat::res::StringEntry kStrings[] = {
     {1141, "Please Specify Root Folder of Archive"},
     {1142, "Could not restore!\nArchive invalid or corrupted."},
     {1143, "The restore operation failed!\nPlease check that you have enough\nhard disk space."},
+    {1968,
+     "%s files in\n%s\nare newer than their copies in the archive, among them\n%s\nReplace "
+     "them with the archive's copies?\nYes replaces them, No restores the rest and keeps them."},
+    {1969,
+     "Nothing was restored: the folder\n%s\nleads out of the database, and nothing is "
+     "written through it."},
     {1208, "Archive %s node named \"%s\" and all subnodes."},
     {1209, "Sorry, cannot archive nodes that haven't got their own folders!"},
     {1217, "Cannot open %s"},

@@ -164,6 +164,10 @@ inline constexpr uint32_t kRestoreFolderless = 1140;
 inline constexpr uint32_t kRestoreArchiveRootTitle = 1141;
 inline constexpr uint32_t kRestoreInvalid = 1142;
 inline constexpr uint32_t kRestoreFailed = 1143;
+// Restore finds files newer than the archive's copies: how many, the folder, the first one.
+inline constexpr uint32_t kRestoreNewerFiles = 1968;
+// Restore refused: a folder of the restored tree is a link that leads out of the database.
+inline constexpr uint32_t kRestoreThroughLink = 1969;
 inline constexpr uint32_t kArchiveCaption = 1208;
 inline constexpr uint32_t kArchiveFolderless = 1209;
 inline constexpr uint32_t kCannotOpenArchive = 1217;

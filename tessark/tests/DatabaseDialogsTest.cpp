@@ -14,6 +14,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/store/IniFile.h"
+#include "platform/store/Registry.h"
 #include "platform/ui/Paint.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDlgBrowseDB.h"
@@ -193,6 +194,39 @@ TEST_F(DatabaseDialogs, CreateDatabaseMakesTheFolderRootFileAndTemplateCopy) {
   EXPECT_EQ(Call(VTessarkCtrl::kDispCreateDatabase).to_bool(), false);
 }
 
+// Two programs of one person: a database made in one is listed for the other at once, and the
+// program that ends last keeps it in the list however its own list read at its start was.
+TEST_F(DatabaseDialogs, ADatabaseMadeInOneProgramStaysListedWhenAnotherEndsLast) {
+  VTessarkPreferences::Get().Save();
+  // The other program started before the database was made; its list is the one it read.
+  VTessarkPreferences other;
+  other.Load();
+  const std::vector<std::string> before = other.GetPaths();
+  ASSERT_EQ(before, std::vector<std::string>{root_file_});
+
+  Open();
+  prompts()
+      .expect_dialog(VDlgNewDB::kDialogId)
+      .set_field("511", home().file("data"))
+      .set_field("515", "Gait Lab")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(plat::prompt::kDialogOk);
+  ASSERT_EQ(Call(VTessarkCtrl::kDispCreateDatabase).to_bool(), true);
+  const std::string made = home().file("data") + "/Gait Lab/Gait Lab.tnf";
+  // On disk at once, before this program ends.
+  plat::store::Registry disk(plat::store::Registry::current().folder());
+  const std::string hive = ReadBytes(disk.hive_file(plat::store::Hive::CurrentUser));
+  EXPECT_NE(hive.find("Gait Lab.tnf"), std::string::npos);
+
+  Close();
+  VTessarkPreferences::Release();
+  other.Save();  // the other program ends last
+  VTessarkPreferences next;
+  next.Load();
+  EXPECT_EQ(next.GetPaths(), (std::vector<std::string>{root_file_, made}));
+  EXPECT_EQ(next.CurrentPath(), root_file_) << "the last program's own database is current";
+}
+
 TEST_F(DatabaseDialogs, ANameThatLeadsElsewhereMakesNoFolder) {
   Open();
   prompts()
@@ -246,7 +280,11 @@ TEST_F(DatabaseDialogs, AFailedCreationKeepsWhatWasTyped) {
       .set_field("516", "Children's gait")
       .answer(plat::prompt::kDialogOk);
   prompts().expect_message_box();  // the system's reason
-  prompts().expect_message_box(ids::kCreateDatabaseFailed).answer(plat::prompt::kAnswerOk);
+  // The message names the folder that could not be made.
+  prompts()
+      .expect_message_box(ids::kCreateDatabaseFailed)
+      .with_text(blocked + "/below/Gait Lab")
+      .answer(plat::prompt::kAnswerOk);
   prompts()
       .expect_dialog(VDlgNewDB::kDialogId)
       .drive([&](plat::dlg::DialogDriver& again) {

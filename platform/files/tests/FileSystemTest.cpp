@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
@@ -222,6 +224,35 @@ TEST_F(FileSystemTest, FoldersAreCopiedWithOrWithoutTheirSubfolders) {
   EXPECT_FALSE(copy_folder(home().file("src"), home().file("src/sub/inner"), true));
   EXPECT_FALSE(path_exists(home().file("src/sub/inner")));
   EXPECT_FALSE(copy_folder(home().file("missing"), home().file("x"), true));
+}
+
+// A link standing in the target, for the target itself or one of its folders, is never written
+// through, wherever it leads; a file the caller keeps is left as it is.
+TEST_F(FileSystemTest, AFolderCopyWritesNothingThroughALinkInTheTarget) {
+  home().write_file("src/sub/b.c3d", "b");
+  home().write_file("src/a.c3d", "a");
+  home().write_file("elsewhere/sub/b.c3d", "theirs");
+  home().write_file("into/a.c3d", "newer");
+  ASSERT_EQ(::symlink(home().file("elsewhere/sub").c_str(), home().file("into/sub").c_str()), 0);
+  ASSERT_EQ(::symlink(home().file("elsewhere").c_str(), home().file("linked").c_str()), 0);
+
+  EXPECT_FALSE(copy_folder(home().file("src"), home().file("into"), true));
+  EXPECT_FALSE(copy_folder(home().file("src"), home().file("linked") + "/", true));
+  EXPECT_EQ(read(home().file("elsewhere/sub/b.c3d")), "theirs");
+  EXPECT_FALSE(path_exists(home().file("elsewhere/a.c3d")));
+
+  ASSERT_EQ(::unlink(home().file("into/sub").c_str()), 0);
+  home().write_file("into/a.c3d", "newer");
+  std::vector<std::string> asked;
+  EXPECT_TRUE(copy_folder(home().file("src"), home().file("into"), true,
+                          [&](const std::string& from, const std::string& to) {
+                            asked.push_back(from.substr(home().path().size()) + " > " +
+                                            to.substr(home().path().size()));
+                            return false;
+                          }));
+  EXPECT_EQ(asked, std::vector<std::string>{"/src/a.c3d > /into/a.c3d"});
+  EXPECT_EQ(read(home().file("into/a.c3d")), "newer");
+  EXPECT_EQ(read(home().file("into/sub/b.c3d")), "b");
 }
 
 }  // namespace

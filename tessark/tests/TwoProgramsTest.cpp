@@ -1,0 +1,390 @@
+// Two programs of one person on one database: two controls, each with its own database object,
+// window and directory watcher, as two authoring programs run them. What one does on disk reaches
+// the other through its watcher; the files are checked on disk before and after.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/prompt/Prompt.h"
+#include "platform/store/IniFile.h"
+#include "resources/control/ControlStrings.h"
+#include "tessark/VDirectoryTreeWatcher.h"
+#include "tessark/VDlgArchive.h"
+#include "tessark/VTessarkSearch.h"
+#include "tessark/tests/ControlFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = resources::control_ids;
+using plat::com::Variant;
+using Strings = std::vector<std::string>;
+
+constexpr const char* kTwoProgramDefinitions =
+    "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\n"
+    "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\n"
+    "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nFILEIDENTIFIERS=1\n"
+    "[NODE 4]\nTYPE=Report\nSTEREOTYPE=REPORT\nHASFOLDER=False\n"
+    "[Discrete Data 1]\nSTEREOTYPE=TRIAL_INFO\n"
+    "[Discrete Data 2]\nSTEREOTYPE=CONDITION\nPARENT=TRIAL_INFO\nDESCRIPTION=Condition\n"
+    "VALUES=Barefoot;Shod\n"
+    "[FILE 1]\nTYPE=c3d\nIMAGEINDEX=2\nPOSITIONINDEX=1\n";
+
+// Bytes standing for a capture: every value of a byte, so a rewrite of any part shows.
+std::string Capture(int seed) {
+  std::string out;
+  for (int i = 0; i < 5000; ++i) out += static_cast<char>((i * 37 + seed) % 256);
+  return out;
+}
+
+class TwoPrograms : public ControlFixture {
+ protected:
+  // The other program: its own database object, control, host window and event sink. While a
+  // step runs as the other program, the fixture's members are that program's.
+  struct Program {
+    std::unique_ptr<VHierarchyDatabase> db;
+    plat::com::ComPtr<VTessarkCtrl> ctrl;
+    plat::com::ComPtr<RecordingSink> sink;
+    plat::Handle host = plat::kNullHandle;
+  };
+
+  void SetUp() override {
+    ControlFixture::SetUp();
+    Write("db/Gait.tni", kTwoProgramDefinitions);
+    WriteHierarchy();
+    Write("db/Ann/Gait1/Walk1.2.c3d", Capture(1));
+    // A patient no step touches: the changes of each step are known to have reached a program
+    // once a node file written after them shows in its tree.
+    Write("db/Zed/Zed.Patient 3.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
+    Write("db/Zed/Sync/Sync.Session 1.tnf", "[Node Information]\r\nPARENT=Patient 3\r\n");
+    Open();
+    plat::ui::WindowSpec host;
+    host.class_name = "TessarkTestHost";
+    host.style = plat::ui::ws::kPopup | plat::ui::ws::kVisible;
+    host.rect = {420, 0, 820, 600};
+    other_.host = plat::ui::create_window(std::move(host));
+    ASSERT_NE(other_.host, plat::kNullHandle);
+    AsOther([&] { Open(); });
+    for (bool other : {false, true}) {
+      Run(other, [&] {
+        ctrl().ExpandItem(Open({"Zed", "Sync"}));
+        ctrl().ExpandItem(Open({"Ann", "Gait1"}));
+      });
+    }
+  }
+  void TearDown() override {
+    AsOther([&] { Close(); });
+    if (other_.host != plat::kNullHandle) plat::ui::destroy_window(other_.host);
+    plat::ui::pump_pending();
+    other_.db.reset();
+    ControlFixture::TearDown();
+  }
+
+  template <typename Step>
+  void AsOther(Step step) {
+    Run(true, step);
+  }
+  template <typename Step>
+  void Run(bool other, Step step) {
+    if (other) Swap();
+    step();
+    if (other) Swap();
+  }
+  void Swap() {
+    std::swap(db_, other_.db);
+    std::swap(ctrl_, other_.ctrl);
+    std::swap(sink_, other_.sink);
+    std::swap(host_, other_.host);
+  }
+
+  // Lets both watchers' changes reach their controls until every change made so far has been
+  // handled by both programs.
+  void Settle() {
+    // The level that shows the mark is read before the mark is written (a program that loaded
+    // its tree again reads it afresh): the mark then reaches it through the watcher alone.
+    for (bool other : {false, true}) Run(other, [&] { ctrl().ExpandItem(Open({"Zed", "Sync"})); });
+    const std::string name = "Mark" + std::to_string(++marks_);
+    Write("db/Zed/Sync/" + name + ".Trial " + std::to_string(marks_) + ".tnf",
+          "[Node Information]\r\nPARENT=Session 1\r\n");
+    for (bool other : {false, true}) {
+      Run(other, [&] {
+        bool shown = false;
+        for (int round = 0; round < 100 && !shown; ++round) {
+          plat::ui::pump_pending();
+          shown = Child(Open({"Zed", "Sync"}), name) != 0;
+          if (!shown && db().GetWatcher() != nullptr) db().GetWatcher()->ChangeQueued().wait(100);
+        }
+        ASSERT_TRUE(shown) << "the program never heard of the changes";
+      });
+    }
+  }
+
+  // Renames a node by typing its new name into its label, as a person does.
+  void TypeName(Item item, const std::string& name) {
+    ASSERT_NE(tree().begin_edit(item), plat::kNullHandle);
+    plat::ui::set_window_text(tree().edit_window(), name);
+    tree().end_edit(false);
+  }
+  std::string Key(const std::string& file, const std::string& section, const std::string& key) {
+    return plat::store::IniFile(folder_ + file).get_string(section, key, "");
+  }
+  static Strings Files(const std::string& folder) {
+    Strings out;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.is_regular_file()) out.push_back(entry.path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  Variant Call(int32_t id, std::vector<Variant> args) {
+    Variant result;
+    EXPECT_EQ(ctrl().invoke(id, plat::com::dispatch_flags::kMethod, args, &result), plat::kOk);
+    return result;
+  }
+
+  Program other_;
+  int marks_ = 0;
+};
+
+// One program renames a trial; the other, hearing of it, renames it again and edits its details:
+// the capture keeps its bytes and the trial its node file.
+TEST_F(TwoPrograms, ARenameHeardFromTheOtherProgramLeavesTheCaptureACapture) {
+  const std::string gait = folder_ + "Ann/Gait1/";
+  ASSERT_EQ(Files(gait), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf", "Walk1.2.c3d",
+                                  "Walk1.Trial 1.tnf", "Walk1.c3d", "Walk2.Trial 2.tnf"}));
+  TypeName(Open({"Ann", "Gait1", "Walk1"}), "WalkA");
+  Settle();
+
+  AsOther([&] {
+    const Item walk = Open({"Ann", "Gait1", "WalkA"});
+    ASSERT_NE(walk, 0u) << "the other program shows the new name";
+    EXPECT_EQ(Open({"Ann", "Gait1", "Walk1"}), 0u);
+    EXPECT_EQ(ctrl().NodeOfItem(walk)->fileName, "WalkA.Trial 1.tnf");
+    TypeName(walk, "WalkB");
+    EXPECT_EQ(ctrl().SetDiscreteData(Id(walk), "TRIAL_INFO", "", "CONDITION",
+                                     VTessarkVariant::Text("Shod")),
+              plat::kOk);
+  });
+  EXPECT_EQ(Files(gait),
+            (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf", "Walk2.Trial 2.tnf",
+                     "WalkB.2.c3d", "WalkB.Trial 1.tnf", "WalkB.c3d"}));
+  EXPECT_EQ(ReadBytes(gait + "WalkB.2.c3d"), Capture(1)) << "the capture is as it was";
+  EXPECT_EQ(ReadBytes(gait + "WalkB.c3d"), "c3d");
+  EXPECT_EQ(Key("Ann/Gait1/WalkB.Trial 1.tnf", "Node Information", "NAME"), "WalkB");
+  EXPECT_EQ(Key("Ann/Gait1/WalkB.Trial 1.tnf", "TRIAL_INFO", "CONDITION"), "Shod");
+  EXPECT_EQ(Key("Ann/Gait1/WalkB.Trial 1.tnf", "Node Information", "PARENT"), "Session 1");
+}
+
+// A node file written by one program is read again by the other before it writes or searches:
+// the other's cached text never stands for the file.
+TEST_F(TwoPrograms, ASearchListsOnlyNodesWhoseValueMatches) {
+  Write("db/Ann/Gait1/Walk6.c3d", Capture(6));
+  Settle();
+  ASSERT_EQ(ctrl().SetDiscreteData(Id(Open({"Ann", "Gait1", "Walk1"})), "TRIAL_INFO", "",
+                                   "CONDITION", VTessarkVariant::Text("Barefoot")),
+            plat::kOk);
+  Settle();
+  AsOther([&] {
+    ASSERT_NE(Open({"Ann", "Gait1", "Walk6"}), 0u) << "the capture shows as a trial";
+    VTessarkSearch& search = ctrl().Search();
+    SSearchCriteria criteria;
+    criteria.scope = 0;
+    criteria.section = "TRIAL_INFO";
+    criteria.field = "CONDITION";
+    criteria.text = "Barefoot";
+    const auto found = [&](const std::string& stereotype) {
+      criteria.stereotype = stereotype;
+      search.ClearResults(true);
+      EXPECT_TRUE(search.SearchWalk(criteria));
+      Strings names;
+      for (SItemInfo* node : search.ResultNodes()) names.push_back(tree().text(node->treeItem));
+      return names;
+    };
+    EXPECT_EQ(found(""), Strings{"Walk1"}) << "nodes without a condition do not match";
+    EXPECT_EQ(search.Title(), "Total matches: 1");
+    EXPECT_EQ(found("TRIAL"), Strings{"Walk1"}) << "nor does a trial known by its capture alone";
+    criteria.text.clear();
+    EXPECT_EQ(found("TRIAL").size(), 4u)
+        << "a search for no value finds the trials without one: Walk2, Walk6 and two marks";
+  });
+  EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Walk6.Trial03.tnf")) << "a search writes no node";
+}
+
+// A capture put into a session folder without a node file is a trial of its own: a new trial
+// made beside it takes another name, and naming that trial renames none of the capture's files.
+TEST_F(TwoPrograms, ANewTrialNeverTakesACapturesNameOrItsFile) {
+  Write("db/Ann/Gait1/Gait1.Session 1.tnf",
+        "[Node Information]\r\nPARENT=Patient 1\r\nTRIAL=Walk5\r\n");
+  Write("db/Ann/Gait1/Walk6.c3d", Capture(6));
+  Settle();
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_TRUE(ctrl().SetActiveItem(gait1, false));
+  EXPECT_EQ(Call(VTessarkCtrl::kDispGetNextName, {Variant::from_text("TRIAL")}).text, "Walk7");
+  const Variant id = Call(VTessarkCtrl::kDispCreateNode,
+                          {Variant::from_int(static_cast<int32_t>(Id(gait1))),
+                           Variant::from_text("TRIAL"), Variant{}, Variant::from_int(0)});
+  ASSERT_NE(id.integer, 0);
+  SItemInfo* made = ctrl().ResolveNodeId(static_cast<uint32_t>(id.integer));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->name, "Walk7");
+  ASSERT_NE(tree().edit_window(), plat::kNullHandle) << "the new name is typed at once";
+  plat::ui::set_window_text(tree().edit_window(), "Run7");
+  tree().end_edit(false);
+  Settle();
+
+  const std::string gait = folder_ + "Ann/Gait1/";
+  EXPECT_EQ(ReadBytes(gait + "Walk6.c3d"), Capture(6)) << "the capture keeps its name and bytes";
+  EXPECT_TRUE(Exists(gait + "Run7.Trial03.tnf"));
+  EXPECT_FALSE(Exists(gait + "Walk7.Trial03.tnf"));
+  EXPECT_FALSE(Exists(gait + "Walk6.Trial03.tnf"));
+  AsOther([&] {
+    EXPECT_NE(Open({"Ann", "Gait1", "Walk6"}), 0u) << "trial Walk6 is still there";
+    EXPECT_NE(Open({"Ann", "Gait1", "Run7"}), 0u);
+  });
+}
+
+// A new trial named for the first time renames only what it made, even where a file of the
+// folder has the name it was given first.
+TEST_F(TwoPrograms, NamingANewNodeRenamesOnlyItsOwnFiles) {
+  // The other program's capture arrives between the proposal and the typing of the name.
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_TRUE(ctrl().SetActiveItem(gait1, false));
+  const Variant id = Call(VTessarkCtrl::kDispCreateNode,
+                          {Variant::from_int(static_cast<int32_t>(Id(gait1))),
+                           Variant::from_text("TRIAL"), Variant{}, Variant::from_int(0)});
+  ASSERT_NE(id.integer, 0);
+  const std::string name = ctrl().ResolveNodeId(static_cast<uint32_t>(id.integer))->name;
+  Write("db/Ann/Gait1/" + name + ".c3d", Capture(3));
+  ASSERT_NE(tree().edit_window(), plat::kNullHandle);
+  plat::ui::set_window_text(tree().edit_window(), "Run3");
+  tree().end_edit(false);
+  EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/" + name + ".c3d"), Capture(3));
+  EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Run3.c3d"));
+  EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Run3.Trial03.tnf"));
+}
+
+// One program moves a session to another patient; the other shows it there and makes its new
+// trial in the session's new folder.
+TEST_F(TwoPrograms, AMoveInOneProgramShowsTheNodeWhereItIsInTheOther) {
+  Write("db/Bob/Run1/Run1.Session 2.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
+  Write("db/Bob/Run1/Jog1.Trial 1.tnf", "[Node Information]\r\nPARENT=Session 2\r\n");
+  Settle();
+  AsOther([&] {
+    ctrl().ExpandItem(Open({"Bob", "Run1"}));
+    ASSERT_TRUE(ctrl().SetActiveItem(Open({"Bob", "Run1", "Jog1"}), false));
+  });
+  prompts().expect_message_box(ids::kConfirmMove).answer(plat::prompt::kAnswerYes);
+  ctrl().ExpandItem(Open({"Bob"}));
+  ASSERT_TRUE(ctrl().MoveNode(Open({"Bob", "Run1"}), Open({"Ann"})));
+  ASSERT_TRUE(Exists(folder_ + "Ann/Run1/Jog1.Trial 1.tnf"));
+  Settle();
+
+  AsOther([&] {
+    EXPECT_EQ(Open({"Bob", "Run1"}), 0u) << "Bob no longer shows the session";
+    const Item run1 = Open({"Ann", "Run1"});
+    ASSERT_NE(run1, 0u);
+    EXPECT_EQ(ctrl().NodeOfItem(run1)->folder, folder_ + "Ann/Run1/");
+    EXPECT_EQ(ctrl().GetActiveItem(), Open({"Ann", "Run1", "Jog1"}))
+        << "the active trial stays active where it went";
+    const Variant made =
+        Call(VTessarkCtrl::kDispCreateNode,
+             {Variant::from_int(static_cast<int32_t>(Id(run1))), Variant::from_text("TRIAL"),
+              Variant::from_text("Jog2"), Variant::from_int(0)});
+    EXPECT_NE(made.integer, 0);
+  });
+  EXPECT_TRUE(Exists(folder_ + "Ann/Run1/Jog2.Trial02.tnf"));
+  EXPECT_FALSE(Exists(folder_ + "Bob/Run1")) << "nothing is written where the session was";
+}
+
+// A session archived with its data kept, whose report was saved since: Restore From Archive is
+// refused while the report is open in the other program, and then asks before it replaces the
+// newer report.
+TEST_F(TwoPrograms, RestoreFromArchiveKeepsNewerWorkAndAnOpenReport) {
+  const std::string gait = folder_ + "Ann/Gait1/";
+  Write("db/Ann/Gait1/Summary/Summary.vrf", "layout");
+  Write("db/Ann/Gait1/Summary/Summary.dat", "report as archived");
+  const std::string store = home().file("store");
+  fs::create_directories(store);
+  const Item gait1 = Open({"Ann", "Gait1"});
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(gait1)))});
+  prompts()
+      .expect_dialog(VDlgArchive::kDialogId)
+      .set_field("526", store)
+      .set_field("529", "1")
+      .set_field("530", "0")
+      .answer(plat::prompt::kDialogOk);
+  Call(VTessarkCtrl::kDispArchive, {});
+  ASSERT_EQ(ReadBytes(store + "/Gait1/Summary/Summary.dat"), "report as archived");
+  ASSERT_EQ(ReadBytes(gait + "Summary/Summary.dat"), "report as archived") << "data kept";
+  Settle();
+
+  // The other program has the report open and saves text into it.
+  const int lock = ::open((gait + "Summary/.report.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  Write("db/Ann/Gait1/Summary/Summary.dat", "report with newer text");
+
+  AsOther([&] {
+    prompts().expect_message_box(ids::kReportOpenInNode).with_text("Summary");
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+  });
+  EXPECT_EQ(ReadBytes(gait + "Summary/Summary.dat"), "report with newer text");
+  ::close(lock);
+
+  // Closed: the restore asks first; No keeps the newer report and restores the rest.
+  Write("db/Ann/Gait1/Walk1.c3d", "");
+  fs::last_write_time(gait + "Walk1.c3d", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  AsOther([&] {
+    prompts()
+        .expect_message_box(ids::kRestoreNewerFiles)
+        .with_text("Summary.dat")
+        .answer(plat::prompt::kAnswerNo);
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+  });
+  EXPECT_EQ(ReadBytes(gait + "Summary/Summary.dat"), "report with newer text");
+  EXPECT_EQ(ReadBytes(gait + "Walk1.c3d"), "c3d") << "an older file takes the archive's copy";
+  EXPECT_EQ(Key("Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "")
+      << "the session is restored";
+}
+
+// A folder link in the database (a shared database) leads out of it: Restore writes nothing
+// through it.
+TEST_F(TwoPrograms, RestoreWritesNothingThroughAFolderThatLeadsOut) {
+  const std::string gait = folder_ + "Ann/Gait1/";
+  Write("db/Ann/Gait1/Extra/raw.bin", "raw as archived");
+  const std::string store = home().file("store");
+  fs::create_directories(store);
+  Call(VTessarkCtrl::kDispSetActiveNode,
+       {Variant::from_int(static_cast<int32_t>(Id(Open({"Ann", "Gait1"}))))});
+  prompts()
+      .expect_dialog(VDlgArchive::kDialogId)
+      .set_field("526", store)
+      .set_field("529", "1")
+      .set_field("530", "0")
+      .answer(plat::prompt::kDialogOk);
+  Call(VTessarkCtrl::kDispArchive, {});
+  ASSERT_EQ(ReadBytes(store + "/Gait1/Extra/raw.bin"), "raw as archived");
+  Settle();
+
+  // The folder is replaced by a link to a folder outside the database.
+  const std::string outside = Write("outside/raw.bin", "someone else's file");
+  fs::remove_all(gait + "Extra");
+  fs::create_directory_symlink(home().file("outside"), gait + "Extra");
+  for (bool other : {false, true}) {
+    Run(other, [&] {
+      prompts().expect_message_box(ids::kRestoreThroughLink).with_text("Extra");
+      Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    });
+    EXPECT_EQ(ReadBytes(outside), "someone else's file");
+    EXPECT_TRUE(fs::is_symlink(gait + "Extra"));
+  }
+}
+
+}  // namespace
