@@ -100,14 +100,17 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
       // and other work with it; the report it belongs to still opens.
       VTreeNode::HeldContents held = folder.HoldContents();
       bool imported = false;
+      reloading_ = true;
       try {
         imported = Import(folder) != 0;
       } catch (const VStreamError& error) {
+        reloading_ = false;
         // The reason stands; the trial, put back below, keeps what it held.
         const std::string text = AsReloadRefusal(error.GetText());
         VImportServices::Get().SetLastMessages(text);
         plat::prompt::message_box(text, plat::prompt::kOk, plat::prompt::kIconWarning);
       }
+      reloading_ = false;
       reimported_ = imported;
       if (imported) {
         folder.LetGoContents(std::move(held));
