@@ -9,7 +9,6 @@
 // system afresh, is left out of the ratio and shown as "first_import_ms".
 
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <algorithm>

@@ -70,6 +70,21 @@ bool VInterfaceFile::CanRead(const std::string& path, bool) {
 
 std::unique_ptr<VInterface> VInterfaceFile::Clone() const { return nullptr; }
 
+namespace {
+
+// A refused import's message as a refused reload says it: a trial read again keeps its data, so
+// the line saying it is not imported gives way to one saying so.
+std::string AsReloadRefusal(const std::string& text) {
+  const std::string not_imported = plat::res::load_string(ids::kImportNotImportedLine);
+  const std::string keeps = plat::res::load_string(ids::kReimportKeepsData);
+  if (text.size() >= not_imported.size() &&
+      text.compare(text.size() - not_imported.size(), not_imported.size(), not_imported) == 0)
+    return text.substr(0, text.size() - not_imported.size()) + keeps;
+  return text + "\n" + keeps;
+}
+
+}  // namespace
+
 bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
   if (!FileOpens()) return missing_for_report_;
   const std::optional<plat::files::FileStatus> status = plat::files::file_status(path_);
@@ -85,12 +100,17 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
       // and other work with it; the report it belongs to still opens.
       VTreeNode::HeldContents held = folder.HoldContents();
       bool imported = false;
+      reloading_ = true;
       try {
         imported = Import(folder) != 0;
       } catch (const VStreamError& error) {
-        VImportServices::Get().SetLastMessages(error.GetText());
-        plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+        reloading_ = false;
+        // The reason stands; the trial, put back below, keeps what it held.
+        const std::string text = AsReloadRefusal(error.GetText());
+        VImportServices::Get().SetLastMessages(text);
+        plat::prompt::message_box(text, plat::prompt::kOk, plat::prompt::kIconWarning);
       }
+      reloading_ = false;
       reimported_ = imported;
       if (imported) {
         folder.LetGoContents(std::move(held));

@@ -56,6 +56,8 @@ class VInterfaceFile : public VInterface {
   // The report takes the mark once it has read its list of subject-model files, which the new
   // import left behind (VFileManager::ReloadSubjectModelsOfReimportedTrials).
   bool TakeReimported() { return std::exchange(reimported_, false); }
+  // Whether the folder is being read again from its changed file (inside CheckFileTime).
+  bool IsReloading() const { return reloading_; }
   // The paths (display names below the folder, "/" between them) of the folders and data
   // objects the folder held before it was imported again; empties the list.
   std::vector<std::string> TakeContentBeforeReimport() {
@@ -130,6 +132,7 @@ class VInterfaceFile : public VInterface {
   std::string filter_text_;
   int64_t file_time_ = kNoFileTime;
   bool reimported_ = false;
+  bool reloading_ = false;
   bool reimporting_for_report_ = false;
   // The report was read without the file (KeepMissingFile).
   bool missing_for_report_ = false;

@@ -924,7 +924,9 @@ void VInterfaceFileC3D::ReportCorrections() {
 }
 
 void VInterfaceFileC3D::ReportFilesNotImported() {
-  // Each missing file is said once for the trial: a reload of it does not say it again.
+  // Each missing file is said once, at the trial's import: a reload of it does not say it again,
+  // also in a report opened since.
+  if (IsReloading()) not_imported_.clear();
   std::string names;
   for (const std::string& name : not_imported_) {
     if (said_not_imported_.insert(name).second) names += name + "\n";

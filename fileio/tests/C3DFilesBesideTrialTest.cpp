@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <sstream>
 #include <string>
 
 #include "datamodel/VDataClassRegistry.h"
@@ -15,6 +16,7 @@
 #include "fileio/VInterfaceFileC3D.h"
 #include "fileio/VInterfaceList.h"
 #include "fileio/tests/ImportDoubles.h"
+#include "foundation/VObjectStreamerIOStream.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/Requests.h"
@@ -119,6 +121,27 @@ TEST_F(C3DFilesBesideTrialTest, ThePersonIsToldOnceOfNamedFilesThatCouldNotBeImp
   EXPECT_NO_THROW(trial->CheckFileTimes());
   EXPECT_EQ(prompts().transcript().size(), asked + 1);
   EXPECT_NE(trial->FindNode("Trajectories", true), nullptr) << "the trial is read again";
+
+  // The same in a report opened since, whose trial has an importer read from the report.
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    trial->Write(stream);
+    stream.Flush();
+  }
+  std::istringstream in(out.str());
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  VRef<VTreeNode> reopened = MakeRef<VTreeNode>();
+  reopened->Read(stream);
+  auto* read_importer = dynamic_cast<VInterfaceFile*>(reopened->GetFileInterface());
+  ASSERT_NE(read_importer, nullptr);
+  read_importer->SetFileTime(0);
+  prompts()
+      .expect_message_box(resources::ids::kImportFileModified)
+      .answer(plat::prompt::kAnswerYes);
+  const size_t asked_again = prompts().transcript().size();
+  EXPECT_NO_THROW(reopened->CheckFileTimes());
+  EXPECT_EQ(prompts().transcript().size(), asked_again + 1);
 
   // A marker set that is there is imported without a word.
   home().write_file("Here.mkr", "!MKR#2\nLASI\nRASI\nLASI, RASI\n");

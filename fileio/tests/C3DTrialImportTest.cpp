@@ -449,6 +449,11 @@ TEST_F(C3DTrialImportTest, AReloadOfATrialGoneUnreadableSaysWhyAndGoesOn) {
         .answer(plat::prompt::kAnswerYes);
     prompts().expect_message_box().with_text(change.message);
     EXPECT_NO_THROW(trial->CheckFileTimes());
+    // The message says the trial keeps its data, which it does, not that it is not imported.
+    const plat::prompt::MessageBoxRequest* said = prompts().transcript().back().message_box();
+    ASSERT_NE(said, nullptr);
+    EXPECT_NE(said->text.find("The trial keeps the data it had."), std::string::npos) << said->text;
+    EXPECT_EQ(said->text.find("not imported"), std::string::npos) << said->text;
     ASSERT_EQ(trial->GetChildCount(), static_cast<int32_t>(folders.size()));
     for (size_t i = 0; i < folders.size(); ++i) {
       EXPECT_EQ(trial->GetChild(static_cast<int32_t>(i)), folders[i]);

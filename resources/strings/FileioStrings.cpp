@@ -27,6 +27,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52200, "Forceplate"},
     {52201, "< Unlabelled >"},
     {52535, "%s\nFile has been modified! Reload?"},
+    {ids::kImportNotImportedLine, "The trial is not imported."},
+    {ids::kReimportKeepsData, "The trial keeps the data it had."},
     {52550, "Cannot import data file - no active report."},
     {52561, "Could not match field %s, Tessark value is %s, template value %s\n"},
     {52562, "\nPlaceholder match operation failed!\nThe file will be added to the end."},

@@ -55,6 +55,9 @@ inline constexpr uint32_t kMKRNoSubjectSelected = 52546;
 inline constexpr uint32_t kImportBesideTrialFailed = 53113;
 // A trial whose data section could not be read.
 inline constexpr uint32_t kImportDataSectionFailed = 53114;
+// The last line of a refused import's message, and what a refused reload says in its place.
+inline constexpr uint32_t kImportNotImportedLine = 53692;
+inline constexpr uint32_t kReimportKeepsData = 53693;
 // A trial read again from its changed file no longer holds these (the trial, the list).
 inline constexpr uint32_t kReimportLostContent = 53116;
 // Save Data could not write the external data file.
