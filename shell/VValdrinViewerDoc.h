@@ -187,6 +187,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // marked list when carried out.
   void ConfirmReplaceVisualised(const std::vector<VDataBarElement*>& selection) override;
   VTreeNode* ConfirmReplacePosition(const std::vector<VDataBarElement*>& selection) override;
+  // A trial filled the template's placeholders: the panes are read again, so that the graphs
+  // that waited for the placeholders' data draw it, each over the ranges of its traces.
+  void PlaceholdersFilled() override;
   VDataBarElement* FindTrialHolding(VDataBarElement* element) override;
 
   // --- the report's texts
