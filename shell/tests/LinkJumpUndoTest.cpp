@@ -31,8 +31,6 @@ namespace {
 namespace ui = plat::ui;
 using shell::testing::AllVisuals;
 
-constexpr uint32_t kAllComponents = 32879;
-
 class LinkJumpUndoTest : public shell::test::BothProgramsFixture {
  protected:
   // The titles of the report's graph tabs.

@@ -44,12 +44,8 @@ namespace fs = std::filesystem;
 namespace ui = plat::ui;
 using shell::testing::AllVisuals;
 
-// Components > All and Show Objects of the data bar's list.
-constexpr uint32_t kAllComponents = 32879;
-constexpr uint32_t kShowObjects = 32790;
-
 // The trace's data: its trial's and its own name, or "none" while it draws nothing.
-std::string DataOf(VVisualGraphTrace& trace) {
+std::string TraceDataOf(VVisualGraphTrace& trace) {
   VData* data = trace.GetData();
   if (data == nullptr) return "none";
   VTreeNode* trial = data->GetParent();
@@ -92,8 +88,8 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
         // A marker's three components are three traces of one series: it is named once.
         std::string last;
         for (VVisualGraphTrace* trace : AllVisuals<VVisualGraphTrace>(graph)) {
-          if (DataOf(*trace) != last) tab += " " + DataOf(*trace);
-          last = DataOf(*trace);
+          if (TraceDataOf(*trace) != last) tab += " " + TraceDataOf(*trace);
+          last = TraceDataOf(*trace);
         }
         for (VVisualPolarTrace* polar : AllVisuals<VVisualPolarTrace>(graph))
           tab += std::string(" polar ") + (polar->GetXData() != nullptr ? "drawn" : "none");

@@ -41,25 +41,24 @@ namespace fs = std::filesystem;
 namespace ui = plat::ui;
 using shell::testing::AllVisuals;
 
-constexpr uint32_t kAllComponents = 32879;
-constexpr int kFrames = 30;
+constexpr int kWalkFrames = 30;
 
 // A marker's position in a frame (mm): each walk draws its own curves.
-struct Marker {
+struct WalkMarker {
   std::string label;
   float x0, y0, z0, step;
 };
-c3dtest::PointSample At(const Marker& marker, int frame) {
+c3dtest::PointSample PositionAt(const WalkMarker& marker, int frame) {
   const float t = static_cast<float>(frame);
   return {marker.x0 + marker.step * t, marker.y0 - marker.step * t * 0.5f, marker.z0, 0};
 }
 
 // The smallest and the largest value (m) of the marker's components over the walk.
-std::pair<double, double> ValuesOf(const Marker& marker) {
+std::pair<double, double> ValueSpanOf(const WalkMarker& marker) {
   double low = std::numeric_limits<double>::max();
   double high = std::numeric_limits<double>::lowest();
-  for (int f = 0; f < kFrames; ++f) {
-    const c3dtest::PointSample p = At(marker, f);
+  for (int f = 0; f < kWalkFrames; ++f) {
+    const c3dtest::PointSample p = PositionAt(marker, f);
     for (float v : {p.x, p.y, p.z}) {
       low = std::min(low, v / 1000.0);
       high = std::max(high, v / 1000.0);
@@ -69,7 +68,7 @@ std::pair<double, double> ValuesOf(const Marker& marker) {
 }
 
 // A walk of the markers, as a C3D file at the path.
-void WriteWalk(const std::string& path, const std::vector<Marker>& markers) {
+void WriteWalk(const std::string& path, const std::vector<WalkMarker>& markers) {
   c3dtest::C3DTestWriter w;
   w.floatData = true;
   w.AddGroup("POINT");
@@ -77,23 +76,23 @@ void WriteWalk(const std::string& path, const std::vector<Marker>& markers) {
   w.AddInts("POINT", "USED", {static_cast<int16_t>(markers.size())});
   w.AddFloats("POINT", "RATE", {50.0f});
   std::vector<std::string> labels;
-  for (const Marker& marker : markers) labels.push_back(marker.label);
+  for (const WalkMarker& marker : markers) labels.push_back(marker.label);
   w.AddStrings("POINT", "LABELS", labels);
   w.AddStrings("POINT", "UNITS", {"mm"});
   w.AddInts("ANALOG", "USED", {0});
-  for (int f = 0; f < kFrames; ++f) {
+  for (int f = 0; f < kWalkFrames; ++f) {
     std::vector<c3dtest::PointSample> samples;
-    for (const Marker& marker : markers) samples.push_back(At(marker, f));
+    for (const WalkMarker& marker : markers) samples.push_back(PositionAt(marker, f));
     w.AddFrame(samples);
   }
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary | std::ios::trunc) << w.Write();
 }
 
-const Marker kFastKnee{"RKNE", 100.0f, 200.0f, 450.0f, 10.0f};
-const Marker kFastOther{"LKNE", 120.0f, 210.0f, 440.0f, 5.0f};
+const WalkMarker kFastKnee{"RKNE", 100.0f, 200.0f, 450.0f, 10.0f};
+const WalkMarker kFastOther{"LKNE", 120.0f, 210.0f, 440.0f, 5.0f};
 // Below 0 for the most part: a graph that kept the fast walk's axis would cut it off.
-const Marker kSlowKnee{"RKNE", -900.0f, -50.0f, 9.3f, -4.0f};
+const WalkMarker kSlowKnee{"RKNE", -900.0f, -50.0f, 9.3f, -4.0f};
 
 class TrialSwapGraphsTest : public shell::test::BothProgramsFixture {
  protected:
@@ -188,7 +187,8 @@ TEST_F(TrialSwapGraphsTest, SwapSaysWhatTheOtherWalkLacksFitsTheAxesAndIsUndone)
   }
   const std::vector<std::string> before = Tabs(report);
   ASSERT_EQ(before, (std::vector<std::string>{"Fast.c3d:RKNE ", "Fast.c3d:LKNE "}));
-  ExpectAxesCoverCurves(report, {ValuesOf(kFastKnee), ValuesOf(kFastOther)}, "before the swap");
+  ExpectAxesCoverCurves(report, {ValueSpanOf(kFastKnee), ValueSpanOf(kFastOther)},
+                        "before the swap");
 
   // Mark Node on the fast walk, Swap with marked on the slow one: the question names the
   // marker the slow walk lacks.
@@ -202,13 +202,13 @@ TEST_F(TrialSwapGraphsTest, SwapSaysWhatTheOtherWalkLacksFitsTheAxesAndIsUndone)
   BarCommand(VTreeDialogbar::kCmdSwapWithMarked);
   const std::vector<std::string> swapped = Tabs(report);
   EXPECT_EQ(swapped, (std::vector<std::string>{"Slow.c3d:RKNE ", "none "}));
-  const std::vector<std::pair<double, double>> slow_values = {ValuesOf(kSlowKnee), {1.0, 0.0}};
+  const std::vector<std::pair<double, double>> slow_values = {ValueSpanOf(kSlowKnee), {1.0, 0.0}};
   ExpectAxesCoverCurves(report, slow_values, "after the swap");
 
   // Edit > Undo takes the swap back, Edit > Redo makes it again.
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
   EXPECT_EQ(Tabs(report), before);
-  ExpectAxesCoverCurves(report, {ValuesOf(kFastKnee), ValuesOf(kFastOther)}, "after Undo");
+  ExpectAxesCoverCurves(report, {ValueSpanOf(kFastKnee), ValueSpanOf(kFastOther)}, "after Undo");
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
   EXPECT_EQ(Tabs(report), swapped);
 
