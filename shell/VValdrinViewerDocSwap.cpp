@@ -293,8 +293,22 @@ void FitGraphsToTraces(VValdrinViewerDoc& report) {
 }  // namespace
 
 void VValdrinViewerDoc::PlaceholdersFilled() {
+  // The graphs name their data by keys, which a filled placeholder keeps; the 3-D panes by the
+  // trials' shown paths of the template, which the filled trial and the report's name change.
+  std::vector<std::string> found;
+  std::vector<std::string> replacements;
+  for (auto& [key, shown] : template_trial_paths_) {
+    VDataBarElement* trial = FindData(key);
+    if (trial == nullptr) continue;
+    const std::string now = trial->GetPath(false, 0);
+    if (now != shown) {
+      found.push_back(shown);
+      replacements.push_back(now);
+    }
+    shown = now;
+  }
   const std::optional<std::string> image = LayoutImage(*this);
-  if (!image || !ReadLayoutImage(*this, *image)) return;
+  if (!image || !ReadLayoutImage(*this, *image, found, replacements)) return;
   FitGraphsToTraces(*this);
 }
 

@@ -209,8 +209,8 @@ TEST_F(TemplatePanesTest, AReportFromATemplateKeepsItsGraphTabsThroughASave) {
 }
 
 // A walk applied to the placeholder ("Choose Destination for Imported Data": the placeholder,
-// Apply To Placeholder) is what the template's graphs draw, each inside its axes, and the time
-// bar takes its time; so after a save, in both programs.
+// Apply To Placeholder) is what the template's graphs and 3-D pane draw, and the time bar takes
+// its time; so after a save, in both programs.
 TEST_F(TemplatePanesTest, AWalkAppliedToThePlaceholderIsDrawnByTheTemplatesPanes) {
   StartAuthoringHere();
   VTreeNode* trial = ReportWithGraphs("Walk");
@@ -238,9 +238,8 @@ TEST_F(TemplatePanesTest, AWalkAppliedToThePlaceholderIsDrawnByTheTemplatesPanes
   ui::pump_pending();
   const std::vector<std::string> tabs = Tabs(made);
   ASSERT_EQ(tabs.size(), shown.size());
-  // The graphs draw the walk (the 3-D pane, whose markers are named by the trial's name, keeps
-  // them waiting).
-  for (size_t i = 0; i + 1 < tabs.size(); ++i) {
+  // The graphs and the 3-D pane draw the walk.
+  for (size_t i = 0; i < tabs.size(); ++i) {
     EXPECT_EQ(tabs[i].find("none"), std::string::npos) << tabs[i];
     EXPECT_TRUE(tabs[i].find("Eb015si.c3d") != std::string::npos ||
                 tabs[i].find("drawn") != std::string::npos)
