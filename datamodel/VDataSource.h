@@ -53,6 +53,9 @@ class VDataSource {
   // Position: the first marked folder and the first selected folder exchange their places in the
   // tree; that marked folder when they did, else null.
   virtual VTreeNode* ConfirmReplacePosition(const std::vector<VDataBarElement*>& selection);
+  // A trial's data filled placeholders of this tree: what waited for them (the report's panes)
+  // takes them in; nothing here.
+  virtual void PlaceholdersFilled() {}
 
   VTreeNode* GetRoot() const { return root_.get(); }
   // Sets the root's display name; its key stays "$".

@@ -225,6 +225,7 @@ bool VTreeNode::ApplyToTemplate(VTreeNode* source, std::string& log) {
   if (FillPlaceholders(source, nullptr, log, counts)) {
     AppendLog(log, IsPlaceholder(true) ? ids::kTemplateStillPlaceholders : ids::kTemplateNowFull,
               {GetDisplayName()});
+    if (VDataSource* data_source = GetDataSource()) data_source->PlaceholdersFilled();
     return true;
   }
   AppendLog(log, ids::kTemplateNoMatch, {source->GetDisplayName(), GetDisplayName()});

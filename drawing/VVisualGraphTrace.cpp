@@ -581,7 +581,8 @@ void VVisualGraphTrace::Save(VObjectStreamer& stream) {
   stream.WriteBool(visible_);
   stream.WriteBool(option_flag_ != 0);
   stream.WriteBool(context_appearance_);
-  stream.WriteString(GetData() ? GetData()->GetPath(true, stream.GetPathStyle()) : std::string());
+  // A trace whose data the report does not hold yet (a template's placeholder) keeps its path.
+  stream.WriteString(GetData() ? GetData()->GetPath(true, stream.GetPathStyle()) : awaited_path_);
   stream.WriteBool(context_ != nullptr);
   if (context_) stream.WriteString(context_->GetPath(true, stream.GetPathStyle()));
   stream.WriteUShort(static_cast<uint16_t>(display_mode_));
@@ -634,6 +635,7 @@ void VVisualGraphTrace::Load(VObjectStreamer& stream) {
   VDataBarElement* found =
       path.empty() ? nullptr : VDataModelServices::Get().FindApplicationData(path);
   ReplaceData(dynamic_cast<VDataTimeSeries*>(found));
+  awaited_path_ = GetData() ? std::string() : path;
   if (path.empty()) {
     SetOrphan(1);
   } else if (!GetData()) {

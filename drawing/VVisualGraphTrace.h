@@ -331,6 +331,9 @@ class VVisualGraphTrace : public VVisualTrace {
   bool boolean_ = false;
   bool context_appearance_ = true;
   uint32_t reserved_ = 0;
+  // The stored path of data the report did not hold when the trace was read (a template's
+  // placeholder before a trial fills it): written back as it was, so that a save keeps it.
+  std::string awaited_path_;
   int32_t side_by_side_count_ = 0;
   bool side_by_side_pending_ = false;
   VEventContext* context_ = nullptr;

@@ -696,8 +696,8 @@ void VVisualPolarTrace::Save(VObjectStreamer& stream) {
   const auto path = [&](const VDataBarElement* element) {
     return element ? element->GetPath(true, stream.GetPathStyle()) : std::string();
   };
-  stream.WriteString(path(x_data_));
-  stream.WriteString(path(y_data_));
+  stream.WriteString(x_data_ ? path(x_data_) : awaited_x_path_);
+  stream.WriteString(y_data_ ? path(y_data_) : awaited_y_path_);
   stream.WriteBool(x_context_ || y_context_);
   if (x_context_ || y_context_) {
     stream.WriteString(path(x_context_));
@@ -749,6 +749,8 @@ void VVisualPolarTrace::Load(VObjectStreamer& stream) {
           LoadMessageText(resources::ids::kExceptionNodeNotInTree, {ExpandResourcePath(path)}));
     }
   }
+  awaited_x_path_ = x_data ? std::string() : x_path;
+  awaited_y_path_ = y_data ? std::string() : y_path;
   ObserveSeries(x_data, y_data);
   bool has_contexts = false;
   stream.ReadBool(has_contexts);

@@ -189,6 +189,10 @@ class VVisualPolarTrace : public VVisualTrace {
   int32_t boolean_data_ = 0;
   int32_t context_appearance_ = 1;
   uint32_t reserved_ = 0;
+  // The stored paths of series the report did not hold when the plot was read (a template's
+  // placeholder before a trial fills it): written back as they were, so that a save keeps them.
+  std::string awaited_x_path_;
+  std::string awaited_y_path_;
   VDataTimeSeries* x_data_ = nullptr;
   VDataTimeSeries* y_data_ = nullptr;
   VDataFunction* x_function_ = nullptr;

@@ -73,6 +73,12 @@ VValdrinTimeManager* ClockOf(plat::fw::Document* document) {
   return report ? report->GetTimeManager() : nullptr;
 }
 
+void CollectGraphCaches(VVisual* visual, std::vector<VVisualGraphCache*>& graphs) {
+  if (auto* graph = dynamic_cast<VVisualGraphCache*>(visual)) graphs.push_back(graph);
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i)
+    CollectGraphCaches(visual->ChildAt(i), graphs);
+}
+
 }  // namespace
 
 VViewGraph::VViewGraph() : VVisualTarget(kKindGraph), VHyperlinkSource(kDisplayNameId) {
@@ -615,4 +621,17 @@ plat::ui::LResult VViewGraph::window_proc(uint32_t message, plat::ui::WParam wpa
     }
   }
   return View::window_proc(message, wparam, lparam);
+}
+
+void VViewGraph::FitGraphsToTraces() {
+  if (root_ == nullptr) return;
+  // The graph in front comes to the front again once every graph took its ranges.
+  VString shown;
+  const bool any_shown = root_->GetProperty(kPropertyCurrentGraph, shown) != 0;
+  std::vector<VVisualGraphCache*> graphs;
+  CollectGraphCaches(root_, graphs);
+  for (VVisualGraphCache* graph : graphs) graph->ShowAllTraces();
+  if (any_shown) root_->SetProperty(kPropertyCurrentGraph, VString(shown.GetText()));
+  root_->Invalidate(VVisualArea::kStateLayout);
+  Refresh();
 }

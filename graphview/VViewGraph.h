@@ -135,6 +135,10 @@ class VViewGraph : public plat::fw::View,
   int32_t SelectedTraceCount();
   // Registers the time range the view shows with the report's clock, in place of the last one.
   void UpdateTimeAllocation();
+  // Each graph of the page takes the ranges of the traces it shows, as when a series joins it:
+  // after its traces were given other data, whose values lie elsewhere. The graph in front
+  // stays in front.
+  void FitGraphsToTraces();
 
   // --- pictures and texts
   // A picture of the tree over the rectangle: a bitmap when "Export Bitmaps to Word" is on,

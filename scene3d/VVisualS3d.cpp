@@ -397,7 +397,8 @@ int32_t VVisualS3d::AttachToScene(CS3dScene* scene) {
     }
     ApplyVisibility();
   }
-  int32_t result = removed_ || appearance_ ? 1 : 0;
+  // A visual whose data the report does not hold yet stays, to show it once it is there.
+  int32_t result = removed_ || appearance_ || !awaited_path_.empty() ? 1 : 0;
   std::vector<VVisualS3d*> children = children_;
   for (VVisualS3d* child : children) {
     if (child->AttachToScene(scene) == 0) {
@@ -670,13 +671,19 @@ void VVisualS3d::WriteDataReference(VObjectStreamer& stream, const VDataBarEleme
 
 VDataBarElement* VVisualS3d::ReadDataReference(VDataBarElement* current, VObjectStreamer& stream,
                                                bool quiet) {
+  std::string path;
+  return ReadDataReference(current, stream, quiet, path);
+}
+
+VDataBarElement* VVisualS3d::ReadDataReference(VDataBarElement* current, VObjectStreamer& stream,
+                                               bool quiet, std::string& path) {
+  path.clear();
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != 1) stream.FailUnknownVersion(version);
   bool present = false;
   stream.ReadBool(present);
   if (!present) return nullptr;
-  std::string path;
   stream.ReadString(path);
   if (current && current->GetPath(false, stream.GetPathStyle()) == path) return current;
   VDataBarElement* found = VDataModelServices::Get().FindApplicationData(path);
@@ -702,7 +709,13 @@ void VVisualS3d::Save(VObjectStreamer& stream) {
   stream.WriteBool(visible_);
   stream.WriteBool(removed_);
   stream.WriteBool(GetRootS3d()->camera_visual_ == this);
-  WriteDataReference(stream, data_);
+  if (data_ == nullptr && !awaited_path_.empty()) {
+    stream.WriteByte(1);
+    stream.WriteBool(true);
+    stream.WriteString(awaited_path_);
+  } else {
+    WriteDataReference(stream, data_);
+  }
   stream.WriteUShort(static_cast<uint16_t>(children_.size()));
   for (VVisualS3d* child : children_) {
     stream.WriteString(child->GetClassCode());
@@ -734,7 +747,9 @@ void VVisualS3d::Load(VObjectStreamer& stream) {
   }
   bool camera = false;
   stream.ReadBool(camera);
-  auto* data = dynamic_cast<VData*>(ReadDataReference(data_, stream, removed_));
+  std::string path;
+  auto* data = dynamic_cast<VData*>(ReadDataReference(data_, stream, removed_, path));
+  awaited_path_ = data != nullptr ? std::string() : path;
   if (data != data_) {
     Watch(data_, data);
     DropAppearance();

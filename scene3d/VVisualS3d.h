@@ -188,6 +188,9 @@ class VVisualS3d : public VVisual {
   // warning unless quiet) when nothing is found.
   static VDataBarElement* ReadDataReference(VDataBarElement* current, VObjectStreamer& stream,
                                             bool quiet);
+  // The same, giving the path read (empty when the record names no node).
+  static VDataBarElement* ReadDataReference(VDataBarElement* current, VObjectStreamer& stream,
+                                            bool quiet, std::string& path);
 
  protected:
   ~VVisualS3d() override;
@@ -224,6 +227,9 @@ class VVisualS3d : public VVisual {
   std::unique_ptr<VAppearence> appearance_;
   std::vector<VVisualS3d*> children_;
   VData* data_ = nullptr;
+  // The stored path of data the report did not hold when the visual was read (a template's
+  // placeholder before a trial fills it): written back as it was, so that a save keeps it.
+  std::string awaited_path_;
   VData* second_ = nullptr;
   VData* third_ = nullptr;
   VData* colour_data_ = nullptr;

@@ -187,6 +187,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // marked list when carried out.
   void ConfirmReplaceVisualised(const std::vector<VDataBarElement*>& selection) override;
   VTreeNode* ConfirmReplacePosition(const std::vector<VDataBarElement*>& selection) override;
+  // A trial filled the template's placeholders: the panes are read again, so that the graphs
+  // that waited for the placeholders' data draw it, each over the ranges of its traces.
+  void PlaceholdersFilled() override;
   VDataBarElement* FindTrialHolding(VDataBarElement* element) override;
 
   // --- the report's texts
@@ -423,6 +426,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   std::unique_ptr<VValdrinTimeManager> clock_;
   std::unique_ptr<VHyperlinkRegister> hyperlinks_;
   std::unique_ptr<VHyperlinkPanedWnd> layout_snapshot_;
+  // The shown paths ("Walk/File 1/") that the template's 3-D panes name their trials by, per
+  // trial key path: a trial that fills a placeholder, and the report's own name, change them.
+  std::vector<std::pair<std::string, std::string>> template_trial_paths_;
   std::unique_ptr<VReportVisualClock> visual_clock_;
   VPanedWndFrame* frame_ = nullptr;
   IHyperlinkTextTarget* text_target_ = nullptr;

@@ -1,20 +1,28 @@
 // The report's swaps of marked data: the data bar marks data objects or a trial ("Mark for
 // Swap", "Mark Node") and then swaps them with its selection ("Swap with marked data", "Swap with
-// marked", "Reposition marked").
+// marked", "Reposition marked"). The panes are re-pointed by writing their layout to memory and
+// reading it back, as they are when a trial fills a template's placeholder.
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/TreeNodeNames.h"
 #include "datamodel/VDataBarElement.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
+#include "datamodel/VOperation.h"
+#include "datamodel/VOperationStack.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/VException.h"
 #include "foundation/VObjectStreamerChangeDependencies.h"
 #include "foundation/VStreamError.h"
+#include "graphview/VViewGraph.h"
+#include "platform/fw/View.h"
 #include "platform/prompt/Prompt.h"
 #include "resources/strings/MarkedSwapStrings.h"
 #include "shell/VReportFrame.h"
@@ -169,22 +177,35 @@ bool Confirm(const std::string& lines) {
                              prompt::kIconQuestion) == prompt::kAnswerYes;
 }
 
-// The frame's panes written to memory and read back, each reference that starts with a found
-// path taking its replacement instead. False, after saying why, when the layout could not be
-// read back.
-bool RereadLayout(VValdrinViewerDoc& report, const std::vector<std::string>& found,
-                  const std::vector<std::string>& replacements) {
+// The frame's panes as a layout writes them, in memory; none, after saying why, when they
+// cannot be written. A report without a frame has an empty layout.
+std::optional<std::string> LayoutImage(VValdrinViewerDoc& report) {
   VPanedWndFrame* frame = report.GetFrame();
-  if (frame == nullptr) return true;
+  if (frame == nullptr) return std::string();
   try {
     std::ostringstream memory(std::ios::binary);
-    {
-      VObjectStreamerChangeDependencies writer(memory, &report, 1);
-      frame->WriteLayout(writer);
-      writer.Flush();
-    }
-    std::istringstream image(memory.str(), std::ios::binary);
-    VObjectStreamerChangeDependencies reader(image, &report, 1);
+    VObjectStreamerChangeDependencies writer(memory, &report, 1);
+    frame->WriteLayout(writer);
+    writer.Flush();
+    return memory.str();
+  } catch (const VStreamError& error) {
+    prompt::message_box(error.GetText(), prompt::kOk, prompt::kIconWarning);
+  } catch (const VException& error) {
+    prompt::message_box(error.GetMessage(), prompt::kOk, prompt::kIconWarning);
+  }
+  return std::nullopt;
+}
+
+// The frame's panes read from the layout image, each reference that starts with a found path
+// taking its replacement instead. False, after saying why, when the layout could not be read.
+bool ReadLayoutImage(VValdrinViewerDoc& report, const std::string& image,
+                     const std::vector<std::string>& found = {},
+                     const std::vector<std::string>& replacements = {}) {
+  VPanedWndFrame* frame = report.GetFrame();
+  if (frame == nullptr || image.empty()) return true;
+  try {
+    std::istringstream memory(image, std::ios::binary);
+    VObjectStreamerChangeDependencies reader(memory, &report, 1);
     reader.GetFoundPrefixes() = found;
     reader.GetReplacementPrefixes() = replacements;
     frame->ReadLayout(reader);
@@ -198,7 +219,98 @@ bool RereadLayout(VValdrinViewerDoc& report, const std::vector<std::string>& fou
   return true;
 }
 
+// Whether the prefix names whole path components at the start of the reference.
+bool StartsWithPath(const std::string& reference, const std::string& prefix) {
+  if (prefix.empty() || !reference.starts_with(prefix)) return false;
+  return prefix.back() == '/' || reference.size() == prefix.size() ||
+         reference[prefix.size()] == '/';
+}
+
+// The reference as the layout's reader re-points it: the first found prefix that starts it
+// gives way to its replacement.
+std::string Repointed(const std::string& reference, const std::vector<std::string>& found,
+                      const std::vector<std::string>& replacements) {
+  for (size_t i = 0; i < found.size() && i < replacements.size(); ++i) {
+    if (StartsWithPath(reference, found[i]))
+      return replacements[i] + reference.substr(found[i].size());
+  }
+  return reference;
+}
+
+// The shown data that the swap re-points to nothing, one line each ("Slow.c3d has no
+// "LKNE"."), each name once; empty when the other trials have all of them.
+std::string MissingData(VValdrinViewerDoc& report, const std::vector<std::string>& references,
+                        const std::vector<std::string>& found,
+                        const std::vector<std::string>& replacements) {
+  std::string missing;
+  std::vector<std::string> named;
+  for (const std::string& reference : references) {
+    VDataBarElement* shown = report.FindData(reference);
+    if (shown == nullptr || dynamic_cast<VTreeNode*>(shown) != nullptr) continue;
+    const std::string other = Repointed(reference, found, replacements);
+    if (other == reference || report.FindData(other) != nullptr) continue;
+    const std::string name = shown->GetDisplayName();
+    if (std::find(named.begin(), named.end(), name) != named.end()) continue;
+    named.push_back(name);
+    VDataBarElement* trial =
+        report.FindData(VObjectStreamerChangeDependencies::TrialPrefixOf(other));
+    const std::string trial_name = trial != nullptr ? TrialName(trial) : std::string();
+    missing += trial_name + " has no \"" + name + "\".\n";
+  }
+  return missing;
+}
+
+// A swap in the panes among the report's edits: Undo shows the panes as they were before it,
+// Redo as the swap left them.
+class VOperationSwapInPanes : public VOperation {
+ public:
+  VOperationSwapInPanes(VValdrinViewerDoc& report, std::string before, std::string after)
+      : report_(report), before_(std::move(before)), after_(std::move(after)) {}
+
+  void Redo() override {
+    // The panes show the swap already when the operation is pushed.
+    if (std::exchange(swapped_, false)) return;
+    if (ReadLayoutImage(report_, after_)) report_.SetModified(1);
+  }
+  void Undo() override {
+    if (ReadLayoutImage(report_, before_)) report_.SetModified(1);
+  }
+
+ private:
+  VValdrinViewerDoc& report_;
+  std::string before_;
+  std::string after_;
+  bool swapped_ = true;
+};
+
+// Each graph of the report's graph panes takes the ranges of the traces it now shows.
+void FitGraphsToTraces(VValdrinViewerDoc& report) {
+  for (plat::fw::View* view : report.views()) {
+    if (auto* graph = dynamic_cast<VViewGraph*>(view)) graph->FitGraphsToTraces();
+  }
+}
+
 }  // namespace
+
+void VValdrinViewerDoc::PlaceholdersFilled() {
+  // The graphs name their data by keys, which a filled placeholder keeps; the 3-D panes by the
+  // trials' shown paths of the template, which the filled trial and the report's name change.
+  std::vector<std::string> found;
+  std::vector<std::string> replacements;
+  for (auto& [key, shown] : template_trial_paths_) {
+    VDataBarElement* trial = FindData(key);
+    if (trial == nullptr) continue;
+    const std::string now = trial->GetPath(false, 0);
+    if (now != shown) {
+      found.push_back(shown);
+      replacements.push_back(now);
+    }
+    shown = now;
+  }
+  const std::optional<std::string> image = LayoutImage(*this);
+  if (!image || !ReadLayoutImage(*this, *image, found, replacements)) return;
+  FitGraphsToTraces(*this);
+}
 
 void VValdrinViewerDoc::ConfirmReplaceVisualised(const std::vector<VDataBarElement*>& selection) {
   const std::vector<SwapPair> pairs = PairMarked(*this, selection);
@@ -230,15 +342,26 @@ void VValdrinViewerDoc::ConfirmReplaceVisualised(const std::vector<VDataBarEleme
     return;
   }
   PrependContextReplacements(contexts, found, replacements);
+  // The person learns which graphs the swap leaves empty before saying yes to it.
+  if (const std::string missing = MissingData(*this, references, found, replacements);
+      !missing.empty()) {
+    lines += "\n" + missing + "Graphs of these are left empty.\n";
+  }
   if (!Confirm(lines)) return;
+  const std::optional<std::string> before = LayoutImage(*this);
+  if (!before) return;
   // The marks go with the swap: the marked trial is no longer the one to swap with.
   for (const SwapPair& pair : pairs) {
     ClearTrialMark(pair.marked);
     ClearTrialMark(pair.selected);
   }
-  if (!RereadLayout(*this, found, replacements)) return;
+  if (!ReadLayoutImage(*this, *before, found, replacements)) return;
+  // The graphs keep the ranges of the data they showed: they take those of the data they show.
+  FitGraphsToTraces(*this);
   ClearMarkedTrialPaths();
   set_modified(true);
+  if (const std::optional<std::string> after = LayoutImage(*this); after && operation_stack_)
+    operation_stack_->Push(std::make_unique<VOperationSwapInPanes>(*this, *before, *after));
 }
 
 VTreeNode* VValdrinViewerDoc::ConfirmReplacePosition(

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <new>
 #include <sstream>
+#include <utility>
 
 #include "datamodel/VDataBarElement.h"
 #include "datamodel/VDataSource.h"
+#include "datamodel/VOperation.h"
+#include "datamodel/VOperationStack.h"
 #include "fileio/VDlgWordExportOptions.h"
 #include "foundation/IStreamView.h"
 #include "foundation/IStreamViewCollector.h"
@@ -63,6 +67,35 @@ std::string DescribeReference(IReportDocument* document, std::string_view refere
          plat::res::load_string(resources::ids::kDataNotPresent) + ")";
 }
 
+// A followed link's jump among the report's edits: Undo shows the panes as they were before
+// the jump, Redo as the link left them. Tabs made before the jump and hidden by it come back
+// only this way once the report is saved, since a save keeps only the panes shown.
+class VOperationFollowLink : public VOperation {
+ public:
+  VOperationFollowLink(std::unique_ptr<VHyperlinkPanedWnd> before,
+                       std::unique_ptr<VHyperlinkPanedWnd> after)
+      : before_(std::move(before)), after_(std::move(after)) {}
+
+  void Redo() override {
+    // The link has jumped already when the operation is pushed.
+    if (std::exchange(jumped_, false)) return;
+    VHyperlink::ActivateHyperlink(after_.get(), false);
+  }
+  void Undo() override { VHyperlink::ActivateHyperlink(before_.get(), false); }
+
+ private:
+  std::unique_ptr<VHyperlinkPanedWnd> before_;
+  std::unique_ptr<VHyperlinkPanedWnd> after_;
+  bool jumped_ = true;
+};
+
+// Whether two layout snapshots hold the same panes.
+bool SameLayout(const VHyperlinkPanedWnd& a, const VHyperlinkPanedWnd& b) {
+  const std::vector<uint8_t>* first = a.GetSnapshot();
+  const std::vector<uint8_t>* second = b.GetSnapshot();
+  return first != nullptr && second != nullptr && *first == *second;
+}
+
 }  // namespace
 
 VHyperlink::VHyperlink(uint32_t format_string_id, IReportDocument* document)
@@ -78,8 +111,20 @@ void VHyperlink::ActivateHyperlink(VHyperlink* link, bool with_history) {
   if (!with_history && document != nullptr) {
     safety = std::make_unique<VHyperlinkPanedWnd>(document, false, false, false);
   }
+  // A jump the person makes is one of the report's edits, which Edit > Undo takes back.
+  std::unique_ptr<VHyperlinkPanedWnd> before;
+  if (with_history && document != nullptr && document->GetOperationStack() != nullptr) {
+    before = std::make_unique<VHyperlinkPanedWnd>(document, false, false, false);
+  }
   try {
     link->Activate(with_history);
+    if (before && before->GetSnapshot() != nullptr) {
+      auto after = std::make_unique<VHyperlinkPanedWnd>(document, false, false, false);
+      if (after->GetSnapshot() != nullptr && !SameLayout(*before, *after)) {
+        document->GetOperationStack()->Push(
+            std::make_unique<VOperationFollowLink>(std::move(before), std::move(after)));
+      }
+    }
   } catch (const VStreamError& error) {
     plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
     link->GoBack();

@@ -218,6 +218,9 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     return nullptr;
   }
 
+  // Components > All and Show Objects of the data bar's list.
+  static constexpr uint32_t kAllComponents = 32879;
+  static constexpr uint32_t kShowObjects = 32790;
   // The Enter Context Name dialog and its text box.
   static constexpr uint32_t kEnterTextDialog = 152;
   static constexpr const char* kEnterTextEdit = "1026";

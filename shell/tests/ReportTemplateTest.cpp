@@ -45,6 +45,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/PlaceholderDialog.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkRegister.h"
@@ -115,64 +116,14 @@ class ReportTemplateTest : public ShellTest {
     EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdSaveAsTemplate));
   }
 
-  // The tree item of the placeholder dialog showing the text; 0 when none.
-  static uintptr_t find_item(plat::dlg::DialogDriver& dialog, const std::string& text,
-                             uintptr_t from = 0) {
-    namespace ctl = plat::ctl;
-    const plat::Handle tree = dialog.control(VDlgPlaceholder::kTreeControl);
-    auto next = [tree](uint32_t relation, uintptr_t item) {
-      return static_cast<uintptr_t>(plat::ui::send_message(tree, ctl::tvm::kGetNextItem, relation,
-                                                           static_cast<plat::ui::LParam>(item)));
-    };
-    for (uintptr_t item = from == 0 ? next(ctl::tvgn::kRoot, 0) : next(ctl::tvgn::kChild, from);
-         item != 0; item = next(ctl::tvgn::kNext, item)) {
-      std::string shown(256, '\0');
-      ctl::TreeItem record;
-      record.mask = ctl::tvif::kText;
-      record.item = item;
-      record.text = shown.data();
-      record.text_max = static_cast<int32_t>(shown.size());
-      plat::ui::send_message(tree, ctl::tvm::kGetItem, 0,
-                             reinterpret_cast<plat::ui::LParam>(&record));
-      shown.resize(shown.find('\0'));
-      if (shown == text) return item;
-      if (const uintptr_t below = find_item(dialog, text, item)) return below;
-    }
-    return 0;
+  static uintptr_t find_item(plat::dlg::DialogDriver& dialog, const std::string& text) {
+    return testing::FindPlaceholderItem(dialog, text);
   }
-
-  // A click on the check box of the item showing the text.
   static void click_box(plat::dlg::DialogDriver& dialog, const std::string& text) {
-    namespace ctl = plat::ctl;
-    const uintptr_t item = find_item(dialog, text);
-    ASSERT_NE(item, 0u) << text;
-    const plat::Handle tree = dialog.control(VDlgPlaceholder::kTreeControl);
-    ctl::TreeItemRect label;
-    label.item = item;
-    plat::ui::send_message(tree, ctl::tvm::kGetItemRect, 1,
-                           reinterpret_cast<plat::ui::LParam>(&label));
-    // The box stands just before the label, or before the folder's image when there is one.
-    const auto* images = reinterpret_cast<const plat::gfx::ImageList*>(
-        plat::ui::send_message(tree, ctl::tvm::kGetImageList, ctl::tvsil::kNormal, 0));
-    const int32_t image = images != nullptr ? images->image_size().cx + 1 : 0;
-    const plat::Point box{label.rect.left - image - 8, (label.rect.top + label.rect.bottom) / 2};
-    plat::ui::inject_click(plat::ui::MouseButton::Left, plat::ui::client_to_screen(tree, box));
-    dialog.pump();
+    testing::ClickPlaceholderBox(dialog, text);
   }
-
-  // Selects the item showing the text, as a click on its label does.
   static void select_item(plat::dlg::DialogDriver& dialog, const std::string& text) {
-    namespace ctl = plat::ctl;
-    const uintptr_t item = find_item(dialog, text);
-    ASSERT_NE(item, 0u) << text;
-    const plat::Handle tree = dialog.control(VDlgPlaceholder::kTreeControl);
-    ctl::TreeItemRect label;
-    label.item = item;
-    plat::ui::send_message(tree, ctl::tvm::kGetItemRect, 1,
-                           reinterpret_cast<plat::ui::LParam>(&label));
-    plat::ui::inject_click(plat::ui::MouseButton::Left,
-                           plat::ui::client_to_screen(tree, label.rect.center()));
-    dialog.pump();
+    testing::SelectPlaceholderItem(dialog, text);
   }
 
   // Writes a template whose text entries carry the names.

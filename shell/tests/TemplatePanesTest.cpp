@@ -1,0 +1,253 @@
+// A report made from a template keeps the template's panes: the authoring program builds a
+// report of a text pane and a graph pane of several graphs over an imported walk, saves it as a
+// template with the walk as its placeholder and makes a new report from it. The new report shows
+// the template's graphs, keeps them through a save and a reopening in both programs, and draws
+// the trial that is later applied to its placeholder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VTreeNode.h"
+#include "drawing/VVisualGraphCache.h"
+#include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualPolarTrace.h"
+#include "fileio/VDlgDataDestination.h"
+#include "fileio/VFileManager.h"
+#include "graphview/VViewGraph.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/MessageQueue.h"
+#include "prefs/templates/VDlgPlaceholder.h"
+#include "prefstore/VPreferences.h"
+#include "scene3d/VVisualS3d.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/FindVisuals.h"
+#include "shell/testing/ImportThroughMenu.h"
+#include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/PlaceholderDialog.h"
+#include "shell/tests/BothProgramsFixture.h"
+#include "views/VValdrinTimeManager.h"
+#include "workspace/VViewWorkspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = plat::ui;
+using shell::testing::AllVisuals;
+
+// The trace's data: its trial's and its own name, or "none" while it draws nothing.
+std::string TraceDataOf(VVisualGraphTrace& trace) {
+  VData* data = trace.GetData();
+  if (data == nullptr) return "none";
+  VTreeNode* trial = data->GetParent();
+  while (trial != nullptr && trial->GetParent() != nullptr &&
+         trial->GetParent()->GetParent() != nullptr)
+    trial = trial->GetParent();
+  return (trial != nullptr ? trial->GetDisplayName() : std::string()) + "/" +
+         data->GetDisplayName();
+}
+
+class TemplatePanesTest : public shell::test::BothProgramsFixture {
+ protected:
+  void SetUp() override {
+    BothProgramsFixture::SetUp();
+    templates_ = home().path() + "/templates";
+    fs::create_directories(templates_);
+  }
+  void StartAuthoringHere() {
+    StartAuthoring();
+    VPreferences::Instance().template_directory = templates_;
+    VPreferences::Instance().report_root_directory = home().path() + "/reports";
+  }
+
+  // The graph views of the report.
+  static std::vector<VViewGraph*> GraphViews(VValdrinViewerDoc* report) {
+    std::vector<VViewGraph*> graphs;
+    if (report == nullptr) return graphs;
+    for (plat::fw::View* view : report->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(view)) graphs.push_back(graph);
+    }
+    return graphs;
+  }
+
+  // Each graph tab of the report's graph panes: its title and what its traces draw.
+  static std::vector<std::string> Tabs(VValdrinViewerDoc* report) {
+    std::vector<std::string> tabs;
+    for (VViewGraph* view : GraphViews(report)) {
+      for (VVisualGraphCache* graph : AllVisuals<VVisualGraphCache>(view->GetRootVisual())) {
+        std::string tab = graph->GetName() + ":";
+        // A marker's three components are three traces of one series: it is named once.
+        std::string last;
+        for (VVisualGraphTrace* trace : AllVisuals<VVisualGraphTrace>(graph)) {
+          if (TraceDataOf(*trace) != last) tab += " " + TraceDataOf(*trace);
+          last = TraceDataOf(*trace);
+        }
+        for (VVisualPolarTrace* polar : AllVisuals<VVisualPolarTrace>(graph))
+          tab += std::string(" polar ") + (polar->GetXData() != nullptr ? "drawn" : "none");
+        tabs.push_back(tab);
+      }
+    }
+    // The 3-D panes: the markers they show, and how many of them have data.
+    for (plat::fw::View* view :
+         report != nullptr ? report->views() : std::vector<plat::fw::View*>()) {
+      auto* workspace = dynamic_cast<VViewWorkspace*>(view);
+      if (workspace == nullptr) continue;
+      std::string shown = "3-D:";
+      for (VVisualS3d* visual : AllVisuals<VVisualS3d>(workspace->GetRootVisual())) {
+        if (visual->GetName() == "RSK3" || visual->GetName() == "RFT1")
+          shown += " " + visual->GetName() + (visual->GetData() != nullptr ? " drawn" : " none");
+      }
+      tabs.push_back(shown);
+    }
+    return tabs;
+  }
+
+  // The walk imported through Data > Import File, with a graph pane of three graphs of its
+  // markers (each Components > All from the data bar) and a phase plot of two of them.
+  VTreeNode* ReportWithGraphs(const std::string& name) {
+    // File > New gives the report its text pane.
+    shell::testing::AnswerNewReport(prompts(), name);
+    EXPECT_TRUE(Command(plat::fw::cmd::kFileNew));
+    VValdrinViewerDoc* report = ActiveReport();
+    if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
+    ShowUpwards(report->GetFrame()->handle());
+    VTreeNode* trial = ImportTrialAt();
+    if (trial == nullptr) return nullptr;
+    ui::pump_pending();
+    for (const char* marker : {"RSK3", "RFT1", "RSK1"}) {
+      VDataTimeSeries* series = FindSeries(trial, marker);
+      EXPECT_NE(series, nullptr) << marker;
+      if (series == nullptr) return nullptr;
+      SelectRow(series);
+      BarCommand(kAllComponents);
+    }
+    std::vector<VViewGraph*> views = GraphViews(report);
+    EXPECT_EQ(views.size(), 1u);
+    if (views.size() != 1) return nullptr;
+    EXPECT_EQ(views[0]->AddPolarGraph(FindSeries(trial, "RSK3"), FindSeries(trial, "RFT1")), 1);
+    // A 3-D pane of two markers: Show Objects on both rows.
+    EXPECT_TRUE(shell::testing::SelectBarRows(
+        Input(), *Bar(), {FindSeries(trial, "RSK3"), FindSeries(trial, "RFT1")}));
+    BarCommand(kShowObjects);
+    ui::pump_pending();
+    return trial;
+  }
+
+  // "Save As Template..." with the trial the person marks as the placeholder.
+  void SaveAsTemplate(const std::string& path, VTreeNode& trial) {
+    const std::string shown = trial.GetDisplayName() + " (" + trial.GetDescriptionText() + ")";
+    prompts().expect_file_save().pick_file(path);
+    prompts()
+        .expect_dialog(VDlgPlaceholder::kTemplateId)
+        .drive([shown](plat::dlg::DialogDriver& dialog) {
+          shell::testing::ClickPlaceholderBox(dialog, shown);
+        })
+        .answer(plat::dlg::kIdOk);
+    ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
+    ASSERT_TRUE(fs::exists(path));
+  }
+
+  // "New (Template)..." with the template picked and the report's name typed; the new report.
+  VValdrinViewerDoc* NewFromTemplate(const std::string& path, const std::string& name) {
+    prompts().expect_file_open().pick_file(path);
+    shell::testing::AnswerNewReport(prompts(), name);
+    EXPECT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
+    ui::pump_pending();
+    return ActiveReport();
+  }
+
+  // File > Save, then the program ended; the report opened again in the authoring program, then
+  // in the viewer, each time its tabs compared with the expected ones.
+  void ExpectTabsAfterReopening(const std::string& folder, const std::vector<std::string>& tabs) {
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+    StopProgram();
+    StartAuthoringHere();
+    VValdrinViewerDoc* reopened = OpenReport(folder);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Tabs(reopened), tabs) << "korvath";
+    StopProgram();
+    RemoveOpenReportFolder(folder);
+    StartViewer(folder);
+    EXPECT_EQ(Tabs(ActiveReport()), tabs) << "valdrinviewer";
+  }
+
+  std::string templates_;
+};
+
+// The template's graphs stay with the new report through its first save, empty while its
+// placeholder is.
+TEST_F(TemplatePanesTest, AReportFromATemplateKeepsItsGraphTabsThroughASave) {
+  StartAuthoringHere();
+  VTreeNode* trial = ReportWithGraphs("Walk");
+  ASSERT_NE(trial, nullptr);
+  const std::vector<std::string> shown = Tabs(ActiveReport());
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown.back(), "3-D: RFT1 drawn RSK3 drawn");
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  const std::vector<std::string> tabs = Tabs(made);
+  ASSERT_EQ(tabs.size(), shown.size());
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    // The same graphs, each waiting for the placeholder's data.
+    EXPECT_EQ(tabs[i].substr(0, tabs[i].find(':')), shown[i].substr(0, shown[i].find(':')));
+    EXPECT_EQ(tabs[i].find("drawn"), std::string::npos) << tabs[i];
+  }
+  EXPECT_EQ(tabs.back(), "3-D: RFT1 none RSK3 none");
+  ExpectTabsAfterReopening(home().path() + "/reports/Run", tabs);
+}
+
+// A walk applied to the placeholder ("Choose Destination for Imported Data": the placeholder,
+// Apply To Placeholder) is what the template's graphs and 3-D pane draw, and the time bar takes
+// its time; so after a save, in both programs.
+TEST_F(TemplatePanesTest, AWalkAppliedToThePlaceholderIsDrawnByTheTemplatesPanes) {
+  StartAuthoringHere();
+  VTreeNode* trial = ReportWithGraphs("Walk");
+  ASSERT_NE(trial, nullptr);
+  const std::vector<std::string> shown = Tabs(ActiveReport());
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->GetRoot()->GetChildCount(), 2);
+  const std::string placeholder = made->GetRoot()->GetChild(0)->GetDisplayName();
+
+  // Data > Import File, the walk picked, then its destination.
+  const std::string walk = plat::testkit::test_data_path("c3d/Eb015si.c3d");
+  prompts().expect_file_open().pick_files({walk});
+  prompts()
+      .expect_dialog(VDlgDataDestination::kTemplateId)
+      .drive([placeholder](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
+      })
+      .answer(plat::prompt::kDialogOk);
+  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  ui::pump_pending();
+  ASSERT_NE(shell::testing::ImportedTrial(walk, std::source_location::current()), nullptr);
+  ui::pump_pending();
+  const std::vector<std::string> tabs = Tabs(made);
+  ASSERT_EQ(tabs.size(), shown.size());
+  // The graphs and the 3-D pane draw the walk.
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    EXPECT_EQ(tabs[i].find("none"), std::string::npos) << tabs[i];
+    EXPECT_TRUE(tabs[i].find("Eb015si.c3d") != std::string::npos ||
+                tabs[i].find("drawn") != std::string::npos)
+        << tabs[i];
+  }
+  const VRange time = made->GetTimeManager()->GetFullRange();
+  EXPECT_GT(time.GetMaximum() - time.GetMinimum(), 1.0) << "the time bar takes the walk's time";
+  ExpectTabsAfterReopening(home().path() + "/reports/Run", tabs);
+}
+
+}  // namespace
