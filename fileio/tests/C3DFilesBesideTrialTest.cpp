@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <sstream>
 #include <string>
 
 #include "datamodel/VDataClassRegistry.h"
@@ -16,7 +15,6 @@
 #include "fileio/VInterfaceFileC3D.h"
 #include "fileio/VInterfaceList.h"
 #include "fileio/tests/ImportDoubles.h"
-#include "foundation/VObjectStreamerIOStream.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/Requests.h"
@@ -123,16 +121,7 @@ TEST_F(C3DFilesBesideTrialTest, ThePersonIsToldOnceOfNamedFilesThatCouldNotBeImp
   EXPECT_NE(trial->FindNode("Trajectories", true), nullptr) << "the trial is read again";
 
   // The same in a report opened since, whose trial has an importer read from the report.
-  std::ostringstream out;
-  {
-    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
-    trial->Write(stream);
-    stream.Flush();
-  }
-  std::istringstream in(out.str());
-  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
-  VRef<VTreeNode> reopened = MakeRef<VTreeNode>();
-  reopened->Read(stream);
+  VRef<VTreeNode> reopened = importtest::SavedAndRead(*trial);
   auto* read_importer = dynamic_cast<VInterfaceFile*>(reopened->GetFileInterface());
   ASSERT_NE(read_importer, nullptr);
   read_importer->SetFileTime(0);

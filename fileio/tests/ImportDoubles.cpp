@@ -72,4 +72,18 @@ std::string RoundTripBlock(VInterface& importer, VInterface& read, VTreeNode& tr
   return block;
 }
 
+VRef<VTreeNode> SavedAndRead(VTreeNode& folder) {
+  std::ostringstream out;
+  {
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    folder.Write(stream);
+    stream.Flush();
+  }
+  std::istringstream in(out.str());
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  VRef<VTreeNode> copy = MakeRef<VTreeNode>();
+  copy->Read(stream);
+  return copy;
+}
+
 }  // namespace importtest

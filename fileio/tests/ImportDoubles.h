@@ -57,4 +57,8 @@ c3dtest::C3DTestWriter SmallTrial();
 // stored too) and reads it back into `read`; the block's bytes.
 std::string RoundTripBlock(VInterface& importer, VInterface& read, VTreeNode& trial);
 
+// The folder written into a report stream and read back as a new folder, as a report saved and
+// opened again holds it.
+VRef<VTreeNode> SavedAndRead(VTreeNode& folder);
+
 }  // namespace importtest
