@@ -34,6 +34,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MoviePane.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VViewText.h"
@@ -131,7 +132,7 @@ class SaveAsElsewhereTest : public shell::test::BothProgramsFixture {
     for (plat::fw::View* view : report->views()) {
       if (auto* video = dynamic_cast<VViewVideo*>(view)) {
         ShowUpwards(video->handle());
-        ui::pump_pending();
+        EXPECT_TRUE(shell::testing::SettleMoviePane(*video)) << program;
         EXPECT_TRUE(video->IsMovieOpen()) << program;
       }
     }
