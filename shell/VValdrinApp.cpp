@@ -365,6 +365,8 @@ SPaneKeys PaneKeysOf(plat::Handle window) {
         return {view, resources::ids::kGraphPaneKeys};
       case VVisualTarget::kKindWorkspace:
         return {view, resources::ids::kWorkspacePaneKeys};
+      case VVisualTarget::kKindHtml:
+        return {view, resources::ids::kMultimediaPaneKeys};
       default:
         return {};
     }
