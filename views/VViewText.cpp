@@ -315,15 +315,15 @@ void VViewText::OnDestroy() {
 }
 
 bool VViewText::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
-  // The viewer's text is read, never edited: the commands that change it are greyed there.
-  static constexpr uint32_t kEditingCommands[] = {
-      kCommandBold,     kCommandItalic,         kCommandUnderline,      kCommandColour,
-      kCommandParaLeft, kCommandParaCenter,     kCommandParaRight,      kCommandBullet,
-      kCommandCut,      kCommandIncreaseIndent, kCommandDecreaseIndent, kCommandPaste,
-      kCommandDelete,   kCommandReplace};
+  // The viewer's text takes no typing: the commands that put text in or take it out (Cut,
+  // Paste, Delete, Replace) and those the viewer's text view has not (the indents) are greyed
+  // there. Its formats are the viewer's as the authoring program's.
+  static constexpr uint32_t kWritingCommands[] = {
+      kCommandCut,     kCommandPaste,          kCommandDelete,
+      kCommandReplace, kCommandIncreaseIndent, kCommandDecreaseIndent};
   if (VDataModelServices::Get().IsViewer() &&
-      std::find(std::begin(kEditingCommands), std::end(kEditingCommands), id) !=
-          std::end(kEditingCommands)) {
+      std::find(std::begin(kWritingCommands), std::end(kWritingCommands), id) !=
+          std::end(kWritingCommands)) {
     if (code == plat::fw::kCodeUpdate && state != nullptr) state->enable(false);
     return code == plat::fw::kCodeUpdate || code == plat::fw::kCodeCommand;
   }
