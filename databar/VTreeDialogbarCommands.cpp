@@ -813,6 +813,13 @@ bool VTreeDialogbar::OnDoubleClick(plat::Handle window) {
   std::unique_ptr<plat::menu::Menu> menu = BuildContextMenu(window);
   if (!menu) return false;
   uint32_t chosen = menu->default_item(false, plat::menu::kDefaultGoIntoPopups);
+  // A menu whose items mark no default (the objects' menus keep theirs in a pop-up, as
+  // Components > Separate) takes the default of its first pop-up that has one.
+  for (int position = 0; chosen == plat::menu::kNoItem && position < menu->count(); ++position) {
+    if (const plat::menu::Menu* popup = menu->sub_menu(position)) {
+      chosen = popup->default_item(false, plat::menu::kDefaultGoIntoPopups);
+    }
+  }
   if (chosen == plat::menu::kNoItem) return false;
   if (!ExecuteCommand(chosen) && frame() != nullptr && frame()->has_window()) {
     frame()->send(ui::msg::kCommand, chosen, 0);

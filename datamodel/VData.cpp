@@ -81,7 +81,9 @@ bool VData::SetOrAppendCommand(plat::menu::Menu& menu, uint32_t command, uint32_
                                uint32_t append_string_id) {
   using namespace plat::menu;
   if (menu.position_of(command) >= 0) {
-    menu.modify(command, kByCommand | kString, command, plat::res::load_string(string_id));
+    // The item another object put there keeps its state: the default of a double click among it.
+    const uint32_t state = menu.state(command, kByCommand) & (kDefault | kGrayed | kDisabled);
+    menu.modify(command, kByCommand | kString | state, command, plat::res::load_string(string_id));
     return false;
   }
   menu.append(kString, command, plat::res::load_string(append_string_id));

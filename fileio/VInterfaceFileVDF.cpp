@@ -1,6 +1,7 @@
 #include "fileio/VInterfaceFileVDF.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeAveraged.h"
@@ -8,15 +9,6 @@
 #include "foundation/VStreamError.h"
 #include "platform/files/FileSystem.h"
 #include "resources/strings/FileioStrings.h"
-
-namespace {
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-}  // namespace
 
 VInterfaceFileVDF::VInterfaceFileVDF() { SetFilterText(resources::ids::kFilterExternalData); }
 
@@ -43,26 +35,20 @@ bool VInterfaceFileVDF::CanRead(const std::string& path, bool) {
 bool VInterfaceFileVDF::Write(VTreeNode& folder) {
   const std::string target = plat::files::native_path(GetPath());
   if (target.empty()) return false;
-  const std::optional<std::string> temporary = plat::files::make_temp_file(FolderOf(target), "vdx");
-  if (!temporary) return false;
-  bool written = false;
+  // The file is whole before it takes the place of one there, and is made as any file the
+  // person saves is: readable as the umask lets it be, or as the file it replaces was.
+  std::ostringstream output(std::ios::binary);
   try {
-    std::ofstream output(*temporary, std::ios::binary | std::ios::trunc);
-    if (output) {
-      VObjectStreamerIOStream stream(output, nullptr, nullptr, 0, {});
-      stream.WriteUInt(kMagic);
-      stream.WriteString(folder.GetClassName());
-      folder.Write(stream);
-      stream.Flush();
-      output.flush();
-      written = static_cast<bool>(output);
-    }
+    VObjectStreamerIOStream stream(output, nullptr, nullptr, 0, {});
+    stream.WriteUInt(kMagic);
+    stream.WriteString(folder.GetClassName());
+    folder.Write(stream);
+    stream.Flush();
   } catch (const VStreamError&) {
-    written = false;
+    return false;
   }
-  if (written && plat::files::move_file(*temporary, target, true)) return true;
-  plat::files::delete_file(*temporary);
-  return false;
+  if (!output) return false;
+  return plat::files::replace_file(target, output.view());
 }
 
 int32_t VInterfaceFileVDF::Import(VTreeNode& folder) {

@@ -32,7 +32,7 @@ constexpr plat::res::StringEntry kStrings[] = {
      "Warning, failed to copy\n%s\nThe exported report may not work properly!"},
     {ids::kExportSucceeded, "Report %s exported successfully to\n%s"},
     {ids::kExportArchiverFailed,
-     "The compression program %s did not finish its work (%s).\nThe archive may be incomplete."},
+     "The compression program %s did not finish its work (%s).\nNo archive was written."},
     {ids::kExportAutomaticNameRefused,
      "The automatic report name\n%s\nis not a folder name. Please choose the export folder."},
     {ids::kExportIncomplete, "Report %s was not exported completely to\n%s"},

@@ -24,7 +24,7 @@ inline constexpr uint32_t kExportNewFolderPrompt = 52517;
 inline constexpr uint32_t kExportCreateFolderFailed = 51454;
 inline constexpr uint32_t kExportCopyFailed = 51465;
 inline constexpr uint32_t kExportSucceeded = 52518;
-// The archiver ended with a failure; the archive it left may be incomplete.
+// The archiver ended with a failure; what it wrote is not kept.
 inline constexpr uint32_t kExportArchiverFailed = 53960;
 // An automatic report name that is no plain folder name is not used.
 inline constexpr uint32_t kExportAutomaticNameRefused = 53961;

@@ -106,6 +106,8 @@ constexpr plat::res::MenuTemplateEntry kViewMenu[] = {
       {kItem, 33015, "&Background Color..."},
       {kItem, 33134, "C&entre"},
       {kItem, 33174, "PowerPoint"},
+      {kSeparator},
+      {kItem, 32779, "&Back\tAlt+Left"},
     {kTemplateEnd},
     {kPopup, 0, "Read-Only Text"},
       {kItem, 32817, "&Create Local Link..."},
@@ -145,10 +147,17 @@ constexpr plat::res::AcceleratorEntry kWorkspacePaneKeys[] = {
     {kKey, 0x20, 33121},  // Space
 };
 
+// The multimedia pane goes back to the page a link was followed from, as a browser does.
+constexpr plat::res::AcceleratorEntry kMultimediaPaneKeys[] = {
+    {kKey | plat::res::kAccelAlt, 0x25, 32779},  // Alt+Left
+    {kKey, 0x08, 32779},                         // BackSpace
+};
+
 constexpr plat::res::AcceleratorResource kAccelerators[] = {
     {ids::kGraphPaneKeys, kGraphPaneKeys},
     {ids::kTextPaneKeys, kTextPaneKeys},
-    {ids::kWorkspacePaneKeys, kWorkspacePaneKeys}};
+    {ids::kWorkspacePaneKeys, kWorkspacePaneKeys},
+    {ids::kMultimediaPaneKeys, kMultimediaPaneKeys}};
 
 }  // namespace
 

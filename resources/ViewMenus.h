@@ -18,6 +18,7 @@ inline constexpr uint32_t kViewMenus = 205;
 inline constexpr uint32_t kGraphPaneKeys = 206;
 inline constexpr uint32_t kTextPaneKeys = 207;
 inline constexpr uint32_t kWorkspacePaneKeys = 208;
+inline constexpr uint32_t kMultimediaPaneKeys = 209;
 }  // namespace ids
 
 std::span<const plat::res::MenuResource> view_menus();

@@ -365,6 +365,8 @@ SPaneKeys PaneKeysOf(plat::Handle window) {
         return {view, resources::ids::kGraphPaneKeys};
       case VVisualTarget::kKindWorkspace:
         return {view, resources::ids::kWorkspacePaneKeys};
+      case VVisualTarget::kKindHtml:
+        return {view, resources::ids::kMultimediaPaneKeys};
       default:
         return {};
     }
@@ -556,6 +558,20 @@ std::string ReportPathFromCommandLine(const std::string& command_line,
   const bool has_separator = rest.find_first_of("\\/") != std::string::npos;
   if (!has_dot || !has_separator) return command_line;
   if (rest.find(".vrf") == std::string::npos) {
+    // A report's data file stands for its report when the report's layout lies beside it.
+    std::string given = command_line;
+    std::replace(given.begin(), given.end(), '\\', '/');
+    if (!start_folder.empty() && std::filesystem::path(given).is_relative())
+      given = start_folder + "/" + given;
+    std::string extension = std::filesystem::path(given).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".dat" &&
+        plat::files::file_exists(std::filesystem::path(given).replace_extension(".vrf").string())) {
+      size_t cut = command_line.size();
+      while (cut > 0 && !IsSeparator(command_line[cut - 1])) --cut;
+      return cut > 0 ? command_line.substr(0, cut - 1) : std::string();
+    }
     // A folder whose path holds a dot ("/data/lab.2024/gait1") is a report folder all the same.
     std::string folder = command_line;
     std::replace(folder.begin(), folder.end(), '\\', '/');

@@ -7,6 +7,8 @@
 // outside the target is deleted. The archiver is started with its arguments one by one, never
 // through a shell, so no name in them can change what runs.
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -294,23 +296,33 @@ bool VValdrinViewerDoc::SplitCompressionTool(const std::string& tool, std::strin
   return true;
 }
 
-// The archive the archiver wrote for the chosen file: that file, else the newest file of its
-// folder named like it with the archiver's own extension, else the folder.
-static std::string WrittenArchive(const std::filesystem::path& chosen) {
+// A new folder of the export's own beside the chosen archive, which the archiver writes into:
+// an archiver that finds an archive of the name adds to it, and an export replaces it. Empty
+// when it cannot be made.
+static std::string MakeArchiveFolder(const std::filesystem::path& chosen) {
+  std::string pattern = (chosen.parent_path() / ".export-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+// Puts what the archiver wrote into its folder in place in the chosen folder, each file
+// replacing one of its name there in one step. The archive of the chosen file: the file named
+// like it, else the chosen folder; empty when a file could not be put in place.
+static std::string PlaceArchive(const std::string& written, const std::filesystem::path& chosen) {
   std::error_code error;
-  if (std::filesystem::is_regular_file(chosen, error)) return chosen.string();
-  std::filesystem::path newest;
-  std::filesystem::file_time_type newest_time{};
-  const std::string stem = chosen.stem().string();
-  for (const auto& entry : std::filesystem::directory_iterator(chosen.parent_path(), error)) {
-    if (!entry.is_regular_file(error) || entry.path().stem().string() != stem) continue;
-    const std::filesystem::file_time_type time = entry.last_write_time(error);
-    if (newest.empty() || time > newest_time) {
-      newest = entry.path();
-      newest_time = time;
-    }
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(written, error)) {
+    if (entry.is_regular_file(error)) files.push_back(entry.path());
   }
-  return newest.empty() ? chosen.parent_path().string() : newest.string();
+  std::sort(files.begin(), files.end());
+  std::string archive = chosen.parent_path().string();
+  for (const std::filesystem::path& file : files) {
+    const std::filesystem::path target = chosen.parent_path() / file.filename();
+    if (!plat::files::move_file(file.string(), target.string(), true)) return {};
+    if (file.stem() == chosen.stem() || file.filename() == chosen.filename())
+      archive = target.string();
+  }
+  return archive;
 }
 
 void VValdrinViewerDoc::OnExportCompressed() {
@@ -332,10 +344,17 @@ void VValdrinViewerDoc::OnExportCompressed() {
   std::vector<std::string> arguments;
   if (!SplitCompressionTool(preferences.compression_tool, program, arguments)) return;
   // The archive's name (the chosen file without its extension, which the archiver gives it, in
-  // the chosen folder: the archiver runs in the report folder), then every file of the report,
-  // each one argument as it stands.
+  // a new folder beside the chosen file: the archiver runs in the report folder), then every
+  // file of the report, each one argument as it stands. The new archive replaces one of its
+  // name only once it is whole.
   const std::filesystem::path chosen(plat::files::native_path(answer.path()));
-  arguments.push_back((chosen.parent_path() / chosen.stem()).string());
+  const std::string written = MakeArchiveFolder(chosen);
+  if (written.empty()) {
+    plat::prompt::message_box(ids::kExportCreateFolderFailed);
+    make_current(report_folder);
+    return;
+  }
+  arguments.push_back((std::filesystem::path(written) / chosen.stem()).string());
   for (const std::string& entry : report_files_) arguments.push_back(entry);
   for (;;) {
     plat::sys::Process archiver = plat::sys::Process::start(program, arguments, report_folder);
@@ -349,12 +368,16 @@ void VValdrinViewerDoc::OnExportCompressed() {
       } else if (archiver.exit_code().value_or(-1) != 0) {
         problem = "exit code " + std::to_string(archiver.exit_code().value_or(-1));
       }
+      const std::string archive = problem.empty() ? PlaceArchive(written, chosen) : std::string();
       if (!problem.empty()) {
         plat::prompt::message_box(ids::kExportArchiverFailed, {program, problem}, plat::prompt::kOk,
                                   plat::prompt::kIconWarning);
+      } else if (archive.empty()) {
+        plat::prompt::message_box(ids::kExportIncomplete, {report_name_, chosen.string()},
+                                  plat::prompt::kOk, plat::prompt::kIconWarning);
       } else {
-        plat::prompt::message_box(ids::kExportSucceeded, {report_name_, WrittenArchive(chosen)},
-                                  plat::prompt::kOk, plat::prompt::kIconInformation);
+        plat::prompt::message_box(ids::kExportSucceeded, {report_name_, archive}, plat::prompt::kOk,
+                                  plat::prompt::kIconInformation);
       }
       break;
     }
@@ -378,5 +401,7 @@ void VValdrinViewerDoc::OnExportCompressed() {
     if (!picked.confirmed) break;
     program = plat::files::native_path(picked.path());
   }
+  // What a failed archiver left goes; the archive that was there stays as it was.
+  plat::files::remove_folder_tree(written);
   make_current(report_folder);
 }

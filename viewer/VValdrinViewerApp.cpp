@@ -78,8 +78,13 @@ const plat::fw::RuntimeClass& VValdrinViewerApp::GetDocumentClass() const {
 
 void VValdrinViewerApp::OpenStartupReport() {
   if (!GetCommandLine().empty()) {
+    // A command line that names no report is said, as the authoring program says it.
     const std::string path = StartupReportPath();
-    if (!path.empty()) open_document_file(path);
+    if (!path.empty()) {
+      open_document_file(path);
+    } else {
+      ReportNotOpened(GetCommandLine());
+    }
     return;
   }
   const std::string& folder = VPreferences::Instance().GetProgramFolder();

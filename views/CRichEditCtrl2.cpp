@@ -505,12 +505,7 @@ void CRichEditCtrl2::ApplyHyperlinkFormats(const std::set<uint32_t>* keep_ids, i
       uint32_t id = it->first;
       SHyperlinkRange& link = it->second;
       if (keep_ids && !keep_ids->count(id)) {
-        CharFormat2 unmark;
-        // Plain text again: no id, no underline, and no link effect that would still answer
-        // the mouse as a link.
-        unmark.mask = cfm::kLcid | cfm::kUnderline | cfm::kLink;
-        unmark.effects = 0;
-        unmark.lcid = 0;
+        const CharFormat2 unmark = UnlinkedFormat();
         SetSel(link.start, link.end);
         SetSelectionCharFormat(unmark);
         continue;
@@ -565,16 +560,24 @@ void CRichEditCtrl2::PasteKeepingHyperlinks(const std::set<uint32_t>* keep_ids,
   ApplyHyperlinkFormats(keep_ids, s0, pasted.max, nullptr);
 }
 
+CharFormat2 CRichEditCtrl2::UnlinkedFormat() {
+  CharFormat2 plain;
+  send(em::kGetCharFormat, scf::kDefault, reinterpret_cast<ui::LParam>(&plain));
+  CharFormat2 unmark;
+  unmark.mask = cfm::kLcid | cfm::kUnderline | cfm::kLink | cfm::kColor;
+  unmark.effects = plain.effects & cfe::kAutoColor;
+  unmark.text_color = plain.text_color;
+  unmark.lcid = 0;
+  return unmark;
+}
+
 void CRichEditCtrl2::PasteWithoutHyperlinks(uint32_t clipboard_link_id) {
   const int32_t s0 = GetSel().min;
   send(ui::msg::kPaste);
   const CharRange pasted = GetSel();
   LockRedraw();
   if (!MarkPastedClipboardLink(s0, pasted.max, clipboard_link_id)) {
-    CharFormat2 unmark;
-    unmark.mask = cfm::kLcid | cfm::kUnderline | cfm::kLink;
-    unmark.effects = 0;
-    unmark.lcid = 0;
+    const CharFormat2 unmark = UnlinkedFormat();
     // Each pass unmarks at least one run; a run reaching out of the pasted text is a link that
     // stood there before, and keeps its characters outside.
     for (int32_t pass = 0; pass <= pasted.max - s0; ++pass) {

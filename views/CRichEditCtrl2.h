@@ -87,9 +87,14 @@ class CRichEditCtrl2 : public plat::fw::Wnd {
                              const std::map<uint32_t, std::string>* texts);
   void PasteKeepingHyperlinks(const std::set<uint32_t>* keep_ids, uint32_t clipboard_link_id);
   // Pastes text whose link marks belong to no link here (text of another report): the pasted
-  // characters keep their look but carry no link, unless the whole text is the clipboard's link,
-  // which keeps its id as PasteKeepingHyperlinks keeps it. No link is told of the pasted runs.
+  // characters keep their look but carry no link (nor its colour), unless the whole text is the
+  // clipboard's link, which keeps its id as PasteKeepingHyperlinks keeps it. No link is told of the
+  // pasted runs.
   void PasteWithoutHyperlinks(uint32_t clipboard_link_id);
+  // The format that makes a link's characters plain text again: no id, no underline, no link
+  // effect that would still answer the mouse, and the text's own colour in place of the link's
+  // (or the visited link's).
+  plat::richtext::CharFormat2 UnlinkedFormat();
   // When the whole pasted run (from `from` to `to`, selected) is the clipboard's one link (a
   // copied link), marks it as that link and says so.
   bool MarkPastedClipboardLink(int32_t from, int32_t to, uint32_t clipboard_link_id);

@@ -120,6 +120,14 @@ bool VHtmlPageFiles::IsPage(const std::string& path) {
 }
 
 std::vector<std::string> VHtmlPageFiles::ReferencesInPage(std::string_view html) {
+  return ScanPage(html, false);
+}
+
+std::vector<std::string> VHtmlPageFiles::LinksInPage(std::string_view html) {
+  return ScanPage(html, true);
+}
+
+std::vector<std::string> VHtmlPageFiles::ScanPage(std::string_view html, bool links) {
   std::vector<std::string> references;
   const auto add_style = [&references](std::string_view css) {
     for (std::string& found : ReferencesInStyleSheet(css)) references.push_back(std::move(found));
@@ -160,8 +168,10 @@ std::vector<std::string> VHtmlPageFiles::ReferencesInPage(std::string_view html)
       ++i;
       while (i < html.size() && PageFileIsSpace(html[i])) ++i;
       const std::string value = ReadPageValue(html, i, ">");
-      if ((name == "src" && tag != "script") || name == "background" ||
-          (name == "href" && tag == "link")) {
+      if (links) {
+        if (name == "href" && (tag == "a" || tag == "area")) references.push_back(value);
+      } else if ((name == "src" && tag != "script") || name == "background" ||
+                 (name == "href" && tag == "link")) {
         references.push_back(value);
       } else if (name == "style") {
         add_style(value);
@@ -171,7 +181,7 @@ std::vector<std::string> VHtmlPageFiles::ReferencesInPage(std::string_view html)
     // A style block's sheet counts; a script's text is no markup.
     if (tag == "style" || tag == "script") {
       const size_t end = FindAnyCase(html, tag == "style" ? "</style" : "</script", at);
-      if (tag == "style")
+      if (tag == "style" && !links)
         add_style(html.substr(at, end == std::string_view::npos ? end : end - at));
       if (end == std::string_view::npos) break;
       at = end;
@@ -246,16 +256,29 @@ std::vector<std::string> VHtmlPageFiles::CopyBeside(const std::string& page,
   const std::optional<std::string> markup = ReadSmallFile(page, kMaxStyleSheetBytes * 4);
   if (!markup) return copied;
 
-  // Each reference with the folder (relative to the root) of the file that wrote it.
+  // Each reference with the folder (relative to the root) of the file that wrote it: what the
+  // page shows, and the pages it links to with what they show and link to in turn.
   std::deque<std::pair<std::string, std::string>> waiting;
-  for (std::string& reference : ReferencesInPage(*markup)) waiting.emplace_back("", reference);
-  std::set<std::string> seen;
+  const auto add_page = [&waiting](const std::string& from, std::string_view html) {
+    for (std::string& reference : ReferencesInPage(html)) waiting.emplace_back(from, reference);
+    for (std::string& link : LinksInPage(html)) {
+      if (IsPage(link.substr(0, link.find_first_of("#?")))) waiting.emplace_back(from, link);
+    }
+  };
+  add_page("", *markup);
+  std::set<std::string> seen{fs::path(page).filename().generic_string()};
   while (!waiting.empty() && seen.size() < kMaxFiles) {
     auto [from, reference] = std::move(waiting.front());
     waiting.pop_front();
     const std::optional<std::string> relative = ResolveInside(root.string(), from, reference);
     if (!relative || !seen.insert(*relative).second) continue;
     if (CopyUnder(root / *relative, target, *relative)) copied.push_back(*relative);
+    if (IsPage(*relative)) {
+      const std::optional<std::string> linked =
+          ReadSmallFile(root / *relative, kMaxStyleSheetBytes * 4);
+      if (linked) add_page(fs::path(*relative).parent_path().generic_string(), *linked);
+      continue;
+    }
     if (!IsStyleSheet(*relative)) continue;
     const std::optional<std::string> sheet = ReadSmallFile(root / *relative, kMaxStyleSheetBytes);
     if (!sheet) continue;

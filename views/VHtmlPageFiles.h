@@ -6,8 +6,10 @@
 //
 // Only files of the page's own folder tree go: a reference is refused when it has a scheme (a
 // web or "file:" address, "data:", a drive letter), is an absolute path, climbs out of the tree
-// through "..", or names a link that leads out of the tree; references to other pages (<a
-// href>) and scripts are not followed. In the report folder a file is written new and renamed
+// through "..", or names a link that leads out of the tree. The pages the page links to (<a
+// href> and <area href> naming a page of the tree) go too, with the files they show and the
+// pages they link to in turn, so that a link of the page still leads somewhere in the report;
+// scripts are not followed. In the report folder a file is written new and renamed
 // into place: a link found there is replaced, never written through, and a folder that is a
 // link takes nothing.
 //
@@ -30,6 +32,8 @@ class VHtmlPageFiles {
   // The references as written: src (but a script's) and background attributes, the href of
   // <link>, and the url() and @import of <style> blocks and style attributes.
   static std::vector<std::string> ReferencesInPage(std::string_view html);
+  // The addresses the page's links (<a href>, <area href>) lead to, as written.
+  static std::vector<std::string> LinksInPage(std::string_view html);
   // The url() and @import references of a style sheet.
   static std::vector<std::string> ReferencesInStyleSheet(std::string_view css);
 
@@ -43,4 +47,8 @@ class VHtmlPageFiles {
   // (the report folder), each to the same place relative to it. The paths copied, relative to
   // the folder; nothing when the folder is the page's own.
   static std::vector<std::string> CopyBeside(const std::string& page, const std::string& folder);
+
+ private:
+  // The page's references (or, with `links`, its links' addresses).
+  static std::vector<std::string> ScanPage(std::string_view html, bool links);
 };

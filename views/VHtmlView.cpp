@@ -191,6 +191,7 @@ bool VHtmlView::IsReportFile(const std::string& path) const {
 }
 
 void VHtmlView::ShowData() {
+  back_.clear();
   if (!data_) return;
   const std::string name = data_->GetDocumentName();
   // A web address (typed for the page) is shown as the address, for the person to open.
@@ -344,8 +345,28 @@ void VHtmlView::FollowLink(const std::string& address) {
     return;
   }
   const std::string file = plat::web::local_file_of(address, page_folder_);
-  if (file.empty() || !IsReportFile(file)) return;
-  ShowDocument(file, FileOpens(file));
+  if (file.empty() || !IsReportFile(file) || !FileOpens(file)) {
+    // The page stays: the person reads on, or follows another link.
+    plat::prompt::message_box(ids::kHtmlCannotShow, {file.empty() ? address : file},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    return;
+  }
+  back_.push_back(page_generated_ ? std::string() : page_file_);
+  ShowDocument(file, true);
+}
+
+bool VHtmlView::GoBack() {
+  if (back_.empty()) return false;
+  const std::string page = back_.back();
+  back_.pop_back();
+  if (page.empty()) {
+    std::vector<std::string> earlier = std::move(back_);
+    ShowData();
+    back_ = std::move(earlier);
+  } else {
+    ShowDocument(page, FileOpens(page));
+  }
+  return true;
 }
 
 void VHtmlView::ClickAt(plat::Point client_point) {
@@ -517,6 +538,8 @@ bool VHtmlView::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* st
   // A command carried out is an edit: the report is marked when it changed what the pane
   // stores.
   if (code != plat::fw::kCodeCommand) return RouteCommand(id, code, state);
+  // Going back is reading, as following a link is: no edit.
+  if (id == kCommandBack && GoBack()) return true;
   return RunEdit([&] { return RouteCommand(id, code, state); });
 }
 
@@ -532,6 +555,11 @@ bool VHtmlView::RouteCommand(uint32_t id, int32_t code, plat::fw::CommandState* 
         return true;
       case kCommandPowerPoint:
         state->enable(data_ != nullptr && document_kind_ == kDocumentPowerPoint);
+        return true;
+      case kCommandBack:
+        // Without a page to go back to, the report's own Go Back answers.
+        if (!CanGoBack()) break;
+        state->enable(true);
         return true;
       default:
         break;

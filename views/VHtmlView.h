@@ -12,8 +12,10 @@
 // it names such a file, and a web address kept there is shown as a link, opened in the desktop's
 // web browser only when the person clicks it. Links on a page are followed in the pane when they
 // name a file of the report (or beside the node's document), web links through the desktop's
-// browser, anything else not at all. A page whose layout would take more work than its size allows
-// (tables nested many levels deep) is not laid out to the end: the pane says it is too complex.
+// browser, anything else not at all; a link that cannot be followed is said, the page staying, and
+// the pages followed can be gone back through. A page whose layout would take more work than its
+// size allows (tables nested many levels deep) is not laid out to the end: the pane says it is too
+// complex.
 //
 // Generated pages and converted documents live in a folder of the pane's own, made private
 // (mode 0700) and at once (mkdtemp) in the temporary folder, and removed with the pane.
@@ -29,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/IStreamView.h"
 #include "platform/fw/View.h"
@@ -56,6 +59,9 @@ class VHtmlView : public plat::fw::View,
   static constexpr uint32_t kCommandBackgroundColour = 33015;
   static constexpr uint32_t kCommandCentre = 33134;
   static constexpr uint32_t kCommandPowerPoint = 33174;
+  // Back to the page a link was followed from: the report's "Go Back" command, which the pane
+  // answers while it has a page to go back to (the pane's keys Alt+Left and BackSpace give it).
+  static constexpr uint32_t kCommandBack = 32779;
   // The view menu the main frame shows while the pane has the focus ("&Multimedia View").
   static constexpr int32_t kViewMenuIndex = 4;
 
@@ -78,8 +84,12 @@ class VHtmlView : public plat::fw::View,
   // Shows a document: a picture on a generated page, an Office file after conversion, anything
   // else as a page.
   void ShowDocument(const std::string& path, bool file_found);
-  // Follows a link of the page shown, as clicking it does.
+  // Follows a link of the page shown, as clicking it does. A link that cannot be shown is said
+  // and the page stays.
   void FollowLink(const std::string& address);
+  // Shows the page the last link was followed from; false when there is none.
+  bool GoBack();
+  bool CanGoBack() const { return !back_.empty(); }
   // Follows the link at a point of the pane, as a click there does.
   void ClickAt(plat::Point client_point);
 
@@ -180,6 +190,9 @@ class VHtmlView : public plat::fw::View,
   std::string private_folder_;
   int32_t conversions_ = 0;
   std::unique_ptr<plat::sys::Process> slide_show_;
+  // The pages links were followed from, the last one last; an empty entry is the node's own
+  // document.
+  std::vector<std::string> back_;
 };
 
 // The HTML view's class, for the programs to make views of it by name.

@@ -275,7 +275,9 @@ bool VViewText::OnCreate() {
   control_->send(em::kSetCharFormat, scf::kDefault, reinterpret_cast<ui::LParam>(&plain));
   control_->SetSel(0, 0);
   control_->send(em::kEmptyUndoBuffer);
-  control_->send(em::kSetReadOnly, 0);
+  // The viewer shows a report's text and follows its links; what a person types or pastes
+  // there changes nothing.
+  control_->send(em::kSetReadOnly, VDataModelServices::Get().IsViewer() ? 1 : 0);
   control_->SetModify(false);
 
   control_->on_links_collected = [this](const HyperlinkRangeMap& links) {
@@ -313,6 +315,18 @@ void VViewText::OnDestroy() {
 }
 
 bool VViewText::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
+  // The viewer's text takes no typing: the commands that put text in or take it out (Cut,
+  // Paste, Delete, Replace) and those the viewer's text view has not (the indents) are greyed
+  // there. Its formats are the viewer's as the authoring program's.
+  static constexpr uint32_t kWritingCommands[] = {
+      kCommandCut,     kCommandPaste,          kCommandDelete,
+      kCommandReplace, kCommandIncreaseIndent, kCommandDecreaseIndent};
+  if (VDataModelServices::Get().IsViewer() &&
+      std::find(std::begin(kWritingCommands), std::end(kWritingCommands), id) !=
+          std::end(kWritingCommands)) {
+    if (code == plat::fw::kCodeUpdate && state != nullptr) state->enable(false);
+    return code == plat::fw::kCodeUpdate || code == plat::fw::kCodeCommand;
+  }
   if (id == kCommandCut || id == kCommandCopy || id == kCommandPaste || id == kCommandDelete) {
     const plat::Handle focus = ui::focus_window();
     const bool ours = focus == plat::kNullHandle || focus == handle() ||

@@ -356,10 +356,7 @@ bool VViewText::SeparatePastedLinks(VHyperlinkRegister& hyperlinks, int32_t star
     CharFormat2 format;
     format.mask = plat::richtext::cfm::kLcid;
     format.lcid = copy;
-    if (copy == 0) {
-      format.mask |= plat::richtext::cfm::kUnderline | plat::richtext::cfm::kLink;
-      format.effects = 0;
-    }
+    if (copy == 0) format = control_->UnlinkedFormat();
     control_->SetSel(range.start, range.end);
     control_->SetSelectionCharFormat(format);
     added = added || copy != 0;

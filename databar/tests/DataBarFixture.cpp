@@ -162,11 +162,10 @@ VViewGraph* DataBarFixture::OpenReportWithGraph(const std::string& folder) {
   return graph;
 }
 
-VTreeNode* DataBarFixture::ImportSample() {
+VTreeNode* DataBarFixture::ImportSample(const std::string& relative) {
   auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
   if (author == nullptr) return nullptr;
-  return author->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {},
-                                              false);
+  return author->GetFileManager()->ImportFile(plat::testkit::test_data_path(relative), {}, false);
 }
 
 VDataTimeSeries* DataBarFixture::FindSeries(VTreeNode* folder, const std::string& name) {

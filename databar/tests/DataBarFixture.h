@@ -53,7 +53,7 @@ class DataBarFixture : public plat::testkit::Fixture {
   // The report's graph view; null when it has none.
   VViewGraph* GraphOf(VValdrinViewerDoc& report);
   // A C3D sample imported into the active report (authoring program only).
-  VTreeNode* ImportSample();
+  VTreeNode* ImportSample(const std::string& relative = "c3d/Eb015pi.c3d");
   // The first marker (a series whose name holds the text) below the folder.
   static VDataTimeSeries* FindSeries(VTreeNode* folder, const std::string& name);
 

@@ -45,6 +45,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "prefs/dialogs/VDlgTemporalParamsProcOptions.h"
 #include "prefstore/VPreferences.h"
+#include "resources/strings/FileioStrings.h"
 #include "shell/VMainFrame.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -381,6 +382,63 @@ TEST_F(DataObjectMenusTest, ShowEventIsTheEventsDoubleClick) {
   EXPECT_TRUE(time_bar->GetTimeBarContext(0) == context ||
               time_bar->GetTimeBarContext(1) == context);
   EXPECT_NEAR(ActiveReport()->GetTimeManager()->GetCurrentTime().GetValue(), 0.25, 1e-9);
+}
+
+// A row holding an object of each foot (a trial with left and right gait events) runs on a double
+// click the default its menu marks, as a row of one object does: an angle draws its components
+// separately (Components > Separate), a marker is shown as an object.
+TEST_F(DataObjectMenusTest, ADoubleClickOnARowOfBothFeetRunsTheMenusDefault) {
+  // The trial names a marker set file that does not come with it: the import says so.
+  prompts()
+      .expect_message_box(resources::ids::kImportBesideTrialFailed)
+      .answer(plat::prompt::kAnswerOk);
+  VTreeNode* walk = ImportSample("c3d/CGM24_Walking01.c3d");
+  ASSERT_NE(walk, nullptr);
+  ui::pump_pending();
+  const auto named = [walk](const std::string& name) -> VData* {
+    std::vector<VTreeNode*> folders{walk};
+    for (size_t i = 0; i < folders.size(); ++i) {
+      for (int32_t d = 0; d < folders[i]->GetDataCount(); ++d) {
+        if (folders[i]->GetData(d)->GetName(false) == name) return folders[i]->GetData(d);
+      }
+      for (int32_t c = 0; c < folders[i]->GetChildCount(); ++c)
+        folders.push_back(folders[i]->GetChild(c));
+    }
+    return nullptr;
+  };
+  const auto all_traces = [this] {
+    std::vector<VVisualGraphTrace*> traces;
+    for (plat::fw::View* view : ActiveReport()->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(view))
+        CollectGraphTraces(graph->GetRoot(), traces);
+    }
+    return traces.size();
+  };
+  const auto workspaces = [this] {
+    size_t count = 0;
+    for (plat::fw::View* view : ActiveReport()->views())
+      count += dynamic_cast<VViewWorkspace*>(view) != nullptr ? 1 : 0;
+    return count;
+  };
+
+  for (const char* angle_name : {"LAnkleAngles", "LHipAngles"}) {
+    SCOPED_TRACE(angle_name);
+    VData* angle = named(angle_name);
+    ASSERT_NE(angle, nullptr);
+    SelectRows({angle});
+    ASSERT_EQ(Bar()->CollectSelection().size(), 2u) << "the row holds the left and the right";
+    const size_t before = all_traces();
+    DoubleClickRow(angle);
+    EXPECT_GT(all_traces(), before) << "the double click drew nothing";
+  }
+
+  VData* marker = named("LANK");
+  ASSERT_NE(marker, nullptr);
+  SelectRows({marker});
+  EXPECT_EQ(DefaultCommandOf(ListMenu()), VData::kCommandShowObject);
+  const size_t before = workspaces();
+  DoubleClickRow(marker);
+  EXPECT_GT(workspaces(), before) << "the double click showed no object";
 }
 
 // "Import Script" is offered on a Calculated folder and reads the script into the Calculated

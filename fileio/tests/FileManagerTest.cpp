@@ -2,6 +2,7 @@
 // Save Data commands and the settings block.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <sstream>
@@ -277,6 +278,12 @@ TEST_F(FileManagerTest, SaveDataOffersTheNameWithoutExtensionAndRenamesTheFolder
   EXPECT_EQ(trial->GetDisplayName(), "Trial01.vdx");
   VInterfaceFileVDF reader;
   EXPECT_TRUE(reader.CanRead(target, false));
+  // Made as any file the person saves: as readable as the umask lets it be.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
 
   services_.selected = nullptr;
   EXPECT_FALSE(manager_.query_state(VFileManager::kCommandSaveData).enabled());

@@ -113,6 +113,9 @@ LResult ListBox::on_message(uint32_t message, WParam wparam, LParam lparam) {
   };
   switch (message) {
     case ui::msg::kCreate:
+      // The list's own bar (its scroller's) scrolls it: the frame keeps no room for the bar a
+      // scroll style would give it, which would stand beside the list's as a second one.
+      ui::modify_style(handle(), ui::ws::kVScroll | ui::ws::kHScroll, 0);
       ensure_measured();
       return 0;
     case lb::kAddString: {

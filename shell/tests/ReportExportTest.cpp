@@ -322,14 +322,16 @@ TEST_F(CompressedExportTest, TheArchiverGetsEachFileAsOneArgumentWithoutAShell) 
   prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
   EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
 
-  const std::vector<std::string> expected_head{report.GetReportFolder(),
-                                               "-add",
-                                               "-sfx",
-                                               exports_ + "/Gait $(touch pwned2)",
-                                               "Walk; touch pwned.vrf",
-                                               "Walk; touch pwned.dat"};
+  // The archive is named in a new folder of its own beside the chosen file, gone afterwards.
   const std::vector<std::string> got = arguments();
-  ASSERT_GE(got.size(), expected_head.size());
+  ASSERT_GE(got.size(), 6u);
+  const fs::path archive(got[3]);
+  EXPECT_EQ(archive.filename(), "Gait $(touch pwned2)");
+  EXPECT_EQ(archive.parent_path().parent_path(), fs::path(exports_));
+  EXPECT_FALSE(fs::exists(archive.parent_path()));
+  const std::vector<std::string> expected_head{
+      report.GetReportFolder(), "-add", "-sfx", got[3], "Walk; touch pwned.vrf",
+      "Walk; touch pwned.dat"};
   EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 6), expected_head);
   EXPECT_NE(std::find(got.begin(), got.end(), program_folder() + "/valdrinviewer"), got.end());
   EXPECT_FALSE(fs::exists(report.GetReportFolder() + "/pwned"));
@@ -359,6 +361,50 @@ TEST_F(CompressedExportTest, AnArchiverThatFailsIsSaidAndAMissingOneCanBeLookedF
   prompts().expect_file_save().pick_file(exports_ + "/Walk.zip");
   EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
   EXPECT_FALSE(fs::exists(record_));
+}
+
+// An archive of the chosen name is replaced by the new one, never added to: an archiver that
+// adds to an archive it finds would leave another report's files beside this one's. An archiver
+// that fails leaves the archive that was there as it was.
+TEST_F(CompressedExportTest, AnExistingArchiveIsReplacedAndKeptWhenTheArchiverFails) {
+  // An archiver that adds to the archive of the name when there is one, as zip does.
+  // It fails, having written, while the file `failing` is there.
+  const std::string failing = home().path() + "/archiver-fails";
+  write_file(archiver_,
+             "#!/bin/sh\nout=\"$1.zip\"\nshift\nfor f in \"$@\"; do printf '%s\\n' \"$f\" >> "
+             "\"$out\"; done\n[ -e \"" +
+                 failing + "\" ] && exit 2\nexit 0\n");
+  fs::permissions(archiver_, fs::perms::owner_all);
+  new_report(home().path() + "/reports/Walk");
+  VPreferences::Instance().compression_tool = archiver_ + " ";
+  VPreferences::Instance().default_import_folder = exports_;
+  write_file(exports_ + "/Gait.zip", "Other.vrf\nOther.dat\n");
+
+  // The file dialog asks before it takes the name of the archive there.
+  const auto replace_it = [this] {
+    prompts().expect_file_save().pick_file(exports_ + "/Gait.zip");
+    prompts()
+        .expect_message_box()
+        .with_text("Do you want to replace it?")
+        .answer(plat::prompt::kAnswerYes);
+  };
+  replace_it();
+  prompts()
+      .expect_message_box(ids::kExportSucceeded)
+      .with_text("Report Walk exported successfully to\n" + exports_ + "/Gait.zip")
+      .answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+  const std::string replaced = read_file(exports_ + "/Gait.zip");
+  EXPECT_EQ(replaced.find("Other.vrf"), std::string::npos) << replaced;
+  EXPECT_EQ(replaced.rfind("Walk.vrf\nWalk.dat\n", 0), 0u) << replaced;
+  EXPECT_EQ(names_in(exports_), std::set<std::string>{"Gait.zip"});
+
+  write_file(failing, "");
+  replace_it();
+  prompts().expect_message_box(ids::kExportArchiverFailed).answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+  EXPECT_EQ(read_file(exports_ + "/Gait.zip"), replaced);
+  EXPECT_EQ(names_in(exports_), std::set<std::string>{"Gait.zip"});
 }
 
 // The archiver the program names unless the person names another is one this system has: the

@@ -22,6 +22,7 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
@@ -34,6 +35,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MoviePane.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VViewText.h"
@@ -131,7 +133,7 @@ class SaveAsElsewhereTest : public shell::test::BothProgramsFixture {
     for (plat::fw::View* view : report->views()) {
       if (auto* video = dynamic_cast<VViewVideo*>(view)) {
         ShowUpwards(video->handle());
-        ui::pump_pending();
+        EXPECT_TRUE(shell::testing::SettleMoviePane(*video)) << program;
         EXPECT_TRUE(video->IsMovieOpen()) << program;
       }
     }
@@ -202,6 +204,43 @@ TEST_F(SaveAsElsewhereTest, TheCopyHoldsEverythingAndTheReportItCameFromStaysAsI
   StopProgram();
   StartAuthoring();
   ExpectReport(OpenReport(copy), copy, saved, "korvath, the copy after saving back");
+}
+
+// The viewer shows a report's text and edits nothing of it: typing, BackSpace, Delete and a paste
+// in its text pane leave the text as the report has it, on screen and when the viewer closes.
+TEST_F(SaveAsElsewhereTest, TheViewersTextPaneTakesNoTyping) {
+  const std::string walk = home().path() + "/reports/Walk";
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(walk);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(report->AddTextData(VRef<VDataRTF>(report->GetReportTextData()), true), nullptr);
+  ui::pump_pending();
+  std::vector<VViewText*> views = TextViews(*report);
+  ASSERT_FALSE(views.empty());
+  Type(*views[0], "Knee flexion is late");
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  const std::multiset<std::string> saved = Texts(*report);
+  StopProgram();
+  const std::map<std::string, std::string> files = FolderBytes(walk);
+
+  StartViewer(walk);
+  VValdrinViewerDoc* shown = ActiveReport();
+  ASSERT_NE(shown, nullptr);
+  views = TextViews(*shown);
+  ASSERT_FALSE(views.empty());
+  ShowUpwards(views[0]->handle());
+  EXPECT_EQ(Texts(*shown), saved);
+  Type(*views[0], " and more");
+  Input().key(ui::vk::kBack);
+  Input().key(ui::vk::kHome);
+  Input().key(ui::vk::kDelete);
+  ui::set_clipboard_text("pasted");
+  Input().chord(ui::vk::kControl, 'V');
+  ui::pump_pending();
+  EXPECT_EQ(Texts(*shown), saved) << "the viewer's text changed";
+  EXPECT_EQ(shown->GetModified(), 0);
+  StopProgram();
+  EXPECT_EQ(FolderBytes(walk), files);
 }
 
 // Save As of one open report into the folder of another report open in the same program is

@@ -218,6 +218,11 @@ TEST_F(StartupTest, ReportPathOfTheCommandLine) {
   EXPECT_EQ(ReportPathFromCommandLine(dotted), dotted);
   EXPECT_EQ(ReportPathFromCommandLine(dotted + "/Gait1.vrf"), dotted);
   EXPECT_EQ(ReportPathFromCommandLine(home().path() + "/lab.2024/Gone"), "");
+  // A report's data file stands for its report, where the report's layout lies beside it.
+  for (const char* name : {"Gait1.vrf", "Gait1.dat", "Loose.dat"})
+    std::ofstream(dotted + "/" + name) << "bytes";
+  EXPECT_EQ(ReportPathFromCommandLine(dotted + "/Gait1.dat"), dotted);
+  EXPECT_EQ(ReportPathFromCommandLine(dotted + "/Loose.dat"), "");
 }
 
 TEST_F(StartupTest, AReportFolderWithADotInItsPathOpensAtStartUp) {

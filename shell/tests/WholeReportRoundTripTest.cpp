@@ -36,6 +36,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MoviePane.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "views/VHtmlView.h"
 #include "views/VPanedWnd.h"
@@ -146,7 +147,7 @@ class WholeReportRoundTripTest : public shell::test::BothProgramsFixture {
                              const std::string& program) {
     VViewVideo* video = FindView<VViewVideo>(report);
     ASSERT_NE(video, nullptr) << program;
-    ui::pump_pending();
+    EXPECT_TRUE(shell::testing::SettleMoviePane(*video)) << program;
     EXPECT_TRUE(video->IsMovieOpen()) << program;
     EXPECT_TRUE(video->IsFillView()) << program;
     EXPECT_EQ(video->GetBackgroundColour(), 0x00336699u) << program;

@@ -158,7 +158,8 @@ TEST_F(ViewerFrameTest, TheTemplatesKeyStrokesReachTheirCommands) {
 }
 
 // A report opened from the command line takes the keys at once, as after a click into its text:
-// the menu bar offers the text's own menu, and what a person types goes into the text.
+// the menu bar offers the text's own menu, and the keys a person presses reach the text (which
+// the viewer only shows: what is typed changes nothing).
 TEST_F(ViewerFrameTest, TheOpenedReportsTextTakesTheKeysWithoutAClickFirst) {
   const std::string folder = home().path() + "/E/Walk";
   write_pair(folder, "Walk");
@@ -178,10 +179,13 @@ TEST_F(ViewerFrameTest, TheOpenedReportsTextTakesTheKeysWithoutAClickFirst) {
 
   plat::testkit::DesktopInput input(
       clock(), [&](plat::ui::Message& m) { return app_->pre_translate_message(m); });
-  input.type("Knee");
-  input.key(plat::ui::vk::kHome);
+  text->InsertText("Knee");
+  const std::string shown = plat::ui::window_text(text->GetRichEditCtrl2()->handle());
+  const int32_t caret = text->GetRichEditCtrl2()->GetSel().min;
+  input.key(plat::ui::vk::kLeft);
+  EXPECT_EQ(text->GetRichEditCtrl2()->GetSel().min, caret - 1) << "the key reached the text";
   input.type("Left ");
-  EXPECT_EQ(plat::ui::window_text(text->GetRichEditCtrl2()->handle()), "Left Knee");
+  EXPECT_EQ(plat::ui::window_text(text->GetRichEditCtrl2()->handle()), shown);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "resources/strings/ShellStrings.h"
 #include "scene3d/S3dSingleton.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgSplashScreen.h"
@@ -151,8 +152,22 @@ TEST_F(ViewerStartupTest, TheCommandLineNamesTheReportAndDiscoveryDoesNotRun) {
   EXPECT_EQ(reports[0]->GetReportName(), "R1");
   stop_viewer();
 
-  // A data file's path on the command line becomes nothing at all.
+  // A report's data file stands for its report.
   start_viewer(r1 + "/R1.dat");
+  reports = open_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]->GetReportFolder(), r1);
+  stop_viewer();
+
+  // A path that names no report is said, and nothing opens.
+  const std::string lone = home().path() + "/E/Lone";
+  std::filesystem::create_directories(lone);
+  write_file(lone + "/Lone.dat", "data");
+  prompts()
+      .expect_message_box(resources::ids::kShellNotAReport)
+      .with_text(lone + "/Lone.dat")
+      .answer(plat::prompt::kAnswerOk);
+  start_viewer(lone + "/Lone.dat");
   EXPECT_TRUE(open_reports().empty());
   stop_viewer();
 

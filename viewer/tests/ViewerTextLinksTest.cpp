@@ -154,7 +154,7 @@ TEST_F(ViewerTextLinksTest, TheTextPanesFormattingIsOnTheMenuBarWhileItHasTheFoc
       bar->text(resources::kViewerViewMenuPosition + Main().menu_offset(), plat::menu::kByPosition),
       "&Text View");
   // The command reaches the pane through the viewer's own frame.
-  text->GetRichEditCtrl2()->send(plat::ui::msg::kChar, 'w', 0);
+  text->InsertText("w");
   text->GetRichEditCtrl2()->SetSel(0, -1);
   Command(VViewText::kCommandBold);
   EXPECT_NE(text->GetRichEditCtrl2()->GetSelectionCharFormat().effects & plat::richtext::cfe::kBold,
@@ -168,7 +168,7 @@ TEST_F(ViewerTextLinksTest, TheColourCommandColoursTheSelectionWithTheChosenColo
   ASSERT_NE(text, nullptr);
   CRichEditCtrl2& control = *text->GetRichEditCtrl2();
   plat::ui::send_message(text->handle(), plat::ui::msg::kSetFocus, 0, 0);
-  control.send(plat::ui::msg::kChar, 'w', 0);
+  text->InsertText("w");
   control.SetSel(0, -1);
   const plat::Color before = control.GetSelectionCharFormat().text_color;
   ASSERT_NE(before, 0x00336699u);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
@@ -248,6 +251,7 @@ TEST_F(HtmlViewTest, APageShowsAndItsLinksGoOnlyWhereTheyMay) {
   ASSERT_TRUE(Picture(*view, "html-page"));
 
   for (const char* refused : {"../../secret.htm", "file:///etc/passwd", "javascript:alert(1)"}) {
+    prompts().expect_message_box(resources::ids::kHtmlCannotShow).answer(plat::prompt::kAnswerOk);
     view->FollowLink(refused);
     EXPECT_EQ(view->GetPage()->title(), "Gait report") << refused;
   }
@@ -258,6 +262,68 @@ TEST_F(HtmlViewTest, APageShowsAndItsLinksGoOnlyWhereTheyMay) {
   EXPECT_EQ(view->GetPage()->title(), "Gait report");
   view->FollowLink("next.htm");
   EXPECT_EQ(view->GetPage()->title(), "Next");
+}
+
+// A link to a page that cannot be shown is said and the pane stays on its page; the pages links
+// led to are gone back through with Alt+Left, BackSpace or the pane's Back, as a person does.
+TEST_F(HtmlViewTest, ALinkThatCannotBeShownKeepsThePageAndBackReturns) {
+  VValdrinViewerDoc* report = NewReport("Pages");
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->GetReportFolder();
+  const auto page = [](const std::string& title, const std::string& links) {
+    return "<html><head><title>" + title + "</title></head><body style='margin:0'>" + links +
+           "</body></html>";
+  };
+  WriteFile(folder + "/index.htm",
+            page("Gait report",
+                 "<p><a href='other.html'>other</a></p><p><a href='next.htm'>"
+                 "next</a></p>"));
+  WriteFile(folder + "/next.htm", page("Next", "<p><a href='third.htm'>third</a></p>"));
+  WriteFile(folder + "/third.htm", page("Third", "<p>end</p>"));
+  VHtmlView* view = ImportAndShow(*report, folder + "/index.htm");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(report->do_file_save());
+  plat::ui::move_window(view->handle(), {0, 0, 300, 200}, true);
+  ASSERT_TRUE(Picture(*view, "html-links"));
+  // Where the pane draws the link: the first point of it, looked for on the page shown.
+  const auto link_point = [view](const std::string& address) -> std::optional<plat::Point> {
+    for (int32_t y = 0; y < 120; y += 2) {
+      for (int32_t x = 0; x < 200; x += 2) {
+        if (view->GetPage()->link_at({x, y}) == address) return plat::Point{x + 1, y + 1};
+      }
+    }
+    return std::nullopt;
+  };
+  const auto click_link = [&](const std::string& address) {
+    const std::optional<plat::Point> at = link_point(address);
+    ASSERT_TRUE(at.has_value()) << address;
+    Input().click(view->handle(), *at);
+    plat::ui::pump_pending();
+  };
+
+  prompts()
+      .expect_message_box(resources::ids::kHtmlCannotShow)
+      .with_text("other.html")
+      .answer(plat::prompt::kAnswerOk);
+  click_link("other.html");
+  EXPECT_EQ(view->GetPage()->title(), "Gait report");
+  EXPECT_FALSE(view->CanGoBack());
+
+  click_link("next.htm");
+  EXPECT_EQ(view->GetPage()->title(), "Next");
+  Input().chord(plat::ui::vk::kMenu, plat::ui::vk::kLeft);
+  EXPECT_EQ(view->GetPage()->title(), "Gait report");
+
+  click_link("next.htm");
+  click_link("third.htm");
+  EXPECT_EQ(view->GetPage()->title(), "Third");
+  Input().key(plat::ui::vk::kBack);
+  EXPECT_EQ(view->GetPage()->title(), "Next");
+  shell::testing::ChooseAt(Input(), prompts(), view->handle(), {150, 150}, VHtmlView::kCommandBack);
+  plat::ui::pump_pending();
+  EXPECT_EQ(view->GetPage()->title(), "Gait report");
+  EXPECT_FALSE(view->CanGoBack());
+  EXPECT_EQ(report->GetModified(), 0) << "reading the pages changes nothing of the report";
 }
 
 TEST_F(HtmlViewTest, APageTooComplexToLayOutSaysSoInThePane) {
@@ -361,6 +427,51 @@ TEST_F(HtmlViewTest, ASavedPageTakesItsLocalPicturesAndStyleSheetsIntoTheReport)
                            return path.find("two-colours.jpg") != std::string::npos;
                          }),
             shown.end());
+}
+
+// The pages a kept page links to inside its folder tree go with it, with what they show and the
+// pages they link to in turn: the report's page leads on to them wherever the report goes. A link
+// out of the tree takes nothing along.
+TEST_F(HtmlViewTest, ASavedPageTakesThePagesItLinksToIntoTheReport) {
+  const std::string pages = home().path() + "/pages";
+  fs::create_directories(pages + "/more");
+  CopyPicture(pages + "/more", "chart.jpg");
+  WriteFile(home().path() + "/outside.htm", "<html><head><title>Outside</title></head></html>");
+  WriteFile(pages + "/page.html",
+            "<html><head><title>Gait</title></head><body><a href='more/other.html#top'>other</a>"
+            " <a href='../outside.htm'>outside</a> <a href='more/chart.jpg'>chart</a></body>"
+            "</html>");
+  WriteFile(pages + "/more/other.html",
+            "<html><head><title>Other</title></head><body><img src='chart.jpg'>"
+            "<a href='../page.html'>back</a> <a href='last.htm'>last</a></body></html>");
+  WriteFile(pages + "/more/last.htm", "<html><head><title>Last</title></head></html>");
+
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  const std::string folder = report->GetReportFolder();
+  ASSERT_NE(ImportAndShow(*report, pages + "/page.html"), nullptr);
+  ASSERT_TRUE(report->do_file_save());
+  report->OnCloseDocument();
+  plat::ui::pump_pending();
+
+  EXPECT_TRUE(fs::is_regular_file(folder + "/page.html"));
+  EXPECT_TRUE(fs::is_regular_file(folder + "/more/other.html"));
+  EXPECT_TRUE(fs::is_regular_file(folder + "/more/chart.jpg"));
+  EXPECT_TRUE(fs::is_regular_file(folder + "/more/last.htm"));
+  EXPECT_FALSE(fs::exists(folder + "/outside.htm"));
+  EXPECT_FALSE(fs::exists(home().path() + "/reports/outside.htm"));
+
+  fs::remove_all(pages);
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VHtmlView* view = FindPane(*report);
+  ASSERT_NE(view, nullptr);
+  view->FollowLink("more/other.html#top");
+  ASSERT_NE(view->GetPage(), nullptr);
+  EXPECT_EQ(view->GetPage()->title(), "Other");
+  EXPECT_EQ(view->GetPage()->loaded_images().size(), 1u);
+  EXPECT_TRUE(view->GoBack());
+  EXPECT_EQ(view->GetPage()->title(), "Gait");
 }
 
 TEST_F(HtmlViewTest, APageNamingAFolderPipeOrDeviceShowsWithoutThem) {

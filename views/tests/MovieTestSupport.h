@@ -20,11 +20,11 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
+#include "shell/testing/MoviePane.h"
 
 namespace movietest {
 
-// Milliseconds of real time a healthy movie worker never comes near.
-constexpr uint32_t kRealWait = 20000;
+constexpr uint32_t kRealWait = shell::testing::kMovieWorkerWait;
 
 // The first movie held by the folder or one below it; none when there is none.
 inline VDataMovie* FindMovie(VTreeNode* folder) {

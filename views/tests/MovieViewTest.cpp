@@ -46,6 +46,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
+#include "shell/testing/MoviePane.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnitManager.h"
 #include "views/VHyperlinkRegister.h"
@@ -73,14 +74,6 @@ class MovieViewTest : public ReportAppFixture {
       }
     }
     return nullptr;
-  }
-
-  // Lets the pane's worker answer everything asked and the pane take the answers in.
-  static void Settle(VViewVideo& view) {
-    for (int round = 0; round < 20; ++round) {
-      if (view.GetPlayer() && !view.GetPlayer()->wait_idle(kRealWait)) return;
-      if (plat::ui::pump_pending() == 0) return;
-    }
   }
 
   std::shared_ptr<plat::gfx::Bitmap> Picture(VViewVideo& view, const std::string& name) {
@@ -124,7 +117,7 @@ TEST_F(MovieViewTest, ATrialsMoviePlaysInStepWithTheReportClock) {
   ASSERT_NE(view, nullptr);
   ASSERT_NE(view->GetMovieVisual(), nullptr);
   EXPECT_EQ(view->GetMovieVisual()->GetMovie(), movie);
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   ASSERT_TRUE(view->IsMovieOpen());
   EXPECT_EQ(view->GetVideoWidth(), 80);
   EXPECT_EQ(view->GetVideoHeight(), 64);
@@ -155,15 +148,15 @@ TEST_F(MovieViewTest, ATrialsMoviePlaysInStepWithTheReportClock) {
   plat::ui::pump_pending();
   EXPECT_EQ(view->GetPlaybackState(), VViewVideo::kStateWaiting);
   time_->advance(200);
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   EXPECT_EQ(view->GetPlaybackState(), VViewVideo::kStateWaiting);
   EXPECT_EQ(view->GetShownFrame(), 0);
   time_->advance(400);
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   EXPECT_EQ(view->GetPlaybackState(), VViewVideo::kStateRunning);
   for (int step = 0; step < 5; ++step) {
     time_->advance(160);
-    Settle(*view);
+    shell::testing::SettleMoviePane(*view);
     const double t = clock->GetCurrentTime().GetValue();
     const auto expected = static_cast<int64_t>(std::floor((t - 0.4) * 25.0 + 1e-6));
     EXPECT_EQ(view->GetShownFrame(), expected) << "at " << t;
@@ -176,13 +169,13 @@ TEST_F(MovieViewTest, ATrialsMoviePlaysInStepWithTheReportClock) {
   plat::ui::pump_pending();
   EXPECT_EQ(view->GetPlaybackState(), VViewVideo::kStatePaused);
   ASSERT_TRUE(clock->SetTime(Seconds(1.0)));
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   EXPECT_EQ(view->GetShownFrame(), 15);
   clock->StepForward(Seconds(0.0));
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   EXPECT_EQ(view->GetShownFrame(), 16) << "one step of the clock is one frame";
   ASSERT_TRUE(clock->SetTime(Seconds(2.9)));
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   EXPECT_EQ(view->GetShownFrame(), 49);
 
   // The speed reaches the pane; backward play of a movie that cannot play backwards changes
@@ -191,7 +184,7 @@ TEST_F(MovieViewTest, ATrialsMoviePlaysInStepWithTheReportClock) {
   EXPECT_DOUBLE_EQ(view->GetRate(), 0.5);
   EXPECT_FALSE(view->CanPlayBackwards());
   ASSERT_TRUE(clock->SetTime(Seconds(1.0)));
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   const int32_t before = view->GetPlaybackState();
   view->Update(VValdrinTimeManager::kCodePlayingBackward, nullptr);
   EXPECT_EQ(view->GetPlaybackState(), before);
@@ -210,7 +203,7 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
   ASSERT_NE(movie, nullptr);
   VViewVideo* view = FindMoviePane(*report);
   ASSERT_NE(view, nullptr);
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   ASSERT_TRUE(view->IsMovieOpen());
   EXPECT_TRUE(view->CanPlayBackwards());
 
@@ -268,7 +261,7 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
   ASSERT_TRUE(plat::ui::set_window_pos(view->handle(), plat::kNullHandle, {0, 0, 240, 120},
                                        plat::ui::swp::kNoZOrder));
   ASSERT_TRUE(report->GetTimeManager()->SetTime(Seconds(0.5)));
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   EXPECT_EQ(view->GetShownFrame(), 12);
   auto picture = Picture(*view, "movie-kept-aspect");
   ASSERT_TRUE(picture);
@@ -293,7 +286,7 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
   plat::ui::pump_pending();
   view = FindMoviePane(*report);
   ASSERT_NE(view, nullptr);
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   EXPECT_FALSE(view->IsFillView());
   EXPECT_TRUE(view->IsMovieOpen());
 
@@ -310,7 +303,7 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
   ASSERT_NE(report, nullptr);
   view = FindMoviePane(*report);
   ASSERT_NE(view, nullptr);
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   ASSERT_NE(view->GetMovieVisual(), nullptr);
   ASSERT_NE(view->GetPlayer(), nullptr);
   ASSERT_TRUE(view->IsMovieOpen())
@@ -325,14 +318,14 @@ TEST_F(MovieViewTest, TheVideoIsLaidOutCopiedAndKeptWithTheReport) {
   // A movie of key frames alone plays backwards with the clock.
   VValdrinTimeManager* clock = report->GetTimeManager();
   ASSERT_TRUE(clock->SetTime(Seconds(0.8)));
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   EXPECT_EQ(view->GetShownFrame(), 20);
   clock->PlayBackward();
   plat::ui::pump_pending();
   EXPECT_EQ(view->GetPlaybackState(), VViewVideo::kStateRunning);
   EXPECT_DOUBLE_EQ(view->GetRate(), -1.0);
   time_->advance(200);
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   const double t = clock->GetCurrentTime().GetValue();
   EXPECT_LT(t, 0.8);
   EXPECT_EQ(view->GetShownFrame(), static_cast<int64_t>(std::floor(t * 25.0 + 1e-6)));
@@ -364,7 +357,7 @@ TEST_F(MovieViewTest, AMovieThatCannotBeShownIsGivenUpWithAMessage) {
   ASSERT_NE(imported, nullptr);
   VViewVideo* view = FindMoviePane(*report);
   ASSERT_NE(view, nullptr);
-  Settle(*view);
+  shell::testing::SettleMoviePane(*view);
   EXPECT_FALSE(view->IsMovieOpen());
   EXPECT_EQ(view->GetPlaybackState(), VViewVideo::kStateStopped);
   EXPECT_TRUE(report->GetTimeManager()->GetTimeAllocations().empty());

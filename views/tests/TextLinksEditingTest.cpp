@@ -143,6 +143,14 @@ class TextLinksEditingTest : public ReportAppFixture {
     ASSERT_EQ(ActiveReport(), &report);
     ASSERT_EQ(plat::ui::focus_window(), text.handle());
   }
+  // The colour the text's character at the position is drawn in.
+  static plat::Color ColourAt(int32_t position) {
+    const CharRange saved = Control().GetSel();
+    Control().SetSel(position, position + 1);
+    const plat::Color colour = Control().GetSelectionCharFormat().text_color;
+    Control().SetSel(saved.min, saved.max);
+    return colour;
+  }
   // The ids of the links the report's register holds in its text.
   static std::set<uint32_t> Registered() {
     std::set<uint32_t> found;
@@ -327,6 +335,9 @@ TEST_F(TextLinksEditingTest, TextCopiedWithItsLinkIntoAnotherReportTakesNoneOfTh
   // The pasted word is no run of the second report's link "Hip", nor of any other.
   EXPECT_EQ(IdAt(5), hip);
   EXPECT_EQ(IdAt(14), 0u);
+  // Nor does it keep a link's colour: it reads as the words around it.
+  EXPECT_NE(ColourAt(5), ColourAt(0));
+  EXPECT_EQ(ColourAt(14), ColourAt(0));
   EXPECT_EQ(Registered(), (std::set<uint32_t>{hip}));
   EXPECT_EQ(run->GetHyperlinkRegister()->FindById(hip)->GetAnchorText(), "Hip");
 

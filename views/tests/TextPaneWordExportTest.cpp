@@ -42,6 +42,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
+#include "shell/testing/MoviePane.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "views/CRichEditCtrl2.h"
@@ -59,8 +60,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace ids = resources::ids;
 namespace xml = plat::office::xml;
-
-using movietest::kRealWait;
 
 class TextPaneWordExportTest : public ReportAppFixture {
  protected:
@@ -88,13 +87,6 @@ class TextPaneWordExportTest : public ReportAppFixture {
     return panes;
   }
 
-  static void Settle(VViewVideo& view) {
-    for (int round = 0; round < 20; ++round) {
-      if (view.GetPlayer() && !view.GetPlayer()->wait_idle(kRealWait)) return;
-      if (plat::ui::pump_pending() == 0) return;
-    }
-  }
-
   // A movie pane of a clip written beside the report, shown as a person shows it.
   VViewVideo* ShowClip(VValdrinViewerDoc& report, const std::string& name) {
     const std::string clip = report.GetReportFolder() + "/" + name;
@@ -109,7 +101,7 @@ class TextPaneWordExportTest : public ReportAppFixture {
     std::vector<VViewVideo*> panes = Panes<VViewVideo>(report);
     if (panes.empty()) return nullptr;
     VViewVideo* pane = panes.back();
-    Settle(*pane);
+    shell::testing::SettleMoviePane(*pane);
     return pane;
   }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 
 namespace plat::ctl::test {
@@ -70,6 +71,21 @@ TEST_F(ListBoxTest, TabsLeadToTheListsTabStops) {
   EXPECT_GT(starts[1], 50);
   EXPECT_NEAR(starts[2] - starts[1], 2 * (starts[1] - starts[0]), 2) << "stops at 40 and 120";
   EXPECT_LT(inked_columns(plain, 390).back(), 50) << "no stops: the text as it is";
+}
+
+// A list made with a vertical scroll style that holds more rows than it shows has one bar, its
+// own, at its right edge: the frame keeps no room for a second one beside it.
+TEST_F(ListBoxTest, AnOverflowingListShowsOneScrollBar) {
+  Handle list = make("ListBox", ui::ws::kVScroll | ui::ws::kBorder, {10, 10, 210, 110});
+  for (int i = 0; i < 30; ++i) add_list_item(list, ("Trial " + std::to_string(i)).c_str());
+  settle();
+  write_png("list-box-one-bar");
+  const Rect window = ui::window_rect(list);
+  const Rect client = ui::client_rect(list);
+  EXPECT_EQ(client.width(), window.width() - 2) << "no room kept beside the list's own bar";
+  int32_t bars = 0;
+  for (Handle child : ui::children_of(list)) bars += ui::is_window_visible(child) ? 1 : 0;
+  EXPECT_EQ(bars, 1);
 }
 
 TEST_F(ListBoxTest, SortedListKeepsOrderWithoutRegardToCase) {
