@@ -541,9 +541,8 @@ TEST_F(DesktopDisplayTest, TheClipboardIsHandedToTheDesktopsManagerAtTheEnd) {
 }
 
 TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
-  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
-  ASSERT_NE(data, nullptr);
-  start(VALDRINVIEWER_PROGRAM_PATH, {std::string(data) + "/c3d/Eb015pi.c3d"});
+  // Started on no report: a path that names none would be said in a message box first.
+  start(VALDRINVIEWER_PROGRAM_PATH, {});
   Place main;
   ASSERT_TRUE(eventually([&] {
     auto found = window_titled("ValdrinViewer");
@@ -617,7 +616,7 @@ TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
 TEST_F(DesktopDisplayTest, AFileDroppedOnTheViewerOpensThere) {
   const char* data = std::getenv("KORVATH_TESTDATA_DIR");
   ASSERT_NE(data, nullptr);
-  start(VALDRINVIEWER_PROGRAM_PATH, {std::string(data) + "/c3d/Eb015pi.c3d"});
+  start(VALDRINVIEWER_PROGRAM_PATH, {});
   Place main;
   ASSERT_TRUE(eventually([&] {
     auto found = window_titled("ValdrinViewer");
@@ -794,8 +793,6 @@ TEST_F(DesktopDisplayTest, AProgramWhoseDisplayGoesAwayEndsOnceWithoutACrash) {
 // as when its main frame closes: within seconds, with status 0, leaving no temporary file. A menu
 // or a dialog that is open then goes as with Escape.
 TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
-  const char* data = std::getenv("KORVATH_TESTDATA_DIR");
-  ASSERT_NE(data, nullptr);
   enum class Open { Nothing, Menu, Dialog, MessageBox };
   // A report whose files are not a report: the viewer says so in a message box while it starts.
   const fs::path damaged = home_ / "damaged";
@@ -810,10 +807,7 @@ TEST_F(DesktopDisplayTest, BothProgramsEndOnSigtermAsOnAClose) {
   const Case cases[] = {
       {KORVATH_PROGRAM_PATH, "Korvath", {}, Open::Nothing},
       {KORVATH_PROGRAM_PATH, "Korvath", {}, Open::Dialog},
-      {VALDRINVIEWER_PROGRAM_PATH,
-       "ValdrinViewer",
-       {std::string(data) + "/c3d/Eb015pi.c3d"},
-       Open::Menu},
+      {VALDRINVIEWER_PROGRAM_PATH, "ValdrinViewer", {}, Open::Menu},
       {VALDRINVIEWER_PROGRAM_PATH,
        "ValdrinViewer",
        {(damaged / "damaged.vrf").string()},
