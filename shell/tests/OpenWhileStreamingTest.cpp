@@ -39,6 +39,19 @@ namespace ui = plat::ui;
 class OpenWhileStreamingTest : public shell::test::BothProgramsFixture {
  protected:
   VValdrinAuthorApp& Authoring() { return static_cast<VValdrinAuthorApp&>(*app_); }
+  // File > Real Time > Connect to the stand-in server on this machine, which answers the first
+  // request; returns once the stream is connected.
+  void ConnectTo(plat::testkit::LoopbackPeer& server) {
+    VRTManagerCGStream* live = Authoring().GetRealTimeManager();
+    ASSERT_NE(live, nullptr);
+    live->GetClient()->SetPort(server.port());
+    app_->SetRealTimeAddress("127.0.0.1");
+    ASSERT_TRUE(Command(VValdrinApp::kCmdRealTimeConnect));
+    ASSERT_TRUE(server.accept());
+    ASSERT_TRUE(server.send(cgbytes::Packet({cgbytes::ObjectEnums({1, 2, 5, 6, 9})})));
+    ASSERT_TRUE(server.receive(cgbytes::kFirstRequestSize));
+    ASSERT_TRUE(PumpUntil([&] { return live->IsConnected(); }));
+  }
   // The graph panes that the report's own window shows.
   static int GraphPanesOf(VValdrinViewerDoc& report) {
     int panes = 0;
@@ -118,14 +131,7 @@ TEST_F(OpenWhileStreamingTest, AnOpenLeavesTheStreamAndTheOtherReportAsTheyWere)
   const int walk_panes = GraphPanesOf(*walk);
   plat::testkit::LoopbackPeer server;
   VRTManagerCGStream* live = Authoring().GetRealTimeManager();
-  ASSERT_NE(live, nullptr);
-  live->GetClient()->SetPort(server.port());
-  app_->SetRealTimeAddress("127.0.0.1");
-  ASSERT_TRUE(Command(VValdrinApp::kCmdRealTimeConnect));
-  ASSERT_TRUE(server.accept());
-  ASSERT_TRUE(server.send(cgbytes::Packet({cgbytes::ObjectEnums({1, 2, 5, 6, 9})})));
-  ASSERT_TRUE(server.receive(cgbytes::kFirstRequestSize));
-  ASSERT_TRUE(PumpUntil([&] { return live->IsConnected(); }));
+  ASSERT_NO_FATAL_FAILURE(ConnectTo(server));
 
   // File > Open of the other report: nothing is asked about the stream.
   OpenThroughTheMenu(run_folder);
@@ -170,14 +176,7 @@ TEST_F(OpenWhileStreamingTest, AReportSavedStreamingOpensWithoutAskingOrConnecti
   const int panes = GraphPanesOf(*report);
   plat::testkit::LoopbackPeer server;
   VRTManagerCGStream* live = Authoring().GetRealTimeManager();
-  ASSERT_NE(live, nullptr);
-  live->GetClient()->SetPort(server.port());
-  app_->SetRealTimeAddress("127.0.0.1");
-  ASSERT_TRUE(Command(VValdrinApp::kCmdRealTimeConnect));
-  ASSERT_TRUE(server.accept());
-  ASSERT_TRUE(server.send(cgbytes::Packet({cgbytes::ObjectEnums({1, 2, 5, 6, 9})})));
-  ASSERT_TRUE(server.receive(cgbytes::kFirstRequestSize));
-  ASSERT_TRUE(PumpUntil([&] { return live->IsConnected(); }));
+  ASSERT_NO_FATAL_FAILURE(ConnectTo(server));
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   live->Disconnect();
   server.close_client();

@@ -116,6 +116,17 @@ class ReportImportersTest : public ReportAppFixture {
     std::filesystem::create_directories(home().path() + "/trials");
   }
 
+  // File > New into the folder (the folder dialog's OK takes the folder it starts on); the new
+  // report.
+  VValdrinViewerDoc* NewReportIn(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    VPreferences::Instance().report_root_directory = folder;
+    prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
+    app_->on_file_new();
+    plat::ui::pump_pending();
+    return ActiveReport();
+  }
+
   std::string TrialFile(const std::string& name, const std::string& content) {
     return home().write_file("trials/" + name, content);
   }
@@ -294,12 +305,7 @@ TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
 // muscle set and the nesting of its segments are still there.
 TEST_F(ReportImportersTest, AReloadedTrialKeepsTheSubjectModelLoadedIntoIt) {
   const std::string folder = home().path() + "/reports/Model";
-  fs::create_directories(folder);
-  VPreferences::Instance().report_root_directory = folder;
-  prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
-  app_->on_file_new();
-  plat::ui::pump_pending();
-  VValdrinViewerDoc* report = ActiveReport();
+  VValdrinViewerDoc* report = NewReportIn(folder);
   ASSERT_NE(report, nullptr);
   VMainFrame& frame = *app_->GetMainFrame();
 
@@ -363,12 +369,7 @@ TEST_F(ReportImportersTest, AReloadedTrialKeepsTheSubjectModelLoadedIntoIt) {
 // reason, leaves no trial in the report, and "Last Error" then shows the reason again.
 TEST_F(ReportImportersTest, ARefusedTrialFailsWithItsReasonAndLastErrorShowsIt) {
   const std::string folder = home().path() + "/reports/Refused";
-  fs::create_directories(folder);
-  VPreferences::Instance().report_root_directory = folder;
-  prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
-  app_->on_file_new();
-  plat::ui::pump_pending();
-  VValdrinViewerDoc* report = ActiveReport();
+  VValdrinViewerDoc* report = NewReportIn(folder);
   ASSERT_NE(report, nullptr);
   VMainFrame& frame = *app_->GetMainFrame();
   EXPECT_FALSE(frame.query_state(VValdrinViewerDoc::kCommandLastError).enabled());
@@ -406,12 +407,7 @@ TEST_F(ReportImportersTest, ARefusedTrialFailsWithItsReasonAndLastErrorShowsIt) 
 // folder it stands in; without it the report saves again.
 TEST_F(ReportImportersTest, AMarkerSetWithAMegabyteLineIsRefusedAndTheReportStillSaves) {
   const std::string folder = home().path() + "/reports/Marked";
-  fs::create_directories(folder);
-  VPreferences::Instance().report_root_directory = folder;
-  prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
-  app_->on_file_new();
-  plat::ui::pump_pending();
-  VValdrinViewerDoc* report = ActiveReport();
+  VValdrinViewerDoc* report = NewReportIn(folder);
   ASSERT_NE(report, nullptr);
 
   TrialFile("Pat.mkr", kMarkerSet);
