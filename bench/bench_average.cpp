@@ -1,4 +1,6 @@
-// Averaging trials (Data > Average...): ten imported copies of the public gait trial averaged
+// Averaging trials (Data > Average...): ten imported copies of the public gait trial, each given
+// eight analogue channels at ten samples a frame (its own analogue channels all belong to force
+// plates), averaged
 // into one averaged folder at 51 points, with and without the analogue data, beside the floor
 // of any average: asking each source series for its value at each of the average's points, cycle
 // by cycle, timed in the same iteration. "ratio" is the average's time over the floor's. Aim: 1.5
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,21 +20,64 @@
 #include "bench/ImportSupport.h"
 #include "bench/ReportSupport.h"
 #include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
+#include "datamodel/VRange.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeAveraged.h"
 #include "fileio/VInterfaceList.h"
+#include "units/VUnitManager.h"
 
 namespace {
 
 constexpr int kTrials = 10;
 constexpr uint32_t kPoints = 51;
 
+constexpr int kChannels = 8;
+constexpr int kSamplesPerFrame = 10;
+
+// Analogue signals as a trial's EMG channels hold them: `kChannels` channels sampled
+// `kSamplesPerFrame` times a frame over the trial's time, in its analogue folder.
+void AddAnalogueChannels(VTreeNode& trial) {
+  VDataTimeSeries* marker = nullptr;
+  std::vector<VTreeNode*> folders = {&trial};
+  for (size_t f = 0; f < folders.size() && !marker; ++f) {
+    for (int32_t i = 0; i < folders[f]->GetDataCount() && !marker; ++i)
+      marker = dynamic_cast<VDataTimeSeries*>(folders[f]->GetData(i));
+    for (int32_t i = 0; i < folders[f]->GetChildCount(); ++i)
+      folders.push_back(folders[f]->GetChild(i));
+  }
+  if (!marker) std::abort();
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>(element_type::kAnalogueData);
+  trial.AddChild(folder.get(), true);
+  const VRange time = marker->GetRange();
+  const int32_t samples = marker->GetValueCount() * kSamplesPerFrame;
+  const VRange sample_range(0, samples - 1);
+  VUnit* volts = VUnitManager::Instance().FindUnit("V");
+  for (int c = 0; c < kChannels; ++c) {
+    VRef<VDataTimeDoubles> channel = MakeRef<VDataTimeDoubles>();
+    channel->SetName("EMG" + std::to_string(c + 1));
+    channel->SetContextName(c % 2 == 0 ? "Right" : "Left");
+    channel->SetProperty("TimePeriod", {}, &time);
+    channel->SetProperty("FrameRange", {}, &sample_range);
+    std::vector<double> values(static_cast<size_t>(samples));
+    for (int32_t k = 0; k < samples; ++k) values[static_cast<size_t>(k)] = std::sin(0.01 * k + c);
+    channel->StoreSamples(0, values.data(), values.size(), volts);
+    channel->SetPopulation(1);
+    folder->AddData(channel.get());
+  }
+}
+
 bench::ImportedTrials& Trials() {
   static bench::ImportedTrials trials(bench::GaitTrialPath(), kTrials);
+  static const bool with_channels = [] {
+    for (VTreeNode* trial : trials.trials()) AddAnalogueChannels(*trial);
+    return true;
+  }();
+  (void)with_channels;
   return trials;
 }
 
