@@ -43,37 +43,38 @@ inline uintptr_t FindPlaceholderItem(plat::dlg::DialogDriver& dialog, const std:
   return 0;
 }
 
+// The label of the item showing the text, in the tree's client area (empty when none shows it).
+inline plat::Rect PlaceholderLabel(plat::dlg::DialogDriver& dialog, const std::string& text) {
+  plat::ctl::TreeItemRect label;
+  label.item = FindPlaceholderItem(dialog, text);
+  if (label.item == 0) return {};
+  plat::ui::send_message(dialog.control(VDlgPlaceholder::kTreeControl),
+                         plat::ctl::tvm::kGetItemRect, 1,
+                         reinterpret_cast<plat::ui::LParam>(&label));
+  return label.rect;
+}
+
 // A click on the check box of the item showing the text.
 inline void ClickPlaceholderBox(plat::dlg::DialogDriver& dialog, const std::string& text) {
   namespace ctl = plat::ctl;
-  const uintptr_t item = FindPlaceholderItem(dialog, text);
-  ASSERT_NE(item, 0u) << text;
+  ASSERT_NE(FindPlaceholderItem(dialog, text), 0u) << text;
   const plat::Handle tree = dialog.control(VDlgPlaceholder::kTreeControl);
-  ctl::TreeItemRect label;
-  label.item = item;
-  plat::ui::send_message(tree, ctl::tvm::kGetItemRect, 1,
-                         reinterpret_cast<plat::ui::LParam>(&label));
+  const plat::Rect label = PlaceholderLabel(dialog, text);
   // The box stands just before the label, or before the folder's image when there is one.
   const auto* images = reinterpret_cast<const plat::gfx::ImageList*>(
       plat::ui::send_message(tree, ctl::tvm::kGetImageList, ctl::tvsil::kNormal, 0));
   const int32_t image = images != nullptr ? images->image_size().cx + 1 : 0;
-  const plat::Point box{label.rect.left - image - 8, (label.rect.top + label.rect.bottom) / 2};
+  const plat::Point box{label.left - image - 8, (label.top + label.bottom) / 2};
   plat::ui::inject_click(plat::ui::MouseButton::Left, plat::ui::client_to_screen(tree, box));
   dialog.pump();
 }
 
 // Selects the item showing the text, as a click on its label does.
 inline void SelectPlaceholderItem(plat::dlg::DialogDriver& dialog, const std::string& text) {
-  namespace ctl = plat::ctl;
-  const uintptr_t item = FindPlaceholderItem(dialog, text);
-  ASSERT_NE(item, 0u) << text;
+  ASSERT_NE(FindPlaceholderItem(dialog, text), 0u) << text;
   const plat::Handle tree = dialog.control(VDlgPlaceholder::kTreeControl);
-  ctl::TreeItemRect label;
-  label.item = item;
-  plat::ui::send_message(tree, ctl::tvm::kGetItemRect, 1,
-                         reinterpret_cast<plat::ui::LParam>(&label));
   plat::ui::inject_click(plat::ui::MouseButton::Left,
-                         plat::ui::client_to_screen(tree, label.rect.center()));
+                         plat::ui::client_to_screen(tree, PlaceholderLabel(dialog, text).center()));
   dialog.pump();
 }
 
