@@ -793,8 +793,10 @@ bool VValdrinViewerDoc::on_new_document() {
       ReleaseFolderLock();
       return false;
     }
-    // The panes the template was saved with, over the trials that filled it.
+    // The panes the template was saved with, over the trials that filled it; the 3-D panes
+    // name the trials by their paths in this report, which its saved layout keeps.
     ApplyLayoutSnapshot();
+    RepointTrialPaths();
   }
   RefreshDataBar();
   SetModified(result ? 1 : 0);
@@ -813,6 +815,8 @@ bool VValdrinViewerDoc::OnOpenDocument(const std::string& path) {
     return false;
   }
   RefreshDataBar();
+  // A placeholder filled later re-points the 3-D panes from its path as the layout names it.
+  RememberTrialPaths();
   // A trial read again changed the report: a save must write it (the viewer saves nothing).
   const bool changed = trials_read_again_ && !VDataModelServices::Get().IsViewer();
   trials_read_again_ = false;

@@ -420,14 +420,20 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   bool CanReplaceReportFile(const std::string& target);
   // Lets the lock of the report folder go (the folder this report locked); nothing without one.
   void ReleaseFolderLock();
+  // Remembers each trial's shown path ("Run/File 1/"), by which the 3-D panes name it.
+  void RememberTrialPaths();
+  // Reads the panes again with each remembered trial path that has changed re-pointed to the
+  // trial's path now, and remembers the new paths. False, after saying why, when the panes could
+  // not be read again.
+  bool RepointTrialPaths();
 
   std::string last_messages_;
   std::unique_ptr<VOperationStack> operation_stack_;
   std::unique_ptr<VValdrinTimeManager> clock_;
   std::unique_ptr<VHyperlinkRegister> hyperlinks_;
   std::unique_ptr<VHyperlinkPanedWnd> layout_snapshot_;
-  // The shown paths ("Walk/File 1/") that the template's 3-D panes name their trials by, per
-  // trial key path: a trial that fills a placeholder, and the report's own name, change them.
+  // The shown paths ("Run/File 1/") that the 3-D panes name the trials by, per trial key path:
+  // a trial that fills a placeholder, and a new report's own name, change them.
   std::vector<std::pair<std::string, std::string>> template_trial_paths_;
   std::unique_ptr<VReportVisualClock> visual_clock_;
   VPanedWndFrame* frame_ = nullptr;

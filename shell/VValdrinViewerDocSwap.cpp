@@ -292,9 +292,7 @@ void FitGraphsToTraces(VValdrinViewerDoc& report) {
 
 }  // namespace
 
-void VValdrinViewerDoc::PlaceholdersFilled() {
-  // The graphs name their data by keys, which a filled placeholder keeps; the 3-D panes by the
-  // trials' shown paths of the template, which the filled trial and the report's name change.
+bool VValdrinViewerDoc::RepointTrialPaths() {
   std::vector<std::string> found;
   std::vector<std::string> replacements;
   for (auto& [key, shown] : template_trial_paths_) {
@@ -308,8 +306,23 @@ void VValdrinViewerDoc::PlaceholdersFilled() {
     shown = now;
   }
   const std::optional<std::string> image = LayoutImage(*this);
-  if (!image || !ReadLayoutImage(*this, *image, found, replacements)) return;
-  FitGraphsToTraces(*this);
+  return image && ReadLayoutImage(*this, *image, found, replacements);
+}
+
+void VValdrinViewerDoc::RememberTrialPaths() {
+  template_trial_paths_.clear();
+  VTreeNode* root = GetRoot();
+  if (root == nullptr) return;
+  for (int32_t i = 0; i < root->GetChildCount(); ++i) {
+    VTreeNode* trial = root->GetChild(i);
+    template_trial_paths_.emplace_back(trial->GetPath(true, 0), trial->GetPath(false, 0));
+  }
+}
+
+void VValdrinViewerDoc::PlaceholdersFilled() {
+  // The graphs name their data by keys, which a filled placeholder keeps; the 3-D panes by the
+  // trials' shown paths, which the filled trial changes.
+  if (RepointTrialPaths()) FitGraphsToTraces(*this);
 }
 
 void VValdrinViewerDoc::ConfirmReplaceVisualised(const std::vector<VDataBarElement*>& selection) {

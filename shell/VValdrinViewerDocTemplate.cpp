@@ -429,11 +429,7 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   view->SetModified(false);
   if (VPanedWndFrame* frame = GetFrame()) frame->set_active_view(view, true);
   // The 3-D panes name the trials by their paths in the template, under its report's name.
-  template_trial_paths_.clear();
-  for (int32_t i = 0; i < root->GetChildCount(); ++i) {
-    VTreeNode* trial = root->GetChild(i);
-    template_trial_paths_.emplace_back(trial->GetPath(true, 0), trial->GetPath(false, 0));
-  }
+  RememberTrialPaths();
   SetRootName(report_name_);
   // The template's panes come back once its trials are in place (the new-report step).
   layout_snapshot_ = std::move(layout);

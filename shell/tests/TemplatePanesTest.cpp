@@ -180,6 +180,36 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
     EXPECT_EQ(Tabs(ActiveReport()), tabs) << "valdrinviewer";
   }
 
+  // Data > Import File, the walk picked, then its destination: the report's first trial, the
+  // placeholder ("Choose Destination for Imported Data", Apply To Placeholder).
+  void ApplyWalkToThePlaceholder(VValdrinViewerDoc* report) {
+    const std::string placeholder = report->GetRoot()->GetChild(0)->GetDisplayName();
+    const std::string walk = plat::testkit::test_data_path("c3d/Eb015si.c3d");
+    prompts().expect_file_open().pick_files({walk});
+    prompts()
+        .expect_dialog(VDlgDataDestination::kTemplateId)
+        .drive([placeholder](plat::dlg::DialogDriver& dialog) {
+          EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
+        })
+        .answer(plat::prompt::kDialogOk);
+    ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+    ui::pump_pending();
+    ASSERT_NE(shell::testing::ImportedTrial(walk, std::source_location::current()), nullptr);
+    ui::pump_pending();
+  }
+
+  // The graphs and the 3-D pane draw the walk, and the time bar takes its time.
+  static void ExpectTheWalkDrawn(VValdrinViewerDoc* report, const std::vector<std::string>& tabs) {
+    for (const std::string& tab : tabs) {
+      EXPECT_EQ(tab.find("none"), std::string::npos) << tab;
+      EXPECT_TRUE(tab.find("Eb015si.c3d") != std::string::npos ||
+                  tab.find("drawn") != std::string::npos)
+          << tab;
+    }
+    const VRange time = report->GetTimeManager()->GetFullRange();
+    EXPECT_GT(time.GetMaximum() - time.GetMinimum(), 1.0) << "the time bar takes the walk's time";
+  }
+
   std::string templates_;
 };
 
@@ -221,33 +251,35 @@ TEST_F(TemplatePanesTest, AWalkAppliedToThePlaceholderIsDrawnByTheTemplatesPanes
   VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
   ASSERT_NE(made, nullptr);
   ASSERT_EQ(made->GetRoot()->GetChildCount(), 2);
-  const std::string placeholder = made->GetRoot()->GetChild(0)->GetDisplayName();
-
-  // Data > Import File, the walk picked, then its destination.
-  const std::string walk = plat::testkit::test_data_path("c3d/Eb015si.c3d");
-  prompts().expect_file_open().pick_files({walk});
-  prompts()
-      .expect_dialog(VDlgDataDestination::kTemplateId)
-      .drive([placeholder](plat::dlg::DialogDriver& dialog) {
-        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
-      })
-      .answer(plat::prompt::kDialogOk);
-  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
-  ui::pump_pending();
-  ASSERT_NE(shell::testing::ImportedTrial(walk, std::source_location::current()), nullptr);
-  ui::pump_pending();
+  ApplyWalkToThePlaceholder(made);
   const std::vector<std::string> tabs = Tabs(made);
   ASSERT_EQ(tabs.size(), shown.size());
-  // The graphs and the 3-D pane draw the walk.
-  for (size_t i = 0; i < tabs.size(); ++i) {
-    EXPECT_EQ(tabs[i].find("none"), std::string::npos) << tabs[i];
-    EXPECT_TRUE(tabs[i].find("Eb015si.c3d") != std::string::npos ||
-                tabs[i].find("drawn") != std::string::npos)
-        << tabs[i];
-  }
-  const VRange time = made->GetTimeManager()->GetFullRange();
-  EXPECT_GT(time.GetMaximum() - time.GetMinimum(), 1.0) << "the time bar takes the walk's time";
+  ExpectTheWalkDrawn(made, tabs);
   ExpectTabsAfterReopening(home().path() + "/reports/Run", tabs);
+}
+
+// The same in a report saved and opened again before the walk is applied to its placeholder.
+TEST_F(TemplatePanesTest, AWalkAppliedAfterAReopeningIsDrawnByTheTemplatesPanes) {
+  StartAuthoringHere();
+  VTreeNode* trial = ReportWithGraphs("Walk");
+  ASSERT_NE(trial, nullptr);
+  const std::vector<std::string> shown = Tabs(ActiveReport());
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  ASSERT_NE(NewFromTemplate(path, "Run"), nullptr);
+  const std::string folder = home().path() + "/reports/Run";
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+  StartAuthoringHere();
+  VValdrinViewerDoc* reopened = OpenReport(folder);
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_EQ(reopened->GetRoot()->GetChildCount(), 2);
+  ApplyWalkToThePlaceholder(reopened);
+  const std::vector<std::string> tabs = Tabs(reopened);
+  ASSERT_EQ(tabs.size(), shown.size());
+  EXPECT_EQ(tabs.back(), "3-D: RFT1 drawn RSK3 drawn");
+  ExpectTheWalkDrawn(reopened, tabs);
+  ExpectTabsAfterReopening(folder, tabs);
 }
 
 }  // namespace
