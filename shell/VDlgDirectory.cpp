@@ -92,6 +92,7 @@ bool VDlgDirectory::on_init_dialog() {
     m_path = fs::current_path(error).string();
   }
   m_path = plat::files::native_path(m_path);
+  start_folder_ = m_path;
   const bool focus = plat::dlg::Dialog::on_init_dialog();
   if (!offer_new_folder_) {
     plat::ui::destroy_window(item(kNewFolderControl));
@@ -289,6 +290,10 @@ void VDlgDirectory::OnNewFolderNameChange() {
 
 void VDlgDirectory::on_ok() {
   m_path = plat::files::native_path(plat::ui::window_text(item(kPathControl)));
+  // A typed name or relative path lies in the folder the dialog opened on (the reports' root),
+  // not wherever the process happens to stand (the program's own folder).
+  if (!m_path.empty() && fs::path(m_path).is_relative() && !start_folder_.empty())
+    m_path = (fs::path(start_folder_) / m_path).lexically_normal().string();
   std::error_code error;
   fs::current_path(m_path, error);
   if (error) {

@@ -2,7 +2,8 @@
 // "Choose Folder" (dialog 170): the program's own folder chooser. A tree of the file system
 // opens at a start folder, a line shows the chosen path and, when offered, a box takes the name of
 // a new sub-folder, which is appended to the path as it is typed. A path may be typed into the
-// line: once it names a folder the tree moves there, and OK takes the line as it stands. Letters
+// line: once it names a folder the tree moves there, and OK takes the line as it stands (a relative
+// path in the folder the dialog opened on). Letters
 // typed in the tree pick the next shown folder whose name starts with them (type-ahead). OK on a
 // folder that does not exist asks "Directory not found. Create?" and makes it; the dialog stays
 // open when the person declines or the folder cannot be made. After OK the process's current folder
@@ -81,4 +82,6 @@ class VDlgDirectory : public plat::dlg::Dialog {
   plat::dlg::TypeAhead type_ahead_;
   // Each item's folder; an item's data is its index here.
   std::vector<std::string> item_paths_;
+  // The folder the dialog opened on, which a relative path typed in the line is taken in.
+  std::string start_folder_;
 };

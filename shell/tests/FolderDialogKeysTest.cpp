@@ -134,6 +134,25 @@ TEST_F(FolderDialogKeysTest, ATypedPathMovesTheTreeThereAndIsTaken) {
   EXPECT_EQ(chosen, session);
 }
 
+// A name typed in place of the path is taken in the folder the dialog opened on (the reports'
+// root), not in the program's own folder where the process stands.
+TEST_F(FolderDialogKeysTest, ARelativePathTypedIsTakenInTheStartFolder) {
+  std::error_code error;
+  const fs::path before = fs::current_path(error);
+  const std::string elsewhere = home().path() + "/program";
+  fs::create_directories(elsewhere);
+  fs::current_path(elsewhere, error);
+  fs::create_directories(patients_ + "/P1");
+  const std::string chosen = open_report(patients_, [&](plat::dlg::DialogDriver& dialog) {
+    plat::ui::set_focus(dialog.control(VDlgDirectory::kTreeControl));
+    dialog.press_key(plat::ui::vk::kTab);
+    dialog.type("P1");
+  });
+  fs::current_path(before, error);
+  EXPECT_EQ(chosen, patients_ + "/P1");
+  EXPECT_FALSE(fs::exists(elsewhere + "/P1"));
+}
+
 TEST_F(FolderDialogKeysTest, LettersTypedInTheTreePickTheFolderTheyStart) {
   struct Case {
     std::string typed;
