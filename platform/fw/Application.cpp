@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dlg/Dialog.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/fw/Document.h"
 #include "platform/fw/FrameWnd.h"
@@ -121,8 +122,17 @@ bool Application::is_idle_message(const ui::Message& m) {
 }
 
 bool Application::pre_translate_message(ui::Message& m) {
+  if (m.window == kNullHandle) return false;
+  // Keys typed in a modeless dialog go through its dialog manager first, as in a modal one:
+  // Tab moves between its controls, Enter presses its default button, Escape cancels.
+  if (m.message == ui::msg::kKeyDown) {
+    if (dlg::Dialog* dialog = dlg::Dialog::from_handle(ui::top_level_of(m.window));
+        dialog != nullptr && dialog->dialog_message(m)) {
+      return true;
+    }
+  }
   // Keys typed anywhere in the main frame go through its accelerators first.
-  if (!main_frame_ || !main_frame_->has_window() || m.window == kNullHandle) return false;
+  if (!main_frame_ || !main_frame_->has_window()) return false;
   Handle frame = main_frame_->handle();
   if (m.window != frame && !ui::is_child(frame, m.window)) return false;
   return main_frame_->translate_accelerator(m);

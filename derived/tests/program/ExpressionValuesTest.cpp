@@ -224,6 +224,34 @@ TEST_F(ExpressionValuesTest, AVirtualMarkerASegmentAndItsRotationFollowTheMotion
   }
 }
 
+// An editor is worked from the keyboard as a person does: the name typed, Tab to the
+// expression, Enter for OK; Escape in a second editor drops its new value.
+TEST_F(ExpressionValuesTest, AnEditorIsWorkedWithTabEnterAndEscape) {
+  VTreeNode* jane = ImportJane(1);
+  ASSERT_NE(jane, nullptr);
+  ChooseOnFolder(jane, ids::kCommandAddVirtualMarker);
+  ASSERT_NE(OpenEditor(), nullptr);
+  Input().type("Mid");
+  Input().key(ui::vk::kTab);
+  Input().type("(ORIG + PX) / 2");
+  Input().key(ui::vk::kReturn);
+  ui::pump_pending();
+  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+  auto* mid = dynamic_cast<VDataExpressionValue*>(jane->FindData("Mid", false, true));
+  ASSERT_NE(mid, nullptr);
+  const std::vector<double> x = CurveOf(mid, kComponent1);
+  ASSERT_FALSE(x.empty());
+  EXPECT_NEAR(x.front(), 0.1, 1e-7);  // halfway between 50 and 150 mm, in metres
+
+  ChooseOnFolder(jane, ids::kCommandAddVirtualMarker);
+  ASSERT_NE(OpenEditor(), nullptr);
+  Input().type("Gone");
+  Input().key(ui::vk::kEscape);
+  ui::pump_pending();
+  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+  EXPECT_EQ(jane->FindData("Gone", false, true), nullptr);
+}
+
 // The rotation of one segment relative to another is the turn between them, whatever the
 // way the pair stands in the laboratory: a distal segment turning about the z axis of a
 // proximal segment tilted about the laboratory's x axis turns about z alone, by the turn.
