@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
 #include "platform/store/IniFile.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDirectoryTreeWatcher.h"
@@ -324,6 +326,53 @@ TEST_F(TwoPrograms, RestoreFromArchiveKeepsNewerWorkAndAnOpenReport) {
   EXPECT_EQ(ReadBytes(gait + "Walk1.c3d"), "c3d") << "an older file takes the archive's copy";
   EXPECT_EQ(Key(gait + "Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "")
       << "the session is restored";
+}
+
+// Trial details the other program saved after the archive was made (the host writes what Edit >
+// Trial Details shows through SetDiscreteData) are not replaced without the person's word: Yes
+// takes the archive's details back, No keeps the newer ones and restores the rest. The archive's
+// own marks in the node files are no change: node files nobody edited restore without a question.
+TEST_F(TwoPrograms, RestoreAsksBeforeReplacingDetailsSavedSinceTheArchive) {
+  struct Round {
+    bool removeDataFiles;  // the node files below the session are marked archived too
+    const char* edit;      // the details the other program saves after the archive, if any
+    std::optional<int> answer;
+    const char* restored;  // the trial's details after the restore
+  };
+  const Round rounds[] = {
+      {false, nullptr, std::nullopt, "Barefoot"},
+      {false, "Shod", plat::prompt::kAnswerNo, "Shod"},
+      {true, "Barefoot", plat::prompt::kAnswerYes, "Shod"},
+      {true, "Barefoot", plat::prompt::kAnswerNo, "Barefoot"},
+  };
+  const std::string gait = folder_ + "Ann/Gait1/";
+  const auto set_condition = [&](const char* value) {
+    EXPECT_EQ(ctrl().SetDiscreteData(Id(Open({"Ann", "Gait1", "Walk1"})), "TRIAL_INFO", "",
+                                     "CONDITION", VTessarkVariant::Text(value)),
+              plat::kOk);
+  };
+  set_condition("Barefoot");
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(std::string(round.edit ? round.edit : "no edit") +
+                 (round.removeDataFiles ? ", data files removed" : ", data kept"));
+    const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, round.removeDataFiles);
+    ASSERT_EQ(Key(gait + "Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), store);
+    Settle();
+    if (round.edit) AsOther([&] { set_condition(round.edit); });
+    if (round.answer) {
+      prompts()
+          .expect_message_box(ids::kRestoreNewerFiles)
+          .with_text(plat::res::format_string(
+              ids::kRestoreNewerFiles, {"1", folder_ + "Ann/Gait1", gait + "Walk1.Trial 1.tnf"}))
+          .answer(*round.answer);
+    }
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    EXPECT_EQ(Key(gait + "Walk1.Trial 1.tnf", "TRIAL_INFO", "CONDITION"), round.restored);
+    for (const char* file : {"Gait1.Session 1.tnf", "Walk1.Trial 1.tnf", "Walk2.Trial 2.tnf"})
+      EXPECT_EQ(Key(gait + file, "Node Information", "ARCHIVE"), "") << file << " is restored";
+    EXPECT_EQ(ReadBytes(gait + "Walk1.2.c3d"), Capture(1));
+    Settle();
+  }
 }
 
 // A folder link in the database (a shared database) leads out of it: Restore writes nothing
