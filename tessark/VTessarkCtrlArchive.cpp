@@ -2,9 +2,11 @@
 // program registered for its type.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/TreeView.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
@@ -93,17 +96,83 @@ std::optional<std::string> FirstDifference(const fs::path& source, const fs::pat
   return std::nullopt;
 }
 
+// The records of a node file that archiving changes by itself, not the person: the archive mark
+// and what the tree knows of the node's children (its child flag and counts).
+struct ArchiveRecords {
+  std::string information = plat::res::load_string(ids::kSectionNodeInformation);
+  std::string childCount = plat::res::load_string(ids::kSectionChildCount);
+  static constexpr const char* kInformationKeys[] = {"ARCHIVE", "HASCHILD"};
+
+  bool Holds(std::string_view section, std::string_view key) const {
+    if (plat::ascii_equal_ignoring_case(section, childCount)) return true;
+    if (!plat::ascii_equal_ignoring_case(section, information)) return false;
+    return std::ranges::any_of(kInformationKeys, [&](std::string_view record) {
+      return plat::ascii_equal_ignoring_case(key, record);
+    });
+  }
+};
+
+// A node file's values as its readers take them (names without regard to case, the first of a
+// name wins), the archive's records left out; nothing when it is no plain file a reader reads.
+using NodeFileValues = std::map<std::string, std::map<std::string, std::string>>;
+std::optional<NodeFileValues> ValuesApartFromArchiveRecords(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<uint64_t>(status.st_size) > plat::files::whole_file_limit::kSettings) {
+    return std::nullopt;
+  }
+  const plat::store::IniFile file(path);
+  const ArchiveRecords records;
+  NodeFileValues values;
+  for (const std::string& section : file.section_names()) {
+    const std::string name = plat::ascii_lowered(section);
+    std::map<std::string, std::string>& keys = values[name];
+    for (const auto& [key, value] : file.section_entries(section)) {
+      if (!records.Holds(section, key)) keys.emplace(plat::ascii_lowered(key), value);
+    }
+    if (keys.empty()) values.erase(name);
+  }
+  return values;
+}
+
 // Whether the file at `target` was written after the file at `source` (its copy in an archive)
-// and holds work of the person's. Node files are not asked about: they carry the archive's
-// marks, written after the copy was made, and take the archive's copies back.
+// and holds work of the person's. A node file carries the archive's records, written after the
+// copy was made: it counts as changed only when the rest of it differs from the copy.
 bool IsNewerThan(const std::string& target, const std::string& source) {
-  if (VHierarchyDatabase::IsNodeFileName(target)) return false;
   struct stat t {};
   struct stat s {};
   if (::lstat(target.c_str(), &t) != 0 || ::stat(source.c_str(), &s) != 0) return false;
-  return S_ISREG(t.st_mode) &&
-         (t.st_mtim.tv_sec > s.st_mtim.tv_sec ||
-          (t.st_mtim.tv_sec == s.st_mtim.tv_sec && t.st_mtim.tv_nsec > s.st_mtim.tv_nsec));
+  const bool newer =
+      S_ISREG(t.st_mode) &&
+      (t.st_mtim.tv_sec > s.st_mtim.tv_sec ||
+       (t.st_mtim.tv_sec == s.st_mtim.tv_sec && t.st_mtim.tv_nsec > s.st_mtim.tv_nsec));
+  if (!newer || !VHierarchyDatabase::IsNodeFileName(target)) return newer;
+  const std::optional<NodeFileValues> kept = ValuesApartFromArchiveRecords(target);
+  return !kept || kept != ValuesApartFromArchiveRecords(source);
+}
+
+// A newer node file kept at a restore takes the archive's records from its copy, as a replaced
+// one would: the node is no longer marked archived and its children are known again, and the
+// rest of the file stays the person's. False when the file cannot be written.
+bool TakeArchiveRecords(VHierarchyDatabase& db, const std::string& copy, const std::string& kept) {
+  if (!db.PrepareFileWrite(kept)) return false;
+  const ArchiveRecords records;
+  const plat::store::IniFile archived(copy);
+  plat::store::IniFile file(kept);
+  const auto information = archived.section_entries(records.information);
+  std::vector<plat::store::IniFile::Write> writes;
+  for (const char* key : ArchiveRecords::kInformationKeys) {
+    const auto found = std::ranges::find_if(information, [&](const auto& entry) {
+      return plat::ascii_equal_ignoring_case(entry.first, key);
+    });
+    writes.push_back(
+        {records.information, key,
+         found == information.end() ? std::nullopt : std::optional<std::string>(found->second)});
+  }
+  if (!file.write_strings(writes)) return false;
+  const auto counts = archived.section_entries(records.childCount);
+  return counts.empty() ? file.delete_section(records.childCount)
+                        : file.write_section(records.childCount, counts);
 }
 
 // What a copy of the source folder over the target would meet: the first link standing in the
@@ -336,13 +405,20 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
     if (answer == plat::prompt::kAnswerCancel) return;
     replace_newer = answer == plat::prompt::kAnswerYes;
   }
+  std::vector<std::pair<std::string, std::string>> kept_node_files;  // the copy, the file kept
   const plat::files::ReplaceExisting replace = [&](const std::string& from, const std::string& to) {
-    return replace_newer || !IsNewerThan(to, from);
+    if (replace_newer || !IsNewerThan(to, from)) return true;
+    if (VHierarchyDatabase::IsNodeFileName(to)) kept_node_files.emplace_back(from, to);
+    return false;
   };
   if (!plat::files::copy_folder(source, target, true, replace)) {
     plat::prompt::message_box(ids::kRestoreFailed, plat::prompt::kOk);
     return;
   }
+  bool all_taken = true;
+  for (const auto& [copy, kept] : kept_node_files)
+    all_taken = TakeArchiveRecords(m_db, copy, kept) && all_taken;
+  if (!all_taken) plat::prompt::message_box(ids::kRestoreFailed, plat::prompt::kOk);
   ReloadHierarchy();
 }
 

@@ -30,7 +30,7 @@
 #include "tessark/VDlgProtocol.h"
 #include "tessark/VTessarkProtocol.h"
 #include "tessark/VZipStream.h"
-#include "tessark/tests/ControlFixture.h"
+#include "tessark/tests/ArchiveFixture.h"
 
 namespace {
 
@@ -38,8 +38,6 @@ namespace ctl = plat::ctl;
 namespace fs = std::filesystem;
 namespace ids = resources::control_ids;
 using plat::com::Variant;
-using Strings = std::vector<std::string>;
-
 constexpr const char* kArchiveDefinitions =
     "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\nNODE LOCK ON=True\n"
     "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\nCREATE SES FILE=True\n"
@@ -69,10 +67,10 @@ std::string Binary(size_t size, int seed) {
   return out;
 }
 
-class Archives : public ControlFixture {
+class Archives : public ArchiveFixture {
  protected:
   void SetUp() override {
-    ControlFixture::SetUp();
+    ArchiveFixture::SetUp();
     Write("db/Gait.tni", kArchiveDefinitions);
     WriteHierarchy();
     Write("db/Ann/Gait1/Gait1.Session 1.tnf",
@@ -90,7 +88,7 @@ class Archives : public ControlFixture {
   void TearDown() override {
     VTessarkCtrl::ArchiveCopyHookForTests() = nullptr;
     VDlgNewDB::SetTemplatesFolder({});
-    ControlFixture::TearDown();
+    ArchiveFixture::TearDown();
   }
 
   // A click on the item's name selects it, as a person selects it.
@@ -100,25 +98,6 @@ class Archives : public ControlFixture {
   }
   // A zip archive is imported from the shortcut menu of any node: the first patient's here.
   void ImportZip() { Choose(Open({"Ann"}), VTessarkCtrl::kCmdImportZip); }
-  Variant Call(int32_t id, std::vector<Variant> args = {}) {
-    Variant result;
-    EXPECT_EQ(ctrl().invoke(id, plat::com::dispatch_flags::kMethod, args, &result), plat::kOk);
-    return result;
-  }
-  // Every file below a folder, relative, sorted.
-  static Strings Files(const std::string& root) {
-    Strings out;
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(root, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-      if (it->is_regular_file()) out.push_back(fs::relative(it->path(), root).string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  std::string Key(const std::string& file, const std::string& section, const std::string& key) {
-    return plat::store::IniFile(file).get_string(section, key, "");
-  }
   std::vector<Variant> Events(int32_t id) {
     std::vector<Variant> out;
     for (const RecordingSink::Event& event : sink_->events) {
@@ -562,17 +541,7 @@ TEST_F(Archives, ACopyThatDoesNotMatchTheOriginalsRemovesNothing) {
 TEST_F(Archives, KeepingSubnodesAndDataLeavesEveryNodeFileMarked) {
   Write("db/Ann/notes.txt", "about Ann");
   Open();
-  const Item ann = Open({"Ann"});
-  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(ann)))});
-  const std::string store = home().file("store");
-  fs::create_directories(store);
-  prompts()
-      .expect_dialog(VDlgArchive::kDialogId)
-      .set_field("526", store)
-      .set_field("529", "1")
-      .set_field("530", "1")
-      .answer(plat::prompt::kDialogOk);
-  Call(VTessarkCtrl::kDispArchive);
+  const std::string store = ArchiveToStore(Open({"Ann"}), true, true);
   EXPECT_EQ(Files(folder_ + "Ann"),
             (Strings{"Ann.Patient 1.tnf", "Gait1/Gait1.Session 1.tnf", "Gait1/Summary.Report 1.tnf",
                      "Gait1/Walk1.Trial 1.tnf", "Gait1/Walk2.Trial 2.tnf"}));

@@ -9,24 +9,24 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
 #include "platform/store/IniFile.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VDlgArchive.h"
 #include "tessark/VTessarkSearch.h"
-#include "tessark/tests/ControlFixture.h"
+#include "tessark/tests/ArchiveFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace ids = resources::control_ids;
 using plat::com::Variant;
-using Strings = std::vector<std::string>;
-
 constexpr const char* kTwoProgramDefinitions =
     "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\n"
     "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\n"
@@ -44,7 +44,7 @@ std::string Capture(int seed) {
   return out;
 }
 
-class TwoPrograms : public ControlFixture {
+class TwoPrograms : public ArchiveFixture {
  protected:
   // The other program: its own database object, control, host window and event sink. While a
   // step runs as the other program, the fixture's members are that program's.
@@ -56,7 +56,7 @@ class TwoPrograms : public ControlFixture {
   };
 
   void SetUp() override {
-    ControlFixture::SetUp();
+    ArchiveFixture::SetUp();
     Write("db/Gait.tni", kTwoProgramDefinitions);
     WriteHierarchy();
     Write("db/Ann/Gait1/Walk1.2.c3d", Capture(1));
@@ -84,7 +84,7 @@ class TwoPrograms : public ControlFixture {
     if (other_.host != plat::kNullHandle) plat::ui::destroy_window(other_.host);
     plat::ui::pump_pending();
     other_.db.reset();
-    ControlFixture::TearDown();
+    ArchiveFixture::TearDown();
   }
 
   template <typename Step>
@@ -132,22 +132,6 @@ class TwoPrograms : public ControlFixture {
     plat::ui::set_window_text(tree().edit_window(), name);
     tree().end_edit(false);
   }
-  std::string Key(const std::string& file, const std::string& section, const std::string& key) {
-    return plat::store::IniFile(folder_ + file).get_string(section, key, "");
-  }
-  static Strings Files(const std::string& folder) {
-    Strings out;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      if (entry.is_regular_file()) out.push_back(entry.path().filename().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  Variant Call(int32_t id, std::vector<Variant> args) {
-    Variant result;
-    EXPECT_EQ(ctrl().invoke(id, plat::com::dispatch_flags::kMethod, args, &result), plat::kOk);
-    return result;
-  }
 
   Program other_;
   int marks_ = 0;
@@ -177,9 +161,9 @@ TEST_F(TwoPrograms, ARenameHeardFromTheOtherProgramLeavesTheCaptureACapture) {
                      "WalkB.2.c3d", "WalkB.Trial 1.tnf", "WalkB.c3d"}));
   EXPECT_EQ(ReadBytes(gait + "WalkB.2.c3d"), Capture(1)) << "the capture is as it was";
   EXPECT_EQ(ReadBytes(gait + "WalkB.c3d"), "c3d");
-  EXPECT_EQ(Key("Ann/Gait1/WalkB.Trial 1.tnf", "Node Information", "NAME"), "WalkB");
-  EXPECT_EQ(Key("Ann/Gait1/WalkB.Trial 1.tnf", "TRIAL_INFO", "CONDITION"), "Shod");
-  EXPECT_EQ(Key("Ann/Gait1/WalkB.Trial 1.tnf", "Node Information", "PARENT"), "Session 1");
+  EXPECT_EQ(Key(gait + "WalkB.Trial 1.tnf", "Node Information", "NAME"), "WalkB");
+  EXPECT_EQ(Key(gait + "WalkB.Trial 1.tnf", "TRIAL_INFO", "CONDITION"), "Shod");
+  EXPECT_EQ(Key(gait + "WalkB.Trial 1.tnf", "Node Information", "PARENT"), "Session 1");
 }
 
 // A node file written by one program is read again by the other before it writes or searches:
@@ -310,17 +294,7 @@ TEST_F(TwoPrograms, RestoreFromArchiveKeepsNewerWorkAndAnOpenReport) {
   const std::string gait = folder_ + "Ann/Gait1/";
   Write("db/Ann/Gait1/Summary/Summary.vrf", "layout");
   Write("db/Ann/Gait1/Summary/Summary.dat", "report as archived");
-  const std::string store = home().file("store");
-  fs::create_directories(store);
-  const Item gait1 = Open({"Ann", "Gait1"});
-  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(gait1)))});
-  prompts()
-      .expect_dialog(VDlgArchive::kDialogId)
-      .set_field("526", store)
-      .set_field("529", "1")
-      .set_field("530", "0")
-      .answer(plat::prompt::kDialogOk);
-  Call(VTessarkCtrl::kDispArchive, {});
+  const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, false);
   ASSERT_EQ(ReadBytes(store + "/Gait1/Summary/Summary.dat"), "report as archived");
   ASSERT_EQ(ReadBytes(gait + "Summary/Summary.dat"), "report as archived") << "data kept";
   Settle();
@@ -350,8 +324,55 @@ TEST_F(TwoPrograms, RestoreFromArchiveKeepsNewerWorkAndAnOpenReport) {
   });
   EXPECT_EQ(ReadBytes(gait + "Summary/Summary.dat"), "report with newer text");
   EXPECT_EQ(ReadBytes(gait + "Walk1.c3d"), "c3d") << "an older file takes the archive's copy";
-  EXPECT_EQ(Key("Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "")
+  EXPECT_EQ(Key(gait + "Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "")
       << "the session is restored";
+}
+
+// Trial details the other program saved after the archive was made (the host writes what Edit >
+// Trial Details shows through SetDiscreteData) are not replaced without the person's word: Yes
+// takes the archive's details back, No keeps the newer ones and restores the rest. The archive's
+// own marks in the node files are no change: node files nobody edited restore without a question.
+TEST_F(TwoPrograms, RestoreAsksBeforeReplacingDetailsSavedSinceTheArchive) {
+  struct Round {
+    bool removeDataFiles;  // the node files below the session are marked archived too
+    const char* edit;      // the details the other program saves after the archive, if any
+    std::optional<int> answer;
+    const char* restored;  // the trial's details after the restore
+  };
+  const Round rounds[] = {
+      {false, nullptr, std::nullopt, "Barefoot"},
+      {false, "Shod", plat::prompt::kAnswerNo, "Shod"},
+      {true, "Barefoot", plat::prompt::kAnswerYes, "Shod"},
+      {true, "Barefoot", plat::prompt::kAnswerNo, "Barefoot"},
+  };
+  const std::string gait = folder_ + "Ann/Gait1/";
+  const auto set_condition = [&](const char* value) {
+    EXPECT_EQ(ctrl().SetDiscreteData(Id(Open({"Ann", "Gait1", "Walk1"})), "TRIAL_INFO", "",
+                                     "CONDITION", VTessarkVariant::Text(value)),
+              plat::kOk);
+  };
+  set_condition("Barefoot");
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(std::string(round.edit ? round.edit : "no edit") +
+                 (round.removeDataFiles ? ", data files removed" : ", data kept"));
+    const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, round.removeDataFiles);
+    ASSERT_EQ(Key(gait + "Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), store);
+    Settle();
+    if (round.edit) AsOther([&] { set_condition(round.edit); });
+    if (round.answer) {
+      prompts()
+          .expect_message_box(ids::kRestoreNewerFiles)
+          .with_text(plat::res::format_string(
+              ids::kRestoreNewerFiles, {"1", folder_ + "Ann/Gait1", gait + "Walk1.Trial 1.tnf"}))
+          .answer(*round.answer);
+    }
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    EXPECT_EQ(Key(gait + "Walk1.Trial 1.tnf", "TRIAL_INFO", "CONDITION"), round.restored);
+    for (const char* file : {"Gait1.Session 1.tnf", "Walk1.Trial 1.tnf", "Walk2.Trial 2.tnf"})
+      EXPECT_EQ(Key(gait + file, "Node Information", "ARCHIVE"), "") << file << " is restored";
+    EXPECT_EQ(ReadBytes(gait + "Walk1.2.c3d"), Capture(1));
+    Settle();
+  }
 }
 
 // A folder link in the database (a shared database) leads out of it: Restore writes nothing
@@ -359,17 +380,7 @@ TEST_F(TwoPrograms, RestoreFromArchiveKeepsNewerWorkAndAnOpenReport) {
 TEST_F(TwoPrograms, RestoreWritesNothingThroughAFolderThatLeadsOut) {
   const std::string gait = folder_ + "Ann/Gait1/";
   Write("db/Ann/Gait1/Extra/raw.bin", "raw as archived");
-  const std::string store = home().file("store");
-  fs::create_directories(store);
-  Call(VTessarkCtrl::kDispSetActiveNode,
-       {Variant::from_int(static_cast<int32_t>(Id(Open({"Ann", "Gait1"}))))});
-  prompts()
-      .expect_dialog(VDlgArchive::kDialogId)
-      .set_field("526", store)
-      .set_field("529", "1")
-      .set_field("530", "0")
-      .answer(plat::prompt::kDialogOk);
-  Call(VTessarkCtrl::kDispArchive, {});
+  const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, false);
   ASSERT_EQ(ReadBytes(store + "/Gait1/Extra/raw.bin"), "raw as archived");
   Settle();
 
