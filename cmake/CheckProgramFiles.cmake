@@ -13,7 +13,8 @@
 #   RealTimeModelConfig.txt: a site's real-time model; without it none is read.
 
 # Beside the programs in the build: the authoring program's data files and the control's
-# hierarchy template and pictures.
+# hierarchy template and pictures. Installed in the library folder: the control, the platform
+# and the movie decoding module the platform loads from its own folder.
 set(program_files GCDMap.txt ValdrinScriptImages.bmp ValdrinGaitReport.xlsx)
 set(control_files GaitLaboratory.tni TessarkNodeSymbols.bmp TessarkFileSymbols.bmp
   TessarkStatusSymbols.bmp)
@@ -36,7 +37,7 @@ foreach(file korvath valdrinviewer)
     list(APPEND missing "installed: ${BINDIR}/${file}")
   endif()
 endforeach()
-foreach(file libtessark.so ${control_files})
+foreach(file libtessark.so libplatform.so libplatform_movies.so ${control_files})
   if(NOT EXISTS "${PREFIX}/${LIBDIR}/${file}")
     list(APPEND missing "installed: ${LIBDIR}/${file}")
   endif()

@@ -1,7 +1,9 @@
 #pragma once
-// The frames of a movie file: the first video stream of any container and codec that FFmpeg
-// reads (AVI, MPEG, MP4, ...), decoded one frame at a time and converted to the drawing layer's
-// 32-bit pixels (gfx::Bitmap, 0x00BBGGRR), at the size of the decoded picture.
+// The frames of a movie file: the first video stream of any container and codec that the movie
+// decoding library reads (AVI, MPEG, MP4, ...), decoded one frame at a time and converted to the
+// drawing layer's 32-bit pixels (gfx::Bitmap, 0x00BBGGRR), at the size of the decoded picture.
+// The library is a module loaded on the first open (MovieLibrary.h); an open fails with the
+// reason when it cannot be loaded.
 //
 // Frames are numbered from 0 at the stream's first time stamp; frame n is shown from n / rate to
 // (n + 1) / rate seconds. Reading frame n decodes on from the frame held when n lies a little

@@ -1,10 +1,12 @@
 // The movie decoder on clips the tests write themselves: the facts of each kind of clip, exact
-// frames in any order of reading, the frame shown at a time, and files that are no movie.
+// frames in any order of reading, the frame shown at a time, and files that are no movie; and
+// the decoding library, which a program loads only when it opens its first movie.
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/tests/LargestAllocation.h"
 #include "platform/media/MovieDecoder.h"
+#include "platform/sys/Process.h"
 #include "platform/testkit/DamagedCopies.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/MovieClip.h"
@@ -274,6 +277,78 @@ TEST_F(MovieDecoderTest, PicturesOfAnyWidthAreConvertedWithoutWritingPastTheirMe
       EXPECT_EQ(memory.overruns(), 0);
     }
   }
+}
+
+// What the probe program (a process that links the platform alone) reported, and the frame it
+// decoded.
+struct ProbeRun {
+  int32_t exit_code = -1;
+  std::string report;
+  std::shared_ptr<plat::gfx::Bitmap> picture;
+};
+
+ProbeRun RunProbe(const std::string& movie, int64_t frame, const std::string& folder) {
+  ProbeRun run;
+  const std::string report = folder + "/probe-report.txt";
+  const std::string picture = folder + "/probe-picture.raw";
+  auto probe = plat::sys::Process::start(MOVIE_LOAD_PROBE_PATH,
+                                         {movie, std::to_string(frame), report, picture});
+  EXPECT_TRUE(probe.started()) << probe.start_error();
+  if (!probe.started()) return run;
+  EXPECT_EQ(probe.wait(120000), plat::sys::WaitStatus::kSignalled);
+  run.exit_code = probe.exit_code().value_or(-1);
+  std::ifstream report_in(report);
+  run.report.assign(std::istreambuf_iterator<char>(report_in), {});
+  std::ifstream picture_in(picture, std::ios::binary);
+  int32_t size[2] = {};
+  if (picture_in.read(reinterpret_cast<char*>(size), sizeof size) && size[0] > 0 && size[1] > 0) {
+    run.picture = plat::gfx::Bitmap::create({size[0], size[1]});
+    for (int32_t y = 0; y < size[1]; ++y) {
+      picture_in.read(reinterpret_cast<char*>(run.picture->scanline(y)),
+                      static_cast<std::streamsize>(size[0]) * 4);
+    }
+    if (!picture_in) run.picture.reset();
+  }
+  return run;
+}
+
+// A program that shows no movie never maps the codecs; its first movie loads them and decodes
+// the exact frame asked for.
+TEST_F(MovieDecoderTest, TheCodecsAreLoadedWithTheFirstMovieOpened) {
+  ClipSpec clip;
+  clip.width = 250;  // rows that end inside one of the converter's blocks
+  const std::string path = MakeClip("walk.avi", clip);
+  const ProbeRun run = RunProbe(path, 7, home().path());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.report, "before: not mapped\nopen: ok\nframe: ok\nafter: mapped\n");
+  ASSERT_TRUE(run.picture);
+  EXPECT_EQ(run.picture->size(), (plat::Size{250, 48}));
+  EXPECT_EQ(plat::testkit::clip_frame_number(*run.picture), 7);
+}
+
+// An installation that lacks the decoding library (the platform library alone in its folder):
+// opening a movie fails with a reason that names the library, and the program goes on.
+TEST_F(MovieDecoderTest, AMovieOpenedWithoutTheDecodingLibraryFailsWithAReason) {
+  const std::string path = MakeClip("walk.avi", ClipSpec());
+  const std::string folder = home().path() + "/bare-installation";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink(PLATFORM_LIBRARY_PATH, folder + "/libplatform.so");
+  // The probe takes the platform library from that folder.
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  const std::string kept = before ? before : "";
+  setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
+  const ProbeRun run = RunProbe(path, 0, home().path());
+  if (before) {
+    setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+  } else {
+    unsetenv("LD_LIBRARY_PATH");
+  }
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.report, "before: not mapped\nopen: the movie decoding library " + folder +
+                            "/libplatform_movies.so cannot be loaded: " + folder +
+                            "/libplatform_movies.so: cannot open shared object file: No such "
+                            "file or directory\nafter: not mapped\n");
+  EXPECT_FALSE(run.picture);
 }
 
 }  // namespace
