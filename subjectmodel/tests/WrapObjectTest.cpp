@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -306,6 +307,70 @@ TEST(MusclePathSolver, TwoSpheresSideBySideSettleOnAPathOutsideBoth) {
         EXPECT_GT(sphere->ImplicitGlobal((at + next) * 0.5), -2e-4) << gap << " piece " << i;
       }
       at = next;
+    }
+  }
+}
+
+// A wrap depends on its line alone wherever the line settles its side: a surface that has wrapped
+// other lines before, in any order, wraps each line as a new one does, and the route is never
+// shorter than the straight line it bends. Lines start and end one and a half to four radii out
+// from the surface, at angles spread round it and heights along it, on the constraint point's
+// side and across from it.
+TEST(WrapObjects, ALineWrapsTheSameWhateverWrappedBefore) {
+  const double r = 0.03;
+  struct SLine {
+    VWrapVector start, end;
+  };
+  std::vector<SLine> lines;
+  for (int i = 0; i < 60; ++i) {
+    const double a = 0.37 * i;
+    const double b = a + 1.3 + 0.11 * (i % 17);
+    const double out = r * (1.5 + 0.05 * (i % 50));
+    const double in = r * (1.6 + 0.04 * ((7 * i) % 60));
+    const double h = r * (((i * 13) % 21) - 10) * 0.3;
+    lines.push_back({OnCircle(out, a, h), OnCircle(in, b, -0.7 * h + 0.01 * (i % 3))});
+  }
+  struct SShape {
+    const char* name;
+    std::function<std::unique_ptr<VWrapObject>()> make;
+  };
+  const VWrapVector constraint = OnCircle(1, 0.4, 0.2);
+  const std::vector<SShape> shapes = {
+      {"sphere", [&] { return Place<VSphere>(r, 0, 0, {}, constraint); }},
+      {"cylinder", [&] { return Place<VCylinder>(r, 0, 0.12, {}, constraint); }},
+      {"ellipsoid", [&] { return Place<VEllipsoid>(r, 0.8 * r, 1.2 * r, {}, constraint); }}};
+  for (const SShape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    struct SResult {
+      bool wrapped = false;
+      double length = 0;
+      VWrapPath path;
+    };
+    const auto wrap = [](VWrapObject& object, const SLine& line) {
+      SResult result;
+      result.wrapped = object.Wrap(line.start, line.end, result.path, result.length);
+      return result;
+    };
+    std::vector<SResult> fresh;
+    int wrapped = 0;
+    for (const SLine& line : lines) {
+      fresh.push_back(wrap(*shape.make(), line));
+      wrapped += fresh.back().wrapped ? 1 : 0;
+      EXPECT_GE(fresh.back().length, (line.end - line.start).Length() - 1e-12)
+          << "line " << fresh.size() - 1;
+    }
+    EXPECT_GT(wrapped, 10) << "lines that bend";
+    EXPECT_LT(wrapped, 60) << "lines that pass by";
+    for (const bool backwards : {false, true}) {
+      SCOPED_TRACE(backwards ? "last line first" : "first line first");
+      std::unique_ptr<VWrapObject> used = shape.make();
+      for (size_t k = 0; k < lines.size(); ++k) {
+        const size_t i = backwards ? lines.size() - 1 - k : k;
+        const SResult again = wrap(*used, lines[i]);
+        EXPECT_EQ(again.wrapped, fresh[i].wrapped) << "line " << i;
+        EXPECT_EQ(again.length, fresh[i].length) << "line " << i;
+        EXPECT_EQ(again.path.size(), fresh[i].path.size()) << "line " << i;
+      }
     }
   }
 }
