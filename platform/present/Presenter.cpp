@@ -454,6 +454,8 @@ struct Presenter::Shown {
   Rect place;  // the desktop window's: the screen for a window that covers it wholly
   bool visible = false;
   bool minimized = false;
+  // A menu, drop-down or tip: it stands over its owner and never keeps the desktop's keyboard.
+  bool transient = false;
   bool exposed = false;  // the desktop lost the pixels: send everything again
   // The desktop lost what it showed (a window over it went away) while the screen's pixels still
   // hold the window as last presented: they are sent again as they are, not composed again.
@@ -608,6 +610,8 @@ void Presenter::present_all() {
   std::vector<Handle> windows = ui::top_level_windows();
   // Windows shown on the desktop in this pass: the windows they own stand over them again.
   std::vector<Handle> raised;
+  // Whether a menu, drop-down or tip came up on the desktop in this pass.
+  bool transient_shown = false;
   // Windows that went away leave the desktop too.
   for (size_t i = 0; i < shown_.size();) {
     Handle h = shown_[i]->handle;
@@ -659,6 +663,7 @@ void Presenter::present_all() {
       fresh->title = title;
       fresh->rect = r;
       fresh->place = place;
+      fresh->transient = transient;
       fresh->picture = std::move(spare_picture_);
       SDL_SetWindowHitTest(window, &hit_test, reinterpret_cast<void*>(static_cast<uintptr_t>(h)));
       // The first desktop window gives the connection the screen's changes are watched on.
@@ -696,6 +701,7 @@ void Presenter::present_all() {
       shown->minimized = false;
       shown->exposed = true;
       raised.push_back(h);
+      transient_shown = transient_shown || shown->transient;
     }
     const std::vector<Rect> drawn = ui::take_drawn_parts(h);
     if (!changed && !shown->exposed && !shown->lost && shown->presented) continue;
@@ -763,14 +769,19 @@ void Presenter::present_all() {
     shown->exposed = false;
     shown->lost = false;
   }
-  // The platform's active window has the desktop's keyboard.
+  // The platform's active window has the desktop's keyboard. A menu, drop-down or tip never
+  // keeps it: without a window manager the desktop's library hands the keyboard to every window
+  // it shows, and keys typed while a menu closes went with the menu's window (a second Escape
+  // left its parent menu open), so the active window takes the keyboard straight back.
   Handle active = ui::active_window();
-  if (active != focused_) {
+  if (active != focused_ || transient_shown) {
     for (auto& s : shown_) {
       if (s->handle == active && s->visible && !s->minimized) {
-        SDL_RaiseWindow(s->window);
+        if (active != focused_) {
+          SDL_RaiseWindow(s->window);
+          raised.push_back(active);
+        }
         SDL_SetWindowInputFocus(s->window);
-        raised.push_back(active);
       }
     }
     focused_ = active;

@@ -198,6 +198,28 @@ class DesktopDisplayTest : public ::testing::Test {
     return false;
   }
 
+  // The menus open over the frame, each a window of its own without a title, from left to right
+  // (a sub-menu opens to the right of its menu).
+  std::vector<Place> menu_windows(const Place& main) {
+    std::vector<Place> menus;
+    for (const Place& p : shown_windows()) {
+      if (p.window != main.window && p.width < 600 && p.height < 600 && title(p.window).empty())
+        menus.push_back(p);
+    }
+    std::sort(menus.begin(), menus.end(), [](const Place& a, const Place& b) { return a.x < b.x; });
+    return menus;
+  }
+  // Clicks File, the first item of the menu bar under the caption (sizing frame 4, caption 19):
+  // its menu opens and shows its picture.
+  bool open_file_menu(const Place& main, Place* menu) {
+    click(main.x + 14, main.y + 4 + 19 + 9);
+    return eventually([&] {
+      std::vector<Place> menus = menu_windows(main);
+      if (menus.size() == 1) *menu = menus.front();
+      return menus.size() == 1 && screen_matches_a_picture(*menu);
+    });
+  }
+
   void click(int screen_x, int screen_y) { screen().click(screen_x, screen_y); }
   void press(KeySym key) { screen().press(key); }
   void type(const std::string& text) { screen().type(text); }
@@ -276,24 +298,11 @@ TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
     return found && screen_matches_a_picture(main);
   })) << "no main window showing the frame's picture";
 
-  auto menu_window = [&]() -> std::optional<Place> {
-    for (const Place& p : shown_windows()) {
-      if (p.window != main.window && p.width < 600 && p.height < 600) return p;
-    }
-    return std::nullopt;
-  };
-  auto open_file_menu = [&](Place* menu) {
-    click(main.x + 14, main.y + 4 + 19 + 9);
-    return eventually([&] {
-      auto found = menu_window();
-      if (found) *menu = *found;
-      return found && screen_matches_a_picture(*menu);
-    });
-  };
+  auto no_menu = [&] { return menu_windows(main).empty(); };
   Place menu;
-  ASSERT_TRUE(open_file_menu(&menu)) << "the File menu did not open as a window of its own";
+  ASSERT_TRUE(open_file_menu(main, &menu)) << "the File menu did not open as a window of its own";
   press(XK_Escape);
-  ASSERT_TRUE(eventually([&] { return !menu_window(); })) << "Escape left the menu open";
+  ASSERT_TRUE(eventually(no_menu)) << "Escape left the menu open";
   // Alt with the letter marked in "&File" drops the same menu.
   // The frame has the keyboard back once the menu is gone.
   ASSERT_TRUE(eventually([&] {
@@ -304,15 +313,15 @@ TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
   })) << "the keyboard did not return to the frame";
   chord(XK_Alt_L, XK_f);
   ASSERT_TRUE(eventually([&] {
-    auto found = menu_window();
-    if (found) menu = *found;
-    return found && screen_matches_a_picture(menu);
+    std::vector<Place> menus = menu_windows(main);
+    if (!menus.empty()) menu = menus.front();
+    return !menus.empty() && screen_matches_a_picture(menu);
   })) << "Alt+F did not drop the File menu";
   press(XK_Escape);
-  ASSERT_TRUE(eventually([&] { return !menu_window(); }));
+  ASSERT_TRUE(eventually(no_menu));
 
   // Open is the third item (each 19 high, inside a one-pixel border).
-  ASSERT_TRUE(open_file_menu(&menu));
+  ASSERT_TRUE(open_file_menu(main, &menu));
   click(menu.x + 30, menu.y + 1 + 2 * 19 + 9);
   Place dialog;
   ASSERT_TRUE(eventually([&] {
@@ -332,6 +341,84 @@ TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
   press(XK_Escape);
   ASSERT_TRUE(eventually([&] { return !window_titled("Open Report"); }))
       << "Escape left the dialog open";
+
+  resize_and_close(main);
+}
+
+// A mouse reaches every item of the menus, as on a desktop: the pointer resting on File > Real
+// Time opens its sub-menu, IP Address there is clicked, and the dialog it opens takes a click in
+// its edit and one on OK, which keeps the address. While menus are open the frame keeps the
+// keyboard (a pop-up never holds it, with or without a window manager), so two Escapes typed at
+// once close the sub-menu and then its menu.
+TEST_F(DesktopDisplayTest, ThePointerRestingOnAnItemOpensItsSubMenuAndDialogsTakeClicks) {
+  start(KORVATH_PROGRAM_PATH);
+  ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
+  Place main;
+  ASSERT_TRUE(eventually([&] {
+    auto found = window_titled("Korvath");
+    if (found) main = *found;
+    return found && screen_matches_a_picture(main);
+  })) << "no main window showing the frame's picture";
+
+  // File's items are 19 high and its separators 8, inside a one-pixel border: Real Time follows
+  // eleven items and three separators.
+  const int real_time = 1 + 11 * 19 + 3 * 8 + 9;
+  auto rest_on_real_time = [&](Place* sub_menu) {
+    Place file;
+    if (!open_file_menu(main, &file)) return false;
+    screen().move_to(file.x + 30, file.y + real_time);
+    return eventually([&] {
+      std::vector<Place> menus = menu_windows(main);
+      if (menus.size() == 2) *sub_menu = menus[1];
+      return menus.size() == 2 && screen_matches_a_picture(*sub_menu);
+    });
+  };
+  Place sub_menu;
+  ASSERT_TRUE(rest_on_real_time(&sub_menu)) << "resting on Real Time did not open its sub-menu";
+  EXPECT_TRUE(eventually([&] { return screen().focus() == main.window; }))
+      << "a menu kept the keyboard from the frame";
+  press(XK_Escape);
+  press(XK_Escape);
+  EXPECT_TRUE(eventually([&] { return menu_windows(main).empty(); }))
+      << "two Escapes typed at once left a menu open";
+
+  const std::string caption = "Set Real Time Engine IP Address";
+  // Across to the sub-menu's first item, down to IP Address, the second, and a click there.
+  auto open_the_address = [&](Place* dialog) {
+    Place sub;
+    if (!rest_on_real_time(&sub)) return false;
+    screen().move_to(sub.x + 30, sub.y + 1 + 9);
+    screen().move_to(sub.x + 30, sub.y + 1 + 19 + 9);
+    click(sub.x + 30, sub.y + 1 + 19 + 9);
+    return eventually([&] {
+      auto found = window_named(caption);
+      if (found) *dialog = *found;
+      return found && menu_windows(main).empty() && screen_matches_a_picture(*dialog);
+    });
+  };
+  Place dialog;
+  ASSERT_TRUE(open_the_address(&dialog)) << "clicking IP Address in the sub-menu showed no dialog";
+  // Tab takes the keyboard from the edit to OK; a click in the edit (right of its label) gives it
+  // back, and what is typed goes there.
+  press(XK_Tab);
+  click(dialog.x + 166, dialog.y + 43);
+  type("127.0.0.1");
+  EXPECT_TRUE(eventually([&] { return a_control_reads(1026, "127.0.0.1"); }))
+      << "a click in the edit did not give it the typing";
+  // OK, the left of the two buttons at the bottom.
+  click(dialog.x + 132, dialog.y + 77);
+  ASSERT_TRUE(eventually([&] { return !window_named(caption); }))
+      << "a click on OK left the dialog";
+
+  // Opened again, the dialog shows the address OK kept.
+  for (const auto& entry : fs::directory_iterator(pictures())) {
+    if (entry.path().extension() == ".txt") fs::remove(entry.path());
+  }
+  ASSERT_TRUE(open_the_address(&dialog));
+  EXPECT_TRUE(eventually([&] { return a_control_reads(1026, "127.0.0.1"); }))
+      << "the address was not kept: the click did not reach OK";
+  press(XK_Escape);
+  ASSERT_TRUE(eventually([&] { return !window_named(caption); }));
 
   resize_and_close(main);
 }
@@ -550,30 +637,14 @@ TEST_F(DesktopDisplayTest, ViewerMenusAndDialogsAreWindowsAPersonWorks) {
     return found && screen_matches_a_picture(main);
   })) << "no main window showing the frame's picture";
 
-  // File, the first item of the menu bar under the caption (sizing frame 4, caption 19).
-  auto menu_window = [&]() -> std::optional<Place> {
-    for (const Place& p : shown_windows()) {
-      if (p.window != main.window && p.width < 600 && p.height < 600) return p;
-    }
-    return std::nullopt;
-  };
-  click(main.x + 14, main.y + 4 + 19 + 9);
   Place menu;
-  ASSERT_TRUE(eventually([&] {
-    auto found = menu_window();
-    if (found) menu = *found;
-    return found && screen_matches_a_picture(menu);
-  })) << "the File menu did not open as a window of its own";
+  ASSERT_TRUE(open_file_menu(main, &menu)) << "the File menu did not open as a window of its own";
   press(XK_Escape);
-  ASSERT_TRUE(eventually([&] { return !menu_window(); })) << "Escape left the menu open";
+  ASSERT_TRUE(eventually([&] { return menu_windows(main).empty(); }))
+      << "Escape left the menu open";
 
   // File > Open asks for the report's folder in a dialog with an edit.
-  click(main.x + 14, main.y + 4 + 19 + 9);
-  ASSERT_TRUE(eventually([&] {
-    auto found = menu_window();
-    if (found) menu = *found;
-    return found && screen_matches_a_picture(menu);
-  }));
+  ASSERT_TRUE(open_file_menu(main, &menu));
   click(menu.x + 30, menu.y + 1 + 9);
   Place dialog;
   ASSERT_TRUE(eventually([&] {
