@@ -137,6 +137,7 @@ class VFileC3D {
     int32_t type = 0;
     C3Matrix axes;                        // plate axes in laboratory coordinates; translation 0
     std::array<double, 12> corners{};     // corner 1 x y z ... corner 4 x y z, laboratory
+    C3Vector centre;                      // the corners' mean, laboratory
     std::array<float, 36> calibration{};  // 6 x 6, row after row (type 4)
     std::array<double, 3> origin{};       // plate coordinates, after the sign rules
     bool used = false;                    // computed in the data section
