@@ -875,6 +875,7 @@ TEST_F(C3DTrialImportTest, ImportedSamplesAreTheReadersValuesToTheLastBitAndSurv
     }
     // The force plates come back from the save as they were imported, to the last bit.
     const VTreeNode* plates = Folder(*trial, "Force Plates");
+    ASSERT_EQ(plates != nullptr, name != "walk01.c3d");
     for (int32_t i = 0; plates && i < plates->GetDataCount(); ++i) {
       const auto* plate = dynamic_cast<const VDataTimeForcePlate*>(plates->GetData(i));
       ASSERT_NE(plate, nullptr);
