@@ -755,44 +755,41 @@ void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* sampl
 void VInterfaceFileC3D::StoreKeptFrames() {
   // Each marker's run: its valid samples, in frame order, as OnMarkerFrame would store them.
   const size_t frames = kept_frames_.size();
-  std::vector<int32_t> at;
-  std::vector<C3Vector> vectors;
-  std::vector<double> scalars;
-  at.reserve(frames);
-  vectors.reserve(frames);
+  // The frames' indices, found once; a frame beyond the series' range is left out.
+  std::vector<int32_t> indices(frames);
+  std::vector<uint8_t> indexed(frames);
+  for (size_t k = 0; k < frames; ++k) indexed[k] = ToIndex(kept_frames_[k], indices[k]) ? 1 : 0;
+  std::vector<int32_t> at(frames);
+  std::vector<C3Vector> vectors(frames);
+  std::vector<double> scalars(frames);
+  const size_t stride = 4 * kept_point_count_;
   for (size_t p = 0; p < kept_point_count_ && frames > 0; ++p) {
     if (!point_entries_[p]) continue;
     Entry& entry = *point_entries_[p];
     VUnit* unit = entry.unit;
-    const bool scalar = point_scalars_[p] != 0;
-    at.clear();
-    vectors.clear();
-    scalars.clear();
-    for (size_t k = 0; k < frames; ++k) {
-      const float* value = kept_points_.data() + 4 * (k * kept_point_count_ + p);
-      if (SampleWord(value[3]) < 0) continue;  // an invalid sample
-      int32_t index = 0;
-      if (!ToIndex(kept_frames_[k], index)) continue;
-      if (scalar) {
-        // A run of following frames at a time.
-        if (!at.empty() && index != at.back() + 1) {
-          entry.doubles->StoreSamples(at.front(), scalars.data(), scalars.size(), unit);
-          at.clear();
-          scalars.clear();
+    const float* value = kept_points_.data() + 4 * p;
+    size_t n = 0;
+    if (point_scalars_[p] != 0) {
+      // Runs of following frames, each at once.
+      for (size_t k = 0; k < frames; ++k, value += stride) {
+        if (SampleWord(value[3]) < 0 || !indexed[k]) continue;  // an invalid sample
+        if (n > 0 && indices[k] != at[n - 1] + 1) {
+          entry.doubles->StoreSamples(at[0], scalars.data(), n, unit);
+          n = 0;
         }
-        at.push_back(index);
-        scalars.push_back(unit->ToBase(value[2]));
-        continue;
+        at[n] = indices[k];
+        scalars[n++] = unit->ToBase(value[2]);
       }
-      at.push_back(index);
-      vectors.emplace_back(unit->ToBase(value[0]), unit->ToBase(value[1]), unit->ToBase(value[2]));
+      if (n > 0) entry.doubles->StoreSamples(at[0], scalars.data(), n, unit);
+      continue;
     }
-    if (scalar) {
-      if (!at.empty())
-        entry.doubles->StoreSamples(at.front(), scalars.data(), scalars.size(), unit);
-    } else {
-      entry.vectors->StoreSamples(at.data(), vectors.data(), at.size(), unit);
+    for (size_t k = 0; k < frames; ++k, value += stride) {
+      if (SampleWord(value[3]) < 0 || !indexed[k]) continue;  // an invalid sample
+      at[n] = indices[k];
+      vectors[n++] =
+          C3Vector(unit->ToBase(value[0]), unit->ToBase(value[1]), unit->ToBase(value[2]));
     }
+    entry.vectors->StoreSamples(at.data(), vectors.data(), n, unit);
   }
   kept_frames_.clear();
   kept_points_.clear();

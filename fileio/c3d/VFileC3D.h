@@ -253,7 +253,8 @@ class VFileC3D {
 
   // The 16-bit word a point sample's fourth value encodes; negative for an invalid sample.
   static int16_t SampleWord(float fourth) {
-    if (fourth >= 0.0f && fourth < 32768.0f) return static_cast<int16_t>(fourth);
+    // Within the 16-bit range the word is the whole part (an invalid sample's -1 among them).
+    if (fourth > -32769.0f && fourth < 32768.0f) return static_cast<int16_t>(fourth);
     return WordOfLargeValue(fourth);
   }
   // A marker sample's camera mask and residual, from its (valid) word.
