@@ -550,9 +550,10 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
   const size_t end = static_cast<size_t>(last);
   const auto with_point = [&](size_t at) { return version < 3 || at == begin; };
   const auto grow = [this, end](size_t at) {
-    // The arrays grow with the frames read, so that a count the record does not hold fails at
-    // the end of the data instead of sizing an allocation.
-    constexpr size_t kGrowth = 4096;
+    // The arrays take the frames of a record of an ordinary length at once; a longer one grows
+    // with the frames read, so that a count the record does not hold fails at the end of the
+    // data instead of sizing a large allocation.
+    constexpr size_t kGrowth = size_t{1} << 16;
     if (at >= forces_.size()) GrowStorage(std::min(end, at + kGrowth));
   };
   // A block from the stream's buffer; false, taking nothing, at a flag that is neither 'T' nor

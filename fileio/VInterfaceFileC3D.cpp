@@ -753,7 +753,8 @@ void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* sampl
 }
 
 void VInterfaceFileC3D::StoreKeptFrames() {
-  // Each marker's run: its valid samples, in frame order, as OnMarkerFrame would store them.
+  // Each point's run: its valid samples, in frame order, as the per-sample callbacks would store
+  // them.
   const size_t frames = kept_frames_.size();
   // The frames' indices, found once; a frame beyond the series' range is left out.
   std::vector<int32_t> indices(frames);
