@@ -6,11 +6,13 @@
 //   free-space check, then the write into a new file, flushed and synced), beside writing the same
 //   bytes into a new file with one write and a sync. Aim: "ratio" 1.5 or less.
 // - open: the saved report read as the program opens it, beside reading its file from the page
-//   cache. Aim: "ratio" 3 or less.
+//   cache. Aim: "ratio" 3 or less. "Warm" opens it once untimed first, the allocator keeping what
+//   it frees, so that the first touch of fresh memory (very costly on some machines) is left out.
 // The bytes saved are checked to be those the same report wrote before the timing.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -105,12 +107,21 @@ void BM_ReportSave(benchmark::State& state) {
   std::remove(plain.c_str());
 }
 
-void BM_ReportOpen(benchmark::State& state) {
+// Opens the saved report as the program does and times it beside reading its file from the page
+// cache; with `warm` the process has opened it once before, untimed, with the allocator keeping
+// what it freed (as in a program that has read reports before), so that taking memory from the
+// system afresh is left out.
+void RunOpen(benchmark::State& state, bool warm) {
   VDataSource& report = Report(state.range(0)).report();
   const std::string path = TemporaryPath("bench_report_open");
   SaveData(report, path);
   std::vector<char> block(size_t{1} << 20);
   double open_seconds = 0.0, read_seconds = 0.0;
+  if (warm) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    bench::OpenReport(path).reset();
+  }
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY);
@@ -130,8 +141,13 @@ void BM_ReportOpen(benchmark::State& state) {
   std::remove(path.c_str());
 }
 
+void BM_ReportOpen(benchmark::State& state) { RunOpen(state, false); }
+// Last: it leaves the allocator keeping what it frees for the rest of the process.
+void BM_ReportOpenWarm(benchmark::State& state) { RunOpen(state, true); }
+
 BENCHMARK(BM_ReportSave)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportOpen)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportOpenWarm)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

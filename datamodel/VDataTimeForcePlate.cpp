@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 #include "datamodel/IDataManagementControl.h"
@@ -144,6 +146,27 @@ void VDataTimeForcePlate::SetValueAt(int32_t index, std::unique_ptr<VType> value
       moment_deviations_[at].reset();
     }
   }
+  if (index >= GetValueCount()) SetCount(index + 1);
+}
+
+void VDataTimeForcePlate::ReserveFrames(size_t count) {
+  forces_.reserve(count);
+  moments_.reserve(count);
+  force_deviations_.reserve(count);
+  moment_deviations_.reserve(count);
+}
+
+void VDataTimeForcePlate::StoreFrame(int32_t index, const C3Vector& force, VUnit* force_unit,
+                                     const C3Vector& moment, VUnit* moment_unit,
+                                     const C3Vector& point, VUnit* point_unit) {
+  if (index < 0) throw std::invalid_argument("negative frame index");
+  const size_t at = static_cast<size_t>(index);
+  GrowStorage(at + 1);
+  forces_[at] = ToFloats(force);
+  moments_[at] = ToFloats(moment);
+  point_ = VVector(point, point_unit);
+  force_unit_ = force_unit;
+  moment_unit_ = moment_unit;
   if (index >= GetValueCount()) SetCount(index + 1);
 }
 
@@ -419,6 +442,190 @@ void VDataTimeForcePlate::Write(VObjectStreamer& stream) {
   for (const size_t corner : {2u, 1u, 3u, 0u}) corners_[corner].Write(stream);
   stream.WriteUInt(zero_start_);
   stream.WriteUInt(zero_end_);
+}
+
+namespace {
+
+// The bytes of one frame's block at most: its flag, force, moment and point.
+constexpr size_t kMostBlockBytes = 1 + 9 * sizeof(float);
+
+// A float of the record as the value's double gives it.
+float Narrowed(float value) { return static_cast<float>(static_cast<double>(value)); }
+
+char* PutFloats(char* at, const V3Vector& v) {
+  const float floats[3] = {Narrowed(v.x), Narrowed(v.y), Narrowed(v.z)};
+  std::memcpy(at, floats, sizeof floats);
+  return at + sizeof floats;
+}
+
+// One frame's value or deviation block as the triple series writes it: a set flag, force and
+// moment (zero when the frame has none), and the point where the frame carries it.
+char* PutBlock(char* at, const std::optional<V3Vector>& force,
+               const std::optional<V3Vector>& moment, const VVector* point) {
+  if (!force) {
+    *at++ = 'F';
+    return at;
+  }
+  *at++ = 'T';
+  at = PutFloats(at, *force);
+  at = PutFloats(at, moment ? *moment : V3Vector{});
+  if (point) {
+    at = PutFloats(at, ToFloats(point->GetVector()));
+  }
+  return at;
+}
+
+size_t BlockBytes(bool set, bool with_point) {
+  return set ? 1 + 6 * sizeof(float) + (with_point ? 3 * sizeof(float) : 0) : 1;
+}
+
+V3Vector TakeFloats(const char*& at) {
+  float floats[3];
+  std::memcpy(floats, at, sizeof floats);
+  at += sizeof floats;
+  return {Narrowed(floats[0]), Narrowed(floats[1]), Narrowed(floats[2])};
+}
+
+C3Vector ReadFloats(VObjectStreamer& stream) {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  stream.ReadFloat(x);
+  stream.ReadFloat(y);
+  stream.ReadFloat(z);
+  return C3Vector(static_cast<double>(x), static_cast<double>(y), static_cast<double>(z));
+}
+
+}  // namespace
+
+void VDataTimeForcePlate::WriteFrames(VObjectStreamer& stream, int32_t first, int32_t last,
+                                      bool deviations) {
+  // A frame past the arrays, or without a force, has no value (GetValueAt, GetDeviationAt).
+  const auto entry = [](const std::vector<Entry>& entries, size_t at) -> const Entry& {
+    static const Entry kNone;
+    return at < entries.size() ? entries[at] : kNone;
+  };
+  const size_t begin = static_cast<size_t>(first);
+  const size_t end = static_cast<size_t>(last);
+  if (stream.IsByteCounter()) {
+    size_t bytes = 0;
+    for (size_t at = begin; at < end; ++at) {
+      bytes += BlockBytes(entry(forces_, at).has_value(), at == begin);
+      if (deviations) bytes += BlockBytes(entry(force_deviations_, at).has_value(), at == begin);
+    }
+    stream.WriteBytes(nullptr, bytes);
+    return;
+  }
+  constexpr size_t kFramesAtOnce = 512;
+  std::array<char, kFramesAtOnce * 2 * kMostBlockBytes> block;
+  size_t at = begin;
+  while (at < end) {
+    char* out = block.data();
+    for (const size_t stop = std::min(end, at + kFramesAtOnce); at < stop; ++at) {
+      const bool with_point = at == begin;
+      out = PutBlock(out, entry(forces_, at), entry(moments_, at), with_point ? &point_ : nullptr);
+      if (deviations) {
+        out = PutBlock(out, entry(force_deviations_, at), entry(moment_deviations_, at),
+                       with_point ? &deviation_point_ : nullptr);
+      }
+    }
+    stream.WriteValues(
+        std::span<const char>(block.data(), static_cast<size_t>(out - block.data())));
+  }
+}
+
+void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, int32_t first,
+                                     int32_t last, bool deviations, VUnit* const (&units)[3]) {
+  // As SetValueAt takes each frame's triple: the point is carried from the frame that held it
+  // to those that do not, and the plate keeps the one of the last frame set.
+  struct Side {
+    std::vector<Entry>& forces;
+    std::vector<Entry>& moments;
+    C3Vector point;
+    bool any = false;
+  };
+  Side value{forces_, moments_, C3Vector(), false};
+  Side spread{force_deviations_, moment_deviations_, C3Vector(), false};
+  const size_t begin = static_cast<size_t>(first);
+  const size_t end = static_cast<size_t>(last);
+  const auto with_point = [&](size_t at) { return version < 3 || at == begin; };
+  const auto grow = [this, end](size_t at) {
+    // The arrays take the frames of a record of an ordinary length at once; a longer one grows
+    // with the frames read, so that a count the record does not hold fails at the end of the
+    // data instead of sizing a large allocation.
+    constexpr size_t kGrowth = size_t{1} << 16;
+    if (at >= forces_.size()) GrowStorage(std::min(end, at + kGrowth));
+  };
+  // A block from the stream's buffer; false, taking nothing, at a flag that is neither 'T' nor
+  // 'F'.
+  const auto take = [](const char*& bytes, Side& side, size_t at, bool point) {
+    const char flag = *bytes;
+    if (flag == 'F') {
+      ++bytes;
+      side.forces[at].reset();
+      side.moments[at].reset();
+      return true;
+    }
+    if (flag != 'T') return false;
+    ++bytes;
+    side.forces[at] = TakeFloats(bytes);
+    side.moments[at] = TakeFloats(bytes);
+    if (point) {
+      const V3Vector p = TakeFloats(bytes);
+      side.point =
+          C3Vector(static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+    }
+    side.any = true;
+    return true;
+  };
+  // A block read value by value: the typed reads fail where the data does.
+  const auto read = [&stream](Side& side, size_t at, bool point) {
+    bool set = false;
+    stream.ReadBool(set);
+    if (!set) {
+      side.forces[at].reset();
+      side.moments[at].reset();
+      return;
+    }
+    side.forces[at] = ToFloats(ReadFloats(stream));
+    side.moments[at] = ToFloats(ReadFloats(stream));
+    if (point) side.point = ReadFloats(stream);
+    side.any = true;
+  };
+  const size_t frame_bytes = kMostBlockBytes * (deviations ? 2 : 1);
+  constexpr size_t kFramesAtOnce = 256;
+  size_t at = begin;
+  while (at < end) {
+    grow(at);
+    const size_t run = std::min({end - at, kFramesAtOnce, forces_.size() - at});
+    if (const char* bytes = stream.PeekBuffered(run * frame_bytes)) {
+      const char* next = bytes;
+      size_t taken = 0;
+      for (; taken < run; ++taken, ++at) {
+        const char* before = next;
+        if (!take(next, value, at, with_point(at)) ||
+            (deviations && !take(next, spread, at, with_point(at)))) {
+          next = before;
+          break;
+        }
+      }
+      stream.ConsumeBuffered(static_cast<size_t>(next - bytes));
+      if (taken == run) continue;
+    }
+    read(value, at, with_point(at));
+    if (deviations) read(spread, at, with_point(at));
+    ++at;
+  }
+  if (value.any) {
+    point_ = VVector(value.point, units[2]);
+    force_unit_ = units[0];
+    moment_unit_ = units[1];
+  }
+  if (deviations && begin < end) {
+    SetHasDeviations(true);
+    if (spread.any) deviation_point_ = VVector(spread.point, units[2]);
+  }
+  if (last > GetValueCount()) SetCount(last);
 }
 
 void VDataTimeForcePlate::Read(VObjectStreamer& stream) {

@@ -106,6 +106,14 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   // The frames of the contacts when "Save Active FP" is on; otherwise unchanged.
   void GetWriteRange(int32_t& first, int32_t& last) const override;
 
+  // Sets room aside for the frames an importer is about to store, so that the arrays are not
+  // grown again and again as they come; the count must be one the source was checked to hold.
+  void ReserveFrames(size_t count);
+  // Stores frame `index` as SetValueAt stores a triple of these vectors (in base units of their
+  // units) without deviation, with no value made for it.
+  void StoreFrame(int32_t index, const C3Vector& force, VUnit* force_unit, const C3Vector& moment,
+                  VUnit* moment_unit, const C3Vector& point, VUnit* point_unit);
+
   void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) override;
   // The plate takes force, moment and point from a triple with a value; anything else leaves
   // the frame without value.
@@ -130,6 +138,11 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
 
  protected:
   ~VDataTimeForcePlate() override;
+
+  // The bytes of the generic frames, written from the stored floats and read into them.
+  void WriteFrames(VObjectStreamer& stream, int32_t first, int32_t last, bool deviations) override;
+  void ReadFrames(VObjectStreamer& stream, uint8_t version, int32_t first, int32_t last,
+                  bool deviations, VUnit* const (&units)[3]) override;
 
  private:
   using Entry = std::optional<V3Vector>;

@@ -169,9 +169,14 @@ void VDataTimeVectorTriple::Write(VObjectStreamer& stream) {
   for (int k = 0; k < 3; ++k) units.WriteUnit(head.GetAt(k).GetUnit(), stream);
   stream.WriteInt(length_component_);
 
-  const bool shared_point = GetClassName() == kForcePlateClass;
   const bool deviations = HasDeviation();
   ScopedDeviationsShown shown(*this);
+  WriteFrames(stream, first, last, deviations);
+}
+
+void VDataTimeVectorTriple::WriteFrames(VObjectStreamer& stream, int32_t first, int32_t last,
+                                        bool deviations) {
+  const bool shared_point = GetClassName() == kForcePlateClass;
   for (int32_t frame = first; frame < last; ++frame) {
     const bool with_point = !shared_point || frame == first;
     WriteBlock(stream, GetValueAt(frame), with_point);
@@ -184,7 +189,6 @@ void VDataTimeVectorTriple::Read(VObjectStreamer& stream) {
   stream.ReadByte(version);
   if (version < 1 || version > kRecordVersion) stream.FailUnknownVersion(version);
   VDataTimeSeries::Read(stream);
-  const bool shared_point = GetClassName() == kForcePlateClass;
 
   bool any = false;
   stream.ReadBool(any);
@@ -207,6 +211,12 @@ void VDataTimeVectorTriple::Read(VObjectStreamer& stream) {
   // Frames outside [first, last) were written as missing; they stay without a value, taking no
   // storage, so that a count the record does not hold costs nothing.
   const bool deviations = version >= 2 && HasDeviation();
+  ReadFrames(stream, version, first, last, deviations, units);
+}
+
+void VDataTimeVectorTriple::ReadFrames(VObjectStreamer& stream, uint8_t version, int32_t first,
+                                       int32_t last, bool deviations, VUnit* const (&units)[3]) {
+  const bool shared_point = GetClassName() == kForcePlateClass;
   C3Vector point;
   C3Vector deviation_point;
   for (int32_t frame = first; frame < last; ++frame) {

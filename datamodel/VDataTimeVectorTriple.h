@@ -55,6 +55,15 @@ class VDataTimeVectorTriple : public VDataTimeSeries {
   static void AppendShowObjectItem(plat::menu::Menu& menu, bool grey);
   void SetLengthComponent(int32_t component) { length_component_ = component; }
 
+  // The frames [first, last) of a record, the first of them set: each frame's value block and,
+  // with `deviations`, its deviation block. A class that stores its samples otherwise writes the
+  // same bytes from them.
+  virtual void WriteFrames(VObjectStreamer& stream, int32_t first, int32_t last, bool deviations);
+  // Reads what WriteFrames wrote (a record of `version`), in the units of the record's head, and
+  // stores each frame as SetValueAt would.
+  virtual void ReadFrames(VObjectStreamer& stream, uint8_t version, int32_t first, int32_t last,
+                          bool deviations, VUnit* const (&units)[3]);
+
  private:
   // The frame's deviation; the no-value for a frame past the deviations held.
   const VType& DeviationOrNone(int32_t frame) const;

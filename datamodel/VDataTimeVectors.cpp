@@ -300,19 +300,26 @@ void VDataTimeVectors::StoreSamples(const int32_t* frames, const C3Vector* vecto
     put(Index(frames[0]), vectors[0]);
     i = 1;
   }
+  // Held in registers through the loop.
+  double low_x = low.x, low_y = low.y, low_z = low.z;
+  double high_x = high.x, high_y = high.y, high_z = high.z;
   for (; i < count; ++i) {
     const C3Vector& v = vectors[i];
     put(Index(frames[i]), v);
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) continue;
     widened = true;
-    for (int axis = 0; axis < 3; ++axis) {
-      if (v[axis] < low[axis]) {
-        low[axis] = v[axis];
-      } else if (v[axis] > high[axis]) {
-        high[axis] = v[axis];
-      }
-    }
+    // With low never above high (or either not a number, which stays), as the bounds keep them,
+    // a finite sample lowers low or raises high exactly as the branches of
+    // VBoundingBox::Extend do.
+    low_x = std::min(low_x, v.x);
+    low_y = std::min(low_y, v.y);
+    low_z = std::min(low_z, v.z);
+    high_x = std::max(high_x, v.x);
+    high_y = std::max(high_y, v.y);
+    high_z = std::max(high_z, v.z);
   }
+  low = C3Vector(low_x, low_y, low_z);
+  high = C3Vector(high_x, high_y, high_z);
   if (spanned || widened) {
     VUnit* bounds_unit =
         spanned || bounds.GetUnit() == VUnitManager::GetDefaultUnit() ? unit : bounds.GetUnit();

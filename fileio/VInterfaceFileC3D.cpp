@@ -189,6 +189,7 @@ void VInterfaceFileC3D::ClearImportState() {
   plates_to_check_.clear();
   keep_points_ = keep_analogue_ = -1;
   point_entries_.clear();
+  point_scalars_.clear();
   channel_entries_.clear();
   kept_frames_.clear();
   kept_points_.clear();
@@ -585,6 +586,10 @@ void VInterfaceFileC3D::ResolveEntry(Entry& entry) {
     entry.vectors = static_cast<VDataTimeVectors*>(&data);
   if (typeid(data) == typeid(VDataTimeDoubles))
     entry.doubles = static_cast<VDataTimeDoubles*>(&data);
+  if (typeid(data) == typeid(VDataTimeForcePlate)) {
+    entry.plate = static_cast<VDataTimeForcePlate*>(&data);
+    for (int c = 0; c < 3; ++c) entry.plate_units[c] = UnitOr(entry.unit_template->GetUnit(c));
+  }
 }
 
 void VInterfaceFileC3D::ReserveSeries() {
@@ -609,6 +614,7 @@ void VInterfaceFileC3D::ReserveSeries() {
     ResolveEntry(entry);
     if (entry.vectors) entry.vectors->ReserveSamples(static_cast<size_t>(count));
     if (entry.doubles) entry.doubles->ReserveSamples(static_cast<size_t>(count));
+    if (entry.plate) entry.plate->ReserveFrames(static_cast<size_t>(count));
   };
   // Series are indexed by frame number (and analogue samples by frame number times samples per
   // frame), so the room reaches the last frame the file holds.
@@ -650,24 +656,50 @@ void VInterfaceFileC3D::StoreDouble(std::vector<Entry>& entries, int32_t id, uin
 
 void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, size_t count) {
   if (keep_points_ < 0) {
-    // Kept whole when every point of a frame is a marker of a plain series.
+    // Kept whole when every point of a frame goes to a plain series: markers, angles, forces,
+    // moments and powers with their components to a vector series, scalars and power magnitudes
+    // (the point's z) to a scalar series. A point of no kind stores nothing; reactions, made of
+    // three points, are taken sample by sample.
     const std::vector<VTrajectoryInfo>& described = GetPoints();
     keep_points_ = 1;
     point_entries_.assign(described.size(), nullptr);
-    for (size_t p = 0; p < described.size(); ++p) {
+    point_scalars_.assign(described.size(), 0);
+    for (size_t p = 0; p < described.size() && keep_points_ == 1; ++p) {
+      const int32_t kind = described[p].kind;
+      bool scalar = false;
+      switch (kind) {
+        case kPointMarker:
+        case kPointAngle:
+        case kPointForce:
+        case kPointMoment:
+          break;
+        case kPointScalar:
+          scalar = true;
+          break;
+        case kPointPower:
+          scalar = !keep_power_components_;
+          break;
+        case kPointReactionForce:
+        case kPointReactionMoment:
+        case kPointReactionPoint:
+          keep_points_ = 0;
+          continue;
+        default:
+          continue;
+      }
       const int32_t id = described[p].id;
-      if (described[p].kind != kPointMarker || id < 0 ||
-          static_cast<size_t>(id) >= points_.size()) {
+      if (id < 0 || static_cast<size_t>(id) >= points_.size()) {
         keep_points_ = 0;
         break;
       }
       Entry& entry = points_[static_cast<size_t>(id)];
       if (!entry.unit) ResolveEntry(entry);
-      if (!entry.vectors) {
+      if (scalar ? !entry.doubles : !entry.vectors) {
         keep_points_ = 0;
         break;
       }
       point_entries_[p] = &entry;
+      point_scalars_[p] = scalar ? 1 : 0;
     }
   }
   if (keep_points_ == 0) {
@@ -721,26 +753,44 @@ void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* sampl
 }
 
 void VInterfaceFileC3D::StoreKeptFrames() {
-  // Each marker's run: its valid samples, in frame order, as OnMarkerFrame would store them.
+  // Each point's run: its valid samples, in frame order, as the per-sample callbacks would store
+  // them.
   const size_t frames = kept_frames_.size();
-  std::vector<int32_t> at;
-  std::vector<C3Vector> vectors;
-  at.reserve(frames);
-  vectors.reserve(frames);
+  // The frames' indices, found once; a frame beyond the series' range is left out.
+  std::vector<int32_t> indices(frames);
+  std::vector<uint8_t> indexed(frames);
+  for (size_t k = 0; k < frames; ++k) indexed[k] = ToIndex(kept_frames_[k], indices[k]) ? 1 : 0;
+  std::vector<int32_t> at(frames);
+  std::vector<C3Vector> vectors(frames);
+  std::vector<double> scalars(frames);
+  const size_t stride = 4 * kept_point_count_;
   for (size_t p = 0; p < kept_point_count_ && frames > 0; ++p) {
+    if (!point_entries_[p]) continue;
     Entry& entry = *point_entries_[p];
     VUnit* unit = entry.unit;
-    at.clear();
-    vectors.clear();
-    for (size_t k = 0; k < frames; ++k) {
-      const float* value = kept_points_.data() + 4 * (k * kept_point_count_ + p);
-      if (SampleWord(value[3]) < 0) continue;  // an invalid sample
-      int32_t index = 0;
-      if (!ToIndex(kept_frames_[k], index)) continue;
-      at.push_back(index);
-      vectors.emplace_back(unit->ToBase(value[0]), unit->ToBase(value[1]), unit->ToBase(value[2]));
+    const float* value = kept_points_.data() + 4 * p;
+    size_t n = 0;
+    if (point_scalars_[p] != 0) {
+      // Runs of following frames, each at once.
+      for (size_t k = 0; k < frames; ++k, value += stride) {
+        if (SampleWord(value[3]) < 0 || !indexed[k]) continue;  // an invalid sample
+        if (n > 0 && indices[k] != at[n - 1] + 1) {
+          entry.doubles->StoreSamples(at[0], scalars.data(), n, unit);
+          n = 0;
+        }
+        at[n] = indices[k];
+        scalars[n++] = unit->ToBase(value[2]);
+      }
+      if (n > 0) entry.doubles->StoreSamples(at[0], scalars.data(), n, unit);
+      continue;
     }
-    entry.vectors->StoreSamples(at.data(), vectors.data(), at.size(), unit);
+    for (size_t k = 0; k < frames; ++k, value += stride) {
+      if (SampleWord(value[3]) < 0 || !indexed[k]) continue;  // an invalid sample
+      at[n] = indices[k];
+      vectors[n++] =
+          C3Vector(unit->ToBase(value[0]), unit->ToBase(value[1]), unit->ToBase(value[2]));
+    }
+    entry.vectors->StoreSamples(at.data(), vectors.data(), n, unit);
   }
   kept_frames_.clear();
   kept_points_.clear();
@@ -833,6 +883,19 @@ void VInterfaceFileC3D::OnForcePlateFrame(int32_t id, uint64_t sample, const C3M
       !ToIndex(sample - analogue_shift_, at))
     return;
   Entry& entry = analogue_[static_cast<size_t>(id)];
+  if (!entry.unit) [[unlikely]]
+    ResolveEntry(entry);
+  if (entry.plate) [[likely]] {
+    // The triple MakeTriple would make, stored without making it.
+    VUnit* const* units = entry.plate_units;
+    C3Vector parts[3];
+    for (int row = 0; row < 3; ++row) {
+      parts[row] = C3Vector(units[row]->ToBase(block[row][0]), units[row]->ToBase(block[row][1]),
+                            units[row]->ToBase(block[row][2]));
+    }
+    entry.plate->StoreFrame(at, parts[0], units[0], parts[1], units[1], parts[2], units[2]);
+    return;
+  }
   double raw[9];
   for (int row = 0; row < 3; ++row) {
     for (int c = 0; c < 3; ++c) raw[3 * row + c] = block[row][c];

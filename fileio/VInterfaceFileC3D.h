@@ -37,6 +37,7 @@
 class VC3DFileInput;
 class VData;
 class VDataTimeDoubles;
+class VDataTimeForcePlate;
 class VDataTimeVectors;
 class VDataEventInstant;
 class VDataSingleValue;
@@ -97,7 +98,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   VFILEC3D_RECEIVER_CALLBACKS;
   // Warns that the plates past those described are not imported.
   void OnForcePlatesRefused(int32_t used, int32_t described) override;
-  // Frames of markers only, and analogue samples of trials without force plates, are taken whole
+  // Frames whose points all go to plain series, and analogue samples of trials without force
+  // plates, are taken whole
   // and kept until a block of them is there; the block is then stored series by series, each
   // series taking its run of samples at once (a frame's samples go to as many series as the
   // trial has, far apart in memory). Any other frame goes sample by sample.
@@ -118,6 +120,9 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
     VUnit* unit = nullptr;
     VDataTimeVectors* vectors = nullptr;
     VDataTimeDoubles* doubles = nullptr;
+    // A force plate, with the units of its force, moment and point.
+    VDataTimeForcePlate* plate = nullptr;
+    VUnit* plate_units[3] = {nullptr, nullptr, nullptr};
   };
   // The unit and plain series of the entry, found once.
   static void ResolveEntry(Entry& entry);
@@ -131,6 +136,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   // Per point of a frame, the series of its marker; per analogue channel, the plain channel's
   // series (null for a plate's channel).
   std::vector<Entry*> point_entries_;
+  // Per point of a frame, whether its series is scalar (taking the point's z).
+  std::vector<uint8_t> point_scalars_;
   std::vector<Entry*> channel_entries_;
   // The frames kept: their numbers and points (four numbers each, `kept_point_count_` a frame),
   // and the analogue samples from `kept_first_sample_` on (`kept_channel_count_` a sample).

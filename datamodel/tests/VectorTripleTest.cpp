@@ -10,6 +10,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
+#include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamError.h"
 #include "platform/menu/Menu.h"
@@ -191,6 +192,97 @@ TEST_F(VectorTripleTest, Record_PlateWritesItsPointOnce) {
   };
   EXPECT_EQ(frame_cost([] { return MakeRef<VDataTimeForcePlate>(); }), 1u + 6 * 4);
   EXPECT_EQ(frame_cost([] { return MakeRef<VDataTimeVectorTriple>(); }), 1u + 9 * 4);
+}
+
+// A plate's frames are its triple record's, byte for byte, however many there are: each frame's
+// set flag and float force and moment, the shared point in the first frame written only, each
+// deviation block after its value block. Counting, reading and writing again agree with them.
+TEST_F(VectorTripleTest, Record_PlateFramesAreTheTripleRecordsBytes) {
+  constexpr int32_t kFrames = 1300;
+  const auto force = [](int32_t f) { return Xyz{f * 0.1, -f * 0.37, 700 + f / 3.0}; };
+  const auto moment = [](int32_t f) { return Xyz{f / 7.0, 2.5, -f * 1e-3}; };
+  const auto spread = [](int32_t f) { return Xyz{1.0 / (f + 3), 0.25, f * 0.011}; };
+  const auto value_set = [](int32_t f) { return f != 0 && f % 17 != 0; };
+  const auto spread_set = [](int32_t f) { return f % 5 != 0; };
+  const Xyz point{0.301, 0.2003, 0};
+  const Xyz spread_point{0.01, 0.02, 0};
+  VRef<VDataTimeForcePlate> plate = MakeRef<VDataTimeForcePlate>();
+  for (int32_t f = 0; f < kFrames; ++f) {
+    plate->SetValueAt(f,
+                      value_set(f) ? Triple(force(f), "N", moment(f), "Nm", point, "m")
+                                   : std::make_unique<VVectorTriple>(),
+                      spread_set(f) ? Triple(spread(f), "N", spread(f), "Nm", spread_point, "m")
+                                    : std::make_unique<VVectorTriple>());
+  }
+
+  // The frames from the first with a value, then the plate's own fields.
+  size_t corrupted_flag = 0;
+  const std::string frames =
+      tree_doubles::WriteRecord([&](VObjectStreamer& s) {
+        size_t written = 0;
+        const auto block = [&](bool set, const Xyz& a, const Xyz& b, const Xyz* with) {
+          s.WriteBool(set ? 1 : 0);
+          written += 1;
+          if (!set) return;
+          Floats(s, a);
+          Floats(s, b);
+          written += 24;
+          if (with) {
+            Floats(s, *with);
+            written += 12;
+          }
+        };
+        for (int32_t f = 1; f < kFrames; ++f) {
+          block(value_set(f), force(f), moment(f), f == 1 ? &point : nullptr);
+          if (f == 600) corrupted_flag = written;
+          block(spread_set(f), spread(f), spread(f), f == 1 ? &spread_point : nullptr);
+        }
+        s.WriteBool(0);
+        for (int corner : {2, 1, 3, 0}) plate->GetCorner(corner).Write(s);
+        s.WriteUInt(0);
+        s.WriteUInt(0);
+      }).substr(valuetest::kFileHead);
+  const std::string record =
+      tree_doubles::WriteRecord([&](VObjectStreamer& s) { plate->Write(s); });
+  ASSERT_GT(record.size(), frames.size());
+  const size_t frames_at = record.size() - frames.size();
+  EXPECT_TRUE(record.compare(frames_at, frames.size(), frames) == 0);
+
+  VObjectByteCounter counter(nullptr);
+  plate->Write(counter);
+  EXPECT_EQ(counter.GetByteCount(), record.size());
+
+  VRef<VDataTimeForcePlate> copy = MakeRef<VDataTimeForcePlate>();
+  tree_doubles::ReadRecord(record, [&](VObjectStreamer& s) { copy->Read(s); });
+  ASSERT_EQ(copy->GetValueCount(), kFrames);
+  ASSERT_TRUE(copy->HasDeviation());
+  for (int32_t f = 0; f < kFrames; ++f) {
+    ASSERT_EQ(copy->GetValueAt(f).IsSet(), value_set(f)) << f;
+    if (value_set(f)) {
+      const VVectorTriple got = copy->GetValueAt(f).AsVVectorTriple();
+      const VVectorTriple want = plate->GetValueAt(f).AsVVectorTriple();
+      ASSERT_EQ(got.GetAt(0).GetVector(), want.GetAt(0).GetVector()) << f;
+      ASSERT_EQ(got.GetAt(1).GetVector(), want.GetAt(1).GetVector()) << f;
+      EXPECT_EQ(got.GetAt(1).GetUnit(), U("Nm"));
+      // The point is stored as floats.
+      EXPECT_EQ(got.GetAt(2).GetVector(),
+                Vec(static_cast<float>(point.x), static_cast<float>(point.y), 0.0));
+    }
+    ASSERT_EQ(copy->GetDeviationAt(f).IsSet(), spread_set(f)) << f;
+    if (spread_set(f)) {
+      EXPECT_EQ(copy->GetDeviationAt(f).AsVVectorTriple().GetAt(0).GetVector(),
+                plate->GetDeviationAt(f).AsVVectorTriple().GetAt(0).GetVector());
+    }
+  }
+  EXPECT_EQ(tree_doubles::WriteRecord([&](VObjectStreamer& s) { copy->Write(s); }), record);
+
+  // A flag that is neither 'T' nor 'F' halfway through fails the read.
+  std::string damaged = record;
+  ASSERT_EQ(damaged[frames_at + corrupted_flag], 'F');
+  damaged[frames_at + corrupted_flag] = 'X';
+  VRef<VDataTimeForcePlate> failed = MakeRef<VDataTimeForcePlate>();
+  EXPECT_THROW(tree_doubles::ReadRecord(damaged, [&](VObjectStreamer& s) { failed->Read(s); }),
+               VStreamError);
 }
 
 TEST_F(VectorTripleTest, Record_ReadsVersionOneWithAPointInEveryFrame) {

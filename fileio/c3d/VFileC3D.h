@@ -137,6 +137,7 @@ class VFileC3D {
     int32_t type = 0;
     C3Matrix axes;                        // plate axes in laboratory coordinates; translation 0
     std::array<double, 12> corners{};     // corner 1 x y z ... corner 4 x y z, laboratory
+    C3Vector centre;                      // the corners' mean, laboratory
     std::array<float, 36> calibration{};  // 6 x 6, row after row (type 4)
     std::array<double, 3> origin{};       // plate coordinates, after the sign rules
     bool used = false;                    // computed in the data section
@@ -252,7 +253,8 @@ class VFileC3D {
 
   // The 16-bit word a point sample's fourth value encodes; negative for an invalid sample.
   static int16_t SampleWord(float fourth) {
-    if (fourth >= 0.0f && fourth < 32768.0f) return static_cast<int16_t>(fourth);
+    // Within the 16-bit range the word is the whole part (an invalid sample's -1 among them).
+    if (fourth > -32769.0f && fourth < 32768.0f) return static_cast<int16_t>(fourth);
     return WordOfLargeValue(fourth);
   }
   // A marker sample's camera mask and residual, from its (valid) word.

@@ -146,6 +146,13 @@ void VFileC3D::ReadForcePlates(const VC3DParameterSection& section) {
     plate.id = OnForcePlate(f + 1, plate.corners, plate.origin, plate.forceUnit, plate.momentUnit,
                             pointUnits_);
     plate.axes = AxesFromCorners(plate.corners);
+    C3Vector centre;
+    for (int i = 0; i < 4; ++i) {
+      centre.x += plate.corners[static_cast<size_t>(3 * i)];
+      centre.y += plate.corners[static_cast<size_t>(3 * i + 1)];
+      centre.z += plate.corners[static_cast<size_t>(3 * i + 2)];
+    }
+    plate.centre = Scaled(centre, 0.25);
   }
 }
 
@@ -189,16 +196,22 @@ void VFileC3D::ComputeForcePlates(uint64_t sample, const float* values) {
       default:
         break;
     }
-    C3Matrix block = plate.axes * C3Matrix(force, moment, point, C3Vector());
-    // The reference point is given from the plate's centre.
-    C3Vector centre;
-    for (int i = 0; i < 4; ++i) {
-      centre.x += plate.corners[static_cast<size_t>(3 * i)];
-      centre.y += plate.corners[static_cast<size_t>(3 * i + 1)];
-      centre.z += plate.corners[static_cast<size_t>(3 * i + 2)];
+    // The rows turned into the laboratory's axes, as plate.axes * C3Matrix(force, moment, point,
+    // 0) gives them, without the matrices made on the way.
+    const C3Matrix& axes = plate.axes;
+    const C3Vector rows[3] = {force, moment, point};
+    C3Vector turned[4];
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) {
+        turned[r][c] = rows[r].x * axes[0][c] + rows[r].y * axes[1][c] + rows[r].z * axes[2][c];
+      }
     }
-    centre = Scaled(centre, 0.25);
-    block[2] = C3Vector(centre.x - block[2].x, centre.y - block[2].y, centre.z - block[2].z);
-    OnForcePlateFrame(plate.id, sample, block);
+    for (int c = 0; c < 3; ++c) {
+      turned[3][c] = 0.0 * axes[0][c] + 0.0 * axes[1][c] + 0.0 * axes[2][c] + axes[3][c];
+    }
+    // The reference point is given from the plate's centre.
+    const C3Vector& centre = plate.centre;
+    turned[2] = C3Vector(centre.x - turned[2].x, centre.y - turned[2].y, centre.z - turned[2].z);
+    OnForcePlateFrame(plate.id, sample, C3Matrix(turned[0], turned[1], turned[2], turned[3]));
   }
 }

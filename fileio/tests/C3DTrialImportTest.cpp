@@ -739,16 +739,41 @@ void ExpectSameDoubles(const VDataTimeDoubles& expected, const VDataTimeDoubles&
   EXPECT_EQ(got.GetValueRange().GetMaximum(), expected.GetValueRange().GetMaximum()) << what;
 }
 
+void ExpectSamePlates(const VDataTimeForcePlate& expected, const VDataTimeForcePlate& got,
+                      const std::string& what) {
+  ASSERT_EQ(got.GetValueCount(), expected.GetValueCount()) << what;
+  ASSERT_GT(expected.GetValueCount(), 0) << what;
+  for (int32_t f = 0; f < expected.GetValueCount(); ++f) {
+    const VType& e = expected.GetValueAt(f);
+    const VType& g = got.GetValueAt(f);
+    ASSERT_EQ(g.IsSet(), e.IsSet()) << what << " frame " << f;
+    if (!e.IsSet()) continue;
+    const VVectorTriple et = e.AsVVectorTriple();
+    const VVectorTriple gt = g.AsVVectorTriple();
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(gt.GetAt(k).GetVector(), et.GetAt(k).GetVector()) << what << " frame " << f;
+      ASSERT_EQ(gt.GetAt(k).GetUnit(), et.GetAt(k).GetUnit()) << what << " frame " << f;
+    }
+    // The point is stored as floats.
+    const C3Vector& p = et.GetAt(2).GetVector();
+    ASSERT_EQ(gt.GetAt(2).GetVector(),
+              C3Vector(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)))
+        << what;
+  }
+  EXPECT_EQ(got.GetContacts().size(), expected.GetContacts().size()) << what;
+}
+
 // The samples an import stores, to the last bit: each marker and plain analogue channel holds
 // exactly what a series given the reader's values one by one as values of their unit holds (the
 // reader's numbers in base units, stored as floats), and a save and a read of the trial give them
 // back unchanged.
 TEST_F(C3DTrialImportTest, ImportedSamplesAreTheReadersValuesToTheLastBitAndSurviveASave) {
-  // Intel integer and float, big-endian and DEC files with force plates, and a small trial with
-  // analogue channels and no plate.
+  // Intel integer and float, big-endian and DEC files with force plates, a gait trial whose
+  // points are markers, angles, forces, moments and powers, and a small trial with analogue
+  // channels and no plate.
   home().write_file("walk01.c3d", importtest::SmallTrial().Write());
-  for (const std::string name :
-       {"Eb015pi.c3d", "Eb015pr.c3d", "Eb015si.c3d", "TYPE-3.c3d", "walk01.c3d"}) {
+  for (const std::string name : {"Eb015pi.c3d", "Eb015pr.c3d", "Eb015si.c3d", "TYPE-3.c3d",
+                                 "CGM24_Walking01.c3d", "walk01.c3d"}) {
     SCOPED_TRACE(name);
     const std::string path = home().path() + "/" + name;
     if (name != "walk01.c3d")
@@ -756,6 +781,9 @@ TEST_F(C3DTrialImportTest, ImportedSamplesAreTheReadersValuesToTheLastBitAndSurv
     VRef<VTreeNode> trial = MakeRef<VTreeNode>(name, 1);
     auto importer = std::make_unique<VInterfaceFileC3D>();
     importer->SetPath(path);
+    // The gait trial names its subject's marker set, which is not beside it.
+    if (name == "CGM24_Walking01.c3d")
+      prompts().expect_message_box(resources::ids::kImportBesideTrialFailed).with_text(".mkr");
     VOperationDataLoad operation(trial.get(), std::move(importer));
     operation.Redo();
     ASSERT_EQ(operation.GetResult(), 1);
@@ -764,25 +792,46 @@ TEST_F(C3DTrialImportTest, ImportedSamplesAreTheReadersValuesToTheLastBitAndSurv
     VC3DFileInput file(path);
     ASSERT_EQ(recorder.ReadAll(file), 0);
 
-    // The series as values handed one by one would make them.
+    // The series as values handed one by one would make them: markers, angles, forces, moments
+    // and powers with components as vectors, scalars and power magnitudes as numbers.
     std::map<int32_t, VRef<VDataTimeVectors>> markers;
+    std::map<int32_t, VRef<VDataTimeDoubles>> scalars;
     std::map<int32_t, std::string> names;
-    for (const auto& point : recorder.GetPoints()) {
-      if (point.kind != VFileC3D::kPointMarker) continue;
-      markers[point.id] = MakeRef<VDataTimeVectors>();
-      names[point.id] = VInterfaceFileC3D::MakeDataName(point.label);
+    // Points whose names are alike once their suffixes go (a segment's origin and axes) are
+    // left out: they cannot be told apart by name.
+    std::map<std::string, int> uses;
+    for (const auto& point : recorder.GetPoints())
+      ++uses[names[point.id] = VInterfaceFileC3D::MakeDataName(point.label)];
+    const auto alike = [&](int32_t id) { return uses[names[id]] > 1; };
+    for (const char* kind :
+         {"MarkerFrame", "AngleFrame", "ForceFrame", "MomentFrame", "PowerFrame"}) {
+      for (const Call& call : recorder.Named(kind)) {
+        const int32_t id = static_cast<int32_t>(call.numbers[0]);
+        if (alike(id)) continue;
+        auto* series = FindSeries<VDataTimeVectors>(*trial, names[id]);
+        ASSERT_NE(series, nullptr) << names[id];
+        VUnit* unit = series->GetBounds().GetUnit();
+        if (!markers[id]) markers[id] = MakeRef<VDataTimeVectors>();
+        markers[id]->SetValueAt(
+            static_cast<int32_t>(call.numbers[1]),
+            std::make_unique<VVector>(unit->ToBase(call.numbers[2]), unit->ToBase(call.numbers[3]),
+                                      unit->ToBase(call.numbers[4]), unit),
+            nullptr);
+      }
     }
     ASSERT_FALSE(markers.empty());
-    for (const Call& call : recorder.Named("MarkerFrame")) {
-      const int32_t id = static_cast<int32_t>(call.numbers[0]);
-      auto* series = FindSeries<VDataTimeVectors>(*trial, names[id]);
-      ASSERT_NE(series, nullptr) << names[id];
-      VUnit* unit = series->GetBounds().GetUnit();
-      markers[id]->SetValueAt(
-          static_cast<int32_t>(call.numbers[1]),
-          std::make_unique<VVector>(unit->ToBase(call.numbers[2]), unit->ToBase(call.numbers[3]),
-                                    unit->ToBase(call.numbers[4]), unit),
-          nullptr);
+    for (const char* kind : {"ScalarFrame", "PowerMagnitudeFrame"}) {
+      for (const Call& call : recorder.Named(kind)) {
+        const int32_t id = static_cast<int32_t>(call.numbers[0]);
+        if (alike(id)) continue;
+        auto* series = FindSeries<VDataTimeDoubles>(*trial, names[id]);
+        ASSERT_NE(series, nullptr) << names[id];
+        VUnit* unit = series->GetValueRange().GetUnit();
+        if (!scalars[id]) scalars[id] = MakeRef<VDataTimeDoubles>();
+        scalars[id]->SetValueAt(static_cast<int32_t>(call.numbers[1]),
+                                std::make_unique<VDouble>(unit->ToBase(call.numbers[2]), unit),
+                                nullptr);
+      }
     }
     std::map<int32_t, VRef<VDataTimeDoubles>> channels;
     std::map<int32_t, std::string> channel_names;
@@ -812,12 +861,27 @@ TEST_F(C3DTrialImportTest, ImportedSamplesAreTheReadersValuesToTheLastBitAndSurv
         ASSERT_NE(got, nullptr) << names[id];
         ExpectSameVectors(*expected, *got, names[id]);
       }
+      for (const auto& [id, expected] : scalars) {
+        auto* got = FindSeries<VDataTimeDoubles>(*folder, names[id]);
+        ASSERT_NE(got, nullptr) << names[id];
+        ExpectSameDoubles(*expected, *got, names[id]);
+      }
       for (const auto& [id, expected] : channels) {
         if (expected->GetValueCount() == 0) continue;  // a force plate's channel
         auto* got = FindSeries<VDataTimeDoubles>(*folder, channel_names[id]);
         ASSERT_NE(got, nullptr) << channel_names[id];
         ExpectSameDoubles(*expected, *got, channel_names[id]);
       }
+    }
+    // The force plates come back from the save as they were imported, to the last bit.
+    const VTreeNode* plates = Folder(*trial, "Force Plates");
+    ASSERT_EQ(plates != nullptr, name != "walk01.c3d");
+    for (int32_t i = 0; plates && i < plates->GetDataCount(); ++i) {
+      const auto* plate = dynamic_cast<const VDataTimeForcePlate*>(plates->GetData(i));
+      ASSERT_NE(plate, nullptr);
+      auto* again = FindSeries<VDataTimeForcePlate>(*reopened, plate->GetDisplayName());
+      ASSERT_NE(again, nullptr) << plate->GetDisplayName();
+      ExpectSamePlates(*plate, *again, plate->GetDisplayName());
     }
   }
 }

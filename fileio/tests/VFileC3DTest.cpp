@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -109,6 +110,22 @@ TEST(VFileC3D, FourthValuesBeyondTheIntegerRangeKeepTheirLowWord) {
   ASSERT_EQ(markers.size(), 5u) << "only frame 11's sample marked -1 is invalid";
   EXPECT_EQ(markers[0].numbers, (std::vector<double>{100, 10, 1.5, -2.0, 3.0, 0, 0}));
   EXPECT_EQ(markers[1].numbers, (std::vector<double>{101, 10, 0, 4.0, -8.5, 0, 0}));
+}
+
+// The word of a fourth value is the low 16 bits of its whole part, read as two's complement,
+// on both sides of the 16-bit range; what is not a number marks the sample invalid.
+TEST(VFileC3D, SampleWordIsTheLowWordOfTheWholePart) {
+  const auto low_word = [](double value) {
+    const auto whole = static_cast<int64_t>(std::trunc(value));
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFF));
+  };
+  for (const float fourth :
+       {-70000.5f, -32769.0f, -32768.5f, -32768.0f, -32767.0f, -300.25f, -1.0f, -0.5f, -0.0f, 0.0f,
+        0.75f, 255.0f, 32767.5f, 32768.0f, 65535.0f, 65536.0f, 1e9f}) {
+    EXPECT_EQ(VFileC3D::SampleWord(fourth), low_word(fourth)) << fourth;
+  }
+  EXPECT_LT(VFileC3D::SampleWord(std::numeric_limits<float>::quiet_NaN()), 0);
+  EXPECT_LT(VFileC3D::SampleWord(std::numeric_limits<float>::infinity()), 0);
 }
 
 TEST(VFileC3D, CallbackOrderWithinAFrame) {
