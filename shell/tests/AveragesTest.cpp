@@ -32,7 +32,6 @@
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
 #include "fileio/VFileManager.h"
-#include "fileio/tests/C3DSampleFile.h"
 #include "graphview/VViewGraph.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/View.h"
@@ -50,13 +49,13 @@
 #include "prefs/dialogs/VDlgAverageData.h"
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"
 #include "prefstore/VPreferences.h"
-#include "resources/strings/FileioStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/C3DFileEvents.h"
 #include "units/VUnitManager.h"
 #include "viewer/VValdrinViewerApp.h"
 #include "views/VPanedWnd.h"
@@ -268,25 +267,6 @@ Shown ShownBy(VViewGraph& view) {
   return shown;
 }
 
-// Each side's cadence as the trial's C3D file gives it, worked out here from the foot strikes of
-// its event parameters (EVENT:CONTEXTS, LABELS and TIMES, in minutes and seconds): of the side's
-// first cycle, from its first foot strike to the next, in steps a minute; left side first.
-std::vector<double> FirstCycleCadences(const c3dsample::C3DSampleFile& file) {
-  std::map<std::string, std::vector<double>> strikes;
-  for (size_t i = 0; i < static_cast<size_t>(file.Number("EVENT:USED")); ++i) {
-    if (file.Text("EVENT:LABELS", i) != "Foot Strike") continue;
-    strikes[file.Text("EVENT:CONTEXTS", i)].push_back(60 * file.Number("EVENT:TIMES", 2 * i) +
-                                                      file.Number("EVENT:TIMES", 2 * i + 1));
-  }
-  std::vector<double> cadences;
-  for (const char* side : {"Left", "Right"}) {
-    std::vector<double>& times = strikes[side];
-    std::sort(times.begin(), times.end());
-    if (times.size() >= 2) cadences.push_back(120 / (times[1] - times[0]));
-  }
-  return cadences;
-}
-
 // The mean and sample deviation of the values.
 std::pair<double, double> MeanAndDeviation(const std::vector<double>& values) {
   const auto n = static_cast<double>(values.size());
@@ -454,9 +434,11 @@ TEST_F(AveragesTest, AnAverageAcrossContextsTakesTheSidesValuesAndNotTheTrialsOv
 // four sides' cadences worked out from the files' foot strikes, in the data bar's value box, and
 // again after the report is saved and opened in either program.
 TEST_F(AveragesTest, AGroupAverageNeverCountsATrialsOwnAverageInEitherProgram) {
-  const c3dsample::C3DSampleFile cgm(plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d"));
-  std::vector<double> sides = FirstCycleCadences(cgm);
-  ASSERT_EQ(sides.size(), 2u) << "the CGM2.4 walk has both sides' foot strikes";
+  const std::string cgm_path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
+  const c3dsample::C3DSampleFile cgm(cgm_path);
+  std::vector<double> sides{shell::test::FirstCycleCadence(cgm, "Left"),
+                            shell::test::FirstCycleCadence(cgm, "Right")};
+  ASSERT_GT(sides[0] * sides[1], 0.0) << "the CGM2.4 walk has both sides' foot strikes";
   const std::vector<double> left{2.9, 3.9, 4.9};
   const std::vector<double> right{3.4, 4.5, 5.6};
   sides.push_back(120 / (left[1] - left[0]));
@@ -474,15 +456,10 @@ TEST_F(AveragesTest, AGroupAverageNeverCountsATrialsOwnAverageInEitherProgram) {
   preferences.averaged_kinds[element_type::kAnalysis] = 1;
   preferences.nominated_cycles[VPreferences::kNominatedForTemporal] = 0;  // first cycles
   preferences.nominated_cycles[VPreferences::kNominatedForAveraging] = 0;
-  // Data > Import File...: the trial names a marker set file that does not come with it, and the
-  // import says so.
-  const std::string cgm_path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
-  prompts().expect_file_open().pick_files({cgm_path});
-  prompts()
-      .expect_message_box(resources::ids::kImportBesideTrialFailed)
-      .answer(plat::prompt::kAnswerOk);
-  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
-  VTreeNode* walk = shell::testing::ImportedTrial(cgm_path, std::source_location::current());
+  // Data > Import File...: the trial names a marker set file that does not come with it.
+  VTreeNode* walk = shell::testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), cgm_path,
+      std::source_location::current());
   ASSERT_NE(walk, nullptr);
   ASSERT_NE(GenerateParams(walk), nullptr);
   VTreeNode* second = ImportWithContacts("c3d/Eb015pi.c3d", left, right);

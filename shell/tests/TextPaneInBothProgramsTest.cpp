@@ -19,7 +19,6 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
-#include "fileio/tests/C3DSampleFile.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/richtext/RichEdit.h"
@@ -28,10 +27,10 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "resources/ViewDialogs.h"
-#include "resources/strings/FileioStrings.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/C3DFileEvents.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
@@ -249,12 +248,9 @@ TEST_F(TextPaneInBothProgramsTest, AFieldWhoseDataIsGoneSaysSoInEitherProgramAnd
   const c3dsample::C3DSampleFile cgm(cgm_path);
   OpenInAuthoring();
   // Data > Import File...: the trial names a marker set file that does not come with it.
-  prompts().expect_file_open().pick_files({cgm_path});
-  prompts()
-      .expect_message_box(resources::ids::kImportBesideTrialFailed)
-      .answer(plat::prompt::kAnswerOk);
-  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
-  VTreeNode* trial = testing::ImportedTrial(cgm_path, std::source_location::current());
+  VTreeNode* trial = testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), cgm_path,
+      std::source_location::current());
   ASSERT_NE(trial, nullptr);
   auto* left = dynamic_cast<VEventContext*>(trial->FindNode("Left", true));
   ASSERT_NE(left, nullptr);
@@ -276,11 +272,9 @@ TEST_F(TextPaneInBothProgramsTest, AFieldWhoseDataIsGoneSaysSoInEitherProgramAnd
   // The fields: the trial's name, then four of the left side's event times as the file holds
   // them (EVENT:TIMES in minutes and seconds), to the hundredth.
   std::set<std::string> left_times;
-  for (size_t i = 0; i < static_cast<size_t>(cgm.Number("EVENT:USED")); ++i) {
-    if (cgm.Text("EVENT:CONTEXTS", i) != "Left") continue;
+  for (double seconds : FileEventTimes(cgm, "Left")) {
     char time[32];
-    std::snprintf(time, sizeof time, "%.2f s",
-                  60 * cgm.Number("EVENT:TIMES", 2 * i) + cgm.Number("EVENT:TIMES", 2 * i + 1));
+    std::snprintf(time, sizeof time, "%.2f s", seconds);
     left_times.insert(time);
   }
   const auto fields = [this] {
