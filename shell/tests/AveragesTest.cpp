@@ -58,6 +58,7 @@
 #include "shell/tests/C3DFileEvents.h"
 #include "units/VUnitManager.h"
 #include "viewer/VValdrinViewerApp.h"
+#include "views/VHyperlinkRegister.h"
 #include "views/VPanedWnd.h"
 
 namespace averages_test {
@@ -477,6 +478,9 @@ TEST_F(AveragesTest, AGroupAverageNeverCountsATrialsOwnAverageInEitherProgram) {
   ASSERT_EQ(own->GetElementType(), element_type::kAveragedNoStdev);
 
   AverageTrials("AvgAll");
+  // The field of the average's Cadence in the report's text, and whether its deviation is shown.
+  std::string field;
+  bool deviation_shown = true;
   const auto expect_cadence = [&, mean = mean, deviation = deviation](const char* program) {
     SCOPED_TRACE(program);
     VValdrinViewerDoc* shown = ActiveReport();
@@ -492,14 +496,64 @@ TEST_F(AveragesTest, AGroupAverageNeverCountsATrialsOwnAverageInEitherProgram) {
     EXPECT_EQ(cadence->GetPopulationValue(), 4) << "each trial's two sides";
     // Held as strides a second, two steps each.
     EXPECT_NEAR(cadence->GetValueAt(0).AsDouble() * 120, mean, 1e-6);
-    EXPECT_NEAR(cadence->GetDeviationAt(0).AsDouble() * 120, deviation, 1e-6);
+    if (deviation_shown) EXPECT_NEAR(cadence->GetDeviationAt(0).AsDouble() * 120, deviation, 1e-6);
+    // Each side's cadence of the CGM2.4 walk's own parameters, as its file's foot strikes give.
+    VTreeNode* cgm_analysis = shown->GetRoot()->FindNode("CGM24_Walking01.c3d", false);
+    cgm_analysis = cgm_analysis ? cgm_analysis->FindNodeOfType(element_type::kAnalysis) : nullptr;
+    ASSERT_NE(cgm_analysis, nullptr);
+    for (const char* side : {"Left", "Right"}) {
+      VData* own = cgm_analysis->FindData(std::string(side) + " Cadence", false, false);
+      ASSERT_NE(own, nullptr) << side;
+      EXPECT_NEAR(own->GetValueAt(0).AsDouble() * 120, shell::test::FirstCycleCadence(cgm, side),
+                  1e-6);
+    }
     // On screen: the row chosen in the data bar, the value box reads the mean to three figures.
     SelectRow(cadence);
     const std::string box = Bar()->GetValueBoxText();
     EXPECT_TRUE(box.ends_with(" steps/min")) << box;
     EXPECT_NEAR(std::stod(box), mean, 0.5) << box;
+    // The field in the text reads as when the report was saved.
+    if (field.empty()) return;
+    std::map<uint32_t, std::string> fields;
+    shown->GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields.begin()->second, field);
   };
   expect_cadence("authoring program");
+
+  // Display as Text of the average's Cadence in a text pane added to the report: the mean and
+  // its deviation, to three figures; once the average's deviations are ignored, the mean alone,
+  // with no sign before an empty deviation.
+  // The empty report shows no pane to route the report's commands: a graph pane first.
+  VViewGraph* graph = NewGraphPane(report);
+  ASSERT_NE(graph, nullptr);
+  Input().click(graph->handle(), {3, 3});
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandAddTextPane));
+  auto* all = dynamic_cast<VTreeNodeAveraged*>(report->GetRoot()->FindNode("AvgAll", true));
+  ASSERT_NE(all, nullptr);
+  SelectRow(all->FindData("Cadence", false, true));
+  BarCommand(VData::kCommandDisplayText);
+  const auto field_text = [report] {
+    std::map<uint32_t, std::string> fields;
+    report->GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+    return fields.size() == 1 ? fields.begin()->second
+                              : std::string("fields: ") + std::to_string(fields.size());
+  };
+  const std::string with_deviation = field_text();
+  const size_t sign = with_deviation.find(" \xC2\xB1 ");
+  ASSERT_NE(sign, std::string::npos) << with_deviation;
+  EXPECT_NEAR(std::stod(with_deviation), mean, 0.5) << with_deviation;
+  EXPECT_NEAR(std::stod(with_deviation.substr(sign + 4)), deviation, 0.05) << with_deviation;
+  EXPECT_TRUE(with_deviation.ends_with(" steps/min")) << with_deviation;
+  ExpectChosen(VTreeNodeAveraged::kCommandIgnoreStdev);
+  OpenMenu(all);
+  ExpectChosen(VTreeNodeAveraged::kCommandRecalculate);
+  OpenMenu(all);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUpdateFields));
+  deviation_shown = false;
+  field = field_text();
+  EXPECT_EQ(field, with_deviation.substr(0, sign) + " steps/min");
+  expect_cadence("authoring program, the deviations ignored");
 
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   StopProgram();
