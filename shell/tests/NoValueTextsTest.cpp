@@ -31,12 +31,42 @@ namespace {
 
 class NoValueTextsTest : public BothProgramsFixture {
  protected:
+  // A new report in the authoring program with the trial imported (its file names files that do
+  // not come with it when `lacking` is set) and its series of the name shown in a graph, so that
+  // the report's clock runs over the trial's frames; the trial, or null.
+  VTreeNode* ImportIntoNewReport(const std::string& path, bool lacking, const std::string& shown) {
+    StartAuthoring();
+    VValdrinViewerDoc* report = OpenReport(Folder());
+    if (report == nullptr) return nullptr;
+    VTreeNode* trial = lacking ? testing::ImportTrialLackingFilesThroughMenu(
+                                     Input(), prompts(), app_->GetMainFrame()->handle(), path,
+                                     std::source_location::current())
+                               : ImportTrialAt(path);
+    VViewGraph* graph = NewGraphPane(report);
+    if (trial == nullptr || graph == nullptr) return nullptr;
+    graph->DropData(FindSeries(trial, shown));
+    plat::ui::pump_pending();
+    return trial;
+  }
+  // The report saved and opened in the viewer, its data bar shown from the View menu (the viewer
+  // starts with it hidden).
+  void SaveAndOpenInViewer() {
+    ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
+    StopProgram();
+    StartViewer(Folder());
+    ASSERT_NE(ActiveReport(), nullptr);
+    ShowUpwards(ActiveReport()->GetFrame()->handle());
+    if (!plat::ui::is_window_visible(Bar()->GetCurrentTree()->handle()))
+      ASSERT_TRUE(Command(VMainFrame::kCmdToggleDataBar));
+  }
+  std::string Folder() const { return home().path() + "/reports/Walk"; }
+
   // The value box's text for the series of the trial at the frame's time (frame 1 at 0 s): the
   // clock set there, then the series' row chosen in the data bar.
-  std::string BoxAt(const std::string& name, double time) {
+  std::string BoxAt(const std::string& trial_name, const std::string& name, double time) {
     VValdrinViewerDoc* report = ActiveReport();
     if (report == nullptr) return "no report";
-    VTreeNode* trial = report->GetRoot()->FindNode("CGM24_Walking01.c3d", false);
+    VTreeNode* trial = report->GetRoot()->FindNode(trial_name, false);
     VDataTimeSeries* series = trial ? FindSeries(trial, name) : nullptr;
     if (series == nullptr) return "no " + name;
     if (!report->GetTimeManager()->SetTime(VDouble(time, VUnitManager::Instance().FindUnit("s"))))
@@ -45,6 +75,8 @@ class NoValueTextsTest : public BothProgramsFixture {
     return Bar()->GetValueBoxText();
   }
 };
+
+constexpr const char* kWalk = "CGM24_Walking01.c3d";
 
 TEST_F(NoValueTextsTest, AMissingPowerOrMomentReadsNothingInEitherProgram) {
   const std::string path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
@@ -75,44 +107,74 @@ TEST_F(NoValueTextsTest, AMissingPowerOrMomentReadsNothingInEitherProgram) {
   const double watts = file.Point(held, static_cast<size_t>(power), 2);
   const std::string unit = file.Text("POINT:POWER_UNITS");
 
-  std::vector<std::string> authored;
   const auto expect_boxes = [&](const char* program) {
     SCOPED_TRACE(program);
     for (const char* name : {"LHipPower", "LHipMoment"}) {
-      const std::string box = BoxAt(name, time(gone));
+      const std::string box = BoxAt(kWalk, name, time(gone));
       EXPECT_EQ(box, frame(gone) + ": ") << name;
     }
-    const std::string box = BoxAt("LHipPower", time(held));
+    const std::string box = BoxAt(kWalk, "LHipPower", time(held));
     ASSERT_EQ(box.rfind(frame(held) + ": ", 0), 0u) << box;
     const std::string value = box.substr(frame(held).size() + 2);
     EXPECT_NEAR(std::stod(value), watts, 0.0051) << box;  // to the hundredth it shows
     EXPECT_TRUE(value.ends_with(" " + unit)) << box;
-    EXPECT_NE(BoxAt("LHipMoment", time(held)), frame(held) + ": ");
+    EXPECT_NE(BoxAt(kWalk, "LHipMoment", time(held)), frame(held) + ": ");
   };
 
-  const std::string folder = home().path() + "/reports/Walk";
-  StartAuthoring();
-  VValdrinViewerDoc* report = OpenReport(folder);
-  ASSERT_NE(report, nullptr);
-  VTreeNode* trial = testing::ImportTrialLackingFilesThroughMenu(
-      Input(), prompts(), app_->GetMainFrame()->handle(), path, std::source_location::current());
-  ASSERT_NE(trial, nullptr);
-  // The power in a graph: the report's clock runs over the trial's frames.
-  VViewGraph* graph = NewGraphPane(report);
-  ASSERT_NE(graph, nullptr);
-  graph->DropData(FindSeries(trial, "LHipPower"));
-  plat::ui::pump_pending();
+  ASSERT_NE(ImportIntoNewReport(path, true, "LHipPower"), nullptr);
   expect_boxes("authoring program");
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  StopProgram();
-
-  StartViewer(folder);
-  ASSERT_NE(ActiveReport(), nullptr);
-  ShowUpwards(ActiveReport()->GetFrame()->handle());
-  // The viewer starts with its data bar hidden: the person shows it from the View menu.
-  if (!plat::ui::is_window_visible(Bar()->GetCurrentTree()->handle()))
-    ASSERT_TRUE(Command(VMainFrame::kCmdToggleDataBar));
+  SaveAndOpenInViewer();
   expect_boxes("viewer");
+}
+
+// A force plate's row reads, after the analogue sample's number, the plate's force in newtons,
+// as a marker's reads its position: at the sample where the sample walk's first plate bears most,
+// the force the file's channels give there (FX1, FY1 and FZ1 less their mean over the frames
+// FORCE_PLATFORM:ZERO names), of the same size whatever way the plate lies.
+TEST_F(NoValueTextsTest, APlatesRowReadsItsForceInEitherProgram) {
+  const std::string path = plat::testkit::test_data_path("c3d/Eb015pi.c3d");
+  const c3dsample::C3DSampleFile file(path);
+  const size_t first = static_cast<size_t>(file.Number("FORCE_PLATFORM:ZERO", 0));
+  const size_t last = static_cast<size_t>(file.Number("FORCE_PLATFORM:ZERO", 1));
+  ASSERT_LT(first, last);
+  const size_t samples = file.SamplesPerFrame();
+  double zero[3] = {0, 0, 0};
+  for (size_t k = first - 1; k < last; ++k) {
+    for (size_t s = 0; s < samples; ++s) {
+      for (size_t c = 0; c < 3; ++c)
+        zero[c] += file.Analogue(k, s, c) / static_cast<double>((last - first + 1) * samples);
+    }
+  }
+  size_t bearing = 0;
+  for (size_t k = 0; k < file.Frames(); ++k) {
+    if (std::abs(file.Analogue(k, 0, 2)) > std::abs(file.Analogue(bearing, 0, 2))) bearing = k;
+  }
+  double squares = 0;
+  for (size_t c = 0; c < 3; ++c) squares += std::pow(file.Analogue(bearing, 0, c) - zero[c], 2);
+  const double newtons = std::sqrt(squares);
+  ASSERT_GT(newtons, 100.0) << "the plate bears the foot";
+  const std::string sample = std::to_string(bearing * samples) + ": ";
+
+  const auto expect_force = [&](const char* program) {
+    SCOPED_TRACE(program);
+    const std::string box =
+        BoxAt("Eb015pi.c3d", "Forceplate1", static_cast<double>(bearing) / file.PointRate());
+    ASSERT_EQ(box.rfind(sample, 0), 0u) << box;
+    ASSERT_TRUE(box.ends_with("] N")) << box;
+    const size_t open = box.find('[');
+    ASSERT_NE(open, std::string::npos) << box;
+    double shown = 0;
+    for (size_t at = open + 1, c = 0; c < 3; ++c) {
+      size_t used = 0;
+      shown += std::pow(std::stod(box.substr(at), &used), 2);
+      at += used + 1;
+    }
+    EXPECT_NEAR(std::sqrt(shown), newtons, 0.1) << box;  // to a tenth of a newton
+  };
+  ASSERT_NE(ImportIntoNewReport(path, false, "RFT1"), nullptr);
+  expect_force("authoring program");
+  SaveAndOpenInViewer();
+  expect_force("viewer");
 }
 
 }  // namespace
