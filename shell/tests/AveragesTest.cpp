@@ -455,6 +455,7 @@ TEST_F(AveragesTest, AGroupAverageNeverCountsATrialsOwnAverageInEitherProgram) {
   preferences.right_foot_marker = "RTOE";
   preferences.average_across_context = 1;
   preferences.averaged_kinds[element_type::kAnalysis] = 1;
+  preferences.averaged_kinds[element_type::kAngles] = 1;
   preferences.nominated_cycles[VPreferences::kNominatedForTemporal] = 0;  // first cycles
   preferences.nominated_cycles[VPreferences::kNominatedForAveraging] = 0;
   // Data > Import File...: the trial names a marker set file that does not come with it.
@@ -494,6 +495,10 @@ TEST_F(AveragesTest, AGroupAverageNeverCountsATrialsOwnAverageInEitherProgram) {
     VData* cadence = all->FindData("Cadence", false, true);
     ASSERT_NE(cadence, nullptr);
     EXPECT_EQ(cadence->GetPopulationValue(), 4) << "each trial's two sides";
+    // The knee angle only the CGM2.4 walk holds: its two sides' curves, not its average's.
+    VData* knee = all->FindData("KneeAngles", false, true);
+    ASSERT_NE(knee, nullptr);
+    EXPECT_EQ(knee->GetPopulationValue(), 2);
     // Held as strides a second, two steps each.
     EXPECT_NEAR(cadence->GetValueAt(0).AsDouble() * 120, mean, 1e-6);
     if (deviation_shown) EXPECT_NEAR(cadence->GetDeviationAt(0).AsDouble() * 120, deviation, 1e-6);
