@@ -402,7 +402,7 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
   const bool in_memory = text->IsTextHeld() && (save || !text->GetText().empty() || is_default);
 
   if (save) {
-    if (!in_memory && only_if_modified && !control_->GetModify()) return true;
+    if (!in_memory && only_if_modified && !control_->GetModify() && !fields_changed_) return true;
     // The viewer never writes a report's files: a text kept in a file of its own stays as the
     // file has it.
     if (!in_memory && VDataModelServices::Get().IsViewer()) return true;
@@ -435,6 +435,7 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
     }
     text->SetBackgroundColour(background_);
     UpdateHyperlinks();
+    fields_changed_ = false;
   } else {
     bool loaded = false;
     if (in_memory) {

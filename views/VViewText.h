@@ -262,6 +262,10 @@ class VViewText : public VOleView,
   // Set while the format bar's boxes have the keyboard.
   bool format_bar_focus_ = false;
   bool selection_is_link_ = false;
+  // Set when text fields took new texts since the text was last written to its file: the file
+  // is written at the next save though the person changed nothing, so that it never keeps the
+  // texts of data that changed or is gone.
+  bool fields_changed_ = false;
   plat::Color background_ = 0xFFFFFF;
   // Held while the pane shows it: the data bar may delete the object (or its folder) first.
   VRef<VDataRTF> text_data_;

@@ -179,13 +179,16 @@ void VViewText::InsertHyperlinkText(const std::string& text, uint32_t id, int32_
 void VViewText::ApplyHyperlinkFormats(const std::map<uint32_t, std::string>* texts) {
   if (!control_->has_window()) return;
   const CharRange selection = control_->GetSel();
-  // Marking links again is no change of the text the person made.
+  // Marking links again is no change of the text the person made; fields that take new texts
+  // change what the text's file must hold, though.
   const bool modified = control_->GetModify();
+  const std::string before = texts != nullptr ? ui::window_text(control_->handle()) : std::string();
   VHyperlinkRegister* hyperlinks = GetRegister();
   if (hyperlinks != nullptr) {
     const std::set<uint32_t> keep = RegisteredIds(*hyperlinks);
     control_->ApplyHyperlinkFormats(&keep, 0, -1, texts);
   }
+  if (texts != nullptr && ui::window_text(control_->handle()) != before) fields_changed_ = true;
   control_->send(em::kEmptyUndoBuffer);
   control_->SetSel(selection.min, selection.max);
   control_->SetModify(modified);

@@ -32,6 +32,7 @@
 #include "fileio/VFileManager.h"
 #include "fileio/tests/C3DSampleFile.h"
 #include "graphview/VViewGraph.h"
+#include "graphview/tests/CyclesAtShares.h"
 #include "graphview/tests/GraphPaneChoice.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/Bitmap.h"
@@ -101,23 +102,12 @@ class AveragedGraphTest : public ReportAppFixture {
     return trial;
   }
   static void AddTwoCycles(VTreeNode* trial, const VRange& span) {
-    VEventContext::CreateDefaultContexts(trial, span.GetMaximum(), false);
-    VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
-    ASSERT_NE(events, nullptr);
-    for (int32_t i = 0; i < events->GetChildCount(); ++i) {
-      auto* context = dynamic_cast<VEventContext*>(events->GetChild(i));
-      if (!context) continue;
-      for (const auto& [kind, share] : {std::pair{VDataEventInstant::kFootContact, 0.05},
-                                        std::pair{VDataEventInstant::kFootOff, 0.3},
-                                        std::pair{VDataEventInstant::kFootContact, 0.45},
-                                        std::pair{VDataEventInstant::kFootOff, 0.7},
-                                        std::pair{VDataEventInstant::kFootContact, 0.95}}) {
-        const double time = span.GetMinimum() + share * (span.GetMaximum() - span.GetMinimum());
-        VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>("Event", kind, time);
-        context->AddElement(event.get());
-      }
-      context->BuildCycles(true, false, false);
-    }
+    ASSERT_TRUE(graphview_test::AddCyclesAtShares(trial, span,
+                                                  {{VDataEventInstant::kFootContact, 0.05},
+                                                   {VDataEventInstant::kFootOff, 0.3},
+                                                   {VDataEventInstant::kFootContact, 0.45},
+                                                   {VDataEventInstant::kFootOff, 0.7},
+                                                   {VDataEventInstant::kFootContact, 0.95}}));
   }
 
   // The person chooses the command in the folder's pop-up menu of the data bar: a click on the
@@ -132,6 +122,51 @@ class AveragedGraphTest : public ReportAppFixture {
         shell::testing::ChooseFromShortcutMenu(Input(), prompts(), bar->GetCurrentTree()->handle(),
                                                bar->GetValueList()->handle(), command, where));
     ui::pump_pending();
+  }
+
+  // The marker's component (1 x, 2 y, 3 z) dropped on the pane as a trace of its own: the
+  // trace, or null.
+  static VVisualGraphTrace* ShowComponent(VViewGraph& view, VDataTimeSeries& marker,
+                                          int32_t component) {
+    marker.SetFunction(std::make_unique<VDataFunctionGetComponent>(component).release());
+    view.DropData(&marker);
+    ui::pump_pending();
+    std::vector<VVisual*> pending{view.GetRoot()};
+    while (!pending.empty()) {
+      VVisual* visual = pending.back();
+      pending.pop_back();
+      if (auto* trace = dynamic_cast<VVisualGraphTrace*>(visual)) return trace;
+      for (int32_t j = 0; j < visual->GetChildCount(); ++j) pending.push_back(visual->ChildAt(j));
+    }
+    return nullptr;
+  }
+
+  // Graph View > ASCII to Clipboard with the options asking for that many points, and the text
+  // it copied: each row's tab-separated fields (the trial, name, flag, unit, then the values).
+  std::vector<std::vector<std::string>> CopiedText(VViewGraph& view, int32_t points) {
+    VPreferences::Instance().average_sample_points = points;
+    graph_pane::ChooseFromPaneMenu(Input(), prompts(), app_->GetMainFrame()->handle(), view,
+                                   VViewGraph::kCommandAsciiToClipboard);
+    VPreferences::Instance().average_sample_points = 51;
+    std::vector<std::vector<std::string>> rows;
+    if (!ui::open_clipboard(plat::kNullHandle)) return rows;
+    const std::optional<std::string> copied = ui::clipboard_text();
+    ui::close_clipboard();
+    if (!copied) return rows;
+    for (size_t at = 0; at < copied->size();) {
+      size_t end = copied->find("\r\n", at);
+      if (end == std::string::npos) end = copied->size();
+      std::vector<std::string>& fields = rows.emplace_back(1);
+      for (char ch : copied->substr(at, end - at)) {
+        if (ch == '\t') {
+          fields.emplace_back();
+        } else {
+          fields.back() += ch;
+        }
+      }
+      at = end + 2;
+    }
+    return rows;
   }
 
   std::shared_ptr<plat::gfx::Bitmap> Picture(VViewGraph& view, const std::string& name) {
@@ -168,19 +203,7 @@ TEST_F(AveragedGraphTest, AGraphOfAnAverageDrawsItsMeanOnceItsDeviationsAreIgnor
   // Its graph shows the band only.
   VViewGraph* view = NewGraphPane(report);
   ASSERT_NE(view, nullptr);
-  mean->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());
-  view->DropData(mean);
-  ui::pump_pending();
-  VVisualGraphTrace* trace = nullptr;
-  for (int32_t i = 0; i < view->GetRoot()->GetChildCount() && !trace; ++i) {
-    std::vector<VVisual*> pending{view->GetRoot()->ChildAt(i)};
-    while (!pending.empty() && !trace) {
-      VVisual* visual = pending.back();
-      pending.pop_back();
-      trace = dynamic_cast<VVisualGraphTrace*>(visual);
-      for (int32_t j = 0; j < visual->GetChildCount(); ++j) pending.push_back(visual->ChildAt(j));
-    }
-  }
+  VVisualGraphTrace* trace = ShowComponent(*view, *mean, 2);
   ASSERT_NE(trace, nullptr);
   ASSERT_TRUE(trace->GetShadeBand());
   const auto band = [&] {
@@ -207,17 +230,7 @@ TEST_F(AveragedGraphTest, TheTextOfACycleAverageHoldsTheMeanAndDeviationItDraws)
   ASSERT_NE(marker, nullptr);
   VViewGraph* view = NewGraphPane(report);
   ASSERT_NE(view, nullptr);
-  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(3).release());
-  view->DropData(marker);
-  ui::pump_pending();
-  std::vector<VVisual*> pending{view->GetRoot()};
-  VVisualGraphTrace* trace = nullptr;
-  while (!pending.empty() && !trace) {
-    VVisual* visual = pending.back();
-    pending.pop_back();
-    trace = dynamic_cast<VVisualGraphTrace*>(visual);
-    for (int32_t j = 0; j < visual->GetChildCount(); ++j) pending.push_back(visual->ChildAt(j));
-  }
+  VVisualGraphTrace* trace = ShowComponent(*view, *marker, 3);
   ASSERT_NE(trace, nullptr);
   ASSERT_NE(trace->GetContext(), nullptr);
 
@@ -230,32 +243,14 @@ TEST_F(AveragedGraphTest, TheTextOfACycleAverageHoldsTheMeanAndDeviationItDraws)
                                  VViewGraph::kCommandThumbnailView);
   Picture(*view, "average-page");
   constexpr int32_t kPoints = 11;
-  VPreferences::Instance().average_sample_points = kPoints;
-  graph_pane::ChooseFromPaneMenu(Input(), prompts(), main, *view,
-                                 VViewGraph::kCommandAsciiToClipboard);
-  ASSERT_TRUE(ui::open_clipboard(plat::kNullHandle));
-  const std::optional<std::string> copied = ui::clipboard_text();
-  ui::close_clipboard();
-  ASSERT_TRUE(copied.has_value());
+  const std::vector<std::vector<std::string>> copied = CopiedText(*view, kPoints);
 
   // The two rows: the means after the trial, name, flag and unit; the deviations under them.
-  const size_t row_end = copied->find("\r\n");
-  ASSERT_NE(row_end, std::string::npos) << *copied;
-  const auto fields = [](const std::string& row) {
-    std::vector<std::string> out(1);
-    for (char ch : row) {
-      if (ch == '\t') {
-        out.emplace_back();
-      } else {
-        out.back() += ch;
-      }
-    }
-    return out;
-  };
-  const std::vector<std::string> means = fields(copied->substr(0, row_end));
-  const std::vector<std::string> spreads = fields(copied->substr(row_end + 2));
-  ASSERT_EQ(means.size(), 4u + kPoints + 1) << *copied;
-  ASSERT_EQ(spreads.size(), 4u + kPoints + 1) << *copied;
+  ASSERT_GE(copied.size(), 2u);
+  const std::vector<std::string>& means = copied[0];
+  const std::vector<std::string>& spreads = copied[1];
+  ASSERT_EQ(means.size(), 4u + kPoints + 1) << means.size();
+  ASSERT_EQ(spreads.size(), 4u + kPoints + 1) << spreads.size();
 
   // What the cycles give at each point: the same share of every cycle as of the cycle the
   // window shows, the samples read between frames as the curve joins them.
@@ -306,12 +301,10 @@ TEST_F(AveragedGraphTest, TheTextOfACycleAverageHoldsTheMeanAndDeviationItDraws)
     largest_spread = std::max(largest_spread, spread);
     // The text holds each number to two significant figures or so: a hundredth of the range.
     const auto shown_value = [&](const std::string& text) { return unit->ToBase(std::stod(text)); };
-    EXPECT_NEAR(shown_value(means[4 + k]), mean, scale / 100) << "point " << k << ": " << *copied;
-    EXPECT_NEAR(shown_value(spreads[4 + k]), spread, scale / 100)
-        << "point " << k << ": " << *copied;
+    EXPECT_NEAR(shown_value(means[4 + k]), mean, scale / 100) << "point " << k;
+    EXPECT_NEAR(shown_value(spreads[4 + k]), spread, scale / 100) << "point " << k;
   }
   EXPECT_GT(largest_spread, scale / 10) << "the two cycles differ";
-  VPreferences::Instance().average_sample_points = 51;
 }
 
 // ASCII to Clipboard of a graph over time writes a value at each of the points the options ask
@@ -327,37 +320,21 @@ TEST_F(AveragedGraphTest, TheTextOfATimeGraphHoldsEveryPointToTheLastFrame) {
   ASSERT_NE(marker, nullptr);
   VViewGraph* view = NewGraphPane(report);
   ASSERT_NE(view, nullptr);
-  marker->SetFunction(std::make_unique<VDataFunctionGetComponent>(1).release());
-  view->DropData(marker);
-  ui::pump_pending();
-  const plat::Handle main = app_->GetMainFrame()->handle();
-  graph_pane::ChooseFromPaneMenu(Input(), prompts(), main, *view,
+  ASSERT_NE(ShowComponent(*view, *marker, 1), nullptr);
+  graph_pane::ChooseFromPaneMenu(Input(), prompts(), app_->GetMainFrame()->handle(), *view,
                                  VViewGraph::kCommandThumbnailView);
   constexpr int32_t kPoints = 51;
-  VPreferences::Instance().average_sample_points = kPoints;
-  graph_pane::ChooseFromPaneMenu(Input(), prompts(), main, *view,
-                                 VViewGraph::kCommandAsciiToClipboard);
-  ASSERT_TRUE(ui::open_clipboard(plat::kNullHandle));
-  const std::optional<std::string> copied = ui::clipboard_text();
-  ui::close_clipboard();
-  ASSERT_TRUE(copied.has_value());
-  const std::string row = copied->substr(0, copied->find("\r\n"));
-  std::vector<std::string> fields(1);
-  for (char ch : row) {
-    if (ch == '\t') {
-      fields.emplace_back();
-    } else {
-      fields.back() += ch;
-    }
-  }
-  ASSERT_EQ(fields.size(), 4u + kPoints + 1) << row;
+  const std::vector<std::vector<std::string>> copied = CopiedText(*view, kPoints);
+  ASSERT_FALSE(copied.empty());
+  const std::vector<std::string>& fields = copied.front();
+  ASSERT_EQ(fields.size(), 4u + kPoints + 1) << fields.size();
   VUnit* unit = VUnitManager::Instance().FindUnit(fields[3]);
   ASSERT_NE(unit, nullptr) << fields[3];
   // Point k at k / 50 of the trial, read between its two frames; the text holds whole
   // millimetres.
   const double last = static_cast<double>(file.Frames() - 1);
   for (int32_t k = 0; k < kPoints; ++k) {
-    ASSERT_FALSE(fields[4 + static_cast<size_t>(k)].empty()) << "point " << k << ": " << row;
+    ASSERT_FALSE(fields[4 + static_cast<size_t>(k)].empty()) << "point " << k;
     const double at = last * k / (kPoints - 1);
     const auto frame = static_cast<size_t>(std::min(std::floor(at), last - 1));
     const double f = at - static_cast<double>(frame);

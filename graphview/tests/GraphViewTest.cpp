@@ -49,6 +49,7 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "graphview/VViewGraph.h"
 #include "graphview/VViewTimebar.h"
+#include "graphview/tests/CyclesAtShares.h"
 #include "graphview/tests/GraphPaneChoice.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
@@ -1097,22 +1098,11 @@ TEST_F(GraphViewTest, APolarPanePlotsOneAngleAgainstAnotherOverACycleWithEventMa
   VValdrinTimeManager* clock = document_->GetTimeManager();
   view->DropData(hip);  // the report's clock learns the trial's span
   const VRange span = hip->GetRange();
-  VEventContext::CreateDefaultContexts(trial, span.GetMaximum(), false);
-  VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
-  ASSERT_NE(events, nullptr);
   // Both sides' contexts get the cycle, whichever a series names.
-  for (int32_t i = 0; i < events->GetChildCount(); ++i) {
-    auto* context = dynamic_cast<VEventContext*>(events->GetChild(i));
-    if (!context) continue;
-    for (const auto& [kind, share] : {std::pair{VDataEventInstant::kFootContact, 0.1},
-                                      std::pair{VDataEventInstant::kFootOff, 0.5},
-                                      std::pair{VDataEventInstant::kFootContact, 0.95}}) {
-      const double time = span.GetMinimum() + share * (span.GetMaximum() - span.GetMinimum());
-      VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>("Event", kind, time);
-      context->AddElement(event.get());
-    }
-    context->BuildCycles(true, false, false);
-  }
+  ASSERT_TRUE(graphview_test::AddCyclesAtShares(trial, span,
+                                                {{VDataEventInstant::kFootContact, 0.1},
+                                                 {VDataEventInstant::kFootOff, 0.5},
+                                                 {VDataEventInstant::kFootContact, 0.95}}));
 
   // The data bar hands both markers over with the component each shows: hip and knee heights.
   hip->SetFunction(std::make_unique<VDataFunctionGetComponent>(2).release());

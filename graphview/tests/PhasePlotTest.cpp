@@ -36,6 +36,7 @@
 #include "drawing/VVisualTraceLabel.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "graphview/tests/CyclesAtShares.h"
 #include "graphview/tests/GraphPaneChoice.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
@@ -146,22 +147,10 @@ class PhasePlotTest : public ReportAppFixture {
 
   // One gait cycle with a foot off in each of the trial's contexts.
   void AddCycles() {
-    const VRange span = right_->GetRange();
-    VEventContext::CreateDefaultContexts(trial_, span.GetMaximum(), false);
-    VTreeNode* events = trial_->FindNodeOfType(element_type::kEvents);
-    ASSERT_NE(events, nullptr);
-    for (int32_t i = 0; i < events->GetChildCount(); ++i) {
-      auto* context = dynamic_cast<VEventContext*>(events->GetChild(i));
-      if (!context) continue;
-      for (const auto& [kind, share] : {std::pair{VDataEventInstant::kFootContact, 0.1},
-                                        std::pair{VDataEventInstant::kFootOff, 0.5},
-                                        std::pair{VDataEventInstant::kFootContact, 0.95}}) {
-        const double time = span.GetMinimum() + share * (span.GetMaximum() - span.GetMinimum());
-        VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>("Event", kind, time);
-        context->AddElement(event.get());
-      }
-      context->BuildCycles(true, false, false);
-    }
+    ASSERT_TRUE(graphview_test::AddCyclesAtShares(trial_, right_->GetRange(),
+                                                  {{VDataEventInstant::kFootContact, 0.1},
+                                                   {VDataEventInstant::kFootOff, 0.5},
+                                                   {VDataEventInstant::kFootContact, 0.95}}));
   }
 
   std::shared_ptr<plat::gfx::Bitmap> Picture(VViewGraph& view, const std::string& name) {

@@ -13,9 +13,11 @@
 #include "datamodel/VData.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/MessageQueue.h"
+#include "resources/strings/FileioStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
@@ -51,6 +53,23 @@ inline VTreeNode* ImportTrialThroughMenu(plat::testkit::DesktopInput& input,
                                          plat::Handle main_frame, const std::string& path,
                                          std::source_location where) {
   prompts.expect_file_open(where).pick_files({path});
+  if (!ChooseFromMenuBar(input, prompts, main_frame, VFileManager::kCommandImportFile, where)) {
+    return nullptr;
+  }
+  plat::ui::pump_pending();
+  return ImportedTrial(path, where);
+}
+
+// The same for a trial that names files beside it which do not come with it (a marker set): the
+// import says so once the file is picked, and the person answers OK.
+inline VTreeNode* ImportTrialLackingFilesThroughMenu(plat::testkit::DesktopInput& input,
+                                                     plat::testkit::ScriptedProvider& prompts,
+                                                     plat::Handle main_frame,
+                                                     const std::string& path,
+                                                     std::source_location where) {
+  prompts.expect_file_open(where).pick_files({path});
+  prompts.expect_message_box(resources::ids::kImportBesideTrialFailed, where)
+      .answer(plat::prompt::kAnswerOk);
   if (!ChooseFromMenuBar(input, prompts, main_frame, VFileManager::kCommandImportFile, where)) {
     return nullptr;
   }

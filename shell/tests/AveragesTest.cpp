@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "databar/VTreeDialogbar.h"
@@ -53,8 +55,10 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/C3DFileEvents.h"
 #include "units/VUnitManager.h"
 #include "viewer/VValdrinViewerApp.h"
+#include "views/VHyperlinkRegister.h"
 #include "views/VPanedWnd.h"
 
 namespace averages_test {
@@ -86,10 +90,6 @@ class AveragesTest : public shell::test::BothProgramsFixture {
       if (auto* graph = dynamic_cast<VViewGraph*>(view)) return graph;
     }
     return nullptr;
-  }
-  void Command(uint32_t id) {
-    ui::send_message(app_->GetMainFrame()->handle(), ui::msg::kCommand, id, 0);
-    ui::pump_pending();
   }
 
   // A trial of the report with a context "Left" (foot contacts at 1, 2 and 3 s, foot offs at
@@ -151,7 +151,67 @@ class AveragesTest : public shell::test::BothProgramsFixture {
         .expect_dialog(kEnterTextDialog)
         .set_field(kEnterTextEdit, name)
         .answer(plat::prompt::kDialogOk);
-    Command(VValdrinAuthorApp::kCmdAverage);
+    EXPECT_TRUE(Command(VValdrinAuthorApp::kCmdAverage));
+  }
+
+  // Average Within Trial... from the trial's menu in the data bar, each side's cycles apart,
+  // over the nominated cycles; the kind of data (its folder's type) is ticked in the dialog.
+  void AverageWithinTrial(VTreeNode* trial, const char* points, uint32_t ticked) {
+    ExpectChosen(VTreeNode::kCommandAverageWithinTrial);
+    prompts()
+        .expect_dialog(VDlgAverageWithinTrial::kTemplateId)
+        .with_caption("Average Within Trial")
+        .drive([points, ticked](plat::dlg::DialogDriver& dialog) {
+          EXPECT_EQ(dialog.check_state(ticked), 1) << "the kind " << ticked << " is ticked";
+          EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kAcrossContextsControl, false));
+          EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kNominatedControl, true));
+          EXPECT_TRUE(dialog.set_text(VDlgAverageWithinTrial::kSamplePointsControl, points));
+          EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+        });
+    OpenMenu(trial);
+  }
+
+  // The walk imported through Data > Import File, given for each side a context of the side's
+  // name, made with the data bar's Add Context, holding the foot contacts at the times (s), and
+  // the side's foot marker put in it; the trial, or null (the test has failed then).
+  VTreeNode* ImportWithContacts(const std::string& file, const std::vector<double>& left,
+                                const std::vector<double>& right) {
+    VTreeNode* trial = ImportTrialAt(plat::testkit::test_data_path(file));
+    if (trial == nullptr) return nullptr;
+    ui::pump_pending();
+    for (const auto& [side, contacts, foot] :
+         {std::tuple{"Left", left, "LFT1"}, std::tuple{"Right", right, "RFT1"}}) {
+      if (!shell::testing::ClickBarFolder(Input(), *Bar(), trial)) return nullptr;
+      prompts()
+          .expect_dialog(kEnterTextDialog)
+          .set_field(kEnterTextEdit, side)
+          .answer(plat::prompt::kDialogOk);
+      BarCommand(VTreeDialogbar::kCmdAddContext);
+      auto* context = dynamic_cast<VEventContext*>(trial->FindNode(side, true));
+      auto* marker = dynamic_cast<VData*>(trial->FindData(foot, false, true));
+      if (context == nullptr || marker == nullptr) {
+        ADD_FAILURE() << side << " context or " << foot << " missing";
+        return nullptr;
+      }
+      int32_t n = 0;
+      for (double time : contacts) {
+        VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>(
+            "Contact " + std::to_string(++n), VDataEventInstant::kFootContact, time);
+        context->AddData(event.get());
+      }
+      marker->SetContextName(side);
+    }
+    return trial;
+  }
+
+  // Analysis > Generate Params from the menu of the trial's Analysis folder in the data bar:
+  // the folder, or null.
+  VTreeNode* GenerateParams(VTreeNode* trial) {
+    VTreeNode* analysis = trial->FindNodeOfType(element_type::kAnalysis);
+    if (analysis == nullptr) return nullptr;
+    ExpectChosen(VTreeNode::kCommandGenerateParams);
+    OpenMenu(analysis);
+    return analysis;
   }
 
   // The person will choose the command in the next pop-up menu.
@@ -206,6 +266,16 @@ Shown ShownBy(VViewGraph& view) {
     shown.band_pixels += PixelsOf(*picture, trace->GetShadeColour());
   }
   return shown;
+}
+
+// The mean and sample deviation of the values.
+std::pair<double, double> MeanAndDeviation(const std::vector<double>& values) {
+  const auto n = static_cast<double>(values.size());
+  double mean = 0;
+  for (double one : values) mean += one / n;
+  double squares = 0;
+  for (double one : values) squares += (one - mean) * (one - mean);
+  return {mean, std::sqrt(squares / (n - 1))};
 }
 
 TEST_F(AveragesTest, AnAverageOfTrialsHoldsTheirAnglesAndItsGraphKeepsThemThroughRecalculate) {
@@ -290,18 +360,7 @@ TEST_F(AveragesTest, AverageWithinTrialAveragesTheTrialsAngles) {
   app_->GetMainFrame()->GetTreeDialogbar()->UpdateSource(report, nullptr, true);
   VPreferences::Instance().averaged_kinds[element_type::kAngles] = 1;
 
-  ExpectChosen(VTreeNode::kCommandAverageWithinTrial);
-  prompts()
-      .expect_dialog(VDlgAverageWithinTrial::kTemplateId)
-      .with_caption("Average Within Trial")
-      .drive([](plat::dlg::DialogDriver& dialog) {
-        EXPECT_EQ(dialog.check_state(element_type::kAngles), 1) << "Average Angles is ticked";
-        EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kAcrossContextsControl, false));
-        EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kNominatedControl, true));
-        EXPECT_TRUE(dialog.set_text(VDlgAverageWithinTrial::kSamplePointsControl, "3"));
-        EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
-      });
-  OpenMenu(trial);
+  AverageWithinTrial(trial, "3", element_type::kAngles);
 
   auto* averaged = dynamic_cast<VTreeNodeAveraged*>(trial->FindNode("Averaged", true));
   ASSERT_NE(averaged, nullptr);
@@ -343,38 +402,13 @@ TEST_F(AveragesTest, AnAverageAcrossContextsTakesTheSidesValuesAndNotTheTrialsOv
   };
   const Walk walks[] = {{"c3d/Eb015pi.c3d", {3.0, 4.1, 5.2}, {3.5, 4.6, 5.7}},
                         {"c3d/Eb015si.c3d", {2.9, 4.0, 5.3}, {3.4, 4.6, 5.8}}};
-  VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
   std::vector<double> sides;
   for (const Walk& walk : walks) {
     SCOPED_TRACE(walk.file);
-    VTreeNode* trial = ImportTrialAt(plat::testkit::test_data_path(walk.file));
+    VTreeNode* trial = ImportWithContacts(walk.file, walk.left, walk.right);
     ASSERT_NE(trial, nullptr);
-    ui::pump_pending();
-    for (const auto& [side, contacts, foot] :
-         {std::tuple{"Left", walk.left, "LFT1"}, std::tuple{"Right", walk.right, "RFT1"}}) {
-      ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *bar, trial));
-      prompts()
-          .expect_dialog(kEnterTextDialog)
-          .set_field(kEnterTextEdit, side)
-          .answer(plat::prompt::kDialogOk);
-      BarCommand(VTreeDialogbar::kCmdAddContext);
-      auto* context = dynamic_cast<VEventContext*>(trial->FindNode(side, true));
-      ASSERT_NE(context, nullptr);
-      int32_t n = 0;
-      for (double time : contacts) {
-        VRef<VDataEventInstant> event = MakeRef<VDataEventInstant>(
-            "Contact " + std::to_string(++n), VDataEventInstant::kFootContact, time);
-        context->AddData(event.get());
-      }
-      auto* marker = dynamic_cast<VData*>(trial->FindData(foot, false, true));
-      ASSERT_NE(marker, nullptr);
-      marker->SetContextName(side);
-    }
-    // Analysis > Generate Params.
-    VTreeNode* analysis = trial->FindNodeOfType(element_type::kAnalysis);
+    VTreeNode* analysis = GenerateParams(trial);
     ASSERT_NE(analysis, nullptr);
-    ExpectChosen(VTreeNode::kCommandGenerateParams);
-    OpenMenu(analysis);
     for (const char* name : {"Left Cadence", "Right Cadence", "Cadence"}) {
       VData* value = analysis->FindData(name, false, false);
       ASSERT_NE(value, nullptr) << name;
@@ -382,11 +416,7 @@ TEST_F(AveragesTest, AnAverageAcrossContextsTakesTheSidesValuesAndNotTheTrialsOv
     }
   }
   ASSERT_EQ(sides.size(), 4u);
-  double mean = 0;
-  for (double one : sides) mean += one / 4;
-  double squares = 0;
-  for (double one : sides) squares += (one - mean) * (one - mean);
-  const double deviation = std::sqrt(squares / 3);
+  const auto [mean, deviation] = MeanAndDeviation(sides);
 
   AverageTrials("Mean");
   auto* averaged = dynamic_cast<VTreeNodeAveraged*>(report->GetRoot()->FindNode("Mean", true));
@@ -396,6 +426,148 @@ TEST_F(AveragesTest, AnAverageAcrossContextsTakesTheSidesValuesAndNotTheTrialsOv
   EXPECT_EQ(cadence->GetPopulationValue(), 4) << "the two sides of each trial";
   EXPECT_NEAR(cadence->GetValueAt(0).AsDouble(), mean, 1e-9);
   EXPECT_NEAR(cadence->GetDeviationAt(0).AsDouble(), deviation, 1e-6);
+}
+
+// The CGM2.4 walk and a second walk with both sides' foot contacts in a report; the first given
+// its own average, whose deviations are then ignored (so that it is an "Averaged no STDEV"
+// folder) and recalculated; Data > Average... over both trials counts each trial's two sides
+// once, never the trial's own average as a fifth: its Cadence is the mean and deviation of the
+// four sides' cadences worked out from the files' foot strikes, in the data bar's value box, and
+// again after the report is saved and opened in either program.
+TEST_F(AveragesTest, AGroupAverageNeverCountsATrialsOwnAverageInEitherProgram) {
+  const std::string cgm_path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
+  const c3dsample::C3DSampleFile cgm(cgm_path);
+  std::vector<double> sides{shell::test::FirstCycleCadence(cgm, "Left"),
+                            shell::test::FirstCycleCadence(cgm, "Right")};
+  ASSERT_GT(sides[0] * sides[1], 0.0) << "the CGM2.4 walk has both sides' foot strikes";
+  const std::vector<double> left{2.9, 3.9, 4.9};
+  const std::vector<double> right{3.4, 4.5, 5.6};
+  sides.push_back(120 / (left[1] - left[0]));
+  sides.push_back(120 / (right[1] - right[0]));
+  const auto [mean, deviation] = MeanAndDeviation(sides);
+
+  const std::string folder = home().path() + "/reports/Walks";
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VPreferences& preferences = VPreferences::Instance();
+  preferences.left_foot_marker = "LTOE";
+  preferences.right_foot_marker = "RTOE";
+  preferences.average_across_context = 1;
+  preferences.averaged_kinds[element_type::kAnalysis] = 1;
+  preferences.averaged_kinds[element_type::kAngles] = 1;
+  preferences.nominated_cycles[VPreferences::kNominatedForTemporal] = 0;  // first cycles
+  preferences.nominated_cycles[VPreferences::kNominatedForAveraging] = 0;
+  // Data > Import File...: the trial names a marker set file that does not come with it.
+  VTreeNode* walk = shell::testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), cgm_path,
+      std::source_location::current());
+  ASSERT_NE(walk, nullptr);
+  ASSERT_NE(GenerateParams(walk), nullptr);
+  VTreeNode* second = ImportWithContacts("c3d/Eb015pi.c3d", left, right);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(GenerateParams(second), nullptr);
+
+  AverageWithinTrial(walk, "51", element_type::kAnalysis);
+  auto* own = dynamic_cast<VTreeNodeAveraged*>(walk->FindNode("Averaged", true));
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own->FindData("Cadence", false, true), nullptr) << "the trial's average has one";
+  ExpectChosen(VTreeNodeAveraged::kCommandIgnoreStdev);
+  OpenMenu(own);
+  ExpectChosen(VTreeNodeAveraged::kCommandRecalculate);
+  OpenMenu(own);
+  ASSERT_EQ(own->GetElementType(), element_type::kAveragedNoStdev);
+
+  AverageTrials("AvgAll");
+  // The field of the average's Cadence in the report's text, and whether its deviation is shown.
+  std::string field;
+  bool deviation_shown = true;
+  const auto expect_cadence = [&, mean = mean, deviation = deviation](const char* program) {
+    SCOPED_TRACE(program);
+    VValdrinViewerDoc* shown = ActiveReport();
+    ASSERT_NE(shown, nullptr);
+    ShowUpwards(shown->GetFrame()->handle());
+    // The viewer starts with its data bar hidden: the person shows it from the View menu.
+    if (!ui::is_window_visible(Bar()->GetCurrentTree()->handle()))
+      EXPECT_TRUE(Command(VMainFrame::kCmdToggleDataBar));
+    auto* all = dynamic_cast<VTreeNodeAveraged*>(shown->GetRoot()->FindNode("AvgAll", true));
+    ASSERT_NE(all, nullptr);
+    VData* cadence = all->FindData("Cadence", false, true);
+    ASSERT_NE(cadence, nullptr);
+    EXPECT_EQ(cadence->GetPopulationValue(), 4) << "each trial's two sides";
+    // The knee angle only the CGM2.4 walk holds: its two sides' curves, not its average's.
+    VData* knee = all->FindData("KneeAngles", false, true);
+    ASSERT_NE(knee, nullptr);
+    EXPECT_EQ(knee->GetPopulationValue(), 2);
+    // Held as strides a second, two steps each.
+    EXPECT_NEAR(cadence->GetValueAt(0).AsDouble() * 120, mean, 1e-6);
+    if (deviation_shown) EXPECT_NEAR(cadence->GetDeviationAt(0).AsDouble() * 120, deviation, 1e-6);
+    // Each side's cadence of the CGM2.4 walk's own parameters, as its file's foot strikes give.
+    VTreeNode* cgm_analysis = shown->GetRoot()->FindNode("CGM24_Walking01.c3d", false);
+    cgm_analysis = cgm_analysis ? cgm_analysis->FindNodeOfType(element_type::kAnalysis) : nullptr;
+    ASSERT_NE(cgm_analysis, nullptr);
+    for (const char* side : {"Left", "Right"}) {
+      VData* own = cgm_analysis->FindData(std::string(side) + " Cadence", false, false);
+      ASSERT_NE(own, nullptr) << side;
+      EXPECT_NEAR(own->GetValueAt(0).AsDouble() * 120, shell::test::FirstCycleCadence(cgm, side),
+                  1e-6);
+    }
+    // On screen: the row chosen in the data bar, the value box reads the mean to three figures.
+    SelectRow(cadence);
+    const std::string box = Bar()->GetValueBoxText();
+    EXPECT_TRUE(box.ends_with(" steps/min")) << box;
+    EXPECT_NEAR(std::stod(box), mean, 0.5) << box;
+    // The field in the text reads as when the report was saved.
+    if (field.empty()) return;
+    std::map<uint32_t, std::string> fields;
+    shown->GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields.begin()->second, field);
+  };
+  expect_cadence("authoring program");
+
+  // Display as Text of the average's Cadence in a text pane added to the report: the mean and
+  // its deviation, to three figures; once the average's deviations are ignored, the mean alone,
+  // with no sign before an empty deviation.
+  // The empty report shows no pane to route the report's commands: a graph pane first.
+  VViewGraph* graph = NewGraphPane(report);
+  ASSERT_NE(graph, nullptr);
+  Input().click(graph->handle(), {3, 3});
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandAddTextPane));
+  auto* all = dynamic_cast<VTreeNodeAveraged*>(report->GetRoot()->FindNode("AvgAll", true));
+  ASSERT_NE(all, nullptr);
+  SelectRow(all->FindData("Cadence", false, true));
+  BarCommand(VData::kCommandDisplayText);
+  const auto field_text = [report] {
+    std::map<uint32_t, std::string> fields;
+    report->GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+    return fields.size() == 1 ? fields.begin()->second
+                              : std::string("fields: ") + std::to_string(fields.size());
+  };
+  const std::string with_deviation = field_text();
+  const size_t sign = with_deviation.find(" \xC2\xB1 ");
+  ASSERT_NE(sign, std::string::npos) << with_deviation;
+  EXPECT_NEAR(std::stod(with_deviation), mean, 0.5) << with_deviation;
+  EXPECT_NEAR(std::stod(with_deviation.substr(sign + 4)), deviation, 0.05) << with_deviation;
+  EXPECT_TRUE(with_deviation.ends_with(" steps/min")) << with_deviation;
+  ExpectChosen(VTreeNodeAveraged::kCommandIgnoreStdev);
+  OpenMenu(all);
+  ExpectChosen(VTreeNodeAveraged::kCommandRecalculate);
+  OpenMenu(all);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUpdateFields));
+  deviation_shown = false;
+  field = field_text();
+  EXPECT_EQ(field, with_deviation.substr(0, sign) + " steps/min");
+  expect_cadence("authoring program, the deviations ignored");
+
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder), nullptr);
+  expect_cadence("authoring program, the report opened again");
+  StopProgram();
+  StartViewer(folder);
+  expect_cadence("viewer");
 }
 
 }  // namespace

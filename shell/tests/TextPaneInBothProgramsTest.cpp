@@ -4,10 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "datamodel/VData.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
 #include "platform/dlg/Dialog.h"
@@ -21,6 +30,7 @@
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/C3DFileEvents.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
@@ -227,6 +237,104 @@ TEST_F(TextPaneInBothProgramsTest, TextAndAFieldAfterALinkAtTheEndStayApartFromT
   EXPECT_NE(FormatAt(18).effects & cfe::kProtected, 0u);
   EXPECT_EQ(IdAt(12), 0u);
   EXPECT_EQ(IdAt(5), link);
+}
+
+// A trial's name and four of its events as text fields, the report saved; the trial deleted, the
+// report saved and opened again, and a trial without events imported in its place: the name
+// field follows the new trial, and each event field says it holds no data instead of the times
+// of the trial that is gone, in the pane, in the text file the report keeps and in the viewer.
+TEST_F(TextPaneInBothProgramsTest, AFieldWhoseDataIsGoneSaysSoInEitherProgramAndItsFile) {
+  const std::string cgm_path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
+  const c3dsample::C3DSampleFile cgm(cgm_path);
+  OpenInAuthoring();
+  // Data > Import File...: the trial names a marker set file that does not come with it.
+  VTreeNode* trial = testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), cgm_path,
+      std::source_location::current());
+  ASSERT_NE(trial, nullptr);
+  auto* left = dynamic_cast<VEventContext*>(trial->FindNode("Left", true));
+  ASSERT_NE(left, nullptr);
+  std::vector<VData*> events;
+  for (int32_t i = 0; i < left->GetDataCount() && events.size() < 4; ++i)
+    events.push_back(left->GetData(i));
+  ASSERT_EQ(events.size(), 4u);
+
+  plat::ui::set_focus(Control().handle());
+  Type("Trial ");
+  ASSERT_TRUE(testing::ClickBarFolder(Input(), *Bar(), trial));
+  testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), VVisualiseDataText::kInsertName);
+  plat::ui::set_focus(Control().handle());
+  Control().SetSel(-1, -1);
+  Type(" events ");
+  ASSERT_TRUE(testing::SelectBarRows(Input(), *Bar(), events));
+  BarCommand(VData::kCommandDisplayText);
+
+  // The fields: the trial's name, then four of the left side's event times as the file holds
+  // them (EVENT:TIMES in minutes and seconds), to the hundredth.
+  std::set<std::string> left_times;
+  for (double seconds : FileEventTimes(cgm, "Left")) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f s", seconds);
+    left_times.insert(time);
+  }
+  const auto fields = [this] {
+    std::map<uint32_t, std::string> texts;
+    Links().CollectTextFieldTexts(texts, false);
+    std::vector<std::string> in_order;
+    for (const auto& [id, text] : texts) in_order.push_back(text);
+    return in_order;
+  };
+  std::vector<std::string> shown = fields();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0], "CGM24_Walking01.c3d (File 1)");
+  std::string times;
+  for (size_t i = 1; i < 5; ++i) {
+    EXPECT_EQ(left_times.count(shown[i]), 1u) << shown[i];
+    times += shown[i];
+  }
+  EXPECT_EQ(Text(), "Trial " + shown[0] + " events " + times);
+  SaveAndStop();
+
+  // The trial deleted from the data bar, the report saved and opened again, a walk without
+  // events imported.
+  OpenInAuthoring();
+  trial = ActiveReport()->GetRoot()->FindNode("CGM24_Walking01.c3d", false);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_TRUE(testing::ClickBarFolder(Input(), *Bar(), trial));
+  BarCommand(VTreeDialogbar::kCmdDelete);
+  ASSERT_EQ(ActiveReport()->GetRoot()->FindNode("CGM24_Walking01.c3d", false), nullptr);
+  SaveAndStop();
+  OpenInAuthoring();
+  VTreeNode* walk = ImportTrialAt();
+  ASSERT_NE(walk, nullptr);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUpdateFields));
+  const std::string name = walk->GetDisplayName() + " (" + walk->GetDescriptionText() + ")";
+  const std::vector<std::string> gone(4, "No data");
+  shown = fields();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0], name);
+  EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()), gone);
+  const std::string expected = "Trial " + name + " events No dataNo dataNo dataNo data";
+  EXPECT_EQ(Text(), expected);
+  SaveAndStop();
+
+  // The text file the report keeps holds what the pane showed, no time of the trial gone.
+  std::string file_text;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+    if (entry.path().extension() != ".rtf") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    file_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(file_text.empty()) << "the report keeps its text in an .rtf file";
+  EXPECT_NE(file_text.find("No data"), std::string::npos) << file_text;
+  for (const std::string& time : left_times)
+    EXPECT_EQ(file_text.find(time), std::string::npos) << time << " in " << file_text;
+
+  OpenInViewer();
+  EXPECT_EQ(Text(), expected);
+  shown = fields();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()), gone);
 }
 
 }  // namespace

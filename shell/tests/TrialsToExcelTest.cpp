@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VElementType.h"
@@ -19,6 +21,7 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VType.h"
 #include "fileio/VFileManager.h"
+#include "fileio/tests/C3DSampleFile.h"
 #include "office/VExcelExport.h"
 #include "platform/ctl/ListView.h"
 #include "platform/dlg/Dialog.h"
@@ -35,7 +38,11 @@
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VDlgTrialsToExport.h"
+#include "shell/VMainFrame.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "shell/tests/C3DFileEvents.h"
 #include "units/VUnit.h"
 
 namespace {
@@ -58,6 +65,24 @@ VTreeNode* TrialFolderOfType(VTreeNode* folder, uint32_t type) {
     if (VTreeNode* found = TrialFolderOfType(folder->GetChild(i), type)) return found;
   }
   return nullptr;
+}
+
+// A workbook the command wrote, its Data sheet and the column of each name in the sheet's
+// second row.
+struct SentWorkbook {
+  std::unique_ptr<XlsxWorkbook> book;
+  plat::office::Worksheet* data = nullptr;
+  std::map<std::string, int32_t> columns;
+};
+
+SentWorkbook OpenSent(const std::string& path) {
+  SentWorkbook sent;
+  sent.book = XlsxWorkbook::open(path);
+  sent.data = sent.book ? VExcelExport::GetWorksheet(*sent.book, "Data") : nullptr;
+  for (int32_t column = 1; sent.data && !plat::office::is_empty(sent.data->cell(2, column));
+       ++column)
+    sent.columns[plat::office::to_text(sent.data->cell(2, column))] = column;
+  return sent;
 }
 
 class TrialsToExcelTest : public ReportAppFixture {
@@ -105,6 +130,16 @@ class TrialsToExcelTest : public ReportAppFixture {
   static void AddGaitEvents(VTreeNode& trial) {
     AddGaitEvents(trial, {{kContact, 0.30}, {kOff, 0.96}, {kContact, 1.40}, {kOff, 2.06}},
                   {{kOff, 0.42}, {kContact, 0.86}, {kOff, 1.50}, {kContact, 1.96}});
+  }
+  // Cycles of 1.1 s inside the frames where both forefoot markers are seen (LFT1 from frame 26,
+  // 0.50 s): left 1.00 s to 2.10 s (frames 51 to 106), right 1.56 s to 2.66 s (frames 79 to 134).
+  // The walk imported under the name with them; its Analysis folder, or null.
+  VTreeNode* ImportWithSeenCycles(const std::string& name) {
+    VTreeNode* trial = Import(name);
+    if (trial == nullptr) return nullptr;
+    AddGaitEvents(*trial, {{kContact, 1.00}, {kOff, 1.66}, {kContact, 2.10}, {kOff, 2.76}},
+                  {{kOff, 1.12}, {kContact, 1.56}, {kOff, 2.20}, {kContact, 2.66}});
+    return TrialFolderOfType(trial, element_type::kAnalysis);
   }
   static void AddGaitEvents(VTreeNode& trial, const std::vector<Event>& left,
                             const std::vector<Event>& right) {
@@ -171,12 +206,10 @@ TEST_F(TrialsToExcelTest, EveryTemporalParameterGoesUnderItsSidedHeadingInItsUni
   Send({0});
   const std::string path = workbooks_ + "/Walk 1.xlsx";
   ASSERT_TRUE(fs::exists(path));
-  std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(path);
-  plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
+  SentWorkbook sent = OpenSent(path);
+  plat::office::Worksheet* data = sent.data;
   ASSERT_NE(data, nullptr);
-  std::map<std::string, int32_t> columns;
-  for (int32_t column = 1; !plat::office::is_empty(data->cell(2, column)); ++column)
-    columns[plat::office::to_text(data->cell(2, column))] = column;
+  std::map<std::string, int32_t>& columns = sent.columns;
   EXPECT_EQ(columns.size(), 27u);
 
   // Each value as the program shows it, under the unit it names.
@@ -231,13 +264,7 @@ TEST_F(TrialsToExcelTest, EveryTemporalParameterGoesUnderItsSidedHeadingInItsUni
 }
 
 TEST_F(TrialsToExcelTest, TheLengthsAndSpeedsAreThoseOfTheFootMarkersInTheFile) {
-  VTreeNode* trial = Import("Walk 1");
-  ASSERT_NE(trial, nullptr);
-  // Cycles of 1.1 s inside the frames where both forefoot markers are seen (LFT1 from frame 26,
-  // 0.50 s): left 1.00 s to 2.10 s (frames 51 to 106), right 1.56 s to 2.66 s (frames 79 to 134).
-  AddGaitEvents(*trial, {{kContact, 1.00}, {kOff, 1.66}, {kContact, 2.10}, {kOff, 2.76}},
-                {{kOff, 1.12}, {kContact, 1.56}, {kOff, 2.20}, {kContact, 2.66}});
-  VTreeNode* analysis = TrialFolderOfType(trial, element_type::kAnalysis);
+  VTreeNode* analysis = ImportWithSeenCycles("Walk 1");
   ASSERT_NE(analysis, nullptr);
 
   // Worked out from the file's samples (POINT:SCALE 0.08333 mm): LFT1 at frames 51 and 106 and
@@ -270,12 +297,10 @@ TEST_F(TrialsToExcelTest, TheLengthsAndSpeedsAreThoseOfTheFootMarkersInTheFile) 
   }
 
   Send({0});
-  std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(workbooks_ + "/Walk 1.xlsx");
-  plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
+  SentWorkbook sent = OpenSent(workbooks_ + "/Walk 1.xlsx");
+  plat::office::Worksheet* data = sent.data;
   ASSERT_NE(data, nullptr);
-  std::map<std::string, int32_t> columns;
-  for (int32_t column = 1; !plat::office::is_empty(data->cell(2, column)); ++column)
-    columns[plat::office::to_text(data->cell(2, column))] = column;
+  std::map<std::string, int32_t>& columns = sent.columns;
   // The lengths in metres, the speed in metres a second, as the template's units say.
   EXPECT_EQ(plat::office::to_text(data->cell(4, columns["Left Stride Length"])), "m");
   EXPECT_NEAR(plat::office::to_double(data->cell(5, columns["Left Stride Length"])), 0.482994,
@@ -341,6 +366,89 @@ TEST_F(TrialsToExcelTest, ATrialWithNothingToWriteIsSkippedAndTheOthersAreWritte
   for (int32_t column = 1; !plat::office::is_empty(data->cell(2, column)); ++column)
     values += plat::office::is_empty(data->cell(5, column)) ? 0 : 1;
   EXPECT_GE(values, 7);
+}
+
+// The foot markers are one setting for all trials. The sample walk (forefoot markers LFT1 and
+// RFT1) and the CGM2.4 walk (toe markers LTOE and RTOE, its gait events in its file) in one
+// report, the names set to the CGM2.4 walk's and the sample walk given an earlier right foot
+// contact: Generate Params on the sample walk gives what its events give alone, worked out
+// anew, and nothing its markers were needed for; none of its earlier numbers stays. The CGM2.4
+// walk gets every parameter, its cadences those of its file's foot strikes. With the names the
+// other way, its workbook is written with what its events give.
+TEST_F(TrialsToExcelTest, TemporalParametersAreNeverStaleWhateverFootMarkersAreNamed) {
+  // Cycles where both forefoot markers are seen: every parameter is worked out.
+  VTreeNode* analysis = ImportWithSeenCycles("Walk 1");
+  ASSERT_NE(analysis, nullptr);
+  VTreeNode* walk = analysis->FindAncestorOfType(element_type::kFile);
+  ASSERT_NE(walk, nullptr);
+  ASSERT_NE(analysis->FindData("Left Step Length", false, true), nullptr);
+  const std::string cgm_path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
+  const c3dsample::C3DSampleFile file(cgm_path);
+  VTreeNode* cgm = shell::testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), cgm_path,
+      std::source_location::current());
+  ASSERT_NE(cgm, nullptr);
+  cgm->SetName("CGM");
+
+  VPreferences& preferences = VPreferences::Instance();
+  preferences.left_foot_marker = "LTOE";
+  preferences.right_foot_marker = "RTOE";
+  preferences.nominated_cycles[VPreferences::kNominatedForTemporal] = 0;  // first cycles
+  // A right foot contact before the others: the first right cycle is 0.90 s to 1.56 s.
+  auto* right = dynamic_cast<VEventContext*>(walk->FindNode("Right", true));
+  ASSERT_NE(right, nullptr);
+  VRef<VDataEventInstant> contact = MakeRef<VDataEventInstant>("Event 9", kContact, 0.90);
+  right->AddData(contact.get());
+  right->SetMasks(0, 0);
+
+  // Analysis > Generate Params from the menu of each trial's Analysis folder in the data bar.
+  VTreeDialogbar& bar = *app_->GetMainFrame()->GetTreeDialogbar();
+  const auto generate = [&](VTreeNode* trial) -> VTreeNode* {
+    VTreeNode* folder = TrialFolderOfType(trial, element_type::kAnalysis);
+    if (folder == nullptr || !shell::testing::ClickBarFolder(Input(), bar, folder)) return nullptr;
+    shell::testing::ChooseOnBarSelection(Input(), prompts(), bar,
+                                         VTreeNode::kCommandGenerateParams);
+    return folder;
+  };
+  const auto value = [](VTreeNode* folder, const char* name) {
+    VData* data = folder->FindData(name, false, true);
+    return data != nullptr ? data->GetValueAt(0).AsDouble() * 120 : -1.0;  // steps a minute
+  };
+  ASSERT_EQ(generate(walk), analysis);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < analysis->GetDataCount(); ++i)
+    names.push_back(analysis->GetData(i)->GetDisplayName());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Cadence", "Left Cadence", "Left Foot Off",
+                                             "Left Stride Time", "Right Cadence", "Right Foot Off",
+                                             "Right Stride Time"}));
+  EXPECT_NEAR(value(analysis, "Left Cadence"), 120 / 1.1, 1e-6);
+  EXPECT_NEAR(value(analysis, "Right Cadence"), 120 / 0.66, 1e-6) << "not the earlier 109.1";
+  EXPECT_NEAR(value(analysis, "Cadence"), (120 / 1.1 + 120 / 0.66) / 2, 1e-6);
+
+  VTreeNode* cgm_analysis = generate(cgm);
+  ASSERT_NE(cgm_analysis, nullptr);
+  EXPECT_NEAR(value(cgm_analysis, "Left Cadence"), shell::test::FirstCycleCadence(file, "Left"),
+              1e-6);
+  EXPECT_NEAR(value(cgm_analysis, "Right Cadence"), shell::test::FirstCycleCadence(file, "Right"),
+              1e-6);
+  EXPECT_NE(cgm_analysis->FindData("Left Step Length", false, true), nullptr);
+
+  // The names the other way: the CGM2.4 walk lacks them, its events still give its cadences,
+  // and its workbook is written with them.
+  preferences.left_foot_marker = "LFT1";
+  preferences.right_foot_marker = "RFT1";
+  ASSERT_EQ(generate(cgm), cgm_analysis);
+  EXPECT_EQ(cgm_analysis->FindData("Left Step Length", false, true), nullptr);
+  Send({1});
+  SentWorkbook sent = OpenSent(workbooks_ + "/CGM.xlsx");
+  ASSERT_NE(sent.data, nullptr) << "the CGM2.4 walk's workbook is written";
+  const auto cell = [&sent](const char* name) { return sent.data->cell(5, sent.columns[name]); };
+  EXPECT_NEAR(plat::office::to_double(cell("Left Cadence")),
+              shell::test::FirstCycleCadence(file, "Left"), 1e-4);
+  EXPECT_NEAR(plat::office::to_double(cell("Right Cadence")),
+              shell::test::FirstCycleCadence(file, "Right"), 1e-4);
+  EXPECT_TRUE(plat::office::is_empty(cell("Left Step Length")));
 }
 
 }  // namespace
