@@ -73,6 +73,15 @@ class ModelBuildingTest : public DataBarFixture {
     parent->AddChild(folder.get(), true);
     return folder.get();
   }
+  // A subject's folder "Jane" in the trial, holding the trial's markers: the subject, or null
+  // when the trial has no markers.
+  static VTreeNode* SubjectWithTheMarkers(VTreeNode* trial) {
+    VTreeNode* subject = AddFolder(trial, "Jane", et::kSubjectData);
+    VRef<VTreeNode> markers = trial->RemoveChild(trial->FindNodeOfType(et::kTrajectories));
+    if (!markers) return nullptr;
+    subject->AddChild(markers.get(), true);
+    return subject;
+  }
   static VTreeNode* AddSegment(VTreeNode* parent, const std::string& name) {
     VRef<VTreeNodeSegment> folder =
         MakeRef<VTreeNodeSegment>(MakeRef<VDataSegment>(), MakeRef<VDataJoint>());
@@ -91,10 +100,8 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   ASSERT_NE(trial, nullptr);
   // The trial's markers in a subject's folder, with the subject's model as a model file leaves
   // it: a skeleton of two segments, the muscle set and the calculated data.
-  VTreeNode* subject = AddFolder(trial, "Jane", et::kSubjectData);
-  VRef<VTreeNode> markers = trial->RemoveChild(trial->FindNodeOfType(et::kTrajectories));
-  ASSERT_TRUE(markers);
-  subject->AddChild(markers.get(), true);
+  VTreeNode* subject = SubjectWithTheMarkers(trial);
+  ASSERT_NE(subject, nullptr);
   VTreeNode* skeleton = AddFolder(subject, "Skeleton", et::kSkeleton);
   VTreeNode* pelvis = AddSegment(skeleton, "Pelvis");
   AddSegment(pelvis, "Femur");
@@ -249,10 +256,8 @@ TEST_F(ModelBuildingTest,
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = ImportSample();
   ASSERT_NE(trial, nullptr);
-  VTreeNode* subject = AddFolder(trial, "Jane", et::kSubjectData);
-  VRef<VTreeNode> markers = trial->RemoveChild(trial->FindNodeOfType(et::kTrajectories));
-  ASSERT_TRUE(markers);
-  subject->AddChild(markers.get(), true);
+  VTreeNode* subject = SubjectWithTheMarkers(trial);
+  ASSERT_NE(subject, nullptr);
   Bar()->UpdateSource(report, nullptr, true);
   ASSERT_EQ(subject->FindNodeOfType(et::kCalculated), nullptr);
 
@@ -340,12 +345,12 @@ TEST_F(ModelBuildingTest, AMarkersRenameRefusedAsInUseLeavesItsMenuWhole) {
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = ImportSample();
   ASSERT_NE(trial, nullptr);
-  VTreeNode* subject = AddFolder(trial, "Jane", et::kSubjectData);
-  VRef<VTreeNode> markers = trial->RemoveChild(trial->FindNodeOfType(et::kTrajectories));
-  ASSERT_TRUE(markers);
-  subject->AddChild(markers.get(), true);
+  VTreeNode* subject = SubjectWithTheMarkers(trial);
+  ASSERT_NE(subject, nullptr);
   VTreeNode* calculated = AddFolder(subject, "Calculated", et::kCalculated);
   Bar()->UpdateSource(report, nullptr, true);
+  VTreeNode* markers = subject->FindNodeOfType(et::kTrajectories);
+  ASSERT_TRUE(markers != nullptr && markers->GetDataCount() >= 2);
   const std::string m1 = markers->GetData(0)->GetDisplayName();
   const std::string m2 = markers->GetData(1)->GetDisplayName();
   ASSERT_NE(AddVirtualMarker(subject, calculated, "Mid", "(" + m1 + " + " + m2 + ") / 2"), nullptr);

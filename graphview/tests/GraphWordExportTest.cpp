@@ -45,6 +45,7 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/TextPoints.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
@@ -147,13 +148,7 @@ class GraphWordExportTest : public plat::testkit::Fixture {
   // menu a right click on the pane opens; false when the report holds no new link.
   bool LinkOnWord(VValdrinViewerDoc& report, VViewText& text, VViewGraph& graph,
                   const std::string& word) {
-    const std::string all = plat::ui::window_text(text.GetRichEditCtrl2()->handle());
-    std::string flat;
-    for (char ch : all)
-      if (ch != '\n') flat += ch;
-    const auto at = static_cast<int32_t>(flat.find(word));
-    if (at < 0) return false;
-    text.GetRichEditCtrl2()->SetSel(at, at + static_cast<int32_t>(word.size()));
+    if (!shell::testing::SelectWord(*text.GetRichEditCtrl2(), word)) return false;
     const size_t before = report.GetHyperlinkRegister()->GetTextList().size();
     plat::ui::update_window(graph.handle());
     shell::testing::ChooseAt(input_, prompts(), graph.handle(),
