@@ -604,6 +604,9 @@ void VVisualRootNode::Load(VObjectStreamer& stream) {
   ResolveAttachments();
   PurgeOrphans();
   VVisualRegistry::Release();
+  // The cursors read back stand where the clock stood when the record was written (an undo
+  // image may be older than the clock's last move): they take the clock's time now.
+  if (clock_) SetOnChildren(kPropertyTime, VDouble(clock_->GetCurrentTime(), Seconds()));
   Invalidate(kStateLayout);
 }
 

@@ -2,6 +2,7 @@
 // selected traces: "Phase Plot" and "Select All".
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/gfx/Screen.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/ui/Clipboard.h"
@@ -46,11 +48,8 @@ constexpr int32_t kPropertySelectedCount = 80;
 // Kinds of the export pictures: a graph pane and a page of thumbnails.
 constexpr int32_t kExportGraphPane = 1;
 constexpr int32_t kExportThumbnails = 2;
-// Device capability indices of the reference device.
-constexpr int32_t kHorzSize = 4;
-constexpr int32_t kVertSize = 6;
-constexpr int32_t kHorzRes = 8;
-constexpr int32_t kVertRes = 10;
+// Hundredths of a millimetre in an inch: the unit of a recorded picture's frame.
+constexpr double kHmmPerInch = 2540.0;
 
 bool ExportsBitmaps() { return VPreferences::Instance().export_bitmaps_to_word != 0; }
 
@@ -116,13 +115,17 @@ VViewGraph::SPicture VViewGraph::RenderImage(const plat::Rect& requested, bool m
     dc.fill_solid_rect({0, 0, rect.width(), rect.height()}, background_);
     DrawTo(dc, {0, 0, rect.width(), rect.height()}, nullptr);
   } else {
+    // The frame in hundredths of a millimetre at the reference device's pixels per inch, so
+    // that the picture shows at the size asked for: the device's size in whole millimetres is
+    // rounded, and a frame taken from it could come out a pixel wider or taller.
     plat::gfx::DeviceContext reference;
-    const int32_t hs = reference.device_caps(kHorzSize);
-    const int32_t vs = reference.device_caps(kVertSize);
-    const int32_t hr = std::max(1, reference.device_caps(kHorzRes));
-    const int32_t vr = std::max(1, reference.device_caps(kVertRes));
-    const plat::Rect frame{hs * rect.left * 100 / hr, vs * rect.top * 100 / vr,
-                           hs * rect.right * 100 / hr, vs * rect.bottom * 100 / vr};
+    const double x_dpi = std::max(1, reference.device_caps(plat::gfx::device_cap::LogPixelsX));
+    const double y_dpi = std::max(1, reference.device_caps(plat::gfx::device_cap::LogPixelsY));
+    const auto hmm = [](int32_t pixels, double dpi) {
+      return static_cast<int32_t>(std::lround(pixels * kHmmPerInch / dpi));
+    };
+    const plat::Rect frame{hmm(rect.left, x_dpi), hmm(rect.top, y_dpi), hmm(rect.right, x_dpi),
+                           hmm(rect.bottom, y_dpi)};
     std::unique_ptr<plat::gfx::DeviceContext> dc = plat::gfx::DeviceContext::for_metafile(frame);
     if (dc) {
       dc->fill_solid_rect(rect, background_);

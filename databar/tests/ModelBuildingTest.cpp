@@ -17,11 +17,14 @@
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/menu/MenuSnapshot.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "resources/ModelBuildingResources.h"
+#include "resources/strings/DatamodelStrings.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "subjectmodel/VDataJoint.h"
@@ -48,10 +51,36 @@ class ModelBuildingTest : public DataBarFixture {
   static VDlgNonModal* OpenEditor() {
     return VDlgNonModal::OpenCount() == 1 ? VDlgNonModal::GetOpen(0) : nullptr;
   }
+  // "Add Virtual Marker" of the calculated folder's menu, its editor given the name and the
+  // expression and closed with OK: the subject's new marker, or null.
+  VDataExpressionValue* AddVirtualMarker(VTreeNode* subject, VTreeNode* calculated,
+                                         const std::string& name, const std::string& expression) {
+    Choose(calculated, ids::kCommandAddVirtualMarker);
+    VDlgNonModal* editor = OpenEditor();
+    if (editor == nullptr) return nullptr;
+    {
+      plat::dlg::DialogDriver dialog(*editor);
+      EXPECT_EQ(dialog.text(1077), "");
+      EXPECT_TRUE(dialog.set_text(1077, name));
+      EXPECT_TRUE(dialog.set_text(1325, expression));
+      EXPECT_TRUE(dialog.click(1));
+    }
+    EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+    return dynamic_cast<VDataExpressionValue*>(subject->FindData(name, false, true));
+  }
   static VTreeNode* AddFolder(VTreeNode* parent, const std::string& name, uint32_t type) {
     VRef<VTreeNode> folder = MakeRef<VTreeNode>(name, type);
     parent->AddChild(folder.get(), true);
     return folder.get();
+  }
+  // A subject's folder "Jane" in the trial, holding the trial's markers: the subject, or null
+  // when the trial has no markers.
+  static VTreeNode* SubjectWithTheMarkers(VTreeNode* trial) {
+    VTreeNode* subject = AddFolder(trial, "Jane", et::kSubjectData);
+    VRef<VTreeNode> markers = trial->RemoveChild(trial->FindNodeOfType(et::kTrajectories));
+    if (!markers) return nullptr;
+    subject->AddChild(markers.get(), true);
+    return subject;
   }
   static VTreeNode* AddSegment(VTreeNode* parent, const std::string& name) {
     VRef<VTreeNodeSegment> folder =
@@ -71,10 +100,8 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   ASSERT_NE(trial, nullptr);
   // The trial's markers in a subject's folder, with the subject's model as a model file leaves
   // it: a skeleton of two segments, the muscle set and the calculated data.
-  VTreeNode* subject = AddFolder(trial, "Jane", et::kSubjectData);
-  VRef<VTreeNode> markers = trial->RemoveChild(trial->FindNodeOfType(et::kTrajectories));
-  ASSERT_TRUE(markers);
-  subject->AddChild(markers.get(), true);
+  VTreeNode* subject = SubjectWithTheMarkers(trial);
+  ASSERT_NE(subject, nullptr);
   VTreeNode* skeleton = AddFolder(subject, "Skeleton", et::kSkeleton);
   VTreeNode* pelvis = AddSegment(skeleton, "Pelvis");
   AddSegment(pelvis, "Femur");
@@ -89,25 +116,15 @@ TEST_F(ModelBuildingTest, APersonBuildsAModelWithTheEditorsAndFindsItAgainInTheS
   const std::string m3 = trajectories->GetData(2)->GetDisplayName();
 
   // A virtual marker: the mean of two markers.
-  Choose(calculated, ids::kCommandAddVirtualMarker);
-  VDlgNonModal* editor = OpenEditor();
-  ASSERT_NE(editor, nullptr);
-  {
-    plat::dlg::DialogDriver dialog(*editor);
-    EXPECT_EQ(dialog.text(1077), "");
-    ASSERT_TRUE(dialog.set_text(1077, "Mid"));
-    ASSERT_TRUE(dialog.set_text(1325, "(" + m1 + " + " + m2 + ") / 2"));
-    ASSERT_TRUE(dialog.click(1));
-  }
-  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
-  auto* marker = dynamic_cast<VDataExpressionValue*>(subject->FindData("Mid", false, true));
+  VDataExpressionValue* marker =
+      AddVirtualMarker(subject, calculated, "Mid", "(" + m1 + " + " + m2 + ") / 2");
   ASSERT_NE(marker, nullptr);
   EXPECT_TRUE(marker->IsParsed());
   EXPECT_EQ(marker->GetParent()->GetElementType(), et::kTrajectories);
 
   // A segment from three markers.
   Choose(calculated, ids::kCommandAddSegment);
-  editor = OpenEditor();
+  VDlgNonModal* editor = OpenEditor();
   ASSERT_NE(editor, nullptr);
   {
     plat::dlg::DialogDriver dialog(*editor);
@@ -239,10 +256,8 @@ TEST_F(ModelBuildingTest,
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = ImportSample();
   ASSERT_NE(trial, nullptr);
-  VTreeNode* subject = AddFolder(trial, "Jane", et::kSubjectData);
-  VRef<VTreeNode> markers = trial->RemoveChild(trial->FindNodeOfType(et::kTrajectories));
-  ASSERT_TRUE(markers);
-  subject->AddChild(markers.get(), true);
+  VTreeNode* subject = SubjectWithTheMarkers(trial);
+  ASSERT_NE(subject, nullptr);
   Bar()->UpdateSource(report, nullptr, true);
   ASSERT_EQ(subject->FindNodeOfType(et::kCalculated), nullptr);
 
@@ -322,5 +337,70 @@ TEST_F(ModelBuildingTest, EditorsLeftOpenCloseWithTheirReport) {
   for (plat::Handle window : windows) EXPECT_FALSE(plat::ui::is_window(window));
 }
 
+// A virtual marker renamed in its editor to another marker's name: "Name already in use!", the
+// editor stays open; once it is closed, the marker's menu offers its Edit, Cut and Delete again.
+TEST_F(ModelBuildingTest, AMarkersRenameRefusedAsInUseLeavesItsMenuWhole) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Model");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportSample();
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* subject = SubjectWithTheMarkers(trial);
+  ASSERT_NE(subject, nullptr);
+  VTreeNode* calculated = AddFolder(subject, "Calculated", et::kCalculated);
+  Bar()->UpdateSource(report, nullptr, true);
+  VTreeNode* markers = subject->FindNodeOfType(et::kTrajectories);
+  ASSERT_TRUE(markers != nullptr && markers->GetDataCount() >= 2);
+  const std::string m1 = markers->GetData(0)->GetDisplayName();
+  const std::string m2 = markers->GetData(1)->GetDisplayName();
+  ASSERT_NE(AddVirtualMarker(subject, calculated, "Mid", "(" + m1 + " + " + m2 + ") / 2"), nullptr);
+  VDataExpressionValue* other = AddVirtualMarker(subject, calculated, "Other", m1 + " * 2");
+  ASSERT_NE(other, nullptr);
+
+  // The marker's row in the value list, right-clicked: whether each item can be chosen.
+  const auto offered = [&] {
+    EXPECT_TRUE(ClickFolder(other->GetParent()));
+    SelectRows({other});
+    const plat::menu::MenuSnapshot menu = BarMenu();
+    std::vector<bool> can;
+    for (uint32_t id : {VDataExpressionValue::kCommandEditExpression, VTreeDialogbar::kCmdCut,
+                        VTreeDialogbar::kCmdDelete})
+      can.push_back(menu.can_choose(id));
+    return can;
+  };
+  ASSERT_EQ(offered(), std::vector<bool>({true, true, true}));
+
+  // The person leaves the editor after the refusal with Cancel, with Escape, or with the
+  // marker's own name typed back and Enter.
+  for (const std::string how : {"Cancel", "Escape", "its own name"}) {
+    SCOPED_TRACE(how);
+    prompts()
+        .expect_popup_menu()
+        .with_item(VDataExpressionValue::kCommandEditExpression)
+        .choose(VDataExpressionValue::kCommandEditExpression);
+    RightClickBarSelection();
+    VDlgNonModal* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    {
+      plat::dlg::DialogDriver dialog(*editor);
+      ASSERT_TRUE(dialog.set_text(1077, "Mid"));
+      prompts().expect_message_box(ids::kExpressionNameInUse).answer(plat::prompt::kAnswerOk);
+      ASSERT_TRUE(dialog.click(1));
+      ASSERT_TRUE(prompts().verify());
+      EXPECT_TRUE(dialog.is_open());
+      if (how == "Cancel") {
+        ASSERT_TRUE(dialog.click(2));
+      } else if (how == "Escape") {
+        dialog.press_key(plat::ui::vk::kEscape);
+      } else {
+        ASSERT_TRUE(dialog.set_text(1077, "Other"));
+        dialog.press_key(plat::ui::vk::kReturn);
+      }
+    }
+    EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+    EXPECT_EQ(other->GetDisplayName(), "Other");
+    EXPECT_EQ(offered(), std::vector<bool>({true, true, true}));
+  }
+}
 }  // namespace
 }  // namespace databar::test

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VDataTimeSeries.h"
@@ -43,6 +45,7 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/TextPoints.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
@@ -141,6 +144,20 @@ class GraphWordExportTest : public plat::testkit::Fixture {
     return panes.empty() ? nullptr : panes.back();
   }
 
+  // A link of the graph pane on the word of the text pane, made with "Create Hyperlink" of the
+  // menu a right click on the pane opens; false when the report holds no new link.
+  bool LinkOnWord(VValdrinViewerDoc& report, VViewText& text, VViewGraph& graph,
+                  const std::string& word) {
+    if (!shell::testing::SelectWord(*text.GetRichEditCtrl2(), word)) return false;
+    const size_t before = report.GetHyperlinkRegister()->GetTextList().size();
+    plat::ui::update_window(graph.handle());
+    shell::testing::ChooseAt(input_, prompts(), graph.handle(),
+                             plat::ui::client_rect(graph.handle()).center(),
+                             VHyperlinkSource::kCommandCreateHyperlink);
+    plat::ui::pump_pending();
+    return report.GetHyperlinkRegister()->GetTextList().size() == before + 1;
+  }
+
   // The command chosen from the main frame's menu bar with the person's mouse, and what it
   // brings handled; false when no menu of the bar holds it.
   bool Choose(uint32_t id, std::source_location where = std::source_location::current()) {
@@ -171,21 +188,7 @@ TEST_F(GraphWordExportTest, ALinkedGraphPaneGoesIntoTheDocumentAsAPictureOfThePa
   ASSERT_NE(graph, nullptr);
   ASSERT_NE(graph->GetRoot(), nullptr);
 
-  // A link of the graph pane on "knee".
-  const std::string all = plat::ui::window_text(text.GetRichEditCtrl2()->handle());
-  std::string flat;
-  for (char ch : all)
-    if (ch != '\n') flat += ch;
-  const auto at = static_cast<int32_t>(flat.find("knee"));
-  text.GetRichEditCtrl2()->SetSel(at, at + 4);
-  const size_t before = report->GetHyperlinkRegister()->GetTextList().size();
-  // "Create Hyperlink" of the menu a right click on the graph pane opens.
-  plat::ui::update_window(graph->handle());
-  shell::testing::ChooseAt(input_, prompts(), graph->handle(),
-                           plat::ui::client_rect(graph->handle()).center(),
-                           VHyperlinkSource::kCommandCreateHyperlink);
-  plat::ui::pump_pending();
-  ASSERT_EQ(report->GetHyperlinkRegister()->GetTextList().size(), before + 1);
+  ASSERT_TRUE(LinkOnWord(*report, text, *graph, "knee"));
 
   // Graph pictures 300 by 200 pixels, as bitmaps.
   VPreferences::Instance().export_bitmaps_to_word = 1;
@@ -230,6 +233,59 @@ TEST_F(GraphWordExportTest, ALinkedGraphPaneGoesIntoTheDocumentAsAPictureOfThePa
     EXPECT_GT(other, 200);
   }
   EXPECT_EQ(pictures, 1);
+}
+
+// The graph pane's size that "Export Report to Word" shows is the size of the picture the
+// document gets, also as a recorded picture (the default), whose frame is kept in hundredths of a
+// millimetre: 849 by 848 pixels stay 849 by 848.
+TEST_F(GraphWordExportTest, TheGraphPictureHasTheSizeTheExportDialogShows) {
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  std::vector<VViewText*> texts = Panes<VViewText>(*report);
+  ASSERT_EQ(texts.size(), 1u);
+  texts.front()->InsertText("Gait report\nThe knee flexes early.");
+  VViewGraph* graph = ShowMarker(*report);
+  ASSERT_NE(graph, nullptr);
+  ASSERT_TRUE(LinkOnWord(*report, *texts.front(), *graph, "knee"));
+
+  VPreferences::Instance().export_bitmaps_to_word = 0;
+  std::string shown_width;
+  std::string shown_height;
+  const std::string path = report->GetReportFolder() + "/Walk.docx";
+  prompts()
+      .expect_dialog(ids::kDialogExportToWord)
+      .drive([&](plat::dlg::DialogDriver& dialog) {
+        dialog.set_text(ids::kWordGraphWidth, "849");
+        dialog.set_text(ids::kWordGraphHeight, "848");
+        dialog.set_text(ids::kWordGraphScale, "100");
+        shown_width = dialog.text(ids::kWordGraphWidth);
+        shown_height = dialog.text(ids::kWordGraphHeight);
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(path);
+  EXPECT_TRUE(Choose(VValdrinViewerDoc::kCmdExportToWord));
+  ASSERT_EQ(shown_width, "849");
+  ASSERT_EQ(shown_height, "848");
+
+  ASSERT_TRUE(fs::exists(path));
+  plat::office::Package package = plat::office::Package::read(path);
+  std::vector<std::pair<int32_t, int32_t>> sizes;
+  std::string body;
+  for (const auto& part : package.parts()) {
+    if (part.name == "word/document.xml") body.assign(part.data.begin(), part.data.end());
+    if (!part.name.starts_with("word/media/")) continue;
+    auto picture = plat::gfx::decode_png(std::vector<uint8_t>(part.data.begin(), part.data.end()));
+    ASSERT_TRUE(picture) << part.name;
+    sizes.emplace_back(picture->width(), picture->height());
+  }
+  EXPECT_EQ(sizes, (std::vector<std::pair<int32_t, int32_t>>{{849, 848}}));
+  // Made smaller to fit the page, the picture keeps its shape in the document.
+  const std::regex extent("<wp:extent cx=\"([0-9]+)\" cy=\"([0-9]+)\"");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(body, found, extent)) << body;
+  const double cx = std::stod(found[1].str());
+  const double cy = std::stod(found[2].str());
+  EXPECT_NEAR(cx / cy, 849.0 / 848.0, 1e-5);
 }
 
 TEST_F(GraphWordExportTest, AnArmedScriptButtonTakesTheGraphPaneInsteadOfANewLink) {

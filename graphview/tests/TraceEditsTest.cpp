@@ -16,6 +16,7 @@
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
@@ -33,6 +34,7 @@
 #include "graphview/VViewTimebar.h"
 #include "graphview/tests/GraphPaneChoice.h"
 #include "graphview/tests/LeftSideWalk.h"
+#include "platform/fw/Application.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/testkit/TestData.h"
@@ -476,6 +478,113 @@ TEST_F(TraceEditsTest, AnAverageShowsUnselected) {
     EXPECT_GT(columns(shown), area.width() * 3 / 4) << (c.band ? "no band" : "no mean");
     report->OnCloseDocument();
     ui::pump_pending();
+  }
+}
+
+// The time cursor of a graph pane stands at the clock's time whenever the pane is drawn: after
+// graphs merged by their tabs, after Edit > Undo (also of a step whose layout was kept before the
+// clock moved) and in the report saved and opened again, not only once the clock moves. On a
+// graph of seconds it is one grey line; on a graph normalised to the gait cycle, with the side's
+// context on the time bar, a line in the cycle's colour at the clock's percent of the cycle.
+TEST_F(TraceEditsTest, TheTimeCursorStaysAtTheClocksTimeThroughAMergeAnUndoAndAReopen) {
+  struct Case {
+    bool normalised;  // the heel's walk (WriteWalk), else the trial named
+    const char* trial;
+    const char* first;
+    const char* second;
+    uint32_t second_component;
+    double clock;  // where the clock is taken (s)
+  };
+  // Eb015pi: 450 frames at 50 Hz. The heel's walk: its first cycle from 0 to 2 s.
+  const Case cases[] = {
+      {false, "c3d/Eb015pi.c3d", "RFT1", "RTH1", resources::ids::kMenuComponent3, 3.0},
+      {true, "", "LHEE", "LHEE", resources::ids::kMenuComponent1, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.normalised ? "normalised" : "seconds");
+    const std::string name = c.normalised ? "Cycle" : "Seconds";
+    VValdrinViewerDoc* report = NewReport(name);
+    ASSERT_NE(report, nullptr);
+    // Two graphs of the trial's marker (its height, then a second component or marker).
+    VTreeNode* trial = c.normalised ? ImportTrialAt(WriteWalk(name, 2)) : ImportTrial(c.trial);
+    ASSERT_NE(trial, nullptr);
+    VDataTimeSeries* first = shell::testing::FindSeries(trial, c.first);
+    VDataTimeSeries* second = shell::testing::FindSeries(trial, c.second);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    VViewGraph* view = GraphFromRows(*report, {first}, resources::ids::kMenuComponent3);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(GraphFromRows(*report, {second}, c.second_component), view);
+    if (c.normalised) {
+      ASSERT_EQ(Ruler(*view, true)->GetRange().GetUnit(),
+                VUnitManager::Instance().GetPercentUnit());
+      // The side's context on the time bar: "Show Context Events" of its folder in the data bar.
+      VTreeDialogbar* bar = app_->GetMainFrame()->GetTreeDialogbar();
+      ASSERT_NE(bar, nullptr);
+      VTreeNode* events = trial->FindNodeOfType(element_type::kEvents);
+      ASSERT_TRUE(events != nullptr && events->GetChildCount() == 1);
+      ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *bar, events->GetChild(0)));
+      shell::testing::ChooseOnBarSelection(Input(), prompts(), *bar,
+                                           VEventContext::kCommandShowContextEvents);
+    }
+    DragClockTo(*report, c.clock);
+    const double now = report->GetTimeManager()->GetCurrentTime().AsDouble();
+    // Where the cursor stands on the time axis: the time, or its percent of the first cycle.
+    const double x_value = c.normalised ? now / 2.0 * 100.0 : now;
+
+    // The columns near the cursor's place where the pane's picture shows a line down most of the
+    // plot's height (no curve or axis runs so).
+    const auto line_columns = [&](VViewGraph& pane, const std::string& picture_name) {
+      const auto picture = Picture(pane, picture_name);
+      VVisualRuler* time = Ruler(pane, true);
+      VVisualRuler* values = Ruler(pane, false);
+      std::vector<int32_t> columns;
+      if (time == nullptr || values == nullptr) return columns;
+      const plat::Rect rows = values->GetLastDrawn();
+      const uint32_t background = pane.GetBackgroundColour() & 0xFFFFFFu;
+      const int32_t at = time->PixelOf(x_value);
+      for (int32_t x = at - 2; x <= at + 2; ++x) {
+        int lit = 0;
+        for (int32_t y = std::max(rows.top, 0); y < std::min(rows.bottom, picture->height()); ++y)
+          lit += (picture->pixel(x, y) & 0xFFFFFFu) != background;
+        if (lit > rows.height() / 2) columns.push_back(x);
+      }
+      return columns;
+    };
+    EXPECT_EQ(line_columns(*view, name + "-cursor").size(), 1u) << "no cursor at the time";
+
+    // The second graph merged into the first by its tab.
+    std::vector<VVisualGraphCache*> graphs = All<VVisualGraphCache>(view->GetRoot());
+    ASSERT_EQ(graphs.size(), 2u);
+    DragTabOnto(*view, *graphs[1], *graphs[0]);
+    ASSERT_EQ(All<VVisualGraphCache>(view->GetRoot()).size(), 1u) << "the graphs are merged";
+    EXPECT_EQ(line_columns(*view, name + "-cursor-merged").size(), 1u) << "gone after the merge";
+
+    // Edit > Undo: the two graphs are back, the cursor where it stood.
+    ASSERT_TRUE(Choose(VViewGraph::kCommandUndo));
+    ASSERT_EQ(All<VVisualGraphCache>(view->GetRoot()).size(), 2u) << "the merge is not undone";
+    EXPECT_EQ(line_columns(*view, name + "-cursor-undone").size(), 1u) << "gone after Undo";
+    // Undo again: the second graph goes, with the layout of a time before the clock moved.
+    ASSERT_TRUE(Choose(VViewGraph::kCommandUndo));
+    ASSERT_EQ(All<VVisualGraphCache>(view->GetRoot()).size(), 1u) << "the graph is not undone";
+    EXPECT_EQ(line_columns(*view, name + "-cursor-undone-twice").size(), 1u)
+        << "gone after the second Undo";
+
+    // Saved, closed and opened again: the clock keeps its time, the cursor its place.
+    const std::string folder = report->GetReportFolder();
+    ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+    ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+    report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    VViewGraph* reopened = nullptr;
+    for (plat::fw::View* pane : report->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(pane)) reopened = graph;
+    }
+    ASSERT_NE(reopened, nullptr);
+    ShowUpwards(reopened->handle());
+    ui::pump_pending();
+    ASSERT_NEAR(report->GetTimeManager()->GetCurrentTime().AsDouble(), now, 1e-9);
+    EXPECT_EQ(line_columns(*reopened, name + "-cursor-reopened").size(), 1u)
+        << "gone after the reopen";
+    ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
@@ -53,6 +54,12 @@ class ReportAppFixture : public plat::testkit::Fixture {
     app_->exit_instance();
     app_.reset();
     plat::ui::pump_pending();
+    // A test that ended the program (File > Exit, the main frame's close box) leaves the quit
+    // message that the program's own loop would take; left in the queue, it would stop every
+    // later test's pumping before the paint and timer messages.
+    plat::ui::Message quit;
+    plat::ui::peek_message(quit, plat::kNullHandle, plat::ui::msg::kQuit, plat::ui::msg::kQuit,
+                           plat::ui::kPmRemove);
     VPreferences::DeleteInstance();
     VPreferences::SetProgramFolder(std::string());
     std::filesystem::current_path(saved_folder_);

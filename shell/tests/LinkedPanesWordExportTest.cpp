@@ -35,6 +35,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "shell/testing/TextPoints.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
@@ -135,12 +136,7 @@ class LinkedPanesWordExportTest : public ReportAppFixture {
     EXPECT_EQ(Count<VViewWorkspace>(*report), 1);
 
     // "Hyperlink" with "results" selected in the text: the whole layout as one link.
-    const std::string all = plat::ui::window_text(text->GetRichEditCtrl2()->handle());
-    std::string flat;
-    for (char ch : all)
-      if (ch != '\n') flat += ch;
-    const auto at = static_cast<int32_t>(flat.find("results"));
-    text->GetRichEditCtrl2()->SetSel(at, at + 7);
+    EXPECT_TRUE(shell::testing::SelectWord(*text->GetRichEditCtrl2(), "results"));
     const size_t before = report->GetHyperlinkRegister()->GetTextList().size();
     Run(VValdrinViewerDoc::kCommandGlobalHyperlink);
     const auto& links = report->GetHyperlinkRegister()->GetTextList();

@@ -210,6 +210,34 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
     EXPECT_GT(time.GetMaximum() - time.GetMinimum(), 1.0) << "the time bar takes the walk's time";
   }
 
+  // The walk's report (ReportWithGraphs) saved as a template: the template's path, empty (the
+  // test failed) when the report could not be made; the walk's tabs in `shown`.
+  std::string WalkTemplate(std::vector<std::string>& shown) {
+    VTreeNode* trial = ReportWithGraphs("Walk");
+    if (trial == nullptr) {
+      ADD_FAILURE() << "the walk's report was not made";
+      return {};
+    }
+    shown = Tabs(ActiveReport());
+    const std::string path = templates_ + "/Walk.tpl";
+    SaveAsTemplate(path, *trial);
+    return path;
+  }
+
+  // The walk applied to the placeholder of a report made from the walk's template (its one
+  // trial): the template's tabs draw it, the 3-D pane both markers, and so after a save, in both
+  // programs.
+  void ExpectTheWalkAppliedDrawn(VValdrinViewerDoc* report, size_t tab_count,
+                                 const std::string& folder) {
+    ASSERT_EQ(report->GetRoot()->GetChildCount(), 2);
+    ApplyWalkToThePlaceholder(report);
+    const std::vector<std::string> tabs = Tabs(report);
+    ASSERT_EQ(tabs.size(), tab_count);
+    EXPECT_EQ(tabs.back(), "3-D: RFT1 drawn RSK3 drawn");
+    ExpectTheWalkDrawn(report, tabs);
+    ExpectTabsAfterReopening(folder, tabs);
+  }
+
   std::string templates_;
 };
 
@@ -243,29 +271,20 @@ TEST_F(TemplatePanesTest, AReportFromATemplateKeepsItsGraphTabsThroughASave) {
 // its time; so after a save, in both programs.
 TEST_F(TemplatePanesTest, AWalkAppliedToThePlaceholderIsDrawnByTheTemplatesPanes) {
   StartAuthoringHere();
-  VTreeNode* trial = ReportWithGraphs("Walk");
-  ASSERT_NE(trial, nullptr);
-  const std::vector<std::string> shown = Tabs(ActiveReport());
-  const std::string path = templates_ + "/Walk.tpl";
-  SaveAsTemplate(path, *trial);
+  std::vector<std::string> shown;
+  const std::string path = WalkTemplate(shown);
+  ASSERT_FALSE(path.empty());
   VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
   ASSERT_NE(made, nullptr);
-  ASSERT_EQ(made->GetRoot()->GetChildCount(), 2);
-  ApplyWalkToThePlaceholder(made);
-  const std::vector<std::string> tabs = Tabs(made);
-  ASSERT_EQ(tabs.size(), shown.size());
-  ExpectTheWalkDrawn(made, tabs);
-  ExpectTabsAfterReopening(home().path() + "/reports/Run", tabs);
+  ExpectTheWalkAppliedDrawn(made, shown.size(), home().path() + "/reports/Run");
 }
 
 // The same in a report saved and opened again before the walk is applied to its placeholder.
 TEST_F(TemplatePanesTest, AWalkAppliedAfterAReopeningIsDrawnByTheTemplatesPanes) {
   StartAuthoringHere();
-  VTreeNode* trial = ReportWithGraphs("Walk");
-  ASSERT_NE(trial, nullptr);
-  const std::vector<std::string> shown = Tabs(ActiveReport());
-  const std::string path = templates_ + "/Walk.tpl";
-  SaveAsTemplate(path, *trial);
+  std::vector<std::string> shown;
+  const std::string path = WalkTemplate(shown);
+  ASSERT_FALSE(path.empty());
   ASSERT_NE(NewFromTemplate(path, "Run"), nullptr);
   const std::string folder = home().path() + "/reports/Run";
   ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
@@ -273,13 +292,7 @@ TEST_F(TemplatePanesTest, AWalkAppliedAfterAReopeningIsDrawnByTheTemplatesPanes)
   StartAuthoringHere();
   VValdrinViewerDoc* reopened = OpenReport(folder);
   ASSERT_NE(reopened, nullptr);
-  ASSERT_EQ(reopened->GetRoot()->GetChildCount(), 2);
-  ApplyWalkToThePlaceholder(reopened);
-  const std::vector<std::string> tabs = Tabs(reopened);
-  ASSERT_EQ(tabs.size(), shown.size());
-  EXPECT_EQ(tabs.back(), "3-D: RFT1 drawn RSK3 drawn");
-  ExpectTheWalkDrawn(reopened, tabs);
-  ExpectTabsAfterReopening(folder, tabs);
+  ExpectTheWalkAppliedDrawn(reopened, shown.size(), folder);
 }
 
 }  // namespace

@@ -45,6 +45,7 @@
 #include "shell/testing/MoviePane.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "shell/testing/TextPoints.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
@@ -109,12 +110,7 @@ class TextPaneWordExportTest : public ReportAppFixture {
   // word, then "Create Hyperlink" of the menu a right click on the pane opens.
   VHyperBase* Link(VValdrinViewerDoc& report, VViewText& text, VViewVideo& pane,
                    const std::string& word) {
-    const std::string all = plat::ui::window_text(text.GetRichEditCtrl2()->handle());
-    std::string flat;
-    for (char ch : all)
-      if (ch != '\n') flat += ch;
-    const auto at = static_cast<int32_t>(flat.find(word));
-    text.GetRichEditCtrl2()->SetSel(at, at + static_cast<int32_t>(word.size()));
+    EXPECT_TRUE(shell::testing::SelectWord(*text.GetRichEditCtrl2(), word)) << word;
     const size_t before = report.GetHyperlinkRegister()->GetTextList().size();
     shell::testing::ChooseAt(Input(), prompts(), pane.handle(), {10, 10},
                              VHyperlinkSource::kCommandCreateHyperlink);
