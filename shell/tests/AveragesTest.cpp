@@ -488,8 +488,9 @@ TEST_F(AveragesTest, AGroupAverageNeverCountsATrialsOwnAverageInEitherProgram) {
     ASSERT_NE(shown, nullptr);
     ShowUpwards(shown->GetFrame()->handle());
     // The viewer starts with its data bar hidden: the person shows it from the View menu.
-    if (!ui::is_window_visible(Bar()->GetCurrentTree()->handle()))
+    if (!ui::is_window_visible(Bar()->GetCurrentTree()->handle())) {
       EXPECT_TRUE(Command(VMainFrame::kCmdToggleDataBar));
+    }
     auto* all = dynamic_cast<VTreeNodeAveraged*>(shown->GetRoot()->FindNode("AvgAll", true));
     ASSERT_NE(all, nullptr);
     VData* cadence = all->FindData("Cadence", false, true);
@@ -501,7 +502,9 @@ TEST_F(AveragesTest, AGroupAverageNeverCountsATrialsOwnAverageInEitherProgram) {
     EXPECT_EQ(knee->GetPopulationValue(), 2);
     // Held as strides a second, two steps each.
     EXPECT_NEAR(cadence->GetValueAt(0).AsDouble() * 120, mean, 1e-6);
-    if (deviation_shown) EXPECT_NEAR(cadence->GetDeviationAt(0).AsDouble() * 120, deviation, 1e-6);
+    if (deviation_shown) {
+      EXPECT_NEAR(cadence->GetDeviationAt(0).AsDouble() * 120, deviation, 1e-6);
+    }
     // Each side's cadence of the CGM2.4 walk's own parameters, as its file's foot strikes give.
     VTreeNode* cgm_analysis = shown->GetRoot()->FindNode("CGM24_Walking01.c3d", false);
     cgm_analysis = cgm_analysis ? cgm_analysis->FindNodeOfType(element_type::kAnalysis) : nullptr;

@@ -56,8 +56,9 @@ class NoValueTextsTest : public BothProgramsFixture {
     StartViewer(Folder());
     ASSERT_NE(ActiveReport(), nullptr);
     ShowUpwards(ActiveReport()->GetFrame()->handle());
-    if (!plat::ui::is_window_visible(Bar()->GetCurrentTree()->handle()))
+    if (!plat::ui::is_window_visible(Bar()->GetCurrentTree()->handle())) {
       ASSERT_TRUE(Command(VMainFrame::kCmdToggleDataBar));
+    }
   }
   std::string Folder() const { return home().path() + "/reports/Walk"; }
 
