@@ -159,9 +159,12 @@ TEST_F(ControlInUse, LabelEditRenamesTheFilesAndRefusesANameInUse) {
   EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Run1.c3d"));
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.c3d"));
 
-  // A file of the folder already has the name: refused, nothing renamed.
+  // A file of the folder already has the name: refused, nothing renamed; the message names it.
   const Item walk2 = Open({"Ann", "Gait1", "Walk2"});
-  prompts().expect_message_box(ids::kFileAlreadyExists).answer(plat::prompt::kAnswerOk);
+  prompts()
+      .expect_message_box(ids::kFileAlreadyExists)
+      .with_text("File 'run1' already exists.")
+      .answer(plat::prompt::kAnswerOk);
   ASSERT_NE(tree().begin_edit(walk2), plat::kNullHandle);
   plat::ui::set_window_text(tree().edit_window(), "run1");
   tree().end_edit(false);
