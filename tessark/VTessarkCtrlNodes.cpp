@@ -110,6 +110,10 @@ Item VTessarkCtrl::CreateNodeCore(int32_t type_index, Item start, std::string na
   if (parent == nullptr) return 0;
   const Item parent_item = ItemOfNode(parent);
   if (parent_item == 0) return 0;
+  // A level never opened is read before the new node joins it: the tree then shows the node
+  // beside the others there, not alone, and a node of its name already there is found.
+  if (parent_item != ctl::tvi::kRoot && tree->next(parent_item, ctl::tvgn::kChild) == 0)
+    BuildChildren(parent_item);
   std::string working = m_db.GetNodeFolder(parent);
 
   bool named = !name.empty();

@@ -22,6 +22,7 @@
 #include "platform/gfx/SystemColors.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/prompt/Requests.h"
 #include "platform/res/AcceleratorTable.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/res/WindowStyles.h"
@@ -755,8 +756,14 @@ bool VTessarkCtrl::EndLabelEdit(Item item, const char* text) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
       const std::string file = entry.path().filename().string();
       if (plat::ascii_equal_ignoring_case(file.substr(0, file.find('.')), name)) {
-        plat::prompt::message_box(ids::kFileAlreadyExists, {name}, plat::prompt::kOk,
-                                  plat::prompt::kIconError);
+        // The message's place for the name is "%1", which the printf-style filling leaves.
+        plat::prompt::MessageBoxRequest request;
+        request.text = plat::res::load_string(ids::kFileAlreadyExists);
+        const size_t at = request.text.find("%1");
+        if (at != std::string::npos) request.text.replace(at, 2, name);
+        request.string_id = ids::kFileAlreadyExists;
+        request.icon = plat::prompt::kIconError;
+        plat::prompt::message_box(request);
         return false;
       }
     }

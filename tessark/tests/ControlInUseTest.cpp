@@ -4,6 +4,7 @@
 // requests written into the root file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/files/Trash.h"
@@ -159,9 +160,12 @@ TEST_F(ControlInUse, LabelEditRenamesTheFilesAndRefusesANameInUse) {
   EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Run1.c3d"));
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.c3d"));
 
-  // A file of the folder already has the name: refused, nothing renamed.
+  // A file of the folder already has the name: refused, nothing renamed; the message names it.
   const Item walk2 = Open({"Ann", "Gait1", "Walk2"});
-  prompts().expect_message_box(ids::kFileAlreadyExists).answer(plat::prompt::kAnswerOk);
+  prompts()
+      .expect_message_box(ids::kFileAlreadyExists)
+      .with_text("File 'run1' already exists.")
+      .answer(plat::prompt::kAnswerOk);
   ASSERT_NE(tree().begin_edit(walk2), plat::kNullHandle);
   plat::ui::set_window_text(tree().edit_window(), "run1");
   tree().end_edit(false);
@@ -451,3 +455,37 @@ TEST_F(ControlInUse, HostMembersFindNodesAndNameTypes) {
 }
 
 }  // namespace
+
+// A trial made in a session whose level was never opened joins the session's other nodes: the
+// level is read first, so the tree shows them all, not the new trial alone.
+TEST_F(ControlInUse, ANewTrialInASessionNotOpenedYetShowsTheSessionsOtherNodes) {
+  WriteHierarchy();
+  Open();
+  const Item ann = Open({"Ann"});
+  ASSERT_NE(ann, 0u);
+  ctrl().ExpandItem(ann);
+  const Item gait1 = Child(ann, "Gait1");
+  ASSERT_NE(gait1, 0u);
+  ASSERT_EQ(tree().next(gait1, plat::ctl::tvgn::kChild), 0u) << "the level is not read yet";
+
+  // New > Trial on the session: the host asks the control for the node, as the program does.
+  Choose(gait1, VTessarkCtrl::kCmdNewBase + 3);
+  std::vector<plat::com::Variant> args{
+      plat::com::Variant::from_int(static_cast<int32_t>(Id(gait1))),
+      plat::com::Variant::from_text("TRIAL"), plat::com::Variant{},
+      plat::com::Variant::from_int(0)};
+  plat::com::Variant made;
+  ASSERT_EQ(
+      ctrl().invoke(VTessarkCtrl::kDispCreateNode, plat::com::dispatch_flags::kMethod, args, &made),
+      plat::kOk);
+  ASSERT_NE(made.integer, 0);
+  ASSERT_NE(tree().edit_window(), plat::kNullHandle) << "the new trial is named at once";
+  tree().end_edit(false);
+
+  const std::string name = ctrl().ResolveNodeId(static_cast<uint32_t>(made.integer))->name;
+  std::vector<std::string> shown = Texts(gait1);
+  std::sort(shown.begin(), shown.end());
+  std::vector<std::string> expected{"Summary", "Walk1", "Walk2", name};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+}
