@@ -27,6 +27,7 @@
 #include "drawing/VVisualLabel.h"
 #include "drawing/VVisualPolarTrace.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualRuler.h"
 #include "drawing/VVisualSelectionBar.h"
 #include "drawing/VVisualSingleValueCursor.h"
 #include "foundation/IStreamDocument.h"
@@ -77,6 +78,14 @@ void CollectGraphCaches(VVisual* visual, std::vector<VVisualGraphCache*>& graphs
   if (auto* graph = dynamic_cast<VVisualGraphCache*>(visual)) graphs.push_back(graph);
   for (int32_t i = 0; i < visual->GetChildCount(); ++i)
     CollectGraphCaches(visual->ChildAt(i), graphs);
+}
+
+// The ranges of the pane's value rulers, in tree order.
+void CollectValueRulerRanges(VVisual* visual, std::vector<VRange>& ranges) {
+  if (auto* ruler = dynamic_cast<VVisualRuler*>(visual); ruler && !ruler->IsHorizontal())
+    ranges.push_back(ruler->GetRange());
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i)
+    CollectValueRulerRanges(visual->ChildAt(i), ranges);
 }
 
 }  // namespace
@@ -544,7 +553,15 @@ void VViewGraph::on_draw(plat::gfx::DeviceContext& dc) {
   if (thumbnails_) {
     root_->Layout(dc, client, nullptr);
   } else {
+    std::vector<VRange> before;
+    CollectValueRulerRanges(root_, before);
     root_->Paint(dc, client);
+    // A graph shown again takes in the values that changed while it was behind another tab as its
+    // curves are drawn, after the value ruler was drawn with the old axis: the pane is drawn once
+    // more, so that the labels are those of the axis the curves are drawn on.
+    std::vector<VRange> after;
+    CollectValueRulerRanges(root_, after);
+    if (!(before == after)) root_->Invalidate(VVisualArea::kStateLayout);
   }
   drawn_since_drop_ = true;
   if (first_draw_) {

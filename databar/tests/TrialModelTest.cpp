@@ -30,7 +30,9 @@
 #include "derived/VDataFunctionMuscleMomentArm.h"
 #include "derived/VDataFunctionMuscleVelocity.h"
 #include "drawing/VVisualGraphTrace.h"
+#include "drawing/VVisualGraphTraceRuler.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualRuler.h"
 #include "drawing/VVisualSelectionBar.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
@@ -480,6 +482,73 @@ TEST_F(TrialModelTest, GraphsOnHiddenTabsTakeInTheirChangedCurves) {
                                       << ", values " << values.minimum << " .. " << values.maximum;
     }
     EXPECT_EQ(shown, 1u);
+  }
+}
+
+// A force graph behind a length graph of the same muscle, the model loaded again with the muscle
+// made stronger: clicked, the force tab draws the new forces, the same as a new force graph of the
+// muscle, and its value ruler is drawn with the labels of the axis the curve is drawn on.
+TEST_F(TrialModelTest, AForceGraphBehindAnotherTabIsLabelledForAStrongerMuscle) {
+  VTreeNode* jane = JaneWithModel(false);
+  ASSERT_NE(jane, nullptr);
+  VValdrinViewerDoc& report = *ActiveReport();
+  VDataMuscle* rectus = Muscle(jane, "LRectusFemoris");
+  ASSERT_NE(rectus, nullptr);
+  for (uint32_t graph : {kForceGraph, kLengthGraph}) ChooseOnRow(rectus, graph);
+  ASSERT_EQ(Traces(report).size(), 2u);
+
+  home().write_file(
+      "trials/Jane.qsk",
+      Replaced(TextOf(Trial("Jane.qsk")),
+               "NAME=\"LRectusFemoris\" MUSCLE-MODEL=\"Generic\" MAX-FORCE=\"1169\"",
+               "NAME=\"LRectusFemoris\" MUSCLE-MODEL=\"Generic\" MAX-FORCE=\"4000\""));
+  LoadModel(jane, 2);
+  ASSERT_TRUE(prompts().verify());
+  VViewGraph* view = GraphOf(report);
+  ASSERT_NE(view, nullptr);
+  std::vector<VVisualSelectionBar*> bars;
+  CollectOfKind(view->GetRoot(), bars);
+  ASSERT_EQ(bars.size(), 1u);
+  // The pane's value ruler: the vertical one that is not a graph trace's.
+  std::vector<VVisualRuler*> rulers;
+  CollectOfKind(view->GetRoot(), rulers);
+  VVisualRuler* value_ruler = nullptr;
+  for (VVisualRuler* ruler : rulers) {
+    if (!ruler->IsHorizontal() && !dynamic_cast<VVisualGraphTraceRuler*>(ruler))
+      value_ruler = ruler;
+  }
+  ASSERT_NE(value_ruler, nullptr);
+
+  Traces(report);  // drawn, which lays out the tabs
+  ASSERT_EQ(bars[0]->GetTabRects().size(), 2u);
+  const plat::Rect& rect = bars[0]->GetTabRects()[0];
+  Input().click(view->handle(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  plat::ui::update_window(view->handle());
+  std::vector<VVisualGraphTrace*> traces;
+  CollectOfKind(view->GetRootVisual(), traces);
+  ASSERT_EQ(traces.size(), 2u);
+  const VVisualGraphTrace& force = *traces[0];
+  ASSERT_TRUE(force.IsVisible());
+  const VGraphSpan& axis = force.GetSamples().GetValueAxis();
+  const VGraphSpan& values = force.GetSamples().GetValueRange();
+  EXPECT_TRUE(InsideAxis(force)) << axis.minimum << " .. " << axis.maximum << ", values "
+                                 << values.minimum << " .. " << values.maximum;
+  // The labels drawn run over the axis the curve is drawn on, not over the old one.
+  const std::vector<double>& labels = value_ruler->GetTicks().major_values;
+  ASSERT_GE(labels.size(), 2u);
+  const auto [lowest, highest] = std::minmax_element(labels.begin(), labels.end());
+  EXPECT_GE(*highest - *lowest, 0.5 * (axis.maximum - axis.minimum))
+      << "labels " << *lowest << " .. " << *highest << " on an axis " << axis.minimum << " .. "
+      << axis.maximum;
+
+  ChooseOnRow(Muscle(jane, "LRectusFemoris"), kForceGraph);
+  traces = Traces(report);
+  ASSERT_EQ(traces.size(), 3u);
+  const std::vector<double>& fresh = traces[2]->GetSamples().GetValues();
+  const std::vector<double>& shown = traces[0]->GetSamples().GetValues();
+  ASSERT_EQ(fresh.size(), shown.size());
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    if (!std::isnan(fresh[i])) EXPECT_DOUBLE_EQ(shown[i], fresh[i]) << i;
   }
 }
 
