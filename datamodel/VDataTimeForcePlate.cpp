@@ -486,16 +486,6 @@ V3Vector TakeFloats(const char*& at) {
   return {Narrowed(floats[0]), Narrowed(floats[1]), Narrowed(floats[2])};
 }
 
-C3Vector ReadFloats(VObjectStreamer& stream) {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  stream.ReadFloat(x);
-  stream.ReadFloat(y);
-  stream.ReadFloat(z);
-  return C3Vector(static_cast<double>(x), static_cast<double>(y), static_cast<double>(z));
-}
-
 }  // namespace
 
 void VDataTimeForcePlate::WriteFrames(VObjectStreamer& stream, int32_t first, int32_t last,
@@ -587,9 +577,9 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
       side.moments[at].reset();
       return;
     }
-    side.forces[at] = ToFloats(ReadFloats(stream));
-    side.moments[at] = ToFloats(ReadFloats(stream));
-    if (point) side.point = ReadFloats(stream);
+    side.forces[at] = ToFloats(VDataTimeVectorTriple::ReadVector(stream));
+    side.moments[at] = ToFloats(VDataTimeVectorTriple::ReadVector(stream));
+    if (point) side.point = VDataTimeVectorTriple::ReadVector(stream);
     side.any = true;
   };
   const size_t frame_bytes = kMostBlockBytes * (deviations ? 2 : 1);

@@ -21,31 +21,15 @@ namespace {
 // The name whose records share one point among all frames.
 constexpr const char* kForcePlateClass = "VDataTimeForcePlate";
 
-void WriteVector(VObjectStreamer& stream, const C3Vector& v) {
-  stream.WriteFloat(static_cast<float>(v.x));
-  stream.WriteFloat(static_cast<float>(v.y));
-  stream.WriteFloat(static_cast<float>(v.z));
-}
-
-C3Vector ReadVector(VObjectStreamer& stream) {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  stream.ReadFloat(x);
-  stream.ReadFloat(y);
-  stream.ReadFloat(z);
-  return C3Vector(static_cast<double>(x), static_cast<double>(y), static_cast<double>(z));
-}
-
 // One frame's value or deviation block: a set flag, components 0 and 1, and component 2 when
 // the frame carries the point.
 void WriteBlock(VObjectStreamer& stream, const VType& sample, bool with_point) {
   stream.WriteBool(sample.IsSet() ? 1 : 0);
   if (!sample.IsSet()) return;
   const VVectorTriple triple = sample.AsVVectorTriple();
-  WriteVector(stream, triple.GetAt(0).GetVector());
-  WriteVector(stream, triple.GetAt(1).GetVector());
-  if (with_point) WriteVector(stream, triple.GetAt(2).GetVector());
+  VDataTimeVectorTriple::WriteVector(stream, triple.GetAt(0).GetVector());
+  VDataTimeVectorTriple::WriteVector(stream, triple.GetAt(1).GetVector());
+  if (with_point) VDataTimeVectorTriple::WriteVector(stream, triple.GetAt(2).GetVector());
 }
 
 // Reads a block written by WriteBlock; a block without the point takes `point`, and a block
@@ -55,9 +39,9 @@ std::unique_ptr<VType> ReadBlock(VObjectStreamer& stream, bool with_point, C3Vec
   bool set = false;
   stream.ReadBool(set);
   if (!set) return std::make_unique<VVectorTriple>();
-  const C3Vector v0 = ReadVector(stream);
-  const C3Vector v1 = ReadVector(stream);
-  if (with_point) point = ReadVector(stream);
+  const C3Vector v0 = VDataTimeVectorTriple::ReadVector(stream);
+  const C3Vector v1 = VDataTimeVectorTriple::ReadVector(stream);
+  if (with_point) point = VDataTimeVectorTriple::ReadVector(stream);
   return std::make_unique<VVectorTriple>(VVector(v0, units[0]), VVector(v1, units[1]),
                                          VVector(point, units[2]));
 }
@@ -82,6 +66,22 @@ class ScopedDeviationsShown {
 };
 
 }  // namespace
+
+void VDataTimeVectorTriple::WriteVector(VObjectStreamer& stream, const C3Vector& v) {
+  stream.WriteFloat(static_cast<float>(v.x));
+  stream.WriteFloat(static_cast<float>(v.y));
+  stream.WriteFloat(static_cast<float>(v.z));
+}
+
+C3Vector VDataTimeVectorTriple::ReadVector(VObjectStreamer& stream) {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  stream.ReadFloat(x);
+  stream.ReadFloat(y);
+  stream.ReadFloat(z);
+  return C3Vector(static_cast<double>(x), static_cast<double>(y), static_cast<double>(z));
+}
 
 VDataTimeVectorTriple::VDataTimeVectorTriple(int32_t value_capacity, int32_t deviation_capacity)
     : VDataTimeSeries(value_capacity, deviation_capacity) {}

@@ -48,6 +48,10 @@ class VDataTimeVectorTriple : public VDataTimeSeries {
   void Read(VObjectStreamer& stream) override;
   void Write(VObjectStreamer& stream) override;
 
+  // One component of a frame's block in a record: three floats.
+  static void WriteVector(VObjectStreamer& stream, const C3Vector& v);
+  static C3Vector ReadVector(VObjectStreamer& stream);
+
  protected:
   ~VDataTimeVectorTriple() override;
 

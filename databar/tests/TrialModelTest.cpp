@@ -196,6 +196,19 @@ class TrialModelTest : public DataBarFixture {
         .answer(scale ? plat::prompt::kAnswerYes : plat::prompt::kAnswerNo);
     Choose(VFileManager::kCommandLoadSubjectModel);
   }
+  // Jane's model file with `part` written as `by`, loaded again over her model (Yes to both
+  // replace questions); the tab bar of the report's graph pane, null without one.
+  VVisualSelectionBar* LoadChangedModel(VTreeNode* jane, VValdrinViewerDoc& report,
+                                        const std::string& part, const std::string& by) {
+    home().write_file("trials/Jane.qsk", Replaced(TextOf(Trial("Jane.qsk")), part, by));
+    LoadModel(jane, 2);
+    EXPECT_TRUE(prompts().verify());
+    VViewGraph* view = GraphOf(report);
+    if (view == nullptr) return nullptr;
+    std::vector<VVisualSelectionBar*> bars;
+    CollectOfKind(view->GetRoot(), bars);
+    return bars.size() == 1 ? bars[0] : nullptr;
+  }
   // The person right-clicks the object's row in the value list and chooses the command.
   void ChooseOnRow(VData* element, uint32_t command) {
     SelectRows({element});
@@ -456,21 +469,15 @@ TEST_F(TrialModelTest, GraphsOnHiddenTabsTakeInTheirChangedCurves) {
   for (uint32_t graph : {kLengthGraph, kVelocityGraph, kForceGraph}) ChooseOnRow(rectus, graph);
   ASSERT_EQ(Traces(report).size(), 3u);
 
-  home().write_file("trials/Jane.qsk",
-                    Replaced(TextOf(Trial("Jane.qsk")), "INSERTION-POSITION=\"0.04 0 0.33 \"",
-                             "INSERTION-POSITION=\"0.04 0 0.19 \""));
-  LoadModel(jane, 2);
-  ASSERT_TRUE(prompts().verify());
+  VVisualSelectionBar* bar = LoadChangedModel(jane, report, "INSERTION-POSITION=\"0.04 0 0.33 \"",
+                                              "INSERTION-POSITION=\"0.04 0 0.19 \"");
+  ASSERT_NE(bar, nullptr);
   VViewGraph* view = GraphOf(report);
-  ASSERT_NE(view, nullptr);
-  std::vector<VVisualSelectionBar*> bars;
-  CollectOfKind(view->GetRoot(), bars);
-  ASSERT_EQ(bars.size(), 1u);
   for (size_t tab = 0; tab < 3; ++tab) {
     SCOPED_TRACE(tab);
     Traces(report);  // drawn, which lays out the tabs
-    ASSERT_EQ(bars[0]->GetTabRects().size(), 3u);
-    const plat::Rect& rect = bars[0]->GetTabRects()[tab];
+    ASSERT_EQ(bar->GetTabRects().size(), 3u);
+    const plat::Rect& rect = bar->GetTabRects()[tab];
     Input().click(view->handle(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     size_t shown = 0;
     for (const VVisualGraphTrace* trace : Traces(report)) {
@@ -497,18 +504,11 @@ TEST_F(TrialModelTest, AForceGraphBehindAnotherTabIsLabelledForAStrongerMuscle) 
   for (uint32_t graph : {kForceGraph, kLengthGraph}) ChooseOnRow(rectus, graph);
   ASSERT_EQ(Traces(report).size(), 2u);
 
-  home().write_file(
-      "trials/Jane.qsk",
-      Replaced(TextOf(Trial("Jane.qsk")),
-               "NAME=\"LRectusFemoris\" MUSCLE-MODEL=\"Generic\" MAX-FORCE=\"1169\"",
-               "NAME=\"LRectusFemoris\" MUSCLE-MODEL=\"Generic\" MAX-FORCE=\"4000\""));
-  LoadModel(jane, 2);
-  ASSERT_TRUE(prompts().verify());
+  VVisualSelectionBar* bar = LoadChangedModel(
+      jane, report, "NAME=\"LRectusFemoris\" MUSCLE-MODEL=\"Generic\" MAX-FORCE=\"1169\"",
+      "NAME=\"LRectusFemoris\" MUSCLE-MODEL=\"Generic\" MAX-FORCE=\"4000\"");
+  ASSERT_NE(bar, nullptr);
   VViewGraph* view = GraphOf(report);
-  ASSERT_NE(view, nullptr);
-  std::vector<VVisualSelectionBar*> bars;
-  CollectOfKind(view->GetRoot(), bars);
-  ASSERT_EQ(bars.size(), 1u);
   // The pane's value ruler: the vertical one that is not a graph trace's.
   std::vector<VVisualRuler*> rulers;
   CollectOfKind(view->GetRoot(), rulers);
@@ -520,8 +520,8 @@ TEST_F(TrialModelTest, AForceGraphBehindAnotherTabIsLabelledForAStrongerMuscle) 
   ASSERT_NE(value_ruler, nullptr);
 
   Traces(report);  // drawn, which lays out the tabs
-  ASSERT_EQ(bars[0]->GetTabRects().size(), 2u);
-  const plat::Rect& rect = bars[0]->GetTabRects()[0];
+  ASSERT_EQ(bar->GetTabRects().size(), 2u);
+  const plat::Rect& rect = bar->GetTabRects()[0];
   Input().click(view->handle(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
   plat::ui::update_window(view->handle());
   std::vector<VVisualGraphTrace*> traces;

@@ -134,6 +134,18 @@ class DesktopDisplayTest : public ::testing::Test {
         << "F2 did not put the data manager away";
   }
 
+  // The authoring program started, its database question answered and its data manager put
+  // away: its main window, once the screen shows the frame's picture there.
+  void start_authoring(Place& main) {
+    start(KORVATH_PROGRAM_PATH);
+    ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
+    ASSERT_TRUE(eventually([&] {
+      auto found = window_titled("Korvath");
+      if (found) main = *found;
+      return found && screen_matches_a_picture(main);
+    })) << "no main window showing the frame's picture";
+  }
+
   // The window's pixels as the screen shows them equal a picture the program composed.
   bool screen_matches_a_picture(const Place& place, const std::vector<Place>& covered = {}) {
     XImage* image =
@@ -268,14 +280,8 @@ class DesktopDisplayTest : public ::testing::Test {
 };
 
 TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEndsByTheCloseBox) {
-  start(KORVATH_PROGRAM_PATH);
-  ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
   Place main;
-  ASSERT_TRUE(eventually([&] {
-    auto found = window_titled("Korvath");
-    if (found) main = *found;
-    return found && screen_matches_a_picture(main);
-  })) << "no main window showing the frame's picture";
+  ASSERT_NO_FATAL_FAILURE(start_authoring(main));
   // The frame carries the program's icon to the desktop.
   std::optional<std::pair<long, long>> icon;
   EXPECT_TRUE(eventually([&] { return (icon = desktop_icon(main.window)).has_value(); }))
@@ -289,14 +295,8 @@ TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEnds
 // The authoring program's menu bar: File opens by a click as a window of its own, Escape closes
 // it, and File > Open asks for a report's folder in the program's folder dialog.
 TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
-  start(KORVATH_PROGRAM_PATH);
-  ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
   Place main;
-  ASSERT_TRUE(eventually([&] {
-    auto found = window_titled("Korvath");
-    if (found) main = *found;
-    return found && screen_matches_a_picture(main);
-  })) << "no main window showing the frame's picture";
+  ASSERT_NO_FATAL_FAILURE(start_authoring(main));
 
   auto no_menu = [&] { return menu_windows(main).empty(); };
   Place menu;
@@ -351,14 +351,8 @@ TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
 // keyboard (a pop-up never holds it, with or without a window manager), so two Escapes typed at
 // once close the sub-menu and then its menu.
 TEST_F(DesktopDisplayTest, ThePointerRestingOnAnItemOpensItsSubMenuAndDialogsTakeClicks) {
-  start(KORVATH_PROGRAM_PATH);
-  ASSERT_NO_FATAL_FAILURE(put_the_data_manager_away());
   Place main;
-  ASSERT_TRUE(eventually([&] {
-    auto found = window_titled("Korvath");
-    if (found) main = *found;
-    return found && screen_matches_a_picture(main);
-  })) << "no main window showing the frame's picture";
+  ASSERT_NO_FATAL_FAILURE(start_authoring(main));
 
   // File's items are 19 high and its separators 8, inside a one-pixel border: Real Time follows
   // eleven items and three separators.
