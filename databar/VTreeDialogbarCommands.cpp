@@ -268,6 +268,14 @@ void VTreeDialogbar::Delete() {
   VTreeNode* holder = SelectedFolder();
   if (holder == nullptr) return;
   VRef<VTreeNode> keep(holder);
+  // The text fields of the data deleted say at once that it is gone, in the panes and in what a
+  // save writes, never a value of data that is no more.
+  struct FieldsFollow {
+    IReportDocument* report;
+    ~FieldsFollow() {
+      if (report != nullptr) report->UpdateTextFields();
+    }
+  } fields{dynamic_cast<IReportDocument*>(holder->GetDataSource())};
   const std::vector<VDataBarElement*> selection = CollectSelection();
   for (VDataBarElement* element : selection) {
     if (element == holder) {

@@ -303,7 +303,24 @@ TEST_F(TextPaneInBothProgramsTest, AFieldWhoseDataIsGoneSaysSoInEitherProgramAnd
   ASSERT_TRUE(testing::ClickBarFolder(Input(), *Bar(), trial));
   BarCommand(VTreeDialogbar::kCmdDelete);
   ASSERT_EQ(ActiveReport()->GetRoot()->FindNode("CGM24_Walking01.c3d", false), nullptr);
+  // At once, not only after a reopen: the event fields say their data is gone, and the save
+  // writes no time of the trial gone.
+  shown = fields();
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()),
+            std::vector<std::string>(4, "No data"));
   SaveAndStop();
+  const auto saved_text = [this] {
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+      if (entry.path().extension() != ".rtf") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return text;
+  };
+  for (const std::string& time : left_times)
+    EXPECT_EQ(saved_text().find(time), std::string::npos) << time << " saved after the delete";
   OpenInAuthoring();
   VTreeNode* walk = ImportTrialAt();
   ASSERT_NE(walk, nullptr);
@@ -319,12 +336,7 @@ TEST_F(TextPaneInBothProgramsTest, AFieldWhoseDataIsGoneSaysSoInEitherProgramAnd
   SaveAndStop();
 
   // The text file the report keeps holds what the pane showed, no time of the trial gone.
-  std::string file_text;
-  for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-    if (entry.path().extension() != ".rtf") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    file_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  const std::string file_text = saved_text();
   ASSERT_FALSE(file_text.empty()) << "the report keeps its text in an .rtf file";
   EXPECT_NE(file_text.find("No data"), std::string::npos) << file_text;
   for (const std::string& time : left_times)
