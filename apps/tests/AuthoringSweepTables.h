@@ -81,6 +81,9 @@ inline const std::vector<QuietItem> kAuthoringNoEffect = {
     {"", 32824, "an empty selection takes the format for the next typed text only"},
     {"", 32825, "an empty selection takes the format for the next typed text only"},
     {"", 32827, "the text pane's paragraph is left aligned already"},
+    {"folder VTreeNodeAveraged 36", 33268,
+     "Delete Average Data, chosen just before, let the average forget its trials: there is "
+     "nothing to work out again"},
 };
 
 // Menus by the folder's class and element type, or the object's class.
