@@ -1046,6 +1046,28 @@ void VVisualGraphCache::Save(VObjectStreamer& stream) {
   }
 }
 
+bool VVisualGraphCache::DrawnTimeWindow(const VUnit* like, VRange& drawn) {
+  bool found = false;
+  if (!like) return found;
+  for (VVisual* child : Children()) {
+    auto* trace = dynamic_cast<VVisualGraphTrace*>(child);
+    if (!trace) continue;
+    const VRange& window = trace->GetWindow();
+    const VUnit* unit = window.GetUnit();
+    if (!unit || !unit->IsQuantity(like->GetQuantityName()) ||
+        !(window.GetMaximum() > window.GetMinimum()))
+      continue;
+    if (!found) {
+      drawn = VRange(window.GetMinimum(), window.GetMaximum(), window.GetUnit());
+      found = true;
+    } else {
+      drawn.Set(std::min(drawn.GetMinimum(), window.GetMinimum()),
+                std::max(drawn.GetMaximum(), window.GetMaximum()));
+    }
+  }
+  return found;
+}
+
 void VVisualGraphCache::Load(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
@@ -1057,8 +1079,16 @@ void VVisualGraphCache::Load(VObjectStreamer& stream) {
   VRange value_range;
   stream.ReadValue(time_range);
   stream.ReadValue(value_range);
-  time_range_ = time_range;
   value_range_ = value_range;
+  // Each curve's record keeps the time it was drawn across. A graph behind another one took a
+  // time range its hidden curves never took (on a page of graphs, the span of a graph made
+  // later): that range spread over the curves here would draw them across a time they did not
+  // show. A range in time is the one of the curves; a share of the cycle reaches them as saved.
+  if (!drawing::IsPercent(time_range.GetUnit())) {
+    VRange drawn;
+    if (DrawnTimeWindow(time_range.GetUnit(), drawn)) time_range = drawn;
+  }
+  time_range_ = time_range;
   SetProperty(kPropertyTimeRange, time_range);
   SetProperty(kPropertyValueRange, value_range);
 

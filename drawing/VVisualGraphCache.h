@@ -173,6 +173,9 @@ class VVisualGraphCache : public VVisualCache {
   ~VVisualGraphCache() override;
 
  private:
+  // The time the curves of the unit's quantity are drawn across, as their records keep it
+  // (united); false when none has one.
+  bool DrawnTimeWindow(const VUnit* like, VRange& drawn);
   // The style dialog for the selected trace, applied to it or to the matching traces; false
   // when no trace is selected or no dialog is installed.
   bool EditSelectedTraceStyle();
