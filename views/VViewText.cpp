@@ -315,16 +315,12 @@ void VViewText::OnDestroy() {
 }
 
 bool VViewText::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* state) {
-  // The viewer shows the report's text as the report has it: the commands that put text in or
-  // take it out (Cut, Paste, Delete, Replace), those that change its look (the character
-  // effects, colour, alignment, bullets) and those the viewer's text view has not (the indents)
-  // are greyed there and do nothing, from the menu as from their keys.
+  // The viewer's text takes no typing: the commands that put text in or take it out (Cut,
+  // Paste, Delete, Replace) and those the viewer's text view has not (the indents) are greyed
+  // there. Its formats are the viewer's as the authoring program's.
   static constexpr uint32_t kWritingCommands[] = {
-      kCommandCut,       kCommandPaste,          kCommandDelete,
-      kCommandReplace,   kCommandIncreaseIndent, kCommandDecreaseIndent,
-      kCommandBold,      kCommandItalic,         kCommandUnderline,
-      kCommandColour,    kCommandParaLeft,       kCommandParaCenter,
-      kCommandParaRight, kCommandBullet};
+      kCommandCut,     kCommandPaste,          kCommandDelete,
+      kCommandReplace, kCommandIncreaseIndent, kCommandDecreaseIndent};
   if (VDataModelServices::Get().IsViewer() &&
       std::find(std::begin(kWritingCommands), std::end(kWritingCommands), id) !=
           std::end(kWritingCommands)) {

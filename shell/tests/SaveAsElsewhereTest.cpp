@@ -20,7 +20,6 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/View.h"
 #include "platform/prompt/Prompt.h"
-#include "platform/richtext/RichFormats.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
@@ -239,23 +238,6 @@ TEST_F(SaveAsElsewhereTest, TheViewersTextPaneTakesNoTyping) {
   Input().chord(ui::vk::kControl, 'V');
   ui::pump_pending();
   EXPECT_EQ(Texts(*shown), saved) << "the viewer's text changed";
-  // Nor its look: the format keys leave the text as the report has it, and the Text View
-  // menu's formats are greyed.
-  Input().chord(ui::vk::kControl, 'A');
-  Input().chord(ui::vk::kControl, 'B');
-  Input().chord(ui::vk::kControl, 'U');
-  ui::pump_pending();
-  const plat::richtext::CharFormat2 format = views[0]->GetRichEditCtrl2()->GetSelectionCharFormat();
-  const uint32_t drawn = format.effects & format.mask;
-  EXPECT_EQ(drawn & (plat::richtext::cfe::kBold | plat::richtext::cfe::kUnderline), 0u)
-      << "the viewer's text took a format";
-  VMainFrame& frame = *app_->GetMainFrame();
-  for (uint32_t id :
-       {VViewText::kCommandBold, VViewText::kCommandItalic, VViewText::kCommandUnderline,
-        VViewText::kCommandColour, VViewText::kCommandParaLeft, VViewText::kCommandParaCenter,
-        VViewText::kCommandParaRight, VViewText::kCommandBullet}) {
-    EXPECT_FALSE(frame.query_state(id).enabled()) << id;
-  }
   EXPECT_EQ(shown->GetModified(), 0);
   StopProgram();
   EXPECT_EQ(FolderBytes(walk), files);
