@@ -22,6 +22,7 @@
 #include "drawing/VVisualSelectionBar.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "graphview/tests/GraphFromData.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Message.h"
@@ -38,6 +39,8 @@
 
 namespace tab_axes_test {
 namespace {
+
+using graph_test::Graph;
 
 // The data bar's graph commands.
 constexpr uint32_t kComponentsAll = 32879;
@@ -117,15 +120,6 @@ class GraphTabAxesTest : public ReportAppFixture {
     if (trial_ == nullptr) return nullptr;
     plat::ui::pump_pending();
     return view;
-  }
-
-  // The data bar's graph command on the series; the pane is drawn afterwards, so that the
-  // next command makes a tab of its own.
-  static void Graph(VViewGraph& view, uint32_t command, VDataTimeSeries* series) {
-    VVisualiseDataGraph graphs;
-    graphs.Visualise(command, {series});
-    plat::ui::pump_pending();
-    plat::ui::update_window(view.handle());
   }
 
   // Clicks the tab of the graph with the title, as a person does.
