@@ -21,9 +21,11 @@
 #include "prefs/templates/VDlgTemplateSetup.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/ShellHelpers.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
+#include "shell/VReportFolderLock.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 
@@ -51,6 +53,26 @@ bool node_folder_holds_report(const std::string& folder) {
     if (opens_for_reading(file.string()) && opens_for_reading(data.string())) return true;
   }
   return false;
+}
+
+// Whether a report being made for a node (not saved yet, so its folder holds no report) is open
+// already, in this program or another: the person is told so, before any question about a new
+// report, and nothing is made.
+bool node_report_is_open(const std::string& folder) {
+  std::error_code error;
+  std::string normal = std::filesystem::absolute(folder, error).lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  for (const std::string& open : GetOpenReportFolders()) {
+    if (open != normal) continue;
+    plat::prompt::message_box(ids::kShellReportAlreadyOpen);
+    return true;
+  }
+  shell::ReportLockOwner owner;
+  if (!shell::IsReportFolderLockedElsewhere(normal, &owner)) return false;
+  plat::prompt::message_box(ids::kShellReportOpenElsewhere,
+                            {normal, owner.program, owner.process, owner.host}, plat::prompt::kOk,
+                            plat::prompt::kIconWarning);
+  return true;
 }
 
 // How many reports are open, in every document template of the program.
@@ -150,6 +172,10 @@ bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::str
   if (node_folder_holds_report(native)) {
     open_document_file(native);
     HandOverNode(node);
+    return true;
+  }
+  if (node_report_is_open(native)) {
+    pending_new_report_path_.clear();
     return true;
   }
   const plat::Handle main = main_frame() != nullptr ? main_frame()->handle() : plat::kNullHandle;

@@ -21,6 +21,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -182,6 +183,40 @@ TEST_F(NodeReportTest, AReportMadeForANodeOpensAgainFromTheNode) {
   ASSERT_EQ(trials.size(), 1u);
   EXPECT_EQ(trials[0]->GetChildCount(), folders);
   EXPECT_EQ(fs::file_size(node_path + "/Report 1.dat"), saved);
+}
+
+// A node's report being made (not saved yet) is open: opening the node again, in this program or
+// in another one of the same person, says so before any question about a new report, and makes
+// nothing (a second new report in the folder would be saved over the first).
+TEST_F(NodeReportTest, ANodesUnsavedReportOpenHereOrElsewhereIsNotMadeAgain) {
+  const std::string node_path = session_ + "/Report 1";
+  prompts().expect_message_box(ids::kTemplateAskForNewReport).answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(app_->OpenReportOfNode("REPORT", node_path, 20));
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = active();
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(prompts().verify());
+
+  prompts().expect_message_box(ids::kShellReportAlreadyOpen);
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", node_path, 20));
+  plat::ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_EQ(active(), report);
+  EXPECT_EQ(GetOpenReportFolders().size(), 1u);
+
+  const std::string elsewhere = session_ + "/Report 2";
+  fs::create_directories(elsewhere);
+  OtherProgramLock held(elsewhere);
+  prompts()
+      .expect_message_box(ids::kShellReportOpenElsewhere)
+      .with_text(elsewhere)
+      .with_text("Korvath (process 4242 on lab-2)");
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", elsewhere, 21));
+  plat::ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_EQ(active(), report);
+  EXPECT_EQ(GetOpenReportFolders().size(), 1u);
+  EXPECT_FALSE(fs::exists(elsewhere + "/Report 2.vrf"));
 }
 
 // The data-management control renamed the node, and its report folder with it: the folder's

@@ -500,23 +500,6 @@ TEST_F(ReportSaveTest, FolderGoneAfterOpeningFailsTheSaveWithItsName) {
 
 // --- the lock that keeps a report open in one program at a time
 
-// Another program's hold on a report folder: its lock file, locked through a file of its own.
-class OtherProgramLock {
- public:
-  explicit OtherProgramLock(const std::string& folder)
-      : path_(folder + "/" + kReportLockFileName),
-        descriptor_(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    const std::string owner = "4242\nlab-2\nKorvath\n";
-    EXPECT_EQ(::write(descriptor_, owner.data(), owner.size()), static_cast<ssize_t>(owner.size()));
-    EXPECT_EQ(::flock(descriptor_, LOCK_EX | LOCK_NB), 0);
-  }
-  ~OtherProgramLock() { ::close(descriptor_); }
-
- private:
-  std::string path_;
-  int descriptor_;
-};
-
 TEST_F(ReportDocumentTest, AnOpenReportHoldsItsLockUntilItCloses) {
   const std::string report = saved_report("Walk");
   const std::string lock = report + "/" + kReportLockFileName;

@@ -4,7 +4,10 @@
 // folder, as a program started from elsewhere does), and the authoring application driven step
 // by step: start-up, messages, shutdown, without a message loop that waits.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/VirtualTime.h"
+#include "shell/VReportFolderLock.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 
@@ -98,6 +102,23 @@ inline std::string TestDataFolder() {
 }
 inline std::string SampleC3D() { return TestDataFolder() + "/c3d/Eb015pi.c3d"; }
 inline std::string SampleDatabase() { return TestDataFolder() + "/tessark/GaitLab"; }
+
+// Another program's hold on a report folder: its lock file, locked through a file of its own.
+class OtherProgramLock {
+ public:
+  explicit OtherProgramLock(const std::string& folder)
+      : path_(folder + "/" + kReportLockFileName),
+        descriptor_(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    const std::string owner = "4242\nlab-2\nKorvath\n";
+    EXPECT_EQ(::write(descriptor_, owner.data(), owner.size()), static_cast<ssize_t>(owner.size()));
+    EXPECT_EQ(::flock(descriptor_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~OtherProgramLock() { ::close(descriptor_); }
+
+ private:
+  std::string path_;
+  int descriptor_;
+};
 
 // The dialog that opens a database.
 constexpr uint32_t kOpenDatabaseDialog = 19;
