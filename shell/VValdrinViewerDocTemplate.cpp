@@ -243,65 +243,46 @@ void VValdrinViewerDoc::ReadTemplateText(VObjectStreamer& stream, const std::str
 }
 
 bool VValdrinViewerDoc::WriteTemplate(const std::string& path) {
-  // The template is written beside its name and renamed onto it only when whole.
-  const std::filesystem::path target(path);
-  const std::string folder =
-      target.parent_path().empty() ? std::string(".") : target.parent_path().string();
-  const std::optional<std::string> temporary = plat::files::make_temp_file(folder, "tpl");
-  if (!temporary) {
-    plat::prompt::message_box(ids::kTemplateCreateFailed);
-    return false;
-  }
+  // The template is written beside its name and renamed onto it only when whole; a template it
+  // replaces keeps its permissions, a new one is made as the person's other files are.
   bool good = true;
-  {
-    std::ofstream file(*temporary, std::ios::binary | std::ios::trunc);
-    if (!file) good = false;
-    try {
-      if (good) {
-        std::ostringstream content;
-        {
-          VObjectStreamerIOStream writer(content, this, nullptr, 0, std::string());
-          const std::vector<VDataRTF*> texts = report_texts(GetRoot());
-          writer.WriteInt(static_cast<int32_t>(texts.size()));
-          for (VDataRTF* text : texts) {
-            const std::string name = text->IsPlaceholder() ? std::string() : text->GetTitle();
-            writer.WriteString(name);
-            if (!name.empty()) WriteTemplateText(writer, *text);
-          }
-          hyperlinks_->Save(writer);
-          Write(writer);
-          writer.Flush();
-        }
-        std::string bytes = content.str();
-        std::ostringstream panes;
-        if (GetFrame() != nullptr) {
-          VObjectStreamerIOStream writer(panes, this, nullptr, 0, std::string());
-          VHyperlinkPanedWnd layout(this, false, false, false);
-          writer.WriteObject(layout);
-          writer.Flush();
-        }
-        if (!panes.str().empty() && bytes.size() >= kStreamHeadBytes &&
-            bytes.size() <= UINT32_MAX) {
-          // The first stream's length in its head, where the panes' stream begins.
-          const auto length = static_cast<uint32_t>(bytes.size());
-          for (size_t i = 0; i < sizeof length; ++i)
-            bytes[kStreamTotalOffset + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
-          bytes += panes.str();
-        }
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::string bytes;
+  try {
+    std::ostringstream content;
+    {
+      VObjectStreamerIOStream writer(content, this, nullptr, 0, std::string());
+      const std::vector<VDataRTF*> texts = report_texts(GetRoot());
+      writer.WriteInt(static_cast<int32_t>(texts.size()));
+      for (VDataRTF* text : texts) {
+        const std::string name = text->IsPlaceholder() ? std::string() : text->GetTitle();
+        writer.WriteString(name);
+        if (!name.empty()) WriteTemplateText(writer, *text);
       }
-    } catch (const VStreamError& error) {
-      plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
-      good = false;
+      hyperlinks_->Save(writer);
+      Write(writer);
+      writer.Flush();
     }
-    file.close();
-    if (file.fail()) good = false;
+    bytes = content.str();
+    std::ostringstream panes;
+    if (GetFrame() != nullptr) {
+      VObjectStreamerIOStream writer(panes, this, nullptr, 0, std::string());
+      VHyperlinkPanedWnd layout(this, false, false, false);
+      writer.WriteObject(layout);
+      writer.Flush();
+    }
+    if (!panes.str().empty() && bytes.size() >= kStreamHeadBytes && bytes.size() <= UINT32_MAX) {
+      // The first stream's length in its head, where the panes' stream begins.
+      const auto length = static_cast<uint32_t>(bytes.size());
+      for (size_t i = 0; i < sizeof length; ++i)
+        bytes[kStreamTotalOffset + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+      bytes += panes.str();
+    }
+  } catch (const VStreamError& error) {
+    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
+    good = false;
   }
-  if (good) good = plat::files::move_file(*temporary, path, true);
-  if (!good) {
-    plat::files::delete_file(*temporary);
-    plat::prompt::message_box(ids::kTemplateCreateFailed);
-  }
+  if (good) good = plat::files::replace_file(path, bytes);
+  if (!good) plat::prompt::message_box(ids::kTemplateCreateFailed);
   return good;
 }
 

@@ -279,24 +279,10 @@ bool CMKRFile::ReadLinkArrays(std::vector<std::string>& labels,
 
 namespace {
 
-// Writes the text to a new file beside the path and renames it onto the path.
+// Writes the text to a new file beside the path and renames it onto the path: a marker set it
+// replaces keeps its permissions, a new one is made as the person's other files are.
 bool WriteReplacing(const std::string& path, const std::string& text) {
-  const std::string native = plat::files::native_path(path);
-  const size_t slash = native.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string(".") : native.substr(0, slash);
-  const std::optional<std::string> temporary = plat::files::make_temp_file(folder, "mkr");
-  if (!temporary) return false;
-  bool written = false;
-  {
-    std::ofstream output(*temporary, std::ios::binary | std::ios::trunc);
-    output << text;
-    output.flush();
-    written = output.is_open() && !output.fail();
-  }
-  if (written && plat::files::move_file(*temporary, native, true)) return true;
-  plat::files::delete_file(*temporary);
-  return false;
+  return plat::files::replace_file(path, text);
 }
 
 std::string Cp1252(const std::string& utf8) { return plat::utf8_to_cp1252(utf8); }

@@ -2,7 +2,9 @@
 // files that fail with a message naming their line.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -222,7 +224,11 @@ TEST_F(MKRFileTest, PairsListEverySegmentThenEveryLinkAndCopiesAreDeep) {
 
   // A version 1 file written from the pairs reads back with the same links.
   CMKRFile written(home().file("Written.mkr"));
+  const mode_t mask = ::umask(022);
   ASSERT_TRUE(written.WriteVersion1({"A", "B"}, {"first", ""}, {0x10000u, 0x50000u}));
+  ::umask(mask);
+  // Made as the person's other files are, not private to the program's temporary name.
+  EXPECT_EQ(std::filesystem::status(written.GetPath()).permissions(), std::filesystem::perms(0644));
   std::vector<uint32_t> read_pairs;
   ASSERT_TRUE(CMKRFile(written.GetPath()).ReadLinkArrays(labels, descriptions, read_pairs));
   EXPECT_EQ(labels, (std::vector<std::string>{"A", "B"}));

@@ -4,6 +4,7 @@
 // report's folder is refused, and nothing is written outside it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -108,7 +109,14 @@ class ReportTemplateTest : public ShellTest {
 
   // Save As Template with the person marking the first trial as a placeholder.
   void save_as_template(const std::string& path) {
+    const bool there = std::filesystem::exists(path);
     prompts().expect_file_save().with_filter("Template Files (*.tpl)|*.tpl||").pick_file(path);
+    if (there) {
+      prompts()
+          .expect_message_box()
+          .with_text("Do you want to replace it?")
+          .answer(plat::prompt::kAnswerYes);
+    }
     prompts()
         .expect_dialog(VDlgPlaceholder::kTemplateId)
         .drive([](plat::dlg::DialogDriver& dialog) { click_box(dialog, "Walk 1.c3d (File 1)"); })
@@ -158,8 +166,16 @@ TEST_F(ReportTemplateTest, AReportBecomesATemplateAndANewReportIsMadeFromIt) {
   ASSERT_NE(report.GetFrame(), nullptr);
   EXPECT_EQ(plat::ui::window_icon(report.GetFrame()->handle(), false), &app_->GetIcon());
   const std::string path = templates_ + "/Gait.tpl";
+  const mode_t mask = ::umask(022);
   save_as_template(path);
   ASSERT_TRUE(fs::exists(path));
+  // A new template is readable as the person's other files are (a lab shares its templates); one
+  // it replaces keeps its permissions.
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));
+  fs::permissions(path, fs::perms(0640));
+  save_as_template(path);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+  ::umask(mask);
   // The report keeps its names and is saved; the placeholder was the template's only.
   EXPECT_EQ(report.GetRoot()->GetChild(0)->GetName(false), "Walk 1.c3d");
   EXPECT_EQ(report.GetModified(), 0);
