@@ -226,8 +226,16 @@ void VDataTimeDoubles::ReadChannel(VObjectStreamer& stream, std::vector<float>& 
   // The samples after the run are read first, the storage growing with them, so that a count
   // the file does not hold fails at the end of the data before the run is laid out.
   const size_t written = static_cast<size_t>(count - run);
-  samples.reserve(std::min(written, kReserveLimit));
-  for (size_t i = 0; i < written; ++i) samples.push_back(read_sample());
+  if (doubles) {
+    samples.reserve(std::min(written, kReserveLimit));
+    for (size_t i = 0; i < written; ++i) samples.push_back(read_sample());
+  } else {
+    // Where the stream holds the samples' bytes, the storage takes them at once, and they move
+    // as blocks.
+    samples.reserve(stream.HoldsBytes(written * sizeof(float)) ? written
+                                                               : std::min(written, kReserveLimit));
+    stream.ReadValues(samples, written);
+  }
   try {
     samples.insert(samples.begin(), static_cast<size_t>(run), first);
   } catch (const std::bad_alloc&) {
