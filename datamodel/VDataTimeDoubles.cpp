@@ -174,12 +174,13 @@ VScalarSamples::Numbers VDataTimeDoubles::StoredDeviationAt(int32_t frame) const
   return {deviation.IsSet() ? deviation.AsDouble() : 0.0};
 }
 
-void VDataTimeDoubles::WriteChannel(VObjectStreamer& stream, const std::vector<float>& samples) {
+void VDataTimeDoubles::WriteChannel(VObjectStreamer& stream,
+                                    const VScalarSamples::Storage& samples) {
   WriteChannelOf(stream, samples, samples.size());
 }
 
-void VDataTimeDoubles::WriteChannelOf(VObjectStreamer& stream, const std::vector<float>& samples,
-                                      size_t count) {
+void VDataTimeDoubles::WriteChannelOf(VObjectStreamer& stream,
+                                      const VScalarSamples::Storage& samples, size_t count) {
   if (count == 0) return;
   // Samples past those held are missing.
   const size_t held = std::min(samples.size(), count);
@@ -203,7 +204,7 @@ void VDataTimeDoubles::WriteChannelOf(VObjectStreamer& stream, const std::vector
   for (size_t i = std::max(run, held); i < count; ++i) stream.WriteFloat(kMissingSample);
 }
 
-void VDataTimeDoubles::ReadChannel(VObjectStreamer& stream, std::vector<float>& samples,
+void VDataTimeDoubles::ReadChannel(VObjectStreamer& stream, VScalarSamples::Storage& samples,
                                    int32_t count) {
   samples.clear();
   if (count <= 0) return;
@@ -262,7 +263,7 @@ void VDataTimeDoubles::Read(VObjectStreamer& stream) {
   const int32_t count = GetValueCount();
   const bool has_deviations = VDataMultipleValue::HasDeviation();
   if (version == 1) {
-    auto read_doubles = [&stream, count](std::vector<float>& samples) {
+    auto read_doubles = [&stream, count](VScalarSamples::Storage& samples) {
       samples.clear();
       samples.reserve(std::min(static_cast<size_t>(std::max(count, 0)), kReserveLimit));
       for (int32_t i = 0; i < count; ++i) {

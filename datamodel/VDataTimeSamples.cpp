@@ -186,8 +186,9 @@ class SampleBlockPool {
 // (on some machines each first touch of a small page costs as much as copying it many times).
 // An array takes the room that fits it best among the room let go in a region (neighbouring
 // room joining up), else the room after the last array carved from it. A region whose last
-// array has gone waits for the next read, at most kMostKeptBytes of them together; beyond that
-// it is returned to the system at once.
+// array has gone waits for the next read, at most kMostKeptRegionBytes of them together (as a
+// heap keeps what the arrays of a large report freed, so that the next one is read into memory
+// already at hand); beyond that// it is returned to the system at once.
 class LargeSampleRegions {
  public:
   static constexpr size_t kHugePageBytes = size_t{2} << 20;
@@ -223,7 +224,7 @@ class LargeSampleRegions {
     Region& region = found->second;
     region.Give(address - found->first, size);
     if (--region.live != 0) return;
-    if (kept_bytes_ + region.size > VSampleBlocks::kMostKeptBytes) {
+    if (kept_bytes_ + region.size > VSampleBlocks::kMostKeptRegionBytes) {
       Unmap(found);
       return;
     }

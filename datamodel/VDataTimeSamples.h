@@ -34,7 +34,7 @@
 // pages, so that the first touch of a long series' fresh memory costs a fault per huge page,
 // not one per small page; an array takes the best fitting room let go in a region, else the room
 // after the last one carved. A region goes back to the system when its last array goes, beyond
-// kMostKeptBytes of such regions kept for the next read.
+// kMostKeptRegionBytes of such regions kept for the next read.
 //
 // Any thread may allocate and free arrays (each thread takes arrays from a block of its own).
 class VSampleBlocks {
@@ -44,6 +44,8 @@ class VSampleBlocks {
   static constexpr size_t kLargestShared = 2048;
   // The most memory of blocks done with that the pool keeps for the next read.
   static constexpr size_t kMostKeptBytes = size_t{64} << 20;
+  // The most memory of regions of larger arrays without arrays kept for the next read.
+  static constexpr size_t kMostKeptRegionBytes = size_t{256} << 20;
 
   static void* Allocate(size_t bytes);
   // `bytes` is the size the array was allocated with.
@@ -109,7 +111,7 @@ class VLazyResult {
 // One 32-bit float per frame; the value is a VDouble.
 struct VScalarSamples {
   using Sample = float;
-  using Storage = std::vector<Sample>;
+  using Storage = std::vector<Sample, VSampleAllocator<Sample>>;
   using Value = VDouble;
   using Numbers = std::array<double, 1>;
 

@@ -320,8 +320,8 @@ class VObjectStreamer {
   // Appends `count` values read to `values`. The storage grows with the values read, so that a
   // count the data does not hold fails at the end of the data with the format error, without
   // an allocation sized from the count.
-  template <ObjectStreamValue T>
-  VObjectStreamer& ReadValues(std::vector<T>& values, size_t count) {
+  template <ObjectStreamValue T, typename Allocator>
+  VObjectStreamer& ReadValues(std::vector<T, Allocator>& values, size_t count) {
     size_t left = count;
     while (left != 0) {
       const size_t fit = ValuesInWindow<T>(left);

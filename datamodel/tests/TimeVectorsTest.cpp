@@ -458,9 +458,9 @@ TEST_F(TimeVectorsTest, Samples_PoolKeepsAtMostItsBound) {
 TEST_F(TimeVectorsTest, Samples_LargeArraysComeFromRegionsThatGoBackWithThem) {
   VSampleBlocks::ReleaseKeptBlocks();
   const size_t before = VSampleBlocks::GetLargeMappedBytes();
-  constexpr size_t kArray = size_t{3} << 20;
-  constexpr size_t kArrays = 40;
   const size_t blocks = VSampleBlocks::GetBlockCount();
+  constexpr size_t kArray = size_t{3} << 20;
+  constexpr size_t kArrays = 12;
   std::vector<void*> taken;
   for (size_t k = 0; k < kArrays; ++k) {
     taken.push_back(VSampleBlocks::Allocate(kArray));
@@ -468,24 +468,43 @@ TEST_F(TimeVectorsTest, Samples_LargeArraysComeFromRegionsThatGoBackWithThem) {
   }
   EXPECT_EQ(VSampleBlocks::GetBlockCount(), blocks) << "no shared block holds them";
   EXPECT_GE(VSampleBlocks::GetLargeMappedBytes() - before, kArrays * kArray);
-  // The room of an array let go, amid others, serves the next array it fits.
-  VSampleBlocks::Free(taken[5], kArray);
+  // The room of an array let go, amid others, serves the next array it fits: letting go of one
+  // and taking one again, over and over, maps nothing more.
+  const size_t mapped = VSampleBlocks::GetLargeMappedBytes();
+  size_t size = kArray;
+  for (int round = 0; round < 100; ++round) {
+    VSampleBlocks::Free(taken[5], size);
 #if defined(__SANITIZE_ADDRESS__)
-  EXPECT_TRUE(__asan_address_is_poisoned(taken[5])) << "a freed array cannot be read";
+    if (round == 0)
+      EXPECT_TRUE(__asan_address_is_poisoned(taken[5])) << "a freed array is unreadable";
 #endif
-  void* again = VSampleBlocks::Allocate(kArray - 100);
-  EXPECT_EQ(again, taken[5]);
-  std::memset(again, 5, kArray - 100);
+    size = round % 2 == 0 ? kArray - 100 : kArray;
+    taken[5] = VSampleBlocks::Allocate(size);
+  }
+  EXPECT_EQ(VSampleBlocks::GetLargeMappedBytes(), mapped);
+  std::memset(taken[5], 5, size);
   for (size_t k = 0; k < kArrays; ++k) {
     const auto* bytes = static_cast<const unsigned char*>(taken[k]);
     ASSERT_EQ(bytes[0], static_cast<unsigned char>(k)) << k;
     ASSERT_EQ(bytes[kArray - 101], static_cast<unsigned char>(k)) << k;
   }
-  VSampleBlocks::Free(again, kArray - 100);
-  for (size_t k = 0; k < kArrays; ++k) {
-    if (k != 5) VSampleBlocks::Free(taken[k], kArray);
+  for (size_t k = 0; k < kArrays; ++k) VSampleBlocks::Free(taken[k], k == 5 ? size : kArray);
+
+  // More than the kept bound in arrays of a region each (only their ends are touched).
+  constexpr size_t kLarge = size_t{32} << 20;
+  const size_t large = VSampleBlocks::kMostKeptRegionBytes / kLarge + 3;
+  std::vector<unsigned char*> held;
+  for (size_t k = 0; k < large; ++k) {
+    held.push_back(static_cast<unsigned char*>(VSampleBlocks::Allocate(kLarge)));
+    held.back()[0] = held.back()[kLarge - 1] = static_cast<unsigned char>(k);
   }
-  EXPECT_LE(VSampleBlocks::GetLargeMappedBytes(), before + VSampleBlocks::kMostKeptBytes);
+  for (size_t k = 0; k < large; ++k) {
+    ASSERT_EQ(held[k][0], static_cast<unsigned char>(k));
+    ASSERT_EQ(held[k][kLarge - 1], static_cast<unsigned char>(k));
+  }
+  EXPECT_GE(VSampleBlocks::GetLargeMappedBytes(), before + large * kLarge);
+  for (unsigned char* array : held) VSampleBlocks::Free(array, kLarge);
+  EXPECT_LE(VSampleBlocks::GetLargeMappedBytes(), before + VSampleBlocks::kMostKeptRegionBytes);
   VSampleBlocks::ReleaseKeptBlocks();
   EXPECT_EQ(VSampleBlocks::GetLargeMappedBytes(), before);
 }
