@@ -558,12 +558,11 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
   const size_t begin = static_cast<size_t>(first);
   const size_t end = static_cast<size_t>(last);
   const auto with_point = [&](size_t at) { return version < 3 || at == begin; };
-  // Frames before the first carried are without value. The frames carried are appended as they
-  // are read (each is made once, with its value): each frame's block takes at least its flag's
-  // byte, and where the stream holds that many bytes the arrays take room for every frame of the
-  // record at once; otherwise they grow with the frames read, so that a count the record does
-  // not hold fails at the end of the data instead of sizing a large allocation.
-  GrowStorage(begin, deviations);
+  // Each frame's block takes at least its flag's byte: where the stream holds that many bytes,
+  // the arrays take room for every frame of the record at once. Otherwise they grow with the
+  // frames read, so that a count the record does not hold fails at the end of the data instead of
+  // sizing a large allocation. Either way the frames are made (without value) a run at a time,
+  // just before they are read, while the memory they are made in is at hand.
   if (end > forces_.size() && stream.HoldsBytes(end - begin)) {
     forces_.reserve(end);
     moments_.reserve(end);
@@ -572,27 +571,20 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
       moment_deviations_.reserve(end);
     }
   }
-  // A frame's entry: the arrays hold every frame before it.
-  const auto put = [](std::vector<Entry>& entries, size_t at, const Entry& entry) {
-    if (at < entries.size())
-      entries[at] = entry;
-    else
-      entries.push_back(entry);
-  };
   // A block from the stream's buffer; false, taking nothing, at a flag that is neither 'T' nor
   // 'F'.
-  const auto take = [&put](const char*& bytes, Side& side, size_t at, bool point) {
+  const auto take = [](const char*& bytes, Side& side, size_t at, bool point) {
     const char flag = *bytes;
     if (flag == 'F') {
       ++bytes;
-      put(side.forces, at, std::nullopt);
-      put(side.moments, at, std::nullopt);
+      side.forces[at].reset();
+      side.moments[at].reset();
       return true;
     }
     if (flag != 'T') return false;
     ++bytes;
-    put(side.forces, at, TakeFloats(bytes));
-    put(side.moments, at, TakeFloats(bytes));
+    side.forces[at] = TakeFloats(bytes);
+    side.moments[at] = TakeFloats(bytes);
     if (point) {
       const V3Vector p = TakeFloats(bytes);
       side.point =
@@ -602,18 +594,16 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
     return true;
   };
   // A block read value by value: the typed reads fail where the data does.
-  const auto read = [&stream, &put](Side& side, size_t at, bool point) {
+  const auto read = [&stream](Side& side, size_t at, bool point) {
     bool set = false;
     stream.ReadBool(set);
     if (!set) {
-      put(side.forces, at, std::nullopt);
-      put(side.moments, at, std::nullopt);
+      side.forces[at].reset();
+      side.moments[at].reset();
       return;
     }
-    const V3Vector force = ToFloats(VDataTimeVectorTriple::ReadVector(stream));
-    const V3Vector moment = ToFloats(VDataTimeVectorTriple::ReadVector(stream));
-    put(side.forces, at, force);
-    put(side.moments, at, moment);
+    side.forces[at] = ToFloats(VDataTimeVectorTriple::ReadVector(stream));
+    side.moments[at] = ToFloats(VDataTimeVectorTriple::ReadVector(stream));
     if (point) side.point = VDataTimeVectorTriple::ReadVector(stream);
     side.any = true;
   };
@@ -623,6 +613,7 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
   while (at < end) {
     // Near the end of the stream's buffer, as many frames as its bytes surely hold.
     const size_t run = std::min({end - at, kFramesAtOnce, stream.GetBufferedBytes() / frame_bytes});
+    GrowStorage(at + std::max<size_t>(run, 1), deviations);
     if (const char* bytes = run > 0 ? stream.PeekBuffered(run * frame_bytes) : nullptr) {
       const char* next = bytes;
       size_t taken = 0;
