@@ -5,9 +5,17 @@
 // - save: the report's data written as the program saves it (the count of its bytes for the
 //   free-space check, then the write into a new file, flushed and synced), beside writing the same
 //   bytes into a new file with one write and a sync. Aim: "ratio" 1.5 or less.
-// - open: the saved report read as the program opens it, beside reading its file from the page
-//   cache. Aim: "ratio" 3 or less. "Warm" opens it once untimed first, the allocator keeping what
-//   it frees, so that the first touch of fresh memory (very costly on some machines) is left out.
+// - open: the saved data file read into a new data source as the program reads a report's data
+//   (through the file's read-ahead stream, headless, without the layout file), beside reading the
+//   same file from the page cache with plain reads of 1 MiB. Aim: "ratio" 3 or less. Where the
+//   process may use one processor only (run it pinned, e.g. with taskset), the open's own read of
+//   the file takes place on the reading thread and is part of its time; with more, a thread reads
+//   ahead beside the parse. "Warm" opens it once untimed first, the allocator (and the pools of
+//   sample memory) keeping what it frees, so that the first touch of fresh memory (very costly on
+//   some machines, where it also depends on what the host has backed) is left out. The plain
+//   open reports, as the library does, only its last batch of iterations: a first open slower
+//   than the minimum time is reported alone and shows that first touch; after a faster one the
+//   later opens find the memory the first one freed.
 // The bytes saved are checked to be those the same report wrote before the timing.
 
 #include <benchmark/benchmark.h>

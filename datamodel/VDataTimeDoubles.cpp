@@ -174,12 +174,13 @@ VScalarSamples::Numbers VDataTimeDoubles::StoredDeviationAt(int32_t frame) const
   return {deviation.IsSet() ? deviation.AsDouble() : 0.0};
 }
 
-void VDataTimeDoubles::WriteChannel(VObjectStreamer& stream, const std::vector<float>& samples) {
+void VDataTimeDoubles::WriteChannel(VObjectStreamer& stream,
+                                    const VScalarSamples::Storage& samples) {
   WriteChannelOf(stream, samples, samples.size());
 }
 
-void VDataTimeDoubles::WriteChannelOf(VObjectStreamer& stream, const std::vector<float>& samples,
-                                      size_t count) {
+void VDataTimeDoubles::WriteChannelOf(VObjectStreamer& stream,
+                                      const VScalarSamples::Storage& samples, size_t count) {
   if (count == 0) return;
   // Samples past those held are missing.
   const size_t held = std::min(samples.size(), count);
@@ -203,7 +204,7 @@ void VDataTimeDoubles::WriteChannelOf(VObjectStreamer& stream, const std::vector
   for (size_t i = std::max(run, held); i < count; ++i) stream.WriteFloat(kMissingSample);
 }
 
-void VDataTimeDoubles::ReadChannel(VObjectStreamer& stream, std::vector<float>& samples,
+void VDataTimeDoubles::ReadChannel(VObjectStreamer& stream, VScalarSamples::Storage& samples,
                                    int32_t count) {
   samples.clear();
   if (count <= 0) return;
@@ -226,8 +227,16 @@ void VDataTimeDoubles::ReadChannel(VObjectStreamer& stream, std::vector<float>& 
   // The samples after the run are read first, the storage growing with them, so that a count
   // the file does not hold fails at the end of the data before the run is laid out.
   const size_t written = static_cast<size_t>(count - run);
-  samples.reserve(std::min(written, kReserveLimit));
-  for (size_t i = 0; i < written; ++i) samples.push_back(read_sample());
+  if (doubles) {
+    samples.reserve(std::min(written, kReserveLimit));
+    for (size_t i = 0; i < written; ++i) samples.push_back(read_sample());
+  } else {
+    // Where the stream holds the samples' bytes, the storage takes them at once, and they move
+    // as blocks.
+    samples.reserve(stream.HoldsBytes(written * sizeof(float)) ? written
+                                                               : std::min(written, kReserveLimit));
+    stream.ReadValues(samples, written);
+  }
   try {
     samples.insert(samples.begin(), static_cast<size_t>(run), first);
   } catch (const std::bad_alloc&) {
@@ -254,7 +263,7 @@ void VDataTimeDoubles::Read(VObjectStreamer& stream) {
   const int32_t count = GetValueCount();
   const bool has_deviations = VDataMultipleValue::HasDeviation();
   if (version == 1) {
-    auto read_doubles = [&stream, count](std::vector<float>& samples) {
+    auto read_doubles = [&stream, count](VScalarSamples::Storage& samples) {
       samples.clear();
       samples.reserve(std::min(static_cast<size_t>(std::max(count, 0)), kReserveLimit));
       for (int32_t i = 0; i < count; ++i) {

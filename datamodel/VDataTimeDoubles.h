@@ -23,11 +23,11 @@ class VDataTimeDoubles : public VDataTimeSamples<VScalarSamples> {
   explicit VDataTimeDoubles(int32_t value_capacity = 0, int32_t deviation_capacity = 0);
 
   // The run-length channel of `count` samples.
-  static void WriteChannel(VObjectStreamer& stream, const std::vector<float>& samples);
+  static void WriteChannel(VObjectStreamer& stream, const VScalarSamples::Storage& samples);
   // The channel of the first `count` samples, those past the ones held being missing.
-  static void WriteChannelOf(VObjectStreamer& stream, const std::vector<float>& samples,
+  static void WriteChannelOf(VObjectStreamer& stream, const VScalarSamples::Storage& samples,
                              size_t count);
-  static void ReadChannel(VObjectStreamer& stream, std::vector<float>& samples, int32_t count);
+  static void ReadChannel(VObjectStreamer& stream, VScalarSamples::Storage& samples, int32_t count);
 
   const VRange& GetValueRange() const { return value_range_; }
 

@@ -56,7 +56,7 @@ VDataTimeForcePlate::VDataTimeForcePlate(int32_t frame_count, const VVector& cor
       force_unit_(VUnitManager::GetDefaultUnit()),
       moment_unit_(VUnitManager::GetDefaultUnit()) {
   ComputeBounds();
-  GrowStorage(static_cast<size_t>(std::max(frame_count, 0)));
+  GrowStorage(static_cast<size_t>(std::max(frame_count, 0)), false);
 }
 
 VDataTimeForcePlate::~VDataTimeForcePlate() = default;
@@ -103,14 +103,17 @@ bool VDataTimeForcePlate::ContainsPoint(double x, double y) const {
 
 // --- storage
 
-void VDataTimeForcePlate::GrowStorage(size_t size) {
+void VDataTimeForcePlate::GrowStorage(size_t size, bool deviations) {
   // Frames past the storage answer as without value, so the storage follows the frames set,
   // not the count a record states.
-  if (forces_.size() >= size) return;
-  forces_.resize(size);
-  moments_.resize(size);
-  force_deviations_.resize(size);
-  moment_deviations_.resize(size);
+  if (forces_.size() < size) {
+    forces_.resize(size);
+    moments_.resize(size);
+  }
+  if (deviations && force_deviations_.size() < size) {
+    force_deviations_.resize(size);
+    moment_deviations_.resize(size);
+  }
 }
 
 void VDataTimeForcePlate::AppendValue(std::unique_ptr<VType> value,
@@ -122,8 +125,8 @@ void VDataTimeForcePlate::SetValueAt(int32_t index, std::unique_ptr<VType> value
                                      std::unique_ptr<VType> deviation) {
   if (index < 0) throw std::invalid_argument("negative frame index");
   const size_t at = static_cast<size_t>(index);
-  GrowStorage(at + 1);
   const auto* triple = dynamic_cast<const VVectorTriple*>(value.get());
+  GrowStorage(at + 1, triple && deviation);
   if (triple && triple->IsSet()) {
     forces_[at] = ToFloats(triple->GetAt(0).GetVector());
     moments_[at] = ToFloats(triple->GetAt(1).GetVector());
@@ -161,7 +164,7 @@ void VDataTimeForcePlate::StoreFrame(int32_t index, const C3Vector& force, VUnit
                                      const C3Vector& point, VUnit* point_unit) {
   if (index < 0) throw std::invalid_argument("negative frame index");
   const size_t at = static_cast<size_t>(index);
-  GrowStorage(at + 1);
+  GrowStorage(at + 1, false);
   forces_[at] = ToFloats(force);
   moments_[at] = ToFloats(moment);
   point_ = VVector(point, point_unit);
@@ -183,10 +186,12 @@ const VType& VDataTimeForcePlate::GetValueAt(int32_t index) const {
 
 const VType& VDataTimeForcePlate::GetDeviationAt(int32_t index) const {
   if (GetIgnoreStdev()) return VTypeRegistry::Instance().GetZeroValue();
-  if (index < 0 || static_cast<size_t>(index) >= force_deviations_.size())
+  if (index < 0 || static_cast<size_t>(index) >= forces_.size())
     throw std::invalid_argument("deviation index past the frames held");
   const size_t at = static_cast<size_t>(index);
-  if (!force_deviations_[at]) return VTypeRegistry::Instance().GetNoValue();
+  // Deviations are held up to the last frame given one.
+  if (at >= force_deviations_.size() || !force_deviations_[at])
+    return VTypeRegistry::Instance().GetNoValue();
   const C3Vector moment = moment_deviations_[at] ? ToVector(*moment_deviations_[at]) : C3Vector();
   deviation_result_ = VVectorTriple(VVector(ToVector(*force_deviations_[at]), force_unit_),
                                     VVector(moment, moment_unit_), deviation_point_);
@@ -308,13 +313,27 @@ void VDataTimeForcePlate::DetectContacts() {
     const double t1 = TimeOfFrame(frame);
     if (t1 - t0 > kMinimumContact) contacts_.emplace_back(t0, t1, seconds);
   };
+  // Whether a force's squared magnitude reaches the threshold, as its square root compared with
+  // the threshold decides: far enough from the threshold's square the square decides alone, and
+  // near it (or for a threshold of no size, or not a number) the root is taken.
+  const bool by_square = threshold > 0.0 && std::isfinite(threshold);
+  const double square = threshold * threshold;
+  const double surely_above = square * (1.0 + 1e-9);
+  const double surely_below = square * (1.0 - 1e-9);
+  const auto reaches = [&](double squared) {
+    if (by_square) {
+      if (squared > surely_above) return true;
+      if (squared < surely_below) return false;
+    }
+    return std::sqrt(squared) >= threshold;
+  };
   int32_t opened = -1;
   int32_t previous_end = first;
   for (int32_t frame = first; frame < end; ++frame) {
     const Entry& force = forces_[static_cast<size_t>(frame)];
-    const bool loaded = force && std::sqrt(static_cast<double>(force->x) * force->x +
-                                           static_cast<double>(force->y) * force->y +
-                                           static_cast<double>(force->z) * force->z) >= threshold;
+    const bool loaded = force && reaches(static_cast<double>(force->x) * force->x +
+                                         static_cast<double>(force->y) * force->y +
+                                         static_cast<double>(force->z) * force->z);
     if (loaded) {
       if (opened >= 0) continue;
       opened = frame;
@@ -539,13 +558,19 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
   const size_t begin = static_cast<size_t>(first);
   const size_t end = static_cast<size_t>(last);
   const auto with_point = [&](size_t at) { return version < 3 || at == begin; };
-  const auto grow = [this, end](size_t at) {
-    // The arrays take the frames of a record of an ordinary length at once; a longer one grows
-    // with the frames read, so that a count the record does not hold fails at the end of the
-    // data instead of sizing a large allocation.
-    constexpr size_t kGrowth = size_t{1} << 16;
-    if (at >= forces_.size()) GrowStorage(std::min(end, at + kGrowth));
-  };
+  // Each frame's block takes at least its flag's byte: where the stream holds that many bytes,
+  // the arrays take room for every frame of the record at once. Otherwise they grow with the
+  // frames read, so that a count the record does not hold fails at the end of the data instead of
+  // sizing a large allocation. Either way the frames are made (without value) a run at a time,
+  // just before they are read, while the memory they are made in is at hand.
+  if (end > forces_.size() && stream.HoldsBytes(end - begin)) {
+    forces_.reserve(end);
+    moments_.reserve(end);
+    if (deviations) {
+      force_deviations_.reserve(end);
+      moment_deviations_.reserve(end);
+    }
+  }
   // A block from the stream's buffer; false, taking nothing, at a flag that is neither 'T' nor
   // 'F'.
   const auto take = [](const char*& bytes, Side& side, size_t at, bool point) {
@@ -586,9 +611,10 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
   constexpr size_t kFramesAtOnce = 256;
   size_t at = begin;
   while (at < end) {
-    grow(at);
-    const size_t run = std::min({end - at, kFramesAtOnce, forces_.size() - at});
-    if (const char* bytes = stream.PeekBuffered(run * frame_bytes)) {
+    // Near the end of the stream's buffer, as many frames as its bytes surely hold.
+    const size_t run = std::min({end - at, kFramesAtOnce, stream.GetBufferedBytes() / frame_bytes});
+    GrowStorage(at + std::max<size_t>(run, 1), deviations);
+    if (const char* bytes = run > 0 ? stream.PeekBuffered(run * frame_bytes) : nullptr) {
       const char* next = bytes;
       size_t taken = 0;
       for (; taken < run; ++taken, ++at) {

@@ -147,8 +147,10 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
  private:
   using Entry = std::optional<V3Vector>;
 
-  // The four arrays at least `size` long; frames past them are without value.
-  void GrowStorage(size_t size);
+  // The force and moment arrays at least `size` long, and with `deviations` those of the
+  // deviations too (a plate without deviations keeps them empty); frames past them are without
+  // value.
+  void GrowStorage(size_t size, bool deviations);
   // The frame of a time in the series' frame unit, truncated.
   int32_t FrameOfTime(double time) const;
   double TimeOfFrame(int32_t frame) const;

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <new>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -177,6 +180,187 @@ class SampleBlockPool {
   size_t mapped_ = 0;
 };
 
+// Arrays above the shared size come from large regions mapped from the system, aligned on and
+// sized in the system's huge pages, and advised to be backed by them: a report of long series
+// then touches its fresh sample memory a huge page at a time, not one small page after another
+// (on some machines each first touch of a small page costs as much as copying it many times).
+// An array takes the room that fits it best among the room let go in a region (neighbouring
+// room joining up), else the room after the last array carved from it. A region whose last
+// array has gone waits for the next read, at most kMostKeptRegionBytes of them together (as a
+// heap keeps what the arrays of a large report freed, so that the next one is read into memory
+// already at hand); beyond that// it is returned to the system at once.
+class LargeSampleRegions {
+ public:
+  static constexpr size_t kHugePageBytes = size_t{2} << 20;
+  static constexpr size_t kRegionBytes = size_t{32} << 20;
+  // Arrays take whole cache lines.
+  static constexpr size_t kGrain = 64;
+
+  static LargeSampleRegions& Get() {
+    static LargeSampleRegions* const regions = new LargeSampleRegions;
+    return *regions;
+  }
+
+  static size_t RoundUp(size_t bytes, size_t grain) { return (bytes + grain - 1) & ~(grain - 1); }
+
+  void* Allocate(size_t bytes) {
+    const size_t size = RoundUp(bytes, kGrain);
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t offset = 0;
+    for (auto& [base, region] : regions_) {
+      if (region.Take(size, offset)) return Taken(base, region, offset, size);
+    }
+    const auto [base, region] = MapRegion(std::max(kRegionBytes, RoundUp(size, kHugePageBytes)));
+    region->Take(size, offset);
+    return Taken(base, *region, offset, size);
+  }
+
+  void Free(void* memory, size_t bytes) noexcept {
+    const size_t size = RoundUp(bytes, kGrain);
+    HideSampleMemory(memory, size);
+    const auto address = reinterpret_cast<uintptr_t>(memory);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = std::prev(regions_.upper_bound(address));
+    Region& region = found->second;
+    region.Give(address - found->first, size);
+    if (--region.live != 0) return;
+    if (kept_bytes_ + region.size > VSampleBlocks::kMostKeptRegionBytes) {
+      Unmap(found);
+      return;
+    }
+    region.kept = true;
+    kept_bytes_ += region.size;
+  }
+
+  // Returns every region without arrays to the system.
+  void ReleaseKept() noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = regions_.begin(); it != regions_.end();) {
+      if (it->second.live == 0)
+        Unmap(it++);
+      else
+        ++it;
+    }
+    kept_bytes_ = 0;
+  }
+
+  size_t MappedBytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mapped_bytes_;
+  }
+
+ private:
+  struct Region {
+    size_t size = 0;
+    // The arrays in the region; without any, whether it waits for the next read.
+    size_t live = 0;
+    bool kept = false;
+    // The room after the last array carved.
+    size_t top = 0;
+    // Room let go below `top`: by offset, and by size for the best fit.
+    std::map<size_t, size_t> holes;
+    std::set<std::pair<size_t, size_t>> by_size;
+
+    bool Take(size_t bytes, size_t& offset) {
+      const auto fit = by_size.lower_bound({bytes, 0});
+      if (fit != by_size.end()) {
+        const auto [length, at] = *fit;
+        by_size.erase(fit);
+        holes.erase(at);
+        if (length > bytes) AddHole(at + bytes, length - bytes);
+        offset = at;
+        return true;
+      }
+      if (size - top < bytes) return false;
+      offset = top;
+      top += bytes;
+      return true;
+    }
+
+    void Give(size_t at, size_t bytes) {
+      auto next = holes.lower_bound(at);
+      if (next != holes.end() && next->first == at + bytes) {
+        bytes += next->second;
+        RemoveHole(next++);
+      }
+      if (next != holes.begin()) {
+        const auto previous = std::prev(next);
+        if (previous->first + previous->second == at) {
+          at = previous->first;
+          bytes += previous->second;
+          RemoveHole(previous);
+        }
+      }
+      if (at + bytes == top) {
+        top = at;
+      } else {
+        AddHole(at, bytes);
+      }
+    }
+
+    void AddHole(size_t at, size_t bytes) {
+      holes.emplace(at, bytes);
+      by_size.emplace(bytes, at);
+    }
+    void RemoveHole(std::map<size_t, size_t>::iterator hole) {
+      by_size.erase({hole->second, hole->first});
+      holes.erase(hole);
+    }
+  };
+
+  using Regions = std::map<uintptr_t, Region>;
+
+  LargeSampleRegions() = default;
+
+  void* Taken(uintptr_t base, Region& region, size_t offset, size_t size) {
+    ++region.live;
+    if (region.kept) {
+      region.kept = false;
+      kept_bytes_ -= region.size;
+    }
+    char* const memory = reinterpret_cast<char*>(base) + offset;
+    ShowSampleMemory(memory, size);
+    return memory;
+  }
+
+  std::pair<uintptr_t, Region*> MapRegion(size_t bytes) {
+    const size_t span = bytes + kHugePageBytes;
+    void* mapped =
+        ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* const start = static_cast<char*>(mapped);
+    const uintptr_t address = reinterpret_cast<uintptr_t>(start);
+    const size_t skip = RoundUp(address, kHugePageBytes) - address;
+    char* const base = start + skip;
+    if (skip > 0) ::munmap(start, skip);
+    if (span - skip > bytes) ::munmap(base + bytes, span - skip - bytes);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(base, bytes, MADV_HUGEPAGE);
+#endif
+    HideSampleMemory(base, bytes);
+    mapped_bytes_ += bytes;
+    const uintptr_t key = reinterpret_cast<uintptr_t>(base);
+    Region& region = regions_[key];
+    region.size = bytes;
+    return {key, &region};
+  }
+
+  void Unmap(Regions::iterator region) noexcept {
+    void* const base = reinterpret_cast<void*>(region->first);
+    ShowSampleMemory(base, region->second.size);
+    ::munmap(base, region->second.size);
+    mapped_bytes_ -= region->second.size;
+    regions_.erase(region);
+  }
+
+  std::mutex mutex_;
+  // By the address of their start.
+  Regions regions_;
+  // The size of the regions without arrays, kept for the next read.
+  size_t kept_bytes_ = 0;
+  size_t mapped_bytes_ = 0;
+};
+
 void ReleaseSampleBlockUse(SampleBlock* block, size_t uses = 1) noexcept {
   if (block->live.fetch_sub(uses, std::memory_order_acq_rel) == uses)
     SampleBlockPool::Get().Give(block);
@@ -214,7 +398,7 @@ struct ThreadSampleBlock {
 // ---------------------------------------------------------------- blocks of sample arrays
 
 void* VSampleBlocks::Allocate(size_t bytes) {
-  if (bytes > kLargestShared) return ::operator new(bytes);
+  if (bytes > kLargestShared) return LargeSampleRegions::Get().Allocate(bytes);
   const size_t size = RoundUpToSampleAlign(std::max<size_t>(bytes, 1));
   SampleBlock* block = t_sample_block;
   if (!block || block->used + size > kBlockBytes) [[unlikely]]
@@ -228,7 +412,7 @@ void* VSampleBlocks::Allocate(size_t bytes) {
 
 void VSampleBlocks::Free(void* memory, size_t bytes) noexcept {
   if (!memory) return;
-  if (bytes > kLargestShared) return ::operator delete(memory);
+  if (bytes > kLargestShared) return LargeSampleRegions::Get().Free(memory, bytes);
   HideSampleMemory(memory, RoundUpToSampleAlign(std::max<size_t>(bytes, 1)));
   const uintptr_t address = reinterpret_cast<uintptr_t>(memory);
   ReleaseSampleBlockUse(reinterpret_cast<SampleBlock*>(address & ~(kBlockBytes - 1)));
@@ -240,7 +424,12 @@ size_t VSampleBlocks::GetKeptBlockCount() { return SampleBlockPool::Get().Kept()
 
 size_t VSampleBlocks::GetMappedBlockCount() { return SampleBlockPool::Get().Mapped(); }
 
-void VSampleBlocks::ReleaseKeptBlocks() { SampleBlockPool::Get().ReleaseKept(); }
+void VSampleBlocks::ReleaseKeptBlocks() {
+  SampleBlockPool::Get().ReleaseKept();
+  LargeSampleRegions::Get().ReleaseKept();
+}
+
+size_t VSampleBlocks::GetLargeMappedBytes() { return LargeSampleRegions::Get().MappedBytes(); }
 
 // ---------------------------------------------------------------- kinds of sample
 

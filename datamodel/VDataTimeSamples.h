@@ -28,7 +28,13 @@
 // mapped from the system a slab of several at a time, and a block done with waits in a pool for
 // the next report read, so that reading reports again and again neither maps nor first touches
 // its sample memory afresh; the pool keeps at most kMostKeptBytes, a block let go beyond that is
-// returned to the system at once. Larger arrays have an allocation of their own.
+// returned to the system at once.
+//
+// Larger arrays are carved from large regions that the system is asked to back with its huge
+// pages, so that the first touch of a long series' fresh memory costs a fault per huge page,
+// not one per small page; an array takes the best fitting room let go in a region, else the room
+// after the last one carved. A region goes back to the system when its last array goes, beyond
+// kMostKeptRegionBytes of such regions kept for the next read.
 //
 // Any thread may allocate and free arrays (each thread takes arrays from a block of its own).
 class VSampleBlocks {
@@ -38,6 +44,8 @@ class VSampleBlocks {
   static constexpr size_t kLargestShared = 2048;
   // The most memory of blocks done with that the pool keeps for the next read.
   static constexpr size_t kMostKeptBytes = size_t{64} << 20;
+  // The most memory of regions of larger arrays without arrays kept for the next read.
+  static constexpr size_t kMostKeptRegionBytes = size_t{256} << 20;
 
   static void* Allocate(size_t bytes);
   // `bytes` is the size the array was allocated with.
@@ -48,8 +56,11 @@ class VSampleBlocks {
   static size_t GetKeptBlockCount();
   // Blocks mapped from the system: those in use and those kept.
   static size_t GetMappedBlockCount();
-  // Returns every kept block to the system.
+  // Returns every kept block, and every kept region of larger arrays, to the system.
   static void ReleaseKeptBlocks();
+  // The bytes of the regions of larger arrays mapped from the system: those holding arrays and
+  // those kept.
+  static size_t GetLargeMappedBytes();
 };
 
 // The allocator of a sample array kept in VSampleBlocks.
@@ -100,7 +111,7 @@ class VLazyResult {
 // One 32-bit float per frame; the value is a VDouble.
 struct VScalarSamples {
   using Sample = float;
-  using Storage = std::vector<Sample>;
+  using Storage = std::vector<Sample, VSampleAllocator<Sample>>;
   using Value = VDouble;
   using Numbers = std::array<double, 1>;
 

@@ -36,6 +36,90 @@ constexpr float kMissingCoordinate = std::numeric_limits<float>::quiet_NaN();
 constexpr std::array<float, 3> kMissingVector = {kMissingCoordinate, kMissingCoordinate,
                                                  kMissingCoordinate};
 
+// A sample's record: its presence flag and, when present, x, y and z.
+constexpr size_t kSampleBytes = 3 * sizeof(float);
+constexpr size_t kMostSampleBytes = 1 + kSampleBytes;
+// The samples a reader takes from the stream's buffer in one pass, where their records lie whole
+// in it.
+constexpr int32_t kSamplesAtOnce = 256;
+// The samples looked at together for a stretch all present or all missing.
+constexpr size_t kStretch = 16;
+constexpr uint64_t kMissingFlags = 0x4646464646464646ull;  // "FFFFFFFF"
+
+// Whether the next kStretch records are all of present samples. Were they, their flags would lie
+// at a fixed stride: each is looked at there, none waiting for the one before.
+bool StretchPresent(const char* at) {
+  unsigned differ = 0;
+  for (size_t k = 0; k < kStretch; ++k)
+    differ |=
+        static_cast<unsigned char>(at[k * kMostSampleBytes]) ^ static_cast<unsigned char>('T');
+  return differ == 0;
+}
+
+// Whether the next kStretch records are all of missing samples (one flag byte each).
+bool StretchMissing(const char* at) {
+  uint64_t differ = 0;
+  for (size_t k = 0; k < kStretch; k += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, at + k, sizeof word);
+    differ |= word ^ kMissingFlags;
+  }
+  return differ == 0;
+}
+
+// The components of a stretch of present samples into `out`, at a fixed stride. Each but the last
+// is moved as 16 bytes: the 4 past its components land on the next sample, written after it.
+void CopyStretch(const char* at, VVectorSamples::Sample* out) {
+  char* const to = reinterpret_cast<char*>(out);
+  for (size_t k = 0; k + 1 < kStretch; ++k)
+    std::memcpy(to + k * kSampleBytes, at + k * kMostSampleBytes + 1, 16);
+  std::memcpy(to + (kStretch - 1) * kSampleBytes, at + (kStretch - 1) * kMostSampleBytes + 1,
+              kSampleBytes);
+}
+
+// Takes the records of `count` samples from `at` into `out`, `at` holding at least the bytes of
+// `count` present samples, and moves `at` past them. Stops at a flag that is neither 'T' nor
+// 'F', `at` on it. The result is the number of samples written.
+size_t TakeSampleRecords(const char*& at, VVectorSamples::Sample* out, size_t count) {
+  const char* next = at;
+  size_t k = 0;
+  while (k < count) {
+    // Since each record takes at most kMostSampleBytes, those of the samples left lie there.
+    size_t mixed_end = count;
+    if (count - k >= kStretch) {
+      if (StretchPresent(next)) {
+        CopyStretch(next, out + k);
+        next += kStretch * kMostSampleBytes;
+        k += kStretch;
+        continue;
+      }
+      if (StretchMissing(next)) {
+        std::fill_n(out + k, kStretch, kMissingVector);
+        next += kStretch;
+        k += kStretch;
+        continue;
+      }
+      mixed_end = k + kStretch;
+    }
+    // A stretch of both, one sample after the other.
+    for (; k < mixed_end; ++k) {
+      const char flag = *next;
+      if (flag == 'T') {
+        std::memcpy(out[k].data(), next + 1, kSampleBytes);
+        next += kMostSampleBytes;
+      } else if (flag == 'F') {
+        out[k] = kMissingVector;
+        ++next;
+      } else {
+        at = next;
+        return k;
+      }
+    }
+  }
+  at = next;
+  return k;
+}
+
 // The records of the first `count` samples: each its presence flag and, when present, x, y and z
 // (zeros with `zero_present`); samples past those held are missing. They are encoded a block at
 // a time and handed to the stream as one run; a byte counter is only told how many bytes they
@@ -43,7 +127,6 @@ constexpr std::array<float, 3> kMissingVector = {kMissingCoordinate, kMissingCoo
 void WriteSampleRecords(VObjectStreamer& stream, const VVectorSamples::Storage& samples,
                         size_t count, bool zero_present) {
   const size_t held = std::min(samples.size(), count);
-  constexpr size_t kSampleBytes = 3 * sizeof(float);
   if (stream.IsByteCounter()) {
     size_t present = 0;
     for (size_t i = 0; i < held; ++i) present += !std::isnan(samples[i][0]);
@@ -51,7 +134,7 @@ void WriteSampleRecords(VObjectStreamer& stream, const VVectorSamples::Storage& 
     return;
   }
   constexpr size_t kBlock = 1024;
-  std::array<char, kBlock*(1 + kSampleBytes)> block;
+  std::array<char, kBlock * kMostSampleBytes> block;
   constexpr std::array<float, 3> kZero = {0.0f, 0.0f, 0.0f};
   size_t i = 0;
   while (i < count) {
@@ -383,36 +466,36 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
   units.ReadKeptUnit(stream);
   const int32_t count = GetStoredCount();
   auto read_samples = [&stream, count](VVectorSamples::Storage& samples) {
-    // The storage grows with the samples read, so that a count the file does not hold fails
-    // at the end of the data instead of sizing an allocation.
     samples.clear();
-    samples.reserve(std::min(static_cast<size_t>(std::max(count, 0)), kReserveLimit));
-    // A sample is its presence flag and, when present, its three components.
-    constexpr size_t kMostSampleBytes = 1 + 3 * sizeof(float);
-    constexpr int32_t kSamplesAtOnce = 256;
+    // Each sample takes at least its flag's byte: where the stream holds as many bytes as the
+    // count states, the storage takes them all at once; otherwise it grows with the samples
+    // read, so that a count the file does not hold fails at the end of the data instead of
+    // sizing an allocation.
+    const size_t stated = static_cast<size_t>(std::max(count, 0));
+    samples.reserve(stated <= kReserveLimit || stream.HoldsBytes(stated) ? stated : kReserveLimit);
     int32_t i = 0;
     while (i < count) {
-      // The samples lying whole in the stream's buffer are taken from it in one pass.
-      const int32_t run = std::min(count - i, kSamplesAtOnce);
-      if (const char* bytes = stream.PeekBuffered(static_cast<size_t>(run) * kMostSampleBytes)) {
+      // The samples lying whole in the stream's buffer are taken from it in one pass; near the
+      // buffer's end, as many as its bytes surely hold.
+      const int32_t run =
+          std::min({count - i, kSamplesAtOnce,
+                    static_cast<int32_t>(std::min<size_t>(
+                        stream.GetBufferedBytes() / kMostSampleBytes, kSamplesAtOnce))});
+      if (const char* bytes = run > 0
+                                  ? stream.PeekBuffered(static_cast<size_t>(run) * kMostSampleBytes)
+                                  : nullptr) {
         // The run's bytes are there: its samples are written in place, with no check of room
         // per sample (the array grows by them unwritten, VSampleAllocator).
         const size_t first = samples.size();
         samples.resize(first + static_cast<size_t>(run));
-        Sample* out = samples.data() + first;
         const char* at = bytes;
-        for (int32_t k = 0; k < run; ++k) {
-          const char flag = *at++;
-          if (flag == 'T') {
-            std::memcpy(out[k].data(), at, 3 * sizeof(float));
-            at += 3 * sizeof(float);
-          } else if (flag == 'F') {
-            out[k] = kMissingVector;
-          } else {
-            // The samples of the run not written go; those before stay as read.
-            samples.resize(first + static_cast<size_t>(k));
-            stream.Fail(resources::ids::kStreamUnknownFormat);
-          }
+        const size_t taken =
+            TakeSampleRecords(at, samples.data() + first, static_cast<size_t>(run));
+        if (taken != static_cast<size_t>(run)) {
+          // A flag that is neither 'T' nor 'F': the samples of the run not written go; those
+          // before stay as read.
+          samples.resize(first + taken);
+          stream.Fail(resources::ids::kStreamUnknownFormat);
         }
         stream.ConsumeBuffered(static_cast<size_t>(at - bytes));
         i += run;

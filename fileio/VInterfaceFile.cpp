@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "datamodel/VData.h"
 #include "datamodel/VOperationDataLoad.h"
@@ -15,7 +17,6 @@
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectStreamer.h"
 #include "foundation/VStreamError.h"
-#include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/NameCase.h"
 #include "platform/prompt/Prompt.h"
@@ -85,10 +86,30 @@ std::string AsReloadRefusal(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Where a file opens for reading and is a plain file (as VInterfaceFile::FileOpens asks), the time
+// of its last change in seconds since 1970 (as its status gives it), taken from the file opened:
+// a report opens many trials, and each look at the file system costs.
+std::optional<int64_t> ModifiedTimeOfReadableFile(const std::string& path) {
+  const std::string target = plat::files::native_path(path);
+  if (target.empty()) return std::nullopt;
+  // Without waiting: a named pipe would keep the open waiting for a writer.
+  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat status {};
+  const bool is_file = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  ::close(fd);
+  if (!is_file) return std::nullopt;
+  return static_cast<int64_t>(status.st_mtim.tv_sec);
+}
+
+}  // namespace
+
 bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
-  if (!FileOpens()) return missing_for_report_;
-  const std::optional<plat::files::FileStatus> status = plat::files::file_status(path_);
-  if (status && status->modified > file_time_) {
+  const std::optional<int64_t> modified = ModifiedTimeOfReadableFile(path_);
+  if (!modified) return missing_for_report_;
+  if (*modified > file_time_) {
     const int answer = plat::prompt::message_box(ids::kImportFileModified, {path_},
                                                  plat::prompt::kYesNo, plat::prompt::kIconQuestion);
     if (answer == plat::prompt::kAnswerYes) {

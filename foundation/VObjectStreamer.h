@@ -84,6 +84,13 @@ class VObjectStreamer {
   virtual int32_t GetPathStyle() const { return path_style_; }
   virtual bool IsByteCounter() const { return false; }
   virtual int32_t GetReadFlags() const { return 0; }
+  // Whether at least `count` more bytes of data are there to be read, as far as the stream can
+  // tell (false where it cannot): a reader may then size its storage from a count its record
+  // states, a count of values each taking at least one byte, knowing that the data holds that
+  // many.
+  virtual bool HoldsBytes(uint64_t count) const {
+    return WindowRoom() >= 0 && static_cast<uint64_t>(WindowRoom()) >= count;
+  }
 
   // --- writes
   virtual VObjectStreamer& WriteView(IStreamView& view);
@@ -313,8 +320,8 @@ class VObjectStreamer {
   // Appends `count` values read to `values`. The storage grows with the values read, so that a
   // count the data does not hold fails at the end of the data with the format error, without
   // an allocation sized from the count.
-  template <ObjectStreamValue T>
-  VObjectStreamer& ReadValues(std::vector<T>& values, size_t count) {
+  template <ObjectStreamValue T, typename Allocator>
+  VObjectStreamer& ReadValues(std::vector<T, Allocator>& values, size_t count) {
     size_t left = count;
     while (left != 0) {
       const size_t fit = ValuesInWindow<T>(left);
@@ -341,6 +348,12 @@ class VObjectStreamer {
     return WindowRoom() >= static_cast<intptr_t>(count) ? pos_ : nullptr;
   }
   void ConsumeBuffered(size_t count) { pos_ += count; }
+  // The bytes that PeekBuffered may take at most now: a record of many values read in runs
+  // shortens its run to them where a whole run does not fit.
+  size_t GetBufferedBytes() const {
+    const intptr_t room = WindowRoom();
+    return room > 0 ? static_cast<size_t>(room) : 0;
+  }
 
   // ReadBool into a plain bool.
   void ReadBool(bool& flag) {

@@ -47,6 +47,9 @@ struct AreaAccess : std::streambuf {
   static void GetMove(std::streambuf& b, ptrdiff_t n) {
     (b.*&AreaAccess::gbump)(static_cast<int>(n));
   }
+  // The bytes the byte stream says it has from its next byte on, as the standard file and
+  // string buffers answer (-1: none, 0: cannot tell).
+  static std::streamsize GetAhead(std::streambuf& b) { return (b.*&AreaAccess::showmanyc)(); }
 };
 
 // Plain process-wide flag, read by the views on the same (user-interface) thread.
@@ -65,6 +68,25 @@ std::unique_ptr<char[]> TakeReadBuffer() {
 }  // namespace
 
 bool VObjectStreamerIOStream::IsReading() { return g_reading != 0; }
+
+bool VObjectStreamerIOStream::HoldsBytes(uint64_t count) const {
+  if (!input_ || limit_ < pos_) return false;
+  if (static_cast<uint64_t>(limit_ - pos_) >= count) return true;
+  std::streambuf* buf = input_->rdbuf();
+  if (!buf) return false;
+  // The bytes from the byte stream's next one to its end, as a file's buffer tells them (its get
+  // area and the rest of the file), or else those of its get area alone.
+  const std::streamsize told = AreaAccess::GetAhead(*buf);
+  char* const next = AreaAccess::GetNext(*buf);
+  char* const end = AreaAccess::GetEnd(*buf);
+  const uint64_t in_area = next && end > next ? static_cast<uint64_t>(end - next) : 0;
+  const uint64_t ahead = told > 0 ? std::max(static_cast<uint64_t>(told), in_area) : in_area;
+  // A taken area starts at the byte stream's next byte; otherwise what this stream read ahead
+  // lies before it.
+  const uint64_t consumed = area_taken_ ? static_cast<uint64_t>(pos_ - base_) : 0;
+  const uint64_t own = area_taken_ ? 0 : static_cast<uint64_t>(limit_ - pos_);
+  return ahead >= consumed && own + (ahead - consumed) >= count;
+}
 
 // ---------------------------------------------------------------- construction
 

@@ -58,6 +58,9 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   uint32_t GetItemTotal() const { return item_total_; }
   uint32_t GetByteTotal() const { return byte_total_; }
   bool IsShowingProgress() const { return progress_ != nullptr; }
+  // Counts the bytes read ahead and those the byte stream says it still has (the rest of a
+  // file).
+  bool HoldsBytes(uint64_t count) const override;
 
   // Passes the buffered bytes to the byte stream; fails with "File error!" when it refuses any.
   void Flush();

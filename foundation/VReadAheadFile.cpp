@@ -250,8 +250,9 @@ VReadAheadFile::VReadAheadFile(const std::string& path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
   struct stat st {};
-  const bool large = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
-                     static_cast<uint64_t>(st.st_size) > kReadAheadFrom;
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
+    file_bytes_ = static_cast<uint64_t>(st.st_size);
+  const bool large = file_bytes_ > kReadAheadFrom;
   if (large && MayRunBeside()) {
     // Only here is the advice worth its call: a block read in place is itself as large as what
     // the system reads ahead of a file it has been told is read from start to end.
@@ -395,6 +396,12 @@ VReadAheadFile::int_type VReadAheadFile::underflow() {
   }
   if (read_error_ != 0) FailRead();
   return traits_type::eof();
+}
+
+std::streamsize VReadAheadFile::showmanyc() {
+  const uint64_t here = before_block_ + static_cast<uint64_t>(gptr() - eback());
+  if (file_bytes_ == 0 || here >= file_bytes_) return 0;
+  return static_cast<std::streamsize>(file_bytes_ - here);
 }
 
 std::streamsize VReadAheadFile::xsgetn(char* to, std::streamsize count) {

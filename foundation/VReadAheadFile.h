@@ -61,6 +61,9 @@ class VReadAheadFile : public std::streambuf {
 
  protected:
   int_type underflow() override;
+  // The bytes from the next one to the end of the file as it was opened (as a standard file
+  // buffer answers), 0 where its size is not known.
+  std::streamsize showmanyc() override;
   std::streamsize xsgetn(char* to, std::streamsize count) override;
   pos_type seekoff(off_type offset, std::ios_base::seekdir way,
                    std::ios_base::openmode which) override;
@@ -74,6 +77,8 @@ class VReadAheadFile : public std::streambuf {
   [[noreturn]] void FailRead();
 
   int fd_ = -1;
+  // The size of a regular file when opened; 0 for any other.
+  uint64_t file_bytes_ = 0;
   std::unique_ptr<Ahead> ahead_;
   // Blocks this object holds (the thread's three and the reader's own, or one); kept for the
   // next file on the thread when it ends.

@@ -153,6 +153,31 @@ TEST_F(ForcePlateTest, DetectContacts_ThresholdIsInclusiveAndAGapEndsAContact) {
   EXPECT_TRUE(plate->GetContacts().empty()) << "the threshold is read each time";
 }
 
+// A force a float's step below the threshold does not reach it; one at it or a step above does.
+TEST_F(ForcePlateTest, DetectContacts_AForceAStepBelowTheThresholdDoesNotCount) {
+  struct Case {
+    int32_t threshold;
+    float force;
+    size_t contacts;
+  };
+  const Case cases[] = {
+      {20, std::nextafter(20.0f, 0.0f), 0},
+      {20, 20.0f, 1},
+      {20, std::nextafter(20.0f, 100.0f), 1},
+      {1000, std::nextafter(1000.0f, 0.0f), 0},
+      {1000, 1000.0f, 1},
+  };
+  for (const Case& c : cases) {
+    VPreferences::Instance().force_plate_threshold = c.threshold;
+    std::vector<double> fz = Step(5, 20, 5);
+    for (double& f : fz)
+      if (f == 200.0) f = c.force;
+    VRef<VDataTimeForcePlate> plate = Plate(fz);
+    plate->DetectContacts();
+    EXPECT_EQ(plate->GetContacts().size(), c.contacts) << c.threshold << " " << c.force;
+  }
+}
+
 TEST_F(ForcePlateTest, DetectContacts_ALoadToTheEndClosesAtTheEndFrame) {
   VRef<VDataTimeForcePlate> plate = Plate(Step(30, 20, 0));
   plate->DetectContacts();

@@ -36,7 +36,8 @@ class TimeDoublesTest : public valuetest::ValueTest {
     std::ostringstream out;
     {
       VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
-      VDataTimeDoubles::WriteChannel(stream, samples);
+      VDataTimeDoubles::WriteChannel(stream,
+                                     VScalarSamples::Storage(samples.begin(), samples.end()));
       stream.Flush();
     }
     return out.str().substr(kFileHead);
@@ -49,9 +50,9 @@ class TimeDoublesTest : public valuetest::ValueTest {
     file += IntBytes(0) + body;
     std::istringstream in(file);
     VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
-    std::vector<float> samples;
+    VScalarSamples::Storage samples;
     VDataTimeDoubles::ReadChannel(stream, samples, count);
-    return samples;
+    return std::vector<float>(samples.begin(), samples.end());
   }
 
   template <typename T>

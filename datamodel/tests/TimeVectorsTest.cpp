@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/IProgressDisplay.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VReadAheadFile.h"
 #include "foundation/VStreamError.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
@@ -168,6 +170,127 @@ TEST_F(TimeVectorsTest, Record_ReadsALongSeriesWholeThroughTheFileBufferAndWithP
         << "the read stops at the record's end";
   }
   EXPECT_EQ(progress.last, 100u);
+}
+
+// Samples read back to the last bit whatever their pattern of present and missing, through the
+// byte stream a report is opened through: stretches all present or all missing, one missing amid
+// present ones and the reverse, alternating, fewer than a stretch, and records ending at the ends
+// of the stream's blocks (the series follow one another, of lengths that shift them, in a file
+// of many blocks). A flag other than 'T' or 'F' inside a long stretch of present or of missing
+// samples still fails the read, and the samples before it stay as read.
+TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
+  struct Pattern {
+    const char* what;
+    bool (*present)(int);
+    int frames;
+  };
+  const Pattern patterns[] = {
+      {"all present", [](int) { return true; }, 1000},
+      {"all missing", [](int) { return false; }, 1000},
+      {"one missing amid present", [](int f) { return f != 37; }, 200},
+      {"one present amid missing", [](int f) { return f == 37; }, 200},
+      {"alternating", [](int f) { return f % 2 == 0; }, 300},
+      {"stretches of either", [](int f) { return f / 23 % 2 == 0; }, 3000},
+      {"fewer than a stretch", [](int f) { return f != 3; }, 7},
+  };
+  // Components of many bit patterns: fractions, tiny and large numbers, negative zero.
+  const auto point = [](int r, int f) -> std::array<float, 3> {
+    return {static_cast<float>(r) * 1000.0f + static_cast<float>(f) * 0.1f,
+            -static_cast<float>(f) * 1e-30f, f % 3 == 0 ? -0.0f : 1e7f + static_cast<float>(f)};
+  };
+  constexpr int kRounds = 40;
+  const std::string file = home().file("patterns.bin");
+  {
+    std::ofstream out(file, std::ios::binary);
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    for (int r = 0; r < kRounds; ++r) {
+      for (const Pattern& p : patterns) {
+        VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+        const int frames = p.frames + r;
+        for (int f = 0; f < frames; ++f) {
+          const std::array<float, 3> c = point(r, f);
+          if (p.present(f))
+            series->SetValueAt(f, V(c[0], c[1], c[2], U("m")), nullptr);
+          else
+            series->SetValueAt(f, std::make_unique<VVector>(), nullptr);
+        }
+        series->Write(stream);
+      }
+    }
+    stream.Flush();
+  }
+  ASSERT_GT(std::filesystem::file_size(file),
+            VReadAheadFile::kReadAheadFrom + 2 * VReadAheadFile::kBlockBytes);
+  const auto bits = [](double component) {
+    return std::bit_cast<uint32_t>(static_cast<float>(component));
+  };
+  {
+    VReadAheadFile blocks(file);
+    std::istream in(&blocks);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+    for (int r = 0; r < kRounds; ++r) {
+      for (const Pattern& p : patterns) {
+        VRef<VDataTimeVectors> copy = MakeRef<VDataTimeVectors>();
+        copy->Read(stream);
+        const int frames = p.frames + r;
+        ASSERT_EQ(copy->GetValueCount(), frames) << p.what << " " << r;
+        int wrong = 0;
+        for (int f = 0; f < frames; ++f) {
+          const VType& value = copy->GetValueAt(f);
+          if (value.IsSet() != p.present(f)) {
+            ++wrong;
+          } else if (value.IsSet()) {
+            const C3Vector v = value.AsVVector().GetVector();
+            const std::array<float, 3> c = point(r, f);
+            wrong += bits(v.x) != std::bit_cast<uint32_t>(c[0]) ||
+                     bits(v.y) != std::bit_cast<uint32_t>(c[1]) ||
+                     bits(v.z) != std::bit_cast<uint32_t>(c[2]);
+          }
+        }
+        EXPECT_EQ(wrong, 0) << p.what << " " << r;
+      }
+    }
+  }
+
+  // A damaged flag at frame 500 of a series all present, and of one all missing.
+  for (const bool present : {true, false}) {
+    VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+    for (int f = 0; f < 1000; ++f) {
+      if (present)
+        series->SetValueAt(f, V(f, 1, 2, U("m")), nullptr);
+      else
+        series->SetValueAt(f, std::make_unique<VVector>(), nullptr);
+    }
+    std::ostringstream out;
+    {
+      VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+      series->Write(stream);
+      stream.Flush();
+    }
+    std::string bytes = out.str();
+    size_t flag = 0;
+    if (present) {
+      const float components[3] = {500.0f, 1.0f, 2.0f};
+      flag = bytes.find("T" + std::string(reinterpret_cast<const char*>(components), 12));
+    } else {
+      flag = bytes.find(std::string(1000, 'F'));
+      if (flag != std::string::npos) flag += 500;
+    }
+    ASSERT_NE(flag, std::string::npos);
+    bytes[flag] = 'X';
+    std::istringstream in(bytes);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    VRef<VDataTimeVectors> copy = MakeRef<VDataTimeVectors>();
+    try {
+      copy->Read(stream);
+      ADD_FAILURE() << "read a damaged sample";
+    } catch (const VStreamError& e) {
+      EXPECT_EQ(e.GetStringId(), resources::ids::kStreamUnknownFormat);
+    }
+    EXPECT_EQ(copy->GetValueAt(499).IsSet(), present);
+    if (present) EXPECT_DOUBLE_EQ(copy->GetValueAt(499).AsVVector().GetVector().x, 499.0);
+    for (int f = 500; f < 1000; ++f) EXPECT_FALSE(copy->GetValueAt(f).IsSet()) << f;
+  }
 }
 
 TEST_F(TimeVectorsTest, Record_ASampleFlagOtherThanTrueOrFalseFails) {
@@ -326,6 +449,64 @@ TEST_F(TimeVectorsTest, Samples_PoolKeepsAtMostItsBound) {
   VSampleBlocks::ReleaseKeptBlocks();
   EXPECT_EQ(VSampleBlocks::GetKeptBlockCount(), 0u);
   EXPECT_EQ(VSampleBlocks::GetMappedBlockCount(), VSampleBlocks::GetBlockCount());
+}
+
+// Arrays above the shared size come from regions of their own: each keeps its own bytes, room let
+// go is taken again by an array it fits, and once the arrays are gone at most the kept bound of
+// regions stays mapped; those go back on request. Under the address sanitizer a freed array is
+// unreadable.
+TEST_F(TimeVectorsTest, Samples_LargeArraysComeFromRegionsThatGoBackWithThem) {
+  VSampleBlocks::ReleaseKeptBlocks();
+  const size_t before = VSampleBlocks::GetLargeMappedBytes();
+  const size_t blocks = VSampleBlocks::GetBlockCount();
+  constexpr size_t kArray = size_t{3} << 20;
+  constexpr size_t kArrays = 12;
+  std::vector<void*> taken;
+  for (size_t k = 0; k < kArrays; ++k) {
+    taken.push_back(VSampleBlocks::Allocate(kArray));
+    std::memset(taken.back(), static_cast<int>(k), kArray);
+  }
+  EXPECT_EQ(VSampleBlocks::GetBlockCount(), blocks) << "no shared block holds them";
+  EXPECT_GE(VSampleBlocks::GetLargeMappedBytes() - before, kArrays * kArray);
+  // The room of an array let go, amid others, serves the next array it fits: letting go of one
+  // and taking one again, over and over, maps nothing more.
+  const size_t mapped = VSampleBlocks::GetLargeMappedBytes();
+  size_t size = kArray;
+  for (int round = 0; round < 100; ++round) {
+    VSampleBlocks::Free(taken[5], size);
+#if defined(__SANITIZE_ADDRESS__)
+    if (round == 0)
+      EXPECT_TRUE(__asan_address_is_poisoned(taken[5])) << "a freed array is unreadable";
+#endif
+    size = round % 2 == 0 ? kArray - 100 : kArray;
+    taken[5] = VSampleBlocks::Allocate(size);
+  }
+  EXPECT_EQ(VSampleBlocks::GetLargeMappedBytes(), mapped);
+  std::memset(taken[5], 5, size);
+  for (size_t k = 0; k < kArrays; ++k) {
+    const auto* bytes = static_cast<const unsigned char*>(taken[k]);
+    ASSERT_EQ(bytes[0], static_cast<unsigned char>(k)) << k;
+    ASSERT_EQ(bytes[kArray - 101], static_cast<unsigned char>(k)) << k;
+  }
+  for (size_t k = 0; k < kArrays; ++k) VSampleBlocks::Free(taken[k], k == 5 ? size : kArray);
+
+  // More than the kept bound in arrays of a region each (only their ends are touched).
+  constexpr size_t kLarge = size_t{32} << 20;
+  const size_t large = VSampleBlocks::kMostKeptRegionBytes / kLarge + 3;
+  std::vector<unsigned char*> held;
+  for (size_t k = 0; k < large; ++k) {
+    held.push_back(static_cast<unsigned char*>(VSampleBlocks::Allocate(kLarge)));
+    held.back()[0] = held.back()[kLarge - 1] = static_cast<unsigned char>(k);
+  }
+  for (size_t k = 0; k < large; ++k) {
+    ASSERT_EQ(held[k][0], static_cast<unsigned char>(k));
+    ASSERT_EQ(held[k][kLarge - 1], static_cast<unsigned char>(k));
+  }
+  EXPECT_GE(VSampleBlocks::GetLargeMappedBytes(), before + large * kLarge);
+  for (unsigned char* array : held) VSampleBlocks::Free(array, kLarge);
+  EXPECT_LE(VSampleBlocks::GetLargeMappedBytes(), before + VSampleBlocks::kMostKeptRegionBytes);
+  VSampleBlocks::ReleaseKeptBlocks();
+  EXPECT_EQ(VSampleBlocks::GetLargeMappedBytes(), before);
 }
 
 // Threads take arrays side by side and let go of each other's: every array keeps its own

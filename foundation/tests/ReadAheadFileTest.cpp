@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <fstream>
 #include <istream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,50 @@ TEST_F(ReadAheadFileTest, AReadErrorFailsTheReadWithTheFileError) {
     } catch (const VStreamError& error) {
       EXPECT_EQ(error.GetStringId(), resources::ids::kFileError);
     }
+  }
+}
+
+// A reader may size its storage from a count only where the data holds as many bytes: an object
+// stream over the file, over a file stream and over a string tells the bytes left exactly, at the
+// start, inside a block and past several, also when the file is cut short.
+TEST_F(ReadAheadFileTest, AnObjectStreamTellsWhetherTheBytesLeftHoldACount) {
+  constexpr uint32_t kValues = 600000;
+  const std::string whole = streamtest::WriteFile([](VObjectStreamer& stream) {
+    for (uint32_t i = 0; i < kValues; ++i) stream.WriteUInt(i);
+  });
+  constexpr size_t kHead = 6;
+  ASSERT_EQ(whole.size(), kHead + 4 * size_t{kValues});
+  const auto check = [&](std::istream& in, size_t size, const char* what) {
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+    size_t consumed = kHead;
+    uint32_t value = 0;
+    for (const size_t read : {size_t{0}, size_t{1000}, kBlock / 4 + 1, 3 * kBlock / 4}) {
+      for (size_t i = 0; i < read && consumed + 4 <= size; ++i, consumed += 4)
+        stream.ReadUInt(value);
+      const uint64_t left = size - consumed;
+      EXPECT_TRUE(stream.HoldsBytes(left)) << what << " after " << consumed;
+      EXPECT_TRUE(stream.HoldsBytes(left / 2)) << what << " after " << consumed;
+      EXPECT_FALSE(stream.HoldsBytes(left + 1)) << what << " after " << consumed;
+    }
+  };
+  for (const size_t size : {kHead + 4 * size_t{1000}, kBlock + 2, whole.size() - 3, whole.size()}) {
+    ASSERT_GT(whole.size(), kAhead) << "the whole file is read ahead by the thread";
+    const std::string path = Write("values", whole.substr(0, size));
+    {
+      VReadAheadFile file(path);
+      std::istream in(&file);
+      check(in, size, "through blocks");
+    }
+    {
+      OneProcessor pinned;
+      VReadAheadFile file(path);
+      std::istream in(&file);
+      check(in, size, "through blocks on one processor");
+    }
+    std::ifstream plain(path, std::ios::binary);
+    check(plain, size, "through a file stream");
+    std::istringstream text(whole.substr(0, size));
+    check(text, size, "through a string");
   }
 }
 
