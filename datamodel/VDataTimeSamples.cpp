@@ -188,7 +188,7 @@ class SampleBlockPool {
 // room joining up), else the room after the last array carved from it. A region whose last
 // array has gone waits for the next read, at most kMostKeptRegionBytes of them together (as a
 // heap keeps what the arrays of a large report freed, so that the next one is read into memory
-// already at hand); beyond that// it is returned to the system at once.
+// already at hand); beyond that it is returned to the system at once.
 class LargeSampleRegions {
  public:
   static constexpr size_t kHugePageBytes = size_t{2} << 20;
