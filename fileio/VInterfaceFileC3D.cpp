@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 #include <new>
 #include <typeinfo>
@@ -62,6 +64,17 @@ VUnit* UnitOf(const std::string& text) {
 }
 
 VUnit* UnitOr(VUnit* unit) { return unit ? unit : VUnitManager::GetDefaultUnit(); }
+
+// Numbers of a file turned into base units, each number i as VUnit::ToBase turns it in a unit of
+// scale scales[i] and offset offsets[i]. One loop that runs over several numbers at a time, in as
+// wide registers as the processor has: every width divides and adds alike.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void ToBaseNumbers(const float* numbers,
+                                                                        const double* scales,
+                                                                        const double* offsets,
+                                                                        double* out, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    out[i] = static_cast<double>(numbers[i]) / scales[i] + offsets[i];
+}
 
 // Whether the unit measures what the unit of the symbol measures (kN and N, Nmm and Nm).
 bool IsQuantityOf(const VUnit* unit, const std::string& symbol) {
@@ -191,10 +204,15 @@ void VInterfaceFileC3D::ClearImportState() {
   point_entries_.clear();
   point_scalars_.clear();
   channel_entries_.clear();
-  kept_frames_.clear();
-  kept_points_.clear();
+  frame_scales_.clear();
+  frame_offsets_.clear();
+  frame_numbers_.clear();
+  vector_runs_.clear();
+  scalar_runs_.clear();
+  open_length_ = 0;
   kept_samples_.clear();
-  kept_point_count_ = kept_channel_count_ = 0;
+  kept_channel_count_ = 0;
+  held_frames_ = 0;
   analogue_shift_ = 0;
 }
 
@@ -302,6 +320,7 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
                                                   {GetFileName(), plat::res::load_string(reason)}));
     } catch (const DataSectionCutShort& cut) {
       // What was read of it goes: the trial is left as empty as the import found it.
+      ClosePointSamples();
       ClearImportState();
       folder.DeleteContents();
       EndProgress();
@@ -318,6 +337,7 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
                                 plat::prompt::kOk, plat::prompt::kIconWarning);
     } catch (const std::bad_alloc&) {
       notes_.clear();
+      ClosePointSamples();
       ClearImportState();
       EndProgress();
       CloseFile();
@@ -609,6 +629,7 @@ void VInterfaceFileC3D::ReserveSeries() {
   const uint64_t held = frame_bytes > 0 && length > start ? (length - start) / frame_bytes : 0;
   const uint64_t frames = std::min(named, held);
   if (frames == 0) return;
+  held_frames_ = first + frames;
   const auto reserve = [](Entry& entry, uint64_t count) {
     if (count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return;
     ResolveEntry(entry);
@@ -701,17 +722,107 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
       point_entries_[p] = &entry;
       point_scalars_[p] = scalar ? 1 : 0;
     }
+    if (keep_points_ == 1) {
+      const size_t points = point_entries_.size();
+      frame_scales_.assign(4 * points, 1.0);
+      frame_offsets_.assign(4 * points, 0.0);
+      frame_numbers_.assign(4 * points, 0.0);
+      for (size_t p = 0; p < points; ++p) {
+        if (!point_entries_[p]) continue;
+        for (size_t c = 0; c < 3; ++c) {
+          frame_scales_[4 * p + c] = point_entries_[p]->unit->GetScale();
+          frame_offsets_[4 * p + c] = point_entries_[p]->unit->GetOffset();
+        }
+      }
+      PointRun none;
+      constexpr double kInfinity = std::numeric_limits<double>::infinity();
+      none.bounds.low = C3Vector(kInfinity, kInfinity, kInfinity);
+      none.bounds.high = C3Vector(-kInfinity, -kInfinity, -kInfinity);
+      vector_runs_.clear();
+      scalar_runs_.clear();
+      for (size_t p = 0; p < points; ++p) {
+        if (!point_entries_[p]) continue;
+        none.point = p;
+        none.entry = point_entries_[p];
+        (point_scalars_[p] != 0 ? scalar_runs_ : vector_runs_).push_back(none);
+      }
+    }
   }
   if (keep_points_ == 0) {
     VFileC3D::OnPointsOfFrame(frame, points, count);
     return;
   }
+  int32_t index = 0;
+  if (!ToIndex(frame, index)) return;  // a frame beyond the series' range
+  const size_t at = static_cast<size_t>(index);
+  if (at >= open_length_) {
+    // The series are opened at the first frame for the frames the file holds, the frames before
+    // the first missing; a file that holds more (analogue samples stored narrower than its
+    // header says) opens them further.
+    const size_t opened = open_length_;
+    constexpr uint64_t kMostFrames = uint64_t{std::numeric_limits<int32_t>::max()} + 1;
+    OpenPointSamples(
+        static_cast<size_t>(std::max<uint64_t>({at + 1, std::min(held_frames_, kMostFrames),
+                                                std::min(2 * uint64_t{opened}, kMostFrames)})));
+    if (opened == 0) {
+      for (PointRun& run : vector_runs_) std::fill_n(run.vectors, at, VVectorSamples::Missing());
+      for (PointRun& run : scalar_runs_) std::fill_n(run.scalars, at, VScalarSamples::Missing());
+    }
+  }
   count = std::min(count, point_entries_.size());
-  if (!kept_frames_.empty() && count != kept_point_count_) StoreKeptFrames();
-  kept_point_count_ = count;
-  kept_frames_.push_back(frame);
-  kept_points_.insert(kept_points_.end(), points, points + 4 * count);
-  if (kept_frames_.size() >= kKeptFrames) StoreKeptFrames();
+  const double* numbers = frame_numbers_.data();
+  ToBaseNumbers(points, frame_scales_.data(), frame_offsets_.data(), frame_numbers_.data(),
+                4 * count);
+  const auto valid = [](float fourth) {
+    return (fourth >= 0.0f && fourth < 32768.0f) || SampleWord(fourth) >= 0;
+  };
+  const std::array<float, 3> missing_vector = VVectorSamples::Missing();
+  for (PointRun& run : vector_runs_) {
+    const size_t p = run.point;
+    if (p >= count) continue;
+    if (!valid(points[4 * p + 3])) {
+      run.vectors[at] = missing_vector;
+      continue;
+    }
+    const double x = numbers[4 * p], y = numbers[4 * p + 1], z = numbers[4 * p + 2];
+    run.vectors[at] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+    VDataTimeVectors::RunBounds& bounds = run.bounds;
+    if (run.count == 0) bounds.first = C3Vector(x, y, z);
+    run.count = at + 1;
+    // Only a vector of finite components widens the bounds (x - x is 0 for those alone).
+    if ((x - x) + (y - y) + (z - z) != 0.0) continue;
+    bounds.low =
+        C3Vector(std::min(bounds.low.x, x), std::min(bounds.low.y, y), std::min(bounds.low.z, z));
+    bounds.high = C3Vector(std::max(bounds.high.x, x), std::max(bounds.high.y, y),
+                           std::max(bounds.high.z, z));
+    bounds.any_finite = true;
+  }
+  const float missing_scalar = VScalarSamples::Missing();
+  for (PointRun& run : scalar_runs_) {
+    const size_t p = run.point;
+    if (p >= count) continue;
+    if (!valid(points[4 * p + 3])) {
+      run.scalars[at] = missing_scalar;
+      continue;
+    }
+    // A value that is not finite is stored missing.
+    const double value = numbers[4 * p + 2];
+    run.count = at + 1;
+    if (!std::isfinite(value)) {
+      run.scalars[at] = missing_scalar;
+      continue;
+    }
+    run.scalars[at] = static_cast<float>(value);
+    run.bounds.low.x = std::min(run.bounds.low.x, value);
+    run.bounds.high.x = std::max(run.bounds.high.x, value);
+    run.bounds.any_finite = true;
+  }
+}
+
+void VInterfaceFileC3D::OpenPointSamples(size_t length) {
+  for (PointRun& run : vector_runs_) run.vectors = run.entry->vectors->OpenSamples(length);
+  for (PointRun& run : scalar_runs_) run.scalars = run.entry->doubles->OpenSamples(length);
+  open_length_ = length;
 }
 
 void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* samples,
@@ -744,56 +855,34 @@ void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* sampl
   }
   const size_t kept = kept_channel_count_ > 0 ? kept_samples_.size() / kept_channel_count_ : 0;
   if (kept > 0 && (channelCount != kept_channel_count_ || firstSample != kept_first_sample_ + kept))
-    StoreKeptFrames();
+    StoreKeptSamples();
   if (kept_samples_.empty()) kept_first_sample_ = firstSample;
   kept_channel_count_ = channelCount;
   kept_samples_.insert(kept_samples_.end(), samples, samples + sampleCount * channelCount);
-  if (kept_samples_.size() >= kKeptFrames * 16 * std::max<size_t>(channelCount, 1))
-    StoreKeptFrames();
+  if (kept_samples_.size() >= kKeptSamples * std::max<size_t>(channelCount, 1)) StoreKeptSamples();
 }
 
 void VInterfaceFileC3D::StoreKeptFrames() {
-  // Each point's run: its valid samples, in frame order, as the per-sample callbacks would store
-  // them.
-  const size_t frames = kept_frames_.size();
-  // The frames' indices, found once; a frame beyond the series' range is left out.
-  std::vector<int32_t> indices(frames);
-  std::vector<uint8_t> indexed(frames);
-  for (size_t k = 0; k < frames; ++k) indexed[k] = ToIndex(kept_frames_[k], indices[k]) ? 1 : 0;
-  std::vector<int32_t> at(frames);
-  std::vector<C3Vector> vectors(frames);
-  std::vector<double> scalars(frames);
-  const size_t stride = 4 * kept_point_count_;
-  for (size_t p = 0; p < kept_point_count_ && frames > 0; ++p) {
-    if (!point_entries_[p]) continue;
-    Entry& entry = *point_entries_[p];
-    VUnit* unit = entry.unit;
-    const float* value = kept_points_.data() + 4 * p;
-    size_t n = 0;
-    if (point_scalars_[p] != 0) {
-      // Runs of following frames, each at once.
-      for (size_t k = 0; k < frames; ++k, value += stride) {
-        if (SampleWord(value[3]) < 0 || !indexed[k]) continue;  // an invalid sample
-        if (n > 0 && indices[k] != at[n - 1] + 1) {
-          entry.doubles->StoreSamples(at[0], scalars.data(), n, unit);
-          n = 0;
-        }
-        at[n] = indices[k];
-        scalars[n++] = unit->ToBase(value[2]);
-      }
-      if (n > 0) entry.doubles->StoreSamples(at[0], scalars.data(), n, unit);
-      continue;
-    }
-    for (size_t k = 0; k < frames; ++k, value += stride) {
-      if (SampleWord(value[3]) < 0 || !indexed[k]) continue;  // an invalid sample
-      at[n] = indices[k];
-      vectors[n++] =
-          C3Vector(unit->ToBase(value[0]), unit->ToBase(value[1]), unit->ToBase(value[2]));
-    }
-    entry.vectors->StoreSamples(at.data(), vectors.data(), n, unit);
+  ClosePointSamples();
+  StoreKeptSamples();
+}
+
+void VInterfaceFileC3D::ClosePointSamples() {
+  for (PointRun& run : vector_runs_) {
+    if (run.vectors) run.entry->vectors->CloseSamples(run.count, run.bounds, run.entry->unit);
+    run.vectors = nullptr;
   }
-  kept_frames_.clear();
-  kept_points_.clear();
+  for (PointRun& run : scalar_runs_) {
+    if (run.scalars) {
+      run.entry->doubles->CloseSamples(run.count, run.bounds.any_finite, run.bounds.low.x,
+                                       run.bounds.high.x, run.entry->unit);
+    }
+    run.scalars = nullptr;
+  }
+  open_length_ = 0;
+}
+
+void VInterfaceFileC3D::StoreKeptSamples() {
   // Each plain channel's run, as OnAnalogFrame would store it: numbered from the trial's first
   // sample, those before it left out.
   const size_t samples = kept_channel_count_ > 0 ? kept_samples_.size() / kept_channel_count_ : 0;

@@ -23,6 +23,7 @@
 // User-interface thread only; the reader's number format is process-wide, so one C3D file is
 // read at a time.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VRef.h"
 #include "fileio/VInterfaceFile.h"
 #include "fileio/c3d/VFileC3D.h"
@@ -38,7 +40,6 @@ class VC3DFileInput;
 class VData;
 class VDataTimeDoubles;
 class VDataTimeForcePlate;
-class VDataTimeVectors;
 class VDataEventInstant;
 class VDataSingleValue;
 class VEventContext;
@@ -126,11 +127,17 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   };
   // The unit and plain series of the entry, found once.
   static void ResolveEntry(Entry& entry);
-  // The frames kept whole, stored into their series; the frames kept are let go.
+  // The points' samples written so far closed in their series (CloseSamples), and the analogue
+  // samples kept stored (StoreKeptSamples).
   void StoreKeptFrames();
-  // Frames kept at most before they are stored.
-  static constexpr size_t kKeptFrames = 128;
-  // Decided at the first frame: -1 not yet, 0 sample by sample, 1 kept whole.
+  void ClosePointSamples();
+  void StoreKeptSamples();
+  // Opens the samples of every point's series (OpenSamples) as long as `length` frames.
+  void OpenPointSamples(size_t length);
+  // Analogue samples kept at most a channel before they are stored.
+  static constexpr size_t kKeptSamples = 2048;
+  // Decided at the first frame: -1 not yet, 0 sample by sample, 1 written whole frames at a
+  // time (points) or kept whole (analogue samples).
   int8_t keep_points_ = -1;
   int8_t keep_analogue_ = -1;
   // Per point of a frame, the series of its marker; per analogue channel, the plain channel's
@@ -139,14 +146,34 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   // Per point of a frame, whether its series is scalar (taking the point's z).
   std::vector<uint8_t> point_scalars_;
   std::vector<Entry*> channel_entries_;
-  // The frames kept: their numbers and points (four numbers each, `kept_point_count_` a frame),
-  // and the analogue samples from `kept_first_sample_` on (`kept_channel_count_` a sample).
-  std::vector<uint32_t> kept_frames_;
-  std::vector<float> kept_points_;
-  size_t kept_point_count_ = 0;
+  // Per number of a frame (four a point), the scale and offset of its point's unit (1 and 0 for
+  // the fourth number and for a point that stores nothing), and the frame's numbers in base
+  // units.
+  std::vector<double> frame_scales_;
+  std::vector<double> frame_offsets_;
+  std::vector<double> frame_numbers_;
+  // A point whose samples are written whole frames at a time: its place in a frame, its series
+  // and the series' samples while they are open, the count they will have (the last valid
+  // frame's index + 1), and the bounds of its vectors (or the range of its finite values, in
+  // `low.x` and `high.x`).
+  struct PointRun {
+    size_t point = 0;
+    Entry* entry = nullptr;
+    std::array<float, 3>* vectors = nullptr;
+    float* scalars = nullptr;
+    size_t count = 0;
+    VDataTimeVectors::RunBounds bounds;
+  };
+  std::vector<PointRun> vector_runs_;
+  std::vector<PointRun> scalar_runs_;
+  // The frames the series are open for.
+  size_t open_length_ = 0;
+  // The analogue samples kept, from `kept_first_sample_` on (`kept_channel_count_` a sample).
   std::vector<float> kept_samples_;
   uint64_t kept_first_sample_ = 0;
   size_t kept_channel_count_ = 0;
+  // The frames (from frame 0) that the data section holds by its length, found before it is read.
+  uint64_t held_frames_ = 0;
   // Sets room aside in each plain series for the frames (and analogue samples) that the data
   // section holds, as far as the file is long enough to hold them.
   void ReserveSeries();
