@@ -201,6 +201,7 @@ void VInterfaceFileC3D::ClearImportState() {
   analysis_.clear();
   plates_to_check_.clear();
   keep_points_ = keep_analogue_ = -1;
+  plate_entries_.clear();
   point_entries_.clear();
   point_scalars_.clear();
   channel_entries_.clear();
@@ -828,12 +829,25 @@ void VInterfaceFileC3D::OpenPointSamples(size_t length) {
 void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* samples,
                                         size_t sampleCount, size_t channelCount) {
   if (keep_analogue_ < 0) {
-    // Kept whole when no force plate takes the channels, each plain channel's series by its
-    // place in the sample.
-    const std::vector<SForceplateData>& plates = GetForcePlates();
-    const bool plates_used = std::any_of(plates.begin(), plates.end(),
-                                         [](const SForceplateData& plate) { return plate.used; });
-    keep_analogue_ = plates_used ? 0 : 1;
+    // Kept whole when every plain channel's series and every used force plate takes its
+    // samples without a value made for each: each plain channel's series by its place in the
+    // sample, each plate computed from the samples kept.
+    keep_analogue_ = 1;
+    plate_entries_.clear();
+    for (const SForceplateData& plate : GetForcePlates()) {
+      if (!plate.used) continue;
+      if (plate.id < 0 || static_cast<size_t>(plate.id) >= analogue_.size()) {
+        keep_analogue_ = 0;
+        break;
+      }
+      Entry& entry = analogue_[static_cast<size_t>(plate.id)];
+      if (!entry.unit) ResolveEntry(entry);
+      if (!entry.plate) {
+        keep_analogue_ = 0;
+        break;
+      }
+      plate_entries_.push_back({&plate, &entry});
+    }
     const std::vector<VAnalogueInfo>& channels = GetAnalogChannels();
     channel_entries_.assign(channels.size(), nullptr);
     for (size_t c = 0; keep_analogue_ == 1 && c < channels.size(); ++c) {
@@ -902,6 +916,31 @@ void VInterfaceFileC3D::StoreKeptSamples() {
       for (size_t k = 0; k < stored; ++k)
         values[k] = unit->ToBase(kept_samples_[(skipped + k) * kept_channel_count_ + c]);
       entry->doubles->StoreSamples(first, values.data(), stored, unit);
+    }
+    // Each plate's run, as OnForcePlateFrame would store it sample after sample.
+    std::vector<C3Vector> forces(stored);
+    std::vector<C3Vector> moments(stored);
+    for (const auto& [plate, entry] : plate_entries_) {
+      C3Vector rows[3];
+      for (size_t k = 0; k < stored; ++k) {
+        ComputeForcePlate(*plate, kept_samples_.data() + (skipped + k) * kept_channel_count_, rows);
+        forces[k] = rows[0];
+        moments[k] = rows[1];
+      }
+      VUnit* const* units = entry->plate_units;
+      const auto to_base = [](const VUnit& unit, std::vector<C3Vector>& vectors) {
+        const double scale = unit.GetScale();
+        const double offset = unit.GetOffset();
+        for (C3Vector& v : vectors) {
+          v = C3Vector(v.x / scale + offset, v.y / scale + offset, v.z / scale + offset);
+        }
+      };
+      to_base(*units[0], forces);
+      to_base(*units[1], moments);
+      const C3Vector point(units[2]->ToBase(rows[2].x), units[2]->ToBase(rows[2].y),
+                           units[2]->ToBase(rows[2].z));
+      entry->plate->StoreFrames(first, forces.data(), units[0], moments.data(), units[1], stored,
+                                point, units[2]);
     }
   }
   kept_samples_.clear();

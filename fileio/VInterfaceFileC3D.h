@@ -29,6 +29,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VDataTimeVectors.h"
@@ -146,6 +147,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   // Per point of a frame, whether its series is scalar (taking the point's z).
   std::vector<uint8_t> point_scalars_;
   std::vector<Entry*> channel_entries_;
+  // The used force plates and their series, when the analogue samples are kept whole.
+  std::vector<std::pair<const SForceplateData*, Entry*>> plate_entries_;
   // Per number of a frame (four a point), the scale and offset of its point's unit (1 and 0 for
   // the fourth number and for a point that stores nothing), and the frame's numbers in base
   // units.

@@ -159,59 +159,67 @@ void VFileC3D::ReadForcePlates(const VC3DParameterSection& section) {
 void VFileC3D::ComputeForcePlates(uint64_t sample, const float* values) {
   for (const SForceplateData& plate : forcePlates_) {
     if (!plate.used) continue;
-    double a[8];
-    for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
-    C3Vector force, moment, point;
-    switch (plate.type) {
-      case 2:
-        force = C3Vector(a[0], a[1], a[2]);
-        moment = C3Vector(a[3], a[4], a[5]);
-        point = C3Vector(plate.origin[0], plate.origin[1], plate.origin[2]);
-        break;
-      case 4: {
-        double out[6];
-        for (size_t row = 0; row < 6; ++row) {
-          double sum = 0.0;
-          for (size_t column = 0; column < 6; ++column) {
-            sum += static_cast<double>(plate.calibration[6 * row + column]) * a[column];
-          }
-          out[row] = sum;
-        }
-        force = C3Vector(out[0], out[1], out[2]);
-        moment = C3Vector(out[3], out[4], out[5]);
-        point = C3Vector(plate.origin[0], plate.origin[1], plate.origin[2]);
-        break;
-      }
-      case 3: {
-        const double ox = plate.origin[0];
-        const double oy = plate.origin[1];
-        const double oz = plate.origin[2];
-        force = C3Vector(a[0] + a[1], a[2] + a[3], a[4] + a[5] + a[6] + a[7]);
-        moment = C3Vector(oy * (a[4] + a[5] - a[6] - a[7]) + oz * force.y,
-                          ox * (a[5] + a[6] - a[4] - a[7]) - oz * force.x,
-                          ox * (a[2] - a[3]) + oy * (a[1] - a[0]));
-        point = C3Vector(0.0, 0.0, oz);
-        break;
-      }
-      default:
-        break;
-    }
-    // The rows turned into the laboratory's axes, as plate.axes * C3Matrix(force, moment, point,
-    // 0) gives them, without the matrices made on the way.
+    C3Vector rows[3];
+    ComputeForcePlate(plate, values, rows);
+    // The fourth row as the product of the axes with a zero row gives it.
     const C3Matrix& axes = plate.axes;
-    const C3Vector rows[3] = {force, moment, point};
-    C3Vector turned[4];
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) {
-        turned[r][c] = rows[r].x * axes[0][c] + rows[r].y * axes[1][c] + rows[r].z * axes[2][c];
-      }
-    }
+    C3Vector last;
     for (int c = 0; c < 3; ++c) {
-      turned[3][c] = 0.0 * axes[0][c] + 0.0 * axes[1][c] + 0.0 * axes[2][c] + axes[3][c];
+      last[c] = 0.0 * axes[0][c] + 0.0 * axes[1][c] + 0.0 * axes[2][c] + axes[3][c];
     }
-    // The reference point is given from the plate's centre.
-    const C3Vector& centre = plate.centre;
-    turned[2] = C3Vector(centre.x - turned[2].x, centre.y - turned[2].y, centre.z - turned[2].z);
-    OnForcePlateFrame(plate.id, sample, C3Matrix(turned[0], turned[1], turned[2], turned[3]));
+    OnForcePlateFrame(plate.id, sample, C3Matrix(rows[0], rows[1], rows[2], last));
   }
+}
+
+void VFileC3D::ComputeForcePlate(const SForceplateData& plate, const float* values,
+                                 C3Vector (&rows)[3]) {
+  double a[8];
+  for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
+  C3Vector force, moment, point;
+  switch (plate.type) {
+    case 2:
+      force = C3Vector(a[0], a[1], a[2]);
+      moment = C3Vector(a[3], a[4], a[5]);
+      point = C3Vector(plate.origin[0], plate.origin[1], plate.origin[2]);
+      break;
+    case 4: {
+      double out[6];
+      for (size_t row = 0; row < 6; ++row) {
+        double sum = 0.0;
+        for (size_t column = 0; column < 6; ++column) {
+          sum += static_cast<double>(plate.calibration[6 * row + column]) * a[column];
+        }
+        out[row] = sum;
+      }
+      force = C3Vector(out[0], out[1], out[2]);
+      moment = C3Vector(out[3], out[4], out[5]);
+      point = C3Vector(plate.origin[0], plate.origin[1], plate.origin[2]);
+      break;
+    }
+    case 3: {
+      const double ox = plate.origin[0];
+      const double oy = plate.origin[1];
+      const double oz = plate.origin[2];
+      force = C3Vector(a[0] + a[1], a[2] + a[3], a[4] + a[5] + a[6] + a[7]);
+      moment = C3Vector(oy * (a[4] + a[5] - a[6] - a[7]) + oz * force.y,
+                        ox * (a[5] + a[6] - a[4] - a[7]) - oz * force.x,
+                        ox * (a[2] - a[3]) + oy * (a[1] - a[0]));
+      point = C3Vector(0.0, 0.0, oz);
+      break;
+    }
+    default:
+      break;
+  }
+  // The rows turned into the laboratory's axes, as plate.axes * C3Matrix(force, moment, point,
+  // 0) gives them, without the matrices made on the way.
+  const C3Matrix& axes = plate.axes;
+  const C3Vector parts[3] = {force, moment, point};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      rows[r][c] = parts[r].x * axes[0][c] + parts[r].y * axes[1][c] + parts[r].z * axes[2][c];
+    }
+  }
+  // The reference point is given from the plate's centre.
+  const C3Vector& centre = plate.centre;
+  rows[2] = C3Vector(centre.x - rows[2].x, centre.y - rows[2].y, centre.z - rows[2].z);
 }
