@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <typeinfo>
@@ -65,15 +66,28 @@ VUnit* UnitOf(const std::string& text) {
 
 VUnit* UnitOr(VUnit* unit) { return unit ? unit : VUnitManager::GetDefaultUnit(); }
 
-// Numbers of a file turned into base units, each number i as VUnit::ToBase turns it in a unit of
-// scale scales[i] and offset offsets[i]. One loop that runs over several numbers at a time, in as
-// wide registers as the processor has: every width divides and adds alike.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void ToBaseNumbers(const float* numbers,
+// Numbers of a file turned into base units as samples store them, each number i as VUnit::ToBase
+// turns it in a unit of scale scales[i] and offset offsets[i], then made a float. One loop that
+// runs over several numbers at a time, in as wide registers as the processor has: every width
+// divides, adds and rounds alike.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void ToBaseSamples(const float* numbers,
                                                                         const double* scales,
                                                                         const double* offsets,
-                                                                        double* out, size_t count) {
+                                                                        float* out, size_t count) {
   for (size_t i = 0; i < count; ++i)
-    out[i] = static_cast<double>(numbers[i]) / scales[i] + offsets[i];
+    out[i] = static_cast<float>(static_cast<double>(numbers[i]) / scales[i] + offsets[i]);
+}
+
+// Whether ToBase in the unit keeps the order of the file's numbers (a float before another in base
+// units is not after it), keeps the finite ones finite and the others not, and gives no -0: then
+// the extremes of numbers turned into base units are the extremes of the file's numbers turned.
+bool OrderKeeping(const VUnit& unit) {
+  const double scale = unit.GetScale();
+  const double offset = unit.GetOffset();
+  const double largest = std::numeric_limits<float>::max();
+  return scale > 0.0 && std::isfinite(scale) && std::isfinite(offset) &&
+         !(offset == 0.0 && std::signbit(offset)) && std::isfinite(largest / scale + offset) &&
+         std::isfinite(-largest / scale + offset);
 }
 
 // Whether the unit measures what the unit of the symbol measures (kN and N, Nmm and Nm).
@@ -207,7 +221,7 @@ void VInterfaceFileC3D::ClearImportState() {
   channel_entries_.clear();
   frame_scales_.clear();
   frame_offsets_.clear();
-  frame_numbers_.clear();
+  frame_samples_.clear();
   vector_runs_.clear();
   scalar_runs_.clear();
   open_length_ = 0;
@@ -727,7 +741,7 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
       const size_t points = point_entries_.size();
       frame_scales_.assign(4 * points, 1.0);
       frame_offsets_.assign(4 * points, 0.0);
-      frame_numbers_.assign(4 * points, 0.0);
+      frame_samples_.assign(4 * points, 0.0f);
       for (size_t p = 0; p < points; ++p) {
         if (!point_entries_[p]) continue;
         for (size_t c = 0; c < 3; ++c) {
@@ -737,14 +751,18 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
       }
       PointRun none;
       constexpr double kInfinity = std::numeric_limits<double>::infinity();
+      constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
       none.bounds.low = C3Vector(kInfinity, kInfinity, kInfinity);
       none.bounds.high = C3Vector(-kInfinity, -kInfinity, -kInfinity);
+      none.file_low = Float4{kFloatInfinity, kFloatInfinity, kFloatInfinity, kFloatInfinity};
+      none.file_high = -none.file_low;
       vector_runs_.clear();
       scalar_runs_.clear();
       for (size_t p = 0; p < points; ++p) {
         if (!point_entries_[p]) continue;
         none.point = p;
         none.entry = point_entries_[p];
+        none.order_keeping = OrderKeeping(*point_entries_[p]->unit);
         (point_scalars_[p] != 0 ? scalar_runs_ : vector_runs_).push_back(none);
       }
     }
@@ -771,8 +789,8 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
     }
   }
   count = std::min(count, point_entries_.size());
-  const double* numbers = frame_numbers_.data();
-  ToBaseNumbers(points, frame_scales_.data(), frame_offsets_.data(), frame_numbers_.data(),
+  const float* samples = frame_samples_.data();
+  ToBaseSamples(points, frame_scales_.data(), frame_offsets_.data(), frame_samples_.data(),
                 4 * count);
   const auto valid = [](float fourth) {
     return (fourth >= 0.0f && fourth < 32768.0f) || SampleWord(fourth) >= 0;
@@ -781,17 +799,30 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
   for (PointRun& run : vector_runs_) {
     const size_t p = run.point;
     if (p >= count) continue;
-    if (!valid(points[4 * p + 3])) {
+    const float* file = points + 4 * p;
+    if (!valid(file[3])) {
       run.vectors[at] = missing_vector;
       continue;
     }
-    const double x = numbers[4 * p], y = numbers[4 * p + 1], z = numbers[4 * p + 2];
-    run.vectors[at] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-    VDataTimeVectors::RunBounds& bounds = run.bounds;
-    if (run.count == 0) bounds.first = C3Vector(x, y, z);
+    std::memcpy(run.vectors + at, samples + 4 * p, sizeof(std::array<float, 3>));
+    VUnit& unit = *run.entry->unit;
+    if (run.count == 0)
+      run.bounds.first = C3Vector(unit.ToBase(file[0]), unit.ToBase(file[1]), unit.ToBase(file[2]));
     run.count = at + 1;
-    // Only a vector of finite components widens the bounds (x - x is 0 for those alone).
-    if ((x - x) + (y - y) + (z - z) != 0.0) continue;
+    if (run.order_keeping) {
+      // Only a vector of finite components widens the bounds (x - x is 0 for those alone; the
+      // fourth number of a valid sample is finite).
+      Float4 numbers;
+      std::memcpy(&numbers, file, sizeof(numbers));
+      const Float4 zero = numbers - numbers;
+      if (zero[0] + zero[1] + zero[2] != 0.0f) continue;
+      run.file_low = numbers < run.file_low ? numbers : run.file_low;
+      run.file_high = numbers > run.file_high ? numbers : run.file_high;
+      continue;
+    }
+    const double x = unit.ToBase(file[0]), y = unit.ToBase(file[1]), z = unit.ToBase(file[2]);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) continue;
+    VDataTimeVectors::RunBounds& bounds = run.bounds;
     bounds.low =
         C3Vector(std::min(bounds.low.x, x), std::min(bounds.low.y, y), std::min(bounds.low.z, z));
     bounds.high = C3Vector(std::max(bounds.high.x, x), std::max(bounds.high.y, y),
@@ -802,13 +833,24 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
   for (PointRun& run : scalar_runs_) {
     const size_t p = run.point;
     if (p >= count) continue;
-    if (!valid(points[4 * p + 3])) {
+    const float* file = points + 4 * p;
+    if (!valid(file[3])) {
       run.scalars[at] = missing_scalar;
       continue;
     }
     // A value that is not finite is stored missing.
-    const double value = numbers[4 * p + 2];
     run.count = at + 1;
+    if (run.order_keeping) {
+      if (!std::isfinite(file[2])) {
+        run.scalars[at] = missing_scalar;
+        continue;
+      }
+      run.scalars[at] = samples[4 * p + 2];
+      run.file_low[2] = std::min(run.file_low[2], file[2]);
+      run.file_high[2] = std::max(run.file_high[2], file[2]);
+      continue;
+    }
+    const double value = run.entry->unit->ToBase(file[2]);
     if (!std::isfinite(value)) {
       run.scalars[at] = missing_scalar;
       continue;
@@ -882,12 +924,33 @@ void VInterfaceFileC3D::StoreKeptFrames() {
 }
 
 void VInterfaceFileC3D::ClosePointSamples() {
+  // The extremes of the file's numbers turned into base units are those of the numbers turned.
+  const auto turned = [](PointRun& run) {
+    if (!run.order_keeping ||
+        !(run.file_low[0] <= run.file_high[0] || run.file_low[2] <= run.file_high[2]))
+      return;
+    const VUnit& unit = *run.entry->unit;
+    run.bounds.low = C3Vector(unit.ToBase(run.file_low[0]), unit.ToBase(run.file_low[1]),
+                              unit.ToBase(run.file_low[2]));
+    run.bounds.high = C3Vector(unit.ToBase(run.file_high[0]), unit.ToBase(run.file_high[1]),
+                               unit.ToBase(run.file_high[2]));
+    run.bounds.any_finite = true;
+  };
   for (PointRun& run : vector_runs_) {
-    if (run.vectors) run.entry->vectors->CloseSamples(run.count, run.bounds, run.entry->unit);
+    if (run.vectors) {
+      turned(run);
+      run.entry->vectors->CloseSamples(run.count, run.bounds, run.entry->unit);
+    }
     run.vectors = nullptr;
   }
   for (PointRun& run : scalar_runs_) {
     if (run.scalars) {
+      turned(run);
+      // A scalar's range is that of the point's z.
+      if (run.order_keeping && run.bounds.any_finite) {
+        run.bounds.low.x = run.bounds.low.z;
+        run.bounds.high.x = run.bounds.high.z;
+      }
       run.entry->doubles->CloseSamples(run.count, run.bounds.any_finite, run.bounds.low.x,
                                        run.bounds.high.x, run.entry->unit);
     }

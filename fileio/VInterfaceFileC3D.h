@@ -151,20 +151,26 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   std::vector<std::pair<const SForceplateData*, Entry*>> plate_entries_;
   // Per number of a frame (four a point), the scale and offset of its point's unit (1 and 0 for
   // the fourth number and for a point that stores nothing), and the frame's numbers in base
-  // units.
+  // units as the samples store them.
   std::vector<double> frame_scales_;
   std::vector<double> frame_offsets_;
-  std::vector<double> frame_numbers_;
+  std::vector<float> frame_samples_;
+  // Four floats in one register.
+  using Float4 = float __attribute__((vector_size(16)));
   // A point whose samples are written whole frames at a time: its place in a frame, its series
   // and the series' samples while they are open, the count they will have (the last valid
   // frame's index + 1), and the bounds of its vectors (or the range of its finite values, in
-  // `low.x` and `high.x`).
+  // `low.x` and `high.x`). Where the unit keeps the order of the file's numbers (OrderKeeping),
+  // the bounds are those of the file's numbers (`file_low`, `file_high`), turned at the end.
   struct PointRun {
     size_t point = 0;
     Entry* entry = nullptr;
     std::array<float, 3>* vectors = nullptr;
     float* scalars = nullptr;
     size_t count = 0;
+    bool order_keeping = false;
+    Float4 file_low;
+    Float4 file_high;
     VDataTimeVectors::RunBounds bounds;
   };
   std::vector<PointRun> vector_runs_;
