@@ -277,7 +277,6 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         }
         subjects_.clear();
         EndProgress();
-        CloseFile();
 
         // The movies beside the trial are taken when they are there; the trial names no movie
         // file, so none missing is said.
@@ -290,8 +289,8 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         folder.PruneEmptyFolders();
 
         // A file that no longer opens for its data section fails the import: its series would
-        // stand empty.
-        if (!OpenFile()) throw DataSectionUnreadable();
+        // stand empty. The file read so far stays open for it.
+        if (!file_ || !FileOpens()) throw DataSectionUnreadable();
         ReserveSeries();
         BeginProgress(file_.get(), static_cast<uint64_t>(GetDataStart()), 0);
         // A file cut short fails the import: the frames it lacks would show as the trial's
@@ -984,12 +983,9 @@ void VInterfaceFileC3D::StoreKeptSamples() {
     std::vector<C3Vector> forces(stored);
     std::vector<C3Vector> moments(stored);
     for (const auto& [plate, entry] : plate_entries_) {
-      C3Vector rows[3];
-      for (size_t k = 0; k < stored; ++k) {
-        ComputeForcePlate(*plate, kept_samples_.data() + (skipped + k) * kept_channel_count_, rows);
-        forces[k] = rows[0];
-        moments[k] = rows[1];
-      }
+      C3Vector last_point;
+      ComputeForcePlateRun(*plate, kept_samples_.data() + skipped * kept_channel_count_,
+                           kept_channel_count_, stored, forces.data(), moments.data(), last_point);
       VUnit* const* units = entry->plate_units;
       const auto to_base = [](const VUnit& unit, std::vector<C3Vector>& vectors) {
         const double scale = unit.GetScale();
@@ -1000,8 +996,8 @@ void VInterfaceFileC3D::StoreKeptSamples() {
       };
       to_base(*units[0], forces);
       to_base(*units[1], moments);
-      const C3Vector point(units[2]->ToBase(rows[2].x), units[2]->ToBase(rows[2].y),
-                           units[2]->ToBase(rows[2].z));
+      const C3Vector point(units[2]->ToBase(last_point.x), units[2]->ToBase(last_point.y),
+                           units[2]->ToBase(last_point.z));
       entry->plate->StoreFrames(first, forces.data(), units[0], moments.data(), units[1], stored,
                                 point, units[2]);
     }

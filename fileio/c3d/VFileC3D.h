@@ -375,4 +375,9 @@ class VFileC3D {
   // moment and reference point in laboratory axes.
   static void ComputeForcePlate(const SForceplateData& plate, const float* values,
                                 C3Vector (&rows)[3]);
+  // The same at `count` samples, `stride` values apart: the forces and moments of each, and the
+  // reference point of the last.
+  static void ComputeForcePlateRun(const SForceplateData& plate, const float* samples,
+                                   size_t stride, size_t count, C3Vector* forces, C3Vector* moments,
+                                   C3Vector& point);
 };

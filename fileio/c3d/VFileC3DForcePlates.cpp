@@ -171,11 +171,11 @@ void VFileC3D::ComputeForcePlates(uint64_t sample, const float* values) {
   }
 }
 
-void VFileC3D::ComputeForcePlate(const SForceplateData& plate, const float* values,
-                                 C3Vector (&rows)[3]) {
-  double a[8];
-  for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
-  C3Vector force, moment, point;
+namespace {
+
+// A plate's force, moment and point in its own axes from the values of its inputs.
+void PlateParts(const VFileC3D::SForceplateData& plate, const double (&a)[8], C3Vector& force,
+                C3Vector& moment, C3Vector& point) {
   switch (plate.type) {
     case 2:
       force = C3Vector(a[0], a[1], a[2]);
@@ -208,18 +208,59 @@ void VFileC3D::ComputeForcePlate(const SForceplateData& plate, const float* valu
       break;
     }
     default:
+      force = moment = point = C3Vector();
       break;
   }
-  // The rows turned into the laboratory's axes, as plate.axes * C3Matrix(force, moment, point,
-  // 0) gives them, without the matrices made on the way.
-  const C3Matrix& axes = plate.axes;
-  const C3Vector parts[3] = {force, moment, point};
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      rows[r][c] = parts[r].x * axes[0][c] + parts[r].y * axes[1][c] + parts[r].z * axes[2][c];
+}
+
+// The first three rows of the plate's axes, taken out of the matrix once.
+struct Axes {
+  double m[3][3];
+  explicit Axes(const C3Matrix& axes) {
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) m[r][c] = axes[r][c];
     }
   }
+  // A row turned into the laboratory's axes, as plate.axes * C3Matrix(row, ...) gives it.
+  C3Vector Turn(const C3Vector& v) const {
+    return C3Vector(v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0],
+                    v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
+                    v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2]);
+  }
+};
+
+}  // namespace
+
+void VFileC3D::ComputeForcePlate(const SForceplateData& plate, const float* values,
+                                 C3Vector (&rows)[3]) {
+  double a[8];
+  for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
+  C3Vector force, moment, point;
+  PlateParts(plate, a, force, moment, point);
+  const Axes axes(plate.axes);
+  rows[0] = axes.Turn(force);
+  rows[1] = axes.Turn(moment);
   // The reference point is given from the plate's centre.
+  const C3Vector turned = axes.Turn(point);
   const C3Vector& centre = plate.centre;
-  rows[2] = C3Vector(centre.x - rows[2].x, centre.y - rows[2].y, centre.z - rows[2].z);
+  rows[2] = C3Vector(centre.x - turned.x, centre.y - turned.y, centre.z - turned.z);
+}
+
+void VFileC3D::ComputeForcePlateRun(const SForceplateData& plate, const float* samples,
+                                    size_t stride, size_t count, C3Vector* forces,
+                                    C3Vector* moments, C3Vector& point) {
+  if (count == 0) return;
+  const Axes axes(plate.axes);
+  C3Vector force, moment, own_point;
+  for (size_t k = 0; k < count; ++k) {
+    const float* values = samples + k * stride;
+    double a[8];
+    for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
+    PlateParts(plate, a, force, moment, own_point);
+    forces[k] = axes.Turn(force);
+    moments[k] = axes.Turn(moment);
+  }
+  const C3Vector turned = axes.Turn(own_point);
+  const C3Vector& centre = plate.centre;
+  point = C3Vector(centre.x - turned.x, centre.y - turned.y, centre.z - turned.z);
 }
