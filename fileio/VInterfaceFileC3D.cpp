@@ -207,6 +207,7 @@ void VInterfaceFileC3D::BuildTrialFolders(VTreeNode& folder) {
 
 void VInterfaceFileC3D::ClearImportState() {
   subjects_.clear();
+  category_folders_.clear();
   contexts_by_label_.clear();
   contexts_.clear();
   events_.clear();
@@ -276,6 +277,7 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
           entry.data->SetProperty("FrameRange", {}, &sample_range);
         }
         subjects_.clear();
+        category_folders_.clear();
         EndProgress();
 
         // The movies beside the trial are taken when they are there; the trial names no movie
@@ -388,8 +390,12 @@ VTreeNode* VInterfaceFileC3D::FindCategoryFolder(const std::string& label, uint3
     }
   }
   if (!owner) return nullptr;
+  // Found once per owner and kind while the parameters are read: only data is added meanwhile.
+  const auto key = std::make_pair(owner, folder_type);
+  if (auto known = category_folders_.find(key); known != category_folders_.end())
+    return known->second;
   VTreeNode* folder = owner->FindNode(plat::res::load_string(folder_type), true);
-  return folder ? folder : owner;
+  return category_folders_[key] = folder ? folder : owner;
 }
 
 std::string VInterfaceFileC3D::MakeDataName(const std::string& label) {
@@ -410,6 +416,7 @@ void VInterfaceFileC3D::OnSubject(const std::string& name, const std::string& la
   subject->SetName(name.empty() ? Unlabelled() : name);
   trial_->AddChild(subject.get(), true);
   BuildTrialFolders(*subject);
+  category_folders_.clear();
   subjects_[UsesPrefixes() ? labelPrefix : name + ":"] = subject.get();
   if (!markerSet.empty()) {
     if (VTreeNode* display_sets = subject->FindNode(plat::res::load_string(et::kDisplaySets), true))
@@ -1139,7 +1146,9 @@ bool VInterfaceFileC3D::ImportMarkerSet(const std::string& marker_set, VTreeNode
   } else if (path.back() == '.') {
     path += "mkr";
   }
-  std::unique_ptr<VInterface> importer = VFileManager::FindInterface(path, false);
+  // Only a file that opens can be imported: no importer is asked about one that does not.
+  std::unique_ptr<VInterface> importer =
+      FileOpens(path) ? VFileManager::FindInterface(path, false) : nullptr;
   if (importer) {
     VOperationDataLoad operation(&display_sets, std::move(importer));
     operation.Redo();

@@ -228,6 +228,9 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   bool keep_power_components_ = false;
 
   std::map<std::string, VTreeNode*> subjects_;
+  // The category folders found (FindCategoryFolder) by owner and kind, while the parameters are
+  // read.
+  std::map<std::pair<VTreeNode*, uint32_t>, VTreeNode*> category_folders_;
   std::map<std::string, VEventContext*> contexts_by_label_;
   std::vector<VRef<VDataEventInstant>> events_;
   std::vector<VEventContext*> contexts_;
