@@ -766,7 +766,7 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
       scalar_runs_.clear();
       for (size_t p = 0; p < points; ++p) {
         if (!point_entries_[p]) continue;
-        none.point = p;
+        none.point = static_cast<uint32_t>(p);
         none.entry = point_entries_[p];
         none.order_keeping = OrderKeeping(*point_entries_[p]->unit);
         (point_scalars_[p] != 0 ? scalar_runs_ : vector_runs_).push_back(none);
@@ -811,9 +811,10 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
       continue;
     }
     std::memcpy(run.vectors + at, samples + 4 * p, sizeof(std::array<float, 3>));
-    VUnit& unit = *run.entry->unit;
-    if (run.count == 0)
+    if (run.count == 0) [[unlikely]] {
+      const VUnit& unit = *run.entry->unit;
       run.bounds.first = C3Vector(unit.ToBase(file[0]), unit.ToBase(file[1]), unit.ToBase(file[2]));
+    }
     run.count = at + 1;
     if (run.order_keeping) {
       // Only a vector of finite components widens the bounds (x - x is 0 for those alone; the
@@ -826,6 +827,7 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
       run.file_high = numbers > run.file_high ? numbers : run.file_high;
       continue;
     }
+    const VUnit& unit = *run.entry->unit;
     const double x = unit.ToBase(file[0]), y = unit.ToBase(file[1]), z = unit.ToBase(file[2]);
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) continue;
     VDataTimeVectors::RunBounds& bounds = run.bounds;

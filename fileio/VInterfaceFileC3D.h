@@ -162,15 +162,16 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   // frame's index + 1), and the bounds of its vectors (or the range of its finite values, in
   // `low.x` and `high.x`). Where the unit keeps the order of the file's numbers (OrderKeeping),
   // the bounds are those of the file's numbers (`file_low`, `file_high`), turned at the end.
-  struct PointRun {
-    size_t point = 0;
-    Entry* entry = nullptr;
+  // What each frame uses comes first, in one cache line.
+  struct alignas(64) PointRun {
+    Float4 file_low;
+    Float4 file_high;
     std::array<float, 3>* vectors = nullptr;
     float* scalars = nullptr;
     size_t count = 0;
+    uint32_t point = 0;
     bool order_keeping = false;
-    Float4 file_low;
-    Float4 file_high;
+    Entry* entry = nullptr;
     VDataTimeVectors::RunBounds bounds;
   };
   std::vector<PointRun> vector_runs_;
