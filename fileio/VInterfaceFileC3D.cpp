@@ -764,6 +764,7 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
       none.file_high = -none.file_low;
       vector_runs_.clear();
       scalar_runs_.clear();
+      vector_runs_.reserve(points);
       for (size_t p = 0; p < points; ++p) {
         if (!point_entries_[p]) continue;
         none.point = static_cast<uint32_t>(p);
