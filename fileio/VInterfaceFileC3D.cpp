@@ -805,9 +805,9 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
   const std::array<float, 3> missing_vector = VVectorSamples::Missing();
   for (PointRun& run : vector_runs_) {
     const size_t p = run.point;
-    if (p >= count) continue;
     const float* file = points + 4 * p;
-    if (!valid(file[3])) {
+    // A point the frame does not hold, or an invalid sample.
+    if (p >= count || !valid(file[3])) {
       run.vectors[at] = missing_vector;
       continue;
     }
@@ -841,9 +841,8 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
   const float missing_scalar = VScalarSamples::Missing();
   for (PointRun& run : scalar_runs_) {
     const size_t p = run.point;
-    if (p >= count) continue;
     const float* file = points + 4 * p;
-    if (!valid(file[3])) {
+    if (p >= count || !valid(file[3])) {
       run.scalars[at] = missing_scalar;
       continue;
     }
