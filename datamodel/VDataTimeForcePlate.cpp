@@ -170,16 +170,18 @@ void VDataTimeForcePlate::StoreFrame(int32_t index, const C3Vector& force, VUnit
   if (index >= GetValueCount()) SetCount(index + 1);
 }
 
-void VDataTimeForcePlate::StoreFrames(int32_t first, const C3Vector* forces, VUnit* force_unit,
-                                      const C3Vector* moments, VUnit* moment_unit, size_t count,
+void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit* force_unit,
+                                      const double* moments, VUnit* moment_unit, size_t count,
                                       const C3Vector& point, VUnit* point_unit) {
   if (count == 0) return;
   if (first < 0) throw std::invalid_argument("negative frame index");
   const size_t start = static_cast<size_t>(first);
   GrowStorage(start + count);
   for (size_t i = 0; i < count; ++i) {
-    forces_[start + i] = ToFloats(forces[i]);
-    moments_[start + i] = ToFloats(moments[i]);
+    const double* f = forces + 3 * i;
+    const double* m = moments + 3 * i;
+    forces_[start + i] = ToFloats(C3Vector(f[0], f[1], f[2]));
+    moments_[start + i] = ToFloats(C3Vector(m[0], m[1], m[2]));
   }
   point_ = VVector(point, point_unit);
   force_unit_ = force_unit;

@@ -78,6 +78,15 @@ VUnit* UnitOr(VUnit* unit) { return unit ? unit : VUnitManager::GetDefaultUnit()
     out[i] = static_cast<float>(static_cast<double>(numbers[i]) / scales[i] + offsets[i]);
 }
 
+// Numbers in the unit turned into base units where they lie, each as VUnit::ToBase turns it.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void ToBaseInPlace(const VUnit& unit,
+                                                                        double* numbers,
+                                                                        size_t count) {
+  const double scale = unit.GetScale();
+  const double offset = unit.GetOffset();
+  for (size_t i = 0; i < count; ++i) numbers[i] = numbers[i] / scale + offset;
+}
+
 // Whether ToBase in the unit keeps the order of the file's numbers (a float before another in base
 // units is not after it), keeps the finite ones finite and the others not, and gives no -0: then
 // the extremes of numbers turned into base units are the extremes of the file's numbers turned.
@@ -228,6 +237,8 @@ void VInterfaceFileC3D::ClearImportState() {
   open_length_ = 0;
   kept_samples_.clear();
   kept_channel_count_ = 0;
+  plate_forces_.clear();
+  plate_moments_.clear();
   held_frames_ = 0;
   analogue_shift_ = 0;
 }
@@ -989,26 +1000,20 @@ void VInterfaceFileC3D::StoreKeptSamples() {
       entry->doubles->StoreSamples(first, values.data(), stored, unit);
     }
     // Each plate's run, as OnForcePlateFrame would store it sample after sample.
-    std::vector<C3Vector> forces(stored);
-    std::vector<C3Vector> moments(stored);
+    plate_forces_.resize(3 * stored);
+    plate_moments_.resize(3 * stored);
     for (const auto& [plate, entry] : plate_entries_) {
       C3Vector last_point;
       ComputeForcePlateRun(*plate, kept_samples_.data() + skipped * kept_channel_count_,
-                           kept_channel_count_, stored, forces.data(), moments.data(), last_point);
+                           kept_channel_count_, stored, plate_forces_.data(), plate_moments_.data(),
+                           last_point);
       VUnit* const* units = entry->plate_units;
-      const auto to_base = [](const VUnit& unit, std::vector<C3Vector>& vectors) {
-        const double scale = unit.GetScale();
-        const double offset = unit.GetOffset();
-        for (C3Vector& v : vectors) {
-          v = C3Vector(v.x / scale + offset, v.y / scale + offset, v.z / scale + offset);
-        }
-      };
-      to_base(*units[0], forces);
-      to_base(*units[1], moments);
+      ToBaseInPlace(*units[0], plate_forces_.data(), 3 * stored);
+      ToBaseInPlace(*units[1], plate_moments_.data(), 3 * stored);
       const C3Vector point(units[2]->ToBase(last_point.x), units[2]->ToBase(last_point.y),
                            units[2]->ToBase(last_point.z));
-      entry->plate->StoreFrames(first, forces.data(), units[0], moments.data(), units[1], stored,
-                                point, units[2]);
+      entry->plate->StoreFrames(first, plate_forces_.data(), units[0], plate_moments_.data(),
+                                units[1], stored, point, units[2]);
     }
   }
   kept_samples_.clear();

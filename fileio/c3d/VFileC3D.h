@@ -375,9 +375,9 @@ class VFileC3D {
   // moment and reference point in laboratory axes.
   static void ComputeForcePlate(const SForceplateData& plate, const float* values,
                                 C3Vector (&rows)[3]);
-  // The same at `count` samples, `stride` values apart: the forces and moments of each, and the
-  // reference point of the last.
+  // The same at `count` samples, `stride` values apart: the force and moment of each (x, y and z
+  // one after the other), and the reference point of the last.
   static void ComputeForcePlateRun(const SForceplateData& plate, const float* samples,
-                                   size_t stride, size_t count, C3Vector* forces, C3Vector* moments,
+                                   size_t stride, size_t count, double* forces, double* moments,
                                    C3Vector& point);
 };

@@ -247,19 +247,34 @@ void VFileC3D::ComputeForcePlate(const SForceplateData& plate, const float* valu
 }
 
 void VFileC3D::ComputeForcePlateRun(const SForceplateData& plate, const float* samples,
-                                    size_t stride, size_t count, C3Vector* forces,
-                                    C3Vector* moments, C3Vector& point) {
+                                    size_t stride, size_t count, double* forces, double* moments,
+                                    C3Vector& point) {
   if (count == 0) return;
   const Axes axes(plate.axes);
+  const auto put = [](double* at, const C3Vector& v) {
+    at[0] = v.x;
+    at[1] = v.y;
+    at[2] = v.z;
+  };
   C3Vector force, moment, own_point;
   for (size_t k = 0; k < count; ++k) {
     const float* values = samples + k * stride;
     double a[8];
     for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
+    if (plate.type == 2) {
+      // Nearly every plate: forces and moments as the channels hold them.
+      put(forces + 3 * k, axes.Turn(C3Vector(a[0], a[1], a[2])));
+      put(moments + 3 * k, axes.Turn(C3Vector(a[3], a[4], a[5])));
+      continue;
+    }
     PlateParts(plate, a, force, moment, own_point);
-    forces[k] = axes.Turn(force);
-    moments[k] = axes.Turn(moment);
+    put(forces + 3 * k, axes.Turn(force));
+    put(moments + 3 * k, axes.Turn(moment));
   }
+  double a[8];
+  const float* last = samples + (count - 1) * stride;
+  for (size_t i = 0; i < 8; ++i) a[i] = last[plate.channels[i]];
+  PlateParts(plate, a, force, moment, own_point);
   const C3Vector turned = axes.Turn(own_point);
   const C3Vector& centre = plate.centre;
   point = C3Vector(centre.x - turned.x, centre.y - turned.y, centre.z - turned.z);
