@@ -996,7 +996,8 @@ void VInterfaceFileC3D::StoreKeptSamples() {
       if (!entry) continue;
       VUnit* unit = entry->unit;
       for (size_t k = 0; k < stored; ++k)
-        values[k] = unit->ToBase(kept_samples_[(skipped + k) * kept_channel_count_ + c]);
+        values[k] = kept_samples_[(skipped + k) * kept_channel_count_ + c];
+      ToBaseInPlace(*unit, values.data(), stored);
       entry->doubles->StoreSamples(first, values.data(), stored, unit);
     }
     // Each plate's run, as OnForcePlateFrame would store it sample after sample.
