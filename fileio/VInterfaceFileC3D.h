@@ -100,11 +100,12 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   VFILEC3D_RECEIVER_CALLBACKS;
   // Warns that the plates past those described are not imported.
   void OnForcePlatesRefused(int32_t used, int32_t described) override;
-  // Frames whose points all go to plain series, and analogue samples of trials without force
-  // plates, are taken whole
-  // and kept until a block of them is there; the block is then stored series by series, each
-  // series taking its run of samples at once (a frame's samples go to as many series as the
-  // trial has, far apart in memory). Any other frame goes sample by sample.
+  // Frames whose points all go to plain series are taken whole: their numbers are turned into
+  // base units in one pass and each point's sample written straight into its series, opened for
+  // the frames the file holds and closed (count and bounds) after the last. Analogue samples
+  // whose channels and force plates all go to plain series are kept whole until a block of them
+  // is there; the block is then stored series by series, each channel or plate taking its run
+  // of samples at once. Any other frame goes sample by sample.
   void OnPointsOfFrame(uint32_t frame, const float* points, size_t count) override;
   void OnAnalogOfFrame(uint64_t firstSample, const float* samples, size_t sampleCount,
                        size_t channelCount) override;
