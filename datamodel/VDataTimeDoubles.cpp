@@ -136,6 +136,30 @@ void VDataTimeDoubles::StoreSamples(int32_t first, const double* values, size_t 
   if (stored > GetValueCount()) SetCount(stored);
 }
 
+float* VDataTimeDoubles::OpenSamples(size_t count) {
+  values_.resize(count);
+  return values_.data();
+}
+
+void VDataTimeDoubles::CloseSamples(size_t count, bool any_finite, double low, double high,
+                                    VUnit* unit) {
+  const size_t held = std::max(count, static_cast<size_t>(GetValueCount()));
+  if (values_.size() > held) values_.resize(held);
+  if (count == 0) return;
+  if (any_finite) {
+    // The earlier of equal numbers is kept one after the other, and so it is from the run's own.
+    if (value_range_.IsSet()) {
+      low = std::min(value_range_.GetMinimum(), low);
+      high = std::max(value_range_.GetMaximum(), high);
+    } else {
+      value_range_.SetUnit(unit);
+    }
+    value_range_.Set(low, high);
+  }
+  if (!deviations_.empty()) SetHasDeviations(true);
+  if (static_cast<int32_t>(count) > GetValueCount()) SetCount(static_cast<int32_t>(count));
+}
+
 const VType& VDataTimeDoubles::GetValueAt(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= values_.size())
     return VTypeRegistry::Instance().GetNoValue();

@@ -42,6 +42,16 @@ class VDataTimeDoubles : public VDataTimeSamples<VScalarSamples> {
   // Stores values in base units of the unit at the frames from `first` on, as StoreSample does one
   // after the other, the value range taken in once for the run.
   void StoreSamples(int32_t first, const double* values, size_t count, VUnit* unit);
+  // An import's frames written straight into the samples, many series a frame: OpenSamples
+  // makes the samples `count` long and hands them out; the import writes each added sample up to
+  // the last it stores, a finite value in base units (as a float) or missing
+  // (VScalarSamples::Missing), and ends with CloseSamples.
+  float* OpenSamples(size_t count);
+  // The samples cut to `count` (those past the last stored go), and the count and value range of
+  // the unit as StoreSample would have left them storing the values one after the other: `low`
+  // and `high` are what std::min and std::max make of the finite values stored, from +inf and
+  // -inf, `any_finite` whether there is one.
+  void CloseSamples(size_t count, bool any_finite, double low, double high, VUnit* unit);
   const VType& GetValueAt(int32_t index) const override;
   const VType& GetDeviationAt(int32_t index) const override;
   void ResizeStorage() override;

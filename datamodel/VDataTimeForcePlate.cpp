@@ -173,6 +173,26 @@ void VDataTimeForcePlate::StoreFrame(int32_t index, const C3Vector& force, VUnit
   if (index >= GetValueCount()) SetCount(index + 1);
 }
 
+void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit* force_unit,
+                                      const double* moments, VUnit* moment_unit, size_t count,
+                                      const C3Vector& point, VUnit* point_unit) {
+  if (count == 0) return;
+  if (first < 0) throw std::invalid_argument("negative frame index");
+  const size_t start = static_cast<size_t>(first);
+  GrowStorage(start + count);
+  for (size_t i = 0; i < count; ++i) {
+    const double* f = forces + 3 * i;
+    const double* m = moments + 3 * i;
+    forces_[start + i] = ToFloats(C3Vector(f[0], f[1], f[2]));
+    moments_[start + i] = ToFloats(C3Vector(m[0], m[1], m[2]));
+  }
+  point_ = VVector(point, point_unit);
+  force_unit_ = force_unit;
+  moment_unit_ = moment_unit;
+  const int32_t stored = static_cast<int32_t>(start + count);
+  if (stored > GetValueCount()) SetCount(stored);
+}
+
 const VType& VDataTimeForcePlate::GetValueAt(int32_t index) const {
   if (index < 0 || static_cast<size_t>(index) >= forces_.size() ||
       !forces_[static_cast<size_t>(index)])

@@ -113,6 +113,10 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   // units) without deviation, with no value made for it.
   void StoreFrame(int32_t index, const C3Vector& force, VUnit* force_unit, const C3Vector& moment,
                   VUnit* moment_unit, const C3Vector& point, VUnit* point_unit);
+  // Stores frames `first` to `first + count - 1` as StoreFrame stores them one after the other:
+  // `forces` and `moments` hold x, y and z of each frame; `point` is the last frame's.
+  void StoreFrames(int32_t first, const double* forces, VUnit* force_unit, const double* moments,
+                   VUnit* moment_unit, size_t count, const C3Vector& point, VUnit* point_unit);
 
   void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) override;
   // The plate takes force, moment and point from a triple with a value; anything else leaves

@@ -356,60 +356,36 @@ void VDataTimeVectors::StoreSample(int32_t index, const VVector& vector) {
   if (index >= GetStoredCount()) SetCount(index + 1);
 }
 
-void VDataTimeVectors::StoreSamples(const int32_t* frames, const C3Vector* vectors, size_t count,
-                                    VUnit* unit) {
+std::array<float, 3>* VDataTimeVectors::OpenSamples(size_t count) {
+  values_.resize(count);
+  return values_.data();
+}
+
+void VDataTimeVectors::CloseSamples(size_t count, const RunBounds& run, VUnit* unit) {
+  const size_t held = std::max(count, static_cast<size_t>(GetStoredCount()));
+  if (values_.size() > held) values_.resize(held);
   if (count == 0) return;
-  const size_t last = Index(frames[count - 1]);
-  // The array grows unwritten (VSampleAllocator); of its new samples only those between the
-  // frames stored are written missing.
-  size_t unwritten = values_.size();
-  if (values_.size() <= last) values_.resize(last + 1);
-  auto put = [this, &unwritten](size_t at, const C3Vector& v) {
-    for (; unwritten < at; ++unwritten) values_[unwritten] = kMissingVector;
-    if (unwritten == at) ++unwritten;
-    values_[at] = ToSample(v);
-  };
+  // One after the other, the first sample of a series (or of unset bounds) spans the bounds and
+  // any later one with finite components widens them; std::min and std::max keep the earlier of
+  // equal numbers and a bound that is not a number, so the run's own extremes give the same.
   VBoundingBox& bounds = GetMutableBounds();
-  // The bounds as one sample after the other would leave them: the first sample of a series (or
-  // of unset bounds) spans them, any later one with finite coordinates widens them.
-  bool spanned = false;
-  bool widened = false;
-  C3Vector low = bounds.Minimum();
-  C3Vector high = bounds.Maximum();
-  size_t i = 0;
+  const auto low_of = [](const C3Vector& a, const C3Vector& b) {
+    return C3Vector(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+  };
+  const auto high_of = [](const C3Vector& a, const C3Vector& b) {
+    return C3Vector(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+  };
   if (GetStoredCount() == 0 || !bounds.IsSet()) {
-    low = high = vectors[0];
-    spanned = true;
-    put(Index(frames[0]), vectors[0]);
-    i = 1;
-  }
-  // Held in registers through the loop.
-  double low_x = low.x, low_y = low.y, low_z = low.z;
-  double high_x = high.x, high_y = high.y, high_z = high.z;
-  for (; i < count; ++i) {
-    const C3Vector& v = vectors[i];
-    put(Index(frames[i]), v);
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) continue;
-    widened = true;
-    // With low never above high (or either not a number, which stays), as the bounds keep them,
-    // a finite sample lowers low or raises high exactly as the branches of
-    // VBoundingBox::Extend do.
-    low_x = std::min(low_x, v.x);
-    low_y = std::min(low_y, v.y);
-    low_z = std::min(low_z, v.z);
-    high_x = std::max(high_x, v.x);
-    high_y = std::max(high_y, v.y);
-    high_z = std::max(high_z, v.z);
-  }
-  low = C3Vector(low_x, low_y, low_z);
-  high = C3Vector(high_x, high_y, high_z);
-  if (spanned || widened) {
+    const C3Vector low = run.any_finite ? low_of(run.first, run.low) : run.first;
+    const C3Vector high = run.any_finite ? high_of(run.first, run.high) : run.first;
+    bounds.Set(VVector(low, unit), VVector(high, unit));
+  } else if (run.any_finite) {
     VUnit* bounds_unit =
-        spanned || bounds.GetUnit() == VUnitManager::GetDefaultUnit() ? unit : bounds.GetUnit();
-    bounds.Set(VVector(low, bounds_unit), VVector(high, bounds_unit));
+        bounds.GetUnit() == VUnitManager::GetDefaultUnit() ? unit : bounds.GetUnit();
+    bounds.Set(VVector(low_of(bounds.Minimum(), run.low), bounds_unit),
+               VVector(high_of(bounds.Maximum(), run.high), bounds_unit));
   }
-  const int32_t stored = static_cast<int32_t>(last) + 1;
-  if (stored > GetStoredCount()) SetCount(stored);
+  if (static_cast<int32_t>(count) > GetStoredCount()) SetCount(static_cast<int32_t>(count));
 }
 
 const VType& VDataTimeVectors::GetValueAt(int32_t index) const {

@@ -44,9 +44,23 @@ class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
   // the vector and no deviation, without a value made on the heap for it (an import stores
   // millions).
   void StoreSample(int32_t index, const VVector& vector);
-  // Stores set vectors of the unit (in base units) at ascending frames, as StoreSample does one
-  // after the other, the bounds taken in once for the run.
-  void StoreSamples(const int32_t* frames, const C3Vector* vectors, size_t count, VUnit* unit);
+  // An import's frames written straight into the samples, many series a frame: OpenSamples
+  // makes the samples `count` long (those added unwritten) and hands them out; the import writes
+  // each added sample up to the last it stores, a vector in base units (as floats) or missing
+  // (VVectorSamples::Missing), and ends with CloseSamples.
+  std::array<float, 3>* OpenSamples(size_t count);
+  // What CloseSamples takes besides the count: the first vector stored, and what std::min and
+  // std::max make of the components of the stored vectors whose three components are finite,
+  // one vector after the other (from +inf and -inf: the same as from the first of them).
+  struct RunBounds {
+    C3Vector first;
+    bool any_finite = false;
+    C3Vector low;
+    C3Vector high;
+  };
+  // The samples cut to `count` (those past the last stored go), and the count and bounds of the
+  // unit as StoreSample would have left them storing the vectors one after the other.
+  void CloseSamples(size_t count, const RunBounds& run, VUnit* unit);
   const VType& GetValueAt(int32_t index) const override;
   const VType& GetDeviationAt(int32_t index) const override;
   void ResizeStorage() override {}

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <typeinfo>
@@ -62,6 +65,39 @@ VUnit* UnitOf(const std::string& text) {
 }
 
 VUnit* UnitOr(VUnit* unit) { return unit ? unit : VUnitManager::GetDefaultUnit(); }
+
+// Numbers of a file turned into base units as samples store them, each number i as VUnit::ToBase
+// turns it in a unit of scale scales[i] and offset offsets[i], then made a float. One loop that
+// runs over several numbers at a time, in as wide registers as the processor has: every width
+// divides, adds and rounds alike.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void ToBaseSamples(const float* numbers,
+                                                                        const double* scales,
+                                                                        const double* offsets,
+                                                                        float* out, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    out[i] = static_cast<float>(static_cast<double>(numbers[i]) / scales[i] + offsets[i]);
+}
+
+// Numbers in the unit turned into base units where they lie, each as VUnit::ToBase turns it.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void ToBaseInPlace(const VUnit& unit,
+                                                                        double* numbers,
+                                                                        size_t count) {
+  const double scale = unit.GetScale();
+  const double offset = unit.GetOffset();
+  for (size_t i = 0; i < count; ++i) numbers[i] = numbers[i] / scale + offset;
+}
+
+// Whether ToBase in the unit keeps the order of the file's numbers (a float before another in base
+// units is not after it), keeps the finite ones finite and the others not, and gives no -0: then
+// the extremes of numbers turned into base units are the extremes of the file's numbers turned.
+bool OrderKeeping(const VUnit& unit) {
+  const double scale = unit.GetScale();
+  const double offset = unit.GetOffset();
+  const double largest = std::numeric_limits<float>::max();
+  return scale > 0.0 && std::isfinite(scale) && std::isfinite(offset) &&
+         !(offset == 0.0 && std::signbit(offset)) && std::isfinite(largest / scale + offset) &&
+         std::isfinite(-largest / scale + offset);
+}
 
 // Whether the unit measures what the unit of the symbol measures (kN and N, Nmm and Nm).
 bool IsQuantityOf(const VUnit* unit, const std::string& symbol) {
@@ -180,6 +216,7 @@ void VInterfaceFileC3D::BuildTrialFolders(VTreeNode& folder) {
 
 void VInterfaceFileC3D::ClearImportState() {
   subjects_.clear();
+  category_folders_.clear();
   contexts_by_label_.clear();
   contexts_.clear();
   events_.clear();
@@ -188,13 +225,21 @@ void VInterfaceFileC3D::ClearImportState() {
   analysis_.clear();
   plates_to_check_.clear();
   keep_points_ = keep_analogue_ = -1;
+  plate_entries_.clear();
   point_entries_.clear();
   point_scalars_.clear();
   channel_entries_.clear();
-  kept_frames_.clear();
-  kept_points_.clear();
+  frame_scales_.clear();
+  frame_offsets_.clear();
+  frame_samples_.clear();
+  vector_runs_.clear();
+  scalar_runs_.clear();
+  open_length_ = 0;
   kept_samples_.clear();
-  kept_point_count_ = kept_channel_count_ = 0;
+  kept_channel_count_ = 0;
+  plate_forces_.clear();
+  plate_moments_.clear();
+  held_frames_ = 0;
   analogue_shift_ = 0;
 }
 
@@ -243,8 +288,8 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
           entry.data->SetProperty("FrameRange", {}, &sample_range);
         }
         subjects_.clear();
+        category_folders_.clear();
         EndProgress();
-        CloseFile();
 
         // The movies beside the trial are taken when they are there; the trial names no movie
         // file, so none missing is said.
@@ -257,8 +302,8 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         folder.PruneEmptyFolders();
 
         // A file that no longer opens for its data section fails the import: its series would
-        // stand empty.
-        if (!OpenFile()) throw DataSectionUnreadable();
+        // stand empty. The file read so far stays open for it.
+        if (!file_ || !FileOpens()) throw DataSectionUnreadable();
         ReserveSeries();
         BeginProgress(file_.get(), static_cast<uint64_t>(GetDataStart()), 0);
         // A file cut short fails the import: the frames it lacks would show as the trial's
@@ -302,6 +347,7 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
                                                   {GetFileName(), plat::res::load_string(reason)}));
     } catch (const DataSectionCutShort& cut) {
       // What was read of it goes: the trial is left as empty as the import found it.
+      ClosePointSamples();
       ClearImportState();
       folder.DeleteContents();
       EndProgress();
@@ -318,6 +364,7 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
                                 plat::prompt::kOk, plat::prompt::kIconWarning);
     } catch (const std::bad_alloc&) {
       notes_.clear();
+      ClosePointSamples();
       ClearImportState();
       EndProgress();
       CloseFile();
@@ -354,8 +401,12 @@ VTreeNode* VInterfaceFileC3D::FindCategoryFolder(const std::string& label, uint3
     }
   }
   if (!owner) return nullptr;
+  // Found once per owner and kind while the parameters are read: only data is added meanwhile.
+  const auto key = std::make_pair(owner, folder_type);
+  if (auto known = category_folders_.find(key); known != category_folders_.end())
+    return known->second;
   VTreeNode* folder = owner->FindNode(plat::res::load_string(folder_type), true);
-  return folder ? folder : owner;
+  return category_folders_[key] = folder ? folder : owner;
 }
 
 std::string VInterfaceFileC3D::MakeDataName(const std::string& label) {
@@ -376,6 +427,7 @@ void VInterfaceFileC3D::OnSubject(const std::string& name, const std::string& la
   subject->SetName(name.empty() ? Unlabelled() : name);
   trial_->AddChild(subject.get(), true);
   BuildTrialFolders(*subject);
+  category_folders_.clear();
   subjects_[UsesPrefixes() ? labelPrefix : name + ":"] = subject.get();
   if (!markerSet.empty()) {
     if (VTreeNode* display_sets = subject->FindNode(plat::res::load_string(et::kDisplaySets), true))
@@ -609,6 +661,7 @@ void VInterfaceFileC3D::ReserveSeries() {
   const uint64_t held = frame_bytes > 0 && length > start ? (length - start) / frame_bytes : 0;
   const uint64_t frames = std::min(named, held);
   if (frames == 0) return;
+  held_frames_ = first + frames;
   const auto reserve = [](Entry& entry, uint64_t count) {
     if (count > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return;
     ResolveEntry(entry);
@@ -701,28 +754,161 @@ void VInterfaceFileC3D::OnPointsOfFrame(uint32_t frame, const float* points, siz
       point_entries_[p] = &entry;
       point_scalars_[p] = scalar ? 1 : 0;
     }
+    if (keep_points_ == 1) {
+      const size_t points = point_entries_.size();
+      frame_scales_.assign(4 * points, 1.0);
+      frame_offsets_.assign(4 * points, 0.0);
+      frame_samples_.assign(4 * points, 0.0f);
+      for (size_t p = 0; p < points; ++p) {
+        if (!point_entries_[p]) continue;
+        for (size_t c = 0; c < 3; ++c) {
+          frame_scales_[4 * p + c] = point_entries_[p]->unit->GetScale();
+          frame_offsets_[4 * p + c] = point_entries_[p]->unit->GetOffset();
+        }
+      }
+      PointRun none;
+      constexpr double kInfinity = std::numeric_limits<double>::infinity();
+      constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
+      none.bounds.low = C3Vector(kInfinity, kInfinity, kInfinity);
+      none.bounds.high = C3Vector(-kInfinity, -kInfinity, -kInfinity);
+      none.file_low = Float4{kFloatInfinity, kFloatInfinity, kFloatInfinity, kFloatInfinity};
+      none.file_high = -none.file_low;
+      vector_runs_.clear();
+      scalar_runs_.clear();
+      vector_runs_.reserve(points);
+      for (size_t p = 0; p < points; ++p) {
+        if (!point_entries_[p]) continue;
+        none.point = static_cast<uint32_t>(p);
+        none.entry = point_entries_[p];
+        none.order_keeping = OrderKeeping(*point_entries_[p]->unit);
+        (point_scalars_[p] != 0 ? scalar_runs_ : vector_runs_).push_back(none);
+      }
+    }
   }
   if (keep_points_ == 0) {
     VFileC3D::OnPointsOfFrame(frame, points, count);
     return;
   }
+  int32_t index = 0;
+  if (!ToIndex(frame, index)) return;  // a frame beyond the series' range
+  const size_t at = static_cast<size_t>(index);
+  if (at >= open_length_) {
+    // The series are opened at the first frame for the frames the file holds, the frames before
+    // the first missing; a file that holds more (analogue samples stored narrower than its
+    // header says) opens them further.
+    const size_t opened = open_length_;
+    constexpr uint64_t kMostFrames = uint64_t{std::numeric_limits<int32_t>::max()} + 1;
+    OpenPointSamples(
+        static_cast<size_t>(std::max<uint64_t>({at + 1, std::min(held_frames_, kMostFrames),
+                                                std::min(2 * uint64_t{opened}, kMostFrames)})));
+    if (opened == 0) {
+      for (PointRun& run : vector_runs_) std::fill_n(run.vectors, at, VVectorSamples::Missing());
+      for (PointRun& run : scalar_runs_) std::fill_n(run.scalars, at, VScalarSamples::Missing());
+    }
+  }
   count = std::min(count, point_entries_.size());
-  if (!kept_frames_.empty() && count != kept_point_count_) StoreKeptFrames();
-  kept_point_count_ = count;
-  kept_frames_.push_back(frame);
-  kept_points_.insert(kept_points_.end(), points, points + 4 * count);
-  if (kept_frames_.size() >= kKeptFrames) StoreKeptFrames();
+  const float* samples = frame_samples_.data();
+  ToBaseSamples(points, frame_scales_.data(), frame_offsets_.data(), frame_samples_.data(),
+                4 * count);
+  const auto valid = [](float fourth) {
+    return (fourth >= 0.0f && fourth < 32768.0f) || SampleWord(fourth) >= 0;
+  };
+  const std::array<float, 3> missing_vector = VVectorSamples::Missing();
+  for (PointRun& run : vector_runs_) {
+    const size_t p = run.point;
+    const float* file = points + 4 * p;
+    // A point the frame does not hold, or an invalid sample.
+    if (p >= count || !valid(file[3])) {
+      run.vectors[at] = missing_vector;
+      continue;
+    }
+    std::memcpy(run.vectors + at, samples + 4 * p, sizeof(std::array<float, 3>));
+    if (run.count == 0) [[unlikely]] {
+      const VUnit& unit = *run.entry->unit;
+      run.bounds.first = C3Vector(unit.ToBase(file[0]), unit.ToBase(file[1]), unit.ToBase(file[2]));
+    }
+    run.count = at + 1;
+    if (run.order_keeping) {
+      // Only a vector of finite components widens the bounds (x - x is 0 for those alone; the
+      // fourth number of a valid sample is finite).
+      Float4 numbers;
+      std::memcpy(&numbers, file, sizeof(numbers));
+      const Float4 zero = numbers - numbers;
+      if (zero[0] + zero[1] + zero[2] != 0.0f) continue;
+      run.file_low = numbers < run.file_low ? numbers : run.file_low;
+      run.file_high = numbers > run.file_high ? numbers : run.file_high;
+      continue;
+    }
+    const VUnit& unit = *run.entry->unit;
+    const double x = unit.ToBase(file[0]), y = unit.ToBase(file[1]), z = unit.ToBase(file[2]);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) continue;
+    VDataTimeVectors::RunBounds& bounds = run.bounds;
+    bounds.low =
+        C3Vector(std::min(bounds.low.x, x), std::min(bounds.low.y, y), std::min(bounds.low.z, z));
+    bounds.high = C3Vector(std::max(bounds.high.x, x), std::max(bounds.high.y, y),
+                           std::max(bounds.high.z, z));
+    bounds.any_finite = true;
+  }
+  const float missing_scalar = VScalarSamples::Missing();
+  for (PointRun& run : scalar_runs_) {
+    const size_t p = run.point;
+    const float* file = points + 4 * p;
+    if (p >= count || !valid(file[3])) {
+      run.scalars[at] = missing_scalar;
+      continue;
+    }
+    // A value that is not finite is stored missing.
+    run.count = at + 1;
+    if (run.order_keeping) {
+      if (!std::isfinite(file[2])) {
+        run.scalars[at] = missing_scalar;
+        continue;
+      }
+      run.scalars[at] = samples[4 * p + 2];
+      run.file_low[2] = std::min(run.file_low[2], file[2]);
+      run.file_high[2] = std::max(run.file_high[2], file[2]);
+      continue;
+    }
+    const double value = run.entry->unit->ToBase(file[2]);
+    if (!std::isfinite(value)) {
+      run.scalars[at] = missing_scalar;
+      continue;
+    }
+    run.scalars[at] = static_cast<float>(value);
+    run.bounds.low.x = std::min(run.bounds.low.x, value);
+    run.bounds.high.x = std::max(run.bounds.high.x, value);
+    run.bounds.any_finite = true;
+  }
+}
+
+void VInterfaceFileC3D::OpenPointSamples(size_t length) {
+  for (PointRun& run : vector_runs_) run.vectors = run.entry->vectors->OpenSamples(length);
+  for (PointRun& run : scalar_runs_) run.scalars = run.entry->doubles->OpenSamples(length);
+  open_length_ = length;
 }
 
 void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* samples,
                                         size_t sampleCount, size_t channelCount) {
   if (keep_analogue_ < 0) {
-    // Kept whole when no force plate takes the channels, each plain channel's series by its
-    // place in the sample.
-    const std::vector<SForceplateData>& plates = GetForcePlates();
-    const bool plates_used = std::any_of(plates.begin(), plates.end(),
-                                         [](const SForceplateData& plate) { return plate.used; });
-    keep_analogue_ = plates_used ? 0 : 1;
+    // Kept whole when every plain channel's series and every used force plate takes its
+    // samples without a value made for each: each plain channel's series by its place in the
+    // sample, each plate computed from the samples kept.
+    keep_analogue_ = 1;
+    plate_entries_.clear();
+    for (const SForceplateData& plate : GetForcePlates()) {
+      if (!plate.used) continue;
+      if (plate.id < 0 || static_cast<size_t>(plate.id) >= analogue_.size()) {
+        keep_analogue_ = 0;
+        break;
+      }
+      Entry& entry = analogue_[static_cast<size_t>(plate.id)];
+      if (!entry.unit) ResolveEntry(entry);
+      if (!entry.plate) {
+        keep_analogue_ = 0;
+        break;
+      }
+      plate_entries_.push_back({&plate, &entry});
+    }
     const std::vector<VAnalogueInfo>& channels = GetAnalogChannels();
     channel_entries_.assign(channels.size(), nullptr);
     for (size_t c = 0; keep_analogue_ == 1 && c < channels.size(); ++c) {
@@ -744,56 +930,55 @@ void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* sampl
   }
   const size_t kept = kept_channel_count_ > 0 ? kept_samples_.size() / kept_channel_count_ : 0;
   if (kept > 0 && (channelCount != kept_channel_count_ || firstSample != kept_first_sample_ + kept))
-    StoreKeptFrames();
+    StoreKeptSamples();
   if (kept_samples_.empty()) kept_first_sample_ = firstSample;
   kept_channel_count_ = channelCount;
   kept_samples_.insert(kept_samples_.end(), samples, samples + sampleCount * channelCount);
-  if (kept_samples_.size() >= kKeptFrames * 16 * std::max<size_t>(channelCount, 1))
-    StoreKeptFrames();
+  if (kept_samples_.size() >= kKeptSamples * std::max<size_t>(channelCount, 1)) StoreKeptSamples();
 }
 
 void VInterfaceFileC3D::StoreKeptFrames() {
-  // Each point's run: its valid samples, in frame order, as the per-sample callbacks would store
-  // them.
-  const size_t frames = kept_frames_.size();
-  // The frames' indices, found once; a frame beyond the series' range is left out.
-  std::vector<int32_t> indices(frames);
-  std::vector<uint8_t> indexed(frames);
-  for (size_t k = 0; k < frames; ++k) indexed[k] = ToIndex(kept_frames_[k], indices[k]) ? 1 : 0;
-  std::vector<int32_t> at(frames);
-  std::vector<C3Vector> vectors(frames);
-  std::vector<double> scalars(frames);
-  const size_t stride = 4 * kept_point_count_;
-  for (size_t p = 0; p < kept_point_count_ && frames > 0; ++p) {
-    if (!point_entries_[p]) continue;
-    Entry& entry = *point_entries_[p];
-    VUnit* unit = entry.unit;
-    const float* value = kept_points_.data() + 4 * p;
-    size_t n = 0;
-    if (point_scalars_[p] != 0) {
-      // Runs of following frames, each at once.
-      for (size_t k = 0; k < frames; ++k, value += stride) {
-        if (SampleWord(value[3]) < 0 || !indexed[k]) continue;  // an invalid sample
-        if (n > 0 && indices[k] != at[n - 1] + 1) {
-          entry.doubles->StoreSamples(at[0], scalars.data(), n, unit);
-          n = 0;
-        }
-        at[n] = indices[k];
-        scalars[n++] = unit->ToBase(value[2]);
-      }
-      if (n > 0) entry.doubles->StoreSamples(at[0], scalars.data(), n, unit);
-      continue;
+  ClosePointSamples();
+  StoreKeptSamples();
+}
+
+void VInterfaceFileC3D::ClosePointSamples() {
+  // The extremes of the file's numbers turned into base units are those of the numbers turned.
+  const auto turned = [](PointRun& run) {
+    if (!run.order_keeping ||
+        !(run.file_low[0] <= run.file_high[0] || run.file_low[2] <= run.file_high[2]))
+      return;
+    const VUnit& unit = *run.entry->unit;
+    run.bounds.low = C3Vector(unit.ToBase(run.file_low[0]), unit.ToBase(run.file_low[1]),
+                              unit.ToBase(run.file_low[2]));
+    run.bounds.high = C3Vector(unit.ToBase(run.file_high[0]), unit.ToBase(run.file_high[1]),
+                               unit.ToBase(run.file_high[2]));
+    run.bounds.any_finite = true;
+  };
+  for (PointRun& run : vector_runs_) {
+    if (run.vectors) {
+      turned(run);
+      run.entry->vectors->CloseSamples(run.count, run.bounds, run.entry->unit);
     }
-    for (size_t k = 0; k < frames; ++k, value += stride) {
-      if (SampleWord(value[3]) < 0 || !indexed[k]) continue;  // an invalid sample
-      at[n] = indices[k];
-      vectors[n++] =
-          C3Vector(unit->ToBase(value[0]), unit->ToBase(value[1]), unit->ToBase(value[2]));
-    }
-    entry.vectors->StoreSamples(at.data(), vectors.data(), n, unit);
+    run.vectors = nullptr;
   }
-  kept_frames_.clear();
-  kept_points_.clear();
+  for (PointRun& run : scalar_runs_) {
+    if (run.scalars) {
+      turned(run);
+      // A scalar's range is that of the point's z.
+      if (run.order_keeping && run.bounds.any_finite) {
+        run.bounds.low.x = run.bounds.low.z;
+        run.bounds.high.x = run.bounds.high.z;
+      }
+      run.entry->doubles->CloseSamples(run.count, run.bounds.any_finite, run.bounds.low.x,
+                                       run.bounds.high.x, run.entry->unit);
+    }
+    run.scalars = nullptr;
+  }
+  open_length_ = 0;
+}
+
+void VInterfaceFileC3D::StoreKeptSamples() {
   // Each plain channel's run, as OnAnalogFrame would store it: numbered from the trial's first
   // sample, those before it left out.
   const size_t samples = kept_channel_count_ > 0 ? kept_samples_.size() / kept_channel_count_ : 0;
@@ -811,8 +996,25 @@ void VInterfaceFileC3D::StoreKeptFrames() {
       if (!entry) continue;
       VUnit* unit = entry->unit;
       for (size_t k = 0; k < stored; ++k)
-        values[k] = unit->ToBase(kept_samples_[(skipped + k) * kept_channel_count_ + c]);
+        values[k] = kept_samples_[(skipped + k) * kept_channel_count_ + c];
+      ToBaseInPlace(*unit, values.data(), stored);
       entry->doubles->StoreSamples(first, values.data(), stored, unit);
+    }
+    // Each plate's run, as OnForcePlateFrame would store it sample after sample.
+    plate_forces_.resize(3 * stored);
+    plate_moments_.resize(3 * stored);
+    for (const auto& [plate, entry] : plate_entries_) {
+      C3Vector last_point;
+      ComputeForcePlateRun(*plate, kept_samples_.data() + skipped * kept_channel_count_,
+                           kept_channel_count_, stored, plate_forces_.data(), plate_moments_.data(),
+                           last_point);
+      VUnit* const* units = entry->plate_units;
+      ToBaseInPlace(*units[0], plate_forces_.data(), 3 * stored);
+      ToBaseInPlace(*units[1], plate_moments_.data(), 3 * stored);
+      const C3Vector point(units[2]->ToBase(last_point.x), units[2]->ToBase(last_point.y),
+                           units[2]->ToBase(last_point.z));
+      entry->plate->StoreFrames(first, plate_forces_.data(), units[0], plate_moments_.data(),
+                                units[1], stored, point, units[2]);
     }
   }
   kept_samples_.clear();
@@ -952,7 +1154,9 @@ bool VInterfaceFileC3D::ImportMarkerSet(const std::string& marker_set, VTreeNode
   } else if (path.back() == '.') {
     path += "mkr";
   }
-  std::unique_ptr<VInterface> importer = VFileManager::FindInterface(path, false);
+  // Only a file that opens can be imported: no importer is asked about one that does not.
+  std::unique_ptr<VInterface> importer =
+      FileOpens(path) ? VFileManager::FindInterface(path, false) : nullptr;
   if (importer) {
     VOperationDataLoad operation(&display_sets, std::move(importer));
     operation.Redo();

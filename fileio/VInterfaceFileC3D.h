@@ -23,13 +23,16 @@
 // User-interface thread only; the reader's number format is process-wide, so one C3D file is
 // read at a time.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VRef.h"
 #include "fileio/VInterfaceFile.h"
 #include "fileio/c3d/VFileC3D.h"
@@ -38,7 +41,6 @@ class VC3DFileInput;
 class VData;
 class VDataTimeDoubles;
 class VDataTimeForcePlate;
-class VDataTimeVectors;
 class VDataEventInstant;
 class VDataSingleValue;
 class VEventContext;
@@ -98,11 +100,12 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   VFILEC3D_RECEIVER_CALLBACKS;
   // Warns that the plates past those described are not imported.
   void OnForcePlatesRefused(int32_t used, int32_t described) override;
-  // Frames whose points all go to plain series, and analogue samples of trials without force
-  // plates, are taken whole
-  // and kept until a block of them is there; the block is then stored series by series, each
-  // series taking its run of samples at once (a frame's samples go to as many series as the
-  // trial has, far apart in memory). Any other frame goes sample by sample.
+  // Frames whose points all go to plain series are taken whole: their numbers are turned into
+  // base units in one pass and each point's sample written straight into its series, opened for
+  // the frames the file holds and closed (count and bounds) after the last. Analogue samples
+  // whose channels and force plates all go to plain series are kept whole until a block of them
+  // is there; the block is then stored series by series, each channel or plate taking its run
+  // of samples at once. Any other frame goes sample by sample.
   void OnPointsOfFrame(uint32_t frame, const float* points, size_t count) override;
   void OnAnalogOfFrame(uint64_t firstSample, const float* samples, size_t sampleCount,
                        size_t channelCount) override;
@@ -126,11 +129,17 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   };
   // The unit and plain series of the entry, found once.
   static void ResolveEntry(Entry& entry);
-  // The frames kept whole, stored into their series; the frames kept are let go.
+  // The points' samples written so far closed in their series (CloseSamples), and the analogue
+  // samples kept stored (StoreKeptSamples).
   void StoreKeptFrames();
-  // Frames kept at most before they are stored.
-  static constexpr size_t kKeptFrames = 128;
-  // Decided at the first frame: -1 not yet, 0 sample by sample, 1 kept whole.
+  void ClosePointSamples();
+  void StoreKeptSamples();
+  // Opens the samples of every point's series (OpenSamples) as long as `length` frames.
+  void OpenPointSamples(size_t length);
+  // Analogue samples kept at most a channel before they are stored.
+  static constexpr size_t kKeptSamples = 2048;
+  // Decided at the first frame: -1 not yet, 0 sample by sample, 1 written whole frames at a
+  // time (points) or kept whole (analogue samples).
   int8_t keep_points_ = -1;
   int8_t keep_analogue_ = -1;
   // Per point of a frame, the series of its marker; per analogue channel, the plain channel's
@@ -139,14 +148,46 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   // Per point of a frame, whether its series is scalar (taking the point's z).
   std::vector<uint8_t> point_scalars_;
   std::vector<Entry*> channel_entries_;
-  // The frames kept: their numbers and points (four numbers each, `kept_point_count_` a frame),
-  // and the analogue samples from `kept_first_sample_` on (`kept_channel_count_` a sample).
-  std::vector<uint32_t> kept_frames_;
-  std::vector<float> kept_points_;
-  size_t kept_point_count_ = 0;
+  // The used force plates and their series, when the analogue samples are kept whole.
+  std::vector<std::pair<const SForceplateData*, Entry*>> plate_entries_;
+  // A plate's forces and moments of the samples kept (x, y and z of each).
+  std::vector<double> plate_forces_;
+  std::vector<double> plate_moments_;
+  // Per number of a frame (four a point), the scale and offset of its point's unit (1 and 0 for
+  // the fourth number and for a point that stores nothing), and the frame's numbers in base
+  // units as the samples store them.
+  std::vector<double> frame_scales_;
+  std::vector<double> frame_offsets_;
+  std::vector<float> frame_samples_;
+  // Four floats in one register.
+  using Float4 = float __attribute__((vector_size(16)));
+  // A point whose samples are written whole frames at a time: its place in a frame, its series
+  // and the series' samples while they are open, the count they will have (the last valid
+  // frame's index + 1), and the bounds of its vectors (or the range of its finite values, in
+  // `low.x` and `high.x`). Where the unit keeps the order of the file's numbers (OrderKeeping),
+  // the bounds are those of the file's numbers (`file_low`, `file_high`), turned at the end.
+  // What each frame uses comes first, in one cache line.
+  struct alignas(64) PointRun {
+    Float4 file_low;
+    Float4 file_high;
+    std::array<float, 3>* vectors = nullptr;
+    float* scalars = nullptr;
+    size_t count = 0;
+    uint32_t point = 0;
+    bool order_keeping = false;
+    Entry* entry = nullptr;
+    VDataTimeVectors::RunBounds bounds;
+  };
+  std::vector<PointRun> vector_runs_;
+  std::vector<PointRun> scalar_runs_;
+  // The frames the series are open for.
+  size_t open_length_ = 0;
+  // The analogue samples kept, from `kept_first_sample_` on (`kept_channel_count_` a sample).
   std::vector<float> kept_samples_;
   uint64_t kept_first_sample_ = 0;
   size_t kept_channel_count_ = 0;
+  // The frames (from frame 0) that the data section holds by its length, found before it is read.
+  uint64_t held_frames_ = 0;
   // Sets room aside in each plain series for the frames (and analogue samples) that the data
   // section holds, as far as the file is long enough to hold them.
   void ReserveSeries();
@@ -192,6 +233,9 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   bool keep_power_components_ = false;
 
   std::map<std::string, VTreeNode*> subjects_;
+  // The category folders found (FindCategoryFolder) by owner and kind, while the parameters are
+  // read.
+  std::map<std::pair<VTreeNode*, uint32_t>, VTreeNode*> category_folders_;
   std::map<std::string, VEventContext*> contexts_by_label_;
   std::vector<VRef<VDataEventInstant>> events_;
   std::vector<VEventContext*> contexts_;

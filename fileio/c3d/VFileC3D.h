@@ -371,4 +371,13 @@ class VFileC3D {
   // Computes the used plates at one analogue sample and reports each by OnForcePlateFrame; values
   // holds the sample's scaled value of every channel.
   void ComputeForcePlates(uint64_t sample, const float* values);
+  // The rows of one used plate at one analogue sample, as ComputeForcePlates reports them: force,
+  // moment and reference point in laboratory axes.
+  static void ComputeForcePlate(const SForceplateData& plate, const float* values,
+                                C3Vector (&rows)[3]);
+  // The same at `count` samples, `stride` values apart: the force and moment of each (x, y and z
+  // one after the other), and the reference point of the last.
+  static void ComputeForcePlateRun(const SForceplateData& plate, const float* samples,
+                                   size_t stride, size_t count, double* forces, double* moments,
+                                   C3Vector& point);
 };

@@ -159,59 +159,123 @@ void VFileC3D::ReadForcePlates(const VC3DParameterSection& section) {
 void VFileC3D::ComputeForcePlates(uint64_t sample, const float* values) {
   for (const SForceplateData& plate : forcePlates_) {
     if (!plate.used) continue;
+    C3Vector rows[3];
+    ComputeForcePlate(plate, values, rows);
+    // The fourth row as the product of the axes with a zero row gives it.
+    const C3Matrix& axes = plate.axes;
+    C3Vector last;
+    for (int c = 0; c < 3; ++c) {
+      last[c] = 0.0 * axes[0][c] + 0.0 * axes[1][c] + 0.0 * axes[2][c] + axes[3][c];
+    }
+    OnForcePlateFrame(plate.id, sample, C3Matrix(rows[0], rows[1], rows[2], last));
+  }
+}
+
+namespace {
+
+// A plate's force, moment and point in its own axes from the values of its inputs.
+void PlateParts(const VFileC3D::SForceplateData& plate, const double (&a)[8], C3Vector& force,
+                C3Vector& moment, C3Vector& point) {
+  switch (plate.type) {
+    case 2:
+      force = C3Vector(a[0], a[1], a[2]);
+      moment = C3Vector(a[3], a[4], a[5]);
+      point = C3Vector(plate.origin[0], plate.origin[1], plate.origin[2]);
+      break;
+    case 4: {
+      double out[6];
+      for (size_t row = 0; row < 6; ++row) {
+        double sum = 0.0;
+        for (size_t column = 0; column < 6; ++column) {
+          sum += static_cast<double>(plate.calibration[6 * row + column]) * a[column];
+        }
+        out[row] = sum;
+      }
+      force = C3Vector(out[0], out[1], out[2]);
+      moment = C3Vector(out[3], out[4], out[5]);
+      point = C3Vector(plate.origin[0], plate.origin[1], plate.origin[2]);
+      break;
+    }
+    case 3: {
+      const double ox = plate.origin[0];
+      const double oy = plate.origin[1];
+      const double oz = plate.origin[2];
+      force = C3Vector(a[0] + a[1], a[2] + a[3], a[4] + a[5] + a[6] + a[7]);
+      moment = C3Vector(oy * (a[4] + a[5] - a[6] - a[7]) + oz * force.y,
+                        ox * (a[5] + a[6] - a[4] - a[7]) - oz * force.x,
+                        ox * (a[2] - a[3]) + oy * (a[1] - a[0]));
+      point = C3Vector(0.0, 0.0, oz);
+      break;
+    }
+    default:
+      force = moment = point = C3Vector();
+      break;
+  }
+}
+
+// The first three rows of the plate's axes, taken out of the matrix once.
+struct Axes {
+  double m[3][3];
+  explicit Axes(const C3Matrix& axes) {
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) m[r][c] = axes[r][c];
+    }
+  }
+  // A row turned into the laboratory's axes, as plate.axes * C3Matrix(row, ...) gives it.
+  C3Vector Turn(const C3Vector& v) const {
+    return C3Vector(v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0],
+                    v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
+                    v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2]);
+  }
+};
+
+}  // namespace
+
+void VFileC3D::ComputeForcePlate(const SForceplateData& plate, const float* values,
+                                 C3Vector (&rows)[3]) {
+  double a[8];
+  for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
+  C3Vector force, moment, point;
+  PlateParts(plate, a, force, moment, point);
+  const Axes axes(plate.axes);
+  rows[0] = axes.Turn(force);
+  rows[1] = axes.Turn(moment);
+  // The reference point is given from the plate's centre.
+  const C3Vector turned = axes.Turn(point);
+  const C3Vector& centre = plate.centre;
+  rows[2] = C3Vector(centre.x - turned.x, centre.y - turned.y, centre.z - turned.z);
+}
+
+void VFileC3D::ComputeForcePlateRun(const SForceplateData& plate, const float* samples,
+                                    size_t stride, size_t count, double* forces, double* moments,
+                                    C3Vector& point) {
+  if (count == 0) return;
+  const Axes axes(plate.axes);
+  const auto put = [](double* at, const C3Vector& v) {
+    at[0] = v.x;
+    at[1] = v.y;
+    at[2] = v.z;
+  };
+  C3Vector force, moment, own_point;
+  for (size_t k = 0; k < count; ++k) {
+    const float* values = samples + k * stride;
     double a[8];
     for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
-    C3Vector force, moment, point;
-    switch (plate.type) {
-      case 2:
-        force = C3Vector(a[0], a[1], a[2]);
-        moment = C3Vector(a[3], a[4], a[5]);
-        point = C3Vector(plate.origin[0], plate.origin[1], plate.origin[2]);
-        break;
-      case 4: {
-        double out[6];
-        for (size_t row = 0; row < 6; ++row) {
-          double sum = 0.0;
-          for (size_t column = 0; column < 6; ++column) {
-            sum += static_cast<double>(plate.calibration[6 * row + column]) * a[column];
-          }
-          out[row] = sum;
-        }
-        force = C3Vector(out[0], out[1], out[2]);
-        moment = C3Vector(out[3], out[4], out[5]);
-        point = C3Vector(plate.origin[0], plate.origin[1], plate.origin[2]);
-        break;
-      }
-      case 3: {
-        const double ox = plate.origin[0];
-        const double oy = plate.origin[1];
-        const double oz = plate.origin[2];
-        force = C3Vector(a[0] + a[1], a[2] + a[3], a[4] + a[5] + a[6] + a[7]);
-        moment = C3Vector(oy * (a[4] + a[5] - a[6] - a[7]) + oz * force.y,
-                          ox * (a[5] + a[6] - a[4] - a[7]) - oz * force.x,
-                          ox * (a[2] - a[3]) + oy * (a[1] - a[0]));
-        point = C3Vector(0.0, 0.0, oz);
-        break;
-      }
-      default:
-        break;
+    if (plate.type == 2) {
+      // Nearly every plate: forces and moments as the channels hold them.
+      put(forces + 3 * k, axes.Turn(C3Vector(a[0], a[1], a[2])));
+      put(moments + 3 * k, axes.Turn(C3Vector(a[3], a[4], a[5])));
+      continue;
     }
-    // The rows turned into the laboratory's axes, as plate.axes * C3Matrix(force, moment, point,
-    // 0) gives them, without the matrices made on the way.
-    const C3Matrix& axes = plate.axes;
-    const C3Vector rows[3] = {force, moment, point};
-    C3Vector turned[4];
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) {
-        turned[r][c] = rows[r].x * axes[0][c] + rows[r].y * axes[1][c] + rows[r].z * axes[2][c];
-      }
-    }
-    for (int c = 0; c < 3; ++c) {
-      turned[3][c] = 0.0 * axes[0][c] + 0.0 * axes[1][c] + 0.0 * axes[2][c] + axes[3][c];
-    }
-    // The reference point is given from the plate's centre.
-    const C3Vector& centre = plate.centre;
-    turned[2] = C3Vector(centre.x - turned[2].x, centre.y - turned[2].y, centre.z - turned[2].z);
-    OnForcePlateFrame(plate.id, sample, C3Matrix(turned[0], turned[1], turned[2], turned[3]));
+    PlateParts(plate, a, force, moment, own_point);
+    put(forces + 3 * k, axes.Turn(force));
+    put(moments + 3 * k, axes.Turn(moment));
   }
+  double a[8];
+  const float* last = samples + (count - 1) * stride;
+  for (size_t i = 0; i < 8; ++i) a[i] = last[plate.channels[i]];
+  PlateParts(plate, a, force, moment, own_point);
+  const C3Vector turned = axes.Turn(own_point);
+  const C3Vector& centre = plate.centre;
+  point = C3Vector(centre.x - turned.x, centre.y - turned.y, centre.z - turned.z);
 }

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VBoundingBox.h"
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataTimeDoubles.h"
@@ -21,6 +24,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VOperationDataLoad.h"
+#include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
 #include "datamodel/VVectorTriple.h"
@@ -883,6 +887,157 @@ TEST_F(C3DTrialImportTest, ImportedSamplesAreTheReadersValuesToTheLastBitAndSurv
       ASSERT_NE(again, nullptr) << plate->GetDisplayName();
       ExpectSamePlates(*plate, *again, plate->GetDisplayName());
     }
+  }
+}
+
+// An importer that takes every frame sample by sample, as a receiver that takes no whole frames
+// is handed them.
+class SampleBySampleImporter : public VInterfaceFileC3D {
+ public:
+  void OnPointsOfFrame(uint32_t frame, const float* points, size_t count) override {
+    VFileC3D::OnPointsOfFrame(frame, points, count);
+  }
+  void OnAnalogOfFrame(uint64_t firstSample, const float* samples, size_t sampleCount,
+                       size_t channelCount) override {
+    VFileC3D::OnAnalogOfFrame(firstSample, samples, sampleCount, channelCount);
+  }
+};
+
+// The bits of a vector's components, so that numbers that are no number compare too.
+std::array<uint64_t, 3> Bits(const C3Vector& v) {
+  std::array<uint64_t, 3> bits{};
+  const double parts[3] = {v.x, v.y, v.z};
+  std::memcpy(bits.data(), parts, sizeof(parts));
+  return bits;
+}
+uint64_t Bits(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof(v));
+  return bits;
+}
+
+// Every series of `got` holds what the same series of `expected` holds, bit for bit: samples,
+// count, bounds and value range; the folders hold the same data in the same order.
+void ExpectSameSeries(VTreeNode& expected, VTreeNode& got) {
+  ASSERT_EQ(got.GetDataCount(), expected.GetDataCount()) << expected.GetDisplayName();
+  for (int32_t i = 0; i < expected.GetDataCount(); ++i) {
+    VData* e = expected.GetData(i);
+    VData* g = got.GetData(i);
+    const std::string what = e->GetDisplayName();
+    ASSERT_EQ(g->GetDisplayName(), what);
+    ASSERT_EQ(g->GetValueCount(), e->GetValueCount()) << what;
+    for (int32_t f = 0; f < e->GetValueCount(); ++f) {
+      const VType& ev = e->GetValueAt(f);
+      const VType& gv = g->GetValueAt(f);
+      ASSERT_EQ(gv.IsSet(), ev.IsSet()) << what << " frame " << f;
+      if (!ev.IsSet()) continue;
+      ASSERT_EQ(gv.GetUnit(), ev.GetUnit()) << what << " frame " << f;
+      if (auto* triple = dynamic_cast<const VVectorTriple*>(&ev)) {
+        for (int k = 0; k < 3; ++k) {
+          ASSERT_EQ(Bits(gv.AsVVectorTriple().GetAt(k).GetVector()),
+                    Bits(triple->GetAt(k).GetVector()))
+              << what << " frame " << f;
+        }
+      } else if (dynamic_cast<const VVector*>(&ev)) {
+        ASSERT_EQ(Bits(gv.AsVVector().GetVector()), Bits(ev.AsVVector().GetVector()))
+            << what << " frame " << f;
+      } else {
+        ASSERT_EQ(Bits(gv.AsDouble()), Bits(ev.AsDouble())) << what << " frame " << f;
+      }
+    }
+    if (auto* vectors = dynamic_cast<VDataTimeVectors*>(e)) {
+      const VBoundingBox& bounds = dynamic_cast<VDataTimeVectors*>(g)->GetBounds();
+      EXPECT_EQ(bounds.IsSet(), vectors->GetBounds().IsSet()) << what;
+      EXPECT_EQ(Bits(bounds.Minimum()), Bits(vectors->GetBounds().Minimum())) << what;
+      EXPECT_EQ(Bits(bounds.Maximum()), Bits(vectors->GetBounds().Maximum())) << what;
+      EXPECT_EQ(bounds.GetUnit(), vectors->GetBounds().GetUnit()) << what;
+    }
+    if (auto* doubles = dynamic_cast<VDataTimeDoubles*>(e)) {
+      const VRange& range = dynamic_cast<VDataTimeDoubles*>(g)->GetValueRange();
+      EXPECT_EQ(range.IsSet(), doubles->GetValueRange().IsSet()) << what;
+      EXPECT_EQ(Bits(range.GetMinimum()), Bits(doubles->GetValueRange().GetMinimum())) << what;
+      EXPECT_EQ(Bits(range.GetMaximum()), Bits(doubles->GetValueRange().GetMaximum())) << what;
+      EXPECT_EQ(range.GetUnit(), doubles->GetValueRange().GetUnit()) << what;
+    }
+    if (auto* plate = dynamic_cast<VDataTimeForcePlate*>(e)) {
+      EXPECT_EQ(dynamic_cast<VDataTimeForcePlate*>(g)->GetContacts().size(),
+                plate->GetContacts().size())
+          << what;
+    }
+  }
+  ASSERT_EQ(got.GetChildCount(), expected.GetChildCount()) << expected.GetDisplayName();
+  for (int32_t i = 0; i < expected.GetChildCount(); ++i)
+    ExpectSameSeries(*expected.GetChild(i), *got.GetChild(i));
+}
+
+// A float trial whose frames have gaps: invalid samples first, between and last; components that
+// are no number or infinite in valid samples, the first of one marker among them; a marker never
+// seen; a power (stored as its magnitude) with the same; analogue samples stored as 16-bit words,
+// so that the frames hold more than the float layout would.
+C3DTestWriter GapsTrial() {
+  C3DTestWriter w;
+  w.floatData = true;
+  w.analogAsWords = true;
+  w.firstFrame = 3;
+  w.analogSamplesPerFrame = 2;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddInts("POINT", "USED", {4});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"LASI", "RASI", "LTOE", "LHipPower"});
+  w.AddStrings("POINT", "POWERS", {"LHipPower"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddStrings("POINT", "POWER_UNITS", {"W"});
+  w.AddInts("ANALOG", "USED", {1});
+  w.AddFloats("ANALOG", "RATE", {100.0f});
+  w.AddStrings("ANALOG", "LABELS", {"EMG1"});
+  w.AddFloats("ANALOG", "SCALE", {0.5f});
+  w.AddFloats("ANALOG", "GEN_SCALE", {1.0f});
+  w.AddInts("ANALOG", "OFFSET", {3});
+  w.AddStrings("ANALOG", "UNITS", {"mV"});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const c3dtest::PointSample invalid{0.0f, 0.0f, 0.0f, -1};
+  for (int f = 0; f < 9; ++f) {
+    const float v = 10.0f * static_cast<float>(f) - 35.0f;
+    c3dtest::PointSample lasi{v, -v, 0.25f * v, 0};
+    if (f == 3) lasi.x = nan;
+    if (f == 5) lasi.z = -inf;
+    c3dtest::PointSample rasi{v + 1.0f, 2.0f, -v, 0x0105};
+    if (f == 1) rasi.y = nan;
+    c3dtest::PointSample power{0.0f, 0.0f, v * 3.0f, 0};
+    if (f == 2) power.z = inf;
+    w.AddFrame({f == 0 || f >= 7 ? invalid : lasi, f == 0 || f == 4 ? invalid : rasi, invalid,
+                f == 6 ? invalid : power},
+               {static_cast<float>(f), -static_cast<float>(f)});
+  }
+  return w;
+}
+
+// Whole frames stored at once make every series as taking the samples one by one makes it, to the
+// last bit, with gaps, numbers that are no number and force plates of each kind too.
+TEST_F(C3DTrialImportTest, WholeFramesStoreWhatSamplesOneByOneStore) {
+  home().write_file("gaps.c3d", GapsTrial().Write());
+  for (const std::string name : {"gaps.c3d", "Eb015pi.c3d", "Eb015si.c3d", "TYPE-3.c3d",
+                                 "TYPE-4a.c3d", "CGM24_Walking01.c3d"}) {
+    SCOPED_TRACE(name);
+    const std::string path = home().path() + "/" + name;
+    if (name != "gaps.c3d")
+      std::filesystem::copy_file(plat::testkit::test_data_path("c3d/" + name), path);
+    std::vector<VRef<VTreeNode>> trials;
+    for (int by_sample = 0; by_sample < 2; ++by_sample) {
+      if (name == "CGM24_Walking01.c3d")
+        prompts().expect_message_box(resources::ids::kImportBesideTrialFailed).with_text(".mkr");
+      trials.push_back(MakeRef<VTreeNode>(name, 1));
+      std::unique_ptr<VInterfaceFileC3D> importer = by_sample
+                                                        ? std::make_unique<SampleBySampleImporter>()
+                                                        : std::make_unique<VInterfaceFileC3D>();
+      importer->SetPath(path);
+      VOperationDataLoad operation(trials.back().get(), std::move(importer));
+      operation.Redo();
+      ASSERT_EQ(operation.GetResult(), 1);
+    }
+    ExpectSameSeries(*trials[1], *trials[0]);
   }
 }
 
