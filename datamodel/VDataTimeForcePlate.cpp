@@ -179,7 +179,7 @@ void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit
   if (count == 0) return;
   if (first < 0) throw std::invalid_argument("negative frame index");
   const size_t start = static_cast<size_t>(first);
-  GrowStorage(start + count);
+  GrowStorage(start + count, false);
   for (size_t i = 0; i < count; ++i) {
     const double* f = forces + 3 * i;
     const double* m = moments + 3 * i;

@@ -66,22 +66,25 @@ VUnit* UnitOf(const std::string& text) {
 
 VUnit* UnitOr(VUnit* unit) { return unit ? unit : VUnitManager::GetDefaultUnit(); }
 
+// A loop made once for each width of register the processor may have, the widest it has taken.
+#if defined(__x86_64__)
+#define WIDEST_REGISTERS [[gnu::target_clones("avx512f", "avx2", "default")]]
+#else
+#define WIDEST_REGISTERS
+#endif
+
 // Numbers of a file turned into base units as samples store them, each number i as VUnit::ToBase
 // turns it in a unit of scale scales[i] and offset offsets[i], then made a float. One loop that
 // runs over several numbers at a time, in as wide registers as the processor has: every width
 // divides, adds and rounds alike.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void ToBaseSamples(const float* numbers,
-                                                                        const double* scales,
-                                                                        const double* offsets,
-                                                                        float* out, size_t count) {
+WIDEST_REGISTERS void ToBaseSamples(const float* numbers, const double* scales,
+                                    const double* offsets, float* out, size_t count) {
   for (size_t i = 0; i < count; ++i)
     out[i] = static_cast<float>(static_cast<double>(numbers[i]) / scales[i] + offsets[i]);
 }
 
 // Numbers in the unit turned into base units where they lie, each as VUnit::ToBase turns it.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void ToBaseInPlace(const VUnit& unit,
-                                                                        double* numbers,
-                                                                        size_t count) {
+WIDEST_REGISTERS void ToBaseInPlace(const VUnit& unit, double* numbers, size_t count) {
   const double scale = unit.GetScale();
   const double offset = unit.GetOffset();
   for (size_t i = 0; i < count; ++i) numbers[i] = numbers[i] / scale + offset;
