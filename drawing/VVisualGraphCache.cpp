@@ -611,6 +611,14 @@ void VVisualGraphCache::SetProperty(int32_t code, const VType& value) {
         time_range_ = range;
       }
       VVisualCache::SetProperty(code, range);
+      // A pane on a page of graphs that is not the active one is sent the range of the graph
+      // made or shown now (the span of another trial, made later); its curves, hidden from it,
+      // keep their own time. Its axis and time cursor keep that time too, the one the pane takes
+      // when the report is read again. A share of the cycle stays as sent.
+      if (!active && !frame_rect_.is_empty() && !drawing::IsPercent(range.GetUnit())) {
+        VRange drawn;
+        if (DrawnTimeWindow(range.GetUnit(), drawn)) time_range_ = drawn;
+      }
       return;
     }
     case kPropertyValueRange:

@@ -1,5 +1,6 @@
 #include "subjectmodel/VMuscleModelDiscrete.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +51,16 @@ bool VMuscleModelDiscrete::IsDefined() const {
 double VMuscleModelDiscrete::Curve(ECurve curve, double x, int order) {
   double value = 0.0;
   if (!curves_[curve].Lookup(x, order, value)) return 0.0;
+  // The fibres' curves are forces (or a factor of one): continued past their ends along their
+  // end slopes, they stop at zero instead of going on into a push no fibre gives (the active
+  // curve past its last point, the passive one below its first point, the force-velocity
+  // factor beyond the maximum shortening velocity); where held at zero they have no slope. The
+  // tendon's curve goes on below its slack length: the fibres it balances never push, so no
+  // balance is ever found there, and its line leads the search back to the stretched tendon.
+  if (curve == kTendonForceLength) return value;
+  if (order == 0) return std::max(value, 0.0);
+  double force = 0.0;
+  if (curves_[curve].Lookup(x, 0, force) && force < 0.0) return 0.0;
   return value;
 }
 

@@ -44,7 +44,8 @@ class VMuscleModelDiscrete : public VMuscleModel {
   double GetCurveMaximum() const { return curve_maximum_; }
 
  private:
-  // A curve's value (order 0) or slope (order 1); 0 for a curve without an interval.
+  // A curve's value (order 0) or slope (order 1); 0 for a curve without an interval, and 0 where
+  // a curve of the fibres would give a force below zero.
   double Curve(ECurve curve, double x, int order);
 
   std::array<VCubicSpline, 4> curves_;

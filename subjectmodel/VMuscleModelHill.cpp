@@ -1,5 +1,6 @@
 #include "subjectmodel/VMuscleModelHill.h"
 
+#include <algorithm>
 #include <cmath>
 
 VMuscleModelHill::VMuscleModelHill()
@@ -62,7 +63,9 @@ double VMuscleModelHill::ForceVelocityFactor(const VMuscleParameters& p, double 
 double VMuscleModelHill::FibreForce(const VMuscleParameters& p, double fibre_length,
                                     double fibre_velocity, double activation) {
   const double x = fibre_length / p.optimal_fibre_length - 1.0;
-  const double fv = ForceVelocityFactor(p, fibre_velocity);
+  // Shortening faster than the maximum velocity the fibres give no active force: the factor
+  // falls below zero there, a push no muscle gives.
+  const double fv = std::max(ForceVelocityFactor(p, fibre_velocity), 0.0);
   const double g = std::exp(-(x / active_width_) * (x / active_width_));
   const double passive =
       passive_level_ * std::exp(passive_shape_ * x / passive_strain_) / std::exp(passive_shape_);
@@ -72,7 +75,7 @@ double VMuscleModelHill::FibreForce(const VMuscleParameters& p, double fibre_len
 double VMuscleModelHill::FibreForceSlope(const VMuscleParameters& p, double fibre_length,
                                          double fibre_velocity, double activation) {
   const double x = fibre_length / p.optimal_fibre_length - 1.0;
-  const double fv = ForceVelocityFactor(p, fibre_velocity);
+  const double fv = std::max(ForceVelocityFactor(p, fibre_velocity), 0.0);
   const double g = std::exp(-(x / active_width_) * (x / active_width_));
   const double passive =
       passive_level_ * std::exp(passive_shape_ * x / passive_strain_) / std::exp(passive_shape_);

@@ -80,6 +80,10 @@ class TraceEditsTest : public ReportAppFixture {
   void SetUp() override {
     ReportAppFixture::SetUp();
     VPreferences::Instance().automatically_normalize = 0;
+    // The curves' colours come round in turn for the whole process: each test starts them as a
+    // program just started does, whatever graphs the tests before it made (a curve drawn in
+    // black is not told from the pane's black lines by its colour).
+    VDataTimeSeries::ResetTraceColours();
   }
 
   // A walk of four seconds at 50 frames a second: a heel marker (HeelHeight), and the left

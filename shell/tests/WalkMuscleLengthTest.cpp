@@ -28,6 +28,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "shell/testing/SegmentMarkerFrames.h"
 #include "subjectmodel/VDataMuscle.h"
 
 namespace {
@@ -44,11 +45,7 @@ const C3Vector kInsertionInTibia(0.04, 0.0, 0.325);
 constexpr double kPelvisSize = 0.162;
 constexpr double kTibiaSize = 0.400;
 
-double Squared(const C3Vector& a, const C3Vector& b) {
-  double sum = 0.0;
-  for (int k = 0; k < 3; ++k) sum += (a[k] - b[k]) * (a[k] - b[k]);
-  return sum;
-}
+using shell::testing::SquaredDistance;
 
 class WalkMuscleLengthTest : public ReportAppFixture {
  protected:
@@ -118,29 +115,11 @@ class WalkMuscleLengthTest : public ReportAppFixture {
     return bits;
   }
 
-  // A point given in metres in a segment's frame, in the laboratory at the frame: the frame the
-  // segment's four markers make (origin O; A and L give the first two axes' directions, P the
-  // third axis; each axis one O-to-P long), with the point in lengths of the model's segment.
+  // A point given in metres in a segment's frame, in the laboratory at the frame, placed by the
+  // segment's four markers.
   bool MarkerPoint(const char* prefix, const C3Vector& point, double size, int32_t frame,
                    C3Vector& out) {
-    C3Vector at[4];
-    const char* ends[] = {"O", "A", "L", "P"};
-    for (int i = 0; i < 4; ++i) {
-      VData* marker = subject_->FindData(std::string(prefix) + ends[i], false, true);
-      if (!marker) return false;
-      const VType& value = marker->GetValueAt(frame);
-      if (!value.IsSet()) return false;
-      at[i] = value.AsVVector().GetVector();
-    }
-    const double length = std::sqrt(Squared(at[3], at[0]));
-    out = at[0];
-    for (int axis = 0; axis < 3; ++axis) {
-      // The first two axes point at A and L, the third at P; each is one O-to-P long.
-      const C3Vector& towards = at[axis + 1];
-      const double stretch = length / std::sqrt(Squared(towards, at[0]));
-      for (int k = 0; k < 3; ++k) out[k] += (towards[k] - at[0][k]) * stretch * point[axis] / size;
-    }
-    return true;
+    return shell::testing::SegmentPointAt(*subject_, prefix, point, size, frame, out);
   }
 
   static constexpr int32_t kFrames = 600;
@@ -167,7 +146,7 @@ TEST_F(WalkMuscleLengthTest, OneModelOnOneTrialGivesOneRectusFemorisCurve) {
     if (!placed || first[frame] == 0) continue;
     ++frames;
     const double length = std::bit_cast<double>(first[frame]);
-    const double line = std::sqrt(Squared(insertion, origin));
+    const double line = std::sqrt(SquaredDistance(insertion, origin));
     const size_t points = rectus->GetValueAt(frame).AsVMusclePointArray().GetPoints().size();
     if (points == 3) {
       ++straight_frames;

@@ -47,6 +47,17 @@ void FillDiscrete(VMuscleModelDiscrete& model) {
   model.UpdateThresholds();
 }
 
+// The "Generic" muscle model of the walk's model file: the active curve a tent from 0.5 to 1.5,
+// the passive one a line from 1 to 1.6, force-velocity 0, 1 and 1.8 at -1, 0 and 1, and a tendon
+// that carries the maximum force at 3.3 percent strain.
+void FillGeneric(VMuscleModelDiscrete& model) {
+  model.GetCurve(VMuscleModelDiscrete::kActiveForceLength).SetPoints({0.5, 1.0, 1.5}, {0, 1, 0});
+  model.GetCurve(VMuscleModelDiscrete::kPassiveForceLength).SetPoints({1.0, 1.6}, {0, 1});
+  model.GetCurve(VMuscleModelDiscrete::kForceVelocity).SetPoints({-1, 0, 1}, {0, 1, 1.8});
+  model.GetCurve(VMuscleModelDiscrete::kTendonForceLength).SetPoints({0, 0.033}, {0, 1});
+  model.UpdateThresholds();
+}
+
 }  // namespace
 
 TEST(HillModel, DerivedConstants) {
@@ -90,6 +101,17 @@ TEST(HillModel, CurvesAtTheirDefiningPoints) {
     const double numeric = (hill.TendonForce(p, t + h) - hill.TendonForce(p, t - h)) / (2 * h);
     EXPECT_NEAR(hill.TendonStiffness(p, t), numeric, 1e-3) << t;
   }
+}
+
+// Shortening faster than the maximum velocity the factor falls below zero, but the fibres give
+// no active force then, only the passive one: at the optimal length F e^-3.
+TEST(HillModel, ShorteningPastTheMaximumVelocityGivesNoActiveForce) {
+  VMuscleModelHill hill;
+  const VMuscleParameters p = Parameters();
+  const double fast = -2 * p.maximum_velocity * p.optimal_fibre_length;
+  ASSERT_LT(hill.ForceVelocityFactor(p, fast), 0);
+  EXPECT_NEAR(hill.FibreForce(p, 100, fast, 1), 1000 * std::exp(-3.0), 1e-9);
+  EXPECT_NEAR(hill.FibreForceSlope(p, 100, fast, 1), 10 * std::exp(-3.0) * 3 / 0.6, 1e-9);
 }
 
 TEST(HillModel, ForceBalancesFibreAndTendon) {
@@ -205,6 +227,50 @@ TEST(DiscreteModel, ForceBalancesFibreAndTendon) {
     ASSERT_TRUE(model.ComputeForce(p, length, 0, 1, force, false)) << length;
     const double x = BalancedFibreLength(model, p, length);
     EXPECT_NEAR(force, model.FibreForce(p, x, 0, 1), 1e-3 * force) << length;
+  }
+}
+
+// Past their ends the fibres' curves go on along their end slopes but never below zero: a
+// muscle's fibres pull, they never push. Values in maximum forces, worked out from the curves'
+// points (the active tent's natural spline has a second derivative of -12 at its peak).
+TEST(DiscreteModel, NoCurveGivesAForceBelowZero) {
+  VMuscleModelDiscrete model;
+  FillGeneric(model);
+  const VMuscleParameters p = Parameters(1000, 100, 200, 0, 10);
+  struct Case {
+    double l, v, force;
+    const char* what;
+  };
+  const Case cases[] = {
+      {2.0, 0.0, 1.0 / 0.6, "past the active tent: the passive line alone"},
+      {0.9, 0.0, 0.8 + 0.288 * 12 * 0.25 / 6, "below the passive line's start: the active alone"},
+      {1.0, -1.5, 0.0, "shortening faster than the maximum velocity: no active force"},
+      {0.4, 0.5, 0.0, "below the active tent and the passive line"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(model.FibreForce(p, c.l * 100, c.v * 1000, 1), 1000 * c.force, 1e-9) << c.what;
+    EXPECT_GE(model.FibreForceSlope(p, c.l * 100, c.v * 1000, 1), 0.0) << c.what;
+  }
+}
+
+// The walk's rectus femoris (1169 N, fibres of 84 mm, a tendon of 346 mm, 5 degrees) stretched to
+// 550 mm: its fibres lie past the active tent, so the passive line and the tendon's line balance
+// alone, whatever the velocity, and the force has a closed form.
+TEST(DiscreteModel, AMuscleStretchedPastItsActiveCurvePullsWithItsPassiveForce) {
+  VMuscleModelDiscrete model;
+  FillGeneric(model);
+  const VMuscleParameters p = Parameters(1169, 84, 346, 5, 10);
+  const double c = std::cos(5 * std::numbers::pi / 180);
+  const double length = 550;
+  // c F (x / Lo - 1) / 0.6 = F (length - c x - Ls) / (0.033 Ls), for the fibre length x.
+  const double x =
+      ((length - 346) / (0.033 * 346) + c / 0.6) / (c * (1 / (0.6 * 84) + 1 / (0.033 * 346)));
+  ASSERT_GT(x / 84, 1.5) << "past the active tent";
+  const double expected = 1169 * (x / 84 - 1) / 0.6;
+  for (double velocity : {0.0, -150.0, 150.0}) {
+    double force = -1;
+    EXPECT_TRUE(model.ComputeForce(p, length, velocity, 1, force, false)) << velocity;
+    EXPECT_NEAR(force, expected, 1e-3) << velocity;
   }
 }
 
