@@ -127,6 +127,8 @@ int VDlgBrowseDB::DoModal() {
   VTessarkPreferences& preferences = VTessarkPreferences::Get();
   if (m_creationMode && !Create()) return plat::prompt::kDialogCancel;
   for (;;) {
+    // The list as the person's other programs left it, with this one's changes.
+    preferences.Refresh();
     // Each row shows a database's name and its root file's path.
     const std::vector<Row> rows = Rows();
     std::string listing;
@@ -199,7 +201,9 @@ void VDlgBrowseDB::Browse() {
                                 plat::prompt::kIconWarning);
       continue;
     }
+    // Listed for the person's other programs at once, not only when this one ends.
     VTessarkPreferences::Get().SetCurrentPath(path);
+    VTessarkPreferences::Get().Save();
     return;
   }
 }
@@ -209,7 +213,7 @@ void VDlgBrowseDB::Remove(const std::string& name) {
   for (const std::string& path : preferences.GetPaths()) {
     if (StemOf(path) != name) continue;
     const std::string copy = path;
-    preferences.RemovePath(copy);
+    if (preferences.RemovePath(copy)) preferences.Save();
     return;
   }
 }

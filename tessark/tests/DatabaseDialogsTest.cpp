@@ -227,6 +227,60 @@ TEST_F(DatabaseDialogs, ADatabaseMadeInOneProgramStaysListedWhenAnotherEndsLast)
   EXPECT_EQ(next.CurrentPath(), root_file_) << "the last program's own database is current";
 }
 
+// Two programs of one person: a database one adds from disk, or takes off the list, is so in
+// the other's list the next time that one shows it, and neither drops the other's databases.
+TEST_F(DatabaseDialogs, ADatabaseAddedOrRemovedInOneProgramIsSoInTheOthersListAtOnce) {
+  VTessarkPreferences::Get().Save();
+  // The other program started before; its list is the one it read then.
+  VTessarkPreferences other;
+  other.Load();
+  ASSERT_EQ(other.GetPaths(), std::vector<std::string>{root_file_});
+
+  // This program adds a database with Browse... and keeps its own open: the added one is
+  // stored at once, before this program ends.
+  Open();
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(VDlgBrowseDB::kBrowse);
+  prompts().expect_file_open().pick_file(other_root_);
+  prompts()
+      .expect_dialog(VDlgBrowseDB::kDialogId)
+      .drive([&](plat::dlg::DialogDriver& open) {
+        other.Refresh();
+        EXPECT_EQ(other.GetPaths(), (std::vector<std::string>{root_file_, other_root_}));
+        EXPECT_TRUE(open.set("509", "Gait"));
+      })
+      .answer(plat::prompt::kDialogOk);
+  EXPECT_EQ(Call(VTessarkCtrl::kDispOpenDatabase).to_bool(), true);
+
+  // The other program adds one of its own and takes this one's off its list: this program's
+  // Open Database shows that the next time it opens.
+  const std::string lab = Write("lab/Lab.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\n");
+  other.SetCurrentPath(lab);
+  prompts().expect_message_box(ids::kConfirmRemoveDatabase).answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(other.RemovePath(other_root_));
+  other.Save();
+  const auto rows_shown = [&] {
+    std::vector<std::string> rows;
+    prompts()
+        .expect_dialog(VDlgBrowseDB::kDialogId)
+        .drive([&](plat::dlg::DialogDriver& open) {
+          auto* list = dynamic_cast<ctl::ListView*>(ctl::Control::from_handle(open.control(509)));
+          ASSERT_NE(list, nullptr);
+          for (int32_t row = 0; row < list->count(); ++row) rows.push_back(list->text(row, 1));
+        })
+        .cancel();
+    Call(VTessarkCtrl::kDispOpenDatabase);
+    return rows;
+  };
+  EXPECT_EQ(rows_shown(), (std::vector<std::string>{root_file_, lab}));
+
+  // This program ends last: what the other added stays listed.
+  Close();
+  VTessarkPreferences::Release();
+  VTessarkPreferences next;
+  next.Load();
+  EXPECT_EQ(next.GetPaths(), (std::vector<std::string>{root_file_, lab}));
+}
+
 TEST_F(DatabaseDialogs, ANameThatLeadsElsewhereMakesNoFolder) {
   Open();
   prompts()
