@@ -203,7 +203,7 @@ void VDlgBrowseDB::Browse() {
     }
     // Listed for the person's other programs at once, not only when this one ends.
     VTessarkPreferences::Get().SetCurrentPath(path);
-    VTessarkPreferences::Get().Save();
+    VTessarkPreferences::Get().SaveNow();
     return;
   }
 }
@@ -213,7 +213,7 @@ void VDlgBrowseDB::Remove(const std::string& name) {
   for (const std::string& path : preferences.GetPaths()) {
     if (StemOf(path) != name) continue;
     const std::string copy = path;
-    if (preferences.RemovePath(copy)) preferences.Save();
+    if (preferences.RemovePath(copy)) preferences.SaveNow();
     return;
   }
 }
@@ -273,7 +273,7 @@ bool VDlgBrowseDB::MakeDatabase(const VDlgNewDB& dialog) {
   // The new database is listed for the person's other programs at once, not only when this
   // one ends.
   VTessarkPreferences::Get().SetCurrentPath(root_file);
-  VTessarkPreferences::Get().Save();
+  VTessarkPreferences::Get().SaveNow();
   plat::store::IniFile root(root_file);
   const std::string section = plat::res::load_string(ids::kSectionDatabase);
   root.write_string(section, plat::res::load_string(ids::kKeyTniFile), reference);

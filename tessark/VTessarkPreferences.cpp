@@ -146,3 +146,8 @@ void VTessarkPreferences::Save() {
   }
   profile.write_string(kSection, plat::res::load_string(ids::kFenwrightIniFile), m_fenwrightIni);
 }
+
+void VTessarkPreferences::SaveNow() {
+  Save();
+  Profile().registry().write_now();
+}

@@ -53,6 +53,10 @@ class VTessarkPreferences {
   // changed since this one read it: the databases this program added are added to it and those
   // it removed taken out of it; the others stay as stored.
   void Save();
+  // Saves, and the list reaches the disk at once even while the program holds its settings for
+  // one write (as its start does around the first Open Database dialog): for the person's own
+  // changes to the list, which the person's other programs show the next time they show it.
+  void SaveNow();
   // Takes up what the person's other programs stored since this one last read or wrote the
   // list (their databases added, those they removed gone), keeping this program's own changes
   // and its current database.

@@ -13,6 +13,7 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/store/Registry.h"
 #include "platform/ui/Paint.h"
@@ -236,20 +237,28 @@ TEST_F(DatabaseDialogs, ADatabaseAddedOrRemovedInOneProgramIsSoInTheOthersListAt
   other.Load();
   ASSERT_EQ(other.GetPaths(), std::vector<std::string>{root_file_});
 
-  // This program adds a database with Browse... and keeps its own open: the added one is
-  // stored at once, before this program ends.
+  // This program adds a database with Browse... and keeps its own open: the added one is on
+  // the disk at once, where the other program's own store reads it, even while this program
+  // holds its settings for one write (as its start does around its first Open Database).
   Open();
+  plat::store::Registry others_store(plat::store::Registry::current().folder());
+  const plat::store::AppProfile others_profile(VTessarkPreferences::kCompanyKey,
+                                               VTessarkPreferences::kProgram, &others_store);
   prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(VDlgBrowseDB::kBrowse);
   prompts().expect_file_open().pick_file(other_root_);
   prompts()
       .expect_dialog(VDlgBrowseDB::kDialogId)
       .drive([&](plat::dlg::DialogDriver& open) {
-        other.Refresh();
-        EXPECT_EQ(other.GetPaths(), (std::vector<std::string>{root_file_, other_root_}));
+        EXPECT_EQ(others_profile.get_string("Preferences", "Tessark Node Path 1"), other_root_);
         EXPECT_TRUE(open.set("509", "Gait"));
       })
       .answer(plat::prompt::kDialogOk);
-  EXPECT_EQ(Call(VTessarkCtrl::kDispOpenDatabase).to_bool(), true);
+  {
+    plat::store::Registry::Batch held(plat::store::Registry::current());
+    EXPECT_EQ(Call(VTessarkCtrl::kDispOpenDatabase).to_bool(), true);
+  }
+  other.Refresh();
+  EXPECT_EQ(other.GetPaths(), (std::vector<std::string>{root_file_, other_root_}));
 
   // The other program adds one of its own and takes this one's off its list: this program's
   // Open Database shows that the next time it opens.
