@@ -302,6 +302,7 @@ bool VTessarkCtrl::DeleteNodeItem(SItemInfo* node, bool with_files) {
 
   // Records whose files went write nothing back.
   if (with_files) node->goingAway = true;
+  const Item parent_item = tree->next(item, ctl::tvgn::kParent);
   if (const Item child = tree->next(item, ctl::tvgn::kChild)) DeleteItemTree(child, false);
   std::erase(m_multiSelection, item);
   std::erase(m_clipboardParents, item);
@@ -310,6 +311,8 @@ bool VTessarkCtrl::DeleteNodeItem(SItemInfo* node, bool with_files) {
   node->treeItem = 0;
   m_columnText.erase(node->id);
   DeleteRecord(node);
+  // The parent may have no child left: its expand box goes.
+  FollowChildItems(parent_item);
   return true;
 }
 

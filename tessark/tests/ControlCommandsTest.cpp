@@ -109,8 +109,7 @@ TEST_F(ControlCommands, CutAndPasteMovesASessionOnceAndClearsTheCut) {
 // A patient whose only session is cut and pasted elsewhere shows no expand box; the active trial
 // in the session stays active where it went, and its row alone is drawn active.
 TEST_F(ControlCommands, CutAndPasteLeaveTheTreeAsItIs) {
-  Write("db/Cara/Cara.Patient 3.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
-  Write("db/Dan/Dan.Patient 4.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
+  WriteChildlessPatients();
   Open();
   ASSERT_TRUE(ctrl().SetActiveItem(Open({"Ann", "Gait1", "Walk1"}), false));
   Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdCut);

@@ -107,6 +107,11 @@ class ControlFixture : public TessarkFixture {
     Write("db/Ann/Gait1/Summary.Report 1.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
     Write("db/Bob/Bob.Patient 2.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
   }
+  // Two patients more, who have no sessions: Cara (not the last) and Dan.
+  void WriteChildlessPatients() {
+    Write("db/Cara/Cara.Patient 3.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
+    Write("db/Dan/Dan.Patient 4.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
+  }
 
   // Makes the control and its window, which loads the database.
   void Open() {

@@ -203,8 +203,7 @@ TEST_F(ControlInUse, DraggingASessionOntoAnotherPatientMovesItsFolder) {
 // had a session.
 TEST_F(ControlInUse, APatientWhoseOnlySessionIsDraggedAwayLosesItsExpandBox) {
   WriteHierarchy();
-  Write("db/Cara/Cara.Patient 3.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
-  Write("db/Dan/Dan.Patient 4.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
+  WriteChildlessPatients();
   Open();
   const Item ann = Open({"Ann"});
   const Item cara = Open({"Cara"});
@@ -237,6 +236,19 @@ TEST_F(ControlInUse, TheActiveTrialStaysActiveWhenItsSessionIsDraggedAway) {
     EXPECT_FALSE(DrawnActive(item)) << tree().text(item);
   }
   EXPECT_TRUE(DrawnActive(walk1));
+}
+
+// So does a patient whose only session is deleted.
+TEST_F(ControlInUse, APatientWhoseOnlySessionIsDeletedLosesItsExpandBox) {
+  WriteHierarchy();
+  WriteChildlessPatients();
+  Open();
+  prompts().expect_message_box().answer(plat::prompt::kAnswerYes);
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdDelete);
+  const Item ann = Open({"Ann"});
+  ASSERT_EQ(Children(ann).size(), 0u);
+  EXPECT_EQ(RowMargin(ann), RowMargin(Open({"Cara"})));
+  EXPECT_EQ(ctrl().NodeOfItem(ann)->childState, SItemInfo::kNoChildren);
 }
 
 TEST_F(ControlInUse, DraggingATrialOntoAPatientIsRefused) {
