@@ -127,6 +127,8 @@ int VDlgBrowseDB::DoModal() {
   VTessarkPreferences& preferences = VTessarkPreferences::Get();
   if (m_creationMode && !Create()) return plat::prompt::kDialogCancel;
   for (;;) {
+    // The list as the person's other programs left it, with this one's changes.
+    preferences.Refresh();
     // Each row shows a database's name and its root file's path.
     const std::vector<Row> rows = Rows();
     std::string listing;
@@ -199,7 +201,9 @@ void VDlgBrowseDB::Browse() {
                                 plat::prompt::kIconWarning);
       continue;
     }
+    // Listed for the person's other programs at once, not only when this one ends.
     VTessarkPreferences::Get().SetCurrentPath(path);
+    VTessarkPreferences::Get().SaveNow();
     return;
   }
 }
@@ -209,7 +213,7 @@ void VDlgBrowseDB::Remove(const std::string& name) {
   for (const std::string& path : preferences.GetPaths()) {
     if (StemOf(path) != name) continue;
     const std::string copy = path;
-    preferences.RemovePath(copy);
+    if (preferences.RemovePath(copy)) preferences.SaveNow();
     return;
   }
 }
@@ -269,7 +273,7 @@ bool VDlgBrowseDB::MakeDatabase(const VDlgNewDB& dialog) {
   // The new database is listed for the person's other programs at once, not only when this
   // one ends.
   VTessarkPreferences::Get().SetCurrentPath(root_file);
-  VTessarkPreferences::Get().Save();
+  VTessarkPreferences::Get().SaveNow();
   plat::store::IniFile root(root_file);
   const std::string section = plat::res::load_string(ids::kSectionDatabase);
   root.write_string(section, plat::res::load_string(ids::kKeyTniFile), reference);

@@ -214,6 +214,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   int32_t GetChildCount(SItemInfo* node, const VTessarkNode* type);
   void RecountChildren(SItemInfo* node, Item item);
   void InvalidateNode(Item item);
+  // The node's child state, its counts of children and its expand box follow the items now
+  // below its item (after a node left it).
+  void FollowChildItems(Item item);
   void RefreshAllItems(uint32_t node_id);
 
   std::string BuildIndexPath(Item item) const;

@@ -539,6 +539,23 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
     if (SItemInfo* node = NodeOfItem(item); node != nullptr && item != ctl::tvi::kRoot)
       cut_parents.push_back(node->id);
   }
+  // An active node that a cut takes along stays active where it goes: found again below the
+  // target by its place below the cut node.
+  std::string active_place;
+  if (ctl::TreeView* tree = Tree(); m_cut && tree != nullptr) {
+    for (Item a = m_activeItem; a != 0 && a != ctl::tvi::kRoot;
+         a = tree->next(a, ctl::tvgn::kParent)) {
+      const SItemInfo* node = NodeOfItem(a);
+      if (node == nullptr || node == m_topNode) break;
+      const std::string path = m_db.GetNodePath(node, VHierarchyDatabase::kFullPath);
+      if (std::find(m_clipboardPaths.begin(), m_clipboardPaths.end(), path) ==
+          m_clipboardPaths.end())
+        continue;
+      active_place = ItemText(a);
+      if (a != m_activeItem) active_place += '\\' + ItemTextPath(a, m_activeItem);
+      break;
+    }
+  }
   bool all_done = true;
   bool pasted_any = false;
   for (const std::string& path : m_clipboardPaths) {
@@ -669,5 +686,13 @@ finished:
   for (uint32_t id : cut_parents) {
     if (id == target_id) continue;
     if (SItemInfo* node = ResolveNodeId(id)) RefreshSubtree(node);
+    // A parent the cut took its only node from keeps no expand box.
+    if (SItemInfo* node = ResolveNodeId(id)) FollowChildItems(node->treeItem);
+  }
+  if (!active_place.empty() && pasted_any && m_activeItem == 0) {
+    if (SItemInfo* pasted_into = ResolveNodeId(target_id)) {
+      if (const Item again = FindItemByRelativePath(pasted_into->treeItem, active_place))
+        SetActiveItem(again, true);
+    }
   }
 }

@@ -197,6 +197,11 @@ bool VTessarkCtrl::MoveNode(Item source_item, Item target_item) {
   const std::string text = tree->text(source_item);
   const bool had_caret = tree->selected() == source_item;
   const bool was_active = m_activeItem == source_item;
+  // An active node below the moved one stays active where it went: it is found again by its
+  // place below the node once the node's new level is read.
+  std::string active_below;
+  if (m_activeItem != 0 && !was_active) active_below = ItemTextPath(source_item, m_activeItem);
+  const Item old_parent_item = tree->next(source_item, ctl::tvgn::kParent);
   if (const Item child = tree->next(source_item, ctl::tvgn::kChild)) DeleteItemTree(child, false);
   if (was_active) m_activeItem = 0;
   tree->remove(source_item);
@@ -204,10 +209,15 @@ bool VTessarkCtrl::MoveNode(Item source_item, Item target_item) {
   const Item item = InsertNodeItem(target_item, text, source);
   if (item == 0) return false;
   if (had_caret) tree->select(item, ctl::tvc::kUnknown);
-  if (was_active) SetActiveItem(item, true);
+  if (was_active) {
+    SetActiveItem(item, true);
+  } else if (!active_below.empty()) {
+    if (const Item again = FindItemByRelativePath(item, active_below)) SetActiveItem(again, true);
+  }
   if (target->childState != SItemInfo::kHasChildren) SetChildState(target, SItemInfo::kHasChildren);
   RecountChildren(target, target_item);
-  if (SItemInfo* old_parent = NodeOfItem(tree->next(item, ctl::tvgn::kParent))) (void)old_parent;
+  // The parent the node left may have no child left: its expand box goes.
+  if (old_parent_item != target_item) FollowChildItems(old_parent_item);
   m_columnText.erase(source->id);
   InvalidateNode(item);
   InvalidateNode(target_item);
@@ -292,6 +302,7 @@ bool VTessarkCtrl::DeleteNodeItem(SItemInfo* node, bool with_files) {
 
   // Records whose files went write nothing back.
   if (with_files) node->goingAway = true;
+  const Item parent_item = tree->next(item, ctl::tvgn::kParent);
   if (const Item child = tree->next(item, ctl::tvgn::kChild)) DeleteItemTree(child, false);
   std::erase(m_multiSelection, item);
   std::erase(m_clipboardParents, item);
@@ -300,6 +311,8 @@ bool VTessarkCtrl::DeleteNodeItem(SItemInfo* node, bool with_files) {
   node->treeItem = 0;
   m_columnText.erase(node->id);
   DeleteRecord(node);
+  // The parent may have no child left: its expand box goes.
+  FollowChildItems(parent_item);
   return true;
 }
 

@@ -298,6 +298,13 @@ bool VTessarkCtrl::SetActiveItem(Item item, bool force) {
     if (unlocked_old) LockNode(old_lock, true, true);
     return false;
   }
+  // Both rows change their look: the one left and the one made active, whether or not the
+  // caret moves with it.
+  if (ctl::TreeView* tree = Tree()) {
+    for (const Item row : {m_activeItem, item}) {
+      if (row != 0 && row != ctl::tvi::kRoot) tree->invalidate_item(row);
+    }
+  }
   m_activeItem = item;
   StoreActivePath();
   FireEvent(kEventNewActiveNode, {Variant::from_int(static_cast<int32_t>(NodeIdOfItem(item)))});

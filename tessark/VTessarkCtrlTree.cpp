@@ -1048,6 +1048,16 @@ void VTessarkCtrl::RecountChildren(SItemInfo* node, Item item) {
 // ---------------------------------------------------------------------------------------------
 // Redrawing
 
+void VTessarkCtrl::FollowChildItems(Item item) {
+  ctl::TreeView* tree = Tree();
+  SItemInfo* node = NodeOfItem(item);
+  if (tree == nullptr || node == nullptr || node == m_topNode || item == ctl::tvi::kRoot) return;
+  const bool has_children = tree->next(item, ctl::tvgn::kChild) != 0;
+  SetChildState(node, has_children ? SItemInfo::kHasChildren : SItemInfo::kNoChildren);
+  RecountChildren(node, item);
+  InvalidateNode(item);
+}
+
 void VTessarkCtrl::InvalidateNode(Item item) {
   if (item == 0 || item == ctl::tvi::kRoot) return;
   SItemInfo* node = NodeOfItem(item);

@@ -6,6 +6,7 @@
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
+#include "platform/store/Registry.h"
 #include "resources/control/ControlResources.h"
 #include "resources/control/ControlStrings.h"
 
@@ -99,10 +100,7 @@ void VTessarkPreferences::Load() {
   m_fenwrightIni = profile.get_string(kSection, plat::res::load_string(ids::kFenwrightIniFile));
 }
 
-void VTessarkPreferences::Save() {
-  plat::res::ScopedResourceModule resources(resources::control_module());
-  plat::store::AppProfile& profile = Profile();
-  const std::string current = CurrentPath();
+std::vector<std::string> VTessarkPreferences::MergedPaths(const std::string& current) const {
   std::vector<std::string> merged = StoredPaths();
   for (const std::string& removed : m_removed) std::erase(merged, removed);
   for (const std::string& added : m_added) {
@@ -111,13 +109,32 @@ void VTessarkPreferences::Save() {
   // The database this program has open stays listed.
   if (!current.empty() && std::find(merged.begin(), merged.end(), current) == merged.end())
     merged.push_back(current);
-  m_paths = std::move(merged);
+  return merged;
+}
+
+void VTessarkPreferences::MakeCurrent(const std::string& current) {
+  if (current.empty()) return;
+  m_currentIndex =
+      static_cast<int32_t>(std::find(m_paths.begin(), m_paths.end(), current) - m_paths.begin());
+}
+
+void VTessarkPreferences::Refresh() {
+  plat::res::ScopedResourceModule resources(resources::control_module());
+  const std::string current = CurrentPath();
+  m_paths = MergedPaths(current);
+  MakeCurrent(current);
+}
+
+void VTessarkPreferences::Save() {
+  plat::res::ScopedResourceModule resources(resources::control_module());
+  plat::store::AppProfile& profile = Profile();
+  const std::string current = CurrentPath();
+  m_paths = MergedPaths(current);
   m_added.clear();
   m_removed.clear();
-  if (!current.empty()) {
-    m_currentIndex =
-        static_cast<int32_t>(std::find(m_paths.begin(), m_paths.end(), current) - m_paths.begin());
-  }
+  MakeCurrent(current);
+  // One rewrite of the registry for the whole list.
+  plat::store::Registry::Batch batch(profile.registry());
   profile.write_int(kSection, plat::res::load_string(ids::kLastTniPath), m_currentIndex);
   size_t n = 0;
   for (; n < m_paths.size(); ++n) profile.write_string(kSection, PathValueName(n), m_paths[n]);
@@ -128,4 +145,9 @@ void VTessarkPreferences::Save() {
     profile.write_string(kSection, name, std::string_view());
   }
   profile.write_string(kSection, plat::res::load_string(ids::kFenwrightIniFile), m_fenwrightIni);
+}
+
+void VTessarkPreferences::SaveNow() {
+  Save();
+  Profile().registry().write_now();
 }

@@ -53,9 +53,20 @@ class VTessarkPreferences {
   // changed since this one read it: the databases this program added are added to it and those
   // it removed taken out of it; the others stay as stored.
   void Save();
+  // Saves, and the list reaches the disk at once even while the program holds its settings for
+  // one write (as its start does around the first Open Database dialog): for the person's own
+  // changes to the list, which the person's other programs show the next time they show it.
+  void SaveNow();
+  // Takes up what the person's other programs stored since this one last read or wrote the
+  // list (their databases added, those they removed gone), keeping this program's own changes
+  // and its current database.
+  void Refresh();
 
  private:
   std::vector<std::string> StoredPaths() const;
+  // The stored list with this program's changes; `current` stays listed.
+  std::vector<std::string> MergedPaths(const std::string& current) const;
+  void MakeCurrent(const std::string& current);
 
   int32_t m_currentIndex = 0;
   std::vector<std::string> m_paths;

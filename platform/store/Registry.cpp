@@ -436,6 +436,11 @@ bool Registry::modify(Hive hive, Edit edit) {
   return write_pending();
 }
 
+bool Registry::write_now() {
+  std::lock_guard guard(mutex_);
+  return write_pending();
+}
+
 bool Registry::write_pending() {
   bool any = false;
   for (const auto& state : hives_) any = any || !state->pending.empty();

@@ -78,6 +78,12 @@ class Registry {
   bool set_value(Hive hive, std::string_view path, std::string_view name, const RegValue& value);
   bool delete_value(Hive hive, std::string_view path, std::string_view name);
 
+  // Writes what this store changed so far at once, also while a batch is open (the batch then
+  // writes what changes after): for a change a person made that the person's other programs
+  // must find now, such as a database added in a dialog while the program's start holds its
+  // settings. False as for a batch's commit.
+  bool write_now();
+
   // Holds this store for a run of changes and writes each changed hive once, at commit() or
   // when it ends. Other threads of the process wait while a batch is open; other processes do
   // not.

@@ -106,6 +106,28 @@ TEST_F(ControlCommands, CutAndPasteMovesASessionOnceAndClearsTheCut) {
   EXPECT_EQ(Texts(Open({"Ann"})), Strings{}) << "both patients are refreshed";
 }
 
+// A patient whose only session is cut and pasted elsewhere shows no expand box; the active trial
+// in the session stays active where it went, and its row alone is drawn active.
+TEST_F(ControlCommands, CutAndPasteLeaveTheTreeAsItIs) {
+  WriteChildlessPatients();
+  Open();
+  ASSERT_TRUE(ctrl().SetActiveItem(Open({"Ann", "Gait1", "Walk1"}), false));
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdCut);
+  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  Choose(Open({"Bob"}), VTessarkCtrl::kCmdPaste);
+  ASSERT_EQ(Texts(Open({"Ann"})), Strings{});
+  EXPECT_EQ(RowMargin(Open({"Ann"})), RowMargin(Open({"Cara"})));
+
+  const Item walk1 = Open({"Bob", "Gait1", "Walk1"});
+  ASSERT_NE(walk1, 0u);
+  EXPECT_EQ(ctrl().GetActiveItem(), walk1);
+  for (const Item item : {Open({"Ann"}), Open({"Bob"}), Open({"Bob", "Gait1"}),
+                          Open({"Bob", "Gait1", "Walk2"}), Open({"Bob", "Gait2"})}) {
+    EXPECT_FALSE(DrawnActive(item)) << tree().text(item);
+  }
+  EXPECT_TRUE(DrawnActive(walk1));
+}
+
 // A report node has no folder of its own: its report lies in a folder of its name beside its
 // node file, and goes with the node when it is copied or cut and pasted, so that the pasted node
 // opens its report.

@@ -15,11 +15,13 @@
 #include "platform/com/Ptr.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/menu/MenuSnapshot.h"
 #include "platform/store/WriteBehind.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/MenuChoice.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowClass.h"
@@ -105,6 +107,11 @@ class ControlFixture : public TessarkFixture {
     Write("db/Ann/Gait1/Summary.Report 1.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
     Write("db/Bob/Bob.Patient 2.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
   }
+  // Two patients more, who have no sessions: Cara (not the last) and Dan.
+  void WriteChildlessPatients() {
+    Write("db/Cara/Cara.Patient 3.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
+    Write("db/Dan/Dan.Patient 4.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
+  }
 
   // Makes the control and its window, which loads the database.
   void Open() {
@@ -157,6 +164,28 @@ class ControlFixture : public TessarkFixture {
     return item;
   }
   uint32_t Id(Item item) { return ctrl().NodeIdOfItem(item); }
+  // The item's row as the control draws it now, left of its name: the tree's lines, the expand
+  // box and the node's symbol (below the grid's line between rows).
+  std::vector<plat::Color> RowMargin(Item item) {
+    plat::ui::update_window(ctrl().GetWindow());
+    const std::shared_ptr<plat::gfx::Bitmap> surface = plat::ui::window_surface(ctrl().GetWindow());
+    const plat::Rect label = tree().item_rect(item, true);
+    std::vector<plat::Color> pixels;
+    for (int32_t y = label.top + 1; y < label.bottom; ++y) {
+      for (int32_t x = 0; x < label.left; ++x) pixels.push_back(surface->pixel(x, y));
+    }
+    return pixels;
+  }
+  // Whether the item's row is drawn filled as the active node's: its tree column, right of
+  // its name.
+  bool DrawnActive(Item item) {
+    plat::ui::update_window(ctrl().GetWindow());
+    const std::shared_ptr<plat::gfx::Bitmap> surface = plat::ui::window_surface(ctrl().GetWindow());
+    const plat::Rect label = tree().item_rect(item, true);
+    const plat::Color at =
+        surface->pixel(db().GetColumnWidth(0) - 4, label.top + label.height() / 2);
+    return at == plat::rgb(192, 192, 192) || at == plat::rgb(0, 0, 128);
+  }
   VHierarchyDatabase& db() { return *db_; }
 
   // A person's mouse and keys, entered where the desktop's enter.

@@ -199,6 +199,58 @@ TEST_F(ControlInUse, DraggingASessionOntoAnotherPatientMovesItsFolder) {
   EXPECT_FALSE(ctrl().IsDragging());
 }
 
+// A patient whose only session is dragged away shows no expand box, as a patient that never
+// had a session.
+TEST_F(ControlInUse, APatientWhoseOnlySessionIsDraggedAwayLosesItsExpandBox) {
+  WriteHierarchy();
+  WriteChildlessPatients();
+  Open();
+  const Item ann = Open({"Ann"});
+  const Item cara = Open({"Cara"});
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_NE(RowMargin(ann), RowMargin(cara)) << "a patient with a session has its box";
+
+  prompts().expect_message_box(ids::kConfirmMove).answer(plat::prompt::kAnswerYes);
+  plat::ui::inject_drag(plat::ui::MouseButton::Left, Screen(gait1), Screen(Open({"Bob"})));
+  plat::ui::pump_pending();
+  ASSERT_EQ(Children(ann).size(), 0u);
+  EXPECT_EQ(RowMargin(ann), RowMargin(cara));
+  EXPECT_EQ(ctrl().NodeOfItem(ann)->childState, SItemInfo::kNoChildren);
+}
+
+// A session dragged away with the active trial in it: the trial stays active where it went, and
+// its row alone is drawn active.
+TEST_F(ControlInUse, TheActiveTrialStaysActiveWhenItsSessionIsDraggedAway) {
+  WriteHierarchy();
+  Open();
+  ASSERT_TRUE(ctrl().SetActiveItem(Open({"Ann", "Gait1", "Walk1"}), false));
+  prompts().expect_message_box(ids::kConfirmMove).answer(plat::prompt::kAnswerYes);
+  plat::ui::inject_drag(plat::ui::MouseButton::Left, Screen(Open({"Ann", "Gait1"})),
+                        Screen(Open({"Bob"})));
+  plat::ui::pump_pending();
+  const Item walk1 = Open({"Bob", "Gait1", "Walk1"});
+  ASSERT_NE(walk1, 0u);
+  EXPECT_EQ(ctrl().GetActiveItem(), walk1);
+  for (const Item item :
+       {Open({"Ann"}), Open({"Bob"}), Open({"Bob", "Gait1"}), Open({"Bob", "Gait1", "Walk2"})}) {
+    EXPECT_FALSE(DrawnActive(item)) << tree().text(item);
+  }
+  EXPECT_TRUE(DrawnActive(walk1));
+}
+
+// So does a patient whose only session is deleted.
+TEST_F(ControlInUse, APatientWhoseOnlySessionIsDeletedLosesItsExpandBox) {
+  WriteHierarchy();
+  WriteChildlessPatients();
+  Open();
+  prompts().expect_message_box().answer(plat::prompt::kAnswerYes);
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdDelete);
+  const Item ann = Open({"Ann"});
+  ASSERT_EQ(Children(ann).size(), 0u);
+  EXPECT_EQ(RowMargin(ann), RowMargin(Open({"Cara"})));
+  EXPECT_EQ(ctrl().NodeOfItem(ann)->childState, SItemInfo::kNoChildren);
+}
+
 TEST_F(ControlInUse, DraggingATrialOntoAPatientIsRefused) {
   WriteHierarchy();
   Open();

@@ -13,6 +13,7 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/store/Registry.h"
 #include "platform/ui/Paint.h"
@@ -225,6 +226,68 @@ TEST_F(DatabaseDialogs, ADatabaseMadeInOneProgramStaysListedWhenAnotherEndsLast)
   next.Load();
   EXPECT_EQ(next.GetPaths(), (std::vector<std::string>{root_file_, made}));
   EXPECT_EQ(next.CurrentPath(), root_file_) << "the last program's own database is current";
+}
+
+// Two programs of one person: a database one adds from disk, or takes off the list, is so in
+// the other's list the next time that one shows it, and neither drops the other's databases.
+TEST_F(DatabaseDialogs, ADatabaseAddedOrRemovedInOneProgramIsSoInTheOthersListAtOnce) {
+  VTessarkPreferences::Get().Save();
+  // The other program started before; its list is the one it read then.
+  VTessarkPreferences other;
+  other.Load();
+  ASSERT_EQ(other.GetPaths(), std::vector<std::string>{root_file_});
+
+  // This program adds a database with Browse... and keeps its own open: the added one is on
+  // the disk at once, where the other program's own store reads it, even while this program
+  // holds its settings for one write (as its start does around its first Open Database).
+  Open();
+  plat::store::Registry others_store(plat::store::Registry::current().folder());
+  const plat::store::AppProfile others_profile(VTessarkPreferences::kCompanyKey,
+                                               VTessarkPreferences::kProgram, &others_store);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(VDlgBrowseDB::kBrowse);
+  prompts().expect_file_open().pick_file(other_root_);
+  prompts()
+      .expect_dialog(VDlgBrowseDB::kDialogId)
+      .drive([&](plat::dlg::DialogDriver& open) {
+        EXPECT_EQ(others_profile.get_string("Preferences", "Tessark Node Path 1"), other_root_);
+        EXPECT_TRUE(open.set("509", "Gait"));
+      })
+      .answer(plat::prompt::kDialogOk);
+  {
+    plat::store::Registry::Batch held(plat::store::Registry::current());
+    EXPECT_EQ(Call(VTessarkCtrl::kDispOpenDatabase).to_bool(), true);
+  }
+  other.Refresh();
+  EXPECT_EQ(other.GetPaths(), (std::vector<std::string>{root_file_, other_root_}));
+
+  // The other program adds one of its own and takes this one's off its list: this program's
+  // Open Database shows that the next time it opens.
+  const std::string lab = Write("lab/Lab.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\n");
+  other.SetCurrentPath(lab);
+  prompts().expect_message_box(ids::kConfirmRemoveDatabase).answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(other.RemovePath(other_root_));
+  other.Save();
+  const auto rows_shown = [&] {
+    std::vector<std::string> rows;
+    prompts()
+        .expect_dialog(VDlgBrowseDB::kDialogId)
+        .drive([&](plat::dlg::DialogDriver& open) {
+          auto* list = dynamic_cast<ctl::ListView*>(ctl::Control::from_handle(open.control(509)));
+          ASSERT_NE(list, nullptr);
+          for (int32_t row = 0; row < list->count(); ++row) rows.push_back(list->text(row, 1));
+        })
+        .cancel();
+    Call(VTessarkCtrl::kDispOpenDatabase);
+    return rows;
+  };
+  EXPECT_EQ(rows_shown(), (std::vector<std::string>{root_file_, lab}));
+
+  // This program ends last: what the other added stays listed.
+  Close();
+  VTessarkPreferences::Release();
+  VTessarkPreferences next;
+  next.Load();
+  EXPECT_EQ(next.GetPaths(), (std::vector<std::string>{root_file_, lab}));
 }
 
 TEST_F(DatabaseDialogs, ANameThatLeadsElsewhereMakesNoFolder) {

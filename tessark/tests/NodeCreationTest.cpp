@@ -250,6 +250,29 @@ TEST_F(NodeCreation, ActivationLocksTheSessionAndTellsTheHost) {
   EXPECT_EQ(sink_->events.back().args[0].integer, 0);
 }
 
+// The active node's row is filled grey; when the host makes the chosen node active, the row of
+// the node that was active is drawn plain again, in the same session or elsewhere.
+TEST_F(NodeCreation, OnlyTheActiveNodesRowIsDrawnActive) {
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  const Item walk2 = Open({"Ann", "Gait1", "Walk2"});
+  const Item bob = Open({"Bob"});
+  // The person chooses the node; the host makes it active.
+  const auto choose_and_activate = [&](Item item) {
+    Input().click(ctrl().GetWindow(),
+                  plat::testkit::TreeItemPoint(ctrl().GetWindow(), item).value());
+    Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(item)))});
+    ASSERT_EQ(ctrl().GetActiveItem(), item);
+  };
+  choose_and_activate(walk1);
+  EXPECT_TRUE(DrawnActive(walk1));
+  choose_and_activate(walk2);
+  EXPECT_FALSE(DrawnActive(walk1)) << "a trial of the same session";
+  EXPECT_TRUE(DrawnActive(walk2));
+  choose_and_activate(bob);
+  EXPECT_FALSE(DrawnActive(walk2)) << "a node elsewhere";
+  EXPECT_TRUE(DrawnActive(bob));
+}
+
 TEST_F(NodeCreation, LockHeldByAnotherUserNeedsConsent) {
   Write("db/Ann/Gait2/Gait2.Session 2.tnf",
         "[Node Information]\r\nPARENT=Patient 1\r\n[LOCK_INFO]\r\nCURR_USER=zed\r\n");

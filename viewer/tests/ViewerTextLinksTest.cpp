@@ -13,9 +13,11 @@
 #include "datamodel/VTreeNode.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
+#include "platform/fw/ToolBar.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/richtext/RichFormats.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -116,6 +118,49 @@ TEST_F(ViewerTextLinksTest, AClickedLinkFollowsAndBackAndForwardStepThroughTheHi
   EXPECT_EQ(Find<VRichEditView>()->GetData(), other);
   Command(VHyperlinkRegister::kGoForwardCommand);
   EXPECT_EQ(Find<VRichEditView>()->GetData(), notes);
+}
+
+// The toolbar's arrows as a person uses them: Back offers Forward, which goes forward again.
+TEST_F(ViewerTextLinksTest, TheToolbarsForwardArrowIsOfferedAfterBackAndGoesForward) {
+  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
+  VDataRTF* other = AddHeldText("Other.rtf", "Hip notes");
+  ASSERT_TRUE(report_->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
+  VRichEditView* rich = Find<VRichEditView>();
+  VViewText* text = Find<VViewText>();
+  ASSERT_NE(rich, nullptr);
+  ASSERT_NE(text, nullptr);
+  text->InsertText("Look: ");
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Knee")
+      .answer(plat::prompt::kDialogOk);
+  auto made = std::make_unique<VHyperlinkSinglePane>(report_, rich, true, "", false);
+  ASSERT_TRUE(made->IsAdopted());
+  made.release();
+  rich->DropData(other);
+  Click(*Find<VViewText>()->GetRichEditCtrl2(), 7);
+  ASSERT_EQ(Find<VRichEditView>()->GetData(), notes);
+
+  plat::fw::ToolBar& toolbar = *Main().GetToolBar();
+  const auto enabled = [&](uint32_t id) {
+    app_->on_idle(0);
+    return (toolbar.button(toolbar.command_to_index(id)).state & plat::fw::tbs::kEnabled) != 0;
+  };
+  const auto press = [&](uint32_t id) {
+    const plat::Rect r = toolbar.item_rect(toolbar.command_to_index(id));
+    plat::ui::inject_click(plat::ui::MouseButton::Left,
+                           plat::ui::client_to_screen(toolbar.handle(), r.center()));
+    plat::ui::pump_pending();
+  };
+  EXPECT_TRUE(enabled(VHyperlinkRegister::kGoBackCommand));
+  EXPECT_FALSE(enabled(VHyperlinkRegister::kGoForwardCommand));
+  press(VHyperlinkRegister::kGoBackCommand);
+  EXPECT_EQ(Find<VRichEditView>()->GetData(), other);
+  EXPECT_TRUE(enabled(VHyperlinkRegister::kGoForwardCommand)) << "Forward after Back";
+  press(VHyperlinkRegister::kGoForwardCommand);
+  EXPECT_EQ(Find<VRichEditView>()->GetData(), notes);
+  EXPECT_FALSE(enabled(VHyperlinkRegister::kGoForwardCommand));
+  EXPECT_TRUE(enabled(VHyperlinkRegister::kGoBackCommand));
 }
 
 TEST_F(ViewerTextLinksTest, ThePresentationStartsFromItsDialogAndStepsThroughItsLinks) {

@@ -185,6 +185,21 @@ TEST_F(RegistryTest, ABatchWritesOnceAtItsEnd) {
   EXPECT_EQ(other.value_names(Hive::CurrentUser, kKey).size(), 10u);
 }
 
+// A change a person made inside an open batch reaches the disk when written at once; what the
+// batch changes after goes with its end.
+TEST_F(RegistryTest, AChangeWrittenAtOnceInsideABatchIsOnTheDiskBeforeTheBatchEnds) {
+  Registry reg(folder());
+  {
+    Registry::Batch batch(reg);
+    reg.set_value(Hive::CurrentUser, kKey, "Added", RegValue::string("Lab"));
+    EXPECT_TRUE(reg.write_now());
+    EXPECT_EQ(Registry(folder()).get_value(Hive::CurrentUser, kKey, "Added")->text(), "Lab");
+    reg.set_value(Hive::CurrentUser, kKey, "Later", RegValue::number(2));
+    EXPECT_FALSE(Registry(folder()).get_value(Hive::CurrentUser, kKey, "Later"));
+  }
+  EXPECT_EQ(Registry(folder()).get_value(Hive::CurrentUser, kKey, "Later")->number(), 2u);
+}
+
 // Another program keeps a settings batch open while its dialog waits for a person: this one
 // reads and writes meanwhile, and once the batch ends both programs' changes stand, the batch's
 // made on top of what this one wrote.
