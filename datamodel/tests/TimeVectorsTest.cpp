@@ -46,6 +46,22 @@ class TimeVectorsTest : public valuetest::ValueTest {
   }
 };
 
+// The series read back from its record with the byte at `flag` (a sample's presence flag) made
+// neither true nor false: the read fails with the stream's unknown-format error.
+VRef<VDataTimeVectors> ReadWithDamagedFlag(std::string bytes, size_t flag) {
+  bytes[flag] = 'X';
+  std::istringstream in(bytes);
+  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+  VRef<VDataTimeVectors> copy = MakeRef<VDataTimeVectors>();
+  try {
+    copy->Read(stream);
+    ADD_FAILURE() << "read a damaged sample";
+  } catch (const VStreamError& e) {
+    EXPECT_EQ(e.GetStringId(), resources::ids::kStreamUnknownFormat);
+  }
+  return copy;
+}
+
 TEST_F(TimeVectorsTest, Interpolation_BridgesAMissingFrame) {
   VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
   Sample(*series);
@@ -277,18 +293,11 @@ TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
       if (flag != std::string::npos) flag += 500;
     }
     ASSERT_NE(flag, std::string::npos);
-    bytes[flag] = 'X';
-    std::istringstream in(bytes);
-    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
-    VRef<VDataTimeVectors> copy = MakeRef<VDataTimeVectors>();
-    try {
-      copy->Read(stream);
-      ADD_FAILURE() << "read a damaged sample";
-    } catch (const VStreamError& e) {
-      EXPECT_EQ(e.GetStringId(), resources::ids::kStreamUnknownFormat);
-    }
+    VRef<VDataTimeVectors> copy = ReadWithDamagedFlag(bytes, flag);
     EXPECT_EQ(copy->GetValueAt(499).IsSet(), present);
-    if (present) EXPECT_DOUBLE_EQ(copy->GetValueAt(499).AsVVector().GetVector().x, 499.0);
+    if (present) {
+      EXPECT_DOUBLE_EQ(copy->GetValueAt(499).AsVVector().GetVector().x, 499.0);
+    }
     for (int f = 500; f < 1000; ++f) EXPECT_FALSE(copy->GetValueAt(f).IsSet()) << f;
   }
 }
@@ -308,16 +317,7 @@ TEST_F(TimeVectorsTest, Record_ASampleFlagOtherThanTrueOrFalseFails) {
   const std::string sample = "T" + std::string(reinterpret_cast<const char*>(components), 12);
   const size_t flag = bytes.find(sample);
   ASSERT_NE(flag, std::string::npos);
-  bytes[flag] = 'X';
-  std::istringstream in(bytes);
-  VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
-  VRef<VDataTimeVectors> copy = MakeRef<VDataTimeVectors>();
-  try {
-    copy->Read(stream);
-    FAIL() << "read a damaged sample";
-  } catch (const VStreamError& e) {
-    EXPECT_EQ(e.GetStringId(), resources::ids::kStreamUnknownFormat);
-  }
+  VRef<VDataTimeVectors> copy = ReadWithDamagedFlag(bytes, flag);
   // What was read before the damage stays; nothing past it is made up.
   EXPECT_DOUBLE_EQ(copy->GetValueAt(19).AsVVector().GetVector().x, 19.0);
   for (int f = 20; f < 40; ++f) EXPECT_FALSE(copy->GetValueAt(f).IsSet()) << f;
@@ -475,8 +475,9 @@ TEST_F(TimeVectorsTest, Samples_LargeArraysComeFromRegionsThatGoBackWithThem) {
   for (int round = 0; round < 100; ++round) {
     VSampleBlocks::Free(taken[5], size);
 #if defined(__SANITIZE_ADDRESS__)
-    if (round == 0)
+    if (round == 0) {
       EXPECT_TRUE(__asan_address_is_poisoned(taken[5])) << "a freed array is unreadable";
+    }
 #endif
     size = round % 2 == 0 ? kArray - 100 : kArray;
     taken[5] = VSampleBlocks::Allocate(size);

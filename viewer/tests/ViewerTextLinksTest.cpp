@@ -91,7 +91,9 @@ class ViewerTextLinksTest : public ViewerTest {
   VViewerReportDoc* report_ = nullptr;
 };
 
-TEST_F(ViewerTextLinksTest, AClickedLinkFollowsAndBackAndForwardStepThroughTheHistory) {
+// A clicked link follows; the toolbar's arrows step through the history as a person uses them:
+// Back offers Forward, which goes forward again.
+TEST_F(ViewerTextLinksTest, AClickedLinkFollowsAndTheToolbarsArrowsStepThroughTheHistory) {
   VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
   VDataRTF* other = AddHeldText("Other.rtf", "Hip notes");
   ASSERT_TRUE(report_->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
@@ -113,33 +115,6 @@ TEST_F(ViewerTextLinksTest, AClickedLinkFollowsAndBackAndForwardStepThroughTheHi
   Click(*text->GetRichEditCtrl2(), 7);
   ASSERT_NE(Find<VRichEditView>(), nullptr);
   EXPECT_EQ(Find<VRichEditView>()->GetData(), notes);
-
-  Command(VHyperlinkRegister::kGoBackCommand);
-  EXPECT_EQ(Find<VRichEditView>()->GetData(), other);
-  Command(VHyperlinkRegister::kGoForwardCommand);
-  EXPECT_EQ(Find<VRichEditView>()->GetData(), notes);
-}
-
-// The toolbar's arrows as a person uses them: Back offers Forward, which goes forward again.
-TEST_F(ViewerTextLinksTest, TheToolbarsForwardArrowIsOfferedAfterBackAndGoesForward) {
-  VDataRTF* notes = AddHeldText("Notes.rtf", "Knee notes");
-  VDataRTF* other = AddHeldText("Other.rtf", "Hip notes");
-  ASSERT_TRUE(report_->GetFrame()->VisualiseData(notes, VVisualTarget::kKindRichText));
-  VRichEditView* rich = Find<VRichEditView>();
-  VViewText* text = Find<VViewText>();
-  ASSERT_NE(rich, nullptr);
-  ASSERT_NE(text, nullptr);
-  text->InsertText("Look: ");
-  prompts()
-      .expect_dialog(ids::kDialogNewHyperlink)
-      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Knee")
-      .answer(plat::prompt::kDialogOk);
-  auto made = std::make_unique<VHyperlinkSinglePane>(report_, rich, true, "", false);
-  ASSERT_TRUE(made->IsAdopted());
-  made.release();
-  rich->DropData(other);
-  Click(*Find<VViewText>()->GetRichEditCtrl2(), 7);
-  ASSERT_EQ(Find<VRichEditView>()->GetData(), notes);
 
   plat::fw::ToolBar& toolbar = *Main().GetToolBar();
   const auto enabled = [&](uint32_t id) {
