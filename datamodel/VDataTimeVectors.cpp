@@ -138,8 +138,12 @@ void WriteSampleRecords(VObjectStreamer& stream, const VVectorSamples::Storage& 
   constexpr std::array<float, 3> kZero = {0.0f, 0.0f, 0.0f};
   size_t i = 0;
   while (i < count) {
-    char* at = block.data();
-    for (const size_t end = std::min(count, i + kBlock); i < end; ++i) {
+    const size_t end = std::min(count, i + kBlock);
+    // Encoded straight into the stream's buffer where a block's most bytes fit there.
+    char* const room = stream.RoomBuffered((end - i) * kMostSampleBytes);
+    char* const start = room != nullptr ? room : block.data();
+    char* at = start;
+    for (; i < end; ++i) {
       if (i >= held || std::isnan(samples[i][0])) {
         *at++ = 'F';
         continue;
@@ -148,7 +152,11 @@ void WriteSampleRecords(VObjectStreamer& stream, const VVectorSamples::Storage& 
       std::memcpy(at, zero_present ? kZero.data() : samples[i].data(), kSampleBytes);
       at += kSampleBytes;
     }
-    stream.WriteValues(std::span<const char>(block.data(), static_cast<size_t>(at - block.data())));
+    const auto written = static_cast<size_t>(at - start);
+    if (room != nullptr)
+      stream.CommitBuffered(written);
+    else
+      stream.WriteValues(std::span<const char>(block.data(), written));
   }
 }
 

@@ -348,6 +348,13 @@ class VObjectStreamer {
     return WindowRoom() >= static_cast<intptr_t>(count) ? pos_ : nullptr;
   }
   void ConsumeBuffered(size_t count) { pos_ += count; }
+  // The writing counterpart: room for the next `count` bytes in the stream's buffer, where a
+  // record of many small values may be encoded in place, else null (the caller then writes
+  // them with WriteValues); CommitBuffered moves past the bytes written there, at most `count`.
+  char* RoomBuffered(size_t count) {
+    return WindowRoom() >= static_cast<intptr_t>(count) ? pos_ : nullptr;
+  }
+  void CommitBuffered(size_t count) { pos_ += count; }
   // The bytes that PeekBuffered may take at most now: a record of many values read in runs
   // shortens its run to them where a whole run does not fit.
   size_t GetBufferedBytes() const {

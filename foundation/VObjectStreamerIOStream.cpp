@@ -21,7 +21,9 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-constexpr size_t kBufferSize = size_t{64} << 10;
+// A writer's buffer: each flush is a call into the system, and a large report is written in few
+// of them.
+constexpr size_t kBufferSize = size_t{256} << 10;
 // A reader's buffer is larger: each refill is a call into the system, and a file is read in
 // fewer of them. It stays within the processor's second-level cache.
 constexpr size_t kReadBufferSize = size_t{256} << 10;
@@ -63,6 +65,15 @@ thread_local std::unique_ptr<char[]> t_spare_read_buffer;
 std::unique_ptr<char[]> TakeReadBuffer() {
   if (t_spare_read_buffer) return std::move(t_spare_read_buffer);
   return std::unique_ptr<char[]>(new char[kReadBufferSize]);
+}
+
+// The same for writers: a save, an undo step or a copy takes the buffer the last writer on this
+// thread left, not fresh memory (a writer inside another one makes its own).
+thread_local std::unique_ptr<char[]> t_spare_write_buffer;
+
+std::unique_ptr<char[]> TakeWriteBuffer() {
+  if (t_spare_write_buffer) return std::move(t_spare_write_buffer);
+  return std::unique_ptr<char[]>(new char[kBufferSize]);
 }
 
 }  // namespace
@@ -113,7 +124,7 @@ VObjectStreamerIOStream::VObjectStreamerIOStream(std::ostream& output, IStreamDo
       output_(&output),
       build_number_(VStreamServices::Get().GetAppBuildNumber()),
       byte_total_(byte_total),
-      buffer_(new char[kBufferSize]) {
+      buffer_(TakeWriteBuffer()) {
   SetPlainTexts(true);
   UseOwnBuffer();
   TakePutArea();
@@ -161,7 +172,10 @@ void VObjectStreamerIOStream::ReadHead(IProgressDisplay* progress, const std::st
 
 VObjectStreamerIOStream::~VObjectStreamerIOStream() {
   Finish();
-  if (input_) t_spare_read_buffer = std::move(buffer_);
+  if (input_)
+    t_spare_read_buffer = std::move(buffer_);
+  else
+    t_spare_write_buffer = std::move(buffer_);
 }
 
 void VObjectStreamerIOStream::Finish() noexcept {
