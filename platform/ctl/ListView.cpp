@@ -799,6 +799,8 @@ void ListView::paint(gfx::DeviceContext& dc) {
     if (x < c.right)
       Header::draw_item(dc, Rect{x, 0, c.right, header_height()}, {}, hdf::kLeft, false);
   }
+  if (const Rect corner = scroller_.corner_rect(); !corner.is_empty())
+    dc.fill_solid_rect(corner, gfx::system_color(gfx::sys_color::BtnFace));
   if (wants & cdrf::kNotifyPostPaint) {
     CustomDrawRequest post;
     post.header.code = nm::kCustomDraw;

@@ -35,6 +35,13 @@ Rect RowScroller::view_rect() const {
   return c;
 }
 
+Rect RowScroller::corner_rect() const {
+  if (!other_ || !bar_shown() || !other_->bar_shown()) return {};
+  const Rect c = ui::client_rect(owner_);
+  const Rect view = view_rect();
+  return {view.right, view.bottom, c.right, c.bottom};
+}
+
 int32_t RowScroller::update(int32_t total, int32_t per_page, int32_t top) {
   total_ = std::max(total, 0);
   per_page_ = std::max(per_page, 1);

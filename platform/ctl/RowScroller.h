@@ -30,6 +30,10 @@ class RowScroller {
   int32_t update(int32_t total, int32_t per_page, int32_t top);
   // The client area that the rows may use (without the bars).
   Rect view_rect() const;
+  // The corner of the client area between the two bars of a pair, both shown; empty otherwise.
+  // No bar covers it: the control paints it, so that a row reaching under the bars does not
+  // show there.
+  Rect corner_rect() const;
   bool bar_shown() const;
   Handle bar() const { return bar_; }
 

@@ -1081,6 +1081,8 @@ void TreeView::paint(gfx::DeviceContext& dc) {
       notify_parent(post.header);
     }
   }
+  if (const Rect corner = scroller_.corner_rect(); !corner.is_empty())
+    dc.fill_solid_rect(corner, gfx::system_color(gfx::sys_color::BtnFace));
   if (wants & cdrf::kNotifyPostPaint) {
     CustomDrawRequest post;
     post.header.code = nm::kCustomDraw;

@@ -332,6 +332,31 @@ TEST_F(ListViewTest, RowsThatOverflowScrollByBarWheelKeysAndEnsureVisible) {
   write_png("listview-scrolled");
 }
 
+// With both bars shown, the corner between them is the control's face: a row reaching under the
+// bars (its text past the view's right edge) does not show there.
+TEST_F(ListViewTest, TheCornerBetweenBothBarsShowsNoRow) {
+  for (int i = 0; i < 40; ++i)
+    add("Trial", "1.0", "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM", i);
+  ui::send_message(list, lvm::kSetColumnWidth, 2, 400);
+  settle();
+  ASSERT_TRUE(view->scroller().bar_shown());
+  ASSERT_TRUE(view->column_scroller().bar_shown());
+  // Sideways to the cells' end, so that the long texts reach the view's right edge.
+  ui::send_message(list, lvm::kScroll, 300, 0);
+  ui::invalidate_rect(list, nullptr, true);
+  settle();
+  const Rect corner = view->scroller().corner_rect();
+  ASSERT_FALSE(corner.is_empty());
+  const Color face = gfx::system_color(gfx::sys_color::BtnFace) & 0xFFFFFF;
+  auto surface = ui::window_surface(list);
+  int32_t other = 0;
+  for (int32_t y = corner.top; y < corner.bottom; ++y) {
+    for (int32_t x = corner.left; x < corner.right; ++x)
+      other += (surface->pixel(x, y) & 0xFFFFFF) != face;
+  }
+  EXPECT_EQ(other, 0) << "pixels of the corner that are not the face";
+}
+
 TEST_F(ListViewTest, ColumnsWiderThanTheViewScrollSidewaysWithTheirHeader) {
   for (int i = 0; i < 3; ++i) add(("T" + std::to_string(i)).c_str(), "1.0", "100", i);
   settle();
