@@ -1,10 +1,14 @@
 #include "shell/VActiveFrameResource.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "datamodel/VDataBarElement.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VHintWindow.h"
+#include "platform/files/FileSystem.h"
 #include "shell/VReportFrame.h"
 #include "shell/VShellReportServices.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -89,6 +93,16 @@ int VActiveFrameResource::Update(int code, VHint* hint) {
 }
 
 VActiveFrameResource& GetActiveFrameResource() { return g_active_frame_resource; }
+
+std::string OpenReportFolderSpelling(const std::string& folder) {
+  std::string path = plat::files::native_path(folder);
+  if (path.empty()) return path;
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  if (!error) path = full.lexically_normal().string();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
 
 bool AddOpenReportFolder(const std::string& folder) {
   std::string key = WithoutTrailingSeparator(folder);

@@ -69,6 +69,9 @@ class VActiveFrameResource : public VObservationNode {
 // The tracker of this process.
 VActiveFrameResource& GetActiveFrameResource();
 
+// A report folder as the open list spells it: native, absolute and normal, without a trailing
+// '/'; empty stays empty.
+std::string OpenReportFolderSpelling(const std::string& folder);
 // Adds a report folder to the open list; false when it is already there.
 bool AddOpenReportFolder(const std::string& folder);
 // Removes a report folder from the open list; false when empty or not there.

@@ -59,9 +59,7 @@ bool node_folder_holds_report(const std::string& folder) {
 // already, in this program or another: the person is told so, before any question about a new
 // report, and nothing is made.
 bool node_report_is_open(const std::string& folder) {
-  std::error_code error;
-  std::string normal = std::filesystem::absolute(folder, error).lexically_normal().string();
-  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  const std::string normal = OpenReportFolderSpelling(folder);
   for (const std::string& open : GetOpenReportFolders()) {
     if (open != normal) continue;
     plat::prompt::message_box(ids::kShellReportAlreadyOpen);

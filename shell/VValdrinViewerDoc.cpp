@@ -636,11 +636,9 @@ std::string VValdrinViewerDoc::GetReportFilePath(const std::string& extension) c
 }
 
 bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool skip_registration) {
-  path = plat::files::native_path(path);
   // One spelling per folder: the list of open reports and the later changes of the current
   // directory both need the full path.
-  if (!path.empty()) path = std::filesystem::absolute(path).lexically_normal().string();
-  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  path = OpenReportFolderSpelling(path);
   if (!skip_registration && !AddOpenReportFolder(path)) {
     plat::prompt::message_box(ids::kShellReportAlreadyOpen);
     return false;
@@ -933,9 +931,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   const std::string old_folder = path_name();
   // A report folder that another program has open is not written into.
   if (!path.empty()) {
-    std::string target = plat::files::native_path(path);
-    if (!target.empty()) target = std::filesystem::absolute(target).lexically_normal().string();
-    if (target.size() > 1 && target.back() == '/') target.pop_back();
+    std::string target = OpenReportFolderSpelling(path);
     // A report file named on its own stands for its folder.
     if (target.ends_with(kLayoutExtension) || target.ends_with(kDataExtension))
       target = std::filesystem::path(target).parent_path().string();

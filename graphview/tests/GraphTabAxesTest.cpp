@@ -32,6 +32,7 @@
 #include "prefstore/VPreferences.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/FindSeries.h"
 #include "shell/testing/FindVisuals.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "units/VUnit.h"
@@ -55,16 +56,6 @@ VDataTimeSeries* FindNamed(VTreeNode* folder, const std::string& name) {
   }
   for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
     if (VDataTimeSeries* found = FindNamed(folder->GetChild(i), name)) return found;
-  }
-  return nullptr;
-}
-
-VDataTimeSeries* FirstPlate(VTreeNode* folder) {
-  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
-    if (auto* plate = dynamic_cast<VDataTimeForcePlate*>(folder->GetData(i))) return plate;
-  }
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VDataTimeSeries* found = FirstPlate(folder->GetChild(i))) return found;
   }
   return nullptr;
 }
@@ -238,7 +229,7 @@ TEST_F(GraphTabAxesTest, EachSelectedTabShowsItsOwnAxesAndKeepsThemThroughSaveAn
   ASSERT_NE(view, nullptr);
   VDataTimeSeries* marker = FindNamed(trial_, "RSK3");
   ASSERT_NE(marker, nullptr);
-  VDataTimeSeries* plate = FirstPlate(trial_);
+  VDataTimeSeries* plate = shell::testing::FirstPlate(trial_);
   ASSERT_NE(plate, nullptr);
   // A tab for each of the marker's components (one unit, three ranges), one for its speed and
   // one for the plate's vertical force.
@@ -295,7 +286,7 @@ TEST_F(GraphTabAxesTest, AValueRulerCoversEveryTraceOfItsGraph) {
   ASSERT_NE(view, nullptr);
   VDataTimeSeries* marker = FindNamed(trial_, "RSK3");
   ASSERT_NE(marker, nullptr);
-  VDataTimeSeries* plate = FirstPlate(trial_);
+  VDataTimeSeries* plate = shell::testing::FirstPlate(trial_);
   ASSERT_NE(plate, nullptr);
   // Components > All: the marker's three coordinates in one graph, the plate's three forces in
   // another; no variable of theirs has a preferred range, so each ruler spans its samples.

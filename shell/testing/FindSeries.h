@@ -1,10 +1,11 @@
 #pragma once
-// The first time series in or below a report folder whose name holds a text, the folder's own
-// data before its sub-folders'; null when none.
+// The first time series in or below a report folder whose name holds a text (or the first force
+// plate), the folder's own data before its sub-folders'; null when none.
 
 #include <cstdint>
 #include <string>
 
+#include "datamodel/VDataTimeForcePlate.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VTreeNode.h"
 
@@ -17,6 +18,16 @@ inline VDataTimeSeries* FindSeries(VTreeNode* folder, const std::string& name) {
   }
   for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
     if (VDataTimeSeries* found = FindSeries(folder->GetChild(i), name)) return found;
+  }
+  return nullptr;
+}
+
+inline VDataTimeSeries* FirstPlate(VTreeNode* folder) {
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    if (auto* plate = dynamic_cast<VDataTimeForcePlate*>(folder->GetData(i))) return plate;
+  }
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VDataTimeSeries* found = FirstPlate(folder->GetChild(i))) return found;
   }
   return nullptr;
 }
