@@ -14,6 +14,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VSampleRecords.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTypeRegistry.h"
 #include "datamodel/VZeroValue.h"
@@ -38,87 +39,10 @@ constexpr std::array<float, 3> kMissingVector = {kMissingCoordinate, kMissingCoo
 
 // A sample's record: its presence flag and, when present, x, y and z.
 constexpr size_t kSampleBytes = 3 * sizeof(float);
-constexpr size_t kMostSampleBytes = 1 + kSampleBytes;
+constexpr size_t kMostSampleBytes = sample_records::kMostBytes;
 // The samples a reader takes from the stream's buffer in one pass, where their records lie whole
 // in it.
 constexpr int32_t kSamplesAtOnce = 256;
-// The samples looked at together for a stretch all present or all missing.
-constexpr size_t kStretch = 16;
-constexpr uint64_t kMissingFlags = 0x4646464646464646ull;  // "FFFFFFFF"
-
-// Whether the next kStretch records are all of present samples. Were they, their flags would lie
-// at a fixed stride: each is looked at there, none waiting for the one before.
-bool StretchPresent(const char* at) {
-  unsigned differ = 0;
-  for (size_t k = 0; k < kStretch; ++k)
-    differ |=
-        static_cast<unsigned char>(at[k * kMostSampleBytes]) ^ static_cast<unsigned char>('T');
-  return differ == 0;
-}
-
-// Whether the next kStretch records are all of missing samples (one flag byte each).
-bool StretchMissing(const char* at) {
-  uint64_t differ = 0;
-  for (size_t k = 0; k < kStretch; k += sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, at + k, sizeof word);
-    differ |= word ^ kMissingFlags;
-  }
-  return differ == 0;
-}
-
-// The components of a stretch of present samples into `out`, at a fixed stride. Each but the last
-// is moved as 16 bytes: the 4 past its components land on the next sample, written after it.
-void CopyStretch(const char* at, VVectorSamples::Sample* out) {
-  char* const to = reinterpret_cast<char*>(out);
-  for (size_t k = 0; k + 1 < kStretch; ++k)
-    std::memcpy(to + k * kSampleBytes, at + k * kMostSampleBytes + 1, 16);
-  std::memcpy(to + (kStretch - 1) * kSampleBytes, at + (kStretch - 1) * kMostSampleBytes + 1,
-              kSampleBytes);
-}
-
-// Takes the records of `count` samples from `at` into `out`, `at` holding at least the bytes of
-// `count` present samples, and moves `at` past them. Stops at a flag that is neither 'T' nor
-// 'F', `at` on it. The result is the number of samples written.
-size_t TakeSampleRecords(const char*& at, VVectorSamples::Sample* out, size_t count) {
-  const char* next = at;
-  size_t k = 0;
-  while (k < count) {
-    // Since each record takes at most kMostSampleBytes, those of the samples left lie there.
-    size_t mixed_end = count;
-    if (count - k >= kStretch) {
-      if (StretchPresent(next)) {
-        CopyStretch(next, out + k);
-        next += kStretch * kMostSampleBytes;
-        k += kStretch;
-        continue;
-      }
-      if (StretchMissing(next)) {
-        std::fill_n(out + k, kStretch, kMissingVector);
-        next += kStretch;
-        k += kStretch;
-        continue;
-      }
-      mixed_end = k + kStretch;
-    }
-    // A stretch of both, one sample after the other.
-    for (; k < mixed_end; ++k) {
-      const char flag = *next;
-      if (flag == 'T') {
-        std::memcpy(out[k].data(), next + 1, kSampleBytes);
-        next += kMostSampleBytes;
-      } else if (flag == 'F') {
-        out[k] = kMissingVector;
-        ++next;
-      } else {
-        at = next;
-        return k;
-      }
-    }
-  }
-  at = next;
-  return k;
-}
 
 // The records of the first `count` samples: each its presence flag and, when present, x, y and z
 // (zeros with `zero_present`); samples past those held are missing. They are encoded a block at
@@ -474,7 +398,7 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
         samples.resize(first + static_cast<size_t>(run));
         const char* at = bytes;
         const size_t taken =
-            TakeSampleRecords(at, samples.data() + first, static_cast<size_t>(run));
+            sample_records::Take(at, samples.data() + first, static_cast<size_t>(run));
         if (taken != static_cast<size_t>(run)) {
           // A flag that is neither 'T' nor 'F': the samples of the run not written go; those
           // before stay as read.

@@ -244,9 +244,8 @@ void VInterfaceFile::ReadBaseBlock(VObjectStreamer& stream) {
   stream.ReadByte(version);
   if (version != kBlockVersion) stream.FailUnknownVersion(version);
   stream.ReadString(node_file_path_);
-  // A node file that is gone is forgotten; an empty one tries the importer's own path, which
-  // changes nothing.
-  if (!FileOpens(node_file_path_)) node_file_path_.clear();
+  // A node file that is gone is forgotten (none named, there is nothing to look at).
+  if (!node_file_path_.empty() && !FileOpens(node_file_path_)) node_file_path_.clear();
 }
 
 void VInterfaceFile::WriteBaseBlock(VObjectStreamer& stream) {

@@ -14,6 +14,7 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VNoValue.h"
+#include "datamodel/VSampleRecords.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/IProgressDisplay.h"
@@ -194,6 +195,71 @@ TEST_F(TimeVectorsTest, Record_ReadsALongSeriesWholeThroughTheFileBufferAndWithP
 // of the stream's blocks (the series follow one another, of lengths that shift them, in a file
 // of many blocks). A flag other than 'T' or 'F' inside a long stretch of present or of missing
 // samples still fails the read, and the samples before it stay as read.
+// The records of a run of samples taken both ways (the widest registers where the processor has
+// them, and one by one) give the same samples, bit for bit, as the records say: present and
+// missing mixed in every pattern, components that are not numbers, and a damaged flag in and
+// around stretches, where both stop on it with the samples before it written.
+TEST(SampleRecordsTest, BothWaysTakeEachRecordAsItIsAndStopAtADamagedFlag) {
+  struct Case {
+    const char* what;
+    size_t count;
+    bool (*present)(size_t);
+    size_t damaged;  // the sample whose flag is damaged; `count` for none
+  };
+  const Case cases[] = {
+      {"all present", 1000, [](size_t) { return true; }, 1000},
+      {"all missing", 1000, [](size_t) { return false; }, 1000},
+      {"one missing in each stretch", 480, [](size_t k) { return k % 16 != 7; }, 480},
+      {"stretches of either, out of step", 700, [](size_t k) { return k / 23 % 2 == 0; }, 700},
+      {"fewer than a stretch", 9, [](size_t k) { return k != 3; }, 9},
+      {"damaged first flag", 64, [](size_t) { return true; }, 0},
+      {"damaged last flag of a stretch", 64, [](size_t) { return true; }, 31},
+      {"damaged flag amid missing", 64, [](size_t) { return false; }, 40},
+      {"damaged flag in the tail", 70, [](size_t) { return true; }, 66},
+  };
+  const float nan_bits = std::bit_cast<float>(0x7fc01234u);
+  const auto components = [&](size_t k) -> std::array<float, 3> {
+    return {static_cast<float>(k) * 0.25f, k % 5 == 0 ? nan_bits : -static_cast<float>(k),
+            k % 3 == 0 ? -0.0f : 1e-40f * static_cast<float>(k)};
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (size_t k = 0; k < c.count; ++k) {
+      const bool present = c.present(k);
+      bytes += k == c.damaged ? 'X' : present ? 'T' : 'F';
+      if (present) {
+        const std::array<float, 3> xyz = components(k);
+        bytes.append(reinterpret_cast<const char*>(xyz.data()), 12);
+      }
+    }
+    const size_t used = bytes.size();
+    bytes.resize(c.count * sample_records::kMostBytes, 'F');
+    for (const bool widest : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (widest ? " (widest)" : " (one by one)"));
+      std::vector<sample_records::Sample> out(c.count, {1.0f, 2.0f, 3.0f});
+      const char* at = bytes.data();
+      const size_t taken = sample_records::Take(at, out.data(), c.count, widest);
+      const size_t expected = std::min(c.damaged, c.count);
+      ASSERT_EQ(taken, expected);
+      // Where the records end, or on the damaged flag.
+      size_t end = 0;
+      for (size_t k = 0; k < expected; ++k) end += c.present(k) ? 13 : 1;
+      EXPECT_EQ(static_cast<size_t>(at - bytes.data()), c.damaged < c.count ? end : used);
+      int wrong = 0;
+      for (size_t k = 0; k < expected; ++k) {
+        for (size_t i = 0; i < 3; ++i) {
+          const uint32_t got = std::bit_cast<uint32_t>(out[k][i]);
+          if (c.present(k))
+            wrong += got != std::bit_cast<uint32_t>(components(k)[i]);
+          else
+            wrong += !std::isnan(out[k][i]);
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
   struct Pattern {
     const char* what;

@@ -1,0 +1,23 @@
+#pragma once
+// The records of a marker series' samples in a report: each sample's presence flag, 'T' or 'F',
+// and when present its x, y and z as 32-bit floats in base units. A series' records follow each
+// other without padding, so a present sample takes 13 bytes and a missing one 1.
+
+#include <array>
+#include <cstddef>
+
+namespace sample_records {
+
+using Sample = std::array<float, 3>;
+
+// The bytes of a present sample's record (the most a record takes).
+constexpr size_t kMostBytes = 1 + sizeof(Sample);
+
+// Takes the records of `count` samples from `at` into `out`, `at` holding at least
+// `count` * kMostBytes bytes, and moves `at` past them; a missing sample is written as NaN in each
+// component. Stops at a flag that is neither 'T' nor 'F', `at` on it. The result is the number of
+// samples written. With `widest` the processor's widest registers take stretches of present
+// samples where it has them; the samples written are the same to the last bit either way.
+size_t Take(const char*& at, Sample* out, size_t count, bool widest = true);
+
+}  // namespace sample_records
