@@ -25,19 +25,13 @@ namespace {
 
 // The blocks the thread reads into, and one more of the reader's own for a read it takes over
 // from the thread (see TakeAhead).
-constexpr int kBlocks = 3;
+constexpr int kBlocks = VReadAheadFile::kAheadBlocks;
 constexpr int kOwnBlock = kBlocks;
 constexpr int kAllBlocks = kBlocks + 1;
 // Longer than the thread takes to read a block: a read under way for longer has lost its
 // processor to another program, and the reader reads the block itself rather than wait for the
 // read's turn to come again.
 constexpr auto kLongestThreadRead = std::chrono::microseconds(500);
-// The thread's first reads are smaller, so that the parse starts on them sooner (the thread has
-// often not started by then, and the parse reads them itself); each still holds more than an
-// object stream takes a byte stream's block from.
-constexpr size_t kFirstReadBytes = size_t{64} << 10;
-constexpr size_t kSecondReadBytes = size_t{256} << 10;
-
 // The blocks of the last file read on this thread, for the next one: fresh blocks of these
 // sizes are memory the system maps and fills at every read.
 thread_local std::unique_ptr<char[]> t_spare_block;
@@ -121,9 +115,7 @@ struct VReadAheadFile::Ahead {
       if (blocks[i].state != State::kFree) continue;
       blocks[i].state = State::kReading;
       blocks[i].number = next_number;
-      size = next_number == 0   ? kFirstReadBytes
-             : next_number == 1 ? kSecondReadBytes
-                                : kAheadBlockBytes;
+      size = AheadReadBytes(next_number);
       offset = next_offset;
       blocks[i].size = size;
       blocks[i].offset = offset;
@@ -132,6 +124,17 @@ struct VReadAheadFile::Ahead {
       return i;
     }
     return -1;
+  }
+  // Whether the thread, waiting for a block, has enough to read to be woken: half of its blocks
+  // free, or fewer than two read (or being read) ahead of the reader.
+  bool WorthWaking() const {
+    int free = 0;
+    int ahead = 0;
+    for (int i = 0; i < kBlocks; ++i) {
+      free += blocks[i].state == State::kFree;
+      ahead += blocks[i].state == State::kReading || blocks[i].state == State::kFilled;
+    }
+    return free >= kBlocks / 2 || ahead < 2;
   }
   // A claimed read done: `got` bytes of the `size` claimed, and the error that cut it short.
   void Filled(int block, size_t size, size_t got, int error) {
@@ -194,6 +197,8 @@ class ReadAheadThread {
     const auto at = std::find(files_.begin(), files_.end(), ahead);
     if (at != files_.end()) std::rotate(files_.begin(), at, at + 1);
   }
+  // Whether the thread waits for a block to be given back. Under the lock.
+  bool WaitsForBlock() const { return starved_; }
   // The file is read no more: once the thread's reads into its blocks are done, nothing of it
   // is touched again. Under the lock (`lock` holds it).
   void Remove(Ahead* ahead, std::unique_lock<std::mutex>& lock) {
@@ -221,7 +226,11 @@ class ReadAheadThread {
         }
       }
       if (!file) {
-        if (work.wait_for(lock, kLinger) == std::cv_status::timeout && files_.empty()) {
+        starved_ = std::any_of(files_.begin(), files_.end(),
+                               [](const Ahead* ahead) { return !ahead->ended && !ahead->stop; });
+        const bool timeout = work.wait_for(lock, kLinger) == std::cv_status::timeout;
+        starved_ = false;
+        if (timeout && files_.empty()) {
           running_ = false;
           return;
         }
@@ -240,6 +249,8 @@ class ReadAheadThread {
 
   // The files read ahead, the one read last first.
   std::vector<Ahead*> files_;
+  // The thread waits for a block of a file it has not read to its end.
+  bool starved_ = false;
   bool running_ = false;
   pid_t pid_ = 0;
 };
@@ -339,8 +350,9 @@ bool VReadAheadFile::TakeAhead() {
       current_ = next;
       thread.Served(&ahead);
       const size_t bytes = block.bytes;
+      const bool wake = thread.WaitsForBlock() && ahead.WorthWaking();
       lock.unlock();
-      thread.work.notify_one();
+      if (wake) thread.work.notify_one();
       before_block_ += static_cast<uint64_t>(egptr() - eback());
       char* start = blocks_[next].get();
       setg(start, start, start + bytes);

@@ -3,13 +3,16 @@
 // under an object stream that opens a report, so that the parse waits for the file's read only
 // where it has caught up with it.
 //
-// A file larger than kReadAheadFrom is read by a thread into three blocks of 1 MiB (its first
-// two reads are of 64 and 256 KiB, so that the parse starts sooner), each handed to the reader
-// whole (an object stream takes its values straight from it) and refilled once the reader has
-// moved on; where the reader needs a read the thread has not yet started (the thread has not had
-// a processor yet), it reads that block itself rather than wait, and where a read of the thread
-// takes longer than any read does (the thread has lost its processor to another program), it
-// reads that block again into a block of its own. One thread serves every file
+// A file larger than kReadAheadFrom is read by a thread into eight blocks of 1 MiB (its first
+// reads are smaller, see AheadReadBytes, so that the parse starts sooner), each handed to the
+// reader whole (an object stream takes its values straight from it) and refilled once the reader
+// has moved on. The thread, once every block is filled, is woken again only when half of them are
+// free or fewer than two are read ahead: waking a thread costs a processor of another program
+// some microseconds, and a report of ten megabytes is then read with a wake or two. Where the
+// reader needs a read the thread has not yet started (the thread has not had a processor yet), it
+// reads that block itself rather than wait, and where a read of the thread takes longer than any
+// read does (the thread has lost its processor to another program), it reads that block again
+// into a block of its own. One thread serves every file
 // read ahead, the one whose reader took a block last first: it starts with the first such file
 // and ends once no file has needed it for a fifth of a second, so that the files of a report,
 // and reports opened one after another, find it waiting (a waiting thread is woken sooner than
@@ -18,7 +21,7 @@
 // blocks. A smaller file, and any file where the process may run on one processor only (where
 // a thread would only take turns with the parse), is read on the reader's thread in blocks of
 // 256 KiB, which the parse finds in the processor's cache. The blocks are kept for the next
-// file read on the same thread.
+// file read on the same thread (memory of a block the file does not reach is never touched).
 //
 // The end of the file is the end of the bytes, as a file stream gives it: a file cut short ends
 // where it ends. A read error fails the read where the reader comes to it, with the file error
@@ -42,6 +45,17 @@ class VReadAheadFile : public std::streambuf {
   // two reads.
   static constexpr size_t kBlockBytes = size_t{256} << 10;
   static constexpr size_t kAheadBlockBytes = size_t{1} << 20;
+  // The blocks the thread reads into.
+  static constexpr int kAheadBlocks = 8;
+  // The bytes of the thread's read `number` (reads are numbered from the file's start): 64 KiB,
+  // 256 KiB twice and 512 KiB, so that the parse of one outlasts the read of the next, and then
+  // kAheadBlockBytes.
+  static constexpr size_t AheadReadBytes(uint64_t number) {
+    return number == 0   ? size_t{64} << 10
+           : number <= 2 ? size_t{256} << 10
+           : number == 3 ? size_t{512} << 10
+                         : kAheadBlockBytes;
+  }
   // The largest file read without a thread: for a smaller one the thread's start and the
   // hand-overs of its blocks cost more than its read.
   static constexpr size_t kReadAheadFrom = 4 * kBlockBytes;
@@ -80,9 +94,9 @@ class VReadAheadFile : public std::streambuf {
   // The size of a regular file when opened; 0 for any other.
   uint64_t file_bytes_ = 0;
   std::unique_ptr<Ahead> ahead_;
-  // Blocks this object holds (the thread's three and the reader's own, or one); kept for the
-  // next file on the thread when it ends.
-  std::unique_ptr<char[]> blocks_[4];
+  // Blocks this object holds (the thread's and the reader's own, or one); kept for the next file
+  // on the thread when it ends.
+  std::unique_ptr<char[]> blocks_[kAheadBlocks + 1];
   bool ahead_blocks_ = false;
   // The block being read, by index (-1 before the first).
   int current_ = -1;

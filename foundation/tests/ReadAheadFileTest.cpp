@@ -28,12 +28,15 @@ namespace {
 
 constexpr size_t kBlock = VReadAheadFile::kBlockBytes;
 constexpr size_t kAhead = VReadAheadFile::kReadAheadFrom;
-// Without a thread, blocks end at n * kBlock; the thread's reads are of 64 KiB, 256 KiB and then
-// 1 MiB each, and end at ThreadEnd(n).
-constexpr size_t kFirst = size_t{64} << 10;
+// Without a thread, blocks end at n * kBlock; the thread's reads end at ThreadEnd(n).
+constexpr size_t kFirst = VReadAheadFile::AheadReadBytes(0);
 constexpr size_t ThreadEnd(size_t n) {
-  return n == 0 ? kFirst : kFirst + kBlock + (n - 1) * VReadAheadFile::kAheadBlockBytes;
+  size_t end = 0;
+  for (size_t k = 0; k <= n; ++k) end += VReadAheadFile::AheadReadBytes(k);
+  return end;
 }
+// Reads enough to fill every block of the thread and then each again.
+constexpr size_t kReadsPastTheBlocks = 2 * VReadAheadFile::kAheadBlocks + 1;
 
 // Bytes in which no short run repeats at a nearby place, so that a byte out of order shows.
 std::string Pattern(size_t size) {
@@ -108,7 +111,8 @@ TEST_F(ReadAheadFileTest, GivesEveryByteInOrderAtEachSizeAgainstTheBlocks) {
                           ThreadEnd(2) + 1,
                           ThreadEnd(4) - 1,
                           ThreadEnd(4),
-                          ThreadEnd(7) + 4093};
+                          ThreadEnd(7) + 4093,
+                          ThreadEnd(kReadsPastTheBlocks) + 4093};
   for (const bool one_processor : {false, true}) {
     for (const size_t size : sizes) {
       const std::string bytes = Pattern(size);
