@@ -21,10 +21,10 @@
 // User-interface thread only.
 
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataTimeSamples.h"
 #include "datamodel/VDataTimeVectorTriple.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VVector.h"
@@ -38,11 +38,12 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   // HasContactIn: a contact must cover more than this part of the range asked about.
   static constexpr double kContactCover = 0.9;
 
-  // A force or a moment of one frame, in base units.
+  // A force or a moment of one frame, in base units. Without member initialisers, so that a frame
+  // made by the storage's resize alone is left for its maker to write once (V3Vector{} is zero).
   struct V3Vector {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
+    float x;
+    float y;
+    float z;
   };
 
   // No corners (each without value), bounds 0.
@@ -149,11 +150,18 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
                   bool deviations, VUnit* const (&units)[3]) override;
 
  private:
-  using Entry = std::optional<V3Vector>;
+  // A frame's force and moment, or no value where `set` is false (a plate sets or clears both
+  // together). Trivial, so that frames made by a resize alone are left unwritten for a reader
+  // that writes each frame once; every other growth makes them without value.
+  struct Frame {
+    V3Vector force;
+    V3Vector moment;
+    bool set;
+  };
+  using Frames = std::vector<Frame, VSampleAllocator<Frame>>;
 
-  // The force and moment arrays at least `size` long, and with `deviations` those of the
-  // deviations too (a plate without deviations keeps them empty); frames past them are without
-  // value.
+  // The frames at least `size` long, and with `deviations` the deviations' too (a plate without
+  // deviations keeps them empty); frames past them are without value.
   void GrowStorage(size_t size, bool deviations);
   // The frame of a time in the series' frame unit, truncated.
   int32_t FrameOfTime(double time) const;
@@ -169,10 +177,8 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   uint32_t zero_start_ = 0;
   uint32_t zero_end_ = 0;
   bool zeroed_ = false;
-  std::vector<Entry> forces_;
-  std::vector<Entry> moments_;
-  std::vector<Entry> force_deviations_;
-  std::vector<Entry> moment_deviations_;
+  Frames frames_;
+  Frames deviations_;
   VVector point_;
   VVector deviation_point_;
   VUnit* force_unit_ = nullptr;
