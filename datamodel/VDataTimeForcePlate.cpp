@@ -322,43 +322,50 @@ void VDataTimeForcePlate::DetectContacts() {
     const double t1 = TimeOfFrame(frame);
     if (t1 - t0 > kMinimumContact) contacts_.emplace_back(t0, t1, seconds);
   };
-  // Whether a force's squared magnitude reaches the threshold, as its square root compared with
-  // the threshold decides: far enough from the threshold's square the square decides alone, and
-  // near it (or for a threshold of no size, or not a number) the root is taken.
+  // Whether a frame's force reaches the threshold, as the square root of its squared magnitude
+  // (in doubles) compared with the threshold decides. Far enough from the threshold's square the
+  // square decides alone: first the square summed in floats, within a relative 2e-7 of the exact
+  // one (an overflow only where the exact one is larger still, an underflow far below any bound
+  // here), against bounds a relative 1e-5 away; then the square in doubles against bounds 1e-9
+  // away. Near the threshold (or for a threshold of no size, or not a number, or a force that
+  // is not a number) the root is taken.
   const bool by_square = threshold > 0.0 && std::isfinite(threshold);
   const double square = threshold * threshold;
   const double surely_above = square * (1.0 + 1e-9);
   const double surely_below = square * (1.0 - 1e-9);
-  const auto reaches = [&](double squared) {
+  const bool by_float_square = by_square && square >= 1e-20 && square <= 1e30;
+  const float float_above = static_cast<float>(square * (1.0 + 1e-5));
+  const float float_below = static_cast<float>(square * (1.0 - 1e-5));
+  const auto loaded = [&](const Frame& frame) {
+    if (!frame.set) return false;
+    const V3Vector& f = frame.force;
+    if (by_float_square) {
+      const float squared = f.x * f.x + f.y * f.y + f.z * f.z;
+      if (squared > float_above) return true;
+      if (squared < float_below) return false;
+    }
+    const double squared = static_cast<double>(f.x) * f.x + static_cast<double>(f.y) * f.y +
+                           static_cast<double>(f.z) * f.z;
     if (by_square) {
       if (squared > surely_above) return true;
       if (squared < surely_below) return false;
     }
     return std::sqrt(squared) >= threshold;
   };
-  int32_t opened = -1;
+  // Runs of frames without load and with load, one after the other.
+  const Frame* const frames = frames_.data();
+  int32_t frame = first;
   int32_t previous_end = first;
-  for (int32_t frame = first; frame < end; ++frame) {
-    const Frame& at = frames_[static_cast<size_t>(frame)];
-    const V3Vector& force = at.force;
-    const bool loaded = at.set && reaches(static_cast<double>(force.x) * force.x +
-                                          static_cast<double>(force.y) * force.y +
-                                          static_cast<double>(force.z) * force.z);
-    if (loaded) {
-      if (opened >= 0) continue;
-      opened = frame;
-      if (clearing) ClearFrames(previous_end, frame);
-    } else if (opened >= 0) {
-      close(opened, frame);
-      opened = -1;
-      previous_end = frame;
-    }
+  while (frame < end) {
+    while (frame < end && !loaded(frames[frame])) ++frame;
+    if (frame == end) break;
+    const int32_t opened = frame;
+    if (clearing) ClearFrames(previous_end, opened);
+    while (frame < end && loaded(frames[frame])) ++frame;
+    close(opened, frame);
+    previous_end = frame;
   }
-  if (opened >= 0) {
-    close(opened, end);
-  } else if (clearing) {
-    ClearFrames(previous_end, end);
-  }
+  if (clearing) ClearFrames(previous_end, end);
 }
 
 bool VDataTimeForcePlate::HasContactIn(const VRange& range) const {
