@@ -67,7 +67,7 @@ VDataTimeForcePlate::VDataTimeForcePlate(int32_t frame_count, const VVector& cor
       force_unit_(VUnitManager::GetDefaultUnit()),
       moment_unit_(VUnitManager::GetDefaultUnit()) {
   ComputeBounds();
-  GrowStorage(static_cast<size_t>(std::max(frame_count, 0)), false);
+  GrowStorage(0, static_cast<size_t>(std::max(frame_count, 0)), false);
 }
 
 VDataTimeForcePlate::~VDataTimeForcePlate() = default;
@@ -114,11 +114,31 @@ bool VDataTimeForcePlate::ContainsPoint(double x, double y) const {
 
 // --- storage
 
-void VDataTimeForcePlate::GrowStorage(size_t size, bool deviations) {
-  // Frames past the storage answer as without value, so the storage follows the frames set,
-  // not the count a record states.
-  GrowWithoutValue(frames_, size);
-  if (deviations) GrowWithoutValue(deviations_, size);
+void VDataTimeForcePlate::GrowStorage(size_t from, size_t to, bool deviations) {
+  // Frames outside the storage answer as without value, so the storage follows the frames set,
+  // not the count or the first frame a record states.
+  if (frames_.empty()) {
+    held_from_ = from;
+  } else if (from < held_from_) {
+    const size_t added = held_from_ - from;
+    frames_.insert(frames_.begin(), added, Frame{});
+    if (!deviations_.empty()) deviations_.insert(deviations_.begin(), added, Frame{});
+    held_from_ = from;
+  }
+  if (to <= held_from_) return;
+  GrowWithoutValue(frames_, to - held_from_);
+  if (deviations) GrowWithoutValue(deviations_, to - held_from_);
+}
+
+int32_t VDataTimeForcePlate::FirstHeld() const {
+  return static_cast<int32_t>(std::min<size_t>(held_from_, std::numeric_limits<int32_t>::max()));
+}
+
+const VDataTimeForcePlate::Frame* VDataTimeForcePlate::HeldAt(const Frames& frames,
+                                                              int64_t frame) const {
+  if (frame < static_cast<int64_t>(held_from_)) return nullptr;
+  const size_t at = static_cast<size_t>(frame) - held_from_;
+  return at < frames.size() ? &frames[at] : nullptr;
 }
 
 void VDataTimeForcePlate::AppendValue(std::unique_ptr<VType> value,
@@ -131,25 +151,26 @@ void VDataTimeForcePlate::SetValueAt(int32_t index, std::unique_ptr<VType> value
   if (index < 0) throw std::invalid_argument("negative frame index");
   const size_t at = static_cast<size_t>(index);
   const auto* triple = dynamic_cast<const VVectorTriple*>(value.get());
-  GrowStorage(at + 1, triple && deviation);
+  GrowStorage(at, at + 1, triple && deviation);
+  const size_t held = at - held_from_;
   if (triple && triple->IsSet()) {
-    frames_[at] = {ToFloats(triple->GetAt(0).GetVector()), ToFloats(triple->GetAt(1).GetVector()),
-                   true};
+    frames_[held] = {ToFloats(triple->GetAt(0).GetVector()), ToFloats(triple->GetAt(1).GetVector()),
+                     true};
     point_ = triple->GetAt(2);
     force_unit_ = triple->GetAt(0).GetUnit();
     moment_unit_ = triple->GetAt(1).GetUnit();
   } else {
-    frames_[at] = Frame{};
+    frames_[held] = Frame{};
   }
   if (triple && deviation) {
     SetHasDeviations(true);
     const auto* spread = dynamic_cast<const VVectorTriple*>(deviation.get());
     if (spread && spread->IsSet()) {
-      deviations_[at] = {ToFloats(spread->GetAt(0).GetVector()),
-                         ToFloats(spread->GetAt(1).GetVector()), true};
+      deviations_[held] = {ToFloats(spread->GetAt(0).GetVector()),
+                           ToFloats(spread->GetAt(1).GetVector()), true};
       deviation_point_ = spread->GetAt(2);
     } else {
-      deviations_[at] = Frame{};
+      deviations_[held] = Frame{};
     }
   }
   if (index >= GetValueCount()) SetCount(index + 1);
@@ -165,8 +186,8 @@ void VDataTimeForcePlate::StoreFrame(int32_t index, const C3Vector& force, VUnit
                                      const C3Vector& point, VUnit* point_unit) {
   if (index < 0) throw std::invalid_argument("negative frame index");
   const size_t at = static_cast<size_t>(index);
-  GrowStorage(at + 1, false);
-  frames_[at] = {ToFloats(force), ToFloats(moment), true};
+  GrowStorage(at, at + 1, false);
+  frames_[at - held_from_] = {ToFloats(force), ToFloats(moment), true};
   point_ = VVector(point, point_unit);
   force_unit_ = force_unit;
   moment_unit_ = moment_unit;
@@ -179,12 +200,12 @@ void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit
   if (count == 0) return;
   if (first < 0) throw std::invalid_argument("negative frame index");
   const size_t start = static_cast<size_t>(first);
-  GrowStorage(start + count, false);
+  GrowStorage(start, start + count, false);
+  Frame* const held = frames_.data() + (start - held_from_);
   for (size_t i = 0; i < count; ++i) {
     const double* f = forces + 3 * i;
     const double* m = moments + 3 * i;
-    frames_[start + i] = {ToFloats(C3Vector(f[0], f[1], f[2])),
-                          ToFloats(C3Vector(m[0], m[1], m[2])), true};
+    held[i] = {ToFloats(C3Vector(f[0], f[1], f[2])), ToFloats(C3Vector(m[0], m[1], m[2])), true};
   }
   point_ = VVector(point, point_unit);
   force_unit_ = force_unit;
@@ -194,27 +215,23 @@ void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit
 }
 
 const VType& VDataTimeForcePlate::GetValueAt(int32_t index) const {
-  if (index < 0 || static_cast<size_t>(index) >= frames_.size() ||
-      !frames_[static_cast<size_t>(index)].set)
-    return VTypeRegistry::Instance().GetNoValue();
-  const Frame& frame = frames_[static_cast<size_t>(index)];
-  value_result_ = VVectorTriple(VVector(ToVector(frame.force), force_unit_),
-                                VVector(ToVector(frame.moment), moment_unit_), point_);
+  const Frame* frame = HeldAt(frames_, index);
+  if (!frame || !frame->set) return VTypeRegistry::Instance().GetNoValue();
+  value_result_ = VVectorTriple(VVector(ToVector(frame->force), force_unit_),
+                                VVector(ToVector(frame->moment), moment_unit_), point_);
   return value_result_;
 }
 
 const VType& VDataTimeForcePlate::GetDeviationAt(int32_t index) const {
   if (GetIgnoreStdev()) return VTypeRegistry::Instance().GetZeroValue();
-  if (index < 0 || static_cast<size_t>(index) >= frames_.size())
+  if (index < 0 || index >= HeldEnd())
     throw std::invalid_argument("deviation index past the frames held");
-  const size_t at = static_cast<size_t>(index);
   // Deviations are held up to the last frame given one.
-  if (at >= deviations_.size() || !deviations_[at].set)
-    return VTypeRegistry::Instance().GetNoValue();
-  const Frame& frame = deviations_[at];
+  const Frame* frame = HeldAt(deviations_, index);
+  if (!frame || !frame->set) return VTypeRegistry::Instance().GetNoValue();
   deviation_result_ =
-      VVectorTriple(VVector(ToVector(frame.force), force_unit_),
-                    VVector(ToVector(frame.moment), moment_unit_), deviation_point_);
+      VVectorTriple(VVector(ToVector(frame->force), force_unit_),
+                    VVector(ToVector(frame->moment), moment_unit_), deviation_point_);
   return deviation_result_;
 }
 
@@ -222,6 +239,7 @@ void VDataTimeForcePlate::ClearValues() {
   VDataTimeVectorTriple::ClearValues();
   frames_.clear();
   deviations_.clear();
+  held_from_ = 0;
   contacts_.clear();
 }
 
@@ -242,9 +260,10 @@ double VDataTimeForcePlate::TimeOfFrame(int32_t frame) const {
 }
 
 void VDataTimeForcePlate::ClearFrames(int32_t from, int32_t to) {
-  const int32_t end = std::min(to, static_cast<int32_t>(frames_.size()));
-  for (int32_t frame = std::max(from, 0); frame < end; ++frame)
-    frames_[static_cast<size_t>(frame)] = Frame{};
+  const int64_t end = std::min<int64_t>(to, HeldEnd());
+  for (int64_t frame = std::max<int64_t>(from, static_cast<int64_t>(held_from_)); frame < end;
+       ++frame)
+    frames_[static_cast<size_t>(frame) - held_from_] = Frame{};
 }
 
 bool VDataTimeForcePlate::ContactDetectionAvailable() const {
@@ -263,9 +282,10 @@ void VDataTimeForcePlate::SetZeroWindow(uint32_t a, uint32_t b) {
 
 void VDataTimeForcePlate::RemoveOffset() {
   if (zeroed_) return;
-  const int64_t count = std::min<int64_t>(GetValueCount(), static_cast<int64_t>(frames_.size()));
-  int64_t i = std::max<int64_t>(FrameOfTime(GetRange().GetMinimum()), 0);
-  while (i < count && !frames_[static_cast<size_t>(i)].set) ++i;
+  const int64_t count = std::min<int64_t>(GetValueCount(), HeldEnd());
+  int64_t i = std::max<int64_t>(
+      {FrameOfTime(GetRange().GetMinimum()), 0, static_cast<int64_t>(held_from_)});
+  while (i < count && !frames_[static_cast<size_t>(i) - held_from_].set) ++i;
   if (i >= count) return;
   // The window counts from the first frame with a value, so that frames recorded before the
   // plate was sampled do not shift it.
@@ -277,7 +297,7 @@ void VDataTimeForcePlate::RemoveOffset() {
   float moment_sum[3] = {0.0f, 0.0f, 0.0f};
   int32_t k = 0;
   for (int64_t frame = window_first; frame <= window_last; ++frame) {
-    const Frame& at = frames_[static_cast<size_t>(frame)];
+    const Frame& at = frames_[static_cast<size_t>(frame) - held_from_];
     if (!at.set) continue;
     force_sum[0] += at.force.x;
     force_sum[1] += at.force.y;
@@ -313,7 +333,7 @@ void VDataTimeForcePlate::DetectContacts() {
   const double threshold = static_cast<double>(preferences.force_plate_threshold);
   const int32_t first = std::max(FrameOfTime(GetRange().GetMinimum()), 0);
   const int32_t end =
-      std::min(FrameOfTime(GetRange().GetMaximum()), static_cast<int32_t>(frames_.size()));
+      static_cast<int32_t>(std::min<int64_t>(FrameOfTime(GetRange().GetMaximum()), HeldEnd()));
   const bool clearing = preferences.save_active_fp != 0 && !HasDeviation();
   VUnit* seconds = VUnitManager::Instance().FindUnit("s");
 
@@ -352,16 +372,18 @@ void VDataTimeForcePlate::DetectContacts() {
     }
     return std::sqrt(squared) >= threshold;
   };
-  // Runs of frames without load and with load, one after the other.
+  // Runs of frames without load and with load, one after the other; the frames before those held
+  // are without value.
   const Frame* const frames = frames_.data();
-  int32_t frame = first;
+  const int32_t held_from = FirstHeld();
+  int32_t frame = std::max(first, held_from);
   int32_t previous_end = first;
   while (frame < end) {
-    while (frame < end && !loaded(frames[frame])) ++frame;
+    while (frame < end && !loaded(frames[frame - held_from])) ++frame;
     if (frame == end) break;
     const int32_t opened = frame;
     if (clearing) ClearFrames(previous_end, opened);
-    while (frame < end && loaded(frames[frame])) ++frame;
+    while (frame < end && loaded(frames[frame - held_from])) ++frame;
     close(opened, frame);
     previous_end = frame;
   }
@@ -380,6 +402,8 @@ bool VDataTimeForcePlate::HasContactIn(const VRange& range) const {
 }
 
 void VDataTimeForcePlate::GetWriteRange(int32_t& first, int32_t& last) const {
+  // The frames before those held are without value: none of them is written.
+  first = std::max(first, FirstHeld());
   if (!ContactDetectionAvailable() || contacts_.empty()) return;
   if (VPreferences::Instance().save_active_fp == 0) return;
   last = std::min(FrameOfTime(contacts_.back().GetMaximum()), GetValueCount());
@@ -458,7 +482,8 @@ void VDataTimeForcePlate::SetPointToCentre() {
 
 void VDataTimeForcePlate::BuildContextMenu(plat::menu::Menu& menu) {
   if (!HasOpenReport()) return;
-  for (int32_t frame = 0; frame < GetValueCount(); ++frame) {
+  // The frames before those held are without value.
+  for (int32_t frame = FirstHeld(); frame < GetValueCount(); ++frame) {
     const VType& value = GetValueAt(frame);
     if (!value.IsSet()) continue;
     AppendShowObjectItem(menu, false);
@@ -527,10 +552,11 @@ void TakeFloats(const char*& at, V3Vector& v) {
 
 void VDataTimeForcePlate::WriteFrames(VObjectStreamer& stream, int32_t first, int32_t last,
                                       bool deviations) {
-  // A frame past the arrays has no value (GetValueAt, GetDeviationAt).
-  const auto frame = [](const Frames& frames, size_t at) -> const Frame& {
+  // A frame not held has no value (GetValueAt, GetDeviationAt).
+  const auto frame = [this](const Frames& frames, size_t at) -> const Frame& {
     static const Frame kNone{};
-    return at < frames.size() ? frames[at] : kNone;
+    const Frame* held = HeldAt(frames, static_cast<int64_t>(at));
+    return held ? *held : kNone;
   };
   const size_t begin = static_cast<size_t>(first);
   const size_t end = static_cast<size_t>(last);
@@ -568,21 +594,28 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
   const size_t begin = static_cast<size_t>(first);
   const size_t end = static_cast<size_t>(last);
   if (begin >= end) return;
+  // The record's frames replace the plate's from `first` on. Those before it are without value:
+  // a plate holding none keeps no room for them, so that a first frame the record merely states
+  // costs nothing.
+  if (frames_.empty() || begin <= held_from_) {
+    frames_.clear();
+    deviations_.clear();
+    held_from_ = begin;
+  } else {
+    frames_.resize(std::min(frames_.size(), begin - held_from_));
+    deviations_.resize(std::min(deviations_.size(), begin - held_from_));
+  }
+  const size_t base = held_from_;
   // Each frame's block takes at least its flag's byte: where the stream holds that many bytes,
   // the arrays take room for every frame of the record at once. Otherwise they grow with the
   // frames read, so that a count the record does not hold fails at the end of the data instead of
   // sizing a large allocation.
   if (stream.HoldsBytes(end - begin)) {
-    frames_.reserve(end);
-    if (deviations) deviations_.reserve(end);
+    frames_.reserve(end - base);
+    if (deviations) deviations_.reserve(end - base);
   }
-  // The record's frames replace the plate's from `first` on; those before it are without value.
-  frames_.resize(std::min(frames_.size(), begin));
-  GrowWithoutValue(frames_, begin);
-  if (deviations) {
-    deviations_.resize(std::min(deviations_.size(), begin));
-    GrowWithoutValue(deviations_, begin);
-  }
+  GrowWithoutValue(frames_, begin - base);
+  if (deviations) GrowWithoutValue(deviations_, begin - base);
 
   // As SetValueAt takes each frame's triple: the point is carried from the frame that held it to
   // those that do not, and the plate keeps the one of the last frame set.
@@ -612,7 +645,7 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
     side.any = true;
     return static_cast<size_t>(at - bytes);
   };
-  // Up to `count` frames from the stream's buffer into those from `at` on, each frame's value
+  // Up to `count` frames from the stream's buffer into those held from `at` on, each frame's value
   // block and then its deviation block; stops before a frame with a flag that is neither 'T' nor
   // 'F'. The frames taken.
   const auto take_run = [&](const char*& bytes, size_t count, size_t at, auto with_point,
@@ -657,22 +690,23 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
                                  stream.GetBufferedBytes() / frame_bytes});
     if (const char* bytes = run > 0 ? stream.PeekBuffered(run * frame_bytes) : nullptr) {
       // The run's frames are made unwritten, and each is written once from its blocks.
-      frames_.resize(at + run);
-      if (deviations) deviations_.resize(at + run);
+      frames_.resize(at - base + run);
+      if (deviations) deviations_.resize(at - base + run);
       const char* next = bytes;
       constexpr std::true_type kWith;
       constexpr std::false_type kWithout;
-      const size_t taken = point ? (deviations ? take_run(next, run, at, kWith, kWith)
-                                               : take_run(next, run, at, kWith, kWithout))
-                                 : (deviations ? take_run(next, run, at, kWithout, kWith)
-                                               : take_run(next, run, at, kWithout, kWithout));
+      const size_t held = at - base;
+      const size_t taken = point ? (deviations ? take_run(next, run, held, kWith, kWith)
+                                               : take_run(next, run, held, kWith, kWithout))
+                                 : (deviations ? take_run(next, run, held, kWithout, kWith)
+                                               : take_run(next, run, held, kWithout, kWithout));
       stream.ConsumeBuffered(static_cast<size_t>(next - bytes));
       at += taken;
       if (taken == run) continue;
       // A flag that is neither 'T' nor 'F': the frames not taken go, and the typed read of the
       // frame fails.
-      frames_.resize(at);
-      if (deviations) deviations_.resize(at);
+      frames_.resize(at - base);
+      if (deviations) deviations_.resize(at - base);
     }
     frames_.push_back(read(value, point));
     if (deviations) deviations_.push_back(read(spread, point));
@@ -696,6 +730,7 @@ void VDataTimeForcePlate::Read(VObjectStreamer& stream) {
   if (version != kPlateRecordVersion) stream.FailUnknownVersion(version);
   frames_.clear();
   deviations_.clear();
+  held_from_ = 0;
   // Frames the record did not carry are frames without value.
   VDataTimeVectorTriple::Read(stream);
   bool zeroed = false;

@@ -104,7 +104,8 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   static bool IsAssignedToContext(int32_t plate_number, const std::string& node_file,
                                   const std::string& context_name);
 
-  // The frames of the contacts when "Save Active FP" is on; otherwise unchanged.
+  // The frames of the contacts when "Save Active FP" is on; otherwise from the first frame held
+  // on at the earliest (those before it are without value).
   void GetWriteRange(int32_t& first, int32_t& last) const override;
 
   // Sets room aside for the frames an importer is about to store, so that the arrays are not
@@ -160,9 +161,16 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   };
   using Frames = std::vector<Frame, VSampleAllocator<Frame>>;
 
-  // The frames at least `size` long, and with `deviations` the deviations' too (a plate without
-  // deviations keeps them empty); frames past them are without value.
-  void GrowStorage(size_t size, bool deviations);
+  // Holds frames `from` to `to` - 1, and with `deviations` their deviations too (a plate
+  // without deviations keeps them empty); frames not held before are made without value. Frames
+  // before those held and past them are without value.
+  void GrowStorage(size_t from, size_t to, bool deviations);
+  // Frame `frame` of the frames or the deviations, or null where it is not held.
+  const Frame* HeldAt(const Frames& frames, int64_t frame) const;
+  // The first frame held (frames are numbered by int32_t).
+  int32_t FirstHeld() const;
+  // One past the last frame held.
+  int64_t HeldEnd() const { return static_cast<int64_t>(held_from_ + frames_.size()); }
   // The frame of a time in the series' frame unit, truncated.
   int32_t FrameOfTime(double time) const;
   double TimeOfFrame(int32_t frame) const;
@@ -177,8 +185,10 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   uint32_t zero_start_ = 0;
   uint32_t zero_end_ = 0;
   bool zeroed_ = false;
+  // The frames held from frame held_from_ on, and their deviations up to the last one given.
   Frames frames_;
   Frames deviations_;
+  size_t held_from_ = 0;
   VVector point_;
   VVector deviation_point_;
   VUnit* force_unit_ = nullptr;

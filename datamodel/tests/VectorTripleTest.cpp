@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ C3Vector Vec(double x, double y, double z) { return C3Vector(x, y, z); }
 class CountOnlySeries : public VDataTimeSeries {
  public:
   void StoreNothing() { SetStored(false); }
+  void StateCount(int32_t count) { SetCount(count); }
 
  protected:
   ~CountOnlySeries() override = default;
@@ -504,6 +506,64 @@ TEST_F(VectorTripleTest, Record_PlateFramesDamagedOrCutShortFail) {
     }
     for (const size_t kept : {size_t{1}, w.value_flags[count / 2], w.value_flags[count - 1] + 1}) {
       EXPECT_TRUE(fails(w.bytes.substr(0, w.frames_at + kept))) << "cut after " << kept;
+    }
+  }
+}
+
+// A plate record carrying its frames from a first frame far into a long count reads them without
+// room for the frames before, which are without value (as the frames past the count); a frame set
+// before them afterwards is kept with them, and the plate writes all of them again.
+TEST_F(VectorTripleTest, Record_PlateKeepsNoRoomForFramesBeforeTheFirstCarried) {
+  constexpr int32_t kCount = 0x7FFFFFF0;
+  constexpr int32_t kFirst = kCount - 3;
+  VRef<CountOnlySeries> part = SeriesPart(1, false);
+  part->StateCount(kCount);
+  VRef<VDataTimeForcePlate> plate = ReadPlate([&](VObjectStreamer& s) {
+    s.WriteByte(1);
+    s.WriteByte(3);
+    part->Write(s);
+    s.WriteBool(1);
+    s.WriteInt(kFirst);
+    s.WriteInt(kCount);
+    WriteUnits(s);
+    s.WriteInt(2);
+    for (int32_t f = kFirst; f < kCount; ++f) {
+      s.WriteBool(f != kFirst + 1);
+      if (f == kFirst + 1) continue;
+      Floats(s, {0, 0, 100.0 + (f - kFirst)});
+      Floats(s, {1, 2, 3});
+      if (f == kFirst) Floats(s, {0.25, 0.5, 0});
+    }
+    PlateTail(s);
+  });
+  ASSERT_EQ(plate->GetValueCount(), kCount);
+  const auto fz = [&](int32_t f) {
+    const VType& value = plate->GetValueAt(f);
+    return value.IsSet() ? value.AsVVectorTriple().GetAt(0).z : -1.0;
+  };
+  EXPECT_EQ(fz(0), -1.0);
+  EXPECT_EQ(fz(kFirst - 1), -1.0);
+  EXPECT_EQ(fz(kFirst), 100.0);
+  EXPECT_EQ(fz(kFirst + 1), -1.0);
+  EXPECT_EQ(fz(kFirst + 2), 102.0);
+  EXPECT_EQ(plate->GetValueAt(kFirst + 2).AsVVectorTriple().GetAt(2).GetVector(),
+            Vec(0.25, 0.5, 0));
+  EXPECT_FALSE(plate->GetDeviationAt(kFirst - 7).IsSet());
+  EXPECT_THROW(plate->GetDeviationAt(kCount), std::invalid_argument);
+
+  plate->SetValueAt(kFirst - 2, Load(50, {0.25, 0.5, 0}), nullptr);
+  EXPECT_EQ(fz(kFirst - 2), 50.0);
+  EXPECT_EQ(fz(kFirst - 1), -1.0);
+  EXPECT_EQ(fz(kFirst), 100.0);
+  EXPECT_EQ(fz(kFirst + 2), 102.0);
+  EXPECT_EQ(fz(kFirst - 3), -1.0);
+
+  VRef<VDataTimeForcePlate> copy = RoundTrip(*plate);
+  ASSERT_EQ(copy->GetValueCount(), kCount);
+  for (int32_t f = kFirst - 3; f < kCount; ++f) {
+    EXPECT_EQ(copy->GetValueAt(f).IsSet(), plate->GetValueAt(f).IsSet()) << f;
+    if (plate->GetValueAt(f).IsSet()) {
+      EXPECT_EQ(fz(f), copy->GetValueAt(f).AsVVectorTriple().GetAt(0).z) << f;
     }
   }
 }
