@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataModelServices.h"
@@ -44,6 +46,15 @@ constexpr double kNoNormalForce = 2.220446049250313e-16;
 // Plate sides shorter than this (squared, in m²) give no normal.
 constexpr double kDegenerateSide = 1e-8;
 
+// Lengthens `frames` to `size` where shorter, the frames added all zero bytes: without value.
+template <typename Frames>
+void GrowWithoutValue(Frames& frames, size_t size) {
+  const size_t had = frames.size();
+  if (had >= size) return;
+  frames.resize(size);
+  std::memset(static_cast<void*>(frames.data() + had), 0, (size - had) * sizeof(frames[0]));
+}
+
 }  // namespace
 
 VDataTimeForcePlate::VDataTimeForcePlate()
@@ -56,7 +67,7 @@ VDataTimeForcePlate::VDataTimeForcePlate(int32_t frame_count, const VVector& cor
       force_unit_(VUnitManager::GetDefaultUnit()),
       moment_unit_(VUnitManager::GetDefaultUnit()) {
   ComputeBounds();
-  GrowStorage(static_cast<size_t>(std::max(frame_count, 0)), false);
+  GrowStorage(0, static_cast<size_t>(std::max(frame_count, 0)), false);
 }
 
 VDataTimeForcePlate::~VDataTimeForcePlate() = default;
@@ -103,17 +114,31 @@ bool VDataTimeForcePlate::ContainsPoint(double x, double y) const {
 
 // --- storage
 
-void VDataTimeForcePlate::GrowStorage(size_t size, bool deviations) {
-  // Frames past the storage answer as without value, so the storage follows the frames set,
-  // not the count a record states.
-  if (forces_.size() < size) {
-    forces_.resize(size);
-    moments_.resize(size);
+void VDataTimeForcePlate::GrowStorage(size_t from, size_t to, bool deviations) {
+  // Frames outside the storage answer as without value, so the storage follows the frames set,
+  // not the count or the first frame a record states.
+  if (frames_.empty()) {
+    held_from_ = from;
+  } else if (from < held_from_) {
+    const size_t added = held_from_ - from;
+    frames_.insert(frames_.begin(), added, Frame{});
+    if (!deviations_.empty()) deviations_.insert(deviations_.begin(), added, Frame{});
+    held_from_ = from;
   }
-  if (deviations && force_deviations_.size() < size) {
-    force_deviations_.resize(size);
-    moment_deviations_.resize(size);
-  }
+  if (to <= held_from_) return;
+  GrowWithoutValue(frames_, to - held_from_);
+  if (deviations) GrowWithoutValue(deviations_, to - held_from_);
+}
+
+int32_t VDataTimeForcePlate::FirstHeld() const {
+  return static_cast<int32_t>(std::min<size_t>(held_from_, std::numeric_limits<int32_t>::max()));
+}
+
+const VDataTimeForcePlate::Frame* VDataTimeForcePlate::HeldAt(const Frames& frames,
+                                                              int64_t frame) const {
+  if (frame < static_cast<int64_t>(held_from_)) return nullptr;
+  const size_t at = static_cast<size_t>(frame) - held_from_;
+  return at < frames.size() ? &frames[at] : nullptr;
 }
 
 void VDataTimeForcePlate::AppendValue(std::unique_ptr<VType> value,
@@ -126,37 +151,34 @@ void VDataTimeForcePlate::SetValueAt(int32_t index, std::unique_ptr<VType> value
   if (index < 0) throw std::invalid_argument("negative frame index");
   const size_t at = static_cast<size_t>(index);
   const auto* triple = dynamic_cast<const VVectorTriple*>(value.get());
-  GrowStorage(at + 1, triple && deviation);
+  GrowStorage(at, at + 1, triple && deviation);
+  const size_t held = at - held_from_;
   if (triple && triple->IsSet()) {
-    forces_[at] = ToFloats(triple->GetAt(0).GetVector());
-    moments_[at] = ToFloats(triple->GetAt(1).GetVector());
+    frames_[held] = {ToFloats(triple->GetAt(0).GetVector()), ToFloats(triple->GetAt(1).GetVector()),
+                     true};
     point_ = triple->GetAt(2);
     force_unit_ = triple->GetAt(0).GetUnit();
     moment_unit_ = triple->GetAt(1).GetUnit();
   } else {
-    forces_[at].reset();
-    moments_[at].reset();
+    frames_[held] = Frame{};
   }
   if (triple && deviation) {
     SetHasDeviations(true);
     const auto* spread = dynamic_cast<const VVectorTriple*>(deviation.get());
     if (spread && spread->IsSet()) {
-      force_deviations_[at] = ToFloats(spread->GetAt(0).GetVector());
-      moment_deviations_[at] = ToFloats(spread->GetAt(1).GetVector());
+      deviations_[held] = {ToFloats(spread->GetAt(0).GetVector()),
+                           ToFloats(spread->GetAt(1).GetVector()), true};
       deviation_point_ = spread->GetAt(2);
     } else {
-      force_deviations_[at].reset();
-      moment_deviations_[at].reset();
+      deviations_[held] = Frame{};
     }
   }
   if (index >= GetValueCount()) SetCount(index + 1);
 }
 
 void VDataTimeForcePlate::ReserveFrames(size_t count) {
-  forces_.reserve(count);
-  moments_.reserve(count);
-  force_deviations_.reserve(count);
-  moment_deviations_.reserve(count);
+  frames_.reserve(count);
+  deviations_.reserve(count);
 }
 
 void VDataTimeForcePlate::StoreFrame(int32_t index, const C3Vector& force, VUnit* force_unit,
@@ -164,9 +186,8 @@ void VDataTimeForcePlate::StoreFrame(int32_t index, const C3Vector& force, VUnit
                                      const C3Vector& point, VUnit* point_unit) {
   if (index < 0) throw std::invalid_argument("negative frame index");
   const size_t at = static_cast<size_t>(index);
-  GrowStorage(at + 1, false);
-  forces_[at] = ToFloats(force);
-  moments_[at] = ToFloats(moment);
+  GrowStorage(at, at + 1, false);
+  frames_[at - held_from_] = {ToFloats(force), ToFloats(moment), true};
   point_ = VVector(point, point_unit);
   force_unit_ = force_unit;
   moment_unit_ = moment_unit;
@@ -179,12 +200,12 @@ void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit
   if (count == 0) return;
   if (first < 0) throw std::invalid_argument("negative frame index");
   const size_t start = static_cast<size_t>(first);
-  GrowStorage(start + count, false);
+  GrowStorage(start, start + count, false);
+  Frame* const held = frames_.data() + (start - held_from_);
   for (size_t i = 0; i < count; ++i) {
     const double* f = forces + 3 * i;
     const double* m = moments + 3 * i;
-    forces_[start + i] = ToFloats(C3Vector(f[0], f[1], f[2]));
-    moments_[start + i] = ToFloats(C3Vector(m[0], m[1], m[2]));
+    held[i] = {ToFloats(C3Vector(f[0], f[1], f[2])), ToFloats(C3Vector(m[0], m[1], m[2])), true};
   }
   point_ = VVector(point, point_unit);
   force_unit_ = force_unit;
@@ -194,36 +215,31 @@ void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit
 }
 
 const VType& VDataTimeForcePlate::GetValueAt(int32_t index) const {
-  if (index < 0 || static_cast<size_t>(index) >= forces_.size() ||
-      !forces_[static_cast<size_t>(index)])
-    return VTypeRegistry::Instance().GetNoValue();
-  const size_t at = static_cast<size_t>(index);
-  const C3Vector moment = moments_[at] ? ToVector(*moments_[at]) : C3Vector();
-  value_result_ = VVectorTriple(VVector(ToVector(*forces_[at]), force_unit_),
-                                VVector(moment, moment_unit_), point_);
+  const Frame* frame = HeldAt(frames_, index);
+  if (!frame || !frame->set) return VTypeRegistry::Instance().GetNoValue();
+  value_result_ = VVectorTriple(VVector(ToVector(frame->force), force_unit_),
+                                VVector(ToVector(frame->moment), moment_unit_), point_);
   return value_result_;
 }
 
 const VType& VDataTimeForcePlate::GetDeviationAt(int32_t index) const {
   if (GetIgnoreStdev()) return VTypeRegistry::Instance().GetZeroValue();
-  if (index < 0 || static_cast<size_t>(index) >= forces_.size())
+  if (index < 0 || index >= HeldEnd())
     throw std::invalid_argument("deviation index past the frames held");
-  const size_t at = static_cast<size_t>(index);
   // Deviations are held up to the last frame given one.
-  if (at >= force_deviations_.size() || !force_deviations_[at])
-    return VTypeRegistry::Instance().GetNoValue();
-  const C3Vector moment = moment_deviations_[at] ? ToVector(*moment_deviations_[at]) : C3Vector();
-  deviation_result_ = VVectorTriple(VVector(ToVector(*force_deviations_[at]), force_unit_),
-                                    VVector(moment, moment_unit_), deviation_point_);
+  const Frame* frame = HeldAt(deviations_, index);
+  if (!frame || !frame->set) return VTypeRegistry::Instance().GetNoValue();
+  deviation_result_ =
+      VVectorTriple(VVector(ToVector(frame->force), force_unit_),
+                    VVector(ToVector(frame->moment), moment_unit_), deviation_point_);
   return deviation_result_;
 }
 
 void VDataTimeForcePlate::ClearValues() {
   VDataTimeVectorTriple::ClearValues();
-  forces_.clear();
-  moments_.clear();
-  force_deviations_.clear();
-  moment_deviations_.clear();
+  frames_.clear();
+  deviations_.clear();
+  held_from_ = 0;
   contacts_.clear();
 }
 
@@ -244,11 +260,10 @@ double VDataTimeForcePlate::TimeOfFrame(int32_t frame) const {
 }
 
 void VDataTimeForcePlate::ClearFrames(int32_t from, int32_t to) {
-  const int32_t end = std::min(to, static_cast<int32_t>(forces_.size()));
-  for (int32_t frame = std::max(from, 0); frame < end; ++frame) {
-    forces_[static_cast<size_t>(frame)].reset();
-    moments_[static_cast<size_t>(frame)].reset();
-  }
+  const int64_t end = std::min<int64_t>(to, HeldEnd());
+  for (int64_t frame = std::max<int64_t>(from, static_cast<int64_t>(held_from_)); frame < end;
+       ++frame)
+    frames_[static_cast<size_t>(frame) - held_from_] = Frame{};
 }
 
 bool VDataTimeForcePlate::ContactDetectionAvailable() const {
@@ -267,9 +282,10 @@ void VDataTimeForcePlate::SetZeroWindow(uint32_t a, uint32_t b) {
 
 void VDataTimeForcePlate::RemoveOffset() {
   if (zeroed_) return;
-  const int64_t count = std::min<int64_t>(GetValueCount(), static_cast<int64_t>(forces_.size()));
-  int64_t i = std::max<int64_t>(FrameOfTime(GetRange().GetMinimum()), 0);
-  while (i < count && !forces_[static_cast<size_t>(i)]) ++i;
+  const int64_t count = std::min<int64_t>(GetValueCount(), HeldEnd());
+  int64_t i = std::max<int64_t>(
+      {FrameOfTime(GetRange().GetMinimum()), 0, static_cast<int64_t>(held_from_)});
+  while (i < count && !frames_[static_cast<size_t>(i) - held_from_].set) ++i;
   if (i >= count) return;
   // The window counts from the first frame with a value, so that frames recorded before the
   // plate was sampled do not shift it.
@@ -281,18 +297,14 @@ void VDataTimeForcePlate::RemoveOffset() {
   float moment_sum[3] = {0.0f, 0.0f, 0.0f};
   int32_t k = 0;
   for (int64_t frame = window_first; frame <= window_last; ++frame) {
-    const size_t at = static_cast<size_t>(frame);
-    if (!forces_[at]) continue;
-    const V3Vector& f = *forces_[at];
-    force_sum[0] += f.x;
-    force_sum[1] += f.y;
-    force_sum[2] += f.z;
-    if (moments_[at]) {
-      const V3Vector& m = *moments_[at];
-      moment_sum[0] += m.x;
-      moment_sum[1] += m.y;
-      moment_sum[2] += m.z;
-    }
+    const Frame& at = frames_[static_cast<size_t>(frame) - held_from_];
+    if (!at.set) continue;
+    force_sum[0] += at.force.x;
+    force_sum[1] += at.force.y;
+    force_sum[2] += at.force.z;
+    moment_sum[0] += at.moment.x;
+    moment_sum[1] += at.moment.y;
+    moment_sum[2] += at.moment.z;
     ++k;
   }
   if (k > 0) {
@@ -301,17 +313,14 @@ void VDataTimeForcePlate::RemoveOffset() {
                               force_sum[2] * inverse};
     const V3Vector moment_mean{moment_sum[0] * inverse, moment_sum[1] * inverse,
                                moment_sum[2] * inverse};
-    for (size_t at = 0; at < forces_.size(); ++at) {
-      if (!forces_[at]) continue;
-      V3Vector& f = *forces_[at];
-      f.x -= force_mean.x;
-      f.y -= force_mean.y;
-      f.z -= force_mean.z;
-      if (!moments_[at]) continue;
-      V3Vector& m = *moments_[at];
-      m.x -= moment_mean.x;
-      m.y -= moment_mean.y;
-      m.z -= moment_mean.z;
+    for (Frame& frame : frames_) {
+      if (!frame.set) continue;
+      frame.force.x -= force_mean.x;
+      frame.force.y -= force_mean.y;
+      frame.force.z -= force_mean.z;
+      frame.moment.x -= moment_mean.x;
+      frame.moment.y -= moment_mean.y;
+      frame.moment.z -= moment_mean.z;
     }
   }
   zeroed_ = true;
@@ -324,7 +333,7 @@ void VDataTimeForcePlate::DetectContacts() {
   const double threshold = static_cast<double>(preferences.force_plate_threshold);
   const int32_t first = std::max(FrameOfTime(GetRange().GetMinimum()), 0);
   const int32_t end =
-      std::min(FrameOfTime(GetRange().GetMaximum()), static_cast<int32_t>(forces_.size()));
+      static_cast<int32_t>(std::min<int64_t>(FrameOfTime(GetRange().GetMaximum()), HeldEnd()));
   const bool clearing = preferences.save_active_fp != 0 && !HasDeviation();
   VUnit* seconds = VUnitManager::Instance().FindUnit("s");
 
@@ -333,42 +342,52 @@ void VDataTimeForcePlate::DetectContacts() {
     const double t1 = TimeOfFrame(frame);
     if (t1 - t0 > kMinimumContact) contacts_.emplace_back(t0, t1, seconds);
   };
-  // Whether a force's squared magnitude reaches the threshold, as its square root compared with
-  // the threshold decides: far enough from the threshold's square the square decides alone, and
-  // near it (or for a threshold of no size, or not a number) the root is taken.
+  // Whether a frame's force reaches the threshold, as the square root of its squared magnitude
+  // (in doubles) compared with the threshold decides. Far enough from the threshold's square the
+  // square decides alone: first the square summed in floats, within a relative 2e-7 of the exact
+  // one (an overflow only where the exact one is larger still, an underflow far below any bound
+  // here), against bounds a relative 1e-5 away; then the square in doubles against bounds 1e-9
+  // away. Near the threshold (or for a threshold of no size, or not a number, or a force that
+  // is not a number) the root is taken.
   const bool by_square = threshold > 0.0 && std::isfinite(threshold);
   const double square = threshold * threshold;
   const double surely_above = square * (1.0 + 1e-9);
   const double surely_below = square * (1.0 - 1e-9);
-  const auto reaches = [&](double squared) {
+  const bool by_float_square = by_square && square >= 1e-20 && square <= 1e30;
+  const float float_above = static_cast<float>(square * (1.0 + 1e-5));
+  const float float_below = static_cast<float>(square * (1.0 - 1e-5));
+  const auto loaded = [&](const Frame& frame) {
+    if (!frame.set) return false;
+    const V3Vector& f = frame.force;
+    if (by_float_square) {
+      const float squared = f.x * f.x + f.y * f.y + f.z * f.z;
+      if (squared > float_above) return true;
+      if (squared < float_below) return false;
+    }
+    const double squared = static_cast<double>(f.x) * f.x + static_cast<double>(f.y) * f.y +
+                           static_cast<double>(f.z) * f.z;
     if (by_square) {
       if (squared > surely_above) return true;
       if (squared < surely_below) return false;
     }
     return std::sqrt(squared) >= threshold;
   };
-  int32_t opened = -1;
+  // Runs of frames without load and with load, one after the other; the frames before those held
+  // are without value.
+  const Frame* const frames = frames_.data();
+  const int32_t held_from = FirstHeld();
+  int32_t frame = std::max(first, held_from);
   int32_t previous_end = first;
-  for (int32_t frame = first; frame < end; ++frame) {
-    const Entry& force = forces_[static_cast<size_t>(frame)];
-    const bool loaded = force && reaches(static_cast<double>(force->x) * force->x +
-                                         static_cast<double>(force->y) * force->y +
-                                         static_cast<double>(force->z) * force->z);
-    if (loaded) {
-      if (opened >= 0) continue;
-      opened = frame;
-      if (clearing) ClearFrames(previous_end, frame);
-    } else if (opened >= 0) {
-      close(opened, frame);
-      opened = -1;
-      previous_end = frame;
-    }
+  while (frame < end) {
+    while (frame < end && !loaded(frames[frame - held_from])) ++frame;
+    if (frame == end) break;
+    const int32_t opened = frame;
+    if (clearing) ClearFrames(previous_end, opened);
+    while (frame < end && loaded(frames[frame - held_from])) ++frame;
+    close(opened, frame);
+    previous_end = frame;
   }
-  if (opened >= 0) {
-    close(opened, end);
-  } else if (clearing) {
-    ClearFrames(previous_end, end);
-  }
+  if (clearing) ClearFrames(previous_end, end);
 }
 
 bool VDataTimeForcePlate::HasContactIn(const VRange& range) const {
@@ -383,6 +402,8 @@ bool VDataTimeForcePlate::HasContactIn(const VRange& range) const {
 }
 
 void VDataTimeForcePlate::GetWriteRange(int32_t& first, int32_t& last) const {
+  // The frames before those held are without value: none of them is written.
+  first = std::max(first, FirstHeld());
   if (!ContactDetectionAvailable() || contacts_.empty()) return;
   if (VPreferences::Instance().save_active_fp == 0) return;
   last = std::min(FrameOfTime(contacts_.back().GetMaximum()), GetValueCount());
@@ -449,8 +470,8 @@ const VVector& VDataTimeForcePlate::ComputeCentreOfPressure(const VVectorTriple&
 }
 
 void VDataTimeForcePlate::SetPointToCentre() {
-  const bool any = std::any_of(forces_.begin(), forces_.end(),
-                               [](const Entry& force) { return force.has_value(); });
+  const bool any =
+      std::any_of(frames_.begin(), frames_.end(), [](const Frame& frame) { return frame.set; });
   if (!any) return;
   C3Vector sum;
   for (const VVector& corner : corners_) sum = Add(sum, corner.GetVector());
@@ -461,7 +482,8 @@ void VDataTimeForcePlate::SetPointToCentre() {
 
 void VDataTimeForcePlate::BuildContextMenu(plat::menu::Menu& menu) {
   if (!HasOpenReport()) return;
-  for (int32_t frame = 0; frame < GetValueCount(); ++frame) {
+  // The frames before those held are without value.
+  for (int32_t frame = FirstHeld(); frame < GetValueCount(); ++frame) {
     const VType& value = GetValueAt(frame);
     if (!value.IsSet()) continue;
     AppendShowObjectItem(menu, false);
@@ -498,16 +520,16 @@ char* PutFloats(char* at, const V3Vector& v) {
 }
 
 // One frame's value or deviation block as the triple series writes it: a set flag, force and
-// moment (zero when the frame has none), and the point where the frame carries it.
-char* PutBlock(char* at, const std::optional<V3Vector>& force,
-               const std::optional<V3Vector>& moment, const VVector* point) {
-  if (!force) {
+// moment, and the point where the frame carries it.
+char* PutBlock(char* at, bool set, const V3Vector& force, const V3Vector& moment,
+               const VVector* point) {
+  if (!set) {
     *at++ = 'F';
     return at;
   }
   *at++ = 'T';
-  at = PutFloats(at, *force);
-  at = PutFloats(at, moment ? *moment : V3Vector{});
+  at = PutFloats(at, force);
+  at = PutFloats(at, moment);
   if (point) {
     at = PutFloats(at, ToFloats(point->GetVector()));
   }
@@ -518,29 +540,31 @@ size_t BlockBytes(bool set, bool with_point) {
   return set ? 1 + 6 * sizeof(float) + (with_point ? 3 * sizeof(float) : 0) : 1;
 }
 
-V3Vector TakeFloats(const char*& at) {
-  float floats[3];
-  std::memcpy(floats, at, sizeof floats);
-  at += sizeof floats;
-  return {Narrowed(floats[0]), Narrowed(floats[1]), Narrowed(floats[2])};
+// The next three floats of a frame's block into `v`.
+void TakeFloats(const char*& at, V3Vector& v) {
+  static_assert(sizeof(V3Vector) == 3 * sizeof(float));
+  std::memcpy(static_cast<void*>(&v), at, sizeof v);
+  at += sizeof v;
+  v = {Narrowed(v.x), Narrowed(v.y), Narrowed(v.z)};
 }
 
 }  // namespace
 
 void VDataTimeForcePlate::WriteFrames(VObjectStreamer& stream, int32_t first, int32_t last,
                                       bool deviations) {
-  // A frame past the arrays, or without a force, has no value (GetValueAt, GetDeviationAt).
-  const auto entry = [](const std::vector<Entry>& entries, size_t at) -> const Entry& {
-    static const Entry kNone;
-    return at < entries.size() ? entries[at] : kNone;
+  // A frame not held has no value (GetValueAt, GetDeviationAt).
+  const auto frame = [this](const Frames& frames, size_t at) -> const Frame& {
+    static const Frame kNone{};
+    const Frame* held = HeldAt(frames, static_cast<int64_t>(at));
+    return held ? *held : kNone;
   };
   const size_t begin = static_cast<size_t>(first);
   const size_t end = static_cast<size_t>(last);
   if (stream.IsByteCounter()) {
     size_t bytes = 0;
     for (size_t at = begin; at < end; ++at) {
-      bytes += BlockBytes(entry(forces_, at).has_value(), at == begin);
-      if (deviations) bytes += BlockBytes(entry(force_deviations_, at).has_value(), at == begin);
+      bytes += BlockBytes(frame(frames_, at).set, at == begin);
+      if (deviations) bytes += BlockBytes(frame(deviations_, at).set, at == begin);
     }
     stream.WriteBytes(nullptr, bytes);
     return;
@@ -552,9 +576,11 @@ void VDataTimeForcePlate::WriteFrames(VObjectStreamer& stream, int32_t first, in
     char* out = block.data();
     for (const size_t stop = std::min(end, at + kFramesAtOnce); at < stop; ++at) {
       const bool with_point = at == begin;
-      out = PutBlock(out, entry(forces_, at), entry(moments_, at), with_point ? &point_ : nullptr);
+      const Frame& value = frame(frames_, at);
+      out = PutBlock(out, value.set, value.force, value.moment, with_point ? &point_ : nullptr);
       if (deviations) {
-        out = PutBlock(out, entry(force_deviations_, at), entry(moment_deviations_, at),
+        const Frame& spread = frame(deviations_, at);
+        out = PutBlock(out, spread.set, spread.force, spread.moment,
                        with_point ? &deviation_point_ : nullptr);
       }
     }
@@ -565,91 +591,125 @@ void VDataTimeForcePlate::WriteFrames(VObjectStreamer& stream, int32_t first, in
 
 void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, int32_t first,
                                      int32_t last, bool deviations, VUnit* const (&units)[3]) {
-  // As SetValueAt takes each frame's triple: the point is carried from the frame that held it
-  // to those that do not, and the plate keeps the one of the last frame set.
-  struct Side {
-    std::vector<Entry>& forces;
-    std::vector<Entry>& moments;
-    C3Vector point;
-    bool any = false;
-  };
-  Side value{forces_, moments_, C3Vector(), false};
-  Side spread{force_deviations_, moment_deviations_, C3Vector(), false};
   const size_t begin = static_cast<size_t>(first);
   const size_t end = static_cast<size_t>(last);
-  const auto with_point = [&](size_t at) { return version < 3 || at == begin; };
+  if (begin >= end) return;
+  // The record's frames replace the plate's from `first` on. Those before it are without value:
+  // a plate holding none keeps no room for them, so that a first frame the record merely states
+  // costs nothing.
+  if (frames_.empty() || begin <= held_from_) {
+    frames_.clear();
+    deviations_.clear();
+    held_from_ = begin;
+  } else {
+    frames_.resize(std::min(frames_.size(), begin - held_from_));
+    deviations_.resize(std::min(deviations_.size(), begin - held_from_));
+  }
+  const size_t base = held_from_;
   // Each frame's block takes at least its flag's byte: where the stream holds that many bytes,
   // the arrays take room for every frame of the record at once. Otherwise they grow with the
   // frames read, so that a count the record does not hold fails at the end of the data instead of
-  // sizing a large allocation. Either way the frames are made (without value) a run at a time,
-  // just before they are read, while the memory they are made in is at hand.
-  if (end > forces_.size() && stream.HoldsBytes(end - begin)) {
-    forces_.reserve(end);
-    moments_.reserve(end);
-    if (deviations) {
-      force_deviations_.reserve(end);
-      moment_deviations_.reserve(end);
-    }
+  // sizing a large allocation.
+  if (stream.HoldsBytes(end - begin)) {
+    frames_.reserve(end - base);
+    if (deviations) deviations_.reserve(end - base);
   }
-  // A block from the stream's buffer; false, taking nothing, at a flag that is neither 'T' nor
-  // 'F'.
-  const auto take = [](const char*& bytes, Side& side, size_t at, bool point) {
-    const char flag = *bytes;
-    if (flag == 'F') {
-      ++bytes;
-      side.forces[at].reset();
-      side.moments[at].reset();
-      return true;
+  GrowWithoutValue(frames_, begin - base);
+  if (deviations) GrowWithoutValue(deviations_, begin - base);
+
+  // As SetValueAt takes each frame's triple: the point is carried from the frame that held it to
+  // those that do not, and the plate keeps the one of the last frame set.
+  struct Side {
+    C3Vector point;
+    bool any = false;
+  };
+  Side value;
+  Side spread;
+  // A block from the stream's buffer into `frame`: the bytes taken, none at a flag that is
+  // neither 'T' nor 'F'.
+  const auto take = [](const char* bytes, Frame& frame, Side& side, auto with_point) -> size_t {
+    if (*bytes == 'F') {
+      std::memset(static_cast<void*>(&frame), 0, sizeof frame);
+      return 1;
     }
-    if (flag != 'T') return false;
-    ++bytes;
-    side.forces[at] = TakeFloats(bytes);
-    side.moments[at] = TakeFloats(bytes);
-    if (point) {
-      const V3Vector p = TakeFloats(bytes);
-      side.point =
-          C3Vector(static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z));
+    if (*bytes != 'T') return 0;
+    const char* at = bytes + 1;
+    TakeFloats(at, frame.force);
+    TakeFloats(at, frame.moment);
+    frame.set = true;
+    if constexpr (decltype(with_point)::value) {
+      V3Vector point;
+      TakeFloats(at, point);
+      side.point = ToVector(point);
     }
     side.any = true;
-    return true;
+    return static_cast<size_t>(at - bytes);
+  };
+  // Up to `count` frames from the stream's buffer into those held from `at` on, each frame's value
+  // block and then its deviation block; stops before a frame with a flag that is neither 'T' nor
+  // 'F'. The frames taken.
+  const auto take_run = [&](const char*& bytes, size_t count, size_t at, auto with_point,
+                            auto with_deviations) {
+    Frame* const values = frames_.data() + at;
+    Frame* const spreads = with_deviations ? deviations_.data() + at : nullptr;
+    size_t taken = 0;
+    for (; taken < count; ++taken) {
+      const size_t value_bytes = take(bytes, values[taken], value, with_point);
+      if (value_bytes == 0) break;
+      if constexpr (decltype(with_deviations)::value) {
+        const size_t spread_bytes = take(bytes + value_bytes, spreads[taken], spread, with_point);
+        if (spread_bytes == 0) break;
+        bytes += spread_bytes;
+      }
+      bytes += value_bytes;
+    }
+    return taken;
   };
   // A block read value by value: the typed reads fail where the data does.
-  const auto read = [&stream](Side& side, size_t at, bool point) {
+  const auto read = [&stream](Side& side, bool point) {
     bool set = false;
     stream.ReadBool(set);
-    if (!set) {
-      side.forces[at].reset();
-      side.moments[at].reset();
-      return;
-    }
-    side.forces[at] = ToFloats(VDataTimeVectorTriple::ReadVector(stream));
-    side.moments[at] = ToFloats(VDataTimeVectorTriple::ReadVector(stream));
+    if (!set) return Frame{};
+    const V3Vector force = ToFloats(VDataTimeVectorTriple::ReadVector(stream));
+    const V3Vector moment = ToFloats(VDataTimeVectorTriple::ReadVector(stream));
     if (point) side.point = VDataTimeVectorTriple::ReadVector(stream);
     side.any = true;
+    return Frame{force, moment, true};
   };
+
+  // Records before version 3 carry the point in every frame, later ones in the first only.
+  const bool every_point = version < 3;
   const size_t frame_bytes = kMostBlockBytes * (deviations ? 2 : 1);
   constexpr size_t kFramesAtOnce = 256;
   size_t at = begin;
   while (at < end) {
-    // Near the end of the stream's buffer, as many frames as its bytes surely hold.
-    const size_t run = std::min({end - at, kFramesAtOnce, stream.GetBufferedBytes() / frame_bytes});
-    GrowStorage(at + std::max<size_t>(run, 1), deviations);
+    const bool point = every_point || at == begin;
+    // Near the end of the stream's buffer, as many frames as its bytes surely hold; the first
+    // frame alone where only it carries the point.
+    const size_t run = std::min({end - at, point && !every_point ? 1 : kFramesAtOnce,
+                                 stream.GetBufferedBytes() / frame_bytes});
     if (const char* bytes = run > 0 ? stream.PeekBuffered(run * frame_bytes) : nullptr) {
+      // The run's frames are made unwritten, and each is written once from its blocks.
+      frames_.resize(at - base + run);
+      if (deviations) deviations_.resize(at - base + run);
       const char* next = bytes;
-      size_t taken = 0;
-      for (; taken < run; ++taken, ++at) {
-        const char* before = next;
-        if (!take(next, value, at, with_point(at)) ||
-            (deviations && !take(next, spread, at, with_point(at)))) {
-          next = before;
-          break;
-        }
-      }
+      constexpr std::true_type kWith;
+      constexpr std::false_type kWithout;
+      const size_t held = at - base;
+      const size_t taken = point ? (deviations ? take_run(next, run, held, kWith, kWith)
+                                               : take_run(next, run, held, kWith, kWithout))
+                                 : (deviations ? take_run(next, run, held, kWithout, kWith)
+                                               : take_run(next, run, held, kWithout, kWithout));
       stream.ConsumeBuffered(static_cast<size_t>(next - bytes));
+      at += taken;
       if (taken == run) continue;
+      // A flag that is neither 'T' nor 'F': the frames not taken go, and the typed read of the
+      // frame fails.
+      frames_.resize(at - base);
+      if (deviations) deviations_.resize(at - base);
     }
-    read(value, at, with_point(at));
-    if (deviations) read(spread, at, with_point(at));
+    frames_.push_back(read(value, point));
+    if (deviations) deviations_.push_back(read(spread, point));
     ++at;
   }
   if (value.any) {
@@ -657,7 +717,7 @@ void VDataTimeForcePlate::ReadFrames(VObjectStreamer& stream, uint8_t version, i
     force_unit_ = units[0];
     moment_unit_ = units[1];
   }
-  if (deviations && begin < end) {
+  if (deviations) {
     SetHasDeviations(true);
     if (spread.any) deviation_point_ = VVector(spread.point, units[2]);
   }
@@ -668,10 +728,9 @@ void VDataTimeForcePlate::Read(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kPlateRecordVersion) stream.FailUnknownVersion(version);
-  forces_.clear();
-  moments_.clear();
-  force_deviations_.clear();
-  moment_deviations_.clear();
+  frames_.clear();
+  deviations_.clear();
+  held_from_ = 0;
   // Frames the record did not carry are frames without value.
   VDataTimeVectorTriple::Read(stream);
   bool zeroed = false;

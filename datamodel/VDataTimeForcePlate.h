@@ -21,10 +21,10 @@
 // User-interface thread only.
 
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataTimeSamples.h"
 #include "datamodel/VDataTimeVectorTriple.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VVector.h"
@@ -38,11 +38,12 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   // HasContactIn: a contact must cover more than this part of the range asked about.
   static constexpr double kContactCover = 0.9;
 
-  // A force or a moment of one frame, in base units.
+  // A force or a moment of one frame, in base units. Without member initialisers, so that a frame
+  // made by the storage's resize alone is left for its maker to write once (V3Vector{} is zero).
   struct V3Vector {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
+    float x;
+    float y;
+    float z;
   };
 
   // No corners (each without value), bounds 0.
@@ -103,7 +104,8 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   static bool IsAssignedToContext(int32_t plate_number, const std::string& node_file,
                                   const std::string& context_name);
 
-  // The frames of the contacts when "Save Active FP" is on; otherwise unchanged.
+  // The frames of the contacts when "Save Active FP" is on; otherwise from the first frame held
+  // on at the earliest (those before it are without value).
   void GetWriteRange(int32_t& first, int32_t& last) const override;
 
   // Sets room aside for the frames an importer is about to store, so that the arrays are not
@@ -149,12 +151,26 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
                   bool deviations, VUnit* const (&units)[3]) override;
 
  private:
-  using Entry = std::optional<V3Vector>;
+  // A frame's force and moment, or no value where `set` is false (a plate sets or clears both
+  // together). Trivial, so that frames made by a resize alone are left unwritten for a reader
+  // that writes each frame once; every other growth makes them without value.
+  struct Frame {
+    V3Vector force;
+    V3Vector moment;
+    bool set;
+  };
+  using Frames = std::vector<Frame, VSampleAllocator<Frame>>;
 
-  // The force and moment arrays at least `size` long, and with `deviations` those of the
-  // deviations too (a plate without deviations keeps them empty); frames past them are without
-  // value.
-  void GrowStorage(size_t size, bool deviations);
+  // Holds frames `from` to `to` - 1, and with `deviations` their deviations too (a plate
+  // without deviations keeps them empty); frames not held before are made without value. Frames
+  // before those held and past them are without value.
+  void GrowStorage(size_t from, size_t to, bool deviations);
+  // Frame `frame` of the frames or the deviations, or null where it is not held.
+  const Frame* HeldAt(const Frames& frames, int64_t frame) const;
+  // The first frame held (frames are numbered by int32_t).
+  int32_t FirstHeld() const;
+  // One past the last frame held.
+  int64_t HeldEnd() const { return static_cast<int64_t>(held_from_ + frames_.size()); }
   // The frame of a time in the series' frame unit, truncated.
   int32_t FrameOfTime(double time) const;
   double TimeOfFrame(int32_t frame) const;
@@ -169,10 +185,10 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   uint32_t zero_start_ = 0;
   uint32_t zero_end_ = 0;
   bool zeroed_ = false;
-  std::vector<Entry> forces_;
-  std::vector<Entry> moments_;
-  std::vector<Entry> force_deviations_;
-  std::vector<Entry> moment_deviations_;
+  // The frames held from frame held_from_ on, and their deviations up to the last one given.
+  Frames frames_;
+  Frames deviations_;
+  size_t held_from_ = 0;
   VVector point_;
   VVector deviation_point_;
   VUnit* force_unit_ = nullptr;

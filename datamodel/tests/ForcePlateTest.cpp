@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,22 +62,34 @@ class ForcePlateTest : public valuetest::ValueTest {
                                            VVector(point, U("m")));
   }
 
-  // Frames at 100 Hz, frame f holding the vertical force fz[f] (NaN: no value) and a moment
-  // of (1, 2, 3) Nm.
-  static VRef<VDataTimeForcePlate> Plate(const std::vector<double>& fz) {
-    const int32_t frames = static_cast<int32_t>(fz.size());
+  // Frames at 100 Hz, frame f holding the force forces[f] (none: no value) and a moment of
+  // (1, 2, 3) Nm.
+  static VRef<VDataTimeForcePlate> PlateOf(const std::vector<std::optional<Xyz>>& forces) {
+    const int32_t frames = static_cast<int32_t>(forces.size());
     VRef<VDataTimeForcePlate> plate = EmptyPlate(frames);
     const VDouble period(frames / 100.0, U("s"));
     const VDouble frame_count(frames);
     plate->SetProperty("TimePeriod", "", &period);
     plate->SetProperty("FrameRange", "", &frame_count);
     for (int32_t f = 0; f < frames; ++f) {
-      if (std::isnan(fz[static_cast<size_t>(f)]))
-        plate->SetValueAt(f, std::make_unique<VVectorTriple>(), nullptr);
+      const std::optional<Xyz>& force = forces[static_cast<size_t>(f)];
+      if (force)
+        plate->SetValueAt(f, Triple(*force, {1, 2, 3}), nullptr);
       else
-        plate->SetValueAt(f, Triple({0.0, 0.0, fz[static_cast<size_t>(f)]}, {1, 2, 3}), nullptr);
+        plate->SetValueAt(f, std::make_unique<VVectorTriple>(), nullptr);
     }
     return plate;
+  }
+  // As PlateOf, frame f holding the vertical force fz[f] (NaN: no value).
+  static VRef<VDataTimeForcePlate> Plate(const std::vector<double>& fz) {
+    std::vector<std::optional<Xyz>> forces;
+    for (const double z : fz) {
+      if (std::isnan(z))
+        forces.emplace_back();
+      else
+        forces.emplace_back(Xyz{0.0, 0.0, z});
+    }
+    return PlateOf(forces);
   }
 
   // `before` quiet frames, `loaded` frames of 200 N, then `after` quiet frames (5 N).
@@ -175,6 +189,55 @@ TEST_F(ForcePlateTest, DetectContacts_AForceAStepBelowTheThresholdDoesNotCount) 
     VRef<VDataTimeForcePlate> plate = Plate(fz);
     plate->DetectContacts();
     EXPECT_EQ(plate->GetContacts().size(), c.contacts) << c.threshold << " " << c.force;
+  }
+}
+
+// Whatever its size and direction, a force counts when its magnitude, worked out here from the
+// stored floats, reaches the threshold: forces whose squares a float cannot hold or tell apart
+// from nothing, forces that are not a number, and forces whose squares summed in floats fall on
+// the other side of the threshold's square than the exact sum.
+TEST_F(ForcePlateTest, DetectContacts_DecidesByTheMagnitudeOfTheStoredForce) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  using Floats = std::array<float, 3>;
+  const auto exact_square = [](const Floats& f) {
+    return static_cast<long double>(f[0]) * f[0] + static_cast<long double>(f[1]) * f[1] +
+           static_cast<long double>(f[2]) * f[2];
+  };
+  // Near 20 N, forces whose squares summed in floats, in order, fall on the wrong side of 400.
+  const Floats reaching{14.0000029f, 13.8000002f, 3.68237925f};
+  const Floats short_of{14.0f, 13.8000002f, 3.6823895f};
+  for (const Floats& f : {reaching, short_of}) {
+    volatile float summed = f[0] * f[0];
+    summed = summed + f[1] * f[1];
+    summed = summed + f[2] * f[2];
+    ASSERT_NE(summed >= 400.0f, exact_square(f) >= 400.0L) << f[0];
+  }
+
+  const Floats cases[] = {
+      {0.0f, 0.0f, 1e20f},
+      {3e38f, -3e38f, 3e38f},
+      {kInf, 0.0f, 0.0f},
+      {0.0f, -kInf, 0.0f},
+      {std::nanf(""), 0.0f, 0.0f},
+      {0.0f, 0.0f, std::nanf("")},
+      {1e-30f, 1e-30f, 1e-30f},
+      {12.0f, 16.0f, 0.0f},
+      {-12.0f, 0.0f, 16.0f},
+      {0.0f, 0.0f, 20.0001f},
+      {0.0f, 0.0f, 19.9999f},
+      {0.0f, 0.0f, 20.001f},
+      {0.0f, 0.0f, 19.999f},
+      reaching,
+      short_of,
+  };
+  for (const Floats& f : cases) {
+    std::vector<std::optional<Xyz>> forces(5, Xyz{0.0, 0.0, 5.0});
+    forces.insert(forces.end(), 20, Xyz{f[0], f[1], f[2]});
+    forces.insert(forces.end(), 5, Xyz{0.0, 0.0, 5.0});
+    VRef<VDataTimeForcePlate> plate = PlateOf(forces);
+    plate->DetectContacts();
+    const bool reaches = std::sqrt(exact_square(f)) >= 20.0L;
+    EXPECT_EQ(plate->GetContacts().size(), reaches ? 1u : 0u) << f[0] << " " << f[1] << " " << f[2];
   }
 }
 

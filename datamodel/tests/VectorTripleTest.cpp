@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSource.h"
@@ -16,6 +18,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "prefstore/VPreferences.h"
+#include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
 
 namespace {
@@ -32,6 +35,7 @@ C3Vector Vec(double x, double y, double z) { return C3Vector(x, y, z); }
 class CountOnlySeries : public VDataTimeSeries {
  public:
   void StoreNothing() { SetStored(false); }
+  void StateCount(int32_t count) { SetCount(count); }
 
  protected:
   ~CountOnlySeries() override = default;
@@ -371,6 +375,196 @@ TEST_F(VectorTripleTest, Record_RejectsUnknownVersionsAndFramesPastTheCount) {
     EXPECT_THROW(tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { series->Read(s); }),
                  VStreamError)
         << int(c.version) << " " << c.first << " " << c.last;
+  }
+}
+
+// Plate records of each frame layout (a point in every frame before version 3, in the first only
+// from then on), with and without deviations, carrying frames from `first` on. Whole, they read
+// every frame (those before `first` without value); damaged in their frames they fail with
+// "Streaming error - unknown format!": a flag that is neither 'T' nor 'F' in the first frame, in
+// the middle of a run of frames, at a run's end or in the last frame, in a value or a deviation
+// block, and a record that ends before its last frame.
+TEST_F(VectorTripleTest, Record_PlateFramesDamagedOrCutShortFail) {
+  constexpr int32_t kFrames = 700;
+  const auto value_set = [](int32_t f) { return f % 7 != 3; };
+  const auto spread_set = [](int32_t f) { return f % 5 != 1; };
+  const auto point_of = [](int32_t f) { return Xyz{0.001 * f, 0.5, 0}; };
+  struct Layout {
+    uint8_t version;
+    bool deviations;
+    int32_t first;
+  };
+  // The record, where its frames begin, and where each frame's value and deviation flags lie
+  // from there.
+  struct Written {
+    std::string bytes;
+    size_t frames_at = 0;
+    std::vector<size_t> value_flags;
+    std::vector<size_t> spread_flags;
+  };
+  const auto write = [&](const Layout& layout) {
+    Written w;
+    const bool every_point = layout.version < 3;
+    const bool deviations = layout.version >= 2 && layout.deviations;
+    const std::string frames = tree_doubles::WriteRecord([&](VObjectStreamer& s) {
+      size_t written = 0;
+      const auto block = [&](bool set, double fz, const Xyz* point) {
+        s.WriteBool(set ? 1 : 0);
+        written += 1;
+        if (!set) return;
+        Floats(s, {0, 0, fz});
+        Floats(s, {1, 2, 3});
+        written += 24;
+        if (!point) return;
+        Floats(s, *point);
+        written += 12;
+      };
+      for (int32_t f = layout.first; f < kFrames; ++f) {
+        const Xyz point = point_of(f);
+        const Xyz* carried = every_point || f == layout.first ? &point : nullptr;
+        w.value_flags.push_back(written);
+        block(value_set(f), 10.0 * f, carried);
+        if (!deviations) continue;
+        w.spread_flags.push_back(written);
+        block(spread_set(f), 0.5 * f, carried);
+      }
+    });
+    const size_t head = valuetest::kFileHead;
+    const std::string tail = tree_doubles::WriteRecord(PlateTail);
+    VRef<CountOnlySeries> part = SeriesPart(kFrames, layout.deviations);
+    w.bytes = tree_doubles::WriteRecord([&](VObjectStreamer& s) {
+      s.WriteByte(1);
+      s.WriteByte(layout.version);
+      part->Write(s);
+      s.WriteBool(1);
+      s.WriteInt(layout.first);
+      if (layout.version >= 3) s.WriteInt(kFrames);
+      WriteUnits(s);
+      s.WriteInt(2);
+      s.WriteBytes(frames.data() + head, frames.size() - head);
+      s.WriteBytes(tail.data() + head, tail.size() - head);
+    });
+    w.frames_at = w.bytes.size() - (tail.size() - head) - (frames.size() - head);
+    return w;
+  };
+  const auto fails = [](const std::string& bytes) {
+    VRef<VDataTimeForcePlate> plate = MakeRef<VDataTimeForcePlate>();
+    try {
+      tree_doubles::ReadRecord(bytes, [&](VObjectStreamer& s) { plate->Read(s); });
+    } catch (const VStreamError& error) {
+      return error.GetStringId() == resources::ids::kStreamUnknownFormat;
+    }
+    return false;
+  };
+
+  const Layout layouts[] = {
+      {1, false, 0}, {1, false, 6}, {2, true, 5}, {3, false, 0}, {3, false, 5}, {3, true, 260},
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(testing::Message() << "version " << int(layout.version) << " first "
+                                    << layout.first << (layout.deviations ? " deviations" : ""));
+    const Written w = write(layout);
+    VRef<VDataTimeForcePlate> plate = MakeRef<VDataTimeForcePlate>();
+    tree_doubles::ReadRecord(w.bytes, [&](VObjectStreamer& s) { plate->Read(s); });
+    ASSERT_EQ(plate->GetValueCount(), kFrames);
+    const bool deviations = layout.version >= 2 && layout.deviations;
+    EXPECT_EQ(plate->HasDeviation(), deviations);
+    int32_t last_set = -1;
+    for (int32_t f = 0; f < kFrames; ++f) {
+      const bool set = f >= layout.first && value_set(f);
+      ASSERT_EQ(plate->GetValueAt(f).IsSet(), set) << f;
+      if (set) {
+        last_set = f;
+        EXPECT_EQ(plate->GetValueAt(f).AsVVectorTriple().GetAt(0).GetVector(),
+                  Vec(0, 0, static_cast<float>(10.0 * f)))
+            << f;
+      }
+      if (!deviations) continue;
+      const bool spread = f >= layout.first && spread_set(f);
+      ASSERT_EQ(plate->GetDeviationAt(f).IsSet(), spread) << f;
+      if (spread) {
+        EXPECT_EQ(plate->GetDeviationAt(f).AsVVectorTriple().GetAt(0).GetVector(),
+                  Vec(0, 0, static_cast<float>(0.5 * f)))
+            << f;
+      }
+    }
+    const Xyz point = point_of(layout.version < 3 ? last_set : layout.first);
+    EXPECT_EQ(plate->GetValueAt(last_set).AsVVectorTriple().GetAt(2).GetVector(),
+              Vec(static_cast<float>(point.x), static_cast<float>(point.y), 0));
+
+    const size_t count = w.value_flags.size();
+    for (const size_t frame :
+         {size_t{0}, size_t{1}, size_t{100}, size_t{255}, size_t{256}, size_t{257}, count - 1}) {
+      if (frame >= count) continue;
+      std::string damaged = w.bytes;
+      damaged[w.frames_at + w.value_flags[frame]] = 'X';
+      EXPECT_TRUE(fails(damaged)) << "value flag of frame " << frame;
+      if (w.spread_flags.empty()) continue;
+      damaged = w.bytes;
+      damaged[w.frames_at + w.spread_flags[frame]] = 'x';
+      EXPECT_TRUE(fails(damaged)) << "deviation flag of frame " << frame;
+    }
+    for (const size_t kept : {size_t{1}, w.value_flags[count / 2], w.value_flags[count - 1] + 1}) {
+      EXPECT_TRUE(fails(w.bytes.substr(0, w.frames_at + kept))) << "cut after " << kept;
+    }
+  }
+}
+
+// A plate record carrying its frames from a first frame far into a long count reads them without
+// room for the frames before, which are without value (as the frames past the count); a frame set
+// before them afterwards is kept with them, and the plate writes all of them again.
+TEST_F(VectorTripleTest, Record_PlateKeepsNoRoomForFramesBeforeTheFirstCarried) {
+  constexpr int32_t kCount = 0x7FFFFFF0;
+  constexpr int32_t kFirst = kCount - 3;
+  VRef<CountOnlySeries> part = SeriesPart(1, false);
+  part->StateCount(kCount);
+  VRef<VDataTimeForcePlate> plate = ReadPlate([&](VObjectStreamer& s) {
+    s.WriteByte(1);
+    s.WriteByte(3);
+    part->Write(s);
+    s.WriteBool(1);
+    s.WriteInt(kFirst);
+    s.WriteInt(kCount);
+    WriteUnits(s);
+    s.WriteInt(2);
+    for (int32_t f = kFirst; f < kCount; ++f) {
+      s.WriteBool(f != kFirst + 1);
+      if (f == kFirst + 1) continue;
+      Floats(s, {0, 0, 100.0 + (f - kFirst)});
+      Floats(s, {1, 2, 3});
+      if (f == kFirst) Floats(s, {0.25, 0.5, 0});
+    }
+    PlateTail(s);
+  });
+  ASSERT_EQ(plate->GetValueCount(), kCount);
+  const auto fz = [&](int32_t f) {
+    const VType& value = plate->GetValueAt(f);
+    return value.IsSet() ? value.AsVVectorTriple().GetAt(0).z : -1.0;
+  };
+  EXPECT_EQ(fz(0), -1.0);
+  EXPECT_EQ(fz(kFirst - 1), -1.0);
+  EXPECT_EQ(fz(kFirst), 100.0);
+  EXPECT_EQ(fz(kFirst + 1), -1.0);
+  EXPECT_EQ(fz(kFirst + 2), 102.0);
+  EXPECT_EQ(plate->GetValueAt(kFirst + 2).AsVVectorTriple().GetAt(2).GetVector(),
+            Vec(0.25, 0.5, 0));
+  EXPECT_FALSE(plate->GetDeviationAt(kFirst - 7).IsSet());
+  EXPECT_THROW(plate->GetDeviationAt(kCount), std::invalid_argument);
+
+  plate->SetValueAt(kFirst - 2, Load(50, {0.25, 0.5, 0}), nullptr);
+  EXPECT_EQ(fz(kFirst - 2), 50.0);
+  EXPECT_EQ(fz(kFirst - 1), -1.0);
+  EXPECT_EQ(fz(kFirst), 100.0);
+  EXPECT_EQ(fz(kFirst + 2), 102.0);
+  EXPECT_EQ(fz(kFirst - 3), -1.0);
+
+  VRef<VDataTimeForcePlate> copy = RoundTrip(*plate);
+  ASSERT_EQ(copy->GetValueCount(), kCount);
+  for (int32_t f = kFirst - 3; f < kCount; ++f) {
+    EXPECT_EQ(copy->GetValueAt(f).IsSet(), plate->GetValueAt(f).IsSet()) << f;
+    if (plate->GetValueAt(f).IsSet()) {
+      EXPECT_EQ(fz(f), copy->GetValueAt(f).AsVVectorTriple().GetAt(0).z) << f;
+    }
   }
 }
 
