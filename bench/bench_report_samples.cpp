@@ -146,6 +146,10 @@ void RunOpen(benchmark::State& state, bool warm) {
     state.ResumeTiming();
   }
   state.counters["ratio"] = open_seconds / read_seconds;
+  // Each one's mean, to tell which of them moved between runs.
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["open_ms"] = open_seconds / iterations * 1e3;
+  state.counters["read_ms"] = read_seconds / iterations * 1e3;
   std::remove(path.c_str());
 }
 

@@ -95,8 +95,10 @@ struct VReadAheadFile::Ahead {
   Block blocks[kAllBlocks];
   char* memory[kAllBlocks] = {};
   int fd = -1;
-  uint64_t next_number = 0;
-  int64_t next_offset = 0;
+  // The next read the thread claims; those before kReaderReads are the reader's own.
+  uint64_t next_number = kReaderReads;
+  // The read the reader takes next.
+  uint64_t reader_at = 0;
   // A read came back short: the file ends with read `end_number` (or fails there with
   // `end_error`); nothing more is claimed, and nothing read after it is taken.
   bool ended = false;
@@ -110,20 +112,32 @@ struct VReadAheadFile::Ahead {
   // The next read, claimed into a free block (its index, its size and offset); -1 when the
   // file has ended, the reader has left or no block is free.
   int Claim(size_t& size, int64_t& offset) {
-    if (ended || stop) return -1;
+    // While the reader makes its own first reads, a block stays free for the next of them.
+    if (reader_at < kReaderReads && FreeBlocks() <= 1) return -1;
+    const int block = ClaimRead(next_number, size, offset);
+    if (block >= 0) ++next_number;
+    return block;
+  }
+  // The read `number` (one nobody has claimed), claimed into a free block; -1 when the file ends
+  // before it, the reader has left or no block is free.
+  int ClaimRead(uint64_t number, size_t& size, int64_t& offset) {
+    if (stop || (ended && number >= end_number)) return -1;
     for (int i = 0; i < kBlocks; ++i) {
       if (blocks[i].state != State::kFree) continue;
       blocks[i].state = State::kReading;
-      blocks[i].number = next_number;
-      size = AheadReadBytes(next_number);
-      offset = next_offset;
+      blocks[i].number = number;
+      size = AheadReadBytes(number);
+      offset = OffsetOfRead(number);
       blocks[i].size = size;
       blocks[i].offset = offset;
-      ++next_number;
-      next_offset += static_cast<int64_t>(size);
       return i;
     }
     return -1;
+  }
+  int FreeBlocks() const {
+    int free = 0;
+    for (int i = 0; i < kBlocks; ++i) free += blocks[i].state == State::kFree;
+    return free;
   }
   // Whether the thread, waiting for a block, has enough to read to be woken: half of its blocks
   // free, or fewer than two read (or being read) ahead of the reader.
@@ -338,7 +352,7 @@ bool VReadAheadFile::TakeAhead() {
     }
     if (next >= 0 && ahead.blocks[next].state == State::kFilled) {
       Ahead::Block& block = ahead.blocks[next];
-      ++next_read_;
+      ahead.reader_at = ++next_read_;
       if (block.bytes == 0) {
         block.state = State::kFree;
         continue;
@@ -379,11 +393,12 @@ bool VReadAheadFile::TakeAhead() {
       }
       continue;
     }
-    // Nobody has started the read needed next (the thread has not had a processor since): it
-    // is read here rather than waited for.
+    // Nobody has started the read needed next (one of the reader's own, or the thread has not
+    // had a processor since): it is read here rather than waited for.
     size_t size = 0;
     int64_t offset = 0;
-    const int block = ahead.Claim(size, offset);
+    const int block = next_read_ < kReaderReads ? ahead.ClaimRead(next_read_, size, offset)
+                                                : ahead.Claim(size, offset);
     if (block >= 0) {
       lock.unlock();
       int error = 0;

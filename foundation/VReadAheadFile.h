@@ -3,8 +3,9 @@
 // under an object stream that opens a report, so that the parse waits for the file's read only
 // where it has caught up with it.
 //
-// A file larger than kReadAheadFrom is read by a thread into eight blocks of 1 MiB (its first
-// reads are smaller, see AheadReadBytes, so that the parse starts sooner), each handed to the
+// A file larger than kReadAheadFrom is read by a thread into eight blocks of 1 MiB (the first
+// megabyte is read by the reader itself, in smaller reads so that the parse starts sooner, while
+// the thread starts past it; see kReaderReads), each handed to the
 // reader whole (an object stream takes its values straight from it) and refilled once the reader
 // has moved on. The thread, once every block is filled, is woken again only when half of them are
 // free or fewer than two are read ahead: waking a thread costs a processor of another program
@@ -33,6 +34,7 @@
 // The object belongs to the thread that reads from it; its thread touches only the blocks it
 // has not yet handed over.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,6 +57,20 @@ class VReadAheadFile : public std::streambuf {
            : number <= 2 ? size_t{256} << 10
            : number == 3 ? size_t{512} << 10
                          : kAheadBlockBytes;
+  }
+  // The first reads, which the reader makes itself: the thread, woken only once the file is
+  // open and copying not much faster than the parse takes the bytes, starts past them and is
+  // ahead by the time the parse gets there.
+  static constexpr uint64_t kReaderReads = 4;
+  // Where the read `number` starts in the file.
+  static constexpr int64_t OffsetOfRead(uint64_t number) {
+    int64_t offset = 0;
+    for (uint64_t k = 0; k < std::min<uint64_t>(number, kReaderReads); ++k)
+      offset += static_cast<int64_t>(AheadReadBytes(k));
+    if (number > kReaderReads)
+      offset +=
+          static_cast<int64_t>(number - kReaderReads) * static_cast<int64_t>(kAheadBlockBytes);
+    return offset;
   }
   // The largest file read without a thread: for a smaller one the thread's start and the
   // hand-overs of its blocks cost more than its read.
