@@ -67,15 +67,18 @@ inline bool TakeMixed(const char*& next, Sample* out, size_t& k, size_t end) {
   return true;
 }
 
-// The one-by-one path: stretches all present or all missing are recognised and moved whole.
-size_t TakePortable(const char*& at, Sample* out, size_t count) {
+// The records of `count` samples, stretches all present or all missing recognised and moved
+// whole: `take_present` writes a stretch of present samples where the next kStretch records are
+// all of present samples, and says whether they were.
+template <typename TakePresent>
+[[gnu::always_inline]] inline size_t TakeRecords(const char*& at, Sample* out, size_t count,
+                                                 TakePresent take_present) {
   const char* next = at;
   size_t k = 0;
   while (k < count) {
     size_t mixed_end = count;
     if (count - k >= kStretch) {
-      if (StretchPresent(next)) {
-        CopyStretch(next, out + k);
+      if (take_present(next, out + k)) {
         next += kStretch * kMostBytes;
         k += kStretch;
         continue;
@@ -92,6 +95,15 @@ size_t TakePortable(const char*& at, Sample* out, size_t count) {
   }
   at = next;
   return k;
+}
+
+// The one-by-one path.
+size_t TakePortable(const char*& at, Sample* out, size_t count) {
+  return TakeRecords(at, out, count, [](const char* records, Sample* samples) {
+    if (!StretchPresent(records)) return false;
+    CopyStretch(records, samples);
+    return true;
+  });
 }
 
 #if defined(__x86_64__)
@@ -158,28 +170,7 @@ bool HasByteGather() {
 
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] size_t TakeWidest(const char*& at, Sample* out,
                                                                  size_t count) {
-  const char* next = at;
-  size_t k = 0;
-  while (k < count) {
-    size_t mixed_end = count;
-    if (count - k >= kStretch) {
-      if (TakePresentStretch(next, out + k)) {
-        next += kStretch * kMostBytes;
-        k += kStretch;
-        continue;
-      }
-      if (StretchMissing(next)) {
-        std::fill_n(out + k, kStretch, kMissing);
-        next += kStretch;
-        k += kStretch;
-        continue;
-      }
-      mixed_end = k + kStretch;
-    }
-    if (!TakeMixed(next, out, k, mixed_end)) break;
-  }
-  at = next;
-  return k;
+  return TakeRecords(at, out, count, TakePresentStretch);
 }
 
 #endif
