@@ -23,11 +23,13 @@
 
 namespace {
 
-// The blocks the thread reads into, and one more of the reader's own for a read it takes over
-// from the thread (see TakeAhead).
+// The blocks the thread reads into, and two more of the reader's own: for its first reads
+// (kReaderReads), each read while it still holds the one before, and for a read it takes over
+// from the thread (see TakeAhead). The thread's blocks are never needed for the reader's own
+// reads, however many of them the thread has filled ahead.
 constexpr int kBlocks = VReadAheadFile::kAheadBlocks;
-constexpr int kOwnBlock = kBlocks;
-constexpr int kAllBlocks = kBlocks + 1;
+constexpr int kFirstOwnBlock = kBlocks;
+constexpr int kAllBlocks = kBlocks + 2;
 // Longer than the thread takes to read a block: a read under way for longer has lost its
 // processor to another program, and the reader reads the block itself rather than wait for the
 // read's turn to come again.
@@ -97,8 +99,6 @@ struct VReadAheadFile::Ahead {
   int fd = -1;
   // The next read the thread claims; those before kReaderReads are the reader's own.
   uint64_t next_number = kReaderReads;
-  // The read the reader takes next.
-  uint64_t reader_at = 0;
   // A read came back short: the file ends with read `end_number` (or fails there with
   // `end_error`); nothing more is claimed, and nothing read after it is taken.
   bool ended = false;
@@ -112,17 +112,16 @@ struct VReadAheadFile::Ahead {
   // The next read, claimed into a free block (its index, its size and offset); -1 when the
   // file has ended, the reader has left or no block is free.
   int Claim(size_t& size, int64_t& offset) {
-    // While the reader makes its own first reads, a block stays free for the next of them.
-    if (reader_at < kReaderReads && FreeBlocks() <= 1) return -1;
-    const int block = ClaimRead(next_number, size, offset);
+    const int block = ClaimRead(next_number, size, offset, 0, kBlocks);
     if (block >= 0) ++next_number;
     return block;
   }
-  // The read `number` (one nobody has claimed), claimed into a free block; -1 when the file ends
-  // before it, the reader has left or no block is free.
-  int ClaimRead(uint64_t number, size_t& size, int64_t& offset) {
+  // The read `number` (one nobody has claimed), claimed into a free block of those from `first`
+  // to before `end`; -1 when the file ends before it, the reader has left or no such block is
+  // free.
+  int ClaimRead(uint64_t number, size_t& size, int64_t& offset, int first, int end) {
     if (stop || (ended && number >= end_number)) return -1;
-    for (int i = 0; i < kBlocks; ++i) {
+    for (int i = first; i < end; ++i) {
       if (blocks[i].state != State::kFree) continue;
       blocks[i].state = State::kReading;
       blocks[i].number = number;
@@ -133,11 +132,6 @@ struct VReadAheadFile::Ahead {
       return i;
     }
     return -1;
-  }
-  int FreeBlocks() const {
-    int free = 0;
-    for (int i = 0; i < kBlocks; ++i) free += blocks[i].state == State::kFree;
-    return free;
   }
   // Whether the thread, waiting for a block, has enough to read to be woken: half of its blocks
   // free, or fewer than two read (or being read) ahead of the reader.
@@ -352,7 +346,7 @@ bool VReadAheadFile::TakeAhead() {
     }
     if (next >= 0 && ahead.blocks[next].state == State::kFilled) {
       Ahead::Block& block = ahead.blocks[next];
-      ahead.reader_at = ++next_read_;
+      ++next_read_;
       if (block.bytes == 0) {
         block.state = State::kFree;
         continue;
@@ -374,22 +368,28 @@ bool VReadAheadFile::TakeAhead() {
     }
     if (next >= 0) {
       // The thread is reading it. Should the read take longer than any read does on a
-      // processor of its own, it is read here into the reader's own block (unless the reader
-      // still holds that one), and the thread's read comes to nothing.
+      // processor of its own, it is read here into a free block of the reader's own, and the
+      // thread's read comes to nothing.
       if (ahead.changed.wait_for(lock, kLongestThreadRead) == std::cv_status::timeout &&
-          ahead.blocks[next].state == State::kReading && current_ != kOwnBlock) {
-        Ahead::Block& taken = ahead.blocks[next];
-        Ahead::Block& own = ahead.blocks[kOwnBlock];
-        taken.dropped = true;
-        own.state = State::kReading;
-        own.number = taken.number;
-        own.size = taken.size;
-        own.offset = taken.offset;
-        lock.unlock();
-        int error = 0;
-        const size_t got = ReadFully(fd_, blocks_[kOwnBlock].get(), own.size, own.offset, error);
-        lock.lock();
-        ahead.Filled(kOwnBlock, own.size, got, error);
+          ahead.blocks[next].state == State::kReading) {
+        int own = -1;
+        for (int i = kFirstOwnBlock; i < kAllBlocks; ++i) {
+          if (ahead.blocks[i].state == State::kFree) own = i;
+        }
+        if (own >= 0) {
+          Ahead::Block& taken = ahead.blocks[next];
+          Ahead::Block& block = ahead.blocks[own];
+          taken.dropped = true;
+          block.state = State::kReading;
+          block.number = taken.number;
+          block.size = taken.size;
+          block.offset = taken.offset;
+          lock.unlock();
+          int error = 0;
+          const size_t got = ReadFully(fd_, blocks_[own].get(), block.size, block.offset, error);
+          lock.lock();
+          ahead.Filled(own, block.size, got, error);
+        }
       }
       continue;
     }
@@ -397,8 +397,9 @@ bool VReadAheadFile::TakeAhead() {
     // had a processor since): it is read here rather than waited for.
     size_t size = 0;
     int64_t offset = 0;
-    const int block = next_read_ < kReaderReads ? ahead.ClaimRead(next_read_, size, offset)
-                                                : ahead.Claim(size, offset);
+    const int block = next_read_ < kReaderReads
+                          ? ahead.ClaimRead(next_read_, size, offset, kFirstOwnBlock, kAllBlocks)
+                          : ahead.Claim(size, offset);
     if (block >= 0) {
       lock.unlock();
       int error = 0;

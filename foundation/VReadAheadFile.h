@@ -112,7 +112,7 @@ class VReadAheadFile : public std::streambuf {
   std::unique_ptr<Ahead> ahead_;
   // Blocks this object holds (the thread's and the reader's own, or one); kept for the next file
   // on the thread when it ends.
-  std::unique_ptr<char[]> blocks_[kAheadBlocks + 1];
+  std::unique_ptr<char[]> blocks_[kAheadBlocks + 2];
   bool ahead_blocks_ = false;
   // The block being read, by index (-1 before the first).
   int current_ = -1;

@@ -136,8 +136,9 @@ TEST_F(ReadAheadFileTest, GivesEveryByteInOrderAtEachSizeAgainstTheBlocks) {
 
 TEST_F(ReadAheadFileTest, FilesReadAtOnceEachGiveTheirOwnBytes) {
   // A report's files are open together and read one after the other, or in turns; each gives
-  // its own bytes in order while the thread reads ahead for both.
-  const std::string first_bytes = Pattern(ThreadEnd(5) + 777);
+  // its own bytes in order while the thread reads ahead for both (and, while the second is read
+  // first, fills every block of the first one before its reader's own first reads).
+  const std::string first_bytes = Pattern(ThreadEnd(kReadsPastTheBlocks) + 777);
   const std::string pattern = Pattern(ThreadEnd(3) + 3);
   const std::string second_expected(pattern.rbegin(), pattern.rend());
   const std::string first_path = Write("first", first_bytes);
