@@ -37,8 +37,7 @@ constexpr float kMissingCoordinate = std::numeric_limits<float>::quiet_NaN();
 constexpr std::array<float, 3> kMissingVector = {kMissingCoordinate, kMissingCoordinate,
                                                  kMissingCoordinate};
 
-// A sample's record: its presence flag and, when present, x, y and z.
-constexpr size_t kSampleBytes = 3 * sizeof(float);
+constexpr size_t kSampleBytes = sample_records::kSampleBytes;
 constexpr size_t kMostSampleBytes = sample_records::kMostBytes;
 // The samples a reader takes from the stream's buffer in one pass, where their records lie whole
 // in it.
@@ -59,7 +58,6 @@ void WriteSampleRecords(VObjectStreamer& stream, const VVectorSamples::Storage& 
   }
   constexpr size_t kBlock = 1024;
   std::array<char, kBlock * kMostSampleBytes> block;
-  constexpr std::array<float, 3> kZero = {0.0f, 0.0f, 0.0f};
   size_t i = 0;
   while (i < count) {
     const size_t end = std::min(count, i + kBlock);
@@ -67,15 +65,8 @@ void WriteSampleRecords(VObjectStreamer& stream, const VVectorSamples::Storage& 
     char* const room = stream.RoomBuffered((end - i) * kMostSampleBytes);
     char* const start = room != nullptr ? room : block.data();
     char* at = start;
-    for (; i < end; ++i) {
-      if (i >= held || std::isnan(samples[i][0])) {
-        *at++ = 'F';
-        continue;
-      }
-      *at++ = 'T';
-      std::memcpy(at, zero_present ? kZero.data() : samples[i].data(), kSampleBytes);
-      at += kSampleBytes;
-    }
+    sample_records::Put(at, samples.data(), i, end, held, zero_present);
+    i = end;
     const auto written = static_cast<size_t>(at - start);
     if (room != nullptr)
       stream.CommitBuffered(written);

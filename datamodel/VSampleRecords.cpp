@@ -1,6 +1,7 @@
 #include "datamodel/VSampleRecords.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -12,7 +13,6 @@
 namespace sample_records {
 namespace {
 
-constexpr size_t kSampleBytes = sizeof(Sample);
 constexpr float kMissingCoordinate = std::numeric_limits<float>::quiet_NaN();
 constexpr Sample kMissing = {kMissingCoordinate, kMissingCoordinate, kMissingCoordinate};
 // The samples looked at together for a stretch all present or all missing.
@@ -176,6 +176,20 @@ bool HasByteGather() {
 #endif
 
 }  // namespace
+
+void Put(char*& at, const Sample* samples, size_t first, size_t end, size_t held,
+         bool zero_present) {
+  constexpr Sample kZero = {0.0f, 0.0f, 0.0f};
+  for (size_t i = first; i < end; ++i) {
+    if (i >= held || std::isnan(samples[i][0])) {
+      *at++ = 'F';
+      continue;
+    }
+    *at++ = 'T';
+    std::memcpy(at, zero_present ? kZero.data() : samples[i].data(), kSampleBytes);
+    at += kSampleBytes;
+  }
+}
 
 size_t Take(const char*& at, Sample* out, size_t count, bool widest) {
 #if defined(__x86_64__)

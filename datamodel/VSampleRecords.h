@@ -10,8 +10,17 @@ namespace sample_records {
 
 using Sample = std::array<float, 3>;
 
-// The bytes of a present sample's record (the most a record takes).
-constexpr size_t kMostBytes = 1 + sizeof(Sample);
+// The bytes of a sample's components, and of a present sample's record (the most a record
+// takes).
+constexpr size_t kSampleBytes = sizeof(Sample);
+constexpr size_t kMostBytes = 1 + kSampleBytes;
+
+// Writes at `at` the records of the samples from `first` to before `end`, and moves `at` past
+// them: those from `held` on, and those whose x is not a number, missing; the others present
+// with their components, or with zeros where `zero_present`. `at` has room for
+// (`end` - `first`) * kMostBytes bytes.
+void Put(char*& at, const Sample* samples, size_t first, size_t end, size_t held,
+         bool zero_present);
 
 // Takes the records of `count` samples from `at` into `out`, `at` holding at least
 // `count` * kMostBytes bytes, and moves `at` past them; a missing sample is written as NaN in each
