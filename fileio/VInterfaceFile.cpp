@@ -88,19 +88,16 @@ std::string AsReloadRefusal(const std::string& text) {
 
 namespace {
 
-// Where a file opens for reading and is a plain file (as VInterfaceFile::FileOpens asks), the time
-// of its last change in seconds since 1970 (as its status gives it), taken from the file opened:
-// a report opens many trials, and each look at the file system costs.
+// Where a file is a plain file that may be read (as VInterfaceFile::FileOpens asks), the time of
+// its last change in seconds since 1970 (as its status gives it). Asked of its status and its
+// rights, not by opening it: a report checks each of its trials' files as it opens, and an open
+// and close cost it twice the status alone. A plain file is never a pipe to wait on.
 std::optional<int64_t> ModifiedTimeOfReadableFile(const std::string& path) {
   const std::string target = plat::files::native_path(path);
   if (target.empty()) return std::nullopt;
-  // Without waiting: a named pipe would keep the open waiting for a writer.
-  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
   struct stat status {};
-  const bool is_file = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-  ::close(fd);
-  if (!is_file) return std::nullopt;
+  if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (::faccessat(AT_FDCWD, target.c_str(), R_OK, AT_EACCESS) != 0) return std::nullopt;
   return static_cast<int64_t>(status.st_mtim.tv_sec);
 }
 

@@ -62,14 +62,16 @@ class VReadAheadFile : public std::streambuf {
   // open and copying not much faster than the parse takes the bytes, starts past them and is
   // ahead by the time the parse gets there.
   static constexpr uint64_t kReaderReads = 4;
-  // Where the read `number` starts in the file.
+  // Where the read `number` starts in the file: past the first four reads, each read is
+  // kAheadBlockBytes.
   static constexpr int64_t OffsetOfRead(uint64_t number) {
+    constexpr uint64_t kGrowingReads = 4;
     int64_t offset = 0;
-    for (uint64_t k = 0; k < std::min<uint64_t>(number, kReaderReads); ++k)
+    for (uint64_t k = 0; k < std::min(number, kGrowingReads); ++k)
       offset += static_cast<int64_t>(AheadReadBytes(k));
-    if (number > kReaderReads)
+    if (number > kGrowingReads)
       offset +=
-          static_cast<int64_t>(number - kReaderReads) * static_cast<int64_t>(kAheadBlockBytes);
+          static_cast<int64_t>(number - kGrowingReads) * static_cast<int64_t>(kAheadBlockBytes);
     return offset;
   }
   // The largest file read without a thread: for a smaller one the thread's start and the

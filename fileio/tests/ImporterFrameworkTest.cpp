@@ -1,6 +1,7 @@
 // The importer registry, the file importer base and the importer block of folder records.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <typeinfo>
@@ -281,6 +282,20 @@ TEST_F(ImporterFrameworkTest, CheckFileTimeDropsAGoneFileAndOffersToReloadAChang
   trial->CheckFileTimes();
   EXPECT_EQ(trial->GetFileInterface(), nullptr);
   EXPECT_EQ(trial->GetChildCount(), 1);
+
+  // A pipe or a folder where the file was is no file: the check neither waits on the pipe for a
+  // writer nor asks to reload, and the folder keeps its data.
+  const std::string pipe = home().file("pipe.jpg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {pipe, home().path()}) {
+    auto other = std::make_unique<CountingImporter>();
+    other->SetPath(path);
+    other->SetFileTime(0);
+    trial->SetFileInterface(std::move(other));
+    trial->CheckFileTimes();
+    EXPECT_EQ(trial->GetFileInterface(), nullptr) << path;
+    EXPECT_EQ(trial->GetChildCount(), 1) << path;
+  }
 }
 
 TEST_F(ImporterFrameworkTest, ProgressRunsFromStartToTheEndOrTheFileLength) {
