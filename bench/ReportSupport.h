@@ -16,6 +16,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
@@ -123,6 +124,19 @@ inline std::unique_ptr<VDataSource> OpenReport(const std::string& path) {
 // Wall seconds since a moment.
 inline double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The lowest, middle and highest of the ratios of each iteration's measured step to its own
+// baseline, taken just before it: a ratio of sums follows the host's slower and faster spells,
+// a ratio of each pair does not. Counters "ratio_min", "ratio_median" and "ratio_max".
+inline void ReportPairedRatios(benchmark::State& state, std::vector<double> ratios) {
+  if (ratios.empty()) return;
+  std::sort(ratios.begin(), ratios.end());
+  const size_t n = ratios.size();
+  state.counters["ratio_min"] = ratios.front();
+  state.counters["ratio_median"] =
+      n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  state.counters["ratio_max"] = ratios.back();
 }
 
 // The CPU time this thread has used: on a shared machine the wall time of a step also counts

@@ -16,6 +16,10 @@
 //   open reports, as the library does, only its last batch of iterations: a first open slower
 //   than the minimum time is reported alone and shows that first touch; after a faster one the
 //   later opens find the memory the first one freed.
+// Beside "ratio" (the sum of the iterations' times over the sum of their floors), "ratio_min",
+// "ratio_median" and "ratio_max" are those of each iteration's time over its own floor, taken
+// just before it, so that a spell of a slower host shows as a high maximum rather than moving
+// every figure.
 // The bytes saved are checked to be those the same report wrote before the timing.
 
 #include <benchmark/benchmark.h>
@@ -100,17 +104,22 @@ void BM_ReportSave(benchmark::State& state) {
   SaveData(report, path);
   const std::vector<char> expected = ReadAll(path);
   double save_seconds = 0.0, write_seconds = 0.0;
+  std::vector<double> ratios;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     WriteBytes(expected, plain);
-    write_seconds += bench::Seconds(start);
+    const double write = bench::Seconds(start);
     start = std::chrono::steady_clock::now();
     SaveData(report, path);
-    save_seconds += bench::Seconds(start);
+    const double save = bench::Seconds(start);
+    write_seconds += write;
+    save_seconds += save;
+    ratios.push_back(save / write);
   }
   if (ReadAll(path) != expected) state.SkipWithError("the save wrote other bytes");
   state.counters["file_MB"] = static_cast<double>(expected.size()) / 1e6;
   state.counters["ratio"] = save_seconds / write_seconds;
+  bench::ReportPairedRatios(state, std::move(ratios));
   std::remove(path.c_str());
   std::remove(plain.c_str());
 }
@@ -130,15 +139,19 @@ void RunOpen(benchmark::State& state, bool warm) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     bench::OpenReport(path).reset();
   }
+  std::vector<double> ratios;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY);
     while (::read(fd, block.data(), block.size()) > 0) benchmark::DoNotOptimize(block.data());
     ::close(fd);
-    read_seconds += bench::Seconds(start);
+    const double read = bench::Seconds(start);
     start = std::chrono::steady_clock::now();
     std::unique_ptr<VDataSource> opened = bench::OpenReport(path);
-    open_seconds += bench::Seconds(start);
+    const double open = bench::Seconds(start);
+    read_seconds += read;
+    open_seconds += open;
+    ratios.push_back(open / read);
     state.PauseTiming();
     if (opened->GetRoot()->GetChildCount() != report.GetRoot()->GetChildCount())
       state.SkipWithError("lost trials");
@@ -146,6 +159,7 @@ void RunOpen(benchmark::State& state, bool warm) {
     state.ResumeTiming();
   }
   state.counters["ratio"] = open_seconds / read_seconds;
+  bench::ReportPairedRatios(state, std::move(ratios));
   // Each one's mean, to tell which of them moved between runs.
   const double iterations = static_cast<double>(state.iterations());
   state.counters["open_ms"] = open_seconds / iterations * 1e3;
