@@ -82,8 +82,11 @@ SRange VPreferencesEdit::EditVariableRange(const std::string& name, double value
   entry->name = dialog.m_name;
   entry->range = dialog.m_range;
   if (made) preferences.GetVariableRanges().push_back(std::move(made));
+  // The rewrite takes in the entries another program wrote meanwhile, and may drop this one
+  // where that program removed it and it was accepted unchanged.
+  const SRange accepted = entry->range;
   preferences.WriteVariableRanges();
-  return entry->range;
+  return accepted;
 }
 
 void VPreferencesEdit::EditNormalisationSchemes() {
