@@ -36,8 +36,7 @@ class ListsOfTwoProgramsTest : public PrefsFixture {
       ::_exit(0);
     }
     int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
   std::string UserFile(std::string_view name) const { return ReadFile(user_.file(name)); }
@@ -132,7 +131,8 @@ TEST_F(ListsOfTwoProgramsTest, Ranges_EachProgramKeepsWhatTheOtherChanged) {
             "HipAngles;;-10.00;;40.00;;deg;;;;;;;;\r\n"
             "$Leg Length;;700.00;;1000.00;;mm;;;;;;;;\r\n"
             "$Mass;;40.00;;90.00;;kg;;;;;;;;\r\n");
-  EXPECT_EQ(RangeNames(), (std::vector<std::string>{"KneeAngles", "HipAngles", "Leg Length", "Mass"}))
+  EXPECT_EQ(RangeNames(),
+            (std::vector<std::string>{"KneeAngles", "HipAngles", "Leg Length", "Mass"}))
       << "what the file holds is what this program shows";
   EXPECT_DOUBLE_EQ(p.FindVariableRange("KneeAngles")->range.maximum, Unit("deg")->ToBase(80.0));
 
@@ -161,8 +161,7 @@ TEST_F(ListsOfTwoProgramsTest, Parameters_AnotherProgramsParameterOutlivesThisPr
   p.WriteDefaultParameters();
   EXPECT_EQ(UserFile("ParameterInfo.txt"),
             "Cadence\tSteps per minute\r\nSpeed\tWalking speed\r\nStep Time\tStep time\r\n");
-  EXPECT_EQ(p.GetParameterNames(),
-            (std::vector<std::string>{"Cadence", "Speed", "Step Time"}));
+  EXPECT_EQ(p.GetParameterNames(), (std::vector<std::string>{"Cadence", "Speed", "Step Time"}));
   EXPECT_EQ(p.GetParameterTranslations(),
             (std::vector<std::string>{"Steps per minute", "Walking speed", "Step time"}));
 }
