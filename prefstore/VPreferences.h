@@ -185,6 +185,10 @@ class VPreferences {
   void WriteVariableRanges();
   void WriteNormalisationInfo();
   void WriteDefaultParameters();
+  // Takes into the lists what the person's other programs wrote into their files since this
+  // program last read or wrote them, keeping this program's own changes: before a list is shown
+  // for editing.
+  void ReadListsAgain();
 
   // An entry of a list as its file holds it: the name it is known by and its line.
   struct ListEntry {
@@ -357,6 +361,10 @@ class VPreferences {
   void ReadVariableRanges();
   void ReadNormalisationInfo();
   void ReadDefaultParameters();
+  // Each list with what its file holds now; written back with `write`.
+  void MergeVariableRanges(bool write);
+  void MergeNormalisationInfo(bool write);
+  void MergeDefaultParameters(bool write);
   // The entries answering a name: equal to it, or to it without its first character.
   const SVarRange* FindRangeEntry(const std::string& name, bool ignore_case) const;
 

@@ -468,13 +468,17 @@ std::vector<VPreferences::ListEntry> ParameterLines(const std::vector<Parameter>
   return lines;
 }
 
-// Rewrites a list file with this program's changes over what it holds now, under the lock its
-// writers share. `own` becomes the list written and `stored` what the file holds afterwards.
+// Takes into a list what its file holds now (another program may have written it since this one
+// last read or wrote it), keeping the entries this program changed, added or removed since then.
+// With a `write_path` the result is written there, under the lock its writers share, and `stored`
+// becomes what the file holds afterwards; without one nothing is written and `stored` becomes
+// what the file holds, so that this program's own changes stay changes.
 template <typename Entry, typename Parse, typename Lines>
-void MergeIntoFile(const std::string& read_path, const std::string& write_path,
+void MergeWithFile(const std::string& read_path, const std::string& write_path,
                    const std::string& trailer, std::vector<Entry>& own,
                    std::vector<VPreferences::ListEntry>& stored, Parse parse, Lines lines) {
-  const plat::store::FolderLock lock(plat::store::folder_of(write_path));
+  std::optional<plat::store::FolderLock> lock;
+  if (!write_path.empty()) lock.emplace(plat::store::folder_of(write_path));
   std::vector<Entry> file = parse(ReadTextFile(read_path));
   const std::vector<VPreferences::ListEntry> file_lines = lines(file);
   const std::vector<VPreferences::ListEntry> own_lines = lines(own);
@@ -484,8 +488,9 @@ void MergeIntoFile(const std::string& read_path, const std::string& write_path,
   for (const ListPick& pick : picks)
     merged_lines.push_back(pick.own ? own_lines[pick.index] : file_lines[pick.index]);
   own = PickedEntries(picks, own, file);
-  stored = WriteTextFile(write_path, ListText(merged_lines) + trailer) ? std::move(merged_lines)
-                                                                       : file_lines;
+  const bool written =
+      !write_path.empty() && WriteTextFile(write_path, ListText(merged_lines) + trailer);
+  stored = written ? std::move(merged_lines) : file_lines;
 }
 
 }  // namespace
@@ -495,8 +500,9 @@ void VPreferences::ReadVariableRanges() {
   var_ranges_stored_ = RangeLines(var_ranges_);
 }
 
-void VPreferences::WriteVariableRanges() {
-  MergeIntoFile(ListFile(kVariableRangesFile), OwnListFile(kVariableRangesFile), std::string(),
+void VPreferences::MergeVariableRanges(bool write) {
+  MergeWithFile(ListFile(kVariableRangesFile),
+                write ? OwnListFile(kVariableRangesFile) : std::string(), std::string(),
                 var_ranges_, var_ranges_stored_, ParsedRanges, RangeLines);
 }
 
@@ -507,11 +513,11 @@ void VPreferences::ReadNormalisationInfo() {
   if (made_default) default_norm_scheme = "Gait Cycle";
 }
 
-void VPreferences::WriteNormalisationInfo() {
+void VPreferences::MergeNormalisationInfo(bool write) {
   // The current scheme's name ends the file; the programs read theirs from their settings.
-  MergeIntoFile(
-      ListFile(kNormalisationFile), OwnListFile(kNormalisationFile), default_norm_scheme,
-      norm_schemes_, norm_schemes_stored_,
+  MergeWithFile(
+      ListFile(kNormalisationFile), write ? OwnListFile(kNormalisationFile) : std::string(),
+      default_norm_scheme, norm_schemes_, norm_schemes_stored_,
       [](const std::optional<std::string>& text) { return ParsedSchemes(text); }, SchemeLines);
 }
 
@@ -524,7 +530,7 @@ void VPreferences::ReadDefaultParameters() {
   }
 }
 
-void VPreferences::WriteDefaultParameters() {
+void VPreferences::MergeDefaultParameters(bool write) {
   std::vector<Parameter> own;
   own.reserve(parameter_names_.size());
   for (size_t i = 0; i < parameter_names_.size(); ++i) {
@@ -532,12 +538,22 @@ void VPreferences::WriteDefaultParameters() {
         i < parameter_translations_.size() ? parameter_translations_[i] : parameter_names_[i];
     own.push_back({parameter_names_[i], translation});
   }
-  MergeIntoFile(ListFile(kParameterFile), OwnListFile(kParameterFile), std::string(), own,
-                parameters_stored_, ParsedParameters, ParameterLines);
+  MergeWithFile(ListFile(kParameterFile), write ? OwnListFile(kParameterFile) : std::string(),
+                std::string(), own, parameters_stored_, ParsedParameters, ParameterLines);
   parameter_names_.clear();
   parameter_translations_.clear();
   for (Parameter& parameter : own) {
     parameter_names_.push_back(std::move(parameter.name));
     parameter_translations_.push_back(std::move(parameter.translation));
   }
+}
+
+void VPreferences::WriteVariableRanges() { MergeVariableRanges(true); }
+void VPreferences::WriteNormalisationInfo() { MergeNormalisationInfo(true); }
+void VPreferences::WriteDefaultParameters() { MergeDefaultParameters(true); }
+
+void VPreferences::ReadListsAgain() {
+  MergeVariableRanges(false);
+  MergeNormalisationInfo(false);
+  MergeDefaultParameters(false);
 }

@@ -60,12 +60,15 @@ bool VPreferencesEdit::EditTemporalOptions() {
 
 void VPreferencesEdit::EditVariableRanges() {
   VPreferences& preferences = VPreferences::Instance();
+  // The list as the person's other programs left it, with this program's changes.
+  preferences.ReadListsAgain();
   VDlgVariableRange dialog(preferences.GetVariableRanges(), prefs_dialogs::MainWindow());
   if (dialog.do_modal() == plat::dlg::kIdOk) preferences.WriteVariableRanges();
 }
 
 SRange VPreferencesEdit::EditVariableRange(const std::string& name, double value) {
   VPreferences& preferences = VPreferences::Instance();
+  preferences.ReadListsAgain();
   SVarRange* entry = preferences.FindVariableRange(name);
   std::unique_ptr<SVarRange> made;
   if (entry == nullptr) {
@@ -91,6 +94,7 @@ SRange VPreferencesEdit::EditVariableRange(const std::string& name, double value
 
 void VPreferencesEdit::EditNormalisationSchemes() {
   VPreferences& preferences = VPreferences::Instance();
+  preferences.ReadListsAgain();
   VDlgNormalisationProperties dialog(preferences.GetNormSchemes(), prefs_dialogs::MainWindow());
   dialog.m_default_scheme = preferences.default_norm_scheme;
   if (dialog.do_modal() != plat::dlg::kIdOk) return;
@@ -110,6 +114,7 @@ bool VPreferencesEdit::EditDefaultParameters(std::vector<std::string>* names,
   VPreferences& preferences = VPreferences::Instance();
   const bool own_lists = names == nullptr || translations == nullptr;
   if (own_lists) {
+    preferences.ReadListsAgain();
     names = &preferences.GetParameterNames();
     translations = &preferences.GetParameterTranslations();
   }

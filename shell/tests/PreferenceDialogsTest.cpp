@@ -400,6 +400,39 @@ TEST_F(PreferenceDialogsTest, NormalisationSchemesAddEditAndSetTheDefault) {
   EXPECT_EQ(VPreferences::Instance().GetNormScheme(1)->name, "Stance");
 }
 
+// The person's other program wrote the lists while this one ran: the dialogs show them as that
+// program left them.
+TEST_F(PreferenceDialogsTest, TheListsDialogsShowWhatTheOtherProgramWrote) {
+  WriteProgramFile(VPreferences::kVariableRangesFile,
+                   "KneeAngles;;-10.00;;60.00;;deg;;Flexion;;Flex/Ext;;Knee Angles;;\r\n");
+  start_app();
+  WriteProgramFile(VPreferences::kNormalisationFile,
+                   "Gait Cycle;;1;;1;;192;;49152;;12582912;;Gait Cycle;;\r\n"
+                   "Swing;;2;;1;;255;;65280;;0;;Gait Cycle;;\r\nGait Cycle");
+  WriteProgramFile(VPreferences::kVariableRangesFile,
+                   "KneeAngles;;-10.00;;60.00;;deg;;Flexion;;Flex/Ext;;Knee Angles;;\r\n"
+                   "HipAngles;;-20.00;;50.00;;deg;;;;;;Hip Angles;;\r\n");
+  prompts()
+      .expect_dialog(VDlgNormalisationProperties::kTemplateId)
+      .drive([](DialogDriver& dialog) {
+        const plat::Handle list = dialog.control(VDlgNormalisationProperties::kListControl);
+        ASSERT_EQ(prefs_dialogs::RowCount(list), 2);
+        EXPECT_EQ(prefs_dialogs::RowText(list, 1, 0), "Swing");
+      })
+      .answer(kIdCancel);
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdNormalisationInfo));
+  prompts().expect_dialog(VDlgVariableRange::kTemplateId).drive([](DialogDriver& dialog) {
+    const plat::Handle list = dialog.control(VDlgVariableRange::kListControl);
+    ASSERT_EQ(prefs_dialogs::RowCount(list), 2);
+    // Listed by name.
+    EXPECT_EQ(prefs_dialogs::RowText(list, 0, 0), "HipAngles");
+    EXPECT_EQ(prefs_dialogs::RowText(list, 1, 0), "KneeAngles");
+    EXPECT_TRUE(dialog.click(VDlgVariableRange::kCloseButton));
+  });
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdVariableRanges));
+  EXPECT_NE(VPreferences::Instance().FindVariableRange("HipAngles"), nullptr);
+}
+
 TEST_F(PreferenceDialogsTest, ASchemeNameTheListFileCannotKeepIsRefusedBeforeItIsLost) {
   // ";" parts the fields of the schemes' file: a name holding one would not come back.
   start_app();
