@@ -107,6 +107,10 @@ class VPreferences {
   // person's other programs saved), to the registry profile in one write; then rewrites
   // "NormalisationInfo.txt".
   void Save(int32_t key_id);
+  // Takes in the settings (items and temporal settings) the person's other programs stored since
+  // this program last read or wrote them, where this program left its own as they were: before
+  // the settings are shown for editing. The current scheme follows its name.
+  void ReadSettingsAgain();
   // Deletes the items and the list records and empties the parameter lists.
   void FreeLists();
   void ReadTemporalPrefs(const std::string& ini_path);

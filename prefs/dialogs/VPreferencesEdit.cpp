@@ -17,6 +17,8 @@
 
 bool VPreferencesEdit::EditPreferences() {
   VPreferences& preferences = VPreferences::Instance();
+  // The settings as the person's other programs stored them, with this program's changes.
+  preferences.ReadSettingsAgain();
   VDlgPreference sheet(preferences.GetItems(), preferences.last_active_page,
                        prefs_dialogs::MainWindow());
   const int32_t result = sheet.do_modal();
@@ -28,6 +30,7 @@ bool VPreferencesEdit::EditPreferences() {
 
 bool VPreferencesEdit::EditTemporalOptions() {
   VPreferences& preferences = VPreferences::Instance();
+  preferences.ReadSettingsAgain();
   VDlgTemporalParamsProcOptions dialog(prefs_dialogs::MainWindow());
   dialog.m_left_foot_marker = preferences.left_foot_marker;
   dialog.m_right_foot_marker = preferences.right_foot_marker;

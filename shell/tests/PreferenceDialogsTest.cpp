@@ -17,6 +17,8 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/dlg/PropertySheet.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/Registry.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/dialogs/VDlgEditRange.h"
@@ -29,6 +31,8 @@
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/dialogs/VPropertyPage.h"
+#include "prefstore/SPreference.h"
+#include "prefstore/VPreferenceStorage.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/PrefsDialogStrings.h"
 #include "shell/tests/ShellTest.h"
@@ -105,6 +109,22 @@ TEST_F(PreferenceDialogsTest, SheetShowsStoredValuesAndOkKeepsThemAcrossARestart
   EXPECT_EQ(VPreferences::Instance().excel_macro_name, "Report.Fill");
   EXPECT_EQ(VPreferences::Instance().marker_diameter, 40);
   EXPECT_EQ(VPreferences::Instance().notify_file_not_found, 0);
+}
+
+// The person's other program saved a setting while this one ran: the sheet shows it.
+TEST_F(PreferenceDialogsTest, SheetShowsWhatTheOtherProgramSavedMeanwhile) {
+  start_app();
+  VPreferences::Instance().last_active_page = 1;
+  plat::store::Registry other_registry(plat::store::Registry::current().folder());
+  plat::store::AppProfile other(VPreferenceStorage::Profile().company_key(),
+                                VPreferenceStorage::Profile().program(), &other_registry);
+  ASSERT_TRUE(other.write_int(SPreference::SectionName(), "Marker Diameter", 40));
+  prompts()
+      .expect_dialog(VDlgPreference::kSheetId)
+      .drive([](DialogDriver& sheet) { EXPECT_EQ(sheet.text(1064), "40"); })
+      .answer(kIdCancel);
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdPreferences));
+  EXPECT_EQ(VPreferences::Instance().marker_diameter, 40);
 }
 
 TEST_F(PreferenceDialogsTest, ApplyTakesTheShownValuesAndKeepsThemWhenTheSheetIsCancelled) {
