@@ -20,6 +20,10 @@ bool SPreference::Browse(std::string& text) const {
   return browse_ != nullptr && browse_(text, text_id_);
 }
 
+void SPreference::TakeInStored() {
+  if (!ChangedSinceStored()) Read(std::string());
+}
+
 std::string SPreference::GetValueName() const {
   return plat::res::load_string(static_cast<uint32_t>(key_id_));
 }
@@ -51,6 +55,10 @@ std::string SPreference::IntToText(int32_t value) { return std::to_string(value)
 SPreferenceString::SPreferenceString(std::string& value, int32_t key_id, int32_t text_id,
                                      SPreferenceBrowse browse, const std::string& ini_path)
     : SPreference(key_id, text_id, browse), value_(value) {
+  SPreferenceString::Read(ini_path);
+}
+
+void SPreferenceString::Read(const std::string& ini_path) {
   value_ =
       VPreferenceStorage::ReadString(ini_path, SectionName(), GetValueName(), value_, kIniLimit);
   NoteStored(ini_path);
@@ -66,6 +74,10 @@ void SPreferenceString::Write(const std::string& ini_path) {
 SPreferenceColour::SPreferenceColour(plat::Color& value, int32_t key_id, int32_t text_id,
                                      SPreferenceBrowse browse, const std::string& ini_path)
     : SPreference(key_id, text_id, browse), value_(value) {
+  SPreferenceColour::Read(ini_path);
+}
+
+void SPreferenceColour::Read(const std::string& ini_path) {
   value_ = static_cast<plat::Color>(VPreferenceStorage::ReadInt(
       ini_path, SectionName(), GetValueName(), static_cast<int32_t>(value_)));
   NoteStored(ini_path);
@@ -88,6 +100,10 @@ void SPreferenceColour::SetText(const std::string& text) {
 SPreferenceInteger::SPreferenceInteger(int32_t& value, int32_t key_id, int32_t text_id,
                                        SPreferenceBrowse browse, const std::string& ini_path)
     : SPreference(key_id, text_id, browse), value_(value) {
+  SPreferenceInteger::Read(ini_path);
+}
+
+void SPreferenceInteger::Read(const std::string& ini_path) {
   value_ = VPreferenceStorage::ReadInt(ini_path, SectionName(), GetValueName(), value_);
   NoteStored(ini_path);
 }
@@ -102,7 +118,11 @@ void SPreferenceInteger::Write(const std::string& ini_path) {
 SPreferenceMap::SPreferenceMap(std::map<int32_t, int32_t>& map, int32_t key_id, int32_t text_id,
                                SPreferenceBrowse browse, const std::string& ini_path)
     : SPreference(key_id, text_id, browse), map_(map) {
-  int32_t& entry = map_[key_id];
+  SPreferenceMap::Read(ini_path);
+}
+
+void SPreferenceMap::Read(const std::string& ini_path) {
+  int32_t& entry = map_[GetKeyId()];
   entry = VPreferenceStorage::ReadInt(ini_path, SectionName(), GetValueName(), entry);
   NoteStored(ini_path);
 }

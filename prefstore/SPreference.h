@@ -34,6 +34,10 @@ class SPreference {
   // registry profile (always, for a value read from a preference file): only such a value is
   // this program's to write back over what the person's other programs stored meanwhile.
   bool ChangedSinceStored() const { return !stored_ || *stored_ != GetText(); }
+  // Reads the registry's value again where this program left its own as it last read or wrote
+  // it there: the person's other programs may have stored another since. A value this program
+  // changed, or one read from a preference file, stays.
+  void TakeInStored();
   // The value as its control shows it.
   virtual std::string GetText() const = 0;
   // Takes the value from its control's text.
@@ -55,6 +59,9 @@ class SPreference {
   static std::string IntToText(int32_t value);
 
  protected:
+  // Reads the value from the INI file, or from the registry profile when the path is empty; a
+  // missing value keeps the member's current value.
+  virtual void Read(const std::string& ini_path) = 0;
   // After a read or write of the value: remembered as the registry's when that was the place.
   void NoteStored(const std::string& ini_path) {
     if (ini_path.empty()) stored_ = GetText();

@@ -15,5 +15,7 @@ class SPreferenceColour : public SPreference {
   void SetText(const std::string& text) override;
 
  private:
+  void Read(const std::string& ini_path) override;
+
   plat::Color& value_;
 };

@@ -16,5 +16,7 @@ class SPreferenceInteger : public SPreference {
   void SetText(const std::string& text) override { value_ = TextToInt(text); }
 
  private:
+  void Read(const std::string& ini_path) override;
+
   int32_t& value_;
 };

@@ -18,5 +18,7 @@ class SPreferenceMap : public SPreference {
   void SetText(const std::string& text) override;
 
  private:
+  void Read(const std::string& ini_path) override;
+
   std::map<int32_t, int32_t>& map_;
 };

@@ -19,5 +19,7 @@ class SPreferenceString : public SPreference {
   void SetText(const std::string& text) override { value_ = text; }
 
  private:
+  void Read(const std::string& ini_path) override;
+
   std::string& value_;
 };

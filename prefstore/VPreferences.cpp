@@ -137,6 +137,18 @@ void VPreferences::Save(int32_t key_id) {
   WriteNormalisationInfo();
 }
 
+void VPreferences::ReadSettingsAgain() {
+  for (const auto& item : items_) item->TakeInStored();
+  for (size_t i = 0; i < std::size(kTemporalKeys); ++i) {
+    std::string& value = this->*kTemporalKeys[i].member;
+    if (!temporal_stored_[i] || *temporal_stored_[i] != value) continue;
+    value = VPreferenceStorage::ReadString(std::string(), kTemporalSection, kTemporalKeys[i].name,
+                                           value);
+    temporal_stored_[i] = value;
+  }
+  SelectCurrentNormScheme();
+}
+
 void VPreferences::FreeLists() {
   items_.clear();
   var_ranges_.clear();

@@ -107,6 +107,10 @@ class VPreferences {
   // person's other programs saved), to the registry profile in one write; then rewrites
   // "NormalisationInfo.txt".
   void Save(int32_t key_id);
+  // Takes in the settings (items and temporal settings) the person's other programs stored since
+  // this program last read or wrote them, where this program left its own as they were: before
+  // the settings are shown for editing. The current scheme follows its name.
+  void ReadSettingsAgain();
   // Deletes the items and the list records and empties the parameter lists.
   void FreeLists();
   void ReadTemporalPrefs(const std::string& ini_path);
@@ -178,10 +182,24 @@ class VPreferences {
   // new one appended, gets the flag, the name and the range; "VariableRanges.txt" is rewritten.
   void AcceptMeasurementRange(const std::string& name, const SRange& range);
 
-  // Rewrite the program-folder files; a file that cannot be written is left as it was.
-  void WriteVariableRanges() const;
-  void WriteNormalisationInfo() const;
-  void WriteDefaultParameters() const;
+  // Rewrite the program-folder files; a file that cannot be written is left as it was. The
+  // person's other programs write the same files: a rewrite keeps what another program wrote
+  // since this one last read or wrote the file, changing only the entries this program changed,
+  // added or removed (by name), and the list in memory takes in the other program's entries.
+  void WriteVariableRanges();
+  void WriteNormalisationInfo();
+  void WriteDefaultParameters();
+  // Takes into the lists what the person's other programs wrote into their files since this
+  // program last read or wrote them, keeping this program's own changes: before a list is shown
+  // for editing.
+  void ReadListsAgain();
+
+  // An entry of a list as its file holds it: the name it is known by and its line.
+  struct ListEntry {
+    std::string name;
+    std::string line;
+    bool operator==(const ListEntry&) const = default;
+  };
 
   // The record of a report's own lists, carried by packed reports after the data source.
   void WriteReportRanges(VObjectStreamer& stream) const;
@@ -347,6 +365,10 @@ class VPreferences {
   void ReadVariableRanges();
   void ReadNormalisationInfo();
   void ReadDefaultParameters();
+  // Each list with what its file holds now; written back with `write`.
+  void MergeVariableRanges(bool write);
+  void MergeNormalisationInfo(bool write);
+  void MergeDefaultParameters(bool write);
   // The entries answering a name: equal to it, or to it without its first character.
   const SVarRange* FindRangeEntry(const std::string& name, bool ignore_case) const;
 
@@ -355,6 +377,10 @@ class VPreferences {
   // (nothing for one that came from a preference file).
   std::array<std::optional<std::string>, 8> temporal_stored_;
   std::vector<std::unique_ptr<SVarRange>> var_ranges_;
+  // The lists as this program last read them from or wrote them to their files.
+  std::vector<ListEntry> var_ranges_stored_;
+  std::vector<ListEntry> norm_schemes_stored_;
+  std::vector<ListEntry> parameters_stored_;
   std::vector<std::unique_ptr<SNormInfo>> norm_schemes_;
   std::vector<std::string> parameter_names_;
   std::vector<std::string> parameter_translations_;

@@ -4,27 +4,38 @@
 // known (an installation may be read-only, and a build is shared). The files hold Windows-1252 text
 // with CR LF line ends; they are read line by line (the scheme file token by token) and rewritten
 // whole, atomically, so a failed write leaves the old file.
+//
+// The person's other programs keep the same lists: a rewrite takes in what the file holds now
+// (another program may have written it since this one last looked) and changes only the entries
+// this program changed, added or removed since then; the list in memory becomes what was written.
 
 #include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "foundation/ctypeDelimited.h"
 #include "platform/base/Cp1252.h"
 #include "platform/files/CaseLookup.h"
 #include "platform/files/WholeFile.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/FolderLock.h"
 #include "prefstore/VPreferences.h"
 #include "units/VUnit.h"
 #include "units/VUnitManager.h"
 
 namespace {
+
+using ListEntry = VPreferences::ListEntry;
 
 // A field of the range file holds at most this many characters; longer ones are cut.
 constexpr size_t kFieldLimit = 255;
@@ -54,15 +65,101 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// Text lines ("\n" in memory) written with CR LF in Windows-1252.
-void WriteTextFile(const std::string& path, const std::string& text) {
+// Text lines ("\n" in memory) written with CR LF in Windows-1252. False when the file is left as
+// it was.
+bool WriteTextFile(const std::string& path, const std::string& text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 16);
   for (char c : text) {
     if (c == '\n') bytes.push_back('\r');
     bytes.push_back(c);
   }
-  plat::store::replace_file_contents(path, plat::utf8_to_cp1252(bytes));
+  return plat::store::replace_file_contents(path, plat::utf8_to_cp1252(bytes));
+}
+
+// Which entry of a list goes into the file at a place: this program's own, or the file's.
+struct ListPick {
+  bool own = false;
+  size_t index = 0;
+};
+
+// Each entry's key: its name and how many entries of that name come before it.
+std::vector<std::string> EntryKeys(const std::vector<ListEntry>& entries) {
+  std::map<std::string, int> seen;
+  std::vector<std::string> keys;
+  keys.reserve(entries.size());
+  for (const ListEntry& entry : entries)
+    keys.push_back(entry.name + '\n' + std::to_string(seen[entry.name]++));
+  return keys;
+}
+
+// The list to write when this program's list (`own`) and the file's (`file`) may both have
+// moved on from the list as this program last read or wrote it (`stored`): an entry this program
+// changed, added or removed goes as it is here, every other as the file holds it. The file's
+// order is kept; entries only this program added follow it.
+std::vector<ListPick> MergedEntries(const std::vector<ListEntry>& stored,
+                                    const std::vector<ListEntry>& own,
+                                    const std::vector<ListEntry>& file) {
+  std::vector<ListPick> picks;
+  if (file == stored || own == file) {
+    for (size_t i = 0; i < own.size(); ++i) picks.push_back({true, i});
+    return picks;
+  }
+  if (own == stored) {
+    for (size_t i = 0; i < file.size(); ++i) picks.push_back({false, i});
+    return picks;
+  }
+  std::map<std::string, size_t> stored_at;
+  std::map<std::string, size_t> own_at;
+  const std::vector<std::string> stored_keys = EntryKeys(stored);
+  const std::vector<std::string> own_keys = EntryKeys(own);
+  const std::vector<std::string> file_keys = EntryKeys(file);
+  for (size_t i = 0; i < stored.size(); ++i) stored_at[stored_keys[i]] = i;
+  for (size_t i = 0; i < own.size(); ++i) own_at[own_keys[i]] = i;
+  const auto stored_line = [&](const std::string& key) -> const std::string* {
+    const auto at = stored_at.find(key);
+    return at == stored_at.end() ? nullptr : &stored[at->second].line;
+  };
+  std::vector<bool> own_taken(own.size(), false);
+  for (size_t i = 0; i < file.size(); ++i) {
+    const std::string* before = stored_line(file_keys[i]);
+    const auto mine = own_at.find(file_keys[i]);
+    if (mine != own_at.end()) {
+      own_taken[mine->second] = true;
+      // Changed here (or made here and there alike): this program's; else the file's.
+      const bool changed_here = before == nullptr || own[mine->second].line != *before;
+      picks.push_back(changed_here ? ListPick{true, mine->second} : ListPick{false, i});
+    } else if (before == nullptr || file[i].line != *before) {
+      // Made by the other program, or changed there after this one removed it.
+      picks.push_back({false, i});
+    }
+  }
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own_taken[i]) continue;
+    const std::string* before = stored_line(own_keys[i]);
+    // Made here, or changed here after the other program removed it.
+    if (before == nullptr || own[i].line != *before) picks.push_back({true, i});
+  }
+  return picks;
+}
+
+// The entries of a list in the order of the picks, this program's taken from `own` and the
+// file's from `file`.
+template <typename Entry>
+std::vector<Entry> PickedEntries(const std::vector<ListPick>& picks, std::vector<Entry>& own,
+                                 std::vector<Entry>& file) {
+  std::vector<Entry> merged;
+  merged.reserve(picks.size());
+  for (const ListPick& pick : picks)
+    merged.push_back(std::move(pick.own ? own[pick.index] : file[pick.index]));
+  return merged;
+}
+
+// The text of a list's entries, one line each.
+std::string ListText(const std::vector<ListEntry>& entries) {
+  std::string text;
+  for (const ListEntry& entry : entries) text += entry.line + '\n';
+  return text;
 }
 
 bool IsBlank(const std::string& text) {
@@ -216,9 +313,12 @@ std::string VPreferences::OwnListFile(const char* name) const {
   return user_folder_ + "/" + name;
 }
 
-void VPreferences::ReadVariableRanges() {
-  std::optional<std::string> text = ReadTextFile(ListFile(kVariableRangesFile));
-  if (!text) return;
+namespace {
+
+// The entries of a range file's text.
+std::vector<std::unique_ptr<SVarRange>> ParsedRanges(const std::optional<std::string>& text) {
+  std::vector<std::unique_ptr<SVarRange>> ranges;
+  if (!text) return ranges;
   VUnitManager& units = VUnitManager::Instance();
   for (std::string& line : SplitLines(*text)) {
     if (IsBlank(line)) continue;
@@ -227,7 +327,7 @@ void VPreferences::ReadVariableRanges() {
     std::string fields[7];
     if (line.find(";;") != std::string::npos) {
       const int count = flagged ? 4 : 7;
-      for (int i = 0; i < count; ++i) fields[i] = SplitField(line);
+      for (int i = 0; i < count; ++i) fields[i] = VPreferences::SplitField(line);
     } else {
       // The older form, separated by white space; a measurement holds a name and a unit.
       std::vector<std::string> words = SplitWhiteSpace(line);
@@ -249,25 +349,33 @@ void VPreferences::ReadVariableRanges() {
     const VUnit* unit = units.FindUnit(Cut(fields[3]));
     entry->range = SRange::Between(unit->ToBase(LeadingNumber(fields[1])),
                                    unit->ToBase(LeadingNumber(fields[2])), unit);
-    var_ranges_.push_back(std::move(entry));
+    ranges.push_back(std::move(entry));
   }
+  return ranges;
 }
 
-void VPreferences::WriteVariableRanges() const {
-  std::string text;
-  for (const auto& entry : var_ranges_) {
+// The range entries as the range file writes them.
+std::vector<VPreferences::ListEntry> RangeLines(
+    const std::vector<std::unique_ptr<SVarRange>>& ranges) {
+  std::vector<VPreferences::ListEntry> lines;
+  lines.reserve(ranges.size());
+  for (const auto& entry : ranges) {
     const VUnit* unit = entry->range.unit ? entry->range.unit : VUnitManager::GetDefaultUnit();
-    if (entry->subject_measurement) text += '$';
-    text += entry->name + ";;" + FormatLimit(unit->FromBase(entry->range.minimum)) + ";;" +
+    std::string line = entry->subject_measurement ? "$" : "";
+    line += entry->name + ";;" + FormatLimit(unit->FromBase(entry->range.minimum)) + ";;" +
             FormatLimit(unit->FromBase(entry->range.maximum)) + ";;" + unit->GetSymbol() + ";;" +
             entry->component_description + ";;" + entry->pos_neg + ";;" +
-            entry->default_graph_title + ";;\n";
+            entry->default_graph_title + ";;";
+    lines.push_back({entry->name, std::move(line)});
   }
-  WriteTextFile(OwnListFile(kVariableRangesFile), text);
+  return lines;
 }
 
-void VPreferences::ReadNormalisationInfo() {
-  std::optional<std::string> text = ReadTextFile(ListFile(kNormalisationFile));
+// The schemes of a scheme file's text; the single scheme "Gait Cycle" when it holds none
+// (`made_default` then set).
+std::vector<std::unique_ptr<SNormInfo>> ParsedSchemes(const std::optional<std::string>& text,
+                                                      bool* made_default = nullptr) {
+  std::vector<std::unique_ptr<SNormInfo>> schemes;
   if (text) {
     SchemeTokens tokens(*text);
     while (!tokens.AtEnd()) {
@@ -300,10 +408,10 @@ void VPreferences::ReadNormalisationInfo() {
       scheme->right_colour = static_cast<plat::Color>(numbers[3]);
       scheme->default_colour = static_cast<plat::Color>(numbers[4]);
       scheme->next_cycle = *next;
-      norm_schemes_.push_back(std::move(scheme));
+      schemes.push_back(std::move(scheme));
     }
   }
-  if (norm_schemes_.empty()) {
+  if (schemes.empty()) {
     auto gait = std::make_unique<SNormInfo>();
     gait->name = "Gait Cycle";
     gait->start_event = SNormInfo::kFootContact;
@@ -312,42 +420,140 @@ void VPreferences::ReadNormalisationInfo() {
     gait->right_colour = 49152;
     gait->default_colour = 12582912;
     gait->next_cycle = "Gait Cycle";
-    norm_schemes_.push_back(std::move(gait));
-    default_norm_scheme = "Gait Cycle";
+    schemes.push_back(std::move(gait));
+    if (made_default != nullptr) *made_default = true;
   }
+  return schemes;
 }
 
-void VPreferences::WriteNormalisationInfo() const {
-  std::string text;
-  for (const auto& scheme : norm_schemes_) {
-    text += scheme->name + ";;" + std::to_string(scheme->start_event) + ";;" +
-            std::to_string(scheme->end_event) + ";;" +
-            std::to_string(static_cast<int32_t>(scheme->left_colour)) + ";;" +
-            std::to_string(static_cast<int32_t>(scheme->right_colour)) + ";;" +
-            std::to_string(static_cast<int32_t>(scheme->default_colour)) + ";;" +
-            scheme->next_cycle + ";;\n";
+// The schemes as the scheme file writes them.
+std::vector<VPreferences::ListEntry> SchemeLines(
+    const std::vector<std::unique_ptr<SNormInfo>>& schemes) {
+  std::vector<VPreferences::ListEntry> lines;
+  lines.reserve(schemes.size());
+  for (const auto& scheme : schemes) {
+    lines.push_back(
+        {scheme->name, scheme->name + ";;" + std::to_string(scheme->start_event) + ";;" +
+                           std::to_string(scheme->end_event) + ";;" +
+                           std::to_string(static_cast<int32_t>(scheme->left_colour)) + ";;" +
+                           std::to_string(static_cast<int32_t>(scheme->right_colour)) + ";;" +
+                           std::to_string(static_cast<int32_t>(scheme->default_colour)) + ";;" +
+                           scheme->next_cycle + ";;"});
   }
-  text += default_norm_scheme;
-  WriteTextFile(OwnListFile(kNormalisationFile), text);
+  return lines;
 }
 
-void VPreferences::ReadDefaultParameters() {
-  std::optional<std::string> text = ReadTextFile(ListFile(kParameterFile));
-  if (!text) return;
+// A parameter and its translation, as the parameter file holds them.
+struct Parameter {
+  std::string name;
+  std::string translation;
+};
+
+std::vector<Parameter> ParsedParameters(const std::optional<std::string>& text) {
+  std::vector<Parameter> parameters;
+  if (!text) return parameters;
   for (const std::string& line : SplitLines(*text)) {
     const size_t tab = line.find('\t');
     if (tab == std::string::npos || tab == 0) continue;
-    parameter_names_.push_back(line.substr(0, tab));
-    parameter_translations_.push_back(line.substr(tab + 1));
+    parameters.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return parameters;
+}
+
+std::vector<VPreferences::ListEntry> ParameterLines(const std::vector<Parameter>& parameters) {
+  std::vector<VPreferences::ListEntry> lines;
+  lines.reserve(parameters.size());
+  for (const Parameter& parameter : parameters)
+    lines.push_back({parameter.name, parameter.name + "\t" + parameter.translation});
+  return lines;
+}
+
+// Takes into a list what its file holds now (another program may have written it since this one
+// last read or wrote it), keeping the entries this program changed, added or removed since then.
+// With a `write_path` the result is written there, under the lock its writers share, and `stored`
+// becomes what the file holds afterwards; without one nothing is written and `stored` becomes
+// what the file holds, so that this program's own changes stay changes.
+template <typename Entry, typename Parse, typename Lines>
+void MergeWithFile(const std::string& read_path, const std::string& write_path,
+                   const std::string& trailer, std::vector<Entry>& own,
+                   std::vector<VPreferences::ListEntry>& stored, Parse parse, Lines lines) {
+  std::optional<plat::store::FolderLock> lock;
+  if (!write_path.empty()) lock.emplace(plat::store::folder_of(write_path));
+  std::vector<Entry> file = parse(ReadTextFile(read_path));
+  const std::vector<VPreferences::ListEntry> file_lines = lines(file);
+  const std::vector<VPreferences::ListEntry> own_lines = lines(own);
+  const std::vector<ListPick> picks = MergedEntries(stored, own_lines, file_lines);
+  std::vector<VPreferences::ListEntry> merged_lines;
+  merged_lines.reserve(picks.size());
+  for (const ListPick& pick : picks)
+    merged_lines.push_back(pick.own ? own_lines[pick.index] : file_lines[pick.index]);
+  own = PickedEntries(picks, own, file);
+  const bool written =
+      !write_path.empty() && WriteTextFile(write_path, ListText(merged_lines) + trailer);
+  stored = written ? std::move(merged_lines) : file_lines;
+}
+
+}  // namespace
+
+void VPreferences::ReadVariableRanges() {
+  var_ranges_ = ParsedRanges(ReadTextFile(ListFile(kVariableRangesFile)));
+  var_ranges_stored_ = RangeLines(var_ranges_);
+}
+
+void VPreferences::MergeVariableRanges(bool write) {
+  MergeWithFile(ListFile(kVariableRangesFile),
+                write ? OwnListFile(kVariableRangesFile) : std::string(), std::string(),
+                var_ranges_, var_ranges_stored_, ParsedRanges, RangeLines);
+}
+
+void VPreferences::ReadNormalisationInfo() {
+  bool made_default = false;
+  norm_schemes_ = ParsedSchemes(ReadTextFile(ListFile(kNormalisationFile)), &made_default);
+  norm_schemes_stored_ = SchemeLines(norm_schemes_);
+  if (made_default) default_norm_scheme = "Gait Cycle";
+}
+
+void VPreferences::MergeNormalisationInfo(bool write) {
+  // The current scheme's name ends the file; the programs read theirs from their settings.
+  MergeWithFile(
+      ListFile(kNormalisationFile), write ? OwnListFile(kNormalisationFile) : std::string(),
+      default_norm_scheme, norm_schemes_, norm_schemes_stored_,
+      [](const std::optional<std::string>& text) { return ParsedSchemes(text); }, SchemeLines);
+}
+
+void VPreferences::ReadDefaultParameters() {
+  std::vector<Parameter> parameters = ParsedParameters(ReadTextFile(ListFile(kParameterFile)));
+  parameters_stored_ = ParameterLines(parameters);
+  for (Parameter& parameter : parameters) {
+    parameter_names_.push_back(std::move(parameter.name));
+    parameter_translations_.push_back(std::move(parameter.translation));
   }
 }
 
-void VPreferences::WriteDefaultParameters() const {
-  std::string text;
+void VPreferences::MergeDefaultParameters(bool write) {
+  std::vector<Parameter> own;
+  own.reserve(parameter_names_.size());
   for (size_t i = 0; i < parameter_names_.size(); ++i) {
     const std::string& translation =
         i < parameter_translations_.size() ? parameter_translations_[i] : parameter_names_[i];
-    text += parameter_names_[i] + "\t" + translation + "\n";
+    own.push_back({parameter_names_[i], translation});
   }
-  WriteTextFile(OwnListFile(kParameterFile), text);
+  MergeWithFile(ListFile(kParameterFile), write ? OwnListFile(kParameterFile) : std::string(),
+                std::string(), own, parameters_stored_, ParsedParameters, ParameterLines);
+  parameter_names_.clear();
+  parameter_translations_.clear();
+  for (Parameter& parameter : own) {
+    parameter_names_.push_back(std::move(parameter.name));
+    parameter_translations_.push_back(std::move(parameter.translation));
+  }
+}
+
+void VPreferences::WriteVariableRanges() { MergeVariableRanges(true); }
+void VPreferences::WriteNormalisationInfo() { MergeNormalisationInfo(true); }
+void VPreferences::WriteDefaultParameters() { MergeDefaultParameters(true); }
+
+void VPreferences::ReadListsAgain() {
+  MergeVariableRanges(false);
+  MergeNormalisationInfo(false);
+  MergeDefaultParameters(false);
 }

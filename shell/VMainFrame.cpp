@@ -39,6 +39,7 @@
 #include "platform/richtext/RichFormats.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/FolderLock.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/MessageQueue.h"
@@ -344,6 +345,8 @@ void VMainFrame::CreateScriptButtons() {
   // From here on bare file names resolve in the program folder.
   EnterProgramFolder();
   ReadScriptsFile();
+  script_stored_.clear();
+  for (int32_t i = 0; i < script_count_; ++i) script_stored_.push_back(ScriptRecord(i));
 }
 
 void VMainFrame::ReadScriptsFile() {
@@ -465,7 +468,12 @@ void VMainFrame::OnDestroy() {
 
 void VMainFrame::WriteScriptsFile() {
   // The record is made in memory and put in place whole: an interrupted write leaves the
-  // previous file as it was. A file that cannot be written is skipped silently.
+  // previous file as it was. A file that cannot be written is skipped silently. The person's
+  // other program writes the same file: what it assigned or deleted there since this program
+  // read the file stays, except on the buttons this program changed.
+  const std::string path = ScriptsFileToWrite();
+  const plat::store::FolderLock lock(plat::store::folder_of(path));
+  TakeInScriptsWrittenElsewhere(ScriptsFileToRead());
   std::ostringstream image;
   try {
     VObjectStreamerIOStream stream(image, nullptr, nullptr, 0, std::string());
@@ -474,7 +482,55 @@ void VMainFrame::WriteScriptsFile() {
   } catch (const VStreamError&) {
     return;
   }
-  plat::store::replace_file_contents(ScriptsFileToWrite(), image.str());
+  if (!plat::store::replace_file_contents(path, image.str())) return;
+  for (int32_t i = 0; i < script_count_; ++i) script_stored_[i] = ScriptRecord(i);
+}
+
+std::string VMainFrame::ScriptRecord(int32_t index) const {
+  if (!script_links_[index]) return {};
+  std::ostringstream bytes;
+  try {
+    VObjectStreamerIOStream stream(bytes, nullptr, nullptr, 0, std::string());
+    stream.WriteString(script_titles_[index]);
+    stream.WriteObject(*script_links_[index]);
+    stream.Flush();
+  } catch (const VStreamError&) {
+    // A link that cannot be written is written by no one: it counts as changed here.
+    return "?";
+  }
+  return bytes.str();
+}
+
+void VMainFrame::TakeInScriptsWrittenElsewhere(const std::string& path) {
+  if (script_count_ == 0) return;
+  std::optional<std::string> text =
+      plat::files::read_whole_file(path, plat::files::whole_file_limit::kSettings);
+  if (!text) return;
+  // The file's scripts, read as the start reads them, into buttons of their own.
+  std::vector<std::string> titles(static_cast<size_t>(script_count_));
+  std::vector<std::unique_ptr<IStreamPersistent>> links(static_cast<size_t>(script_count_));
+  std::swap(titles, script_titles_);
+  std::swap(links, script_links_);
+  bool read = true;
+  try {
+    std::istringstream file(std::move(*text));
+    VObjectStreamerIOStream stream(file, nullptr, nullptr, std::string());
+    ReadScripts(stream);
+  } catch (const VStreamError&) {
+    // A damaged file gives nothing to keep: this program's scripts go as they are.
+    read = false;
+  }
+  std::swap(titles, script_titles_);
+  std::swap(links, script_links_);
+  if (!read) return;
+  for (int32_t i = 0; i < script_count_; ++i) {
+    // A button changed here keeps this program's script.
+    if (ScriptRecord(i) == script_stored_[i]) {
+      script_links_[i] = std::move(links[i]);
+      script_titles_[i] = script_links_[i] ? titles[i] : UnassignedTitle(i);
+    }
+    SetScriptButtonMarked(i, !script_links_[i]);
+  }
 }
 
 // ---------------------------------------------------------------- scripts

@@ -255,6 +255,11 @@ class VMainFrame : public plat::fw::MdiFrame {
   void CreateScriptButtons();
   void ReadScriptsFile();
   void WriteScriptsFile();
+  // A button's script as the scripts record writes it (its title and link); empty without one.
+  std::string ScriptRecord(int32_t index) const;
+  // The scripts the person's other program wrote into the file since this one read or wrote it,
+  // on the buttons this program left as they were; called under the file's lock.
+  void TakeInScriptsWrittenElsewhere(const std::string& path);
   bool CreateFormatBar();
   // The boxes go on the bar's first and third slots, each centred on its placeholder.
   void PositionFormatBoxes();
@@ -307,6 +312,8 @@ class VMainFrame : public plat::fw::MdiFrame {
   int32_t script_count_ = 0;
   std::vector<std::string> script_titles_;
   std::vector<std::unique_ptr<IStreamPersistent>> script_links_;
+  // Each button's script record as this program last read it from or wrote it to the file.
+  std::vector<std::string> script_stored_;
   // Before the bars, whose trees draw from it, so that it outlives them.
   std::unique_ptr<plat::gfx::ImageList> element_images_;
   std::unique_ptr<VProgressStatusBar> status_bar_;

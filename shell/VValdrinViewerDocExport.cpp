@@ -32,9 +32,12 @@
 #include "platform/ui/Cursor.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/ShellHelpers.h"
+#include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
+#include "shell/VReportFolderLock.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
 
@@ -263,6 +266,23 @@ void VValdrinViewerDoc::OnExportUncompressed() {
     const std::string chosen = plat::files::native_path(dialog.m_path);
     if (!plat::files::folder_exists(chosen)) plat::files::make_folders(chosen);
     target = join(chosen, report_name_);
+  }
+  // A report open there, in this program or another, is not copied over: a save of it, or its
+  // program's last save, would be lost.
+  const std::string spelled = OpenReportFolderSpelling(target);
+  if (spelled != path_name()) {
+    const std::vector<std::string>& open = GetOpenReportFolders();
+    if (std::find(open.begin(), open.end(), spelled) != open.end()) {
+      plat::prompt::message_box(ids::kShellReportAlreadyOpen);
+      return;
+    }
+    shell::ReportLockOwner owner;
+    if (shell::IsReportFolderLockedElsewhere(spelled, &owner)) {
+      plat::prompt::message_box(ids::kShellReportOpenElsewhere,
+                                {spelled, owner.program, owner.process, owner.host},
+                                plat::prompt::kOk, plat::prompt::kIconWarning);
+      return;
+    }
   }
   const std::string report_folder = path_name();
   if (SaveForExport()) {

@@ -60,9 +60,16 @@ Application::Application(std::string_view app_name) : app_name_(app_name) {
     size_t index = id - cmd::kFileMruFirst;
     if (!recent_ || index >= recent_->paths().size()) return;
     std::string path = recent_->paths()[index];
-    // A file that can no longer be opened leaves the list.
+    // A file that can no longer be opened leaves the list, as the profile holds it now.
     if (open_document_file(path) == nullptr) {
-      recent_->remove(index);
+      recent_->read();
+      const std::vector<std::string>& paths = recent_->paths();
+      for (size_t i = 0; i < paths.size(); ++i) {
+        if (same_path(paths[i], path)) {
+          recent_->remove(i);
+          break;
+        }
+      }
       recent_->write();
     }
   });
@@ -83,7 +90,8 @@ Application::~Application() {
 Application* Application::current() { return g_current; }
 
 int32_t Application::exit_instance() {
-  if (recent_) recent_->write();
+  // The recent-file list was written at each change; written again here, it would take off what
+  // the person's other programs of this name put on it since.
   return 0;
 }
 
@@ -151,6 +159,9 @@ void Application::load_std_profile_settings(size_t max_recent) {
 
 void Application::add_to_recent_file_list(std::string_view path) {
   if (!recent_ || path.empty()) return;
+  // The person's other programs of this name keep the same list: it is read again first, so
+  // that the files they opened stay on it.
+  recent_->read();
   recent_->add(path);
   recent_->write();
 }

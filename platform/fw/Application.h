@@ -71,6 +71,8 @@ class Application : public CommandTarget {
   store::AppProfile* profile() const { return profile_.get(); }
   // Reads the recent-file list (max entries) from the profile.
   void load_std_profile_settings(size_t max_recent = 4);
+  // Puts the path at the front of the list as the profile holds it now (the person's other
+  // programs of this name write the same list) and writes the list at once.
   void add_to_recent_file_list(std::string_view path);
   std::vector<std::string> recent_files() const;
 
@@ -90,8 +92,8 @@ class Application : public CommandTarget {
   void set_main_frame(std::unique_ptr<FrameWnd> frame);
   std::unique_ptr<FrameWnd> take_main_frame();
 
-  // Once the main frame closes, the settings written while the program stops (bars, places,
-  // recent files) are held and written once, atomically, after exit_instance.
+  // Once the main frame closes, the settings written while the program stops (bars, places)
+  // are held and written once, atomically, after exit_instance.
   void hold_settings_until_exit();
 
  private:

@@ -17,6 +17,8 @@
 
 bool VPreferencesEdit::EditPreferences() {
   VPreferences& preferences = VPreferences::Instance();
+  // The settings as the person's other programs stored them, with this program's changes.
+  preferences.ReadSettingsAgain();
   VDlgPreference sheet(preferences.GetItems(), preferences.last_active_page,
                        prefs_dialogs::MainWindow());
   const int32_t result = sheet.do_modal();
@@ -28,6 +30,7 @@ bool VPreferencesEdit::EditPreferences() {
 
 bool VPreferencesEdit::EditTemporalOptions() {
   VPreferences& preferences = VPreferences::Instance();
+  preferences.ReadSettingsAgain();
   VDlgTemporalParamsProcOptions dialog(prefs_dialogs::MainWindow());
   dialog.m_left_foot_marker = preferences.left_foot_marker;
   dialog.m_right_foot_marker = preferences.right_foot_marker;
@@ -60,12 +63,15 @@ bool VPreferencesEdit::EditTemporalOptions() {
 
 void VPreferencesEdit::EditVariableRanges() {
   VPreferences& preferences = VPreferences::Instance();
+  // The list as the person's other programs left it, with this program's changes.
+  preferences.ReadListsAgain();
   VDlgVariableRange dialog(preferences.GetVariableRanges(), prefs_dialogs::MainWindow());
   if (dialog.do_modal() == plat::dlg::kIdOk) preferences.WriteVariableRanges();
 }
 
 SRange VPreferencesEdit::EditVariableRange(const std::string& name, double value) {
   VPreferences& preferences = VPreferences::Instance();
+  preferences.ReadListsAgain();
   SVarRange* entry = preferences.FindVariableRange(name);
   std::unique_ptr<SVarRange> made;
   if (entry == nullptr) {
@@ -82,12 +88,16 @@ SRange VPreferencesEdit::EditVariableRange(const std::string& name, double value
   entry->name = dialog.m_name;
   entry->range = dialog.m_range;
   if (made) preferences.GetVariableRanges().push_back(std::move(made));
+  // The rewrite takes in the entries another program wrote meanwhile, and may drop this one
+  // where that program removed it and it was accepted unchanged.
+  const SRange accepted = entry->range;
   preferences.WriteVariableRanges();
-  return entry->range;
+  return accepted;
 }
 
 void VPreferencesEdit::EditNormalisationSchemes() {
   VPreferences& preferences = VPreferences::Instance();
+  preferences.ReadListsAgain();
   VDlgNormalisationProperties dialog(preferences.GetNormSchemes(), prefs_dialogs::MainWindow());
   dialog.m_default_scheme = preferences.default_norm_scheme;
   if (dialog.do_modal() != plat::dlg::kIdOk) return;
@@ -107,6 +117,7 @@ bool VPreferencesEdit::EditDefaultParameters(std::vector<std::string>* names,
   VPreferences& preferences = VPreferences::Instance();
   const bool own_lists = names == nullptr || translations == nullptr;
   if (own_lists) {
+    preferences.ReadListsAgain();
     names = &preferences.GetParameterNames();
     translations = &preferences.GetParameterTranslations();
   }

@@ -161,6 +161,31 @@ TEST_F(PreferencesStoreTest, Save_LeavesWhatAnotherProgramSavedMeanwhile) {
   EXPECT_EQ(stored.get_string(VPreferences::kTemporalSection, "LeftFootMarker"), "LHEE");
 }
 
+// Before the settings are shown, what the other program stored meanwhile is taken in, except
+// where this program changed a value and has not saved it yet.
+TEST_F(PreferencesStoreTest, ReadSettingsAgain_TakesInWhatAnotherProgramSavedButKeepsOwnChanges) {
+  VPreferences& p = prefs();
+  ASSERT_EQ(p.marker_diameter, 25);
+  p.trace_thickness = 4;  // changed here, not saved
+
+  plat::store::Registry other_registry(plat::store::Registry::current().folder());
+  plat::store::AppProfile other(profile().company_key(), profile().program(), &other_registry);
+  ASSERT_TRUE(other.write_int(section(), "Marker Diameter", 40));
+  ASSERT_TRUE(other.write_int(section(), "Trace Thickness", 9));
+  ASSERT_TRUE(other.write_string(section(), "Real Time IP Address", "192.168.7.7"));
+  ASSERT_TRUE(other.write_string(VPreferences::kTemporalSection, "LeftFootMarker", "LHEE"));
+
+  p.ReadSettingsAgain();
+  EXPECT_EQ(p.marker_diameter, 40);
+  EXPECT_EQ(p.real_time_ip_address, "192.168.7.7");
+  EXPECT_EQ(p.left_foot_marker, "LHEE");
+  EXPECT_EQ(p.trace_thickness, 4) << "this program's own change";
+  // Taken in, a value is the registry's: a save writes only this program's change.
+  p.Save(0);
+  EXPECT_EQ(other.get_int(section(), "Trace Thickness", 0), 4);
+  EXPECT_EQ(other.get_int(section(), "Marker Diameter", 0), 40);
+}
+
 TEST_F(PreferencesStoreTest, Import_OfAFileWithOneValue_ResetsTheRestAndSavesTheFullSet) {
   VPreferences& p = prefs();
   p.marker_diameter = 99;

@@ -540,6 +540,55 @@ TEST_F(MainFrameTest, AnInterruptedScriptsWriteLeavesThePreviousFileWhole) {
   }
 }
 
+// Two authoring programs of one person: the other program, started with the same scripts file,
+// ends first and writes the buttons it assigned and deleted; this one, ending later, keeps them and
+// writes its own buttons' changes over them.
+TEST_F(MainFrameTest, ScriptsTheOtherProgramWroteMeanwhileStayWhenThisOneEnds) {
+  write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 320, 32);
+  const auto write_scripts = [&](const std::vector<std::pair<uint32_t, std::string>>& entries) {
+    write_scripts_file([&](VObjectStreamer& s) {
+      s.WriteByte(1);
+      for (const auto& [index, title] : entries) {
+        FakeLink link;
+        link.target = title;
+        s.WriteBool(1).WriteUInt(index).WriteString(title);
+        s.WriteObject(link);
+      }
+      s.WriteBool(0);
+    });
+  };
+  write_scripts({{2, "Walk"}, {4, "Stairs"}, {6, "Sit"}});
+  start_app();
+  ASSERT_EQ(frame().GetScriptTitle(4), "Stairs");
+
+  // The other program assigned button 5, deleted button 4 and gave button 6 another script.
+  write_scripts({{2, "Walk"}, {5, "Jog"}, {6, "Stand"}});
+  // Here button 7 is assigned, button 2 deleted and button 6 given a script of its own.
+  auto run = std::make_unique<FakeLink>();
+  run->target = "Run";
+  frame().SetScriptLink(7, "Run", std::move(run));
+  auto rise = std::make_unique<FakeLink>();
+  rise->target = "Rise";
+  frame().SetScriptLink(6, "Rise", std::move(rise));
+  prompts().expect_message_box(resources::ids::kShellDeleteScript).answer(plat::prompt::kAnswerYes);
+  frame().DeleteScript(2);
+  stop_app();
+
+  std::filesystem::current_path(start_folder());
+  start_app();
+  const auto target = [&](int32_t index) {
+    auto* link = static_cast<FakeLink*>(frame().GetScriptLink(index));
+    return link != nullptr ? link->target : std::string("<none>");
+  };
+  EXPECT_EQ(target(2), "<none>") << "deleted here";
+  EXPECT_EQ(target(4), "<none>") << "deleted in the other program";
+  EXPECT_EQ(target(5), "Jog") << "assigned in the other program";
+  EXPECT_EQ(frame().GetScriptTitle(5), "Jog");
+  EXPECT_EQ(target(6), "Rise") << "changed in both: this program ended last";
+  EXPECT_EQ(target(7), "Run");
+  EXPECT_EQ(frame().GetScriptTitle(4), "Unassigned Script 5");
+}
+
 TEST_F(MainFrameTest, FormatBarCarriesTheFontAndSizeBoxesOnItsPlaceholders) {
   start_app();
   VFormatBar* boxes = frame().GetFormatBoxes();

@@ -17,6 +17,8 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/dlg/PropertySheet.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/store/AppProfile.h"
+#include "platform/store/Registry.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/dialogs/VDlgEditRange.h"
@@ -29,6 +31,8 @@
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/dialogs/VPropertyPage.h"
+#include "prefstore/SPreference.h"
+#include "prefstore/VPreferenceStorage.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/PrefsDialogStrings.h"
 #include "shell/tests/ShellTest.h"
@@ -105,6 +109,22 @@ TEST_F(PreferenceDialogsTest, SheetShowsStoredValuesAndOkKeepsThemAcrossARestart
   EXPECT_EQ(VPreferences::Instance().excel_macro_name, "Report.Fill");
   EXPECT_EQ(VPreferences::Instance().marker_diameter, 40);
   EXPECT_EQ(VPreferences::Instance().notify_file_not_found, 0);
+}
+
+// The person's other program saved a setting while this one ran: the sheet shows it.
+TEST_F(PreferenceDialogsTest, SheetShowsWhatTheOtherProgramSavedMeanwhile) {
+  start_app();
+  VPreferences::Instance().last_active_page = 1;
+  plat::store::Registry other_registry(plat::store::Registry::current().folder());
+  plat::store::AppProfile other(VPreferenceStorage::Profile().company_key(),
+                                VPreferenceStorage::Profile().program(), &other_registry);
+  ASSERT_TRUE(other.write_int(SPreference::SectionName(), "Marker Diameter", 40));
+  prompts()
+      .expect_dialog(VDlgPreference::kSheetId)
+      .drive([](DialogDriver& sheet) { EXPECT_EQ(sheet.text(1064), "40"); })
+      .answer(kIdCancel);
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdPreferences));
+  EXPECT_EQ(VPreferences::Instance().marker_diameter, 40);
 }
 
 TEST_F(PreferenceDialogsTest, ApplyTakesTheShownValuesAndKeepsThemWhenTheSheetIsCancelled) {
@@ -398,6 +418,39 @@ TEST_F(PreferenceDialogsTest, NormalisationSchemesAddEditAndSetTheDefault) {
   EXPECT_EQ(VPreferences::Instance().default_norm_scheme, "Stance");
   ASSERT_NE(VPreferences::Instance().GetNormScheme(1), nullptr);
   EXPECT_EQ(VPreferences::Instance().GetNormScheme(1)->name, "Stance");
+}
+
+// The person's other program wrote the lists while this one ran: the dialogs show them as that
+// program left them.
+TEST_F(PreferenceDialogsTest, TheListsDialogsShowWhatTheOtherProgramWrote) {
+  WriteProgramFile(VPreferences::kVariableRangesFile,
+                   "KneeAngles;;-10.00;;60.00;;deg;;Flexion;;Flex/Ext;;Knee Angles;;\r\n");
+  start_app();
+  WriteProgramFile(VPreferences::kNormalisationFile,
+                   "Gait Cycle;;1;;1;;192;;49152;;12582912;;Gait Cycle;;\r\n"
+                   "Swing;;2;;1;;255;;65280;;0;;Gait Cycle;;\r\nGait Cycle");
+  WriteProgramFile(VPreferences::kVariableRangesFile,
+                   "KneeAngles;;-10.00;;60.00;;deg;;Flexion;;Flex/Ext;;Knee Angles;;\r\n"
+                   "HipAngles;;-20.00;;50.00;;deg;;;;;;Hip Angles;;\r\n");
+  prompts()
+      .expect_dialog(VDlgNormalisationProperties::kTemplateId)
+      .drive([](DialogDriver& dialog) {
+        const plat::Handle list = dialog.control(VDlgNormalisationProperties::kListControl);
+        ASSERT_EQ(prefs_dialogs::RowCount(list), 2);
+        EXPECT_EQ(prefs_dialogs::RowText(list, 1, 0), "Swing");
+      })
+      .answer(kIdCancel);
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdNormalisationInfo));
+  prompts().expect_dialog(VDlgVariableRange::kTemplateId).drive([](DialogDriver& dialog) {
+    const plat::Handle list = dialog.control(VDlgVariableRange::kListControl);
+    ASSERT_EQ(prefs_dialogs::RowCount(list), 2);
+    // Listed by name.
+    EXPECT_EQ(prefs_dialogs::RowText(list, 0, 0), "HipAngles");
+    EXPECT_EQ(prefs_dialogs::RowText(list, 1, 0), "KneeAngles");
+    EXPECT_TRUE(dialog.click(VDlgVariableRange::kCloseButton));
+  });
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdVariableRanges));
+  EXPECT_NE(VPreferences::Instance().FindVariableRange("HipAngles"), nullptr);
 }
 
 TEST_F(PreferenceDialogsTest, ASchemeNameTheListFileCannotKeepIsRefusedBeforeItIsLost) {

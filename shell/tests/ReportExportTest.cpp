@@ -26,6 +26,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
@@ -141,6 +142,33 @@ TEST_F(ReportExportTest, UncompressedExportCopiesTheReportAndTheViewerAndTheView
   EXPECT_EQ(current_folder(), report.GetReportFolder());
 
   EXPECT_EQ(open_in_viewer(target + "/Walk.vrf", program_folder()), "Walk 1");
+}
+
+// The person's other program has the exported report open (to look it over, or changed and
+// saved): a second export of the report over it is refused, and what that program saved stays.
+TEST_F(ReportExportTest, AnExportOverAReportOpenInAnotherProgramIsRefused) {
+  new_report(home().path() + "/reports/Walk");
+  const std::string target = exports_ + "/Walk";
+  write_file(target + "/Walk.vrf", "saved by the other program");
+  write_file(target + "/Walk.dat", "saved by the other program");
+  {
+    OtherProgramLock held(target);
+    expect_export_folder();
+    prompts()
+        .expect_message_box(ids::kShellReportOpenElsewhere)
+        .with_text(target)
+        .with_text("Korvath (process 4242 on lab-2)");
+    EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
+    ASSERT_TRUE(prompts().verify());
+    EXPECT_EQ(read_file(target + "/Walk.vrf"), "saved by the other program");
+    EXPECT_EQ(read_file(target + "/Walk.dat"), "saved by the other program");
+    EXPECT_EQ(names_in(target), (std::set<std::string>{"Walk.vrf", "Walk.dat", ".report.lock"}));
+  }
+  // Closed there: the export goes ahead.
+  expect_export_folder();
+  prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
+  EXPECT_NE(read_file(target + "/Walk.vrf"), "saved by the other program");
 }
 
 // A new installation has no variable ranges or normalisation schemes of its own: the site's

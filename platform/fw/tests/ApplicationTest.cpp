@@ -124,6 +124,38 @@ TEST_F(FwApplicationTest, RecentFilesKeepTheLatestFourAndOpenFromTheMenu) {
   EXPECT_NE(app_->recent_files().front(), bad);
 }
 
+// Two programs of one name keep one list: a file the other program opened stays on it when this
+// one opens another, and when a program that started before this one opened a file ends after.
+TEST_F(FwApplicationTest, RecentFilesOfTwoProgramsOfOneNameAreOneList) {
+  start_app();
+  app_->set_registry_key("Motion Lab");
+  app_->load_std_profile_settings();
+  const std::string walk = make_file("walk.vrf");
+  const std::string run = make_file("run.vrf");
+  const std::string jog = make_file("jog.vrf");
+  {
+    TestApp other;
+    other.set_registry_key("Motion Lab");
+    other.load_std_profile_settings();
+    other.add_to_recent_file_list(walk);
+    other.exit_instance();
+  }
+  ASSERT_NE(app_->open_document_file(run), nullptr);
+  EXPECT_EQ(app_->recent_files(), (std::vector<std::string>{run, walk}));
+
+  {
+    TestApp started_earlier;
+    started_earlier.set_registry_key("Motion Lab");
+    started_earlier.load_std_profile_settings();
+    app_->add_to_recent_file_list(jog);
+    started_earlier.exit_instance();
+  }
+  TestApp next;
+  next.set_registry_key("Motion Lab");
+  next.load_std_profile_settings();
+  EXPECT_EQ(next.recent_files(), (std::vector<std::string>{jog, run, walk}));
+}
+
 TEST_F(FwApplicationTest, ASecondFrameOnOneDocumentNumbersBothAndOnlyTheLastAsksToSave) {
   start_app();
   Document* doc = app_->open_document_file(home().path() + "/walk.vrf");
