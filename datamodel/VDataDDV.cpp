@@ -55,7 +55,18 @@ std::unique_ptr<VType> VDataDDV::MakeValue(const DiscreteDataValue& answer,
 void VDataDDV::Refresh(bool show_warning) {
   IDataManagementControl* control = IDataManagementControl::Get();
   if (!control) return;
-  if (VTreeNode* node = FindNamedNode()) node_file_path_ = (*node).FindNodeFile();
+  if (VTreeNode* node = FindNamedNode()) {
+    node_file_path_ = node->FindNodeFile();
+    // A field that has its folder's value, the folder's node file gone since (its node deleted
+    // from the database), keeps that value: the active node's would stand in for another node's.
+    if (node_file_path_.empty() && HasValues()) {
+      if (show_warning) {
+        plat::prompt::message_box(resources::ids::kDocNoDataInField, {field_}, plat::prompt::kOk,
+                                  plat::prompt::kIconWarning);
+      }
+      return;
+    }
+  }
   if (node_file_path_.empty()) node_file_path_ = control->GetTNFNodePath(control->GetActiveNode());
 
   // An empty node file is not asked: the answer is then no value.

@@ -25,7 +25,7 @@ void VVisualRTTrace::Save(VObjectStreamer& stream) {
   stream.WriteBool(enabled_ != 0);
   stream.WriteBool(visible_ != 0);
   stream.WriteBool(option_flag_ != 0);
-  stream.WriteString(GetData() ? GetData()->GetPath(true, 0) : std::string());
+  stream.WriteString(GetData() ? GetData()->GetPath(true, 0) : unbound_path_);
   stream.WriteValue(window_);
   stream.WriteValue(value_axis_);
   stream.WriteValue(display_range_);
@@ -62,7 +62,9 @@ void VVisualRTTrace::Load(VObjectStreamer& stream) {
   VDataBarElement* found =
       path.empty() ? nullptr : VDataModelServices::Get().FindApplicationData(path);
   Source().SetData(dynamic_cast<VData*>(found));
+  unbound_path_.clear();
   if (!GetData()) {
+    unbound_path_ = path;
     stream.AddMessage(
         LoadMessageText(resources::ids::kExceptionNodeNotInTree, {ExpandResourcePath(path)}));
   }

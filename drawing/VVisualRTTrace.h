@@ -194,4 +194,8 @@ class VVisualRTTrace : public VVisualTrace {
   int32_t grabbed_ = 0;
   int32_t down_row_ = 0;
   int32_t up_row_ = 0;
+  // The stored path of a live node the record named that was not there when it was read (the
+  // report opened before the stream was connected): saved as it was read, and the trace takes
+  // the node when a frame finds it.
+  std::string unbound_path_;
 };

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataBarElement.h"
+#include "datamodel/VDataModelServices.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintColour.h"
 #include "datamodel/VInteger.h"
@@ -131,6 +133,15 @@ void VVisualRTTrace::ClearSlots(int32_t from, int32_t to) {
 }
 
 void VVisualRTTrace::OnFrame() {
+  if (!GetData() && !unbound_path_.empty()) {
+    // The stream now describes the node the trace was saved with.
+    VDataBarElement* found = VDataModelServices::Get().FindApplicationData(unbound_path_);
+    if (auto* data = dynamic_cast<VData*>(found)) {
+      Source().SetData(data);
+      unbound_path_.clear();
+      AllocateBuffers(true);
+    }
+  }
   int32_t n = 0;
   int32_t f = 0;
   if (!VDrawingServices::Get().GetRealTimeFrame(n, f) || ring_.empty()) {

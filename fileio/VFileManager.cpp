@@ -360,7 +360,12 @@ bool VFileManager::ImportIntoPlaceholder(const std::string& path, const std::str
   }
   VTreeNode& root = *report->GetRoot();
   VRef<VTreeNode> node;
-  if (!ImportReporting(path, node_file, node) || !node) return false;
+  if (!ImportReporting(path, node_file, node)) return false;
+  if (!node) {
+    // Said as Import File says it: a placeholder left waiting without a word looks filled.
+    Warn(plat::res::load_string(ids::kImportIncompatibleFile) + "\n\n" + path);
+    return false;
+  }
 
   // An importer that found the node its place (a marker set below the selected subject) leaves
   // nothing to merge.

@@ -117,6 +117,9 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
       // short while it is being written) says why and leaves the trial as it was, its events
       // and other work with it; the report it belongs to still opens.
       VTreeNode::HeldContents held = folder.HoldContents();
+      // The time of the file last read: a refused reload read nothing, and the trial's data
+      // stays older than the file, so that the next open asks again.
+      const int64_t read_time = file_time_;
       bool imported = false;
       reloading_ = true;
       try {
@@ -136,6 +139,7 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
         content_before_reimport_ = std::move(before);
       } else {
         folder.PutBackContents(std::move(held));
+        file_time_ = read_time;
       }
     }
   }

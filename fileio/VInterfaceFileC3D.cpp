@@ -251,6 +251,7 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
   if (folder.GetDisplayName() == GetFileName()) {
     trial_ = &folder;
     ClearImportState();
+    bool unreadable = false;
     // A file too large for the memory there is fails the import like a damaged one; what was
     // read of it is let go.
     try {
@@ -331,6 +332,8 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
         }
         result = 1;
         NoteCorrections();
+      } else {
+        unreadable = true;
       }
     } catch (const ParameterSectionRefused& refused) {
       // Only the empty folders made for the trial were added; they go again.
@@ -387,6 +390,12 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
     }
     ReportCorrections();
     ReportFilesNotImported();
+    // A trial's file read again that is no trial any more (replaced by a file of another kind,
+    // or its header not yet written) says so, as Import File says it of such a file.
+    if (unreadable && IsReloading()) {
+      throw VStreamError(ids::kImportIncompatibleFile,
+                         plat::res::load_string(ids::kImportIncompatibleFile) + "\n\n" + GetPath());
+    }
   }
   folder.ResolveReferences();
   folder.CalcTemporalParameters(false, true);

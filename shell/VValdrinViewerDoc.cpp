@@ -783,7 +783,8 @@ bool VValdrinViewerDoc::on_new_document() {
   bool result = true;
   const std::string* template_path = app != nullptr ? app->GetPendingTemplatePath() : nullptr;
   if (template_path != nullptr) {
-    result = LoadTemplate(*template_path) && FillTemplateTrials();
+    result = LoadTemplate(*template_path);
+    if (result) FillTemplateTrials();
     // A report whose template failed does not open: its folder is free for another try.
     if (!result) {
       layout_snapshot_.reset();

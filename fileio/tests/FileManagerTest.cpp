@@ -236,7 +236,10 @@ TEST_F(FileManagerTest, ImportingIntoAGivenPlaceholderNeedsAReportAndFillsIt) {
   const std::string path = WriteTrial("walk01.c3d");
   prompts().expect_message_box(ids::kImportNoActiveReport);
   EXPECT_FALSE(manager_.ImportIntoPlaceholder(path, {}, walk, nullptr));
-  EXPECT_FALSE(manager_.ImportIntoPlaceholder(home().write_file("x.txt", "x"), {}, walk, &report_));
+  // A file no importer takes is said, as Import File says it.
+  const std::string text = home().write_file("x.txt", "x");
+  prompts().expect_message_box().with_text("Incompatible file format.\n\n" + text);
+  EXPECT_FALSE(manager_.ImportIntoPlaceholder(text, {}, walk, &report_));
 
   FakeControl control;
   ScopedDataManagementControl control_scope(control);

@@ -232,6 +232,38 @@ class LiveTraceTest : public ReportAppFixture {
     return columns;
   }
 
+  // The live traces the report's graph panes show.
+  static std::vector<VVisualRTTrace*> LiveTracesOf(VValdrinViewerDoc& report) {
+    std::vector<VVisualRTTrace*> found;
+    for (plat::fw::View* pane : report.views()) {
+      auto* graph = dynamic_cast<VViewGraph*>(pane);
+      if (graph == nullptr) continue;
+      std::vector<VVisual*> pending{graph->GetRoot()};
+      while (!pending.empty()) {
+        VVisual* visual = pending.back();
+        pending.pop_back();
+        if (auto* trace = dynamic_cast<VVisualRTTrace*>(visual)) found.push_back(trace);
+        for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
+      }
+    }
+    return found;
+  }
+
+  // The program ends and starts again, the stream's server left as it is.
+  void RestartProgram() {
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    ui::pump_pending();
+    person_input_.reset();
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    ASSERT_TRUE(app_->init_instance());
+    app_->SetRealTimeAddress("127.0.0.1");
+    app_->GetRealTimeManager()->GetClient()->SetPort(source_->port());
+  }
+
   VTreeNode* trial_ = nullptr;
   std::unique_ptr<rttesting::FrameStreamSource> source_;
 };
@@ -428,6 +460,64 @@ TEST_F(LiveTraceTest, AReopenedReportsLiveGraphDrawsTheStream) {
   for (VVisualRTTrace* trace : live) EXPECT_NE(trace->GetData(), nullptr);
   EXPECT_TRUE(PumpUntil([&] { return DrawnColumns(*shown, live, 0.0, 1.0) > 0; }))
       << "the reopened live graph draws no curve while the stream runs";
+}
+
+// A live graph's report opened in a new start of the program before the stream is connected:
+// its live nodes are not there yet. Saved so, it keeps its live traces with their channels; once
+// the stream is connected they take their nodes and draw it, and a save then keeps them too.
+TEST_F(LiveTraceTest, ALiveGraphOpenedBeforeTheStreamKeepsItsTracesAndDrawsOnceConnected) {
+  VViewGraph* view = nullptr;
+  std::vector<VVisualRTTrace*> traces;
+  ASSERT_NO_FATAL_FAILURE(ShowLiveComponents(view, traces));
+  int sent = source_->frames_sent();
+  ASSERT_TRUE(PumpUntil([&] { return source_->frames_sent() > sent + 20; }));
+  const std::string folder = ActiveReport()->GetReportFolder();
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  app_->GetRealTimeManager()->Disconnect();
+  source_->Stop();
+  ASSERT_NO_FATAL_FAILURE(RestartProgram());
+
+  // Opened and saved with no stream: the traces are there, without their nodes.
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(LiveTracesOf(*report).size(), 3u);
+  for (VVisualRTTrace* trace : LiveTracesOf(*report)) EXPECT_EQ(trace->GetData(), nullptr);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(LiveTracesOf(*report).size(), 3u);
+
+  // Real Time > Connect: the traces take the streamed marker's components and draw them.
+  source_->Start();
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  VRTManagerCGStream* live = app_->GetRealTimeManager();
+  ASSERT_TRUE(PumpUntil([&] { return live->IsConnected(); }));
+  VDataRealTimeMarker* marker = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    marker = LiveMarkerNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1");
+    return marker != nullptr;
+  }));
+  sent = source_->frames_sent();
+  ASSERT_TRUE(PumpUntil([&] { return source_->frames_sent() > sent + 20; }));
+  VViewGraph* shown = nullptr;
+  for (plat::fw::View* pane : report->views()) {
+    if (auto* graph = dynamic_cast<VViewGraph*>(pane)) shown = graph;
+  }
+  ASSERT_NE(shown, nullptr);
+  ShowUpwards(shown->handle());
+  std::vector<VVisualRTTrace*> bound = LiveTracesOf(*report);
+  for (VVisualRTTrace* trace : bound) EXPECT_EQ(trace->GetData(), marker);
+  EXPECT_TRUE(PumpUntil([&] { return DrawnColumns(*shown, bound, 0.0, 1.0) > 0; }))
+      << "the live graph draws no curve once the stream runs";
+
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(LiveTracesOf(*report).size(), 3u);
+  for (VVisualRTTrace* trace : LiveTracesOf(*report)) EXPECT_EQ(trace->GetData(), marker);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -405,6 +406,58 @@ TEST_F(DataFieldDialogs, APageTitlesDataFieldWithoutAFieldAsksForOne) {
   EXPECT_EQ(page->FormatTitle(), "Gait");
   EXPECT_EQ(page->GetTitleBrackets(), "<EMPTY>");
   page->Release();
+}
+
+// A field of a trial whose node is gone from the database (deleted in the Data Manager) while
+// another trial of the session is the control's active node: the report opens with the trial's
+// own value, the one it was saved with, never the active trial's.
+TEST_F(DataFieldDialogs, AFieldOfATrialWhoseNodeIsGoneKeepsItsValue) {
+  VValdrinViewerDoc* report = &NewReport("Gone");
+  const std::string folder = report->GetReportFolder();
+  VPanedWndFrame* frame = report->GetFrame();
+  ASSERT_NE(frame, nullptr);
+  plat::fw::View* made = frame->CreateView(VViewText::kClass);
+  ASSERT_TRUE(made != nullptr && frame->AddView(made));
+  const std::string walk = database_ + "/Ann/Gait1/Walk1.c3d";
+  fs::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), walk,
+                fs::copy_options::overwrite_existing);
+  VTreeNode* trial = import_trial(walk);
+  ASSERT_NE(trial, nullptr);
+  prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive([&](DialogDriver& dialog) {
+    PickField(dialog, "TRIAL", "TRIAL_INFO", "CONDITION");
+  });
+  VVisualiseDataText().Visualise(VVisualiseDataText::kInsertDbFields, {trial});
+  const auto field_texts = [](VValdrinViewerDoc& of) {
+    std::map<uint32_t, std::string> fields;
+    of.GetHyperlinkRegister()->CollectTextFieldTexts(fields, false);
+    std::vector<std::string> texts;
+    for (const auto& [id, text] : fields) texts.push_back(text);
+    return texts;
+  };
+  ASSERT_EQ(field_texts(*report), std::vector<std::string>{"Barefoot"});
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
+  plat::ui::pump_pending();
+
+  // Walk1's node and files are gone; Walk2, on shoes, is the active node.
+  fs::remove(database_ + "/Ann/Gait1/Walk1.Trial 1.tnf");
+  fs::remove(walk);
+  fs::remove(database_ + "/Ann/Gait1/Walk1.2.c3d");
+  std::ofstream(database_ + "/Ann/Gait1/Walk2.Trial 2.tnf")
+      << "[Node Information]\nPARENT=Session 1\nNAME=Walk2\n[TRIAL_INFO]\nCONDITION=Shod\n";
+  const std::string root_file = database_ + "/GaitLab.tnf";
+  ASSERT_TRUE(control_->OpenDatabaseFile(&root_file));
+  const std::string walk2 = database_ + "/Ann/Gait1/Walk2.Trial 2.tnf";
+  const int32_t active = control_->GetNodeIDFromPath(&walk2);
+  ASSERT_NE(active, 0);
+  control_->SetActiveNode(active);
+  plat::ui::pump_pending();
+
+  ASSERT_NE(app_->open_document_file(folder), nullptr);
+  plat::ui::pump_pending();
+  report = GetActiveFrameResource().GetActiveDocument();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(field_texts(*report), std::vector<std::string>{"Barefoot"});
 }
 
 }  // namespace

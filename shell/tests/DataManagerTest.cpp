@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,7 +18,9 @@
 
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataDDV.h"
+#include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VElementType.h"
+#include "datamodel/VRange.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "platform/com/InprocServer.h"
@@ -546,6 +549,91 @@ TEST_F(DataManager, ATrialPutIntoASessionFolderOpensItsCapture) {
   ASSERT_EQ(trials.size(), 1u);
   EXPECT_EQ(trials[0]->GetName(false), "Run9.c3d");
   EXPECT_GT(trials[0]->GetChildCount(), 0);
+}
+
+// A trial of the session, opened into the node's report with Open > Capture, then renamed and
+// deleted in the Data Manager while the report, modified, is open: neither is refused, since the
+// report holds the trial's data itself. The report's save keeps the trial whole, and its next
+// open from the node shows it as saved, its frames as its file's header gave them.
+TEST_F(DataManager, ATrialRenamedAndDeletedUnderAnOpenReportStaysInTheReport) {
+  WithFolderlessReports();
+  const std::string capture = database_ + "/Ann/Gait1/Walk1.c3d";
+  fs::copy_file(SampleC3D(), capture, fs::copy_options::overwrite_existing);
+  std::string header(24, '\0');
+  std::ifstream(capture, std::ios::binary).read(header.data(), 24);
+  uint16_t first_frame = 0;
+  uint16_t last_frame = 0;
+  float rate = 0;
+  std::memcpy(&first_frame, header.data() + 6, 2);
+  std::memcpy(&last_frame, header.data() + 8, 2);
+  std::memcpy(&rate, header.data() + 20, 4);
+  ASSERT_GT(rate, 0.0f);
+  VTessark& control = StartWithControl();
+  ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
+  const plat::Handle tree = TreeOf(control);
+  const std::string report_folder = OpenAndSaveWalksReport(control, tree);
+  ASSERT_FALSE(HasFailure());
+  VValdrinViewerDoc* report = ActiveReport();
+
+  // Open > Capture on Walk1: the trial comes into the report.
+  const uintptr_t walk1 = ShowRow(tree, {"Ann", "Gait1", "Walk1"});
+  ASSERT_NE(walk1, 0u);
+  ClickRow(tree, walk1);
+  constexpr uint32_t kOpenCapture = 10100 + 1;
+  prompts().expect_popup_menu().with_item(kOpenCapture).choose(kOpenCapture);
+  const plat::Point at = RowPoint(tree, walk1);
+  plat::ui::inject_mouse_down(plat::ui::MouseButton::Right, at);
+  plat::ui::inject_mouse_up(plat::ui::MouseButton::Right, at);
+  plat::ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  std::vector<VTreeNode*> trials;
+  report->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
+  ASSERT_EQ(trials.size(), 1u);
+  const int32_t markers = trials[0]->FindNodeOfType(element_type::kTrajectories)->GetDataCount();
+  ASSERT_GT(markers, 0);
+  EXPECT_NE(report->GetModified(), 0);
+
+  // F2 on it, a new name, Enter; then Delete, Yes.
+  Key(plat::ui::vk::kF1 + 1);
+  Type("Walk9");
+  Key(plat::ui::vk::kReturn);
+  EXPECT_FALSE(fs::exists(capture));
+  const uintptr_t walk9 = ShowRow(tree, {"Ann", "Gait1", "Walk9"});
+  ASSERT_NE(walk9, 0u);
+  ClickRow(tree, walk9);
+  prompts().expect_message_box().answer(plat::prompt::kAnswerYes);
+  Key(plat::ui::vk::kDelete);
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_EQ(ShowRow(tree, {"Ann", "Gait1", "Walk9"}), 0u);
+  EXPECT_FALSE(fs::exists(database_ + "/Ann/Gait1/Walk9.c3d"));
+  ASSERT_EQ(ActiveReport(), report);
+
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(report->GetModified(), 0);
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
+  plat::ui::pump_pending();
+  ASSERT_EQ(ActiveReport(), nullptr);
+
+  // The node opens its report again, with nothing asked.
+  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
+  Key(plat::ui::vk::kReturn);
+  plat::ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetReportFolder(), report_folder);
+  trials.clear();
+  report->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
+  ASSERT_EQ(trials.size(), 1u);
+  EXPECT_EQ(trials[0]->GetName(false), "Walk1.c3d");
+  VTreeNode* kept = trials[0]->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetDataCount(), markers);
+  auto* marker = dynamic_cast<VDataTimeSeries*>(kept->GetData(0));
+  ASSERT_NE(marker, nullptr);
+  EXPECT_NEAR(marker->GetRange().GetMinimum(), (first_frame - 1) / rate, 1e-4);
+  EXPECT_NEAR(marker->GetRange().GetMaximum(), (last_frame - 1) / rate, 1e-4);
+  EXPECT_EQ(report->GetModified(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +32,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/tests/BothProgramsFixture.h"
 
 namespace {
@@ -34,6 +40,11 @@ namespace {
 namespace ui = plat::ui;
 
 using TimedEvents = std::vector<std::pair<std::string, double>>;
+
+std::string BytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class UndoAroundSaveTest : public shell::test::BothProgramsFixture {
  protected:
@@ -153,6 +164,172 @@ TEST_F(UndoAroundSaveTest, UndoAfterAnotherReportClosedActsOnItsOwnReport) {
 
   StartAuthoring();
   EXPECT_EQ(EventsOf(ContextIn(OpenReport(walk), "Right")), (TimedEvents{{"FC1", 1.0}}));
+}
+
+// Trials refused at Data > Import File between two edits of a report: one cut short, one whose
+// parameter section is cut off, one of another kind under a trial's name. Nothing of them stays
+// in the report, the report is as modified as before, and Undo still takes back the edit made
+// before them; saved and opened again, the report holds its trial whole (its frames as the
+// file's header gives them) and the events as shown.
+TEST_F(UndoAroundSaveTest, RefusedTrialsLeaveTheReportItsUndoAndItsModifiedFlag) {
+  const std::string folder = home().path() + "/reports/Walk";
+  const std::string sample = plat::testkit::test_data_path("c3d/Eb015pi.c3d");
+  const std::string whole = BytesOf(sample);
+  ASSERT_GT(whole.size(), 2048u);
+  // The header: points at word 2, first and last frame at words 4 and 5, the rate at word 11.
+  uint16_t points = 0;
+  uint16_t first_frame = 0;
+  uint16_t last_frame = 0;
+  float rate = 0;
+  std::memcpy(&points, whole.data() + 2, 2);
+  std::memcpy(&first_frame, whole.data() + 6, 2);
+  std::memcpy(&last_frame, whole.data() + 8, 2);
+  std::memcpy(&rate, whole.data() + 20, 4);
+  ASSERT_GT(rate, 0.0f);
+  const std::filesystem::path trials = home().path() + "/trials";
+  std::filesystem::create_directories(trials);
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(trials / name, std::ios::binary) << bytes;
+    return (trials / name).string();
+  };
+  struct Refused {
+    const char* what;
+    std::string path;
+  };
+  const Refused refused[] = {
+      {"cut short in its frames", write("Walk02.c3d", whole.substr(0, whole.size() * 2 / 3))},
+      {"cut short in its parameters", write("Walk03.c3d", whole.substr(0, 700))},
+      {"a text under a trial's name", write("Walk04.c3d", "Walk 4, left side\r\n")},
+  };
+
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VEventContext* right = ImportSampleWithContext("Right");
+  ASSERT_NE(right, nullptr);
+  AddContact(*right, "FC1", 1.0);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_EQ(report->GetModified(), 0);
+  const int32_t children = report->GetRoot()->GetChildCount();
+
+  for (const bool edited : {false, true}) {
+    if (edited) AddContact(*right, "FC2", 2.0);
+    for (const Refused& file : refused) {
+      SCOPED_TRACE(std::string(file.what) + (edited ? ", after an edit" : ", saved"));
+      prompts().expect_file_open().pick_files({file.path});
+      prompts().expect_message_box();
+      ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+      ui::pump_pending();
+      EXPECT_TRUE(prompts().verify());
+      EXPECT_EQ(report->GetRoot()->GetChildCount(), children) << "something of it stayed";
+      EXPECT_EQ(report->GetModified() != 0, edited);
+    }
+  }
+  Command(VValdrinViewerDoc::kCommandUndo);
+  EXPECT_EQ(EventsOf(right), (TimedEvents{{"FC1", 1.0}}));
+  Command(VValdrinViewerDoc::kCommandRedo);
+  EXPECT_EQ(EventsOf(right), (TimedEvents{{"FC1", 1.0}, {"FC2", 2.0}}));
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+
+  StartAuthoring();
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(EventsOf(ContextIn(report, "Right")), (TimedEvents{{"FC1", 1.0}, {"FC2", 2.0}}));
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), children);
+  VTreeNode* trial = report->GetRoot()->FindNodeOfType(element_type::kFile);
+  ASSERT_NE(trial, nullptr);
+  EXPECT_EQ(trial->GetName(false), "Eb015pi.c3d");
+  VTreeNode* markers = trial->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_NE(markers, nullptr);
+  EXPECT_GT(markers->GetDataCount(), 0);
+  EXPECT_LE(markers->GetDataCount(), points);
+  VDataTimeSeries* marker = dynamic_cast<VDataTimeSeries*>(markers->GetData(0));
+  ASSERT_NE(marker, nullptr);
+  EXPECT_NEAR(marker->GetRange().GetMinimum(), (first_frame - 1) / rate, 1e-4);
+  EXPECT_NEAR(marker->GetRange().GetMaximum(), (last_frame - 1) / rate, 1e-4);
+}
+
+// A trial whose file changed since the report was saved into something that cannot be read (cut
+// short while it is being written, or another kind of file): Yes to "Reload?" is refused, and
+// the report keeps the trial with its events, unmodified, and its edits go on and come back.
+TEST_F(UndoAroundSaveTest, ARefusedReloadKeepsTheTrialItsEventsAndItsUndo) {
+  const std::string sample = plat::testkit::test_data_path("c3d/Eb015pi.c3d");
+  const std::string whole = BytesOf(sample);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } changes[] = {
+      {"cut short", whole.substr(0, whole.size() / 2)},
+      {"a text", "Walk 1, left side\r\n"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::string folder = home().path() + "/reports/" + change.what;
+    const std::string trial_file = home().path() + "/trials/" + change.what + "/Walk01.c3d";
+    std::filesystem::create_directories(home().path() + "/trials/" + change.what);
+    std::filesystem::copy_file(sample, trial_file);
+    StartAuthoring();
+    VValdrinViewerDoc* report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(ImportTrialAt(trial_file), nullptr);
+    VTreeNode* trial = report->GetRoot()->FindNodeOfType(element_type::kFile);
+    ASSERT_NE(trial, nullptr);
+    ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trial));
+    prompts()
+        .expect_dialog(kEnterTextDialog)
+        .set_field(kEnterTextEdit, "Right")
+        .answer(plat::prompt::kDialogOk);
+    BarCommand(VTreeDialogbar::kCmdAddContext);
+    VEventContext* right = ContextIn(report, "Right");
+    ASSERT_NE(right, nullptr);
+    AddContact(*right, "FC1", 1.0);
+    const int32_t markers = trial->FindNodeOfType(element_type::kTrajectories)->GetDataCount();
+    ASSERT_TRUE(report->OnSaveDocument(std::string()));
+    StopProgram();
+
+    std::ofstream(trial_file, std::ios::binary | std::ios::trunc) << change.bytes;
+    std::filesystem::last_write_time(
+        trial_file, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    StartAuthoring();
+    prompts()
+        .expect_message_box()
+        .with_text("File has been modified! Reload?")
+        .answer(plat::prompt::kAnswerYes);
+    prompts().expect_message_box().with_text("The trial keeps the data it had.");
+    report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(prompts().verify());
+    right = ContextIn(report, "Right");
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(EventsOf(right), (TimedEvents{{"FC1", 1.0}}));
+    trial = report->GetRoot()->FindNodeOfType(element_type::kFile);
+    ASSERT_NE(trial, nullptr);
+    ASSERT_NE(trial->FindNodeOfType(element_type::kTrajectories), nullptr);
+    EXPECT_EQ(trial->FindNodeOfType(element_type::kTrajectories)->GetDataCount(), markers);
+    EXPECT_EQ(report->GetModified(), 0);
+
+    AddContact(*right, "FC2", 2.0);
+    EXPECT_NE(report->GetModified(), 0);
+    Command(VValdrinViewerDoc::kCommandUndo);
+    EXPECT_EQ(EventsOf(right), (TimedEvents{{"FC1", 1.0}}));
+    Command(VValdrinViewerDoc::kCommandRedo);
+    ASSERT_TRUE(report->OnSaveDocument(std::string()));
+    StopProgram();
+
+    StartAuthoring();
+    prompts()
+        .expect_message_box()
+        .with_text("File has been modified! Reload?")
+        .answer(plat::prompt::kAnswerNo);
+    report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(EventsOf(ContextIn(report, "Right")), (TimedEvents{{"FC1", 1.0}, {"FC2", 2.0}}));
+    trial = report->GetRoot()->FindNodeOfType(element_type::kFile);
+    ASSERT_NE(trial, nullptr);
+    EXPECT_EQ(trial->FindNodeOfType(element_type::kTrajectories)->GetDataCount(), markers);
+    StopProgram();
+  }
 }
 
 }  // namespace
