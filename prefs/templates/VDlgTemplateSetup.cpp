@@ -2,16 +2,15 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "platform/ctl/CustomDraw.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/OwnerDraw.h"
-#include "platform/files/FileSystem.h"
 #include "platform/files/WholeFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -78,21 +77,9 @@ std::string VDlgTemplateSetup::GetTemplateForCount(int32_t count) {
 bool VDlgTemplateSetup::WriteRules(const std::vector<SRule>& rules) {
   std::string text;
   for (const SRule& rule : rules) text += rule.count + " " + rule.path + "\n";
-  const std::string path = GetSetupFilePath();
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file << text;
-    file.close();
-    if (file.fail()) {
-      plat::files::delete_file(temporary);
-      return false;
-    }
-  }
-  if (plat::files::move_file(temporary, path, true)) return true;
-  plat::files::delete_file(temporary);
-  return false;
+  // Put in place whole, through a temporary of this program's own: the person's other program
+  // may be writing the rules at the same moment.
+  return plat::store::replace_file_contents(GetSetupFilePath(), text);
 }
 
 int32_t VDlgTemplateSetup::GetSelectedRow() const {

@@ -529,6 +529,13 @@ TEST_F(ReportTemplateTest, TheRulesAnswerTheFirstTemplateForANumberOfTrials) {
   // Written back, the paths stay whole.
   ASSERT_TRUE(VDlgTemplateSetup::WriteRules(rules));
   EXPECT_EQ(VDlgTemplateSetup::ReadRules(), rules);
+  // The person's other program writing the rules at the same moment has its file in the making
+  // beside them: this write leaves it alone.
+  const std::string others = program_folder() + "/ValdrinAutoTemplateSetup.ini.new";
+  write_file(others, "1 /other/one.tpl\n");
+  ASSERT_TRUE(VDlgTemplateSetup::WriteRules(rules));
+  EXPECT_EQ(VDlgTemplateSetup::ReadRules(), rules);
+  EXPECT_EQ(read_file(others), "1 /other/one.tpl\n");
 }
 
 // The graphs a tree of visuals holds.
