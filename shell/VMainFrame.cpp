@@ -643,7 +643,9 @@ bool VMainFrame::OpenClipboard() {
 
 void VMainFrame::StoreClipboardNode(VRef<VTreeNode> node) {
   node_buffer_.reset();
-  IStreamDocument* document = GetActiveFrameResource().GetActiveDocument();
+  VValdrinViewerDoc* document = GetActiveFrameResource().GetActiveDocument();
+  // The copy names its files by their full paths: the report it is pasted into may be another.
+  const VValdrinViewerDoc::FullPathNames full_paths(document);
   VObjectByteCounter counter(document);
   node->Write(counter);
   std::ostringstream image;

@@ -1484,6 +1484,11 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   std::string source = plat::files::native_path(path);
   const std::string& folder = path_name();
   if (folder.empty()) return path;
+  if (full_path_names_ > 0 && !std::filesystem::path(source).is_absolute()) {
+    // A name stored by this report is found from its folder, whatever folder is current.
+    const std::string own = folder + "/" + source;
+    if (plat::files::file_exists(own)) source = own;
+  }
   if (!plat::files::file_exists(source)) {
     const std::string earlier =
         previous_folder_.empty() ? std::string() : previous_folder_ + "/" + source;
@@ -1492,6 +1497,7 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   }
   std::error_code error;
   const std::filesystem::path file = std::filesystem::absolute(source, error).lexically_normal();
+  if (full_path_names_ > 0) return file.string();
   const std::string name = file.filename().string();
   const std::filesystem::path report = std::filesystem::path(folder).lexically_normal();
   std::string stored;

@@ -175,6 +175,23 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // yet) and stored by its name. Every stored name joins the report's file list. A file that
   // cannot be read is stored as given.
   std::string MakeRelativePath(const std::string& path) override;
+  // While one lives, the report stores each file name by the file's full path and copies
+  // nothing: what is copied to the clipboard names its files so that another report it is
+  // pasted into finds them, and takes them into its own folder at its save.
+  class FullPathNames {
+   public:
+    explicit FullPathNames(VValdrinViewerDoc* report) : report_(report) {
+      if (report_ != nullptr) ++report_->full_path_names_;
+    }
+    ~FullPathNames() {
+      if (report_ != nullptr) --report_->full_path_names_;
+    }
+    FullPathNames(const FullPathNames&) = delete;
+    FullPathNames& operator=(const FullPathNames&) = delete;
+
+   private:
+    VValdrinViewerDoc* report_;
+  };
   std::string MakeStoredFilePath(const std::string& path) override {
     return MakeRelativePath(path);
   }
@@ -443,6 +460,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   std::string lock_folder_;
   std::string report_name_;
   std::string previous_folder_;
+  // Set while a FullPathNames lives.
+  int32_t full_path_names_ = 0;
   int32_t view_count_ = 0;
   SExportSettings settings_;
   std::map<const VTreeNode*, std::vector<std::string>> subject_model_files_;
