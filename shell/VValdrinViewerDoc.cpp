@@ -1333,7 +1333,9 @@ void VValdrinViewerDoc::OnFileSaveAs() {
 
 void VValdrinViewerDoc::OnCloseDocument() {
   // What the report's save did not write is not written by its closing text panes either: a
-  // report's files are written by its saves alone, all together.
+  // report's files are written by its saves alone, all together. Only closing lets their changes
+  // go: after No to the question to save, File > Exit may still be cancelled at another report's
+  // question, and this report, kept open with its typing, must ask again.
   for (plat::fw::View* view : views()) {
     if (auto* text = dynamic_cast<VViewText*>(view)) text->SetModified(false);
   }
@@ -1387,16 +1389,6 @@ void VValdrinViewerDoc::set_path_name(std::string_view path, bool add_to_recent)
 bool VValdrinViewerDoc::can_close_frame(plat::fw::FrameWnd* frame) {
   set_modified(GetModified() != 0 || IsTextModified());
   return plat::fw::Document::can_close_frame(frame);
-}
-
-bool VValdrinViewerDoc::save_modified() {
-  if (!plat::fw::Document::save_modified()) return false;
-  // Saved, or not to be saved: the text panes that close with the report have nothing left to
-  // write of their own.
-  for (plat::fw::View* view : views()) {
-    if (auto* text = dynamic_cast<VViewText*>(view)) text->SetModified(false);
-  }
-  return true;
 }
 
 void VValdrinViewerDoc::OnChangedViewList() {

@@ -371,10 +371,6 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   bool on_save_document(const std::string& path) override { return OnSaveDocument(path); }
   void on_close_document() override { OnCloseDocument(); }
   bool can_close_frame(plat::fw::FrameWnd* frame) override;
-  // The question whether to save a report that holds changes (its text panes' among them).
-  // Once it is answered so that the report closes, the report's answer holds for its text
-  // panes too: after No nothing of the report is written, and its text files keep the last save.
-  bool save_modified() override;
   // The document's path is always its report folder, whichever file of it was opened, and
   // the title shows the whole folder.
   void set_path_name(std::string_view path, bool add_to_recent = true) override;

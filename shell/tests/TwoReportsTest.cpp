@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
@@ -17,11 +18,14 @@
 #include "fileio/VFileManager.h"
 #include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
+#include "platform/fw/Document.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
@@ -34,7 +38,9 @@
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/ShellTest.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VPlaybackClockServices.h"
+#include "views/VViewText.h"
 
 namespace {
 
@@ -49,6 +55,38 @@ class TwoReportsTest : public shell::test::BothProgramsFixture {
   // A file name the report stores, found from its folder.
   static std::string InFolder(const std::string& folder, const std::string& stored) {
     return std::filesystem::path(stored).is_absolute() ? stored : folder + "/" + stored;
+  }
+  // The report's first text pane; null when it has none.
+  static VViewText* TextPane(VValdrinViewerDoc& report) {
+    for (plat::fw::View* view : report.views()) {
+      if (auto* text = dynamic_cast<VViewText*>(view)) return text;
+    }
+    return nullptr;
+  }
+  static std::string TextOf(VValdrinViewerDoc& report) {
+    VViewText* pane = TextPane(report);
+    return pane != nullptr ? ui::window_text(pane->GetRichEditCtrl2()->handle()) : std::string();
+  }
+  // A click in the report's text, the caret sent to its end with Ctrl+End, and the words typed.
+  void Type(VValdrinViewerDoc& report, const std::string& words) {
+    VViewText* pane = TextPane(report);
+    ASSERT_NE(pane, nullptr);
+    const plat::Handle control = pane->GetRichEditCtrl2()->handle();
+    ShowUpwards(control);
+    Input().click(control, {4, 4});
+    Input().chord(ui::vk::kControl, ui::vk::kEnd);
+    Input().type(words);
+    ui::pump_pending();
+  }
+  // File > New, File > Save and the words typed into the saved report's text: a report whose
+  // only change is its text.
+  VValdrinViewerDoc* SavedReportWithTyping(const std::string& name, const std::string& words) {
+    VValdrinViewerDoc* report = NewReport(name);
+    if (report == nullptr) return nullptr;
+    EXPECT_TRUE(Command(plat::fw::cmd::kFileSave));
+    EXPECT_EQ(report->GetModified(), 0);
+    Type(*report, words);
+    return report;
   }
   // File > New with the report's name typed into its folder dialog: the new report, with its
   // text pane, in front.
@@ -157,6 +195,52 @@ TEST_F(TwoReportsTest, APictureCopiedIntoAnotherReportComesWithItsFile) {
   ASSERT_FALSE(kept.empty()) << "the reopened report holds no picture";
   EXPECT_TRUE(shell::test::read_file(InFolder(second_folder, kept)) == bytes)
       << "the picture is not found at " << kept;
+}
+
+// File > Exit with two reports whose texts were typed in after their saves: each is asked about,
+// the one in front first. No for the first and Cancel for the second keep both open with what
+// was typed, and the first still asks when it closes later; Yes to both at the next Exit saves
+// both, and each opens again with its words.
+TEST_F(TwoReportsTest, ExitAsksAboutEveryChangedReportAndCancelKeepsBothChangesAsked) {
+  StartAuthoringHere();
+  VValdrinViewerDoc* walk = SavedReportWithTyping("Walk", "Left steps");
+  ASSERT_NE(walk, nullptr);
+  VValdrinViewerDoc* run = SavedReportWithTyping("Run", "Right steps");
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(ActiveReport(), run);
+
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Run")
+      .answer(plat::prompt::kAnswerNo);
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Walk")
+      .answer(plat::prompt::kAnswerCancel);
+  ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
+  ASSERT_TRUE(app_->GetMainFrame()->has_window()) << "Cancel ended the program";
+  EXPECT_EQ(TextOf(*run), "Right steps");
+  EXPECT_EQ(TextOf(*walk), "Left steps");
+
+  // The report answered No still holds its typing: the next Exit asks about both again.
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Run")
+      .answer(plat::prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Walk")
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
+  StopProgram();
+
+  StartAuthoringHere();
+  for (const auto& [name, words] :
+       {std::pair<std::string, std::string>{"Walk", "Left steps"}, {"Run", "Right steps"}}) {
+    VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/" + name);
+    ASSERT_NE(report, nullptr) << name;
+    EXPECT_EQ(TextOf(*report), words) << name;
+  }
 }
 
 }  // namespace
