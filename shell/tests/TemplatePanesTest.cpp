@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VDataTimeSeries.h"
@@ -22,6 +23,8 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
+#include "platform/fw/Document.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/templates/VDlgPlaceholder.h"
@@ -32,9 +35,11 @@
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/FindVisuals.h"
 #include "shell/testing/ImportThroughMenu.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/PlaceholderDialog.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/ShellTest.h"
 #include "views/VValdrinTimeManager.h"
 #include "workspace/VViewWorkspace.h"
 
@@ -293,6 +298,53 @@ TEST_F(TemplatePanesTest, AWalkAppliedAfterAReopeningIsDrawnByTheTemplatesPanes)
   VValdrinViewerDoc* reopened = OpenReport(folder);
   ASSERT_NE(reopened, nullptr);
   ExpectTheWalkAppliedDrawn(reopened, shown.size(), folder);
+}
+
+// Two reports made from one template are open at once, and the template's file is written over
+// meanwhile: each report keeps the template's panes as it was made from them, a walk applied to
+// one placeholder is drawn by that report only, and Exit, answered Yes for each, saves each with
+// what it shows.
+TEST_F(TemplatePanesTest, TwoReportsFromOneTemplateKeepTheirOwnPanesAndTrials) {
+  StartAuthoringHere();
+  std::vector<std::string> shown;
+  const std::string path = WalkTemplate(shown);
+  ASSERT_FALSE(path.empty());
+  VValdrinViewerDoc* run = NewFromTemplate(path, "Run");
+  ASSERT_NE(run, nullptr);
+  const std::vector<std::string> waiting = Tabs(run);
+  ASSERT_EQ(waiting.size(), shown.size());
+  VValdrinViewerDoc* jog = NewFromTemplate(path, "Jog");
+  ASSERT_NE(jog, nullptr);
+  ASSERT_NE(jog, run);
+  EXPECT_EQ(Tabs(jog), waiting);
+  shell::test::write_file(path, "not a template any more");
+
+  ApplyWalkToThePlaceholder(jog);
+  const std::vector<std::string> drawn = Tabs(jog);
+  ExpectTheWalkDrawn(jog, drawn);
+  const uint32_t entry = shell::testing::WindowMenuEntry(
+      Input(), prompts(), app_->GetMainFrame()->handle(), run->title());
+  ASSERT_NE(entry, 0u);
+  ASSERT_TRUE(Command(entry));
+  ASSERT_EQ(ActiveReport(), run);
+  EXPECT_EQ(Tabs(run), waiting) << "the walk applied to the other report is drawn here";
+
+  for (const char* name : {"Run", "Jog"}) {
+    prompts()
+        .expect_message_box(plat::fw::kIdAskToSave)
+        .with_text(name)
+        .answer(plat::prompt::kAnswerYes);
+  }
+  ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
+  StopProgram();
+  for (const auto& [name, tabs] :
+       {std::pair<std::string, std::vector<std::string>>{"Run", waiting}, {"Jog", drawn}}) {
+    StartAuthoringHere();
+    VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/" + name);
+    ASSERT_NE(reopened, nullptr) << name;
+    EXPECT_EQ(Tabs(reopened), tabs) << name;
+    StopProgram();
+  }
 }
 
 }  // namespace
