@@ -243,4 +243,33 @@ TEST_F(TwoReportsTest, ExitAsksAboutEveryChangedReportAndCancelKeepsBothChangesA
   }
 }
 
+// File > Close of the report in front, its changes saved when asked, leaves the other report in
+// front with its typing: File > Save and Edit > Undo act on it, and it opens again with its words.
+TEST_F(TwoReportsTest, ClosingOneReportLeavesTheOtherInFrontWithItsChanges) {
+  StartAuthoringHere();
+  VValdrinViewerDoc* walk = SavedReportWithTyping("Walk", "Left steps");
+  ASSERT_NE(walk, nullptr);
+  VValdrinViewerDoc* run = SavedReportWithTyping("Run", "Right steps");
+  ASSERT_NE(run, nullptr);
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Run")
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileClose));
+  ASSERT_EQ(ActiveReport(), walk);
+  Type(*walk, " and more");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(walk->GetModified(), 0);
+  StopProgram();
+
+  StartAuthoringHere();
+  for (const auto& [name, words] :
+       {std::pair<std::string, std::string>{"Walk", "Left steps and more"},
+        {"Run", "Right steps"}}) {
+    VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/" + name);
+    ASSERT_NE(report, nullptr) << name;
+    EXPECT_EQ(TextOf(*report), words) << name;
+  }
+}
+
 }  // namespace
