@@ -146,6 +146,45 @@ TEST_F(TwoReportsTest, EachReportKeepsItsTimeBarLanesWhileTheOtherIsInFront) {
   EXPECT_EQ(UpperLane()->GetName(false), "Right");
 }
 
+// File > Exit with two changed reports, each showing a lane of its own in the time bar, Yes to
+// both: the report behind is saved with its own lane, not with the one the time bar shows.
+TEST_F(TwoReportsTest, ExitSavesTheReportBehindWithItsOwnTimeBarLanes) {
+  const std::string first_folder = home().path() + "/reports/Walk";
+  const std::string second_folder = home().path() + "/reports/Run";
+  StartAuthoring();
+  ASSERT_NE(OpenReport(first_folder), nullptr);
+  VEventContext* right = TrialWithContextInTheTimeBar("Right");
+  ASSERT_NE(right, nullptr);
+  // The walk in front has a context "Left" too, not shown.
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), right->GetParent()->GetParent()));
+  prompts()
+      .expect_dialog(kEnterTextDialog)
+      .with_caption("Enter Context Name")
+      .set_field(kEnterTextEdit, "Left")
+      .answer(plat::prompt::kDialogOk);
+  BarCommand(VTreeDialogbar::kCmdAddContext);
+  ASSERT_EQ(UpperLane(), right);
+  ASSERT_NE(OpenReport(second_folder), nullptr);
+  ASSERT_NE(TrialWithContextInTheTimeBar("Left"), nullptr);
+  for (const char* name : {"Run", "Walk"}) {
+    prompts()
+        .expect_message_box(plat::fw::kIdAskToSave)
+        .with_text(name)
+        .answer(plat::prompt::kAnswerYes);
+  }
+  ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
+  StopProgram();
+
+  for (const auto& [folder, lane] :
+       {std::pair<std::string, std::string>{first_folder, "Right"}, {second_folder, "Left"}}) {
+    StartAuthoring();
+    ASSERT_NE(OpenReport(folder), nullptr) << folder;
+    ASSERT_NE(UpperLane(), nullptr) << folder;
+    EXPECT_EQ(UpperLane()->GetName(false), lane) << folder;
+    StopProgram();
+  }
+}
+
 // A picture imported into a saved report lives in that report's folder; copied from its data bar
 // and pasted into another report's, it comes with its file, which the other report's save takes
 // into its own folder, so that it is there when the report is opened again.
