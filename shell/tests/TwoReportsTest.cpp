@@ -311,4 +311,32 @@ TEST_F(TwoReportsTest, ClosingOneReportLeavesTheOtherInFrontWithItsChanges) {
   }
 }
 
+// Edit > Undo and Redo act on the report in front, brought there through the Window menu: the
+// other report's typing is left as it was.
+TEST_F(TwoReportsTest, UndoTakesBackTheTypingOfTheReportInFrontOnly) {
+  StartAuthoringHere();
+  VValdrinViewerDoc* walk = SavedReportWithTyping("Walk", "Left steps");
+  ASSERT_NE(walk, nullptr);
+  VValdrinViewerDoc* run = SavedReportWithTyping("Run", "Right steps");
+  ASSERT_NE(run, nullptr);
+  auto bring_to_front = [this](VValdrinViewerDoc& report) {
+    const uint32_t entry = shell::testing::WindowMenuEntry(
+        Input(), prompts(), app_->GetMainFrame()->handle(), report.title());
+    ASSERT_NE(entry, 0u);
+    ASSERT_TRUE(Command(entry));
+    ASSERT_EQ(ActiveReport(), &report);
+  };
+  bring_to_front(*walk);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_EQ(TextOf(*walk), "");
+  EXPECT_EQ(TextOf(*run), "Right steps");
+  bring_to_front(*run);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_EQ(TextOf(*run), "");
+  EXPECT_EQ(TextOf(*walk), "");
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
+  EXPECT_EQ(TextOf(*run), "Right steps");
+  EXPECT_EQ(TextOf(*walk), "");
+}
+
 }  // namespace
