@@ -247,6 +247,10 @@ bool VValdrinViewerDoc::WriteTemplate(const std::string& path) {
   // replaces keeps its permissions, a new one is made as the person's other files are.
   bool good = true;
   std::string bytes;
+  // The files the report shows are named by their full paths: a report made from the template
+  // lies in a folder of its own, finds them where this report keeps them, and takes them into
+  // its folder at its save.
+  const FullPathNames full_paths(this);
   try {
     std::ostringstream content;
     {

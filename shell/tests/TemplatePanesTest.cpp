@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "datamodel/VDataHTML.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualGraphCache.h"
@@ -22,6 +23,7 @@
 #include "graphview/VViewGraph.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/Document.h"
 #include "platform/prompt/Prompt.h"
@@ -298,6 +300,51 @@ TEST_F(TemplatePanesTest, AWalkAppliedAfterAReopeningIsDrawnByTheTemplatesPanes)
   VValdrinViewerDoc* reopened = OpenReport(folder);
   ASSERT_NE(reopened, nullptr);
   ExpectTheWalkAppliedDrawn(reopened, shown.size(), folder);
+}
+
+// A template made from a report that shows a picture beside its walk: a report made from it has
+// the picture, found where the template's report keeps it, and takes it into its own folder at
+// its save, so that it opens with the picture once the template's report is gone.
+TEST_F(TemplatePanesTest, APictureOfTheTemplatesReportComesIntoTheReportsMadeFromIt) {
+  StartAuthoringHere();
+  const std::string picture = plat::testkit::test_data_path("pictures/two-colours.jpg");
+  shell::testing::AnswerNewReport(prompts(), "Walk");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
+  ASSERT_NE(ActiveReport(), nullptr);
+  ShowUpwards(ActiveReport()->GetFrame()->handle());
+  VTreeNode* trial = ImportTrialAt();
+  ASSERT_NE(trial, nullptr);
+  ASSERT_NE(ImportTrialAt(picture), nullptr);
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+
+  // The picture folder of a report, and the file it shows.
+  auto picture_of = [](VValdrinViewerDoc* report) {
+    VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
+    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
+      VTreeNode* folder = root->GetChild(i);
+      for (int32_t d = 0; d < folder->GetDataCount(); ++d) {
+        if (dynamic_cast<VDataHTML*>(folder->GetData(d)) != nullptr) {
+          const fs::path shown(plat::files::native_path(folder->GetData(d)->GetDisplayName()));
+          return shown.is_absolute() ? shown : fs::path(report->GetReportFolder()) / shown;
+        }
+      }
+    }
+    return fs::path();
+  };
+  const std::string bytes = shell::test::read_file(picture);
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(shell::test::read_file(picture_of(made)) == bytes)
+      << "the new report's picture is not found at " << picture_of(made);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+  fs::remove_all(home().path() + "/reports/Walk");
+  StartAuthoringHere();
+  VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/Run");
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_TRUE(shell::test::read_file(picture_of(reopened)) == bytes)
+      << "the reopened report's picture is not found at " << picture_of(reopened);
 }
 
 // Two reports made from one template are open at once, and the template's file is written over
