@@ -1472,10 +1472,23 @@ VDataBarElement* VValdrinViewerDoc::FindTrialHolding(VDataBarElement* element) {
   return nullptr;
 }
 
+bool VValdrinViewerDoc::IsReportTextTitle(const std::string& title) {
+  VTreeNode* root = GetRoot();
+  VTreeNode* texts = root != nullptr ? root->FindNodeOfType(element_type::kTextFiles) : nullptr;
+  for (int32_t i = 0; texts != nullptr && i < texts->GetDataCount(); ++i) {
+    auto* text = dynamic_cast<VDataRTF*>(texts->GetData(i));
+    if (text != nullptr && text->GetTitle() == title) return true;
+  }
+  return false;
+}
+
 std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   std::string source = plat::files::native_path(path);
   const std::string& folder = path_name();
   if (folder.empty()) return path;
+  // The report's texts keep their names: their files are the report's own, made anew by a
+  // report that takes them.
+  if (full_path_names_ > 0 && IsReportTextTitle(path)) return path;
   if (full_path_names_ > 0 && !std::filesystem::path(source).is_absolute()) {
     // A name stored by this report is found from its folder, whatever folder is current.
     const std::string own = folder + "/" + source;

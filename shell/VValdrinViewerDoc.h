@@ -435,6 +435,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   void ReleaseFolderLock();
   // Remembers each trial's shown path ("Run/File 1/"), by which the 3-D panes name it.
   void RememberTrialPaths();
+  // Whether a text of the report's "Text Files" has the title.
+  bool IsReportTextTitle(const std::string& title);
   // Reads the panes again with each remembered trial path that has changed re-pointed to the
   // trial's path now, and remembers the new paths. False, after saying why, when the panes could
   // not be read again.

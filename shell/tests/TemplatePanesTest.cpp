@@ -14,6 +14,7 @@
 
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
@@ -42,7 +43,9 @@
 #include "shell/testing/PlaceholderDialog.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/ShellTest.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VValdrinTimeManager.h"
+#include "views/VViewText.h"
 #include "workspace/VViewWorkspace.h"
 
 namespace {
@@ -315,8 +318,23 @@ TEST_F(TemplatePanesTest, APictureOfTheTemplatesReportComesIntoTheReportsMadeFro
   VTreeNode* trial = ImportTrialAt();
   ASSERT_NE(trial, nullptr);
   ASSERT_NE(ImportTrialAt(picture), nullptr);
+  // Words typed into the report's text pane.
+  for (plat::fw::View* view : ActiveReport()->views()) {
+    if (auto* text = dynamic_cast<VViewText*>(view)) {
+      const plat::Handle control = text->GetRichEditCtrl2()->handle();
+      ShowUpwards(control);
+      Input().click(control, {4, 4});
+      Input().type("Gait");
+      ui::pump_pending();
+    }
+  }
   const std::string path = templates_ + "/Walk.tpl";
   SaveAsTemplate(path, *trial);
+  // The report's texts keep their names.
+  VTreeNode* texts = ActiveReport()->GetRoot()->FindNodeOfType(element_type::kTextFiles);
+  ASSERT_NE(texts, nullptr);
+  ASSERT_EQ(texts->GetDataCount(), 1);
+  EXPECT_EQ(texts->GetData(0)->GetDisplayName(), "Walk.rtf");
 
   // The picture folder of a report, and the file it shows.
   auto picture_of = [](VValdrinViewerDoc* report) {
