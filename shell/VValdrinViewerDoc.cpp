@@ -1205,6 +1205,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     return false;
   }
   texts_on_disk = true;
+  unsaved_template_files_.clear();
   SetModified(0);
   set_modified(false);
   return true;
@@ -1357,9 +1358,14 @@ void VValdrinViewerDoc::OnCloseDocument() {
   if (VMainFrame* main = main_frame()) {
     if (VTreeDialogbar* bar = main->GetTreeDialogbar()) bar->RemoveSourceTab(this);
   }
+  // A report made from a template and never saved leaves nothing of itself: the text files its
+  // template wrote would refuse the next report of that name made from a template.
+  for (const std::string& file : unsaved_template_files_) plat::files::delete_file(file);
+  unsaved_template_files_.clear();
   const std::string key = GetOpenReportKey();
   if (!key.empty()) RemoveOpenReportFolder(key);
   ReleaseFolderLock();
+
   const std::vector<plat::fw::FrameWnd*> showing = frames();
   for (plat::fw::FrameWnd* frame : showing) {
     if (auto* report_frame = dynamic_cast<VPanedWndFrame*>(frame))

@@ -460,6 +460,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   std::string previous_folder_;
   // Set while a FullPathNames lives.
   int32_t full_path_names_ = 0;
+  // A report made from a template until its first save: the text files the template wrote.
+  // Closed unsaved, the report takes them away.
+  std::vector<std::string> unsaved_template_files_;
   int32_t view_count_ = 0;
   SExportSettings settings_;
   std::map<const VTreeNode*, std::vector<std::string>> subject_model_files_;

@@ -418,6 +418,7 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   SetRootName(report_name_);
   // The template's panes come back once its trials are in place (the new-report step).
   layout_snapshot_ = std::move(layout);
+  unsaved_template_files_ = std::move(created);
   return true;
 }
 

@@ -33,6 +33,7 @@
 #include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
 #include "scene3d/VVisualS3d.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
@@ -363,6 +364,37 @@ TEST_F(TemplatePanesTest, APictureOfTheTemplatesReportComesIntoTheReportsMadeFro
   ASSERT_NE(reopened, nullptr);
   EXPECT_TRUE(shell::test::read_file(picture_of(reopened)) == bytes)
       << "the reopened report's picture is not found at " << picture_of(reopened);
+}
+
+// A report made from a template and closed without a save leaves nothing of itself in its folder:
+// a report of the same name is made from the template again.
+TEST_F(TemplatePanesTest, AReportFromATemplateClosedUnsavedCanBeMadeAgain) {
+  StartAuthoringHere();
+  std::vector<std::string> shown;
+  const std::string path = WalkTemplate(shown);
+  ASSERT_FALSE(path.empty());
+  const std::string folder = home().path() + "/reports/Run";
+  ASSERT_NE(NewFromTemplate(path, "Run"), nullptr);
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Run")
+      .answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileClose));
+  EXPECT_FALSE(fs::exists(folder + "/Run.rtf")) << "the unsaved report's text stays behind";
+
+  // The folder is there now: the folder dialog takes the name without asking to make it.
+  prompts().expect_file_open().pick_file(path);
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Run"));
+      })
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
+  VValdrinViewerDoc* again = ActiveReport();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetReportFolder(), folder);
+  EXPECT_EQ(Tabs(again).size(), shown.size());
 }
 
 // Two reports made from one template are open at once, and the template's file is written over
