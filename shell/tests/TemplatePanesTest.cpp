@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VElementType.h"
@@ -395,6 +396,53 @@ TEST_F(TemplatePanesTest, AReportFromATemplateClosedUnsavedCanBeMadeAgain) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetReportFolder(), folder);
   EXPECT_EQ(Tabs(again).size(), shown.size());
+}
+
+// A marker of the template's report, copied there and pasted into the placeholder's trajectories
+// of a report made from the template (brought in front through the Window menu), is the
+// report's own: it is saved and comes back when the report is opened again.
+TEST_F(TemplatePanesTest, AMarkerPastedIntoAPlaceholderIsSavedWithTheReport) {
+  StartAuthoringHere();
+  VTreeNode* trial = ReportWithGraphs("Walk");
+  ASSERT_NE(trial, nullptr);
+  VValdrinViewerDoc* walk = ActiveReport();
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  VValdrinViewerDoc* run = NewFromTemplate(path, "Run");
+  ASSERT_NE(run, nullptr);
+  auto bring_to_front = [this](VValdrinViewerDoc& report) {
+    const uint32_t entry = shell::testing::WindowMenuEntry(
+        Input(), prompts(), app_->GetMainFrame()->handle(), report.title());
+    ASSERT_NE(entry, 0u);
+    ASSERT_TRUE(Command(entry));
+    ASSERT_EQ(ActiveReport(), &report);
+  };
+  bring_to_front(*walk);
+  VDataTimeSeries* marker = FindSeries(trial, "RSK3");
+  ASSERT_NE(marker, nullptr);
+  const int32_t samples = marker->GetValueCount();
+  ASSERT_GT(samples, 1);
+  SelectRow(marker);
+  BarCommand(VTreeDialogbar::kCmdCopy);
+  bring_to_front(*run);
+  VTreeNode* trajectories =
+      run->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_NE(trajectories, nullptr);
+  ASSERT_TRUE(trajectories->IsPlaceholder());
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trajectories));
+  BarCommand(VTreeDialogbar::kCmdPaste);
+  ASSERT_EQ(trajectories->GetDataCount(), 1);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+
+  StartAuthoringHere();
+  VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/Run");
+  ASSERT_NE(reopened, nullptr);
+  VTreeNode* kept = reopened->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_NE(kept, nullptr);
+  VDataTimeSeries* pasted = FindSeries(kept, "RSK3");
+  ASSERT_NE(pasted, nullptr) << "the pasted marker is gone";
+  EXPECT_EQ(pasted->GetValueCount(), samples);
 }
 
 // Two reports made from one template are open at once, and the template's file is written over
