@@ -643,9 +643,7 @@ bool VMainFrame::OpenClipboard() {
 
 void VMainFrame::StoreClipboardNode(VRef<VTreeNode> node) {
   node_buffer_.reset();
-  VValdrinViewerDoc* document = GetActiveFrameResource().GetActiveDocument();
-  // The copy names its files by their full paths: the report it is pasted into may be another.
-  const VValdrinViewerDoc::FullPathNames full_paths(document);
+  IStreamDocument* document = GetActiveFrameResource().GetActiveDocument();
   VObjectByteCounter counter(document);
   node->Write(counter);
   std::ostringstream image;

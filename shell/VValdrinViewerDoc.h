@@ -176,8 +176,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // cannot be read is stored as given.
   std::string MakeRelativePath(const std::string& path) override;
   // While one lives, the report stores each file name by the file's full path and copies
-  // nothing: what is copied to the clipboard names its files so that another report it is
-  // pasted into finds them, and takes them into its own folder at its save.
+  // nothing: a template names its report's files so that a report made from it finds them, and
+  // takes them into its own folder at its save.
   class FullPathNames {
    public:
     explicit FullPathNames(VValdrinViewerDoc* report) : report_(report) {
