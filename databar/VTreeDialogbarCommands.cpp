@@ -337,6 +337,9 @@ void VTreeDialogbar::Paste() {
   for (VRef<VData>& data : objects) {
     if (data->GetOwnerCount() == 0 || !target->HoldsData(data.get())) target->AddData(data.get());
   }
+  // A template's placeholder is saved without data: one the person pastes data into holds them
+  // from now on, and so no longer waits for a trial's.
+  if (!objects.empty() && target->IsPlaceholder()) target->SetPlaceholder(0, false);
   if (VDataSource* source = target->GetDataSource()) {
     source->SetModified(1);
     source->UpdateDataBar(target, false);

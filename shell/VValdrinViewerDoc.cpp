@@ -1206,6 +1206,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     return false;
   }
   texts_on_disk = true;
+  unsaved_template_files_.clear();
   SetModified(0);
   set_modified(false);
   return true;
@@ -1334,7 +1335,9 @@ void VValdrinViewerDoc::OnFileSaveAs() {
 
 void VValdrinViewerDoc::OnCloseDocument() {
   // What the report's save did not write is not written by its closing text panes either: a
-  // report's files are written by its saves alone, all together.
+  // report's files are written by its saves alone, all together. Only closing lets their changes
+  // go: after No to the question to save, File > Exit may still be cancelled at another report's
+  // question, and this report, kept open with its typing, must ask again.
   for (plat::fw::View* view : views()) {
     if (auto* text = dynamic_cast<VViewText*>(view)) text->SetModified(false);
   }
@@ -1356,9 +1359,14 @@ void VValdrinViewerDoc::OnCloseDocument() {
   if (VMainFrame* main = main_frame()) {
     if (VTreeDialogbar* bar = main->GetTreeDialogbar()) bar->RemoveSourceTab(this);
   }
+  // A report made from a template and never saved leaves nothing of itself: the text files its
+  // template wrote would refuse the next report of that name made from a template.
+  for (const std::string& file : unsaved_template_files_) plat::files::delete_file(file);
+  unsaved_template_files_.clear();
   const std::string key = GetOpenReportKey();
   if (!key.empty()) RemoveOpenReportFolder(key);
   ReleaseFolderLock();
+
   const std::vector<plat::fw::FrameWnd*> showing = frames();
   for (plat::fw::FrameWnd* frame : showing) {
     if (auto* report_frame = dynamic_cast<VPanedWndFrame*>(frame))
@@ -1388,16 +1396,6 @@ void VValdrinViewerDoc::set_path_name(std::string_view path, bool add_to_recent)
 bool VValdrinViewerDoc::can_close_frame(plat::fw::FrameWnd* frame) {
   set_modified(GetModified() != 0 || IsTextModified());
   return plat::fw::Document::can_close_frame(frame);
-}
-
-bool VValdrinViewerDoc::save_modified() {
-  if (!plat::fw::Document::save_modified()) return false;
-  // Saved, or not to be saved: the text panes that close with the report have nothing left to
-  // write of their own.
-  for (plat::fw::View* view : views()) {
-    if (auto* text = dynamic_cast<VViewText*>(view)) text->SetModified(false);
-  }
-  return true;
 }
 
 void VValdrinViewerDoc::OnChangedViewList() {
@@ -1481,10 +1479,28 @@ VDataBarElement* VValdrinViewerDoc::FindTrialHolding(VDataBarElement* element) {
   return nullptr;
 }
 
+bool VValdrinViewerDoc::IsReportTextTitle(const std::string& title) {
+  VTreeNode* root = GetRoot();
+  VTreeNode* texts = root != nullptr ? root->FindNodeOfType(element_type::kTextFiles) : nullptr;
+  for (int32_t i = 0; texts != nullptr && i < texts->GetDataCount(); ++i) {
+    auto* text = dynamic_cast<VDataRTF*>(texts->GetData(i));
+    if (text != nullptr && text->GetTitle() == title) return true;
+  }
+  return false;
+}
+
 std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   std::string source = plat::files::native_path(path);
   const std::string& folder = path_name();
   if (folder.empty()) return path;
+  // The report's texts keep their names: their files are the report's own, made anew by a
+  // report that takes them.
+  if (full_path_names_ > 0 && IsReportTextTitle(path)) return path;
+  if (full_path_names_ > 0 && !std::filesystem::path(source).is_absolute()) {
+    // A name stored by this report is found from its folder, whatever folder is current.
+    const std::string own = folder + "/" + source;
+    if (plat::files::file_exists(own)) source = own;
+  }
   if (!plat::files::file_exists(source)) {
     const std::string earlier =
         previous_folder_.empty() ? std::string() : previous_folder_ + "/" + source;
@@ -1493,6 +1509,7 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   }
   std::error_code error;
   const std::filesystem::path file = std::filesystem::absolute(source, error).lexically_normal();
+  if (full_path_names_ > 0) return file.string();
   const std::string name = file.filename().string();
   const std::filesystem::path report = std::filesystem::path(folder).lexically_normal();
   std::string stored;

@@ -175,6 +175,23 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // yet) and stored by its name. Every stored name joins the report's file list. A file that
   // cannot be read is stored as given.
   std::string MakeRelativePath(const std::string& path) override;
+  // While one lives, the report stores each file name by the file's full path and copies
+  // nothing: a template names its report's files so that a report made from it finds them, and
+  // takes them into its own folder at its save.
+  class FullPathNames {
+   public:
+    explicit FullPathNames(VValdrinViewerDoc* report) : report_(report) {
+      if (report_ != nullptr) ++report_->full_path_names_;
+    }
+    ~FullPathNames() {
+      if (report_ != nullptr) --report_->full_path_names_;
+    }
+    FullPathNames(const FullPathNames&) = delete;
+    FullPathNames& operator=(const FullPathNames&) = delete;
+
+   private:
+    VValdrinViewerDoc* report_;
+  };
   std::string MakeStoredFilePath(const std::string& path) override {
     return MakeRelativePath(path);
   }
@@ -356,10 +373,6 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   bool on_save_document(const std::string& path) override { return OnSaveDocument(path); }
   void on_close_document() override { OnCloseDocument(); }
   bool can_close_frame(plat::fw::FrameWnd* frame) override;
-  // The question whether to save a report that holds changes (its text panes' among them).
-  // Once it is answered so that the report closes, the report's answer holds for its text
-  // panes too: after No nothing of the report is written, and its text files keep the last save.
-  bool save_modified() override;
   // The document's path is always its report folder, whichever file of it was opened, and
   // the title shows the whole folder.
   void set_path_name(std::string_view path, bool add_to_recent = true) override;
@@ -424,6 +437,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   void ReleaseFolderLock();
   // Remembers each trial's shown path ("Run/File 1/"), by which the 3-D panes name it.
   void RememberTrialPaths();
+  // Whether a text of the report's "Text Files" has the title.
+  bool IsReportTextTitle(const std::string& title);
   // Reads the panes again with each remembered trial path that has changed re-pointed to the
   // trial's path now, and remembers the new paths. False, after saying why, when the panes could
   // not be read again.
@@ -445,6 +460,11 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   std::string lock_folder_;
   std::string report_name_;
   std::string previous_folder_;
+  // Set while a FullPathNames lives.
+  int32_t full_path_names_ = 0;
+  // A report made from a template until its first save: the text files the template wrote.
+  // Closed unsaved, the report takes them away.
+  std::vector<std::string> unsaved_template_files_;
   int32_t view_count_ = 0;
   SExportSettings settings_;
   std::map<const VTreeNode*, std::vector<std::string>> subject_model_files_;

@@ -247,6 +247,10 @@ bool VValdrinViewerDoc::WriteTemplate(const std::string& path) {
   // replaces keeps its permissions, a new one is made as the person's other files are.
   bool good = true;
   std::string bytes;
+  // The files the report shows are named by their full paths: a report made from the template
+  // lies in a folder of its own, finds them where this report keeps them, and takes them into
+  // its folder at its save.
+  const FullPathNames full_paths(this);
   try {
     std::ostringstream content;
     {
@@ -414,6 +418,7 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   SetRootName(report_name_);
   // The template's panes come back once its trials are in place (the new-report step).
   layout_snapshot_ = std::move(layout);
+  unsaved_template_files_ = std::move(created);
   return true;
 }
 

@@ -102,15 +102,9 @@ void DataBarFixture::ShowUpwards(plat::Handle window) {
 }
 
 void DataBarFixture::BringToFront(VValdrinViewerDoc& report) {
-  const plat::menu::MenuSnapshot window = MenuBarMenu(plat::fw::MdiFrame::kCommandCascade);
-  uint32_t entry = 0;
-  for (const plat::menu::MenuSnapshotItem& item : window.items) {
-    const std::string& text = item.text;
-    if (item.id >= plat::fw::MdiFrame::kFirstChildCommand && text.size() > report.title().size() &&
-        text.compare(text.size() - report.title().size(), std::string::npos, report.title()) == 0)
-      entry = item.id;
-  }
-  ASSERT_NE(entry, 0u) << window.to_string();
+  const uint32_t entry = shell::testing::WindowMenuEntry(
+      Input(), prompts(), app_->GetMainFrame()->handle(), report.title());
+  ASSERT_NE(entry, 0u);
   Choose(entry);
 }
 

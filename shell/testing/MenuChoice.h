@@ -17,6 +17,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/fw/MdiFrame.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuSnapshot.h"
 #include "platform/testkit/DesktopInput.h"
@@ -140,6 +141,30 @@ inline plat::menu::MenuSnapshot ShowMenuBarMenu(
   prompts.expect_popup_menu_next(where);
   input.click(frame, at);
   return MenuLastShown(prompts, before, where);
+}
+
+// The Window menu's entry of the report frame whose caption ends with the title, as the menu
+// drops; 0 (after failing the test at the caller) when the menu lists no such frame.
+inline uint32_t WindowMenuEntry(plat::testkit::DesktopInput& input,
+                                plat::testkit::ScriptedProvider& prompts, plat::Handle frame,
+                                const std::string& title,
+                                std::source_location where = std::source_location::current()) {
+  const plat::menu::MenuSnapshot window =
+      ShowMenuBarMenu(input, prompts, frame, plat::fw::MdiFrame::kCommandCascade, where);
+  plat::ui::pump_pending();
+  uint32_t entry = 0;
+  for (const plat::menu::MenuSnapshotItem& item : window.items) {
+    const std::string& text = item.text;
+    if (item.id >= plat::fw::MdiFrame::kFirstChildCommand && text.size() > title.size() &&
+        text.compare(text.size() - title.size(), std::string::npos, title) == 0)
+      entry = item.id;
+  }
+  if (entry == 0) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << "the Window menu lists no " << title << "\n"
+        << window.to_string();
+  }
+  return entry;
 }
 
 }  // namespace shell::testing

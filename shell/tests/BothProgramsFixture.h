@@ -96,6 +96,11 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     app_->exit_instance();
     app_.reset();
     plat::ui::pump_pending();
+    // A program ended through File > Exit leaves the quit message its own loop would take; left
+    // in the queue, it would stop the pumping of the next program before its paint and timers.
+    plat::ui::Message quit;
+    plat::ui::peek_message(quit, plat::kNullHandle, plat::ui::msg::kQuit, plat::ui::msg::kQuit,
+                           plat::ui::kPmRemove);
   }
   static void ShowUpwards(plat::Handle window) {
     for (; window != plat::kNullHandle; window = plat::ui::parent_of(window))

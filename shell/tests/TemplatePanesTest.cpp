@@ -9,9 +9,13 @@
 #include <filesystem>
 #include <source_location>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataHTML.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
@@ -21,21 +25,29 @@
 #include "graphview/VViewGraph.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
+#include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
+#include "platform/fw/Document.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
 #include "scene3d/VVisualS3d.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/FindVisuals.h"
 #include "shell/testing/ImportThroughMenu.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/PlaceholderDialog.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/ShellTest.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VValdrinTimeManager.h"
+#include "views/VViewText.h"
 #include "workspace/VViewWorkspace.h"
 
 namespace {
@@ -293,6 +305,191 @@ TEST_F(TemplatePanesTest, AWalkAppliedAfterAReopeningIsDrawnByTheTemplatesPanes)
   VValdrinViewerDoc* reopened = OpenReport(folder);
   ASSERT_NE(reopened, nullptr);
   ExpectTheWalkAppliedDrawn(reopened, shown.size(), folder);
+}
+
+// A template made from a report that shows a picture beside its walk: a report made from it has
+// the picture, found where the template's report keeps it, and takes it into its own folder at
+// its save, so that it opens with the picture once the template's report is gone.
+TEST_F(TemplatePanesTest, APictureOfTheTemplatesReportComesIntoTheReportsMadeFromIt) {
+  StartAuthoringHere();
+  const std::string picture = plat::testkit::test_data_path("pictures/two-colours.jpg");
+  shell::testing::AnswerNewReport(prompts(), "Walk");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
+  ASSERT_NE(ActiveReport(), nullptr);
+  ShowUpwards(ActiveReport()->GetFrame()->handle());
+  VTreeNode* trial = ImportTrialAt();
+  ASSERT_NE(trial, nullptr);
+  ASSERT_NE(ImportTrialAt(picture), nullptr);
+  // Words typed into the report's text pane.
+  for (plat::fw::View* view : ActiveReport()->views()) {
+    if (auto* text = dynamic_cast<VViewText*>(view)) {
+      const plat::Handle control = text->GetRichEditCtrl2()->handle();
+      ShowUpwards(control);
+      Input().click(control, {4, 4});
+      Input().type("Gait");
+      ui::pump_pending();
+    }
+  }
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  // The report's texts keep their names.
+  VTreeNode* texts = ActiveReport()->GetRoot()->FindNodeOfType(element_type::kTextFiles);
+  ASSERT_NE(texts, nullptr);
+  ASSERT_EQ(texts->GetDataCount(), 1);
+  EXPECT_EQ(texts->GetData(0)->GetDisplayName(), "Walk.rtf");
+
+  // The picture folder of a report, and the file it shows.
+  auto picture_of = [](VValdrinViewerDoc* report) {
+    VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
+    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
+      VTreeNode* folder = root->GetChild(i);
+      for (int32_t d = 0; d < folder->GetDataCount(); ++d) {
+        if (dynamic_cast<VDataHTML*>(folder->GetData(d)) != nullptr) {
+          const fs::path shown(plat::files::native_path(folder->GetData(d)->GetDisplayName()));
+          return shown.is_absolute() ? shown : fs::path(report->GetReportFolder()) / shown;
+        }
+      }
+    }
+    return fs::path();
+  };
+  const std::string bytes = shell::test::read_file(picture);
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(shell::test::read_file(picture_of(made)) == bytes)
+      << "the new report's picture is not found at " << picture_of(made);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+  fs::remove_all(home().path() + "/reports/Walk");
+  StartAuthoringHere();
+  VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/Run");
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_TRUE(shell::test::read_file(picture_of(reopened)) == bytes)
+      << "the reopened report's picture is not found at " << picture_of(reopened);
+}
+
+// A report made from a template and closed without a save leaves nothing of itself in its folder:
+// a report of the same name is made from the template again.
+TEST_F(TemplatePanesTest, AReportFromATemplateClosedUnsavedCanBeMadeAgain) {
+  StartAuthoringHere();
+  std::vector<std::string> shown;
+  const std::string path = WalkTemplate(shown);
+  ASSERT_FALSE(path.empty());
+  const std::string folder = home().path() + "/reports/Run";
+  ASSERT_NE(NewFromTemplate(path, "Run"), nullptr);
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Run")
+      .answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileClose));
+  EXPECT_FALSE(fs::exists(folder + "/Run.rtf")) << "the unsaved report's text stays behind";
+
+  // The folder is there now: the folder dialog takes the name without asking to make it.
+  prompts().expect_file_open().pick_file(path);
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Run"));
+      })
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
+  VValdrinViewerDoc* again = ActiveReport();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetReportFolder(), folder);
+  EXPECT_EQ(Tabs(again).size(), shown.size());
+}
+
+// A marker of the template's report, copied there and pasted into the placeholder's trajectories
+// of a report made from the template (brought in front through the Window menu), is the
+// report's own: it is saved and comes back when the report is opened again.
+TEST_F(TemplatePanesTest, AMarkerPastedIntoAPlaceholderIsSavedWithTheReport) {
+  StartAuthoringHere();
+  VTreeNode* trial = ReportWithGraphs("Walk");
+  ASSERT_NE(trial, nullptr);
+  VValdrinViewerDoc* walk = ActiveReport();
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  VValdrinViewerDoc* run = NewFromTemplate(path, "Run");
+  ASSERT_NE(run, nullptr);
+  auto bring_to_front = [this](VValdrinViewerDoc& report) {
+    const uint32_t entry = shell::testing::WindowMenuEntry(
+        Input(), prompts(), app_->GetMainFrame()->handle(), report.title());
+    ASSERT_NE(entry, 0u);
+    ASSERT_TRUE(Command(entry));
+    ASSERT_EQ(ActiveReport(), &report);
+  };
+  bring_to_front(*walk);
+  VDataTimeSeries* marker = FindSeries(trial, "RSK3");
+  ASSERT_NE(marker, nullptr);
+  const int32_t samples = marker->GetValueCount();
+  ASSERT_GT(samples, 1);
+  SelectRow(marker);
+  BarCommand(VTreeDialogbar::kCmdCopy);
+  bring_to_front(*run);
+  VTreeNode* trajectories =
+      run->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_NE(trajectories, nullptr);
+  ASSERT_TRUE(trajectories->IsPlaceholder());
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trajectories));
+  BarCommand(VTreeDialogbar::kCmdPaste);
+  ASSERT_EQ(trajectories->GetDataCount(), 1);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+
+  StartAuthoringHere();
+  VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/Run");
+  ASSERT_NE(reopened, nullptr);
+  VTreeNode* kept = reopened->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_NE(kept, nullptr);
+  VDataTimeSeries* pasted = FindSeries(kept, "RSK3");
+  ASSERT_NE(pasted, nullptr) << "the pasted marker is gone";
+  EXPECT_EQ(pasted->GetValueCount(), samples);
+}
+
+// Two reports made from one template are open at once, and the template's file is written over
+// meanwhile: each report keeps the template's panes as it was made from them, a walk applied to
+// one placeholder is drawn by that report only, and Exit, answered Yes for each, saves each with
+// what it shows.
+TEST_F(TemplatePanesTest, TwoReportsFromOneTemplateKeepTheirOwnPanesAndTrials) {
+  StartAuthoringHere();
+  std::vector<std::string> shown;
+  const std::string path = WalkTemplate(shown);
+  ASSERT_FALSE(path.empty());
+  VValdrinViewerDoc* run = NewFromTemplate(path, "Run");
+  ASSERT_NE(run, nullptr);
+  const std::vector<std::string> waiting = Tabs(run);
+  ASSERT_EQ(waiting.size(), shown.size());
+  VValdrinViewerDoc* jog = NewFromTemplate(path, "Jog");
+  ASSERT_NE(jog, nullptr);
+  ASSERT_NE(jog, run);
+  EXPECT_EQ(Tabs(jog), waiting);
+  shell::test::write_file(path, "not a template any more");
+
+  ApplyWalkToThePlaceholder(jog);
+  const std::vector<std::string> drawn = Tabs(jog);
+  ExpectTheWalkDrawn(jog, drawn);
+  const uint32_t entry = shell::testing::WindowMenuEntry(
+      Input(), prompts(), app_->GetMainFrame()->handle(), run->title());
+  ASSERT_NE(entry, 0u);
+  ASSERT_TRUE(Command(entry));
+  ASSERT_EQ(ActiveReport(), run);
+  EXPECT_EQ(Tabs(run), waiting) << "the walk applied to the other report is drawn here";
+
+  for (const char* name : {"Run", "Jog"}) {
+    prompts()
+        .expect_message_box(plat::fw::kIdAskToSave)
+        .with_text(name)
+        .answer(plat::prompt::kAnswerYes);
+  }
+  ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
+  StopProgram();
+  for (const auto& [name, tabs] :
+       {std::pair<std::string, std::vector<std::string>>{"Run", waiting}, {"Jog", drawn}}) {
+    StartAuthoringHere();
+    VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/" + name);
+    ASSERT_NE(reopened, nullptr) << name;
+    EXPECT_EQ(Tabs(reopened), tabs) << name;
+    StopProgram();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
@@ -13,19 +14,29 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/Document.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/MenuChoice.h"
+#include "shell/testing/NewReportAnswers.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VPlaybackClockServices.h"
+#include "views/VViewText.h"
 
 namespace {
 
@@ -33,6 +44,52 @@ namespace ui = plat::ui;
 
 class TwoReportsTest : public shell::test::BothProgramsFixture {
  protected:
+  void StartAuthoringHere() {
+    StartAuthoring();
+    VPreferences::Instance().report_root_directory = home().path() + "/reports";
+  }
+  // The report's first text pane; null when it has none.
+  static VViewText* TextPane(VValdrinViewerDoc& report) {
+    for (plat::fw::View* view : report.views()) {
+      if (auto* text = dynamic_cast<VViewText*>(view)) return text;
+    }
+    return nullptr;
+  }
+  static std::string TextOf(VValdrinViewerDoc& report) {
+    VViewText* pane = TextPane(report);
+    return pane != nullptr ? ui::window_text(pane->GetRichEditCtrl2()->handle()) : std::string();
+  }
+  // A click in the report's text, the caret sent to its end with Ctrl+End, and the words typed.
+  void Type(VValdrinViewerDoc& report, const std::string& words) {
+    VViewText* pane = TextPane(report);
+    ASSERT_NE(pane, nullptr);
+    const plat::Handle control = pane->GetRichEditCtrl2()->handle();
+    ShowUpwards(control);
+    Input().click(control, {4, 4});
+    Input().chord(ui::vk::kControl, ui::vk::kEnd);
+    Input().type(words);
+    ui::pump_pending();
+  }
+  // File > New, File > Save and the words typed into the saved report's text: a report whose
+  // only change is its text.
+  VValdrinViewerDoc* SavedReportWithTyping(const std::string& name, const std::string& words) {
+    VValdrinViewerDoc* report = NewReport(name);
+    if (report == nullptr) return nullptr;
+    EXPECT_TRUE(Command(plat::fw::cmd::kFileSave));
+    EXPECT_EQ(report->GetModified(), 0);
+    Type(*report, words);
+    return report;
+  }
+  // File > New with the report's name typed into its folder dialog: the new report, with its
+  // text pane, in front.
+  VValdrinViewerDoc* NewReport(const std::string& name) {
+    shell::testing::AnswerNewReport(prompts(), name);
+    EXPECT_TRUE(Command(plat::fw::cmd::kFileNew));
+    VValdrinViewerDoc* report = ActiveReport();
+    if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
+    ShowUpwards(report->GetFrame()->handle());
+    return report;
+  }
   VTimeDialogBar* TimeBar() {
     return dynamic_cast<VTimeDialogBar*>(app_->GetMainFrame()->GetTimeBar());
   }
@@ -79,6 +136,148 @@ TEST_F(TwoReportsTest, EachReportKeepsItsTimeBarLanesWhileTheOtherIsInFront) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(UpperLane(), nullptr);
   EXPECT_EQ(UpperLane()->GetName(false), "Right");
+}
+
+// File > Exit with two changed reports, each showing a lane of its own in the time bar, Yes to
+// both: the report behind is saved with its own lane, not with the one the time bar shows.
+TEST_F(TwoReportsTest, ExitSavesTheReportBehindWithItsOwnTimeBarLanes) {
+  const std::string first_folder = home().path() + "/reports/Walk";
+  const std::string second_folder = home().path() + "/reports/Run";
+  StartAuthoring();
+  ASSERT_NE(OpenReport(first_folder), nullptr);
+  VEventContext* right = TrialWithContextInTheTimeBar("Right");
+  ASSERT_NE(right, nullptr);
+  // The walk in front has a context "Left" too, not shown.
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), right->GetParent()->GetParent()));
+  prompts()
+      .expect_dialog(kEnterTextDialog)
+      .with_caption("Enter Context Name")
+      .set_field(kEnterTextEdit, "Left")
+      .answer(plat::prompt::kDialogOk);
+  BarCommand(VTreeDialogbar::kCmdAddContext);
+  ASSERT_EQ(UpperLane(), right);
+  ASSERT_NE(OpenReport(second_folder), nullptr);
+  ASSERT_NE(TrialWithContextInTheTimeBar("Left"), nullptr);
+  for (const char* name : {"Run", "Walk"}) {
+    prompts()
+        .expect_message_box(plat::fw::kIdAskToSave)
+        .with_text(name)
+        .answer(plat::prompt::kAnswerYes);
+  }
+  ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
+  StopProgram();
+
+  for (const auto& [folder, lane] :
+       {std::pair<std::string, std::string>{first_folder, "Right"}, {second_folder, "Left"}}) {
+    StartAuthoring();
+    ASSERT_NE(OpenReport(folder), nullptr) << folder;
+    ASSERT_NE(UpperLane(), nullptr) << folder;
+    EXPECT_EQ(UpperLane()->GetName(false), lane) << folder;
+    StopProgram();
+  }
+}
+
+// File > Exit with two reports whose texts were typed in after their saves: each is asked about,
+// the one in front first. No for the first and Cancel for the second keep both open with what
+// was typed, and the first still asks when it closes later; Yes to both at the next Exit saves
+// both, and each opens again with its words.
+TEST_F(TwoReportsTest, ExitAsksAboutEveryChangedReportAndCancelKeepsBothChangesAsked) {
+  StartAuthoringHere();
+  VValdrinViewerDoc* walk = SavedReportWithTyping("Walk", "Left steps");
+  ASSERT_NE(walk, nullptr);
+  VValdrinViewerDoc* run = SavedReportWithTyping("Run", "Right steps");
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(ActiveReport(), run);
+
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Run")
+      .answer(plat::prompt::kAnswerNo);
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Walk")
+      .answer(plat::prompt::kAnswerCancel);
+  ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
+  ASSERT_TRUE(app_->GetMainFrame()->has_window()) << "Cancel ended the program";
+  EXPECT_EQ(TextOf(*run), "Right steps");
+  EXPECT_EQ(TextOf(*walk), "Left steps");
+
+  // The report answered No still holds its typing: the next Exit asks about both again.
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Run")
+      .answer(plat::prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Walk")
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
+  StopProgram();
+
+  StartAuthoringHere();
+  for (const auto& [name, words] :
+       {std::pair<std::string, std::string>{"Walk", "Left steps"}, {"Run", "Right steps"}}) {
+    VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/" + name);
+    ASSERT_NE(report, nullptr) << name;
+    EXPECT_EQ(TextOf(*report), words) << name;
+  }
+}
+
+// File > Close of the report in front, its changes saved when asked, leaves the other report in
+// front with its typing: File > Save and Edit > Undo act on it, and it opens again with its words.
+TEST_F(TwoReportsTest, ClosingOneReportLeavesTheOtherInFrontWithItsChanges) {
+  StartAuthoringHere();
+  VValdrinViewerDoc* walk = SavedReportWithTyping("Walk", "Left steps");
+  ASSERT_NE(walk, nullptr);
+  VValdrinViewerDoc* run = SavedReportWithTyping("Run", "Right steps");
+  ASSERT_NE(run, nullptr);
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Run")
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileClose));
+  ASSERT_EQ(ActiveReport(), walk);
+  Type(*walk, " and more");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(walk->GetModified(), 0);
+  StopProgram();
+
+  StartAuthoringHere();
+  for (const auto& [name, words] :
+       {std::pair<std::string, std::string>{"Walk", "Left steps and more"},
+        {"Run", "Right steps"}}) {
+    VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/" + name);
+    ASSERT_NE(report, nullptr) << name;
+    EXPECT_EQ(TextOf(*report), words) << name;
+  }
+}
+
+// Edit > Undo and Redo act on the report in front, brought there through the Window menu: the
+// other report's typing is left as it was.
+TEST_F(TwoReportsTest, UndoTakesBackTheTypingOfTheReportInFrontOnly) {
+  StartAuthoringHere();
+  VValdrinViewerDoc* walk = SavedReportWithTyping("Walk", "Left steps");
+  ASSERT_NE(walk, nullptr);
+  VValdrinViewerDoc* run = SavedReportWithTyping("Run", "Right steps");
+  ASSERT_NE(run, nullptr);
+  auto bring_to_front = [this](VValdrinViewerDoc& report) {
+    const uint32_t entry = shell::testing::WindowMenuEntry(
+        Input(), prompts(), app_->GetMainFrame()->handle(), report.title());
+    ASSERT_NE(entry, 0u);
+    ASSERT_TRUE(Command(entry));
+    ASSERT_EQ(ActiveReport(), &report);
+  };
+  bring_to_front(*walk);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_EQ(TextOf(*walk), "");
+  EXPECT_EQ(TextOf(*run), "Right steps");
+  bring_to_front(*run);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_EQ(TextOf(*run), "");
+  EXPECT_EQ(TextOf(*walk), "");
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
+  EXPECT_EQ(TextOf(*run), "Right steps");
+  EXPECT_EQ(TextOf(*walk), "");
 }
 
 }  // namespace
