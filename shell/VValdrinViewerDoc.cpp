@@ -783,10 +783,12 @@ bool VValdrinViewerDoc::on_new_document() {
   bool result = true;
   const std::string* template_path = app != nullptr ? app->GetPendingTemplatePath() : nullptr;
   if (template_path != nullptr) {
-    result = LoadTemplate(*template_path);
-    if (result) FillTemplateTrials();
-    // A report whose template failed does not open: its folder is free for another try.
+    result = LoadTemplate(*template_path) && FillTemplateTrials();
+    // A report whose template failed does not open: its folder is free for another try, without
+    // the text files its template wrote there.
     if (!result) {
+      for (const std::string& file : unsaved_template_files_) plat::files::delete_file(file);
+      unsaved_template_files_.clear();
       layout_snapshot_.reset();
       RemoveOpenReportFolder(path_name());
       ReleaseFolderLock();

@@ -294,11 +294,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // telling the person, when the template cannot be read; a template whose text names would
   // leave the report folder is refused.
   bool LoadTemplate(const std::string& path);
-  // Fills the template's placeholders with the trials of the control's active session; without
-  // a file manager, a control or a session nothing is done. A trial whose file cannot be
-  // imported is said by the import and leaves its placeholder waiting: the others still fill
-  // theirs, and the report comes with them.
-  void FillTemplateTrials();
+  // Fills the template's placeholders with the trials of the control's active session. True
+  // unless an import failed (the import says why); without a file manager, a control or a
+  // session nothing is done.
+  bool FillTemplateTrials();
   // --- the pictures of a Word export (the kinds and formats are the report interface's)
   std::vector<SExportPicture>& GetExportPictures() override { return export_pictures_; }
 

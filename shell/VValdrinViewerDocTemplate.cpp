@@ -422,18 +422,19 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   return true;
 }
 
-void VValdrinViewerDoc::FillTemplateTrials() {
+bool VValdrinViewerDoc::FillTemplateTrials() {
   VValdrinApp* app = VValdrinApp::GetApp();
   VFileManager* files = app != nullptr ? app->GetFileManager() : nullptr;
   IDataManagementControl* control = IDataManagementControl::Get();
   VTreeNode* root = GetRoot();
-  if (files == nullptr || control == nullptr || root == nullptr) return;
+  if (files == nullptr || control == nullptr || root == nullptr) return true;
   int32_t session = control->GetActiveNode();
   if (session != 0 && control->GetNodeType(session) != "SESSION")
     session = control->GetParentNodeOfType(session, "SESSION");
-  if (session == 0 || control->GetNodeType(session) != "SESSION") return;
+  if (session == 0 || control->GetNodeType(session) != "SESSION") return true;
 
   std::set<int32_t> used;
+  bool good = true;
   // The placeholders: the root's trials whose folders and data nothing else depends on.
   std::vector<VTreeNode*> placeholders;
   for (int32_t i = 0; i < root->GetChildCount(); ++i) {
@@ -468,12 +469,14 @@ void VValdrinViewerDoc::FillTemplateTrials() {
         }
       }
       if (!matches) continue;
-      // The trial is taken whether or not its file comes in: a refused file leaves the
-      // placeholder waiting, and the later placeholders take the later trials as they would.
       used.insert(trial);
-      files->ImportTessarkNodeIntoPlaceholder(control->GetNodePath(trial) + ".c3d", trial,
-                                              placeholder, this);
+      // After a failed import the later matches are only taken as used.
+      if (good) {
+        good = files->ImportTessarkNodeIntoPlaceholder(control->GetNodePath(trial) + ".c3d", trial,
+                                                       placeholder, this);
+      }
       break;
     }
   }
+  return good;
 }

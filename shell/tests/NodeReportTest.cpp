@@ -317,19 +317,19 @@ TEST_F(NodeReportTest, EachPlaceholderTakesAnotherSessionTrialItsRulesMatch) {
 }
 
 // A session trial whose file cannot be imported (cut short while the capture was written, or not
-// there at all) is said once; the new report from the template still comes, with the other
-// trials in their placeholders and the refused trial's placeholder left waiting, nothing of the
-// refused file in it. Saved and opened again, the report is as it came.
-TEST_F(NodeReportTest, ATrialThatCannotBeImportedLeavesItsPlaceholderAndTheReportComes) {
+// there at all) is said, and the new report from the template is not made: nothing of the refused
+// file, nor of the trials imported before it, is left in a report, and the folder is free for
+// another try once the file is whole.
+TEST_F(NodeReportTest, ATrialThatCannotBeImportedIsSaidAndTheReportIsNotMade) {
   const std::string whole = read_file(SampleC3D());
   ASSERT_GT(whole.size(), 4096u);
   const struct {
     const char* what;
     bool present;
   } cases[] = {{"cut short", true}, {"missing", false}};
+  const std::string trial12 = session_ + "/Trial12.c3d";
   for (const auto& refused : cases) {
     SCOPED_TRACE(refused.what);
-    const std::string trial12 = session_ + "/Trial12.c3d";
     fs::remove(trial12);
     if (refused.present)
       std::ofstream(trial12, std::ios::binary) << whole.substr(0, whole.size() / 2);
@@ -341,34 +341,26 @@ TEST_F(NodeReportTest, ATrialThatCannotBeImportedLeavesItsPlaceholderAndTheRepor
     const std::string folder = home().path() + "/reports/Filled " + refused.what;
     expect_folder_dialog(folder, "New Report", true);
     prompts().expect_message_box().with_text("Trial12.c3d");
-    EXPECT_TRUE(app_->NewFromTemplateFile(tpl));
+    EXPECT_FALSE(app_->NewFromTemplateFile(tpl));
+    plat::ui::pump_pending();
+    ASSERT_TRUE(prompts().verify());
+    EXPECT_EQ(active(), nullptr);
+
+    // The file whole again: the same folder takes the report, both placeholders filled.
+    std::ofstream(trial12, std::ios::binary | std::ios::trunc) << whole;
+    expect_folder_dialog(folder, "New Report", true);
+    ASSERT_TRUE(app_->NewFromTemplateFile(tpl));
     plat::ui::pump_pending();
     ASSERT_TRUE(prompts().verify());
     VValdrinViewerDoc* report = active();
     ASSERT_NE(report, nullptr);
-    ASSERT_EQ(report->GetReportFolder(), folder);
+    EXPECT_EQ(report->GetReportFolder(), folder);
     std::vector<VTreeNode*> trials;
     report->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
     ASSERT_EQ(trials.size(), 2u);
-    EXPECT_EQ(trials[0]->GetChildCount(), 0) << "something of the refused file stayed";
-    EXPECT_TRUE(trials[0]->IsPlaceholder());
-    const int32_t folders = trials[1]->GetChildCount();
-    EXPECT_GT(folders, 0);
-    EXPECT_EQ(trials[1]->GetName(false), "Trial13.c3d");
+    EXPECT_GT(trials[0]->GetChildCount(), 0);
+    EXPECT_GT(trials[1]->GetChildCount(), 0);
     ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
-    ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
-    plat::ui::pump_pending();
-    ASSERT_EQ(active(), nullptr);
-
-    ASSERT_NE(app_->open_document_file(folder), nullptr);
-    plat::ui::pump_pending();
-    report = active();
-    ASSERT_NE(report, nullptr);
-    trials.clear();
-    report->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
-    ASSERT_EQ(trials.size(), 2u);
-    EXPECT_EQ(trials[0]->GetChildCount(), 0);
-    EXPECT_EQ(trials[1]->GetChildCount(), folders);
     ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
     plat::ui::pump_pending();
   }
