@@ -390,6 +390,9 @@ class VObjectStreamer {
   // given, or its shortened form for a name starting with ".", and with `warn` set the person is
   // told which file is missing ("Could not locate the following file: ..."). Results use "/".
   std::string ResolvePath(const std::string& stored_path, bool warn) const;
+  // Relative names read from here on are looked for from `folder` in place of the report
+  // folder: what is pasted was stored by the report it was copied from. Empty keeps the report's.
+  void SetStoredFileFolder(std::string folder) { stored_file_folder_ = std::move(folder); }
 
   // --- what writers and readers share through the stream
   const std::string& GetDescription() const { return description_; }
@@ -917,6 +920,7 @@ class VObjectStreamer {
   IStreamDriver* driver_ = nullptr;
   uint32_t view_kinds_ = 0;
   int32_t path_style_ = 0;
+  std::string stored_file_folder_;
   IStreamDocument* document_;
   int32_t options_;
 };

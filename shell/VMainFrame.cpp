@@ -712,6 +712,9 @@ void VMainFrame::StoreClipboardNode(VRef<VTreeNode> node) {
     return;
   }
   node_buffer_ = std::make_unique<std::string>(image.str());
+  // The names the copy stores are the copied report's: a paste into another report finds the
+  // files from the copied report's folder, and that report's save takes them into its own.
+  node_buffer_folder_ = document != nullptr ? document->GetStoredFileFolder() : std::string();
 }
 
 VRef<VTreeNode> VMainFrame::ReadClipboardNode() {
@@ -721,6 +724,7 @@ VRef<VTreeNode> VMainFrame::ReadClipboardNode() {
   if (!node_buffer_) return node;
   std::istringstream image(*node_buffer_);
   VObjectStreamerIOStream stream(image, document, nullptr, std::string());
+  stream.SetStoredFileFolder(node_buffer_folder_);
   node->Read(stream);
   return node;
 }

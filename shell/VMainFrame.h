@@ -326,6 +326,8 @@ class VMainFrame : public plat::fw::MdiFrame {
   plat::Rect saved_rect_;
   std::unique_ptr<plat::menu::Menu> saved_menu_;
   std::unique_ptr<std::string> node_buffer_;
+  // The folder the copied report's relative file names are found from.
+  std::string node_buffer_folder_;
   // Set while the frame empties the clipboard to offer nodes of its own.
   bool offering_nodes_ = false;
   std::unique_ptr<std::string> link_buffer_;

@@ -1,5 +1,6 @@
 // Two reports open at once in the authoring program: each keeps what the person did in it while
-// the other one is in front, and a save of one writes only its own state.
+// the other one is in front, a save of one writes only its own state, and what is copied in one
+// and pasted into the other comes with its files.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,13 @@
 
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataHTML.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
+#include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/Document.h"
 #include "platform/prompt/Prompt.h"
@@ -34,6 +37,7 @@
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VPlaybackClockServices.h"
 #include "views/VViewText.h"
@@ -89,6 +93,10 @@ class TwoReportsTest : public shell::test::BothProgramsFixture {
     if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
     ShowUpwards(report->GetFrame()->handle());
     return report;
+  }
+  // A file name the report stores, found from its folder.
+  static std::string InFolder(const std::string& folder, const std::string& stored) {
+    return std::filesystem::path(stored).is_absolute() ? stored : folder + "/" + stored;
   }
   VTimeDialogBar* TimeBar() {
     return dynamic_cast<VTimeDialogBar*>(app_->GetMainFrame()->GetTimeBar());
@@ -278,6 +286,57 @@ TEST_F(TwoReportsTest, UndoTakesBackTheTypingOfTheReportInFrontOnly) {
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
   EXPECT_EQ(TextOf(*run), "Right steps");
   EXPECT_EQ(TextOf(*walk), "");
+}
+
+// A picture imported into a saved report lives in that report's folder; copied from its data bar
+// and pasted into another report's, it comes with its file, which the other report's save takes
+// into its own folder, so that it is there when the report is opened again.
+TEST_F(TwoReportsTest, APictureCopiedIntoAnotherReportComesWithItsFile) {
+  const std::string picture = plat::testkit::test_data_path("pictures/two-colours.jpg");
+  const std::string first_folder = home().path() + "/reports/Walk";
+  const std::string second_folder = home().path() + "/reports/Run";
+  StartAuthoringHere();
+  ASSERT_NE(NewReport("Walk"), nullptr);
+  VTreeNode* pictures = ImportTrialAt(picture);
+  ASSERT_NE(pictures, nullptr);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(std::filesystem::exists(first_folder + "/two-colours.jpg"));
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), pictures));
+  BarCommand(VTreeDialogbar::kCmdCopy);
+
+  VValdrinViewerDoc* second = NewReport("Run");
+  ASSERT_NE(second, nullptr);
+  const plat::Handle tree = shell::testing::ShownBarTree(*Bar());
+  shell::testing::ChooseAt(Input(), prompts(), tree, {30, 30}, VTreeDialogbar::kCmdPaste);
+  ui::pump_pending();
+  const std::string bytes = shell::test::read_file(picture);
+  auto shown_picture = [](VValdrinViewerDoc* report) {
+    VTreeNode* root = report->GetRoot();
+    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
+      VTreeNode* folder = root->GetChild(i);
+      for (int32_t d = 0; d < folder->GetDataCount(); ++d) {
+        if (dynamic_cast<VDataHTML*>(folder->GetData(d)) != nullptr)
+          return plat::files::native_path(folder->GetData(d)->GetDisplayName());
+      }
+    }
+    return std::string();
+  };
+  const std::string pasted = shown_picture(second);
+  ASSERT_FALSE(pasted.empty()) << "the pasted folder holds no picture";
+  EXPECT_TRUE(shell::test::read_file(InFolder(second_folder, pasted)) == bytes)
+      << "the picture is not found at " << pasted;
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+
+  // The first report's folder goes; the second report still shows the picture.
+  std::filesystem::remove_all(first_folder);
+  StartAuthoringHere();
+  second = OpenReport(second_folder);
+  ASSERT_NE(second, nullptr);
+  const std::string kept = shown_picture(second);
+  ASSERT_FALSE(kept.empty()) << "the reopened report holds no picture";
+  EXPECT_TRUE(shell::test::read_file(InFolder(second_folder, kept)) == bytes)
+      << "the picture is not found at " << kept;
 }
 
 }  // namespace
