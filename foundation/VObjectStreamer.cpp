@@ -77,8 +77,8 @@ std::string VObjectStreamer::MakeRelativePath(const std::string& path) const {
 
 std::string VObjectStreamer::ResolvePath(const std::string& stored_path, bool warn) const {
   const std::string folder = !stored_file_folder_.empty() ? stored_file_folder_
-                             : document_                   ? document_->GetStoredFileFolder()
-                                                           : std::string();
+                             : document_                  ? document_->GetStoredFileFolder()
+                                                          : std::string();
   if (std::optional<std::string> found = FindReadableFile(stored_path, folder)) return *found;
 
   // The report may have moved one folder down or up since the name was stored.
