@@ -32,10 +32,14 @@ std::string TypeText(uint32_t type) { return plat::res::load_string(type); }
 
 // A change of a folder is a change of the report in front only when the folder lies in that
 // report's tree: the folders of another report (read, or let go with it when it closes, while
-// this one is in front) and folders of no report leave it as it is.
+// this one is in front), folders of no report and a folder of the report's that hangs in no
+// tree of it (the holder of what the data bar copies) leave it as it is.
 void MarkReportModified(const VTreeNode& folder) {
   VDataSource* active = VDataModelServices::Get().GetActiveDataSource();
-  if (active != nullptr && folder.GetDataSource() == active) active->SetModified(1);
+  if (active == nullptr || folder.GetDataSource() != active) return;
+  const VTreeNode* top = &folder;
+  while (top->GetParent() != nullptr) top = top->GetParent();
+  if (top == active->GetRoot()) active->SetModified(1);
 }
 
 // The text a folder's data keys start with ("File "), looked up once for all the data objects

@@ -296,13 +296,16 @@ TEST_F(TwoReportsTest, APictureCopiedIntoAnotherReportComesWithItsFile) {
   const std::string first_folder = home().path() + "/reports/Walk";
   const std::string second_folder = home().path() + "/reports/Run";
   StartAuthoringHere();
-  ASSERT_NE(NewReport("Walk"), nullptr);
+  VValdrinViewerDoc* first = NewReport("Walk");
+  ASSERT_NE(first, nullptr);
   VTreeNode* pictures = ImportTrialAt(picture);
   ASSERT_NE(pictures, nullptr);
   ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
   ASSERT_TRUE(std::filesystem::exists(first_folder + "/two-colours.jpg"));
   ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), pictures));
   BarCommand(VTreeDialogbar::kCmdCopy);
+  // A copy changes nothing of the report copied from.
+  EXPECT_EQ(first->GetModified(), 0);
 
   VValdrinViewerDoc* second = NewReport("Run");
   ASSERT_NE(second, nullptr);
