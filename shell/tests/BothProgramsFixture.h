@@ -107,6 +107,14 @@ class BothProgramsFixture : public plat::testkit::Fixture {
       plat::ui::show_window(window, plat::ui::sw::kShow);
   }
   static VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+  // The report brought in front through its entry of the Window menu.
+  void BringToFront(VValdrinViewerDoc& report) {
+    const uint32_t entry = shell::testing::WindowMenuEntry(
+        Input(), prompts(), app_->GetMainFrame()->handle(), report.title());
+    ASSERT_NE(entry, 0u);
+    ASSERT_TRUE(Command(entry));
+    ASSERT_EQ(ActiveReport(), &report);
+  }
   // The running program's data bar.
   VTreeDialogbar* Bar() {
     VMainFrame* frame = app_ ? app_->GetMainFrame() : nullptr;

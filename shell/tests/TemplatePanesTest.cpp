@@ -410,21 +410,14 @@ TEST_F(TemplatePanesTest, AMarkerPastedIntoAPlaceholderIsSavedWithTheReport) {
   SaveAsTemplate(path, *trial);
   VValdrinViewerDoc* run = NewFromTemplate(path, "Run");
   ASSERT_NE(run, nullptr);
-  auto bring_to_front = [this](VValdrinViewerDoc& report) {
-    const uint32_t entry = shell::testing::WindowMenuEntry(
-        Input(), prompts(), app_->GetMainFrame()->handle(), report.title());
-    ASSERT_NE(entry, 0u);
-    ASSERT_TRUE(Command(entry));
-    ASSERT_EQ(ActiveReport(), &report);
-  };
-  bring_to_front(*walk);
+  BringToFront(*walk);
   VDataTimeSeries* marker = FindSeries(trial, "RSK3");
   ASSERT_NE(marker, nullptr);
   const int32_t samples = marker->GetValueCount();
   ASSERT_GT(samples, 1);
   SelectRow(marker);
   BarCommand(VTreeDialogbar::kCmdCopy);
-  bring_to_front(*run);
+  BringToFront(*run);
   VTreeNode* trajectories =
       run->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
   ASSERT_NE(trajectories, nullptr);
@@ -467,11 +460,7 @@ TEST_F(TemplatePanesTest, TwoReportsFromOneTemplateKeepTheirOwnPanesAndTrials) {
   ApplyWalkToThePlaceholder(jog);
   const std::vector<std::string> drawn = Tabs(jog);
   ExpectTheWalkDrawn(jog, drawn);
-  const uint32_t entry = shell::testing::WindowMenuEntry(
-      Input(), prompts(), app_->GetMainFrame()->handle(), run->title());
-  ASSERT_NE(entry, 0u);
-  ASSERT_TRUE(Command(entry));
-  ASSERT_EQ(ActiveReport(), run);
+  BringToFront(*run);
   EXPECT_EQ(Tabs(run), waiting) << "the walk applied to the other report is drawn here";
 
   for (const char* name : {"Run", "Jog"}) {

@@ -268,18 +268,11 @@ TEST_F(TwoReportsTest, UndoTakesBackTheTypingOfTheReportInFrontOnly) {
   ASSERT_NE(walk, nullptr);
   VValdrinViewerDoc* run = SavedReportWithTyping("Run", "Right steps");
   ASSERT_NE(run, nullptr);
-  auto bring_to_front = [this](VValdrinViewerDoc& report) {
-    const uint32_t entry = shell::testing::WindowMenuEntry(
-        Input(), prompts(), app_->GetMainFrame()->handle(), report.title());
-    ASSERT_NE(entry, 0u);
-    ASSERT_TRUE(Command(entry));
-    ASSERT_EQ(ActiveReport(), &report);
-  };
-  bring_to_front(*walk);
+  BringToFront(*walk);
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
   EXPECT_EQ(TextOf(*walk), "");
   EXPECT_EQ(TextOf(*run), "Right steps");
-  bring_to_front(*run);
+  BringToFront(*run);
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
   EXPECT_EQ(TextOf(*run), "");
   EXPECT_EQ(TextOf(*walk), "");
