@@ -22,6 +22,8 @@
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/ctl/ListView.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/Document.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
@@ -107,6 +109,18 @@ class BothProgramsFixture : public plat::testkit::Fixture {
       plat::ui::show_window(window, plat::ui::sw::kShow);
   }
   static VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+  // File > Exit answered Yes to the save question of each report named, in the order asked, and
+  // the program stopped.
+  void ExitSavingEach(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      prompts()
+          .expect_message_box(plat::fw::kIdAskToSave)
+          .with_text(name)
+          .answer(plat::prompt::kAnswerYes);
+    }
+    ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
+    StopProgram();
+  }
   // The report brought in front through its entry of the Window menu.
   void BringToFront(VValdrinViewerDoc& report) {
     const uint32_t entry = shell::testing::WindowMenuEntry(

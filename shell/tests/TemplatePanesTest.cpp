@@ -463,14 +463,7 @@ TEST_F(TemplatePanesTest, TwoReportsFromOneTemplateKeepTheirOwnPanesAndTrials) {
   BringToFront(*run);
   EXPECT_EQ(Tabs(run), waiting) << "the walk applied to the other report is drawn here";
 
-  for (const char* name : {"Run", "Jog"}) {
-    prompts()
-        .expect_message_box(plat::fw::kIdAskToSave)
-        .with_text(name)
-        .answer(plat::prompt::kAnswerYes);
-  }
-  ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
-  StopProgram();
+  ExitSavingEach({"Run", "Jog"});
   for (const auto& [name, tabs] :
        {std::pair<std::string, std::vector<std::string>>{"Run", waiting}, {"Jog", drawn}}) {
     StartAuthoringHere();

@@ -166,14 +166,7 @@ TEST_F(TwoReportsTest, ExitSavesTheReportBehindWithItsOwnTimeBarLanes) {
   ASSERT_EQ(UpperLane(), right);
   ASSERT_NE(OpenReport(second_folder), nullptr);
   ASSERT_NE(TrialWithContextInTheTimeBar("Left"), nullptr);
-  for (const char* name : {"Run", "Walk"}) {
-    prompts()
-        .expect_message_box(plat::fw::kIdAskToSave)
-        .with_text(name)
-        .answer(plat::prompt::kAnswerYes);
-  }
-  ASSERT_TRUE(Command(plat::fw::cmd::kAppExit));
-  StopProgram();
+  ExitSavingEach({"Run", "Walk"});
 
   for (const auto& [folder, lane] :
        {std::pair<std::string, std::string>{first_folder, "Right"}, {second_folder, "Left"}}) {
