@@ -76,6 +76,23 @@ class UndoAroundSaveTest : public shell::test::BothProgramsFixture {
         .answer(plat::prompt::kDialogOk);
     ASSERT_TRUE(VDrawingServices::Get().AddEvent(context, time, VDataEventInstant::kFootContact));
   }
+  // The report opened at the folder with the sample walk imported, a foot contact placed in its
+  // "Right" context, and saved: the report and the context, or nulls.
+  struct ReportAndContext {
+    VValdrinViewerDoc* report = nullptr;
+    VEventContext* right = nullptr;
+  };
+  ReportAndContext SavedReportWithContact(const std::string& folder, const std::string& contact,
+                                          double time) {
+    ReportAndContext made;
+    VValdrinViewerDoc* report = OpenReport(folder);
+    if (report == nullptr) return made;
+    VEventContext* right = ImportSampleWithContext("Right");
+    if (right == nullptr) return made;
+    AddContact(*right, contact, time);
+    if (!report->OnSaveDocument(std::string())) return made;
+    return {report, right};
+  }
   static VDataEventInstant* Named(VEventContext& context, const std::string& name) {
     return dynamic_cast<VDataEventInstant*>(context.FindData(name, false, false));
   }
@@ -137,19 +154,10 @@ TEST_F(UndoAroundSaveTest, UndoAfterAnotherReportClosedActsOnItsOwnReport) {
   const std::string walk = home().path() + "/reports/Walk";
   const std::string run = home().path() + "/reports/Run";
   StartAuthoring();
-  VValdrinViewerDoc* first = OpenReport(walk);
-  ASSERT_NE(first, nullptr);
-  VEventContext* right = ImportSampleWithContext("Right");
+  const auto [first, right] = SavedReportWithContact(walk, "FC1", 1.0);
   ASSERT_NE(right, nullptr);
-  AddContact(*right, "FC1", 1.0);
-  ASSERT_TRUE(first->OnSaveDocument(std::string()));
-
-  VValdrinViewerDoc* second = OpenReport(run);
+  VValdrinViewerDoc* second = SavedReportWithContact(run, "Other", 1.5).report;
   ASSERT_NE(second, nullptr);
-  VEventContext* other = ImportSampleWithContext("Right");
-  ASSERT_NE(other, nullptr);
-  AddContact(*other, "Other", 1.5);
-  ASSERT_TRUE(second->OnSaveDocument(std::string()));
   second->OnCloseDocument();
   ui::pump_pending();
   ASSERT_EQ(ActiveReport(), first);
@@ -203,12 +211,8 @@ TEST_F(UndoAroundSaveTest, RefusedTrialsLeaveTheReportItsUndoAndItsModifiedFlag)
   };
 
   StartAuthoring();
-  VValdrinViewerDoc* report = OpenReport(folder);
-  ASSERT_NE(report, nullptr);
-  VEventContext* right = ImportSampleWithContext("Right");
+  auto [report, right] = SavedReportWithContact(folder, "FC1", 1.0);
   ASSERT_NE(right, nullptr);
-  AddContact(*right, "FC1", 1.0);
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
   ASSERT_EQ(report->GetModified(), 0);
   const int32_t children = report->GetRoot()->GetChildCount();
 
