@@ -128,6 +128,7 @@ void PickField(DialogDriver& dialog, const std::string& node_type, const std::st
 
 class DataFieldDialogs : public ShellTest {
  protected:
+  VTreeNode* TextPaneAndDatabaseWalk(VValdrinViewerDoc& report);
   void SetUp() override {
     ShellTest::SetUp();
     // The installation registers the control's library through its own export.
@@ -347,17 +348,23 @@ TEST_F(DataFieldDialogs, AutomaticTessarkNameSetsAndClearsTheReportsNamingRule) 
   EXPECT_TRUE(report.GetExportSettings().naming_part2.empty());
 }
 
-TEST_F(DataFieldDialogs, InsertDbFieldsPutsAFieldOfTheTrialOrItsSessionIntoTheText) {
-  VValdrinViewerDoc& report = NewReport("TrialFields");
+// The report's frame with a text pane added, and the sample walk copied into the database beside
+// its node file as Ann's Walk1 and imported: the trial, or null.
+VTreeNode* DataFieldDialogs::TextPaneAndDatabaseWalk(VValdrinViewerDoc& report) {
   VPanedWndFrame* frame = report.GetFrame();
-  ASSERT_NE(frame, nullptr);
+  if (frame == nullptr) return nullptr;
   plat::fw::View* made = frame->CreateView(VViewText::kClass);
-  ASSERT_TRUE(made != nullptr && frame->AddView(made));
-  // The trial's file lies beside its node file in the database, which names its fields.
+  if (made == nullptr || !frame->AddView(made)) return nullptr;
   const std::string walk = database_ + "/Ann/Gait1/Walk1.c3d";
   fs::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), walk,
                 fs::copy_options::overwrite_existing);
-  VTreeNode* trial = import_trial(walk);
+  return import_trial(walk);
+}
+
+TEST_F(DataFieldDialogs, InsertDbFieldsPutsAFieldOfTheTrialOrItsSessionIntoTheText) {
+  VValdrinViewerDoc& report = NewReport("TrialFields");
+  // The trial's file lies beside its node file in the database, which names its fields.
+  VTreeNode* trial = TextPaneAndDatabaseWalk(report);
   ASSERT_NE(trial, nullptr);
   ASSERT_EQ(trial->FindNodeFile(), database_ + "/Ann/Gait1/Walk1.Trial 1.tnf");
 
@@ -414,14 +421,7 @@ TEST_F(DataFieldDialogs, APageTitlesDataFieldWithoutAFieldAsksForOne) {
 TEST_F(DataFieldDialogs, AFieldOfATrialWhoseNodeIsGoneKeepsItsValue) {
   VValdrinViewerDoc* report = &NewReport("Gone");
   const std::string folder = report->GetReportFolder();
-  VPanedWndFrame* frame = report->GetFrame();
-  ASSERT_NE(frame, nullptr);
-  plat::fw::View* made = frame->CreateView(VViewText::kClass);
-  ASSERT_TRUE(made != nullptr && frame->AddView(made));
-  const std::string walk = database_ + "/Ann/Gait1/Walk1.c3d";
-  fs::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), walk,
-                fs::copy_options::overwrite_existing);
-  VTreeNode* trial = import_trial(walk);
+  VTreeNode* trial = TextPaneAndDatabaseWalk(*report);
   ASSERT_NE(trial, nullptr);
   prompts().expect_dialog(VDlgDDVTree::kTemplateId).drive([&](DialogDriver& dialog) {
     PickField(dialog, "TRIAL", "TRIAL_INFO", "CONDITION");
@@ -441,7 +441,7 @@ TEST_F(DataFieldDialogs, AFieldOfATrialWhoseNodeIsGoneKeepsItsValue) {
 
   // Walk1's node and files are gone; Walk2, on shoes, is the active node.
   fs::remove(database_ + "/Ann/Gait1/Walk1.Trial 1.tnf");
-  fs::remove(walk);
+  fs::remove(database_ + "/Ann/Gait1/Walk1.c3d");
   fs::remove(database_ + "/Ann/Gait1/Walk1.2.c3d");
   std::ofstream(database_ + "/Ann/Gait1/Walk2.Trial 2.tnf")
       << "[Node Information]\nPARENT=Session 1\nNAME=Walk2\n[TRIAL_INFO]\nCONDITION=Shod\n";
