@@ -70,6 +70,19 @@ class MainFrameTest : public ShellTest {
     record(stream);
     stream.Flush();
   }
+  // A scripts file of version 1 assigning each button index its title, with a link to the title.
+  void write_scripts(const std::vector<std::pair<uint32_t, std::string>>& entries) {
+    write_scripts_file([&](VObjectStreamer& s) {
+      s.WriteByte(1);
+      for (const auto& [index, title] : entries) {
+        FakeLink link;
+        link.target = title;
+        s.WriteBool(1).WriteUInt(index).WriteString(title);
+        s.WriteObject(link);
+      }
+      s.WriteBool(0);
+    });
+  }
 
   LinkServices link_services_;
   std::unique_ptr<ScopedStreamServices> link_scope_;
@@ -237,17 +250,7 @@ TEST_F(MainFrameTest, WithoutScriptImagesTheFolderStaysButTheScriptsFileIsStillW
 
 TEST_F(MainFrameTest, ScriptsFileAssignsButtonsAndSkipsIndicesWithoutAButton) {
   write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 320, 32);
-  write_scripts_file([](VObjectStreamer& s) {
-    s.WriteByte(1);
-    const std::pair<uint32_t, const char*> entries[] = {{2, "Walk"}, {12, "Beyond"}, {9, "Run"}};
-    for (const auto& [index, title] : entries) {
-      FakeLink link;
-      link.target = title;
-      s.WriteBool(1).WriteUInt(index).WriteString(title);
-      s.WriteObject(link);
-    }
-    s.WriteBool(0);
-  });
+  write_scripts({{2, "Walk"}, {12, "Beyond"}, {9, "Run"}});
   start_app();
   ASSERT_EQ(frame().GetScriptCount(), 10);
   EXPECT_EQ(frame().GetScriptTitle(2), "Walk");
@@ -545,18 +548,6 @@ TEST_F(MainFrameTest, AnInterruptedScriptsWriteLeavesThePreviousFileWhole) {
 // writes its own buttons' changes over them.
 TEST_F(MainFrameTest, ScriptsTheOtherProgramWroteMeanwhileStayWhenThisOneEnds) {
   write_bitmap(start_folder() + "/ValdrinScriptImages.bmp", 320, 32);
-  const auto write_scripts = [&](const std::vector<std::pair<uint32_t, std::string>>& entries) {
-    write_scripts_file([&](VObjectStreamer& s) {
-      s.WriteByte(1);
-      for (const auto& [index, title] : entries) {
-        FakeLink link;
-        link.target = title;
-        s.WriteBool(1).WriteUInt(index).WriteString(title);
-        s.WriteObject(link);
-      }
-      s.WriteBool(0);
-    });
-  };
   write_scripts({{2, "Walk"}, {4, "Stairs"}, {6, "Sit"}});
   start_app();
   ASSERT_EQ(frame().GetScriptTitle(4), "Stairs");
