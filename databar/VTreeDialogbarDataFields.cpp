@@ -110,6 +110,9 @@ void VTreeDialogbar::PasteSpecial() {
   series->SetName(dialog.m_name);
   series->SetContextName(std::string());
   folder->AddElement(series.get());
+  // A template's placeholder is saved without data: one the person pastes a series into holds it
+  // from now on, and so no longer waits for a trial's.
+  if (folder->IsPlaceholder()) folder->SetPlaceholder(0, false);
   FillValueList(folder);
 }
 

@@ -784,6 +784,7 @@ void VMainFrame::SetClipboardHyperlink(VHyperlink* link) {
   link_buffer_.reset();
   text_buffers_.clear();
   text_names_.clear();
+  text_typed_.clear();
   clipboard_link_id_ = 0;
   if (link == nullptr) return;
   StoreLinkTexts(*link, *report);

@@ -332,9 +332,11 @@ class VMainFrame : public plat::fw::MdiFrame {
   bool offering_nodes_ = false;
   std::unique_ptr<std::string> link_buffer_;
   // The text objects copied with the link (an entry without a buffer: the person kept that text
-  // back) and, beside each, its title or the path of its file.
+  // back) and, beside each, its title or the path of its file, and the RTF its pane showed with
+  // typing not yet saved (empty when the file holds what the pane shows).
   std::vector<std::unique_ptr<std::string>> text_buffers_;
   std::vector<std::string> text_names_;
+  std::vector<std::string> text_typed_;
   std::unique_ptr<VDlgValdrinTessark> data_manager_;
   uint32_t clipboard_link_id_ = 0;
   int32_t view_menu_index_ = -1;

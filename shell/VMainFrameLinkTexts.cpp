@@ -3,6 +3,7 @@
 // shows into the report it is pasted into.
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -23,6 +24,7 @@
 void VMainFrame::StoreLinkTexts(VHyperlink& link, VValdrinViewerDoc& report) {
   text_buffers_.clear();
   text_names_.clear();
+  text_typed_.clear();
   VDataRTF* own = report.GetReportTextData();
   for (VDataBarElement* element : link.GetLinkedData()) {
     auto* text = dynamic_cast<VDataRTF*>(element);
@@ -31,17 +33,25 @@ void VMainFrame::StoreLinkTexts(VHyperlink& link, VValdrinViewerDoc& report) {
     const bool copy =
         plat::prompt::message_box(resources::ids::kShellCopyLinkText, {name}, plat::prompt::kYesNo,
                                   plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes;
+    text_names_.push_back(text->IsTextHeld() ? text->GetTitle()
+                                             : report.GetReportFolder() + "/" + text->GetTitle());
+    text_typed_.emplace_back();
     if (!copy) {
       text_buffers_.emplace_back();
-      text_names_.push_back(text->GetTitle());
       continue;
     }
-    // The pane that shows the text stores what it holds first.
+    // A pane that shows the text with typing not yet saved gives what it shows: a text held in
+    // the report takes it into its record, one kept in a file of its own keeps its file as the
+    // last save left it and the pane's text goes along with the link instead.
     for (plat::fw::View* view : report.views()) {
-      if (auto* pane = dynamic_cast<VViewText*>(view);
-          pane != nullptr && pane->GetTextData() == text && pane->IsTextModified()) {
+      auto* pane = dynamic_cast<VViewText*>(view);
+      if (pane == nullptr || pane->GetTextData() != text || !pane->IsTextModified()) continue;
+      if (text->IsTextHeld()) {
         pane->LoadSaveTextData(text, true, false, false);
+      } else if (std::optional<std::string> rtf = pane->StreamOutRtf()) {
+        text_typed_.back() = std::move(*rtf);
       }
+      break;
     }
     std::ostringstream image(std::ios::binary);
     try {
@@ -53,12 +63,9 @@ void VMainFrame::StoreLinkTexts(VHyperlink& link, VValdrinViewerDoc& report) {
     } catch (const VStreamError& error) {
       plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
       text_buffers_.emplace_back();
-      text_names_.push_back(text->GetTitle());
       continue;
     }
     text_buffers_.push_back(std::make_unique<std::string>(image.str()));
-    text_names_.push_back(text->IsTextHeld() ? text->GetTitle()
-                                             : report.GetReportFolder() + "/" + text->GetTitle());
   }
 }
 
@@ -89,14 +96,22 @@ void VMainFrame::RestoreLinkTexts(VValdrinViewerDoc& report) {
     }
     folder->AddData(text.get());
     if (!text->IsTextHeld()) {
-      // The file comes along into the report folder, under its own name only.
+      // The file comes along into the report folder, under its own name only: what its pane
+      // showed at the copy, else the file as it lies in the report copied from.
       const std::string file = std::filesystem::path(text->GetTitle()).filename().string();
       const std::string& source = text_names_[i];
       const std::string target = report.GetReportFolder() + "/" + file;
+      const std::string* typed =
+          i < text_typed_.size() && !text_typed_[i].empty() ? &text_typed_[i] : nullptr;
       std::error_code same_error;
-      if (!file.empty() && file != "." && file != ".." && plat::files::file_exists(source) &&
-          !std::filesystem::equivalent(source, target, same_error)) {
-        plat::files::copy_file(source, target, true);
+      // The report copied from keeps its file as its last save left it.
+      const bool same = source == target || std::filesystem::equivalent(source, target, same_error);
+      if (!file.empty() && file != "." && file != ".." && !same) {
+        if (typed != nullptr) {
+          plat::files::replace_file(target, *typed);
+        } else if (plat::files::file_exists(source)) {
+          plat::files::copy_file(source, target, true);
+        }
       }
     }
   }

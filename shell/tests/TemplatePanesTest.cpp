@@ -30,7 +30,9 @@
 #include "platform/fw/Document.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefs/dialogs/VDlgNewDataObject.h"
 #include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
 #include "scene3d/VVisualS3d.h"
@@ -436,6 +438,50 @@ TEST_F(TemplatePanesTest, AMarkerPastedIntoAPlaceholderIsSavedWithTheReport) {
   VDataTimeSeries* pasted = FindSeries(kept, "RSK3");
   ASSERT_NE(pasted, nullptr) << "the pasted marker is gone";
   EXPECT_EQ(pasted->GetValueCount(), samples);
+}
+
+// Numbers another program put on the clipboard, pasted with the data bar's Paste Special into the
+// placeholder's trajectories of a report made from a template, make a series of the report's
+// own: it is saved and comes back when the report is opened again.
+TEST_F(TemplatePanesTest, ASeriesPastedSpeciallyIntoAPlaceholderIsSavedWithTheReport) {
+  StartAuthoringHere();
+  shell::testing::AnswerNewReport(prompts(), "Walk");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
+  VTreeNode* trial = ImportTrialAt();
+  ASSERT_NE(trial, nullptr);
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  VValdrinViewerDoc* run = NewFromTemplate(path, "Run");
+  ASSERT_NE(run, nullptr);
+  VTreeNode* trajectories =
+      run->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_NE(trajectories, nullptr);
+  ASSERT_TRUE(trajectories->IsPlaceholder());
+
+  ASSERT_TRUE(ui::open_clipboard(plat::kNullHandle));
+  ui::empty_clipboard();
+  ui::set_clipboard_text("0.5\n1.5\n2.5\n");
+  ui::close_clipboard();
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trajectories));
+  prompts()
+      .expect_dialog(VDlgNewDataObject::kTemplateId)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_text(VDlgNewDataObject::kNameControl, "Pasted"));
+        EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+      });
+  BarCommand(VTreeDialogbar::kCmdPasteSpecial);
+  ASSERT_NE(trajectories->FindData("Pasted", false, false), nullptr);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+
+  StartAuthoringHere();
+  VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/Run");
+  ASSERT_NE(reopened, nullptr);
+  VTreeNode* kept = reopened->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
+  ASSERT_NE(kept, nullptr);
+  auto* pasted = dynamic_cast<VData*>(kept->FindData("Pasted", false, false));
+  ASSERT_NE(pasted, nullptr) << "the pasted series is gone";
+  EXPECT_EQ(pasted->GetValueCount(), 3);
 }
 
 // Two reports made from one template are open at once, and the template's file is written over

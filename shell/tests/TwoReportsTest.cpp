@@ -11,6 +11,7 @@
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataHTML.h"
+#include "datamodel/VDataRTF.h"
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
@@ -27,6 +28,8 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
+#include "resources/ViewDialogs.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -36,9 +39,11 @@
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/TextPoints.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/VHyperlinkSource.h"
 #include "views/VPlaybackClockServices.h"
 #include "views/VViewText.h"
 
@@ -326,6 +331,80 @@ TEST_F(TwoReportsTest, APictureCopiedIntoAnotherReportComesWithItsFile) {
   ASSERT_FALSE(kept.empty()) << "the reopened report holds no picture";
   EXPECT_TRUE(shell::test::read_file(InFolder(second_folder, kept)) == bytes)
       << "the picture is not found at " << kept;
+}
+
+// A link copied from a text kept in a file of its own while its pane has typing not yet saved:
+// the report copied from keeps its file as its last save left it, so that closing it without
+// saving leaves the saved text, and the report the link is pasted into gets the text as the pane
+// showed it.
+TEST_F(TwoReportsTest, ACopiedLinkTakesItsTextsTypingAlongAndLeavesTheSavedFileAlone) {
+  namespace ids = resources::ids;
+  const std::string first_folder = home().path() + "/reports/Walk";
+  const std::string second_folder = home().path() + "/reports/Run";
+  StartAuthoringHere();
+  VValdrinViewerDoc* walk = NewReport("Walk");
+  ASSERT_NE(walk, nullptr);
+  // Text > Add Text Pane: a second text, in a file of its own, in the text pane.
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandAddTextPane));
+  VViewText* pane = TextPane(*walk);
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->GetTextData(), nullptr);
+  ASSERT_FALSE(pane->GetTextData()->IsTextHeld());
+  const std::string file = pane->GetTextData()->GetName(false);
+  ASSERT_NE(file, walk->GetReportName() + ".rtf");
+  Type(*walk, "Knee notes");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  const std::string saved = shell::test::read_file(first_folder + "/" + file);
+  ASSERT_NE(saved.find("Knee notes"), std::string::npos);
+
+  // More typing and a link to the pane at its end, copied with its text.
+  Type(*walk, " and hips ");
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Hips")
+      .answer(plat::prompt::kDialogOk);
+  ASSERT_TRUE(Command(VHyperlinkSource::kCommandCreateHyperlink));
+  ASSERT_EQ(TextOf(*walk), "Knee notes and hips Hips");
+  CRichEditCtrl2& control = *pane->GetRichEditCtrl2();
+  prompts().expect_message_box(ids::kShellCopyLinkText).answer(plat::prompt::kAnswerYes);
+  shell::testing::ChooseAt(Input(), prompts(), control.handle(),
+                           shell::testing::PointAtCharacter(control, 21),
+                           VViewText::kCommandCopyLink);
+  ui::pump_pending();
+  ASSERT_NE(app_->GetMainFrame()->GetClipboardHyperlinkId(), 0u);
+  EXPECT_EQ(shell::test::read_file(first_folder + "/" + file), saved)
+      << "Copy Link wrote the typing into the report's file";
+
+  // "Paste link" in a second report: its folder gets the text as the pane showed it.
+  VValdrinViewerDoc* run = NewReport("Run");
+  ASSERT_NE(run, nullptr);
+  Type(*run, "See ");
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "notes")
+      .answer(plat::prompt::kDialogOk);
+  CRichEditCtrl2& run_control = *TextPane(*run)->GetRichEditCtrl2();
+  shell::testing::ChooseAt(Input(), prompts(), run_control.handle(),
+                           shell::testing::PointAtCharacter(run_control, 4),
+                           VViewText::kCommandPasteLink);
+  ui::pump_pending();
+  EXPECT_EQ(TextOf(*run), "See notes");
+  const std::string pasted = shell::test::read_file(second_folder + "/" + file);
+  EXPECT_NE(pasted.find("Knee notes and hips"), std::string::npos)
+      << "the pasted text is not the one the pane showed: " << pasted;
+
+  // The first report closed without saving keeps the text of its last save.
+  const uint32_t entry = shell::testing::WindowMenuEntry(
+      Input(), prompts(), app_->GetMainFrame()->handle(), walk->title());
+  ASSERT_NE(entry, 0u);
+  ASSERT_TRUE(Command(entry));
+  ASSERT_EQ(ActiveReport(), walk);
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Walk")
+      .answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileClose));
+  EXPECT_EQ(shell::test::read_file(first_folder + "/" + file), saved);
 }
 
 }  // namespace
