@@ -719,6 +719,7 @@ void VVisualS3d::TakeAwaitedData(std::vector<VVisualS3d*>& taken) {
     path->clear();
     took = true;
   }
+  if (TakeAwaitedOwnData(took)) took = true;
   if (took) {
     // Attached again, this visual attaches its children as well.
     taken.resize(before);

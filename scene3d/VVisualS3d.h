@@ -208,6 +208,10 @@ class VVisualS3d : public VVisual {
   // the path the record was read with while the object is not there.
   static void WriteAwaitedReference(VObjectStreamer& stream, const VData* node,
                                     const std::string& awaited);
+  // A kind's own awaited data (beyond the three data slots) taken when it is there now, after
+  // the slots (`data_taken`: one of them took its data); whether something was taken. Nothing
+  // in the base.
+  virtual bool TakeAwaitedOwnData(bool /*data_taken*/) { return false; }
   // Shows the appearance exactly when visible and placed.
   void ApplyVisibility();
   // The visible flag was set (SetVisible, "Hide Objects"); nothing in the base.

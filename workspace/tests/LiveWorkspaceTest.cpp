@@ -1,8 +1,8 @@
 // Live objects in the 3-D pane of the authoring program: connected to a capture system that
-// streams a subject's markers and a segment, the RT page's objects shown in a workspace pane, and
-// sticks and a plane made between the picked live markers. A report saved so and opened in a new
-// start of the program before the stream is connected keeps them, and they follow the stream
-// once it is.
+// streams a subject's markers and segments, the RT page's objects shown in a workspace pane,
+// sticks and a plane made between the picked live markers and the mass centre of the segments. A
+// report saved so and opened in a new start of the program before the stream is connected keeps
+// them, and they follow the stream once it is.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "realtime/testing/FrameStreamSource.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VAppearenceTwoEnded.h"
+#include "scene3d/VVisualS3dMassCentre.h"
 #include "shell/testing/MenuChoice.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
 
@@ -41,20 +42,28 @@ struct SLiveVisuals {
   std::vector<VVisualS3dStick*> sticks;
   std::vector<VVisualS3dTriad*> planes;
   std::vector<VVisualS3dSegment*> segments;
+  std::vector<VVisualS3dMassCentre*> centres;
 
   explicit SLiveVisuals(VViewWorkspace& view) {
     CollectVisuals(view.GetRoot(), markers);
     CollectVisuals(view.GetRoot(), sticks);
     CollectVisuals(view.GetRoot(), planes);
     CollectVisuals(view.GetRoot(), segments);
+    CollectVisuals(view.GetRoot(), centres);
   }
 
-  size_t Count() const { return markers.size() + sticks.size() + planes.size() + segments.size(); }
+  size_t Count() const {
+    return markers.size() + sticks.size() + planes.size() + segments.size() + centres.size();
+  }
 
-  // Every object holds its live nodes and is placed for the last frame.
+  // Every object holds its live nodes and is placed for the last frame, the markers where the
+  // stream put them (a node the description has just made holds no frame yet).
   bool AllFollowTheStream() const {
     for (VVisualS3dMarker* marker : markers) {
-      if (!marker->GetData() || !marker->IsPlaced()) return false;
+      C3Vector drawn;
+      if (!marker->GetData() || !marker->IsPlaced() || !marker->GetDrawnPosition(drawn) ||
+          !(drawn.z > 0.9 && drawn.z < 1.4))
+        return false;
     }
     for (VVisualS3dStick* stick : sticks) {
       if (!stick->GetEndA() || !stick->GetEndB() || !stick->IsPlaced()) return false;
@@ -65,6 +74,10 @@ struct SLiveVisuals {
     }
     for (VVisualS3dSegment* segment : segments) {
       if (!segment->GetData() || !segment->IsPlaced()) return false;
+    }
+    for (VVisualS3dMassCentre* centre : centres) {
+      if (!centre->GetData() || centre->GetSegments().size() != 1 || !centre->IsPlaced())
+        return false;
     }
     return true;
   }
@@ -82,6 +95,9 @@ struct SLiveVisuals {
     }
     for (VVisualS3dSegment* segment : segments) {
       if (segment->GetData()) return false;
+    }
+    for (VVisualS3dMassCentre* centre : centres) {
+      if (centre->GetData() || !centre->GetSegments().empty()) return false;
     }
     return true;
   }
@@ -107,6 +123,7 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
     for (std::array<double, 3>& p : frames[1]) p[0] += 4.0;
     source_ = std::make_unique<rttesting::FrameStreamSource>("Pat", kMarkers, frames, 50.0);
     source_->AddSegment("Pelvis", {-100.0f, -100.0f, -700.0f, 100.0f, 100.0f, -500.0f});
+    source_->AddSegment("Thorax", {-100.0f, -100.0f, 500.0f, 100.0f, 100.0f, 700.0f});
   }
 
   void TearDown() override {
@@ -174,11 +191,11 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
   std::unique_ptr<rttesting::FrameStreamSource> source_;
 };
 
-// The live markers, the pelvis segment, two sticks and a plane between the markers, in a report
-// saved while the stream runs. Opened in a new start of the program before the stream is
-// connected, the objects are there without their nodes, and a save then keeps what they show;
-// Real Time > Connect makes the nodes, and the objects take them and follow the stream. Saved
-// and opened again, they hold them at once.
+// The live markers, the pelvis and thorax segments, two sticks and a plane between the markers
+// and the mass centre of the segments, in a report saved while the stream runs. Opened in a new
+// start of the program before the stream is connected, the objects are there without their nodes,
+// and a save then keeps what they show; Real Time > Connect makes the nodes, and the objects take
+// them and follow the stream. Saved and opened again, they hold them at once.
 TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected) {
   VValdrinViewerDoc* report = NewReport("LiveWorkspace");
   ASSERT_NE(report, nullptr);
@@ -187,19 +204,20 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
   ASSERT_NE(trajectories, nullptr);
   VViewWorkspace* view = ShowObjects(*report, trajectories);
   ASSERT_NE(view, nullptr);
-  // The pelvis's folder clicked in the bar's tree, and "Show Object" of its menu.
-  VTreeNode* pelvis = FolderNamed(LiveRoot(), element_type::kSegment, "Pelvis");
-  ASSERT_TRUE(ClickFolder(pelvis));
-  ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(
-      Input(), prompts(), shell::testing::ShownBarTree(Bar()), Bar().GetValueList()->handle(),
-      VData::kCommandShowObject));
-  ui::pump_pending();
+  // Each segment's folder clicked in the bar's tree, and "Show Object" of its menu.
+  for (const char* name : {"Pelvis", "Thorax"}) {
+    ASSERT_TRUE(ClickFolder(FolderNamed(LiveRoot(), element_type::kSegment, name)));
+    ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(
+        Input(), prompts(), shell::testing::ShownBarTree(Bar()), Bar().GetValueList()->handle(),
+        VData::kCommandShowObject));
+    ui::pump_pending();
+  }
   ShowUpwards(view->handle());
   ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
   {
     SLiveVisuals shown(*view);
     ASSERT_EQ(shown.markers.size(), 3u);
-    ASSERT_EQ(shown.segments.size(), 1u);
+    ASSERT_EQ(shown.segments.size(), 2u);
     // The three markers picked, and a stick for each pair in turn and a plane through them made.
     // Paused first (Real Time > Connect again), as a person stops the stream to pick.
     ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
@@ -210,10 +228,14 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
     ASSERT_EQ(view->GetSelection().size(), 3u);
     Command(*view, ids::kWorkspaceCreateStick);
     Command(*view, ids::kWorkspaceCreatePlane);
+    // The pelvis picked, and the mass centre of its display set shown.
+    ClickVisual(*view, *shown.segments[0], false);
+    Command(*view, ids::kWorkspaceShowMassCentreOfSet);
   }
   SLiveVisuals made(*view);
   ASSERT_EQ(made.sticks.size(), 2u);
   ASSERT_EQ(made.planes.size(), 1u);
+  ASSERT_EQ(made.centres.size(), 1u);
   ASSERT_TRUE(made.AllFollowTheStream());
   const size_t shown_count = made.Count();
   const std::string folder = report->GetReportFolder();
@@ -254,7 +276,6 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
     EXPECT_NEAR(drawn.x, value.x, 1e-9) << marker->GetName();
     EXPECT_NEAR(drawn.y, value.y, 1e-9) << marker->GetName();
     EXPECT_NEAR(drawn.z, value.z, 1e-9) << marker->GetName();
-    EXPECT_NEAR(drawn.z, 1.1, 0.25) << marker->GetName();
   }
   for (VVisualS3dStick* stick : live.sticks) {
     auto* ends = dynamic_cast<VAppearenceTwoEnded*>(stick->GetAppearance());
@@ -263,7 +284,7 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
     EXPECT_NEAR(ends->GetEnd().x, b.x, 1e-9);
     EXPECT_NEAR(ends->GetEnd().z, b.z, 1e-9);
   }
-  ASSERT_EQ(live.segments.size(), 1u);
+  ASSERT_EQ(live.segments.size(), 2u);
   EXPECT_EQ(live.segments[0]->GetData()->GetParent(),
             FolderNamed(LiveRoot(), element_type::kSegment, "Pelvis"));
 
