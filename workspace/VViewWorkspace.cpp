@@ -229,8 +229,9 @@ void VViewWorkspace::OnTimeChanged(bool real_time) {
     // connected are waiting for.
     std::vector<VVisualS3d*> taken;
     root_->TakeAwaitedData(taken);
-    if (scene_) {
-      for (VVisualS3d* visual : taken) visual->AttachToScene(scene_.get());
+    for (VVisualS3d* visual : taken) {
+      if (scene_) visual->AttachToScene(scene_.get());
+      visual->ApplyCurrentTime();
     }
   }
   const VDouble t = real_time ? VDouble() : clock->GetCurrentTime();

@@ -24,6 +24,7 @@
 #include "realtime/testing/FrameStreamSource.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VAppearenceTwoEnded.h"
+#include "scene3d/VVisualS3dDisplaySet.h"
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "shell/testing/MenuChoice.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
@@ -43,6 +44,7 @@ struct SLiveVisuals {
   std::vector<VVisualS3dTriad*> planes;
   std::vector<VVisualS3dSegment*> segments;
   std::vector<VVisualS3dMassCentre*> centres;
+  std::vector<VVisualS3dCharacter*> characters;
 
   explicit SLiveVisuals(VViewWorkspace& view) {
     CollectVisuals(view.GetRoot(), markers);
@@ -50,10 +52,12 @@ struct SLiveVisuals {
     CollectVisuals(view.GetRoot(), planes);
     CollectVisuals(view.GetRoot(), segments);
     CollectVisuals(view.GetRoot(), centres);
+    CollectVisuals(view.GetRoot(), characters);
   }
 
   size_t Count() const {
-    return markers.size() + sticks.size() + planes.size() + segments.size() + centres.size();
+    return markers.size() + sticks.size() + planes.size() + segments.size() + centres.size() +
+           characters.size();
   }
 
   // Every object holds its live nodes and is placed for the last frame, the markers where the
@@ -79,6 +83,9 @@ struct SLiveVisuals {
       if (!centre->GetData() || centre->GetSegments().size() != 1 || !centre->IsPlaced())
         return false;
     }
+    for (VVisualS3dCharacter* character : characters) {
+      if (!character->GetData()) return false;
+    }
     return true;
   }
 
@@ -98,6 +105,9 @@ struct SLiveVisuals {
     }
     for (VVisualS3dMassCentre* centre : centres) {
       if (centre->GetData() || !centre->GetSegments().empty()) return false;
+    }
+    for (VVisualS3dCharacter* character : characters) {
+      if (character->GetData()) return false;
     }
     return true;
   }
@@ -191,8 +201,9 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
   std::unique_ptr<rttesting::FrameStreamSource> source_;
 };
 
-// The live markers, the pelvis and thorax segments, two sticks and a plane between the markers
-// and the mass centre of the segments, in a report saved while the stream runs. Opened in a new
+// The live markers, the pelvis and thorax segments, the skeleton's display set, two sticks and a
+// plane between the markers and the mass centre of the segments, in a report saved while the
+// stream runs. Opened in a new
 // start of the program before the stream is connected, the objects are there without their nodes,
 // and a save then keeps what they show; Real Time > Connect makes the nodes, and the objects take
 // them and follow the stream. Saved and opened again, they hold them at once.
@@ -212,12 +223,18 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
         VData::kCommandShowObject));
     ui::pump_pending();
   }
+  // The skeleton's display set, by a double click on its row: the set of the subject's model,
+  // with its segments.
+  VTreeNode* skeleton = FindFolderOfType(LiveRoot(), element_type::kSkeleton);
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_EQ(ShowObject(*report, skeleton->FindData("Display Set", false, true)), view);
   ShowUpwards(view->handle());
   ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
   {
     SLiveVisuals shown(*view);
     ASSERT_EQ(shown.markers.size(), 3u);
-    ASSERT_EQ(shown.segments.size(), 2u);
+    ASSERT_EQ(shown.characters.size(), 1u);
+    ASSERT_EQ(shown.segments.size(), 4u);
     // The three markers picked, and a stick for each pair in turn and a plane through them made.
     // Paused first (Real Time > Connect again), as a person stops the stream to pick.
     ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
@@ -284,7 +301,7 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
     EXPECT_NEAR(ends->GetEnd().x, b.x, 1e-9);
     EXPECT_NEAR(ends->GetEnd().z, b.z, 1e-9);
   }
-  ASSERT_EQ(live.segments.size(), 2u);
+  ASSERT_EQ(live.segments.size(), 4u);
   EXPECT_EQ(live.segments[0]->GetData()->GetParent(),
             FolderNamed(LiveRoot(), element_type::kSegment, "Pelvis"));
 
