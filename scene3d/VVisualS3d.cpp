@@ -694,6 +694,40 @@ VDataBarElement* VVisualS3d::ReadDataReference(VDataBarElement* current, VObject
   return found;
 }
 
+void VVisualS3d::WriteAwaitedReference(VObjectStreamer& stream, const VData* node,
+                                       const std::string& awaited) {
+  if (node == nullptr && !awaited.empty()) {
+    stream.WriteByte(1);
+    stream.WriteBool(true);
+    stream.WriteString(awaited);
+  } else {
+    WriteDataReference(stream, node);
+  }
+}
+
+void VVisualS3d::TakeAwaitedData(std::vector<VVisualS3d*>& taken) {
+  const size_t before = taken.size();
+  for (VVisualS3d* child : children_) child->TakeAwaitedData(taken);
+  bool took = false;
+  const std::pair<VData**, std::string*> slots[] = {
+      {&data_, &awaited_path_}, {&second_, &awaited_second_path_}, {&third_, &awaited_third_path_}};
+  for (auto [slot, path] : slots) {
+    if (*slot != nullptr || path->empty()) continue;
+    auto* found = dynamic_cast<VData*>(VDataModelServices::Get().FindApplicationData(*path));
+    if (found == nullptr) continue;
+    Watch(*slot, found);
+    path->clear();
+    took = true;
+  }
+  if (TakeAwaitedOwnData(took)) took = true;
+  if (took) {
+    // Attached again, this visual attaches its children as well.
+    taken.resize(before);
+    DropAppearance();
+    taken.push_back(this);
+  }
+}
+
 void VVisualS3d::Save(VObjectStreamer& stream) {
   // A count above the record's 16 bits would read back as a different tree.
   const auto count = static_cast<size_t>(GetChildCount());
@@ -704,18 +738,13 @@ void VVisualS3d::Save(VObjectStreamer& stream) {
   }
   stream.WriteByte(kRecordVersion);
   VVisual::Save(stream);
-  stream.WriteBool(IsRealTimeData());
+  stream.WriteBool(IsRealTimeData() ||
+                   (data_ == nullptr && !awaited_path_.empty() && awaited_real_time_));
   stream.WriteLong(draw_mode_);
   stream.WriteBool(visible_);
   stream.WriteBool(removed_);
   stream.WriteBool(GetRootS3d()->camera_visual_ == this);
-  if (data_ == nullptr && !awaited_path_.empty()) {
-    stream.WriteByte(1);
-    stream.WriteBool(true);
-    stream.WriteString(awaited_path_);
-  } else {
-    WriteDataReference(stream, data_);
-  }
+  WriteAwaitedReference(stream, data_, awaited_path_);
   stream.WriteUShort(static_cast<uint16_t>(children_.size()));
   for (VVisualS3d* child : children_) {
     stream.WriteString(child->GetClassCode());
@@ -728,10 +757,8 @@ void VVisualS3d::Load(VObjectStreamer& stream) {
   stream.ReadByte(version);
   if (version < 1 || version > kRecordVersion) stream.FailUnknownVersion(version);
   VVisual::Load(stream);
-  if (version >= 4) {
-    bool real_time = false;
-    stream.ReadBool(real_time);
-  }
+  bool real_time = false;
+  if (version >= 4) stream.ReadBool(real_time);
   if (version >= 3) {
     int32_t mode = draw_mode_;
     stream.ReadLong(mode);
@@ -750,6 +777,7 @@ void VVisualS3d::Load(VObjectStreamer& stream) {
   std::string path;
   auto* data = dynamic_cast<VData*>(ReadDataReference(data_, stream, removed_, path));
   awaited_path_ = data != nullptr ? std::string() : path;
+  awaited_real_time_ = real_time;
   if (data != data_) {
     Watch(data_, data);
     DropAppearance();

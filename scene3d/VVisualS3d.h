@@ -192,12 +192,26 @@ class VVisualS3d : public VVisual {
   static VDataBarElement* ReadDataReference(VDataBarElement* current, VObjectStreamer& stream,
                                             bool quiet, std::string& path);
 
+  // The visuals of this subtree that were read naming data the program did not hold then (a
+  // live node before the stream is connected) take it when it is there now. Each one that took
+  // something drops its appearance (its children's too) and is appended to the list, to be
+  // attached to the scene again, unless a visual above it is.
+  void TakeAwaitedData(std::vector<VVisualS3d*>& taken);
+
  protected:
   ~VVisualS3d() override;
   // Observes a further data object (a stick's second end), forgotten when it goes.
   void Watch(VData*& slot, VData* data);
   // Observes another data node in place of the one shown.
   void SetData(VData* data) { Watch(data_, data); }
+  // The data reference record of a further data object (a stick's second end): its path, or
+  // the path the record was read with while the object is not there.
+  static void WriteAwaitedReference(VObjectStreamer& stream, const VData* node,
+                                    const std::string& awaited);
+  // A kind's own awaited data (beyond the three data slots) taken when it is there now, after
+  // the slots (`data_taken`: one of them took its data); whether something was taken. Nothing
+  // in the base.
+  virtual bool TakeAwaitedOwnData(bool /*data_taken*/) { return false; }
   // Shows the appearance exactly when visible and placed.
   void ApplyVisibility();
   // The visible flag was set (SetVisible, "Hide Objects"); nothing in the base.
@@ -228,10 +242,16 @@ class VVisualS3d : public VVisual {
   std::vector<VVisualS3d*> children_;
   VData* data_ = nullptr;
   // The stored path of data the report did not hold when the visual was read (a template's
-  // placeholder before a trial fills it): written back as it was, so that a save keeps it.
+  // placeholder before a trial fills it, a live node before the stream is connected): written
+  // back as it was, so that a save keeps it, and taken when the data is there.
   std::string awaited_path_;
+  // The record's real-time flag for awaited data, written back as it was read.
+  bool awaited_real_time_ = false;
   VData* second_ = nullptr;
   VData* third_ = nullptr;
+  // The stored paths of the further data objects, as awaited_path_.
+  std::string awaited_second_path_;
+  std::string awaited_third_path_;
   VData* colour_data_ = nullptr;
   uint32_t flags_;
   bool removed_ = false;

@@ -399,7 +399,7 @@ void VVisualS3dStick::SetLengthFraction(double value) {
 void VVisualS3dStick::Save(VObjectStreamer& stream) {
   stream.WriteByte(kStickVersion);
   VVisualS3d::Save(stream);
-  WriteDataReference(stream, second_);
+  WriteAwaitedReference(stream, second_, awaited_second_path_);
   stream.WriteValue(absolute_thickness_);
   stream.WriteValue(relative_thickness_);
   stream.WriteValue(length_fraction_);
@@ -412,8 +412,10 @@ void VVisualS3dStick::Load(VObjectStreamer& stream) {
   stream.ReadByte(version);
   if (version != kStickVersion) stream.FailUnknownVersion(version);
   VVisualS3d::Load(stream);
-  auto* end = dynamic_cast<VData*>(ReadDataReference(second_, stream, IsRemoved()));
+  std::string path;
+  auto* end = dynamic_cast<VData*>(ReadDataReference(second_, stream, IsRemoved(), path));
   if (end != second_) Watch(second_, end);
+  awaited_second_path_ = end != nullptr ? std::string() : path;
   stream.ReadValue(absolute_thickness_);
   stream.ReadValue(relative_thickness_);
   stream.ReadValue(length_fraction_);
@@ -1089,8 +1091,8 @@ void VVisualS3dTriad::DetachData() {
 void VVisualS3dTriad::Save(VObjectStreamer& stream) {
   stream.WriteByte(kTriadVersion);
   VVisualS3d::Save(stream);
-  WriteDataReference(stream, second_);
-  WriteDataReference(stream, third_);
+  WriteAwaitedReference(stream, second_, awaited_second_path_);
+  WriteAwaitedReference(stream, third_, awaited_third_path_);
   stream.WriteDouble(width_);
 }
 
@@ -1099,11 +1101,15 @@ void VVisualS3dTriad::Load(VObjectStreamer& stream) {
   stream.ReadByte(version);
   if (version != kTriadVersion) stream.FailUnknownVersion(version);
   VVisualS3d::Load(stream);
-  auto* second = dynamic_cast<VData*>(ReadDataReference(second_, stream, IsRemoved()));
-  auto* third = dynamic_cast<VData*>(ReadDataReference(third_, stream, IsRemoved()));
+  std::string second_path;
+  std::string third_path;
+  auto* second = dynamic_cast<VData*>(ReadDataReference(second_, stream, IsRemoved(), second_path));
+  auto* third = dynamic_cast<VData*>(ReadDataReference(third_, stream, IsRemoved(), third_path));
   if (second != second_ || third != third_) DropAppearance();
   Watch(second_, second);
   Watch(third_, third);
+  awaited_second_path_ = second != nullptr ? std::string() : second_path;
+  awaited_third_path_ = third != nullptr ? std::string() : third_path;
   double width = width_;
   stream.ReadDouble(width);
   if (std::isfinite(width) && width >= 0.0) width_ = width;

@@ -1,6 +1,9 @@
 #include "scene3d/VVisualS3dMassCentre.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "datamodel/VData.h"
 #include "datamodel/VDataModelServices.h"
@@ -175,10 +178,14 @@ void VVisualS3dMassCentre::Save(VObjectStreamer& stream) {
   auto* folder = GetData() ? dynamic_cast<VTreeNodeSegment*>(GetData()->GetParent()) : nullptr;
   stream.WriteBool(folder != nullptr);
   if (folder) stream.WriteString(folder->GetPath(false, stream.GetPathStyle()));
-  stream.WriteUInt(static_cast<uint32_t>(segments_.size()));
+  stream.WriteUInt(static_cast<uint32_t>(segments_.size() + awaited_segments_.size()));
   for (VData* segment : segments_) {
     stream.WriteBool(segment != nullptr);
     if (segment) stream.WriteString(segment->GetPath(false, stream.GetPathStyle()));
+  }
+  for (const std::string& path : awaited_segments_) {
+    stream.WriteBool(true);
+    stream.WriteString(path);
   }
 }
 
@@ -205,19 +212,46 @@ void VVisualS3dMassCentre::Load(VObjectStreamer& stream) {
   uint32_t count = 0;
   stream.ReadUInt(count);
   std::vector<VData*> segments;
+  awaited_segments_.clear();
   for (uint32_t i = 0; i < count; ++i) {
     bool present = false;
     stream.ReadBool(present);
     if (!present) continue;
     std::string path;
     stream.ReadString(path);
-    // A segment that is not found is left out without a message.
-    if (VData* segment = FindDataByPath(path)) segments.push_back(segment);
+    // A segment that is not found is left out without a message, and awaited (a live segment
+    // before the stream is connected).
+    if (VData* segment = FindDataByPath(path)) {
+      segments.push_back(segment);
+    } else {
+      awaited_segments_.push_back(path);
+    }
   }
   ReleaseFunction();
   SetSegments(segments);
   MakeFunction();
   NameFromData();
+}
+
+bool VVisualS3dMassCentre::TakeAwaitedOwnData(bool data_taken) {
+  std::vector<VData*> segments = segments_;
+  std::vector<std::string> still;
+  for (const std::string& path : awaited_segments_) {
+    if (VData* segment = FindDataByPath(path)) {
+      segments.push_back(segment);
+    } else {
+      still.push_back(path);
+    }
+  }
+  const bool took = still.size() != awaited_segments_.size();
+  if (took) {
+    awaited_segments_ = std::move(still);
+    ReleaseFunction();
+    SetSegments(segments);
+    MakeFunction();
+  }
+  if (took || data_taken) NameFromData();
+  return took;
 }
 
 VVisual* MakeWorkspaceMassCentreVisual(VData* data, const std::vector<VData*>& segments,

@@ -48,6 +48,8 @@ class VVisualS3dMassCentre : public VVisualS3d {
 
  protected:
   ~VVisualS3dMassCentre() override;
+  // The segments that are there now among those awaited join the centre.
+  bool TakeAwaitedOwnData(bool data_taken) override;
 
  private:
   void MakeFunction();
@@ -58,6 +60,10 @@ class VVisualS3dMassCentre : public VVisualS3d {
 
   VDataFunctionMassCentre* function_ = nullptr;
   std::vector<VData*> segments_;
+  // The stored paths of the segments that were not there when the record was read (live
+  // segments before the stream is connected): written back after the segments, so that a save
+  // keeps them, and taken when they are there.
+  std::vector<std::string> awaited_segments_;
   uint32_t colour1_;
   uint32_t colour2_;
   double size_;

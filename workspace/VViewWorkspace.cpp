@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "datamodel/VData.h"
 #include "datamodel/VDouble.h"
@@ -223,6 +224,16 @@ void VViewWorkspace::OnTimeChanged(bool real_time) {
   VValdrinTimeManager* clock = GetClock();
   if (!clock) return;
   const int32_t code = real_time ? VVisualS3d::kPropertyRealTimeMoved : VVisualS3d::kPropertyTime;
+  if (real_time) {
+    // The stream's description may have made the live nodes that visuals read before it was
+    // connected are waiting for.
+    std::vector<VVisualS3d*> taken;
+    root_->TakeAwaitedData(taken);
+    for (VVisualS3d* visual : taken) {
+      if (scene_) visual->AttachToScene(scene_.get());
+      visual->ApplyCurrentTime();
+    }
+  }
   const VDouble t = real_time ? VDouble() : clock->GetCurrentTime();
   if (root_->GetCameraVisual()) {
     const VVector p0 = root_->GetCameraTarget();

@@ -6,7 +6,9 @@
 // sends them while it records. It runs on a thread of its own from Start to Stop; every wait is
 // bounded, so a client that stops asking ends nothing but the serving.
 //
-// Recorded frames are the markers' positions in millimetres, the stream's unit.
+// Recorded frames are the markers' positions in millimetres, the stream's unit. Segments, when
+// the subject is given some, hang from its skeleton and stand unturned at the frame's first
+// marker.
 
 #include <algorithm>
 #include <array>
@@ -45,6 +47,12 @@ class FrameStreamSource {
   ~FrameStreamSource() { Stop(); }
   FrameStreamSource(const FrameStreamSource&) = delete;
   FrameStreamSource& operator=(const FrameStreamSource&) = delete;
+
+  // A segment of the subject with its box (minimum x, y, z then maximum, millimetres); given
+  // before Start.
+  void AddSegment(std::string name, std::array<float, 6> bounds) {
+    segments_.push_back({std::move(name), bounds});
+  }
 
   uint16_t port() const { return peer_.port(); }
   // Frames sent since Start.
@@ -87,6 +95,13 @@ class FrameStreamSource {
         subject.markers.push_back({static_cast<uint32_t>(i + 1), markers_[i]});
         subject.attachments.push_back({static_cast<uint32_t>(i + 1), 0});
       }
+      for (size_t i = 0; i < segments_.size(); ++i) {
+        QuelmCGStream::SSegmentInfo segment;
+        segment.segment_id = static_cast<uint32_t>(i + 1);
+        segment.bounds = segments_[i].second;
+        segment.name = segments_[i].first;
+        subject.segments.push_back(segment);
+      }
       QuelmCGStream::WriteItem(writer, subject);
     });
   }
@@ -97,6 +112,19 @@ class FrameStreamSource {
       QuelmCGStream::VFrameInfo info;
       info.frame_number = number;
       QuelmCGStream::WriteItem(writer, info);
+      if (!segments_.empty() && !frame.empty() && !std::isnan(frame[0][0]) &&
+          !std::isnan(frame[0][1]) && !std::isnan(frame[0][2])) {
+        QuelmCGStream::VGlobalSegments poses;
+        poses.subject_id = kSubjectId;
+        for (size_t i = 0; i < segments_.size(); ++i) {
+          QuelmCGStream::SGlobalSegment pose;
+          pose.segment_id = static_cast<uint32_t>(i + 1);
+          pose.origin = frame[0];
+          pose.rotation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+          poses.segments.push_back(pose);
+        }
+        QuelmCGStream::WriteItem(writer, poses);
+      }
       QuelmCGStream::VLabeledRecons recons;
       for (size_t i = 0; i < frame.size() && i < markers_.size(); ++i) {
         const std::array<double, 3>& p = frame[i];
@@ -155,6 +183,7 @@ class FrameStreamSource {
 
   std::string subject_;
   std::vector<std::string> markers_;
+  std::vector<std::pair<std::string, std::array<float, 6>>> segments_;
   std::vector<Frame> frames_;
   double rate_;
   plat::testkit::LoopbackPeer peer_;

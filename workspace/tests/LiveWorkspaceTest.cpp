@@ -1,0 +1,318 @@
+// Live objects in the 3-D pane of the authoring program: connected to a capture system that
+// streams a subject's markers and segments, the RT page's objects shown in a workspace pane,
+// sticks and a plane made between the picked live markers and the mass centre of the segments. A
+// report saved so and opened in a new start of the program before the stream is connected keeps
+// them, and they follow the stream once it is.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "databar/VListCtrl.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VVector.h"
+#include "realtime/VCGStreamClient.h"
+#include "realtime/VDataRealTimeMarker.h"
+#include "realtime/VDataRealTimeSegment.h"
+#include "realtime/VRTManagerCGStream.h"
+#include "realtime/testing/FrameStreamSource.h"
+#include "resources/strings/WorkspaceEditStrings.h"
+#include "scene3d/VAppearenceTwoEnded.h"
+#include "scene3d/VVisualS3dDisplaySet.h"
+#include "scene3d/VVisualS3dMassCentre.h"
+#include "shell/testing/MenuChoice.h"
+#include "workspace/tests/WorkspaceReportFixture.h"
+
+namespace {
+
+using namespace workspace_testing;
+namespace ids = resources::ids;
+namespace ui = plat::ui;
+
+const std::vector<std::string> kMarkers = {"RASI", "LASI", "SACR"};
+
+// The live objects a report's workspace shows.
+struct SLiveVisuals {
+  std::vector<VVisualS3dMarker*> markers;
+  std::vector<VVisualS3dStick*> sticks;
+  std::vector<VVisualS3dTriad*> planes;
+  std::vector<VVisualS3dSegment*> segments;
+  std::vector<VVisualS3dMassCentre*> centres;
+  std::vector<VVisualS3dCharacter*> characters;
+
+  explicit SLiveVisuals(VViewWorkspace& view) {
+    CollectVisuals(view.GetRoot(), markers);
+    CollectVisuals(view.GetRoot(), sticks);
+    CollectVisuals(view.GetRoot(), planes);
+    CollectVisuals(view.GetRoot(), segments);
+    CollectVisuals(view.GetRoot(), centres);
+    CollectVisuals(view.GetRoot(), characters);
+  }
+
+  size_t Count() const {
+    return markers.size() + sticks.size() + planes.size() + segments.size() + centres.size() +
+           characters.size();
+  }
+
+  // Every object holds its live nodes and is placed for the last frame, the markers where the
+  // stream put them (a node the description has just made holds no frame yet).
+  bool AllFollowTheStream() const {
+    for (VVisualS3dMarker* marker : markers) {
+      C3Vector drawn;
+      if (!marker->GetData() || !marker->IsPlaced() || !marker->GetDrawnPosition(drawn) ||
+          !(drawn.z > 0.9 && drawn.z < 1.4))
+        return false;
+    }
+    for (VVisualS3dStick* stick : sticks) {
+      if (!stick->GetEndA() || !stick->GetEndB() || !stick->IsPlaced()) return false;
+    }
+    for (VVisualS3dTriad* plane : planes) {
+      if (!plane->GetData() || !plane->GetSecond() || !plane->GetThird() || !plane->IsPlaced())
+        return false;
+    }
+    for (VVisualS3dSegment* segment : segments) {
+      if (!segment->GetData() || !segment->IsPlaced()) return false;
+    }
+    for (VVisualS3dMassCentre* centre : centres) {
+      if (!centre->GetData() || centre->GetSegments().size() != 1 || !centre->IsPlaced())
+        return false;
+    }
+    for (VVisualS3dCharacter* character : characters) {
+      if (!character->GetData()) return false;
+    }
+    return true;
+  }
+
+  // No object holds a node.
+  bool NoneBound() const {
+    for (VVisualS3dMarker* marker : markers) {
+      if (marker->GetData()) return false;
+    }
+    for (VVisualS3dStick* stick : sticks) {
+      if (stick->GetEndA() || stick->GetEndB()) return false;
+    }
+    for (VVisualS3dTriad* plane : planes) {
+      if (plane->GetData() || plane->GetSecond() || plane->GetThird()) return false;
+    }
+    for (VVisualS3dSegment* segment : segments) {
+      if (segment->GetData()) return false;
+    }
+    for (VVisualS3dMassCentre* centre : centres) {
+      if (centre->GetData() || !centre->GetSegments().empty()) return false;
+    }
+    for (VVisualS3dCharacter* character : characters) {
+      if (character->GetData()) return false;
+    }
+    return true;
+  }
+};
+
+VTreeNode* FolderNamed(VTreeNode* folder, uint32_t type, const std::string& name) {
+  if (folder->GetElementType() == type && folder->GetDisplayName() == name) return folder;
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VTreeNode* found = FolderNamed(folder->GetChild(i), type, name)) return found;
+  }
+  return nullptr;
+}
+
+class LiveWorkspaceTest : public WorkspaceReportFixture {
+ protected:
+  void SetUp() override {
+    WorkspaceReportFixture::SetUp();
+    // Two frames in turn, the markers a few millimetres apart in them: a person standing,
+    // swaying a little. The segment's box hangs below its origin, the first marker.
+    const std::vector<std::array<double, 3>> still = {
+        {{400.0, 0.0, 1000.0}}, {{-400.0, 0.0, 1000.0}}, {{0.0, -200.0, 1300.0}}};
+    std::vector<rttesting::FrameStreamSource::Frame> frames(2, still);
+    for (std::array<double, 3>& p : frames[1]) p[0] += 4.0;
+    source_ = std::make_unique<rttesting::FrameStreamSource>("Pat", kMarkers, frames, 50.0);
+    source_->AddSegment("Pelvis", {-100.0f, -100.0f, -700.0f, 100.0f, 100.0f, -500.0f});
+    source_->AddSegment("Thorax", {-100.0f, -100.0f, 500.0f, 100.0f, 100.0f, 700.0f});
+  }
+
+  void TearDown() override {
+    if (auto* live = app_ ? app_->GetRealTimeManager() : nullptr) live->Disconnect();
+    if (source_) source_->Stop();
+    ui::pump_pending();
+    source_.reset();
+    WorkspaceReportFixture::TearDown();
+  }
+
+  // Runs the program's loop until the condition holds, for at most ten seconds: its messages,
+  // then its idle step, where the stream's descriptions and frames are taken up.
+  template <typename Condition>
+  bool PumpUntil(Condition condition,
+                 std::chrono::steady_clock::duration limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      ui::pump_pending();
+      for (int32_t count = 0; app_->on_idle(count); ++count) {
+      }
+      ui::pump_pending();
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  VTreeNode* LiveRoot() { return app_->GetRealTimeDataSource().GetRoot(); }
+
+  // Real Time > Connect from the menu bar, to the capture system on this machine; the stream's
+  // subject on the RT page.
+  void Connect() {
+    source_->Start();
+    app_->SetRealTimeAddress("127.0.0.1");
+    VRTManagerCGStream* live = app_->GetRealTimeManager();
+    ASSERT_NE(live, nullptr);
+    live->GetClient()->SetPort(source_->port());
+    ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+    ASSERT_TRUE(PumpUntil([&] {
+      return FolderNamed(LiveRoot(), element_type::kSegment, "Pelvis") != nullptr;
+    })) << "the stream's subject did not reach the RT page";
+  }
+
+  // The program ends and starts again, the stream's server left as it is and not connected.
+  void RestartProgram() {
+    app_->GetRealTimeManager()->Disconnect();
+    source_->Stop();
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    ui::pump_pending();
+    person_input_.reset();
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    ASSERT_TRUE(app_->init_instance());
+  }
+
+  VViewWorkspace* Workspace(VValdrinViewerDoc& report) {
+    VViewWorkspace* view = FindWorkspace(report);
+    if (view) ShowUpwards(view->handle());
+    return view;
+  }
+
+  std::unique_ptr<rttesting::FrameStreamSource> source_;
+};
+
+// The live markers, the pelvis and thorax segments, the skeleton's display set, two sticks and a
+// plane between the markers and the mass centre of the segments, in a report saved while the
+// stream runs. Opened in a new
+// start of the program before the stream is connected, the objects are there without their nodes,
+// and a save then keeps what they show; Real Time > Connect makes the nodes, and the objects take
+// them and follow the stream. Saved and opened again, they hold them at once.
+TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected) {
+  VValdrinViewerDoc* report = NewReport("LiveWorkspace");
+  ASSERT_NE(report, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  VTreeNode* trajectories = FindFolderOfType(LiveRoot(), element_type::kTrajectories);
+  ASSERT_NE(trajectories, nullptr);
+  VViewWorkspace* view = ShowObjects(*report, trajectories);
+  ASSERT_NE(view, nullptr);
+  // Each segment's folder clicked in the bar's tree, and "Show Object" of its menu.
+  for (const char* name : {"Pelvis", "Thorax"}) {
+    ASSERT_TRUE(ClickFolder(FolderNamed(LiveRoot(), element_type::kSegment, name)));
+    ASSERT_TRUE(shell::testing::ChooseFromShortcutMenu(
+        Input(), prompts(), shell::testing::ShownBarTree(Bar()), Bar().GetValueList()->handle(),
+        VData::kCommandShowObject));
+    ui::pump_pending();
+  }
+  // The skeleton's display set, by a double click on its row: the set of the subject's model,
+  // with its segments.
+  VTreeNode* skeleton = FindFolderOfType(LiveRoot(), element_type::kSkeleton);
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_EQ(ShowObject(*report, skeleton->FindData("Display Set", false, true)), view);
+  ShowUpwards(view->handle());
+  ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+  {
+    SLiveVisuals shown(*view);
+    ASSERT_EQ(shown.markers.size(), 3u);
+    ASSERT_EQ(shown.characters.size(), 1u);
+    ASSERT_EQ(shown.segments.size(), 4u);
+    // The three markers picked, and a stick for each pair in turn and a plane through them made.
+    // Paused first (Real Time > Connect again), as a person stops the stream to pick.
+    ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    ClickVisual(*view, *shown.markers[0], false);
+    ClickVisual(*view, *shown.markers[1], true);
+    ClickVisual(*view, *shown.markers[2], true);
+    ASSERT_EQ(view->GetSelection().size(), 3u);
+    Command(*view, ids::kWorkspaceCreateStick);
+    Command(*view, ids::kWorkspaceCreatePlane);
+    // The pelvis picked, and the mass centre of its display set shown.
+    ClickVisual(*view, *shown.segments[0], false);
+    Command(*view, ids::kWorkspaceShowMassCentreOfSet);
+  }
+  SLiveVisuals made(*view);
+  ASSERT_EQ(made.sticks.size(), 2u);
+  ASSERT_EQ(made.planes.size(), 1u);
+  ASSERT_EQ(made.centres.size(), 1u);
+  ASSERT_TRUE(made.AllFollowTheStream());
+  const size_t shown_count = made.Count();
+  const std::string folder = report->GetReportFolder();
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  ASSERT_NO_FATAL_FAILURE(RestartProgram());
+
+  // Opened and saved with no stream: the objects are there, without their nodes.
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = Workspace(*report);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(SLiveVisuals(*view).Count(), shown_count);
+  EXPECT_TRUE(SLiveVisuals(*view).NoneBound());
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = Workspace(*report);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(SLiveVisuals(*view).Count(), shown_count);
+
+  // Real Time > Connect: the objects take the stream's nodes and are drawn where it puts them.
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  EXPECT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }))
+      << "the workspace's live objects do not follow the connected stream";
+  SLiveVisuals live(*view);
+  ASSERT_EQ(live.Count(), shown_count);
+  trajectories = FindFolderOfType(LiveRoot(), element_type::kTrajectories);
+  ASSERT_NE(trajectories, nullptr);
+  for (VVisualS3dMarker* marker : live.markers) {
+    ASSERT_NE(marker->GetData(), nullptr);
+    EXPECT_EQ(marker->GetData()->GetParent(), trajectories);
+    C3Vector drawn;
+    ASSERT_TRUE(marker->GetDrawnPosition(drawn));
+    const VVector value = marker->GetData()->GetValueAt(0).AsVVector();
+    ASSERT_TRUE(value.IsSet());
+    EXPECT_NEAR(drawn.x, value.x, 1e-9) << marker->GetName();
+    EXPECT_NEAR(drawn.y, value.y, 1e-9) << marker->GetName();
+    EXPECT_NEAR(drawn.z, value.z, 1e-9) << marker->GetName();
+  }
+  for (VVisualS3dStick* stick : live.sticks) {
+    auto* ends = dynamic_cast<VAppearenceTwoEnded*>(stick->GetAppearance());
+    ASSERT_NE(ends, nullptr);
+    const VVector b = stick->GetEndB()->GetValueAt(0).AsVVector();
+    EXPECT_NEAR(ends->GetEnd().x, b.x, 1e-9);
+    EXPECT_NEAR(ends->GetEnd().z, b.z, 1e-9);
+  }
+  ASSERT_EQ(live.segments.size(), 4u);
+  EXPECT_EQ(live.segments[0]->GetData()->GetParent(),
+            FolderNamed(LiveRoot(), element_type::kSegment, "Pelvis"));
+
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = Workspace(*report);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count);
+  EXPECT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+}
+
+}  // namespace
