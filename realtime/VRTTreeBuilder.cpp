@@ -161,6 +161,14 @@ std::vector<const SSegmentInfo*> ParentsFirst(const std::vector<SSegmentInfo>& s
   return ordered;
 }
 
+std::vector<VDataMarker*> ModelMarkersOf(VTreeNode& folder) {
+  std::vector<VDataMarker*> markers;
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+    if (auto* marker = dynamic_cast<VDataMarker*>(folder.GetData(i))) markers.push_back(marker);
+  }
+  return markers;
+}
+
 // The live segment data of a segment folder, made when the folder holds another kind.
 VDataRealTimeSegment* RealTimeSegmentOf(VTreeNodeSegment& folder) {
   if (auto* data = dynamic_cast<VDataRealTimeSegment*>(folder.GetSegmentData())) return data;
@@ -230,12 +238,10 @@ void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
       skeleton->AddElement(character.get());
     }
 
-    // The model markers a build attached to the skeleton itself are made anew, like those of
-    // the segment folders.
-    for (int32_t i = skeleton->GetDataCount() - 1; i >= 0; --i) {
-      if (dynamic_cast<VDataMarker*>(skeleton->GetData(i)))
-        skeleton->RemoveElement(skeleton->GetData(i));
-    }
+    // The model markers of the previous build, by folder: those the attachments name again are
+    // kept, the others leave once the attachments are placed.
+    std::map<VTreeNode*, std::vector<VDataMarker*>> earlier_models;
+    earlier_models[skeleton] = ModelMarkersOf(*skeleton);
 
     // Segments, parents first.
     std::vector<VTreeNode*> collected;
@@ -255,8 +261,16 @@ void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
         (parent != parents.end() ? parent->second : skeleton)->AddChild(made.get(), true);
         node = made.get();
       }
-      // The model markers of the previous build leave with the array.
-      node->ClearDataArray();
+      // The folder keeps only the model markers that may be attached again.
+      std::vector<VData*> others;
+      for (int32_t i = 0; i < node->GetDataCount(); ++i) {
+        if (!dynamic_cast<VDataMarker*>(node->GetData(i))) others.push_back(node->GetData(i));
+      }
+      for (VData* other : others) {
+        DetachVisuals(other);
+        node->RemoveElement(other);
+      }
+      earlier_models[node] = ModelMarkersOf(*node);
       VDataRealTimeSegment* data = RealTimeSegmentOf(*node);
       data->SetName(record->name);
       for (uint8_t i = 0; i < 3; ++i) data->SetScale(i, kMillimetres);
@@ -314,15 +328,27 @@ void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
       trajectories->RemoveElement(marker);
     }
 
-    // Model markers that follow the live ones, in the segment they are attached to.
+    // Model markers that follow the live ones, in the segment they are attached to: the one of
+    // the same name there is kept, so that what shows it stays.
     for (const QuelmCGStream::SMarkerAttachment& attachment : info.attachments) {
       auto parent = parents.find(attachment.segment_id);
       auto live = entry.markers.find(attachment.marker_id);
       if (parent == parents.end() || live == entry.markers.end()) continue;
-      VRef<VDataMarker> marker = MakeRef<VDataMarker>();
-      marker->SetName(live->second->GetDisplayName());
+      const std::string& name = live->second->GetDisplayName();
+      VDataMarker* marker = TakeStale(earlier_models[parent->second], name);
+      if (!marker) {
+        VRef<VDataMarker> made = MakeRef<VDataMarker>();
+        made->SetName(name);
+        parent->second->AddElement(made.get());
+        marker = made.get();
+      }
       marker->SetRealTimeSource(live->second.get());
-      parent->second->AddElement(marker.get());
+    }
+    for (auto& [folder, left] : earlier_models) {
+      for (VDataMarker* marker : left) {
+        DetachVisuals(marker);
+        folder->RemoveElement(marker);
+      }
     }
   }
 

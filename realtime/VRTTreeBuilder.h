@@ -7,7 +7,8 @@
 // character "Display Set" and the segment folders, nested by parent), and a "Trajectories"
 // folder with one live marker per described marker. Each segment folder also holds a model
 // marker for every marker attached to it, following the live marker; markers attached to no
-// segment go into the skeleton folder. Each build makes these model markers anew.
+// segment go into the skeleton folder. A rebuild keeps the model marker of a name that the
+// folder's attachments name again, and takes out the others.
 //
 // A rebuild reuses every folder and live object whose name (and element type) the new
 // description still has, so that the views on them stay; what the description no longer names

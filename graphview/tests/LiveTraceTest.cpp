@@ -20,11 +20,13 @@
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VData.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
 #include "drawing/VVisualGrid.h"
 #include "drawing/VVisualRTTrace.h"
 #include "drawing/VVisualRootNode.h"
+#include "drawing/VVisualTrace.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "graphview/tests/GraphPaneChoice.h"
@@ -54,6 +56,7 @@
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "subjectmodel/VDataMarker.h"
 #include "views/VDlgSelectEvents.h"
 
 namespace live_trace_test {
@@ -74,6 +77,23 @@ VDataRealTimeMarker* LiveMarkerNamed(VTreeNode* folder, const std::string& name)
     if (VDataRealTimeMarker* found = LiveMarkerNamed(folder->GetChild(i), name)) return found;
   }
   return nullptr;
+}
+
+VTreeNode* FolderNamed(VTreeNode* folder, uint32_t type, const std::string& name) {
+  if (folder->GetElementType() == type && folder->GetDisplayName() == name) return folder;
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VTreeNode* found = FolderNamed(folder->GetChild(i), type, name)) return found;
+  }
+  return nullptr;
+}
+
+// The model markers a folder holds, in order.
+std::vector<VDataMarker*> ModelMarkersOf(VTreeNode* folder) {
+  std::vector<VDataMarker*> markers;
+  for (int32_t i = 0; folder && i < folder->GetDataCount(); ++i) {
+    if (auto* marker = dynamic_cast<VDataMarker*>(folder->GetData(i))) markers.push_back(marker);
+  }
+  return markers;
 }
 
 class LiveTraceTest : public ReportAppFixture {
@@ -230,6 +250,24 @@ class LiveTraceTest : public ReportAppFixture {
       }
     }
     return columns;
+  }
+
+  // The traces of the report's graph panes that show the object.
+  static std::vector<VVisualTrace*> TracesShowing(VValdrinViewerDoc& report, VData* object) {
+    std::vector<VVisualTrace*> found;
+    for (plat::fw::View* pane : report.views()) {
+      auto* graph = dynamic_cast<VViewGraph*>(pane);
+      if (graph == nullptr) continue;
+      std::vector<VVisual*> pending{graph->GetRoot()};
+      while (!pending.empty()) {
+        VVisual* visual = pending.back();
+        pending.pop_back();
+        auto* trace = dynamic_cast<VVisualTrace*>(visual);
+        if (trace && trace->GetData() == object) found.push_back(trace);
+        for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
+      }
+    }
+    return found;
   }
 
   // The live traces the report's graph panes show.
@@ -518,6 +556,80 @@ TEST_F(LiveTraceTest, ALiveGraphOpenedBeforeTheStreamKeepsItsTracesAndDrawsOnceC
   ASSERT_NE(report, nullptr);
   ASSERT_EQ(LiveTracesOf(*report).size(), 3u);
   for (VVisualRTTrace* trace : LiveTracesOf(*report)) EXPECT_EQ(trace->GetData(), marker);
+}
+
+// The stream describes its subject again, as it does when the person connects once more: the
+// model markers of the foot's segment folder and of the skeleton are the nodes they were, each
+// once, and a graph of the foot's model marker keeps showing it, and keeps it through a save.
+TEST_F(LiveTraceTest, AModelMarkerInAGraphKeepsItsNodeWhenTheStreamIsDescribedAgain) {
+  VValdrinViewerDoc* report = NewReport("Model");
+  ASSERT_NE(report, nullptr);
+  trial_ = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {},
+                                              false);
+  ASSERT_NE(trial_, nullptr);
+  source_ = RecordedWalk(trial_);
+  source_->AddSegment("Foot", {-50.0f, -100.0f, -80.0f, 50.0f, 100.0f, 0.0f});
+  source_->AttachToSegment("RFT1", "Foot");
+  source_->Start();
+  app_->SetRealTimeAddress("127.0.0.1");
+  VRTManagerCGStream* live = app_->GetRealTimeManager();
+  ASSERT_NE(live, nullptr);
+  live->GetClient()->SetPort(source_->port());
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  VTreeNode* root = app_->GetRealTimeDataSource().GetRoot();
+  VTreeNode* foot = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    foot = FolderNamed(root, element_type::kSegment, "Foot");
+    return foot != nullptr && source_->frames_sent() > 10;
+  })) << "the stream's subject did not reach the RT page";
+  VTreeNode* skeleton = foot->GetParent();
+  ASSERT_TRUE(skeleton != nullptr && skeleton->GetElementType() == element_type::kSkeleton);
+  const std::vector<VDataMarker*> on_foot = ModelMarkersOf(foot);
+  const std::vector<VDataMarker*> on_skeleton = ModelMarkersOf(skeleton);
+  ASSERT_EQ(on_foot.size(), 1u);
+  ASSERT_EQ(on_foot[0]->GetDisplayName(), "RFT1");
+  ASSERT_EQ(on_skeleton.size(), 1u);
+  ASSERT_EQ(on_skeleton[0]->GetDisplayName(), "LFT1");
+
+  // The foot's model marker dropped into a graph pane from the data bar.
+  VPanedWndFrame* frame = report->GetFrame();
+  plat::fw::View* made = frame->CreateView(GraphViewClass());
+  ASSERT_TRUE(made != nullptr && frame->AddView(made));
+  auto* view = dynamic_cast<VViewGraph*>(made);
+  ASSERT_NE(view, nullptr);
+  ShowUpwards(view->handle());
+  view->DropData(on_foot[0]);
+  ui::pump_pending();
+  ASSERT_EQ(TracesShowing(*report, on_foot[0]).size(), 1u);
+  // Disconnected and connected again: the stream describes the subject anew.
+  const VRTTreeBuilder* first = live->GetTreeBuilder();
+  live->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
+  source_->Stop();
+  source_->Start();
+  const int sent = source_->frames_sent();
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  ASSERT_TRUE(PumpUntil([&] {
+    return live->GetTreeBuilder() != first && source_->frames_sent() > sent + 10;
+  })) << "the stream did not describe its subject again";
+
+  EXPECT_EQ(FolderNamed(root, element_type::kSegment, "Foot"), foot);
+  EXPECT_EQ(ModelMarkersOf(foot), on_foot);
+  EXPECT_EQ(ModelMarkersOf(skeleton), on_skeleton);
+  ASSERT_EQ(TracesShowing(*report, on_foot[0]).size(), 1u)
+      << "the graph no longer shows the foot's model marker";
+
+  // Saved and opened again while the stream runs: the graph shows the marker still.
+  const std::string folder = report->GetReportFolder();
+  // A click in the pane first, which makes its report the one the menu bar works on.
+  Input().click(view->handle(), {5, 5});
+  ui::pump_pending();
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(TracesShowing(*report, on_foot[0]).size(), 1u)
+      << "the saved graph lost the foot's model marker";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 //
 // Recorded frames are the markers' positions in millimetres, the stream's unit. Segments, when
 // the subject is given some, hang from its skeleton and stand unturned at the frame's first
-// marker.
+// marker. Each marker is attached to the skeleton itself unless it is attached to a segment.
 
 #include <algorithm>
 #include <array>
@@ -54,6 +54,12 @@ class FrameStreamSource {
     segments_.push_back({std::move(name), bounds});
   }
 
+  // The marker attached to the segment (both by name) instead of the skeleton; given before
+  // Start.
+  void AttachToSegment(const std::string& marker, const std::string& segment) {
+    attached_.emplace_back(marker, segment);
+  }
+
   uint16_t port() const { return peer_.port(); }
   // Frames sent since Start.
   int frames_sent() const { return sent_.load(); }
@@ -83,6 +89,17 @@ class FrameStreamSource {
     return writer.GetBytes();
   }
 
+  // The id of the segment the marker is attached to; 0 for the skeleton.
+  uint32_t SegmentOf(const std::string& marker) const {
+    for (const auto& [name, segment] : attached_) {
+      if (name != marker) continue;
+      for (size_t i = 0; i < segments_.size(); ++i) {
+        if (segments_[i].first == segment) return static_cast<uint32_t>(i + 1);
+      }
+    }
+    return 0;
+  }
+
   std::vector<uint8_t> Description() const {
     return Packet([&](QuelmCGStream::VBufferWriter& writer) {
       QuelmCGStream::VStreamInfo info;
@@ -93,7 +110,7 @@ class FrameStreamSource {
       subject.name = subject_;
       for (size_t i = 0; i < markers_.size(); ++i) {
         subject.markers.push_back({static_cast<uint32_t>(i + 1), markers_[i]});
-        subject.attachments.push_back({static_cast<uint32_t>(i + 1), 0});
+        subject.attachments.push_back({static_cast<uint32_t>(i + 1), SegmentOf(markers_[i])});
       }
       for (size_t i = 0; i < segments_.size(); ++i) {
         QuelmCGStream::SSegmentInfo segment;
@@ -184,6 +201,7 @@ class FrameStreamSource {
   std::string subject_;
   std::vector<std::string> markers_;
   std::vector<std::pair<std::string, std::array<float, 6>>> segments_;
+  std::vector<std::pair<std::string, std::string>> attached_;
   std::vector<Frame> frames_;
   double rate_;
   plat::testkit::LoopbackPeer peer_;

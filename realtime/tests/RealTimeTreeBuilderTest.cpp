@@ -287,6 +287,8 @@ TEST_F(RealTimeTreeBuilderTest, TheSameDescriptionAgainReusesEveryNodeAndKeepsIt
   VDataRealTimeSegment* pelvis_data = SegmentData(pelvis);
   VDataRealTimeMarker* lasi = Marker(pat, "LASI");
   VDataRealTimeTime* time = first->GetTimeData();
+  ASSERT_EQ(pelvis->GetDataCount(), 1);
+  VData* lasi_model = pelvis->GetData(0);
   ASSERT_TRUE(lasi->CreateVisual(VData::kViewGraph, graph_));
   ASSERT_TRUE(pelvis_data->CreateVisual(VData::kViewWorkspace, workspace_));
   ASSERT_EQ(workspace_->GetChildCount(), 1);
@@ -304,8 +306,9 @@ TEST_F(RealTimeTreeBuilderTest, TheSameDescriptionAgainReusesEveryNodeAndKeepsIt
   EXPECT_EQ(lasi->GetObserverCount(), 2u);  // the trace, and the new model marker
   EXPECT_EQ(graph_->GetChildCount(), 1);
   EXPECT_EQ(workspace_->ChildAt(0)->GetChildCount(), 1);
-  // The model markers are made anew, one per attachment.
+  // The model marker is the one of the first build, once.
   EXPECT_EQ(DataNames(pelvis), (std::vector<std::string>{"LASI"}));
+  EXPECT_EQ(pelvis->GetData(0), lasi_model);
   EXPECT_EQ(dynamic_cast<VDataMarker*>(pelvis->GetData(0))->GetRealTimeSource(), lasi);
 }
 
