@@ -108,23 +108,6 @@ class LiveTraceTest : public ReportAppFixture {
 
   VTreeDialogbar* Bar() { return app_->GetMainFrame()->GetTreeDialogbar(); }
 
-  // Runs the program's loop until the condition holds, for at most ten seconds: its messages,
-  // then its idle step, where the stream's descriptions and frames are taken up.
-  template <typename Condition>
-  bool PumpUntil(Condition condition,
-                 std::chrono::steady_clock::duration limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      ui::pump_pending();
-      for (int32_t count = 0; app_->on_idle(count); ++count) {
-      }
-      ui::pump_pending();
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
   // The walk's foot markers, frame by frame, as the stream sends them: the trial holds metres,
   // the stream millimetres.
   std::unique_ptr<rttesting::FrameStreamSource> RecordedWalk(VTreeNode* trial,
@@ -289,15 +272,7 @@ class LiveTraceTest : public ReportAppFixture {
 
   // The program ends and starts again, the stream's server left as it is.
   void RestartProgram() {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    ui::pump_pending();
-    person_input_.reset();
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
+    ReportAppFixture::RestartProgram();
     app_->SetRealTimeAddress("127.0.0.1");
     app_->GetRealTimeManager()->GetClient()->SetPort(source_->port());
   }

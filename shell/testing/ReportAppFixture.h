@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <source_location>
 #include <string>
+#include <thread>
 
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
@@ -66,6 +68,35 @@ class ReportAppFixture : public plat::testkit::Fixture {
     time_.reset();
     view_scope_.reset();
     Fixture::TearDown();
+  }
+
+  // Runs the program's loop until the condition holds, for at most the limit: its messages, then
+  // its idle step, where the stream's descriptions and frames are taken up.
+  template <typename Condition>
+  bool PumpUntil(Condition condition,
+                 std::chrono::steady_clock::duration limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      plat::ui::pump_pending();
+      for (int32_t count = 0; app_->on_idle(count); ++count) {
+      }
+      plat::ui::pump_pending();
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  // The program ends and starts again in the same home.
+  void RestartProgram() {
+    app_->close_all_documents();
+    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
+    plat::ui::pump_pending();
+    app_->exit_instance();
+    app_.reset();
+    plat::ui::pump_pending();
+    person_input_.reset();
+    app_ = std::make_unique<VValdrinAuthorApp>();
+    ASSERT_TRUE(app_->init_instance());
   }
 
   // The command chosen from the main frame's menu bar with the person's mouse, and what it

@@ -144,23 +144,6 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
     WorkspaceReportFixture::TearDown();
   }
 
-  // Runs the program's loop until the condition holds, for at most ten seconds: its messages,
-  // then its idle step, where the stream's descriptions and frames are taken up.
-  template <typename Condition>
-  bool PumpUntil(Condition condition,
-                 std::chrono::steady_clock::duration limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      ui::pump_pending();
-      for (int32_t count = 0; app_->on_idle(count); ++count) {
-      }
-      ui::pump_pending();
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
   VTreeNode* LiveRoot() { return app_->GetRealTimeDataSource().GetRoot(); }
 
   // Real Time > Connect from the menu bar, to the capture system on this machine; the stream's
@@ -181,15 +164,7 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
   void RestartProgram() {
     app_->GetRealTimeManager()->Disconnect();
     source_->Stop();
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    ui::pump_pending();
-    person_input_.reset();
-    app_ = std::make_unique<VValdrinAuthorApp>();
-    ASSERT_TRUE(app_->init_instance());
+    ReportAppFixture::RestartProgram();
   }
 
   VViewWorkspace* Workspace(VValdrinViewerDoc& report) {
