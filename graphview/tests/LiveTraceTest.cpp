@@ -79,13 +79,7 @@ VDataRealTimeMarker* LiveMarkerNamed(VTreeNode* folder, const std::string& name)
   return nullptr;
 }
 
-VTreeNode* FolderNamed(VTreeNode* folder, uint32_t type, const std::string& name) {
-  if (folder->GetElementType() == type && folder->GetDisplayName() == name) return folder;
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VTreeNode* found = FolderNamed(folder->GetChild(i), type, name)) return found;
-  }
-  return nullptr;
-}
+using shell::testing::FolderNamed;
 
 // The model markers a folder holds, in order.
 std::vector<VDataMarker*> ModelMarkersOf(VTreeNode* folder) {
@@ -235,9 +229,10 @@ class LiveTraceTest : public ReportAppFixture {
     return columns;
   }
 
-  // The traces of the report's graph panes that show the object.
-  static std::vector<VVisualTrace*> TracesShowing(VValdrinViewerDoc& report, VData* object) {
-    std::vector<VVisualTrace*> found;
+  // The visuals of a kind the report's graph panes show.
+  template <typename Kind>
+  static std::vector<Kind*> GraphVisualsOf(VValdrinViewerDoc& report) {
+    std::vector<Kind*> found;
     for (plat::fw::View* pane : report.views()) {
       auto* graph = dynamic_cast<VViewGraph*>(pane);
       if (graph == nullptr) continue;
@@ -245,29 +240,21 @@ class LiveTraceTest : public ReportAppFixture {
       while (!pending.empty()) {
         VVisual* visual = pending.back();
         pending.pop_back();
-        auto* trace = dynamic_cast<VVisualTrace*>(visual);
-        if (trace && trace->GetData() == object) found.push_back(trace);
+        if (auto* kind = dynamic_cast<Kind*>(visual)) found.push_back(kind);
         for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
       }
     }
     return found;
   }
-
+  // The traces of the report's graph panes that show the object.
+  static std::vector<VVisualTrace*> TracesShowing(VValdrinViewerDoc& report, VData* object) {
+    std::vector<VVisualTrace*> found = GraphVisualsOf<VVisualTrace>(report);
+    std::erase_if(found, [object](VVisualTrace* trace) { return trace->GetData() != object; });
+    return found;
+  }
   // The live traces the report's graph panes show.
   static std::vector<VVisualRTTrace*> LiveTracesOf(VValdrinViewerDoc& report) {
-    std::vector<VVisualRTTrace*> found;
-    for (plat::fw::View* pane : report.views()) {
-      auto* graph = dynamic_cast<VViewGraph*>(pane);
-      if (graph == nullptr) continue;
-      std::vector<VVisual*> pending{graph->GetRoot()};
-      while (!pending.empty()) {
-        VVisual* visual = pending.back();
-        pending.pop_back();
-        if (auto* trace = dynamic_cast<VVisualRTTrace*>(visual)) found.push_back(trace);
-        for (int32_t i = 0; i < visual->GetChildCount(); ++i) pending.push_back(visual->ChildAt(i));
-      }
-    }
-    return found;
+    return GraphVisualsOf<VVisualRTTrace>(report);
   }
 
   // The program ends and starts again, the stream's server left as it is.

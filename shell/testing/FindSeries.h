@@ -1,6 +1,7 @@
 #pragma once
 // The first time series in or below a report folder whose name holds a text (or the first force
-// plate), the folder's own data before its sub-folders'; null when none.
+// plate), the folder's own data before its sub-folders'; null when none. And the first folder of
+// a type and name, the folder itself or below it.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,14 @@ inline VDataTimeSeries* FirstPlate(VTreeNode* folder) {
   }
   for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
     if (VDataTimeSeries* found = FirstPlate(folder->GetChild(i))) return found;
+  }
+  return nullptr;
+}
+
+inline VTreeNode* FolderNamed(VTreeNode* folder, uint32_t type, const std::string& name) {
+  if (folder->GetElementType() == type && folder->GetDisplayName() == name) return folder;
+  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
+    if (VTreeNode* found = FolderNamed(folder->GetChild(i), type, name)) return found;
   }
   return nullptr;
 }

@@ -72,6 +72,16 @@ std::string TraceDataOf(VVisualGraphTrace& trace) {
 
 class TemplatePanesTest : public shell::test::BothProgramsFixture {
  protected:
+  // File > Save, the program ended and started again, and the report of the name opened: the
+  // trajectories of its first trial, or null.
+  VTreeNode* SavedAndReopenedTrajectories(const std::string& name) {
+    if (!Command(plat::fw::cmd::kFileSave)) return nullptr;
+    StopProgram();
+    StartAuthoringHere();
+    VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/" + name);
+    if (reopened == nullptr || reopened->GetRoot()->GetChildCount() == 0) return nullptr;
+    return reopened->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
+  }
   void SetUp() override {
     BothProgramsFixture::SetUp();
     templates_ = home().path() + "/templates";
@@ -427,13 +437,7 @@ TEST_F(TemplatePanesTest, AMarkerPastedIntoAPlaceholderIsSavedWithTheReport) {
   ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trajectories));
   BarCommand(VTreeDialogbar::kCmdPaste);
   ASSERT_EQ(trajectories->GetDataCount(), 1);
-  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
-  StopProgram();
-
-  StartAuthoringHere();
-  VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/Run");
-  ASSERT_NE(reopened, nullptr);
-  VTreeNode* kept = reopened->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
+  VTreeNode* kept = SavedAndReopenedTrajectories("Run");
   ASSERT_NE(kept, nullptr);
   VDataTimeSeries* pasted = FindSeries(kept, "RSK3");
   ASSERT_NE(pasted, nullptr) << "the pasted marker is gone";
@@ -471,13 +475,7 @@ TEST_F(TemplatePanesTest, ASeriesPastedSpeciallyIntoAPlaceholderIsSavedWithTheRe
       });
   BarCommand(VTreeDialogbar::kCmdPasteSpecial);
   ASSERT_NE(trajectories->FindData("Pasted", false, false), nullptr);
-  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
-  StopProgram();
-
-  StartAuthoringHere();
-  VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/Run");
-  ASSERT_NE(reopened, nullptr);
-  VTreeNode* kept = reopened->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
+  VTreeNode* kept = SavedAndReopenedTrajectories("Run");
   ASSERT_NE(kept, nullptr);
   auto* pasted = dynamic_cast<VData*>(kept->FindData("Pasted", false, false));
   ASSERT_NE(pasted, nullptr) << "the pasted series is gone";

@@ -26,6 +26,7 @@
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dDisplaySet.h"
 #include "scene3d/VVisualS3dMassCentre.h"
+#include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
 
@@ -113,13 +114,7 @@ struct SLiveVisuals {
   }
 };
 
-VTreeNode* FolderNamed(VTreeNode* folder, uint32_t type, const std::string& name) {
-  if (folder->GetElementType() == type && folder->GetDisplayName() == name) return folder;
-  for (int32_t i = 0; i < folder->GetChildCount(); ++i) {
-    if (VTreeNode* found = FolderNamed(folder->GetChild(i), type, name)) return found;
-  }
-  return nullptr;
-}
+using shell::testing::FolderNamed;
 
 class LiveWorkspaceTest : public WorkspaceReportFixture {
  protected:
