@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "datamodel/IDataManagementControl.h"
 #include "fileio/VFileManager.h"
@@ -71,6 +72,24 @@ bool node_report_is_open(const std::string& folder) {
                             {normal, owner.program, owner.process, owner.host}, plat::prompt::kOk,
                             plat::prompt::kIconWarning);
   return true;
+}
+
+// Whether a marked node brings a capture into a report made for the marks: a trial does, and any
+// other node that has a capture of its own. A person's mark on a session marks the session and
+// every node below it, its report nodes among them, which have none.
+bool brings_capture(IDataManagementControl& control, int32_t node) {
+  return control.GetNodeType(node) == "TRIAL" ||
+         opens_for_reading(control.GetNodePath(node) + ".c3d");
+}
+
+// The marked nodes in the tree's order.
+std::vector<int32_t> marked_nodes(IDataManagementControl& control) {
+  std::vector<int32_t> marked;
+  for (int32_t at = control.FindNextMarked(0); at != 0; at = control.FindNextMarked(at)) {
+    marked.push_back(at);
+    if (marked.size() > 100000) break;  // a control that never ends its list
+  }
+  return marked;
 }
 
 // How many reports are open, in every document template of the program.
@@ -190,11 +209,9 @@ bool VValdrinAuthorApp::OpenReportOfNode(const std::string& type, const std::str
     HandOverNode(node);
   };
   if (IDataManagementControl* control = IDataManagementControl::Get()) {
+    // The template is the one for as many trials as the marks bring.
     int32_t marked = 0;
-    for (int32_t at = control->FindNextMarked(0); at != 0; at = control->FindNextMarked(at)) {
-      ++marked;
-      if (marked > 100000) break;  // a control that never ends its list
-    }
+    for (const int32_t at : marked_nodes(*control)) marked += brings_capture(*control, at) ? 1 : 0;
     bool ask = false;
     if (marked > 0) {
       const std::string chosen = VDlgTemplateSetup::GetTemplateForCount(marked);
@@ -257,9 +274,11 @@ bool VValdrinAuthorApp::OpenNodeFile(const std::string& path, int32_t node) {
 void VValdrinAuthorApp::OnImportMarkedNodes() {
   IDataManagementControl* control = IDataManagementControl::Get();
   if (control == nullptr || !file_manager_) return;
-  for (int32_t node = control->FindNextMarked(0); node != 0; node = control->FindNextMarked(node)) {
+  // The marks are all taken before any goes: taking a session's mark takes the marks below it.
+  for (const int32_t node : marked_nodes(*control)) {
     control->UnmarkNode(node);
-    file_manager_->ImportTessarkNode(control->GetNodePath(node) + ".c3d", node, true);
+    if (brings_capture(*control, node))
+      file_manager_->ImportTessarkNode(control->GetNodePath(node) + ".c3d", node, true);
   }
 }
 

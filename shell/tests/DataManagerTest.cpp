@@ -636,6 +636,82 @@ TEST_F(DataManager, ATrialRenamedAndDeletedUnderAnOpenReportStaysInTheReport) {
   EXPECT_EQ(report->GetModified(), 0);
 }
 
+// Space on a session marks it and every node below it, its report node among them. A report made
+// for the marks, from the rules' template for as many trials as are marked, takes the session's
+// two trials into its two placeholders, and no mark is left: the session's mark, taken first, took
+// the trials' marks with it, so that nothing was imported (after a refused import of a capture the
+// session does not have), and the session and the report node counted as trials for the rules.
+TEST_F(DataManager, ATrialsSessionMarkedBringsItsTrialsIntoTheNodesNewReport) {
+  WithFolderlessReports();
+  fs::copy_file(SampleC3D(), database_ + "/Ann/Gait1/Walk1.c3d",
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(SampleC3D(), database_ + "/Ann/Gait1/Walk2.c3d");
+  std::ofstream(database_ + "/Ann/Gait1/Walk2.Trial 2.tnf")
+      << "[Node Information]\nPARENT=Session 1\nNAME=Walk2\n";
+  VTessark& control = StartWithControl();
+  ASSERT_TRUE(control.OpenDatabaseFile(&root_file_));
+  // The lab's rules: a template of two placeholders for two trials, one of four for four.
+  std::string rules;
+  for (const int32_t count : {2, 4}) {
+    const std::string name = "Model" + std::to_string(count);
+    expect_folder_dialog(home().path() + "/reports/" + name, "New Report", true);
+    ASSERT_TRUE(choose(plat::fw::cmd::kFileNew));
+    VValdrinViewerDoc* model = ActiveReport();
+    ASSERT_NE(model, nullptr);
+    for (int32_t i = 0; i < count; ++i) {
+      VRef<VTreeNode> trial = MakeRef<VTreeNode>(element_type::kFile);
+      trial->SetName("Walk");
+      trial->SetPlaceholder(1, true);
+      model->GetRoot()->AddChild(trial.get(), true);
+    }
+    model->GetReportTextData();
+    const std::string path = home().path() + "/" + name + ".tpl";
+    ASSERT_TRUE(model->WriteTemplate(path));
+    prompts().expect_message_box(plat::fw::kIdAskToSave).answer(plat::prompt::kAnswerNo);
+    ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
+    plat::ui::pump_pending();
+    rules += std::to_string(count) + " " + path + "\n";
+  }
+  std::ofstream(program_folder() + "/ValdrinAutoTemplateSetup.ini") << rules;
+
+  const plat::Handle tree = TreeOf(control);
+  Reveal(control, database_ + "/Ann/Gait1/Walks.Report 1.tnf");
+  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1"}));
+  Key(plat::ui::vk::kSpace);
+  const std::string walks_file = database_ + "/Ann/Gait1/Walks.Report 1.tnf";
+  ASSERT_TRUE(control.IsMarked(control.GetNodeIDFromPath(&walks_file)));
+  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
+  Key(plat::ui::vk::kReturn);
+  plat::ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetReportFolder(), database_ + "/Ann/Gait1/Walks");
+  const auto trial_names = [](VValdrinViewerDoc* shown) {
+    std::vector<std::string> names;
+    std::vector<VTreeNode*> trials;
+    shown->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
+    for (VTreeNode* trial : trials)
+      names.push_back(trial->GetName(false) + (trial->GetChildCount() > 0 ? "" : " (empty)"));
+    return names;
+  };
+  EXPECT_EQ(trial_names(report), (std::vector<std::string>{"Walk1.c3d", "Walk2.c3d"}));
+  EXPECT_EQ(control.FindNextMarked(0), 0);
+
+  // Saved, closed and opened again from the node: the two trials are the report's.
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
+  plat::ui::pump_pending();
+  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
+  Key(plat::ui::vk::kReturn);
+  plat::ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(trial_names(report), (std::vector<std::string>{"Walk1.c3d", "Walk2.c3d"}));
+  EXPECT_EQ(report->GetModified(), 0);
+}
+
 }  // namespace
 }  // namespace shell::test
 
