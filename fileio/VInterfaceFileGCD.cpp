@@ -15,10 +15,12 @@
 #include "foundation/VException.h"
 #include "foundation/VExceptionFile.h"
 #include "foundation/VObjectStreamer.h"
+#include "foundation/VStreamError.h"
 #include "platform/base/Cp1252.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
 #include "units/VUnitManager.h"
@@ -104,6 +106,14 @@ int32_t VInterfaceFileGCD::Import(VTreeNode& folder) {
       error.Report();
       return 0;
     }
+  }
+  // A file read again that is no gait cycle file any more (emptied while it is written again,
+  // or another kind of file under its name) would leave the trial without a variable: it is
+  // refused, as Import File refuses such a file, and the trial keeps what it held.
+  if (IsReloading() && FileOpens() && !CanRead(GetPath(), false)) {
+    throw VStreamError(
+        resources::ids::kImportIncompatibleFile,
+        plat::res::load_string(resources::ids::kImportIncompatibleFile) + "\n\n" + GetPath());
   }
   try {
     if (!FileOpens()) return 0;

@@ -2,12 +2,14 @@
 // text caret, the text fields' values, and a link to a place in the text.
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "platform/files/FileSystem.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/RuntimeClass.h"
 #include "platform/prompt/Prompt.h"
@@ -129,9 +131,18 @@ VDataRTF* VValdrinViewerDoc::AddTextData(VRef<VDataRTF> text, bool show) {
   // The pane is known by its text's name, apart from the report's own "Text Editor".
   pane->SetWindowTitle(name);
   pane->SetTextData(used);
-  // A text without a file yet gets one with its empty text.
   if (!pane->LoadSaveTextData(used, false, false, false)) {
-    pane->LoadSaveTextData(used, true, false, false);
+    const std::string file = used->IsTextHeld() ? std::string() : pane->TextFilePath(*used);
+    std::error_code no_size;
+    if (!file.empty() && plat::files::file_exists(file) &&
+        std::filesystem::file_size(file, no_size) > 0 && !no_size) {
+      // A file the pane cannot read is the person's text still: it is said, and left as it is.
+      plat::prompt::message_box(resources::ids::kShellTextFileUnreadable, {file}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+    } else {
+      // A text without a file yet gets one with its empty text.
+      pane->LoadSaveTextData(used, true, false, false);
+    }
   }
   frame->set_active_view(pane, true);
   plat::ui::show_window(pane->handle(), plat::ui::sw::kShow);

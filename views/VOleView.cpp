@@ -108,7 +108,9 @@ bool VOleView::StreamInRtf(std::string_view rtf) {
   stream.cookie = reinterpret_cast<uintptr_t>(&in);
   stream.callback = &FeedIn;
   control->send(em::kStreamIn, sf::kRtf, reinterpret_cast<plat::ui::LParam>(&stream));
-  return stream.error == 0;
+  // A text cut short shows the words it holds: the pane is not left empty, and a save after the
+  // person's typing keeps them.
+  return stream.error == 0 || stream.error == plat::richtext::kStreamEndedEarly;
 }
 
 bool VOleView::StreamOutToText(VDataRTF& text) {
@@ -137,7 +139,9 @@ bool VOleView::StreamInFromText(VDataRTF& text) {
   stream.cookie = reinterpret_cast<uintptr_t>(&text);
   stream.callback = &ReadFromText;
   control->send(em::kStreamIn, sf::kRtf, reinterpret_cast<plat::ui::LParam>(&stream));
-  return stream.error == 0;
+  // A text cut short shows the words it holds: the pane is not left empty, and a save after the
+  // person's typing keeps them.
+  return stream.error == 0 || stream.error == plat::richtext::kStreamEndedEarly;
 }
 
 void VOleView::OnCreateOleStep() {

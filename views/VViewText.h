@@ -108,6 +108,8 @@ class VViewText : public VOleView,
   // folder. With only_if_modified an unchanged text is not written. With report_errors a file
   // that cannot be opened or written is reported. False when nothing moved.
   bool LoadSaveTextData(VDataRTF* text, bool save, bool report_errors, bool only_if_modified);
+  // The file of a text object inside the report folder; empty without a report folder.
+  std::string TextFilePath(VDataRTF& text);
   // The save step of a report: stores the text into its object (store true) or loads it again.
   bool TransferTextFile(bool store);
   // Whether the control holds changes not yet stored.
@@ -254,8 +256,6 @@ class VViewText : public VOleView,
   void PullTextIntoPane();
   // The ids the text's links carry.
   std::set<uint32_t> LinksInText();
-  // The file of a text object inside the report folder; empty without a report folder.
-  std::string TextFilePath(VDataRTF& text);
 
   std::unique_ptr<CRichEditCtrl2> control_;
   std::unique_ptr<VDlgProperties> tip_;

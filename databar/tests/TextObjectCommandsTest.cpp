@@ -78,6 +78,28 @@ TEST_F(TextObjectCommandsTest, InsertRtfTextShowsTheSelectedTextInTheTextPane) {
   EXPECT_EQ(texts_->GetDataCount(), 2) << "a text of the report is not added twice";
 }
 
+// "Insert RTF Text" on a text whose file holds no rich text the pane can read (written over by
+// another program) says so and leaves the file as it is: the pane's empty text was written over
+// it at once, before any save and whatever the later answer to saving the report.
+TEST_F(TextObjectCommandsTest, InsertRtfTextKeepsAFileThePaneCannotRead) {
+  StartAuthoring();
+  VDataRTF* notes = OpenReportWithNotes();
+  ASSERT_NE(notes, nullptr);
+  const std::string path = report_->GetReportFolder() + "/Notes.rtf";
+  const std::string typed_elsewhere = "Notes typed in another program\r\n";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << typed_elsewhere;
+  const int32_t modified = report_->GetModified();
+
+  prompts().expect_message_box(resources::ids::kShellTextFileUnreadable).with_text(path);
+  BarCommand(VData::kCommandInsertRtf);
+  ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            typed_elsewhere);
+  EXPECT_EQ(report_->GetModified(), modified);
+}
+
 TEST_F(TextObjectCommandsTest, NewRtfNameRenamesTheTextAndItsFileAfterAskingWhenLinked) {
   namespace fs = std::filesystem;
   StartAuthoring();

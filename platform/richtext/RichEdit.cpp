@@ -462,9 +462,11 @@ bool RichEdit::stream_in(uint32_t flags, EditStream* stream) {
     bytes.append(reinterpret_cast<const char*>(chunk.data()), std::min(done, kStreamChunk));
   }
   RichDocument inserted;
+  bool cut_short = false;
   if (flags & sf::kRtf) {
     try {
-      inserted = read_rtf(bytes);
+      // A text cut short gives what it holds, as a rich-edit control takes it.
+      inserted = read_rtf_to_its_end(bytes, cut_short);
     } catch (const RtfError&) {
       stream->error = 1;  // the text stays as it was
       return false;
@@ -476,7 +478,7 @@ bool RichEdit::stream_in(uint32_t flags, EditStream* stream) {
     stream->error = 1;
     return false;
   }
-  stream->error = 0;
+  stream->error = cut_short ? kStreamEndedEarly : 0;
   if (flags & sf::kSelection) {
     change(selection_start(), selection_end(), inserted, false, true);
     return true;

@@ -9,7 +9,8 @@
 //   paragraph the selection touches.
 // - Transfer: kStreamIn/kStreamOut move the whole text or the selection as RTF or plain text
 //   through the caller's callback, in chunks of at most 4096 bytes. Bad RTF sets the stream's
-//   error and leaves the text as it was.
+//   error and leaves the text as it was; RTF that ends inside a group (cut short) is taken up to
+//   its end and sets the error kStreamEndedEarly.
 // - Editing: typing, Backspace, Delete, arrows, Home and End (Shift extends), the clipboard
 //   (RTF and plain text), undo and redo of every change. A change that touches protected text
 //   first asks the parent (en::kProtected); a non-zero answer refuses it. Read-only refuses

@@ -205,6 +205,9 @@ struct EditStream {
   uint32_t error = 0;
   EditStreamCallback callback = nullptr;
 };
+// The error of a stream-in whose RTF ended inside a group (cut short): the control took the text
+// it held up to its end.
+inline constexpr uint32_t kStreamEndedEarly = 0x80070026;
 
 struct FindTextEx {
   CharRange range;        // where to look; max -1: to the end

@@ -198,7 +198,11 @@ struct GroupState {
 
 class Reader {
  public:
-  explicit Reader(std::string_view rtf) : in_(rtf) {}
+  explicit Reader(std::string_view rtf, bool take_cut_short = false)
+      : in_(rtf), take_cut_short_(take_cut_short) {}
+
+  // Whether the text read ended inside a group.
+  bool cut_short() const { return cut_short_; }
 
   RichDocument read() {
     size_t start = 0;
@@ -229,7 +233,8 @@ class Reader {
         text_byte(static_cast<uint8_t>(c));
       }
     }
-    if (!closed) throw RtfError("The RTF ends inside a group.");
+    if (!closed && !take_cut_short_) throw RtfError("The RTF ends inside a group.");
+    cut_short_ = !closed;
     if (doc_.length() > 0 && doc_.text().back() != RichDocument::kParagraphMark) {
       doc_.set_para_format(doc_.length() - 1, doc_.length() - 1, para_.to_format());
     }
@@ -588,6 +593,8 @@ class Reader {
   int32_t first_indent_ = 0;
   int skip_count_ = 0;
   char32_t high_surrogate_ = 0;
+  bool take_cut_short_ = false;
+  bool cut_short_ = false;
   std::map<int, std::pair<std::string, uint8_t>> fonts_;
   std::string font_name_;
   int font_number_ = -1;
@@ -600,5 +607,12 @@ class Reader {
 }  // namespace
 
 RichDocument read_rtf(std::string_view rtf) { return Reader(rtf).read(); }
+
+RichDocument read_rtf_to_its_end(std::string_view rtf, bool& cut_short) {
+  Reader reader(rtf, true);
+  RichDocument document = reader.read();
+  cut_short = reader.cut_short();
+  return document;
+}
 
 }  // namespace plat::richtext

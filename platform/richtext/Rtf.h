@@ -24,5 +24,8 @@ class RtfError : public std::runtime_error {
 
 std::string write_rtf(const RichDocument& document);
 RichDocument read_rtf(std::string_view rtf);
+// As read_rtf, except that a text ending inside a group (cut short) gives what it holds up to its
+// end, its groups closed there, and sets `cut_short`; other bad RTF still throws.
+RichDocument read_rtf_to_its_end(std::string_view rtf, bool& cut_short);
 
 }  // namespace plat::richtext

@@ -51,6 +51,8 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellReportOpenElsewhere,
      "Report already open!\nThe report %s is open in %s (process %d on %s)."},
     {ids::kShellNotAReport, "%s is not a report folder and was not opened."},
+    {ids::kShellTextFileUnreadable,
+     "The text file %s holds no rich text that can be shown.\nThe file is left as it is."},
     {ids::kOperationMoveEvent, "Move Event"},
     {ids::kOperationRemoveEvent, "Remove Event"},
     {ids::kOperationAddEvent, "Add Event"},

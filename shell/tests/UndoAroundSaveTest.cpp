@@ -336,4 +336,61 @@ TEST_F(UndoAroundSaveTest, ARefusedReloadKeepsTheTrialItsEventsAndItsUndo) {
   }
 }
 
+// A gait cycle file changed since the report was saved into one that is no gait cycle file any
+// more (cut short to nothing while it is being written again, or a file of another kind under its
+// name): Yes to "Reload?" is refused with the file's path, and the report keeps the trial's curves
+// and values, unmodified, where the reload took the file as one without variables and the trial
+// stood empty.
+TEST_F(UndoAroundSaveTest, ARefusedGaitCycleReloadKeepsTheTrialsData) {
+  std::filesystem::copy_file(plat::testkit::test_data_dir() + "/../resources/data/GCDMap.txt",
+                             home().path() + "/program/GCDMap.txt");
+  std::string curve;
+  for (int i = 0; i <= 50; ++i) curve += std::to_string(i) + " 0.5\n";
+  const std::string gait_cycle = "#!DST 1.0\n!LeftKneeFlexExt 51\n" + curve +
+                                 "!RightKneeFlexExt 51\n" + curve + "$Cadence\n112\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } changes[] = {
+      {"emptied", ""},
+      {"a text", "Walk 1, left side\r\n"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::string folder = home().path() + "/reports/" + change.what;
+    const std::string file = home().path() + "/trials/" + change.what + "/Walk01.gcd";
+    std::filesystem::create_directories(home().path() + "/trials/" + change.what);
+    std::ofstream(file, std::ios::binary) << gait_cycle;
+    StartAuthoring();
+    VValdrinViewerDoc* report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    VTreeNode* trial = ImportTrialAt(file);
+    ASSERT_NE(trial, nullptr);
+    ASSERT_NE(trial->FindData("LKneeFlexExt", false, true), nullptr);
+    ASSERT_TRUE(report->OnSaveDocument(std::string()));
+    StopProgram();
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << change.bytes;
+    std::filesystem::last_write_time(
+        file, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    StartAuthoring();
+    prompts()
+        .expect_message_box()
+        .with_text("File has been modified! Reload?")
+        .answer(plat::prompt::kAnswerYes);
+    prompts().expect_message_box().with_text(file + "\nThe trial keeps the data it had.");
+    report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(prompts().verify());
+    trial = report->GetRoot()->FindNode("Walk01.gcd", true);
+    ASSERT_NE(trial, nullptr);
+    VData* knee = trial->FindData("LKneeFlexExt", false, true);
+    ASSERT_NE(knee, nullptr) << "the trial's curves went";
+    EXPECT_EQ(knee->GetPopulationValue(), 51);
+    EXPECT_NE(trial->FindData("Cadence", false, true), nullptr);
+    EXPECT_EQ(report->GetModified(), 0);
+    StopProgram();
+  }
+}
+
 }  // namespace

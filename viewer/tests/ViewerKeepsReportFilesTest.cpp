@@ -12,6 +12,7 @@
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/ui/Focus.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "shell/tests/BothProgramsFixture.h"
@@ -134,6 +135,60 @@ TEST_F(ViewerKeepsReportFilesTest, ATextPaneRemovedStoresNothing) {
   plat::ui::pump_pending();
   EXPECT_EQ(TextPane(ActiveReport()), nullptr) << "the pane is still there";
   EXPECT_EQ(Changed(saved, FilesOf(Folder())), "");
+}
+
+// A text kept in a file of its own whose file was cut short (a copy or a save of it that did not
+// end, so that its groups are never closed) shows in both programs the words the file holds, as
+// a rich-edit control reads such a text, where the pane stood empty without a word; the words
+// typed after them in the authoring program are saved with them, and the report opens with both.
+TEST_F(ViewerKeepsReportFilesTest, ATextFileCutShortShowsTheWordsItHolds) {
+  const std::map<std::string, std::string> saved = SaveReportWithNotes();
+  const std::string file = "Text Pane 1.rtf";
+  ASSERT_TRUE(saved.contains(file));
+  const std::string whole = saved.at(file);
+  const size_t words = whole.find("Knee flexion");
+  ASSERT_NE(words, std::string::npos);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string shown;
+  } cuts[] = {
+      {"its last brace", whole.substr(0, whole.rfind('}')), "Knee flexion within normal range"},
+      {"in its words", whole.substr(0, words + 16), "Knee flexion wit"},
+  };
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.what);
+    std::ofstream(Folder() + "/" + file, std::ios::binary | std::ios::trunc) << cut.bytes;
+    StartViewer(Folder());
+    VViewText* text = TextPane(ActiveReport());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(plat::ui::window_text(text->GetRichEditCtrl2()->handle()), cut.shown);
+    StopProgram();
+
+    StartAuthoring();
+    VValdrinViewerDoc* report = OpenReport(Folder());
+    ASSERT_NE(report, nullptr);
+    text = TextPane(report);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(plat::ui::window_text(text->GetRichEditCtrl2()->handle()), cut.shown);
+    EXPECT_EQ(report->GetModified(), 0);
+    Input().click(text->GetRichEditCtrl2()->handle(), {5, 5});
+    Input().chord(plat::ui::vk::kControl, plat::ui::vk::kEnd);
+    Input().type(" - seen again");
+    plat::ui::pump_pending();
+    EXPECT_TRUE(report->OnSaveDocument(std::string()));
+    StopProgram();
+
+    StartAuthoring();
+    report = OpenReport(Folder());
+    ASSERT_NE(report, nullptr);
+    text = TextPane(report);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(plat::ui::window_text(text->GetRichEditCtrl2()->handle()),
+              cut.shown + " - seen again");
+    StopProgram();
+    RemoveOpenReportFolder(Folder());
+  }
 }
 
 }  // namespace

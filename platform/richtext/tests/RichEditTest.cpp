@@ -364,10 +364,29 @@ TEST_F(RichEditTest, LongTextStreamsInChunks) {
 }
 
 TEST_F(RichEditTest, BadRtfLeavesTheTextAsItWas) {
+  const std::string deep = "{\\rtf1 " + std::string(100000, '{') + "x";
+  for (const std::string& bad : {std::string("never RTF"), std::string("\\rtf1 no group}"), deep}) {
+    SCOPED_TRACE(bad.substr(0, 20));
+    set_text("precious");
+    EditStream s = stream_in(sf::kRtf, bad);
+    EXPECT_NE(s.error, 0u);
+    EXPECT_NE(s.error, kStreamEndedEarly);
+    EXPECT_EQ(text(), "precious");
+  }
+}
+
+// RTF that ends inside its groups (a file cut short) is taken up to its end, as the whole text
+// or into the selection, and tells so with its error; the text taken whole is not modified.
+TEST_F(RichEditTest, RtfCutShortIsTakenUpToItsEnd) {
   set_text("precious");
-  EditStream s = stream_in(sf::kRtf, "{\\rtf1 never closed");
-  EXPECT_NE(s.error, 0u);
-  EXPECT_EQ(text(), "precious");
+  EditStream s = stream_in(sf::kRtf, "{\\rtf1 never {\\b closed");
+  EXPECT_EQ(s.error, kStreamEndedEarly);
+  EXPECT_EQ(text(), "never closed");
+  EXPECT_EQ(send(em::kGetModify, 0, 0), 0);
+  send(em::kSetSel, 0, 5);
+  s = stream_in(sf::kRtf | sf::kSelection, "{\\rtf1 cut");
+  EXPECT_EQ(s.error, kStreamEndedEarly);
+  EXPECT_EQ(text(), "cut closed");
 }
 
 TEST_F(RichEditTest, ParametersAtTheEndsOfTheIntegerRangeAreKeptDrawable) {
