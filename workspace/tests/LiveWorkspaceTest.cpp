@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +19,8 @@
 #include "databar/VListCtrl.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
+#include "drawing/VVisualRTTrace.h"
+#include "graphview/VViewGraph.h"
 #include "realtime/VCGStreamClient.h"
 #include "realtime/VDataRealTimeMarker.h"
 #include "realtime/VDataRealTimeSegment.h"
@@ -283,6 +287,88 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count);
   EXPECT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+}
+
+// A live distance and a live angle, measured between the live markers picked in the 3-D pane,
+// in a report saved while the stream runs and opened in a new start of the program before the
+// stream is connected: each keeps the markers it measures to. A save then writes them, and once
+// the stream is connected the curves show the distance and the angle again.
+TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepTheMarkersTheyMeasureTo) {
+  VValdrinViewerDoc* report = NewReport("LiveMeasures");
+  ASSERT_NE(report, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  VViewWorkspace* view =
+      ShowObjects(*report, FindFolderOfType(LiveRoot(), element_type::kTrajectories));
+  ASSERT_NE(view, nullptr);
+  ShowUpwards(view->handle());
+  ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+  // Paused, as a person stops the stream to pick: RASI, LASI and SACR for the angle at LASI,
+  // then RASI and LASI for the distance between them.
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  {
+    SLiveVisuals shown(*view);
+    ASSERT_EQ(shown.markers.size(), 3u);
+    ClickVisual(*view, *shown.markers[0], false);
+    ClickVisual(*view, *shown.markers[1], true);
+    ClickVisual(*view, *shown.markers[2], true);
+    Command(*view, ids::kWorkspaceAngleBetween);
+    ClickVisual(*view, *shown.markers[0], false);
+    ClickVisual(*view, *shown.markers[1], true);
+    Command(*view, ids::kWorkspaceDistanceBetween);
+  }
+  // What each curve shows once the stream has written a few frames.
+  const auto shown_values = [&](VValdrinViewerDoc& of) {
+    std::map<std::string, double> values;
+    for (plat::fw::View* pane : of.views()) {
+      auto* graph = dynamic_cast<VViewGraph*>(pane);
+      if (graph == nullptr) continue;
+      std::vector<VVisualRTTrace*> traces;
+      CollectVisuals(graph->GetRootVisual(), traces);
+      for (VVisualRTTrace* trace : traces) {
+        const std::vector<double>& ring = trace->GetRing();
+        const auto slot = static_cast<size_t>(trace->GetLastSlot());
+        values[trace->GetName()] = slot < ring.size() ? ring[slot] : NAN;
+      }
+    }
+    return values;
+  };
+  const auto all_drawn = [](const std::map<std::string, double>& values) {
+    return std::all_of(values.begin(), values.end(),
+                       [](const auto& entry) { return std::isfinite(entry.second); });
+  };
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  std::map<std::string, double> measured;
+  ASSERT_TRUE(PumpUntil([&] {
+    measured = shown_values(*report);
+    return measured.size() == 2 && all_drawn(measured);
+  })) << "the live distance and angle are not drawn";
+  const std::string folder = report->GetReportFolder();
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  ASSERT_NO_FATAL_FAILURE(RestartProgram());
+
+  // Opened with no stream, and saved so.
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(shown_values(*report).size(), 2u);
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+
+  // Real Time > Connect: the curves show the distance and the angle they showed before.
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  std::map<std::string, double> shown;
+  EXPECT_TRUE(PumpUntil([&] {
+    shown = shown_values(*report);
+    return shown.size() == 2 && all_drawn(shown);
+  })) << "the live distance and angle draw nothing once the stream is connected";
+  ASSERT_EQ(shown.size(), measured.size());
+  for (const auto& [name, value] : measured) {
+    ASSERT_EQ(shown.count(name), 1u) << name;
+    EXPECT_NEAR(shown[name], value, 0.05 * std::fabs(value)) << name;
+  }
 }
 
 }  // namespace
