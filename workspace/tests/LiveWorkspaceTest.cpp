@@ -290,25 +290,33 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
 }
 
 // A live distance and a live angle, measured between the live markers picked in the 3-D pane,
-// in a report saved while the stream runs and opened in a new start of the program before the
-// stream is connected: each keeps the markers it measures to. A save then writes them, and once
-// the stream is connected the curves show the distance and the angle again.
-TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepTheMarkersTheyMeasureTo) {
+// and the plotted centre of mass of the live skeleton's segments, in a report saved while the
+// stream runs and opened in a new start of the program before the stream is connected: each
+// keeps the markers and segments it measures. A save then writes them, and once the stream is
+// connected the curves show the distance, the angle and the centre again.
+TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasure) {
+  // The thorax stands at the sacrum marker, the pelvis at the first: their centre lies between.
+  source_->StandAt("Thorax", "SACR");
   VValdrinViewerDoc* report = NewReport("LiveMeasures");
   ASSERT_NE(report, nullptr);
   ASSERT_NO_FATAL_FAILURE(Connect());
   VViewWorkspace* view =
       ShowObjects(*report, FindFolderOfType(LiveRoot(), element_type::kTrajectories));
   ASSERT_NE(view, nullptr);
+  VTreeNode* skeleton = FindFolderOfType(LiveRoot(), element_type::kSkeleton);
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_EQ(ShowObject(*report, skeleton->FindData("Display Set", false, true)), view);
   ShowUpwards(view->handle());
   ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
   // Paused, as a person stops the stream to pick: RASI, LASI and SACR for the angle at LASI,
-  // then RASI and LASI for the distance between them.
+  // then RASI and LASI for the distance between them; the pelvis for the centre of mass of its
+  // set, and that centre for its plot.
   ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
   PumpUntil([] { return false; }, std::chrono::milliseconds(100));
   {
     SLiveVisuals shown(*view);
     ASSERT_EQ(shown.markers.size(), 3u);
+    ASSERT_EQ(shown.segments.size(), 2u);
     ClickVisual(*view, *shown.markers[0], false);
     ClickVisual(*view, *shown.markers[1], true);
     ClickVisual(*view, *shown.markers[2], true);
@@ -316,6 +324,14 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepTheMarkersThe
     ClickVisual(*view, *shown.markers[0], false);
     ClickVisual(*view, *shown.markers[1], true);
     Command(*view, ids::kWorkspaceDistanceBetween);
+    ClickVisual(*view, *shown.segments[0], false);
+    Command(*view, ids::kWorkspaceShowMassCentreOfSet);
+  }
+  {
+    SLiveVisuals shown(*view);
+    ASSERT_EQ(shown.centres.size(), 1u);
+    ClickVisual(*view, *shown.centres[0], false);
+    Command(*view, ids::kWorkspacePlotMassCentreX);
   }
   // What each curve shows once the stream has written a few frames.
   const auto shown_values = [&](VValdrinViewerDoc& of) {
@@ -341,8 +357,8 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepTheMarkersThe
   std::map<std::string, double> measured;
   ASSERT_TRUE(PumpUntil([&] {
     measured = shown_values(*report);
-    return measured.size() == 2 && all_drawn(measured);
-  })) << "the live distance and angle are not drawn";
+    return measured.size() == 3 && all_drawn(measured);
+  })) << "the live measurements are not drawn";
   const std::string folder = report->GetReportFolder();
   ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
   ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
@@ -351,19 +367,19 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepTheMarkersThe
   // Opened with no stream, and saved so.
   report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
-  ASSERT_EQ(shown_values(*report).size(), 2u);
+  ASSERT_EQ(shown_values(*report).size(), 3u);
   ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
   ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
   report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
 
-  // Real Time > Connect: the curves show the distance and the angle they showed before.
+  // Real Time > Connect: the curves show what they showed before.
   ASSERT_NO_FATAL_FAILURE(Connect());
   std::map<std::string, double> shown;
   EXPECT_TRUE(PumpUntil([&] {
     shown = shown_values(*report);
-    return shown.size() == 2 && all_drawn(shown);
-  })) << "the live distance and angle draw nothing once the stream is connected";
+    return shown.size() == 3 && all_drawn(shown);
+  })) << "the live measurements draw nothing once the stream is connected";
   ASSERT_EQ(shown.size(), measured.size());
   for (const auto& [name, value] : measured) {
     ASSERT_EQ(shown.count(name), 1u) << name;
