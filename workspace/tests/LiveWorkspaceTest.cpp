@@ -26,6 +26,7 @@
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VRTManagerCGStream.h"
 #include "realtime/testing/FrameStreamSource.h"
+#include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dDisplaySet.h"
@@ -290,10 +291,10 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
 }
 
 // A live distance and a live angle, measured between the live markers picked in the 3-D pane,
-// and the plotted centre of mass of the live skeleton's segments, in a report saved while the
-// stream runs and opened in a new start of the program before the stream is connected: each
-// keeps the markers and segments it measures. A save then writes them, and once the stream is
-// connected the curves show the distance, the angle and the centre again.
+// the plotted centre of mass of the live skeleton's segments and the angles between two of them,
+// in a report saved while the stream runs and opened in a new start of the program before the
+// stream is connected: each keeps the markers and segments it measures. A save then writes them,
+// and once the stream is connected the curves show the distance, the angle and the centre again.
 TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasure) {
   // The thorax stands at the sacrum marker, the pelvis at the first: their centre lies between.
   source_->StandAt("Thorax", "SACR");
@@ -310,7 +311,7 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasu
   ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
   // Paused, as a person stops the stream to pick: RASI, LASI and SACR for the angle at LASI,
   // then RASI and LASI for the distance between them; the pelvis for the centre of mass of its
-  // set, and that centre for its plot.
+  // set, and that centre for its plot; the two segments for their angles.
   ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
   PumpUntil([] { return false; }, std::chrono::milliseconds(100));
   {
@@ -332,6 +333,10 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasu
     ASSERT_EQ(shown.centres.size(), 1u);
     ClickVisual(*view, *shown.centres[0], false);
     Command(*view, ids::kWorkspacePlotMassCentreX);
+    // The thorax's angles against the pelvis.
+    ClickVisual(*view, *shown.segments[0], false);
+    ClickVisual(*view, *shown.segments[1], true);
+    Command(*view, ids::kShowAnglesXYZ);
   }
   // What each curve shows once the stream has written a few frames.
   const auto shown_values = [&](VValdrinViewerDoc& of) {
@@ -357,7 +362,7 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasu
   std::map<std::string, double> measured;
   ASSERT_TRUE(PumpUntil([&] {
     measured = shown_values(*report);
-    return measured.size() == 3 && all_drawn(measured);
+    return measured.size() == 6 && all_drawn(measured);
   })) << "the live measurements are not drawn";
   const std::string folder = report->GetReportFolder();
   ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
@@ -367,7 +372,7 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasu
   // Opened with no stream, and saved so.
   report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
-  ASSERT_EQ(shown_values(*report).size(), 3u);
+  ASSERT_EQ(shown_values(*report).size(), 6u);
   ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
   ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
   report = OpenReport(folder);
@@ -378,12 +383,12 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasu
   std::map<std::string, double> shown;
   EXPECT_TRUE(PumpUntil([&] {
     shown = shown_values(*report);
-    return shown.size() == 3 && all_drawn(shown);
+    return shown.size() == 6 && all_drawn(shown);
   })) << "the live measurements draw nothing once the stream is connected";
   ASSERT_EQ(shown.size(), measured.size());
   for (const auto& [name, value] : measured) {
     ASSERT_EQ(shown.count(name), 1u) << name;
-    EXPECT_NEAR(shown[name], value, 0.05 * std::fabs(value)) << name;
+    EXPECT_NEAR(shown[name], value, std::max(0.05 * std::fabs(value), 1e-6)) << name;
   }
 }
 
