@@ -24,6 +24,8 @@ VUnit* VDataFunction::GetUnit() const { return nullptr; }
 VEventContext* VDataFunction::GetEventContext() const { return nullptr; }
 void VDataFunction::InvalidateCache() {}
 
+bool VDataFunction::TakeAwaitedReferences() { return false; }
+
 std::string VDataFunction::LabelText(const VString* label) {
   return label ? label->GetText() : std::string();
 }

@@ -77,6 +77,10 @@ class VDataFunction : public VDataFunctionBase {
   virtual VEventContext* GetEventContext() const;
   // The next evaluation recomputes whatever the kind tabulated; nothing here.
   virtual void InvalidateCache();
+  // The nodes the kind refers to that a record named before they were there (live nodes, in a
+  // report opened before the stream is connected) are bound once the data look-up finds them;
+  // true when one was bound. Nothing here.
+  virtual bool TakeAwaitedReferences();
 
   // The range of results, no value and the default unit unless a kind sets it.
   const VRange& GetResultRange() const { return result_range_; }

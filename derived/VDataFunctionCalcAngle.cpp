@@ -132,6 +132,12 @@ std::unique_ptr<VDataFunction> VDataFunctionCalcAngle::CloneFor(VTreeNode* tree)
   return clone;
 }
 
+bool VDataFunctionCalcAngle::TakeAwaitedReferences() {
+  bool took = false;
+  for (VDataFunctionReference& slot : slots_) took = slot.TakeAwaited() || took;
+  return took;
+}
+
 int VDataFunctionCalcAngle::Update(int code, VHint* hint) {
   for (VDataFunctionReference& slot : slots_) slot.OnNotify(code, hint);
   return VObservationNode::Update(code, hint);

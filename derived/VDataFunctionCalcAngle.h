@@ -47,6 +47,7 @@ class VDataFunctionCalcAngle : public VDataFunction, public VObservationNode {
   VUnit* GetUnit() const override;
   // The nodes of the same names under the tree node and the same plane; null for a null node.
   std::unique_ptr<VDataFunction> CloneFor(VTreeNode* tree) const override;
+  bool TakeAwaitedReferences() override;
 
   int Update(int code, VHint* hint) override;
 

@@ -383,6 +383,13 @@ std::unique_ptr<VDataFunction> VDataFunctionCalcEuler::CloneFor(VTreeNode* tree)
   return clone;
 }
 
+bool VDataFunctionCalcEuler::TakeAwaitedReferences() {
+  if (!reference_.TakeAwaited()) return false;
+  // The reference's markers are looked up again at the next evaluation.
+  ClearMarkers();
+  return true;
+}
+
 int VDataFunctionCalcEuler::Update(int code, VHint* hint) {
   if (reference_.OnNotify(code, hint)) {
     ClearMarkers();

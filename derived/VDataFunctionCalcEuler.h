@@ -59,6 +59,7 @@ class VDataFunctionCalcEuler : public VDataFunction, public VObservationNode {
   // The reference of the same name under the tree node, the same order and component; sign,
   // axis text and order text start afresh. Null for a null node.
   std::unique_ptr<VDataFunction> CloneFor(VTreeNode* tree) const override;
+  bool TakeAwaitedReferences() override;
 
   int Update(int code, VHint* hint) override;
 

@@ -39,6 +39,7 @@ class VDataFunctionDifference : public VDataFunction, public VObservationNode {
   // The second node of the same name under the tree node and both indices; null for a null
   // node.
   std::unique_ptr<VDataFunction> CloneFor(VTreeNode* tree) const override;
+  bool TakeAwaitedReferences() override { return second_.TakeAwaited(); }
 
   int Update(int code, VHint* hint) override;
 

@@ -129,8 +129,9 @@ void VDataFunctionMassCentre::Load(VObjectStreamer& stream) {
   for (uint32_t i = 0; i < count; ++i) {
     auto reference = std::make_unique<VDataFunctionReference>(*this, &IsKinematicSegment);
     reference->Read(stream);
-    // A path that no longer names a segment drops out of the list.
-    if (reference->IsBound()) segments_.push_back(std::move(reference));
+    // A path that no longer names a segment drops out of the list; one that names nothing yet
+    // (a live segment the stream has not made) stays, and counts once it is there.
+    if (reference->IsBound() || reference->IsAwaited()) segments_.push_back(std::move(reference));
   }
   stream.ReadUInt(output_);
 }
@@ -146,6 +147,12 @@ std::unique_ptr<VDataFunction> VDataFunctionMassCentre::CloneFor(VTreeNode* tree
     if (copy->IsBound()) clone->segments_.push_back(std::move(copy));
   }
   return clone;
+}
+
+bool VDataFunctionMassCentre::TakeAwaitedReferences() {
+  bool took = false;
+  for (const auto& reference : segments_) took = reference->TakeAwaited() || took;
+  return took;
 }
 
 int VDataFunctionMassCentre::Update(int code, VHint* hint) {

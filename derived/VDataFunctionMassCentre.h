@@ -3,7 +3,9 @@
 // list of further segments, each segment's mass centre placed by its pose at the frame and
 // weighed by its mass. The result is the whole vector or one coordinate, in "m".
 //
-// The function observes the listed segments; a segment that goes leaves the list.
+// The function observes the listed segments; a segment that goes leaves the list. A segment
+// that a record names and that is not there yet (a live segment, in a report opened before the
+// stream is connected) stays listed without its node, and counts once it is there.
 //
 // Record: version 1, the segment count (u32), a reference per segment, the output (u32),
 // without the base byte.
@@ -44,6 +46,7 @@ class VDataFunctionMassCentre : public VDataFunction, public VObservationNode {
   // The segments of the same names under the tree node (those not found are dropped) and the
   // output; null for a null node.
   std::unique_ptr<VDataFunction> CloneFor(VTreeNode* tree) const override;
+  bool TakeAwaitedReferences() override;
 
   int Update(int code, VHint* hint) override;
 

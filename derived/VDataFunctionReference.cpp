@@ -25,9 +25,17 @@ bool VDataFunctionReference::Bind(VData* node) {
 }
 
 void VDataFunctionReference::Unbind() {
+  awaited_path_.clear();
   if (!node_) return;
   owner_.StopObserving(node_);
   node_ = nullptr;
+}
+
+bool VDataFunctionReference::TakeAwaited() {
+  if (!IsAwaited()) return false;
+  auto* found = dynamic_cast<VData*>(VDataModelServices::Get().FindApplicationData(awaited_path_));
+  if (!found || !check_(*found)) return false;
+  return Bind(found);
 }
 
 bool VDataFunctionReference::OnNotify(int code, VHint* hint) {
@@ -47,12 +55,12 @@ bool VDataFunctionReference::OnNotify(int code, VHint* hint) {
 }
 
 void VDataFunctionReference::Write(VObjectStreamer& stream) const {
-  if (!node_) {
+  if (!node_ && awaited_path_.empty()) {
     stream.WriteBool(0);
     return;
   }
   stream.WriteBool(1);
-  stream.WriteString(node_->GetPath(true, stream.GetPathStyle()));
+  stream.WriteString(node_ ? node_->GetPath(true, stream.GetPathStyle()) : awaited_path_);
 }
 
 void VDataFunctionReference::Read(VObjectStreamer& stream) {
@@ -62,7 +70,10 @@ void VDataFunctionReference::Read(VObjectStreamer& stream) {
   if (!present) return;
   std::string path;
   stream.ReadString(path);
-  Bind(dynamic_cast<VData*>(VDataModelServices::Get().FindApplicationData(path)));
+  VDataBarElement* found = VDataModelServices::Get().FindApplicationData(path);
+  Bind(dynamic_cast<VData*>(found));
+  // Nothing of the name yet: the node may still come (a live node the stream makes later).
+  if (found == nullptr) awaited_path_ = path;
 }
 
 void VDataFunctionReference::BindSameNameUnder(const VDataFunctionReference& other,

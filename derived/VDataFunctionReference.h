@@ -11,7 +11,10 @@
 //
 // Record: "T" and the node's reference path ("$..."), or "F" alone when nothing is bound. A
 // path read is resolved through the application's data look-up and kept only when the object
-// found has the expected class; otherwise the reference stays empty, without a message.
+// found has the expected class; otherwise the reference stays empty, without a message. A path
+// that names nothing yet (a live node, in a report opened before the stream that makes it is
+// connected) is awaited: the reference stays empty, its record writes the path back as it was
+// read, and TakeAwaited binds the node once the look-up finds it.
 //
 // User-interface thread only.
 
@@ -51,7 +54,13 @@ class VDataFunctionReference {
 
   // Unbinds first; a node of another class leaves the reference empty. True when bound.
   bool Bind(VData* node);
+  // Lets the node, or the awaited path, go.
   void Unbind();
+  // Empty, with a path read that named nothing then.
+  bool IsAwaited() const { return node_ == nullptr && !awaited_path_.empty(); }
+  // Binds the awaited path's node when the look-up finds it now, of the expected class; true
+  // when it bound one.
+  bool TakeAwaited();
 
   // Follows codes 0 and 44 sent by the bound node; true when the code concerned it.
   bool OnNotify(int code, VHint* hint);
@@ -67,4 +76,5 @@ class VDataFunctionReference {
   VObservationNode& owner_;
   ClassCheck check_;
   VData* node_ = nullptr;
+  std::string awaited_path_;
 };

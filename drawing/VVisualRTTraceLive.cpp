@@ -142,6 +142,11 @@ void VVisualRTTrace::OnFrame() {
       AllocateBuffers(true);
     }
   }
+  // So do the other nodes its function measures to (a distance's second marker, an angle's).
+  if (auto* function = dynamic_cast<VDataFunction*>(GetFunction());
+      function && function->TakeAwaitedReferences()) {
+    function->InvalidateCache();
+  }
   int32_t n = 0;
   int32_t f = 0;
   if (!VDrawingServices::Get().GetRealTimeFrame(n, f) || ring_.empty()) {

@@ -60,6 +60,12 @@ class FrameStreamSource {
     attached_.emplace_back(marker, segment);
   }
 
+  // The segment stands at the marker (both by name) in each frame that holds the marker, instead
+  // of at the frame's first marker; given before Start.
+  void StandAt(const std::string& segment, const std::string& marker) {
+    stands_.emplace_back(segment, marker);
+  }
+
   uint16_t port() const { return peer_.port(); }
   // Frames sent since Start.
   int frames_sent() const { return sent_.load(); }
@@ -137,6 +143,12 @@ class FrameStreamSource {
           QuelmCGStream::SGlobalSegment pose;
           pose.segment_id = static_cast<uint32_t>(i + 1);
           pose.origin = frame[0];
+          for (const auto& [segment, marker] : stands_) {
+            if (segment != segments_[i].first) continue;
+            for (size_t m = 0; m < markers_.size() && m < frame.size(); ++m) {
+              if (markers_[m] == marker && !std::isnan(frame[m][0])) pose.origin = frame[m];
+            }
+          }
           pose.rotation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
           poses.segments.push_back(pose);
         }
@@ -202,6 +214,7 @@ class FrameStreamSource {
   std::vector<std::string> markers_;
   std::vector<std::pair<std::string, std::array<float, 6>>> segments_;
   std::vector<std::pair<std::string, std::string>> attached_;
+  std::vector<std::pair<std::string, std::string>> stands_;
   std::vector<Frame> frames_;
   double rate_;
   plat::testkit::LoopbackPeer peer_;

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,11 +19,14 @@
 #include "databar/VListCtrl.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
+#include "drawing/VVisualRTTrace.h"
+#include "graphview/VViewGraph.h"
 #include "realtime/VCGStreamClient.h"
 #include "realtime/VDataRealTimeMarker.h"
 #include "realtime/VDataRealTimeSegment.h"
 #include "realtime/VRTManagerCGStream.h"
 #include "realtime/testing/FrameStreamSource.h"
+#include "resources/strings/DisplaySetStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VAppearenceTwoEnded.h"
 #include "scene3d/VVisualS3dDisplaySet.h"
@@ -283,6 +288,108 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count);
   EXPECT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+}
+
+// A live distance and a live angle, measured between the live markers picked in the 3-D pane,
+// the plotted centre of mass of the live skeleton's segments and the angles between two of them,
+// in a report saved while the stream runs and opened in a new start of the program before the
+// stream is connected: each keeps the markers and segments it measures. A save then writes them,
+// and once the stream is connected the curves show the distance, the angle and the centre again.
+TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasure) {
+  // The thorax stands at the sacrum marker, the pelvis at the first: their centre lies between.
+  source_->StandAt("Thorax", "SACR");
+  VValdrinViewerDoc* report = NewReport("LiveMeasures");
+  ASSERT_NE(report, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  VViewWorkspace* view =
+      ShowObjects(*report, FindFolderOfType(LiveRoot(), element_type::kTrajectories));
+  ASSERT_NE(view, nullptr);
+  VTreeNode* skeleton = FindFolderOfType(LiveRoot(), element_type::kSkeleton);
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_EQ(ShowObject(*report, skeleton->FindData("Display Set", false, true)), view);
+  ShowUpwards(view->handle());
+  ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+  // Paused, as a person stops the stream to pick: RASI, LASI and SACR for the angle at LASI,
+  // then RASI and LASI for the distance between them; the pelvis for the centre of mass of its
+  // set, and that centre for its plot; the two segments for their angles.
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  {
+    SLiveVisuals shown(*view);
+    ASSERT_EQ(shown.markers.size(), 3u);
+    ASSERT_EQ(shown.segments.size(), 2u);
+    ClickVisual(*view, *shown.markers[0], false);
+    ClickVisual(*view, *shown.markers[1], true);
+    ClickVisual(*view, *shown.markers[2], true);
+    Command(*view, ids::kWorkspaceAngleBetween);
+    ClickVisual(*view, *shown.markers[0], false);
+    ClickVisual(*view, *shown.markers[1], true);
+    Command(*view, ids::kWorkspaceDistanceBetween);
+    ClickVisual(*view, *shown.segments[0], false);
+    Command(*view, ids::kWorkspaceShowMassCentreOfSet);
+  }
+  {
+    SLiveVisuals shown(*view);
+    ASSERT_EQ(shown.centres.size(), 1u);
+    ClickVisual(*view, *shown.centres[0], false);
+    Command(*view, ids::kWorkspacePlotMassCentreX);
+    // The thorax's angles against the pelvis.
+    ClickVisual(*view, *shown.segments[0], false);
+    ClickVisual(*view, *shown.segments[1], true);
+    Command(*view, ids::kShowAnglesXYZ);
+  }
+  // What each curve shows once the stream has written a few frames.
+  const auto shown_values = [&](VValdrinViewerDoc& of) {
+    std::map<std::string, double> values;
+    for (plat::fw::View* pane : of.views()) {
+      auto* graph = dynamic_cast<VViewGraph*>(pane);
+      if (graph == nullptr) continue;
+      std::vector<VVisualRTTrace*> traces;
+      CollectVisuals(graph->GetRootVisual(), traces);
+      for (VVisualRTTrace* trace : traces) {
+        const std::vector<double>& ring = trace->GetRing();
+        const auto slot = static_cast<size_t>(trace->GetLastSlot());
+        values[trace->GetName()] = slot < ring.size() ? ring[slot] : NAN;
+      }
+    }
+    return values;
+  };
+  const auto all_drawn = [](const std::map<std::string, double>& values) {
+    return std::all_of(values.begin(), values.end(),
+                       [](const auto& entry) { return std::isfinite(entry.second); });
+  };
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  std::map<std::string, double> measured;
+  ASSERT_TRUE(PumpUntil([&] {
+    measured = shown_values(*report);
+    return measured.size() == 6 && all_drawn(measured);
+  })) << "the live measurements are not drawn";
+  const std::string folder = report->GetReportFolder();
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  ASSERT_NO_FATAL_FAILURE(RestartProgram());
+
+  // Opened with no stream, and saved so.
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(shown_values(*report).size(), 6u);
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+
+  // Real Time > Connect: the curves show what they showed before.
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  std::map<std::string, double> shown;
+  EXPECT_TRUE(PumpUntil([&] {
+    shown = shown_values(*report);
+    return shown.size() == 6 && all_drawn(shown);
+  })) << "the live measurements draw nothing once the stream is connected";
+  ASSERT_EQ(shown.size(), measured.size());
+  for (const auto& [name, value] : measured) {
+    ASSERT_EQ(shown.count(name), 1u) << name;
+    EXPECT_NEAR(shown[name], value, std::max(0.05 * std::fabs(value), 1e-6)) << name;
+  }
 }
 
 }  // namespace
