@@ -259,6 +259,92 @@ TEST_F(FilteredMarkerNumbersTest, AMarkersFilteredVelocityAndAccelerationAreThos
   }
 }
 
+// Markers of the sample walk that the cameras lost for a while (a negative fourth word in the
+// file): the foot's first and last frames, the pelvis's frames in the middle and to the end. The
+// filtered curve has no value before the first frame the file holds or after the last (the copied
+// text leaves those places empty), bridges the frames lost between them, and lies near the file's
+// numbers at the frames it holds; its velocity is the difference of its positions there. Written
+// out a point a frame, a frame beside a lost one keeps its number: a point that its time put a
+// rounding step past its frame was read towards the lost neighbour and left empty.
+TEST_F(FilteredMarkerNumbersTest, AFilteredMarkerBridgesTheFramesTheFileLostAndEndsWhereItDoes) {
+  const std::string path = plat::testkit::test_data_path("c3d/Eb015pi.c3d");
+  const c3dsample::C3DSampleFile file(path);
+  const size_t frames = file.Frames();
+  const double h = 1.0 / file.PointRate();
+  StartAuthoring();
+  VViewGraph* graph = OpenReportWithGraph(home().path() + "/reports/Lost");
+  ASSERT_NE(graph, nullptr);
+  VTreeNode* trial = Import(path);
+  ASSERT_NE(trial, nullptr);
+  const char* const names[] = {"LFT1", "PV2"};
+  for (const char* name : names) {
+    VDataTimeSeries* marker = FindSeries(trial, name);
+    ASSERT_NE(marker, nullptr) << name;
+    for (uint32_t command : {kRawX, kPositionX, kVelocityX}) {
+      SelectRows({marker});
+      BarCommand(command);
+    }
+  }
+  ui::pump_pending();
+  const std::vector<CopiedTrace> copied = ParseCopied(CopiedText(*graph, frames));
+  ASSERT_EQ(copied.size(), 3 * std::size(names));
+  for (size_t m = 0; m < std::size(names); ++m) {
+    SCOPED_TRACE(names[m]);
+    const auto point = static_cast<size_t>(file.IndexOf("POINT:LABELS", names[m]));
+    std::vector<bool> held;
+    std::vector<double> x;
+    for (size_t k = 0; k < frames; ++k) {
+      held.push_back(file.Point(k, point, 3) >= 0);
+      x.push_back(file.Point(k, point, 0));
+    }
+    const size_t first_held =
+        static_cast<size_t>(std::find(held.begin(), held.end(), true) - held.begin());
+    const size_t last_held =
+        frames - 1 -
+        static_cast<size_t>(std::find(held.rbegin(), held.rend(), true) - held.rbegin());
+    ASSERT_LT(first_held, last_held);
+    ASSERT_TRUE(first_held > 0 || last_held + 1 < frames) << "the file loses the marker";
+    const CopiedTrace& raw = copied[3 * m];
+    const CopiedTrace& filtered = copied[3 * m + 1];
+    const CopiedTrace& velocity = copied[3 * m + 2];
+    ASSERT_EQ(raw.values.size(), frames);
+    ASSERT_EQ(filtered.values.size(), frames);
+    ASSERT_EQ(velocity.values.size(), frames);
+    double low = 1e300, high = -1e300;
+    for (size_t k = 0; k < frames; ++k) {
+      if (!held[k]) continue;
+      low = std::min(low, x[k]);
+      high = std::max(high, x[k]);
+    }
+    // Where each curve has a number: the file's where it holds one, the filtered ones from the
+    // first frame held to the last.
+    for (size_t k = 0; k < frames; ++k) {
+      SCOPED_TRACE("frame " + std::to_string(file.FirstFrame() + k));
+      const bool spanned = first_held <= k && k <= last_held;
+      EXPECT_EQ(raw.values[k].has_value(), held[k]);
+      EXPECT_EQ(filtered.values[k].has_value(), spanned);
+      EXPECT_EQ(velocity.values[k].has_value(), spanned);
+    }
+    if (HasFailure()) return;
+    for (size_t k = first_held; k <= last_held; ++k) {
+      SCOPED_TRACE("frame " + std::to_string(file.FirstFrame() + k));
+      if (held[k]) {
+        EXPECT_NEAR(*raw.values[k], x[k], 1e-3);
+        EXPECT_NEAR(*filtered.values[k], x[k], 0.05 * (high - low));
+      } else {
+        // Lost between held frames: bridged within the range of the numbers held.
+        EXPECT_GT(*filtered.values[k], low - 0.05 * (high - low));
+        EXPECT_LT(*filtered.values[k], high + 0.05 * (high - low));
+      }
+      if (k > first_held && k < last_held) {
+        const double difference =
+            (*filtered.values[k + 1] - *filtered.values[k - 1]) / 1000 / (2 * h);
+        EXPECT_NEAR(*velocity.values[k], difference, 0.02);  // m/s
+      }
+    }
+  }
+}
+
 // The workspace's measurements between picked markers of the sample walk, as the graph pane's
 // Copy writes them out, against the file's positions: the distance of the right foot's marker
 // from the origin and from the knee's, the angle at the shank's marker between the foot's and the
