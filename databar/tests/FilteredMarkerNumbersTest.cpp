@@ -1,8 +1,9 @@
 // Numbers a person derives from a walk's markers, as the data bar's graph commands and the
 // workspace's measuring commands show them and the graph pane's Copy writes them out, checked
 // against the C3D file's own numbers: the filtered position, velocity and acceleration of a marker
-// against the file's positions and their differences over the frames, and distances and angles
-// between markers against the file's positions worked out by hand.
+// against the file's positions and their differences over the frames, distances and angles
+// between markers against the file's positions worked out by hand, and a gait cycle's angle at
+// each percent against the file's angles and gait events.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,8 +36,10 @@
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/WorkspaceMarkers.h"
+#include "shell/tests/C3DFileEvents.h"
 #include "workspace/VViewWorkspace.h"
 
 namespace databar::test {
@@ -442,6 +446,59 @@ TEST_F(FilteredMarkerNumbersTest, TheWorkspacesMeasurementsAreThoseOfTheFilesPos
       // An angle of positions held as floats lies within a thousandth of a degree.
       ExpectAtCopiedPoints(copied[i], *expected[i].numbers, 0.0, rate,
                            expected[i].unit == std::string("deg") ? 1e-3 : 0.0);
+    }
+  }
+}
+
+// A graph of the CGM2.4 walk, whose file holds gait events, draws the first gait cycle over 0 to
+// 100 percent: the knee's flexion of each side, written out at every percent, is the file's angle
+// at that share of the side's first cycle, from its first foot strike in the file's events to its
+// second, read between the frames on the straight line through theirs.
+TEST_F(FilteredMarkerNumbersTest, ACyclesAngleAtEachPercentIsTheFilesAtThatShareOfTheCycle) {
+  const std::string path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
+  const c3dsample::C3DSampleFile file(path);
+  ASSERT_EQ(file.Text("POINT:ANGLE_UNITS"), "deg");
+  const double rate = file.PointRate();
+  const double start = static_cast<double>(file.FirstFrame() - 1) / rate;
+  StartAuthoring();
+  VViewGraph* graph = OpenReportWithGraph(home().path() + "/reports/Cycle");
+  ASSERT_NE(graph, nullptr);
+  VTreeNode* trial = shell::testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), path, std::source_location::current());
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* left = FindSeries(trial, "LKneeAngles");
+  ASSERT_NE(left, nullptr);
+  // The left knee's flexion; the graph shows the right knee's beside it.
+  SelectRows({left});
+  BarCommand(kRawX);
+  ui::pump_pending();
+  const std::vector<CopiedTrace> copied = ParseCopied(CopiedText(*graph, 101));
+  ASSERT_EQ(copied.size(), 2u);
+  struct Side {
+    const char* context;
+    const char* angles;
+  };
+  const Side sides[] = {{"Left", "LKneeAngles"}, {"Right", "RKneeAngles"}};
+  for (size_t i = 0; i < std::size(sides); ++i) {
+    SCOPED_TRACE(sides[i].context);
+    const CopiedTrace& trace = copied[i];
+    EXPECT_NE(trace.name.find(sides[i].angles), std::string::npos) << trace.name;
+    EXPECT_EQ(trace.unit, "deg");
+    const std::vector<double> strikes =
+        shell::test::FileEventTimes(file, sides[i].context, "Foot Strike");
+    ASSERT_GE(strikes.size(), 2u);
+    const auto point = static_cast<size_t>(file.IndexOf("POINT:LABELS", sides[i].angles));
+    ASSERT_EQ(trace.values.size(), 101u);
+    for (size_t percent = 0; percent <= 100; ++percent) {
+      const double time =
+          strikes[0] + (strikes[1] - strikes[0]) * static_cast<double>(percent) / 100;
+      const double at = (time - start) * rate;
+      const auto k = static_cast<size_t>(at);
+      const double a = file.Point(k, point, 0);
+      const double b = file.Point(k + 1, point, 0);
+      const double want = a + (at - static_cast<double>(k)) * (b - a);
+      ASSERT_TRUE(trace.values[percent].has_value()) << percent << " %";
+      EXPECT_NEAR(*trace.values[percent], want, 1e-4 + trace.rounding[percent]) << percent << " %";
     }
   }
 }
