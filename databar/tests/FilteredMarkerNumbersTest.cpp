@@ -12,12 +12,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <source_location>
-#include <sstream>
 #include <string>
 #include <vector>
 
