@@ -357,11 +357,13 @@ std::string VVisualGraphTrace::TrialLabel(VData* data, VEventContext* context,
 }
 
 double VVisualGraphTrace::InterpolateSamples(const std::vector<double>& samples, double x) {
-  // A window's end worked out from times lands a rounding step off its last sample: that sample.
+  // A point worked out from times lands a rounding step off the sample it stands on (the
+  // window's ends, a point a frame): that sample, whatever its neighbour holds, so that a sample
+  // beside a missing one keeps its number.
   constexpr double kRounding = 1e-6;
   const double last = samples.empty() ? 0.0 : static_cast<double>(samples.size() - 1);
-  if (x < 0.0 && x > -kRounding) x = 0.0;
-  if (x > last && x < last + kRounding) x = last;
+  const double nearest = std::round(x);
+  if (std::abs(x - nearest) < kRounding) x = nearest;
   if (samples.empty() || !(x >= 0.0) || x > last) return NAN;
   const auto i = static_cast<size_t>(x);
   const double f = x - static_cast<double>(i);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeAveraged.h"
+#include "datamodel/VVector.h"
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualRootNode.h"
@@ -54,8 +56,10 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/ImportThroughMenu.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/C3DFileEvents.h"
+#include "units/VUnit.h"
 #include "units/VUnitManager.h"
 #include "viewer/VValdrinViewerApp.h"
 #include "views/VHyperlinkRegister.h"
@@ -377,6 +381,59 @@ TEST_F(AveragesTest, AverageWithinTrialAveragesTheTrialsAngles) {
   for (int32_t i = 0; i < 3; ++i) {
     EXPECT_NEAR(knee->GetValueAt(i).AsDouble(), means[i], 1e-6) << "sample " << i;
     EXPECT_NEAR(knee->GetDeviationAt(i).AsDouble(), 7.0711, 1e-3) << "sample " << i;
+  }
+}
+
+// Average Within Trial... on the CGM2.4 walk, each side apart over every cycle between its foot
+// strikes in the file's events: the averaged left knee flexion at each of its 51 points is the
+// mean of the file's angles at that share of each left cycle (read between frames on the
+// straight line through theirs), its deviation their standard deviation, and it counts the
+// cycles.
+TEST_F(AveragesTest, AverageWithinTrialOfTheCgmWalkIsTheMeanOfTheFilesCyclesAtEachPoint) {
+  const std::string path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
+  const c3dsample::C3DSampleFile file(path);
+  const std::vector<double> strikes = shell::test::FileEventTimes(file, "Left", "Foot Strike");
+  ASSERT_GE(strikes.size(), 3u) << "two left cycles or more";
+  const int point = file.IndexOf("POINT:LABELS", "LKneeAngles");
+  ASSERT_GE(point, 0);
+  const double rate = file.PointRate();
+  const double start = static_cast<double>(file.FirstFrame() - 1) / rate;
+  const auto flexion_at = [&](double time) {
+    const double at = (time - start) * rate;
+    const auto k = static_cast<size_t>(at);
+    const double a = file.Point(k, static_cast<size_t>(point), 0);
+    const double b = file.Point(k + 1, static_cast<size_t>(point), 0);
+    return a + (at - static_cast<double>(k)) * (b - a);
+  };
+
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  VPreferences::Instance().averaged_kinds[element_type::kAngles] = 1;
+  VTreeNode* trial = shell::testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), path, std::source_location::current());
+  ASSERT_NE(trial, nullptr);
+  AverageWithinTrial(trial, "51", element_type::kAngles);
+  auto* averaged = dynamic_cast<VTreeNodeAveraged*>(trial->FindNode("Averaged", true));
+  ASSERT_NE(averaged, nullptr);
+  auto* knee = dynamic_cast<VDataTimeSeries*>(averaged->FindData("LKneeAngles", false, true));
+  ASSERT_NE(knee, nullptr);
+  const size_t cycles = strikes.size() - 1;
+  EXPECT_EQ(knee->GetPopulationValue(), static_cast<int32_t>(cycles));
+  ASSERT_EQ(knee->GetValueCount(), 51);
+  VUnit* degrees = VUnitManager::Instance().FindUnit("deg");
+  ASSERT_NE(degrees, nullptr);
+  for (int32_t i = 0; i < 51; ++i) {
+    std::vector<double> values;
+    for (size_t c = 0; c < cycles; ++c)
+      values.push_back(flexion_at(strikes[c] + (strikes[c + 1] - strikes[c]) * i / 50.0));
+    const auto [mean, deviation] = MeanAndDeviation(values);
+    // The flexion is the angles' first coordinate.
+    const VVector shown(knee->GetValueAt(i));
+    const VVector spread(knee->GetDeviationAt(i));
+    ASSERT_TRUE(shown.IsSet() && spread.IsSet()) << "point " << i;
+    EXPECT_NEAR(degrees->FromBase(shown.GetVector().x), mean, 1e-4) << "point " << i;
+    EXPECT_NEAR(degrees->FromBase(spread.GetVector().x), deviation, 1e-4) << "point " << i;
   }
 }
 
