@@ -26,6 +26,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkPanedWnd.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
@@ -86,7 +87,9 @@ TEST_F(TextObjectCommandsTest, InsertRtfTextKeepsAFileThePaneCannotRead) {
   VDataRTF* notes = OpenReportWithNotes();
   ASSERT_NE(notes, nullptr);
   const std::string path = report_->GetReportFolder() + "/Notes.rtf";
-  const std::string typed_elsewhere = "Notes typed in another program\r\n";
+  // Rich text another program wrote that no rich-edit control reads (its groups nest too deep).
+  const std::string typed_elsewhere =
+      "{\\rtf1 Notes typed in another program" + std::string(100000, '{') + "}";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << typed_elsewhere;
   const int32_t modified = report_->GetModified();
 
@@ -98,6 +101,23 @@ TEST_F(TextObjectCommandsTest, InsertRtfTextKeepsAFileThePaneCannotRead) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
             typed_elsewhere);
   EXPECT_EQ(report_->GetModified(), modified);
+}
+
+// A plain text written under the text's name by another program is shown as it stands by "Insert
+// RTF Text", and its file is left as it is.
+TEST_F(TextObjectCommandsTest, InsertRtfTextShowsAPlainTextAsItStands) {
+  StartAuthoring();
+  ASSERT_NE(OpenReportWithNotes(), nullptr);
+  const std::string path = report_->GetReportFolder() + "/Notes.rtf";
+  const std::string plain = "Notes typed in a plain editor";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << plain;
+  BarCommand(VData::kCommandInsertRtf);
+  ui::pump_pending();
+  ASSERT_NE(report_->GetTextView(), nullptr);
+  EXPECT_EQ(ui::window_text(report_->GetTextView()->GetRichEditCtrl2()->handle()), plain);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            plain);
 }
 
 TEST_F(TextObjectCommandsTest, NewRtfNameRenamesTheTextAndItsFileAfterAskingWhenLinked) {

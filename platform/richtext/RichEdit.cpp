@@ -1,7 +1,9 @@
 #include "platform/richtext/RichEdit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/base/Utf8.h"
@@ -447,6 +449,17 @@ void RichEdit::paste() {
 
 // --- transfer ---
 
+namespace {
+
+// Whether a stream's bytes open as RTF does, past any white space before it.
+bool StartsAsRtf(std::string_view bytes) {
+  size_t start = 0;
+  while (start < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[start]))) ++start;
+  return bytes.substr(start, 5) == "{\\rtf";
+}
+
+}  // namespace
+
 bool RichEdit::stream_in(uint32_t flags, EditStream* stream) {
   if (stream == nullptr || stream->callback == nullptr) return false;
   std::string bytes;
@@ -463,6 +476,11 @@ bool RichEdit::stream_in(uint32_t flags, EditStream* stream) {
   }
   RichDocument inserted;
   bool cut_short = false;
+  if ((flags & sf::kRtf) && !bytes.empty() && !StartsAsRtf(bytes)) {
+    // A text that is no RTF at all (a plain text under the name of a rich one) is taken as
+    // plain text, as a rich-edit control reads it: its words are shown, never dropped.
+    flags &= ~sf::kRtf;
+  }
   if (flags & sf::kRtf) {
     try {
       // A text cut short gives what it holds, as a rich-edit control takes it.

@@ -155,6 +155,8 @@ TEST_F(ViewerKeepsReportFilesTest, ATextFileCutShortShowsTheWordsItHolds) {
   } cuts[] = {
       {"its last brace", whole.substr(0, whole.rfind('}')), "Knee flexion within normal range"},
       {"in its words", whole.substr(0, words + 16), "Knee flexion wit"},
+      {"written over as plain text", "Knee flexion within normal range",
+       "Knee flexion within normal range"},
   };
   for (const auto& cut : cuts) {
     SCOPED_TRACE(cut.what);

@@ -365,14 +365,25 @@ TEST_F(RichEditTest, LongTextStreamsInChunks) {
 
 TEST_F(RichEditTest, BadRtfLeavesTheTextAsItWas) {
   const std::string deep = "{\\rtf1 " + std::string(100000, '{') + "x";
-  for (const std::string& bad : {std::string("never RTF"), std::string("\\rtf1 no group}"), deep}) {
-    SCOPED_TRACE(bad.substr(0, 20));
-    set_text("precious");
-    EditStream s = stream_in(sf::kRtf, bad);
-    EXPECT_NE(s.error, 0u);
-    EXPECT_NE(s.error, kStreamEndedEarly);
-    EXPECT_EQ(text(), "precious");
-  }
+  set_text("precious");
+  EditStream s = stream_in(sf::kRtf, deep);
+  EXPECT_NE(s.error, 0u);
+  EXPECT_NE(s.error, kStreamEndedEarly);
+  EXPECT_EQ(text(), "precious");
+}
+
+// A text that does not open as RTF does (a plain text under a rich text's name) is taken as
+// plain text, whole or into the selection, its braces and backslashes as they stand.
+TEST_F(RichEditTest, TextThatIsNoRtfIsTakenAsPlainText) {
+  set_text("precious");
+  EditStream s = stream_in(sf::kRtf, "never RTF");
+  EXPECT_EQ(s.error, 0u);
+  EXPECT_EQ(text(), "never RTF");
+  EXPECT_EQ(send(em::kGetModify, 0, 0), 0);
+  send(em::kSetSel, 0, 5);
+  s = stream_in(sf::kRtf | sf::kSelection, "\\rtf1 {no group}");
+  EXPECT_EQ(s.error, 0u);
+  EXPECT_EQ(text(), "\\rtf1 {no group} RTF");
 }
 
 // RTF that ends inside its groups (a file cut short) is taken up to its end, as the whole text
