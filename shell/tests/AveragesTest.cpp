@@ -49,6 +49,7 @@
 #include "prefs/dialogs/VDlgAverageData.h"
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"
 #include "prefstore/VPreferences.h"
+#include "resources/DataDialogs.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -647,6 +648,30 @@ TEST_F(AveragesTest, AnAveragePastedIntoAnotherReportKeepsItsNumbersOnceItsTrial
   ExpectChosen(VTreeNodeAveraged::kCommandRecalculate);
   OpenMenu(pasted);
   expect_numbers(second, "recalculated");
+
+  // The same walks imported into the second report: Data > Average into the pasted average cannot
+  // mix them with numbers made of trials it does not name, and says so. (It took them as its
+  // trials without their numbers, and the next Recalculate emptied it.)
+  for (const char* file : {"c3d/Eb015pi.c3d", "c3d/Eb015pr.c3d"}) {
+    VTreeNode* walk = ImportWithContacts(file, {0.5, 1.5, 2.5}, {1.0, 2.0, 3.0});
+    ASSERT_NE(walk, nullptr);
+    ASSERT_NE(GenerateParams(walk), nullptr);
+  }
+  prompts().expect_dialog(VDlgAverageData::kTemplateId).drive([](plat::dlg::DialogDriver& dialog) {
+    EXPECT_EQ(dialog.text(VDlgAverageData::kAverageNodeCombo), "AvgAll");
+    for (const char* trial : {"Eb015pi.c3d", "Eb015pr.c3d"}) {
+      EXPECT_TRUE(dialog.select_text(VDlgAverageData::kAvailableList, trial)) << trial;
+      EXPECT_TRUE(dialog.click(VDlgAverageData::kAddButton));
+    }
+    EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+  });
+  prompts().expect_message_box(resources::ids::kAverageSourcesMissing);
+  EXPECT_TRUE(Command(VValdrinAuthorApp::kCmdAverage));
+  expect_numbers(second, "averaged into");
+  // Nor does the average take them as its trials, which a Recalculate would work it out from.
+  ExpectChosen(VTreeNodeAveraged::kCommandRecalculate);
+  OpenMenu(pasted);
+  expect_numbers(second, "averaged into and recalculated");
 
   ASSERT_TRUE(second->OnSaveDocument(std::string()));
   StopProgram();
