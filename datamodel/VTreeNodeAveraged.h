@@ -73,12 +73,12 @@ class VTreeNodeAveraged : public VTreeNode {
   void AddSourceTrial(VTreeNode& trial, uint32_t point_count, bool remember);
   // Takes the trial's data out of the averages and its name out of the sources.
   void RemoveSourceTrial(VTreeNode& trial, uint32_t point_count);
-  // Rebuilds the averages from the sources. When a source cannot be found the averages stay as
-  // they are; the data bar and the report's text fields are refreshed either way. The averaged
-  // objects and contexts that the sources make again are the same objects, given their new
-  // values and told so, so that graphs showing them keep showing them; with delete_contents,
-  // whatever the sources no longer make (a kind no longer averaged, a context no longer kept)
-  // goes.
+  // Rebuilds the averages from the sources. When a source cannot be found, or the node names
+  // none, the averages stay as they are; the data bar and the report's text fields are refreshed
+  // either way. The averaged objects and contexts that the sources make again are the same objects,
+  // given their new values and told so, so that graphs showing them keep showing them; with
+  // delete_contents, whatever the sources no longer make (a kind no longer averaged, a context no
+  // longer kept) goes.
   void Recalculate(bool delete_contents);
   // Deletes every child and data object; with forget_sources also the sources.
   void Clear(bool forget_sources);

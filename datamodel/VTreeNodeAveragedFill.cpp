@@ -216,9 +216,11 @@ VTreeNode* VTreeNodeAveraged::ResolveSource(const std::string& name) {
 }
 
 void VTreeNodeAveraged::Recalculate(bool delete_contents) {
-  // Every source must be there: with one missing the averages stay as they are.
+  // Every source must be there: with one missing the averages stay as they are. So do the
+  // averages of a node that names no source at all (one pasted from another report, whose copy
+  // starts without its sources, or one an import made): nothing could work them out again.
   std::vector<VRef<VTreeNode>> resolved;
-  bool all_found = true;
+  bool all_found = !sources_.empty();
   for (const std::string& name : sources_) {
     VTreeNode* node = ResolveSource(name);
     if (!node) {

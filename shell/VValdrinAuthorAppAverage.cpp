@@ -60,6 +60,16 @@ void VValdrinAuthorApp::OnAverage() {
   std::vector<std::string> sources;
   VRef<VTreeNodeAveraged> made;
   if (averaged != nullptr) {
+    // An average that holds numbers but names none of its trials (one pasted from another
+    // report's data bar) cannot take more here: the trials chosen would be added to numbers of
+    // trials it does not name, or named without their numbers, and the next Recalculate would
+    // work it out from them alone.
+    if (averaged->GetSourceTrials().empty() &&
+        (averaged->GetChildCount() > 0 || averaged->GetDataCount() > 0)) {
+      plat::prompt::message_box(ids::kAverageSourcesMissing, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+      return;
+    }
     for (const std::string& stored : averaged->GetSourceTrials()) {
       VDataBarElement* found = FindData(stored);
       sources.push_back(found != nullptr ? found->GetDisplayName() : stored);

@@ -51,6 +51,7 @@
 #include "prefs/dialogs/VDlgAverageData.h"
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"
 #include "prefstore/VPreferences.h"
+#include "resources/DataDialogs.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
@@ -628,6 +629,114 @@ TEST_F(AveragesTest, AGroupAverageNeverCountsATrialsOwnAverageInEitherProgram) {
   StopProgram();
   StartViewer(folder);
   expect_cadence("viewer");
+}
+
+// An average copied from one report's data bar and pasted into another's comes without its
+// trials, which belong to the first report. Once the first report is closed without saving,
+// Recalculate on the pasted average has nothing to work it out from and leaves its numbers as they
+// are (it emptied it, and the save kept it empty); saved, it opens with them again in the
+// authoring program and the viewer.
+TEST_F(AveragesTest, AnAveragePastedIntoAnotherReportKeepsItsNumbersOnceItsTrialsAreGone) {
+  const std::string first_folder = home().path() + "/reports/Walks";
+  const std::string second_folder = home().path() + "/reports/Summary";
+  StartAuthoring();
+  VPreferences& preferences = VPreferences::Instance();
+  preferences.left_foot_marker = "LTOE";
+  preferences.right_foot_marker = "RTOE";
+  preferences.average_across_context = 1;
+  preferences.averaged_kinds[element_type::kAnalysis] = 1;
+  preferences.nominated_cycles[VPreferences::kNominatedForTemporal] = 0;  // first cycles
+  preferences.nominated_cycles[VPreferences::kNominatedForAveraging] = 0;
+  VValdrinViewerDoc* first = OpenReport(first_folder);
+  ASSERT_NE(first, nullptr);
+  // A pane routes the report's commands (File > Close among them).
+  VViewGraph* first_graph = NewGraphPane(first);
+  ASSERT_NE(first_graph, nullptr);
+  VTreeNode* one = ImportWithContacts("c3d/Eb015pi.c3d", {0.5, 1.5, 2.5}, {1.0, 2.0, 3.0});
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(GenerateParams(one), nullptr);
+  VTreeNode* two = ImportWithContacts("c3d/Eb015pr.c3d", {0.5, 1.7, 2.9}, {1.0, 2.1, 3.2});
+  ASSERT_NE(two, nullptr);
+  ASSERT_NE(GenerateParams(two), nullptr);
+  AverageTrials("AvgAll");
+  auto* all = dynamic_cast<VTreeNodeAveraged*>(first->GetRoot()->FindNode("AvgAll", true));
+  ASSERT_NE(all, nullptr);
+  VData* cadence = all->FindData("Cadence", false, true);
+  ASSERT_NE(cadence, nullptr);
+  ASSERT_EQ(cadence->GetPopulationValue(), 4) << "each trial's two sides";
+  const double mean = cadence->GetValueAt(0).AsDouble();
+  const double deviation = cadence->GetDeviationAt(0).AsDouble();
+  ASSERT_GT(deviation, 0.0);
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), all));
+  BarCommand(VTreeDialogbar::kCmdCopy);
+
+  // Pasted at the root of a second report's tree.
+  VValdrinViewerDoc* second = OpenReport(second_folder);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  shell::testing::ChooseAt(Input(), prompts(), shell::testing::ShownBarTree(*Bar()), {30, 8},
+                           VTreeDialogbar::kCmdPaste);
+  ui::pump_pending();
+  const auto expect_numbers = [&](VValdrinViewerDoc* report, const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_NE(report, nullptr);
+    auto* pasted = dynamic_cast<VTreeNodeAveraged*>(report->GetRoot()->FindNode("AvgAll", true));
+    ASSERT_NE(pasted, nullptr);
+    VData* kept = pasted->FindData("Cadence", false, true);
+    ASSERT_NE(kept, nullptr) << "the average lost its Cadence";
+    EXPECT_EQ(kept->GetPopulationValue(), 4);
+    EXPECT_DOUBLE_EQ(kept->GetValueAt(0).AsDouble(), mean);
+    EXPECT_DOUBLE_EQ(kept->GetDeviationAt(0).AsDouble(), deviation);
+  };
+  expect_numbers(second, "pasted");
+
+  // The first report closed without saving its trials.
+  BringToFront(*first);
+  Input().click(first_graph->handle(), {3, 3});
+  prompts()
+      .expect_message_box(plat::fw::kIdAskToSave)
+      .with_text("Walks")
+      .answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileClose));
+  ASSERT_EQ(ActiveReport(), second);
+
+  auto* pasted = dynamic_cast<VTreeNodeAveraged*>(second->GetRoot()->FindNode("AvgAll", true));
+  ASSERT_NE(pasted, nullptr);
+  ExpectChosen(VTreeNodeAveraged::kCommandRecalculate);
+  OpenMenu(pasted);
+  expect_numbers(second, "recalculated");
+
+  // The same walks imported into the second report: Data > Average into the pasted average cannot
+  // mix them with numbers made of trials it does not name, and says so. (It took them as its
+  // trials without their numbers, and the next Recalculate emptied it.)
+  for (const char* file : {"c3d/Eb015pi.c3d", "c3d/Eb015pr.c3d"}) {
+    VTreeNode* walk = ImportWithContacts(file, {0.5, 1.5, 2.5}, {1.0, 2.0, 3.0});
+    ASSERT_NE(walk, nullptr);
+    ASSERT_NE(GenerateParams(walk), nullptr);
+  }
+  prompts().expect_dialog(VDlgAverageData::kTemplateId).drive([](plat::dlg::DialogDriver& dialog) {
+    EXPECT_EQ(dialog.text(VDlgAverageData::kAverageNodeCombo), "AvgAll");
+    for (const char* trial : {"Eb015pi.c3d", "Eb015pr.c3d"}) {
+      EXPECT_TRUE(dialog.select_text(VDlgAverageData::kAvailableList, trial)) << trial;
+      EXPECT_TRUE(dialog.click(VDlgAverageData::kAddButton));
+    }
+    EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+  });
+  prompts().expect_message_box(resources::ids::kAverageSourcesMissing);
+  EXPECT_TRUE(Command(VValdrinAuthorApp::kCmdAverage));
+  expect_numbers(second, "averaged into");
+  // Nor does the average take them as its trials, which a Recalculate would work it out from.
+  ExpectChosen(VTreeNodeAveraged::kCommandRecalculate);
+  OpenMenu(pasted);
+  expect_numbers(second, "averaged into and recalculated");
+
+  ASSERT_TRUE(second->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  expect_numbers(OpenReport(second_folder), "opened again");
+  StopProgram();
+  StartViewer(second_folder);
+  expect_numbers(ActiveReport(), "viewer");
 }
 
 }  // namespace
