@@ -110,6 +110,15 @@ class DataManager : public ShellTest {
     }
     return plat::kNullHandle;
   }
+  // The report of the session's "Walks" node opened from the Data Manager (a click on its row,
+  // then Enter), with nothing asked that the test did not expect: the report in front after it.
+  VValdrinViewerDoc* OpenWalksFromItsNode(plat::Handle tree) {
+    ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
+    Key(plat::ui::vk::kReturn);
+    plat::ui::pump_pending();
+    EXPECT_TRUE(prompts().verify());
+    return ActiveReport();
+  }
   // The shown row reached through the texts given from the top; 0 when a text is not shown.
   uintptr_t ShowRow(plat::Handle tree, const std::vector<std::string>& texts) {
     uintptr_t row = 0;
@@ -615,11 +624,8 @@ TEST_F(DataManager, ATrialRenamedAndDeletedUnderAnOpenReportStaysInTheReport) {
   ASSERT_EQ(ActiveReport(), nullptr);
 
   // The node opens its report again, with nothing asked.
-  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
-  Key(plat::ui::vk::kReturn);
-  plat::ui::pump_pending();
-  ASSERT_TRUE(prompts().verify());
-  report = ActiveReport();
+  report = OpenWalksFromItsNode(tree);
+  ASSERT_FALSE(HasFailure());
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->GetReportFolder(), report_folder);
   trials.clear();
@@ -680,11 +686,8 @@ TEST_F(DataManager, ATrialsSessionMarkedBringsItsTrialsIntoTheNodesNewReport) {
   Key(plat::ui::vk::kSpace);
   const std::string walks_file = database_ + "/Ann/Gait1/Walks.Report 1.tnf";
   ASSERT_TRUE(control.IsMarked(control.GetNodeIDFromPath(&walks_file)));
-  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
-  Key(plat::ui::vk::kReturn);
-  plat::ui::pump_pending();
-  ASSERT_TRUE(prompts().verify());
-  VValdrinViewerDoc* report = ActiveReport();
+  VValdrinViewerDoc* report = OpenWalksFromItsNode(tree);
+  ASSERT_FALSE(HasFailure());
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->GetReportFolder(), database_ + "/Ann/Gait1/Walks");
   const auto trial_names = [](VValdrinViewerDoc* shown) {
@@ -702,11 +705,8 @@ TEST_F(DataManager, ATrialsSessionMarkedBringsItsTrialsIntoTheNodesNewReport) {
   ASSERT_TRUE(choose(plat::fw::cmd::kFileSave));
   ASSERT_TRUE(choose(plat::fw::cmd::kFileClose));
   plat::ui::pump_pending();
-  ClickRow(tree, ShowRow(tree, {"Ann", "Gait1", "Walks"}));
-  Key(plat::ui::vk::kReturn);
-  plat::ui::pump_pending();
-  ASSERT_TRUE(prompts().verify());
-  report = ActiveReport();
+  report = OpenWalksFromItsNode(tree);
+  ASSERT_FALSE(HasFailure());
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(trial_names(report), (std::vector<std::string>{"Walk1.c3d", "Walk2.c3d"}));
   EXPECT_EQ(report->GetModified(), 0);

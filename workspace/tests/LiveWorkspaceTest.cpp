@@ -167,6 +167,15 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
     ReportAppFixture::RestartProgram();
   }
 
+  // The report in front saved and closed through the File menu, the program started again with
+  // the stream not connected, and the report of `folder` opened: the report in front after it.
+  VValdrinViewerDoc* SaveAndOpenAfterRestart(const std::string& folder) {
+    if (!Choose(plat::fw::cmd::kFileSave) || !Choose(plat::fw::cmd::kFileClose)) return nullptr;
+    RestartProgram();
+    if (HasFatalFailure()) return nullptr;
+    return OpenReport(folder);
+  }
+
   VViewWorkspace* Workspace(VValdrinViewerDoc& report) {
     VViewWorkspace* view = FindWorkspace(report);
     if (view) ShowUpwards(view->handle());
@@ -231,12 +240,9 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
   ASSERT_TRUE(made.AllFollowTheStream());
   const size_t shown_count = made.Count();
   const std::string folder = report->GetReportFolder();
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
-  ASSERT_NO_FATAL_FAILURE(RestartProgram());
 
   // Opened and saved with no stream: the objects are there, without their nodes.
-  report = OpenReport(folder);
+  report = SaveAndOpenAfterRestart(folder);
   ASSERT_NE(report, nullptr);
   view = Workspace(*report);
   ASSERT_NE(view, nullptr);
@@ -365,12 +371,9 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasu
     return measured.size() == 6 && all_drawn(measured);
   })) << "the live measurements are not drawn";
   const std::string folder = report->GetReportFolder();
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
-  ASSERT_NO_FATAL_FAILURE(RestartProgram());
 
   // Opened with no stream, and saved so.
-  report = OpenReport(folder);
+  report = SaveAndOpenAfterRestart(folder);
   ASSERT_NE(report, nullptr);
   ASSERT_EQ(shown_values(*report).size(), 6u);
   ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
