@@ -1,6 +1,7 @@
 #include "platform/fw/Application.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/dlg/Dialog.h"
 #include "platform/fw/DocTemplate.h"
@@ -8,6 +9,8 @@
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/MdiChild.h"
 #include "platform/fw/View.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/RecentFileList.h"
@@ -168,6 +171,75 @@ void Application::add_to_recent_file_list(std::string_view path) {
 
 std::vector<std::string> Application::recent_files() const {
   return recent_ ? recent_->paths() : std::vector<std::string>{};
+}
+
+namespace {
+
+// The mark of a menu item that shows a recent file.
+constexpr uint64_t kRecentFileEntry = 0x52454346;  // "RECF"
+// The most characters of a recent file's name in the menu.
+constexpr size_t kRecentNameLength = 30;
+
+// A recent file's name in the menu: its path, or, where that is longer than the menu shows, the
+// first folder, "..." and as many of the last parts as fit (the file's own name at the least);
+// an '&' doubled, so that it is shown and marks no key.
+std::string RecentFileName(const std::string& path) {
+  std::string name = path;
+  if (name.size() > kRecentNameLength) {
+    const size_t last = name.find_last_of('/');
+    std::string tail = last == std::string::npos ? name : name.substr(last);
+    const std::string head = name[0] == '/' ? "/..." : "...";
+    size_t from = last;
+    while (from != std::string::npos && from > 0) {
+      const size_t before = name.find_last_of('/', from - 1);
+      if (before == std::string::npos || before == 0) break;
+      const std::string longer = name.substr(before, from - before) + tail;
+      if (head.size() + longer.size() > kRecentNameLength) break;
+      tail = longer;
+      from = before;
+    }
+    name = last == std::string::npos ? tail : head + tail;
+  }
+  std::string shown;
+  for (char c : name) {
+    if (c == '&') shown += '&';
+    shown += c;
+  }
+  return shown;
+}
+
+}  // namespace
+
+void Application::update_recent_file_menu(menu::Menu& menu) {
+  int first = -1;
+  for (int i = 0; i < menu.count();) {
+    const uint32_t id = menu.item_id(i);
+    if (id < cmd::kFileMruFirst || id > cmd::kFileMruLast) {
+      ++i;
+      continue;
+    }
+    std::optional<menu::MenuItem> item = menu.take(static_cast<uint32_t>(i), menu::kByPosition);
+    if (first < 0) first = i;
+    // The menu's own item (not one of the files put in its place) names the empty list.
+    if (item && item->item_data != kRecentFileEntry) recent_placeholder_ = item->text;
+  }
+  if (first < 0) return;
+  // The person's other programs of this name keep the same list.
+  if (recent_) recent_->read();
+  const std::vector<std::string> paths = recent_files();
+  const size_t shown = std::min<size_t>(paths.size(), cmd::kFileMruLast - cmd::kFileMruFirst + 1);
+  if (shown == 0) {
+    menu.insert(static_cast<uint32_t>(first), menu::kByPosition | menu::kString | menu::kGrayed,
+                cmd::kFileMruFirst, recent_placeholder_);
+    return;
+  }
+  for (size_t k = 0; k < shown; ++k) {
+    menu.insert(static_cast<uint32_t>(first) + static_cast<uint32_t>(k),
+                menu::kByPosition | menu::kString, cmd::kFileMruFirst + static_cast<uint32_t>(k),
+                "&" + std::to_string(k + 1) + " " + RecentFileName(paths[k]));
+    menu.set_item_data(static_cast<uint32_t>(first) + static_cast<uint32_t>(k), menu::kByPosition,
+                       kRecentFileEntry);
+  }
 }
 
 DocTemplate* Application::add_doc_template(std::unique_ptr<DocTemplate> doc_template) {

@@ -20,6 +20,10 @@ class AppProfile;
 class RecentFileList;
 }  // namespace plat::store
 
+namespace plat::menu {
+class Menu;
+}  // namespace plat::menu
+
 namespace plat::fw {
 
 class DocTemplate;
@@ -75,6 +79,10 @@ class Application : public CommandTarget {
   // programs of this name write the same list) and writes the list at once.
   void add_to_recent_file_list(std::string_view path);
   std::vector<std::string> recent_files() const;
+  // Shows the recent files in place of the menu's items of the recent-file range: "&1 <name>"
+  // and on, as the profile holds the list now, each named by its path shortened to fit; the
+  // first item's own text ("Recent File"), greyed, where the list is empty.
+  void update_recent_file_menu(menu::Menu& menu);
 
   // --- templates and documents ---
   DocTemplate* add_doc_template(std::unique_ptr<DocTemplate> doc_template);
@@ -101,6 +109,8 @@ class Application : public CommandTarget {
   Application* previous_ = nullptr;
   std::unique_ptr<store::AppProfile> profile_;
   std::unique_ptr<store::RecentFileList> recent_;
+  // The text of the menu's recent-file item, shown greyed while the list is empty.
+  std::string recent_placeholder_;
   std::vector<std::unique_ptr<DocTemplate>> templates_;
   std::unique_ptr<FrameWnd> main_frame_;
   std::shared_ptr<void> closing_batch_;  // a store::Registry::Batch while the program stops

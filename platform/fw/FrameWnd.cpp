@@ -296,6 +296,7 @@ void FrameWnd::on_idle_update() {
 }
 
 void FrameWnd::update_menu(menu::Menu& menu) {
+  if (Application* app = Application::current()) app->update_recent_file_menu(menu);
   for (int i = 0; i < menu.count(); ++i) {
     if (menu::Menu* sub = menu.sub_menu(i)) {
       update_menu(*sub);

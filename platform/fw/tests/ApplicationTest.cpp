@@ -6,6 +6,8 @@
 
 #include "platform/fw/ToolBar.h"
 #include "platform/fw/tests/FwTest.h"
+#include "platform/menu/Menu.h"
+#include "platform/menu/MenuFlags.h"
 #include "platform/prompt/Requests.h"
 #include "platform/res/AcceleratorTable.h"
 #include "platform/res/ResourceModule.h"
@@ -122,6 +124,39 @@ TEST_F(FwApplicationTest, RecentFilesKeepTheLatestFourAndOpenFromTheMenu) {
   menu_command(main().handle(), cmd::kFileMruFirst);
   EXPECT_EQ(app_->recent_files().size(), 3u);
   EXPECT_NE(app_->recent_files().front(), bad);
+}
+
+// The File menu shows the recent files in place of its "Recent File" item, numbered and named
+// by their paths (a long one shortened to the file's name and the folders that fit, an '&'
+// doubled); with none, the item itself, greyed.
+TEST_F(FwApplicationTest, TheFileMenuNamesTheRecentFiles) {
+  start_app();
+  app_->set_registry_key("Motion Lab");
+  app_->load_std_profile_settings();
+  menu::Menu file;
+  file.append(menu::kString, cmd::kFileOpen, "&Open...");
+  file.append(menu::kSeparator);
+  file.append(menu::kString, cmd::kFileMruFirst, "Recent File");
+  file.append(menu::kSeparator);
+  file.append(menu::kString, cmd::kAppExit, "E&xit");
+  const auto texts = [&file] {
+    std::vector<std::string> shown;
+    for (int i = 0; i < file.count(); ++i) {
+      const bool grey =
+          (file.state(static_cast<uint32_t>(i), menu::kByPosition) & menu::kGrayed) != 0;
+      shown.push_back(file.item_at(i)->text + (grey ? " (grey)" : ""));
+    }
+    return shown;
+  };
+  main().update_menu(file);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"&Open...", "", "Recent File (grey)", "", "E&xit"}));
+
+  app_->add_to_recent_file_list("/data/Gait Lab/Patients/Ann/Walks & Runs/Walk.vrf");
+  app_->add_to_recent_file_list("/tmp/Run.vrf");
+  main().update_menu(file);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"&Open...", "", "&1 /tmp/Run.vrf",
+                                               "&2 /.../Ann/Walks && Runs/Walk.vrf", "", "E&xit"}));
+  ASSERT_EQ(file.item_id(3), cmd::kFileMruFirst + 1);
 }
 
 // Two programs of one name keep one list: a file the other program opened stays on it when this
