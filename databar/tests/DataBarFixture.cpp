@@ -36,6 +36,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
+#include "shell/testing/EndProgram.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
@@ -87,12 +88,7 @@ void DataBarFixture::StartViewer(const std::string& command_line) {
 
 void DataBarFixture::StopProgram() {
   if (!app_) return;
-  app_->close_all_documents();
-  if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-  plat::ui::pump_pending();
-  app_->exit_instance();
-  app_.reset();
-  plat::ui::pump_pending();
+  shell::testing::EndProgram(app_);
 }
 
 void DataBarFixture::ShowUpwards(plat::Handle window) {

@@ -43,6 +43,7 @@
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/EndProgram.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/TextPoints.h"
@@ -94,12 +95,7 @@ class GraphWordExportTest : public plat::testkit::Fixture {
     VPreferences::Instance().automatically_normalize = 0;
   }
   void TearDown() override {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
+    shell::testing::EndProgram(app_);
     VPreferences::DeleteInstance();
     VPreferences::SetProgramFolder(std::string());
     fs::current_path(saved_folder_);

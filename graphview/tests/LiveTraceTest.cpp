@@ -136,12 +136,7 @@ class LiveTraceTest : public ReportAppFixture {
     trial_ = trial;
     source_ = RecordedWalk(trial);
     source_->Start();
-
-    app_->SetRealTimeAddress("127.0.0.1");
-    VRTManagerCGStream* live = app_->GetRealTimeManager();
-    ASSERT_NE(live, nullptr);
-    live->GetClient()->SetPort(source_->port());
-    ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+    ASSERT_TRUE(ConnectThroughMenu(source_->port()));
     VDataRealTimeMarker* marker = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
       marker = LiveMarkerNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1");
@@ -533,11 +528,7 @@ TEST_F(LiveTraceTest, AModelMarkerInAGraphKeepsItsNodeWhenTheStreamIsDescribedAg
   source_->AddSegment("Foot", {-50.0f, -100.0f, -80.0f, 50.0f, 100.0f, 0.0f});
   source_->AttachToSegment("RFT1", "Foot");
   source_->Start();
-  app_->SetRealTimeAddress("127.0.0.1");
-  VRTManagerCGStream* live = app_->GetRealTimeManager();
-  ASSERT_NE(live, nullptr);
-  live->GetClient()->SetPort(source_->port());
-  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  ASSERT_TRUE(ConnectThroughMenu(source_->port()));
   VTreeNode* root = app_->GetRealTimeDataSource().GetRoot();
   VTreeNode* foot = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
@@ -564,6 +555,7 @@ TEST_F(LiveTraceTest, AModelMarkerInAGraphKeepsItsNodeWhenTheStreamIsDescribedAg
   ui::pump_pending();
   ASSERT_EQ(TracesShowing(*report, on_foot[0]).size(), 1u);
   // Disconnected and connected again: the stream describes the subject anew.
+  VRTManagerCGStream* live = app_->GetRealTimeManager();
   const VRTTreeBuilder* first = live->GetTreeBuilder();
   live->Disconnect();
   ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));

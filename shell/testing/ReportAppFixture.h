@@ -25,11 +25,14 @@
 #include "platform/ui/VirtualTime.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
+#include "realtime/VCGStreamClient.h"
+#include "realtime/VRTManagerCGStream.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/EndProgram.h"
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
 #include "views/VViewStreamServices.h"
@@ -50,12 +53,7 @@ class ReportAppFixture : public plat::testkit::Fixture {
     ASSERT_TRUE(app_->init_instance());
   }
   void TearDown() override {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
+    shell::testing::EndProgram(app_);
     // A test that ended the program (File > Exit, the main frame's close box) leaves the quit
     // message that the program's own loop would take; left in the queue, it would stop every
     // later test's pumping before the paint and timer messages.
@@ -88,15 +86,18 @@ class ReportAppFixture : public plat::testkit::Fixture {
   }
   // The program ends and starts again in the same home.
   void RestartProgram() {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
+    shell::testing::EndProgram(app_);
     person_input_.reset();
     app_ = std::make_unique<VValdrinAuthorApp>();
     ASSERT_TRUE(app_->init_instance());
+  }
+  // Real Time > Connect from the menu bar, to the capture system on this machine at `port`.
+  bool ConnectThroughMenu(uint16_t port) {
+    app_->SetRealTimeAddress("127.0.0.1");
+    VRTManagerCGStream* live = app_->GetRealTimeManager();
+    if (live == nullptr) return false;
+    live->GetClient()->SetPort(port);
+    return Choose(VValdrinAuthorApp::kCmdRealTimeConnect);
   }
 
   // The command chosen from the main frame's menu bar with the person's mouse, and what it

@@ -40,6 +40,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
+#include "shell/testing/EndProgram.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
@@ -92,12 +93,7 @@ class BothProgramsFixture : public plat::testkit::Fixture {
   }
   void StopProgram() {
     if (!app_) return;
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    plat::ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    plat::ui::pump_pending();
+    shell::testing::EndProgram(app_);
     // A program ended through File > Exit leaves the quit message its own loop would take; left
     // in the queue, it would stop the pumping of the next program before its paint and timers.
     plat::ui::Message quit;

@@ -11,6 +11,7 @@
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
+#include "shell/testing/EndProgram.h"
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
 
@@ -65,15 +66,7 @@ plat::testkit::DesktopInput& ShellTest::input() {
   return *input_;
 }
 
-void ShellTest::stop_app() {
-  app_->close_all_documents();
-  if (app_->main_frame() != nullptr && app_->main_frame()->has_window()) {
-    app_->main_frame()->destroy();
-  }
-  plat::ui::pump_pending();
-  app_->exit_instance();
-  app_.reset();
-}
+void ShellTest::stop_app() { shell::testing::EndProgram(app_); }
 
 void ShellTest::write_report(const std::string& folder) {
   const std::filesystem::path current = std::filesystem::current_path();

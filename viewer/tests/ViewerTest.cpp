@@ -12,6 +12,7 @@
 #include "shell/VActiveFrameResource.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/EndProgram.h"
 #include "viewer/VViewerReportDoc.h"
 #include "views/VValdrinTimeManager.h"
 
@@ -78,15 +79,7 @@ VValdrinViewerApp& ViewerTest::start_viewer(const std::string& command_line) {
   return *app_;
 }
 
-void ViewerTest::stop_viewer() {
-  app_->close_all_documents();
-  if (app_->main_frame() != nullptr && app_->main_frame()->has_window()) {
-    app_->main_frame()->destroy();
-  }
-  plat::ui::pump_pending();
-  app_->exit_instance();
-  app_.reset();
-}
+void ViewerTest::stop_viewer() { shell::testing::EndProgram(app_); }
 
 std::vector<VViewerReportDoc*> ViewerTest::open_reports() const {
   std::vector<VViewerReportDoc*> reports;

@@ -150,11 +150,7 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
   // subject on the RT page.
   void Connect() {
     source_->Start();
-    app_->SetRealTimeAddress("127.0.0.1");
-    VRTManagerCGStream* live = app_->GetRealTimeManager();
-    ASSERT_NE(live, nullptr);
-    live->GetClient()->SetPort(source_->port());
-    ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+    ASSERT_TRUE(ConnectThroughMenu(source_->port()));
     ASSERT_TRUE(PumpUntil([&] {
       return FolderNamed(LiveRoot(), element_type::kSegment, "Pelvis") != nullptr;
     })) << "the stream's subject did not reach the RT page";

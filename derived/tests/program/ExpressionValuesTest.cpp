@@ -36,6 +36,7 @@
 #include "resources/strings/DatamodelStrings.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
+#include "shell/testing/EndProgram.h"
 #include "shell/testing/FindVisuals.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
@@ -159,14 +160,7 @@ class ExpressionValuesTest : public ReportAppFixture {
   }
 
   // The authoring program ends as the end of its message loop ends it.
-  void StopAuthoring() {
-    app_->close_all_documents();
-    if (app_->main_frame() && app_->main_frame()->has_window()) app_->main_frame()->destroy();
-    ui::pump_pending();
-    app_->exit_instance();
-    app_.reset();
-    ui::pump_pending();
-  }
+  void StopAuthoring() { shell::testing::EndProgram(app_); }
 
   std::set<VVisualGraphTrace*> seen_;
   // The symbol of the value axis of the curve CurveOf drew last.
