@@ -143,6 +143,27 @@ void VVisualGraphTrace::ReplaceData(VData* data) {
   Source().SetData(data);
 }
 
+void VVisualGraphTrace::TakeAwaitedData() {
+  bool took = false;
+  if (!GetData() && !awaited_path_.empty()) {
+    auto* found = dynamic_cast<VDataTimeSeries*>(
+        VDataModelServices::Get().FindApplicationData(awaited_path_));
+    if (found) {
+      ReplaceData(found);
+      awaited_path_.clear();
+      took = true;
+    }
+  }
+  if (auto* function = GetDataFunction(); function && function->TakeAwaitedReferences())
+    took = true;
+  if (!took) return;
+  InvalidateFunctionCache();
+  display_range_ = VRange();
+  Sample();
+  TakeInValueRange();
+  Invalidate(kStateLayout);
+}
+
 void VVisualGraphTrace::SetFromPreferences() {
   const VPreferences& prefs = VPreferences::Instance();
   show_deviation_lines_ = prefs.show_stdev_traces != 0;

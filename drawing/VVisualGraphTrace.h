@@ -89,6 +89,8 @@ class VVisualGraphTrace : public VVisualTrace {
   static constexpr int32_t kPropertySideBySideCommit = 98;
   static constexpr int32_t kPropertySelectAll = 99;
   static constexpr int32_t kPropertyPreferredRange = 102;
+  // A batch of the live stream's frames has been taken in (the stream may have made nodes).
+  static constexpr int32_t kPropertyRealTimeFrames = 52;
   // Selects the traces whose name part holds the text handed with SelectByNamePart.
   static constexpr uint32_t kCommandFind = 36501;
 
@@ -275,6 +277,9 @@ class VVisualGraphTrace : public VVisualTrace {
   void ObserveContext(VEventContext* context);
   void StopObservingContext();
   void ReplaceData(VData* data);
+  // Takes the data of the stored path where the application now holds it (a live node the stream
+  // has made since the report was read), and the nodes its function awaits likewise.
+  void TakeAwaitedData();
   // The time axis (property 3) the parent gives.
   void ApplyTimeAxis(const VRange& range);
   // The range of samples' values (and deviations when the band is shaded) over the window.

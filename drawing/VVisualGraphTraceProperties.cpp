@@ -147,6 +147,9 @@ bool VVisualGraphTrace::SetBehaviourProperty(int32_t code, const VType& value) {
     case kPropertySideBySideCommit:
       CommitSideBySide();
       return true;
+    case kPropertyRealTimeFrames:
+      TakeAwaitedData();
+      return true;
     case kPropertySelectAll:
       if (visible_ && option_flag_ == 0) {
         SetSelected(value.AsInt());

@@ -23,6 +23,7 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
+#include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualGrid.h"
 #include "drawing/VVisualRTTrace.h"
 #include "drawing/VVisualRootNode.h"
@@ -583,6 +584,70 @@ TEST_F(LiveTraceTest, AModelMarkerInAGraphKeepsItsNodeWhenTheStreamIsDescribedAg
   report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(TracesShowing(*report, on_foot[0]).size(), 1u)
+      << "the saved graph lost the foot's model marker";
+}
+
+// A graph of a live skeleton's model marker, in a report saved and then opened in a new start of
+// the program before the stream is connected: the model marker is not there yet. Once the stream
+// is connected and describes the skeleton again, the graph shows the marker, without the report
+// being opened again, and a save keeps it.
+TEST_F(LiveTraceTest, AModelMarkersGraphOpenedBeforeTheStreamShowsItOnceConnected) {
+  VValdrinViewerDoc* report = NewReport("ModelLater");
+  ASSERT_NE(report, nullptr);
+  trial_ = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {},
+                                              false);
+  ASSERT_NE(trial_, nullptr);
+  source_ = RecordedWalk(trial_);
+  source_->AddSegment("Foot", {-50.0f, -100.0f, -80.0f, 50.0f, 100.0f, 0.0f});
+  source_->AttachToSegment("RFT1", "Foot");
+  source_->Start();
+  ASSERT_TRUE(ConnectThroughMenu(source_->port()));
+  const auto foot_marker = [this]() -> VDataMarker* {
+    VTreeNode* foot =
+        FolderNamed(app_->GetRealTimeDataSource().GetRoot(), element_type::kSegment, "Foot");
+    const std::vector<VDataMarker*> markers = ModelMarkersOf(foot);
+    return markers.size() == 1 ? markers[0] : nullptr;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return foot_marker() != nullptr && source_->frames_sent() > 10; }))
+      << "the stream's subject did not reach the RT page";
+  VPanedWndFrame* frame = report->GetFrame();
+  plat::fw::View* made = frame->CreateView(GraphViewClass());
+  ASSERT_TRUE(made != nullptr && frame->AddView(made));
+  auto* view = dynamic_cast<VViewGraph*>(made);
+  ASSERT_NE(view, nullptr);
+  ShowUpwards(view->handle());
+  view->DropData(foot_marker());
+  ui::pump_pending();
+  ASSERT_EQ(TracesShowing(*report, foot_marker()).size(), 1u);
+  const std::string folder = report->GetReportFolder();
+  Input().click(view->handle(), {5, 5});
+  ui::pump_pending();
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  app_->GetRealTimeManager()->Disconnect();
+  source_->Stop();
+  ASSERT_NO_FATAL_FAILURE(RestartProgram());
+
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  std::vector<VVisualGraphTrace*> traces = GraphVisualsOf<VVisualGraphTrace>(*report);
+  ASSERT_EQ(traces.size(), 1u) << "the graph lost its trace while the stream was away";
+  EXPECT_EQ(traces[0]->GetData(), nullptr);
+
+  source_->Start();
+  const int sent = source_->frames_sent();
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  ASSERT_TRUE(PumpUntil([&] {
+    return foot_marker() != nullptr && source_->frames_sent() > sent + 20;
+  })) << "the stream did not describe its subject again";
+  ASSERT_EQ(TracesShowing(*report, foot_marker()).size(), 1u)
+      << "the graph does not show the model marker once the stream describes it";
+
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(TracesShowing(*report, foot_marker()).size(), 1u)
       << "the saved graph lost the foot's model marker";
 }
 
