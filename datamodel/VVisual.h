@@ -140,6 +140,10 @@ class VVisual : public VObservationNode {
   // Drawing is locked while the root's lock is set.
   virtual int32_t IsDrawingLocked() const { return parent_ ? parent_->IsDrawingLocked() : 0; }
   virtual void AttachData(VData*) {}
+  // Lets go of `data`, which is leaving the application's tree, keeping its path so as to take
+  // the node the tree holds there later (a live node the stream describes again); false where the
+  // visual cannot wait so, and is to be taken out of its parent.
+  virtual bool AwaitAgain(VData&) { return false; }
   virtual VString GetInfoText() { return VString(); }
   virtual int32_t IndexOfChild(const VVisual*) const { return -1; }
   virtual VVisual* ChildAt(int32_t) const { return nullptr; }

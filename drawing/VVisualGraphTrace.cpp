@@ -164,6 +164,16 @@ void VVisualGraphTrace::TakeAwaitedData() {
   Invalidate(kStateLayout);
 }
 
+bool VVisualGraphTrace::AwaitAgain(VData& data) {
+  if (GetData() != &data) return false;
+  awaited_path_ = data.GetPath(true, 0);
+  ReplaceData(nullptr);
+  InvalidateFunctionCache();
+  Sample();
+  Invalidate(kStateLayout);
+  return true;
+}
+
 void VVisualGraphTrace::SetFromPreferences() {
   const VPreferences& prefs = VPreferences::Instance();
   show_deviation_lines_ = prefs.show_stdev_traces != 0;

@@ -280,6 +280,7 @@ class VVisualGraphTrace : public VVisualTrace {
   // Takes the data of the stored path where the application now holds it (a live node the stream
   // has made since the report was read), and the nodes its function awaits likewise.
   void TakeAwaitedData();
+  bool AwaitAgain(VData& data) override;
   // The time axis (property 3) the parent gives.
   void ApplyTimeAxis(const VRange& range);
   // The range of samples' values (and deviations when the band is shaded) over the window.

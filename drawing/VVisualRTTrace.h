@@ -71,6 +71,7 @@ class VVisualRTTrace : public VVisualTrace {
   // A live frame arrived: the node's value goes into the slot of the frame counter (the sweep),
   // or of the frame since the capture started (capture mode, on a percent window).
   void OnFrame();
+  bool AwaitAgain(VData& data) override;
   // A trigger of the name was crossed: the capture sweep starts or stops when it names it.
   void OnTrigger(const std::string& name);
   const std::vector<double>& GetRing() const { return ring_; }

@@ -132,6 +132,14 @@ void VVisualRTTrace::ClearSlots(int32_t from, int32_t to) {
     ring_[static_cast<size_t>(i)] = NaN();
 }
 
+bool VVisualRTTrace::AwaitAgain(VData& data) {
+  if (GetData() != &data) return false;
+  unbound_path_ = data.GetPath(true, 0);
+  Source().SetData(nullptr);
+  Invalidate(kStateRealTime);
+  return true;
+}
+
 void VVisualRTTrace::OnFrame() {
   if (!GetData() && !unbound_path_.empty()) {
     // The stream now describes the node the trace was saved with.

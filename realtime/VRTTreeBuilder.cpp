@@ -92,8 +92,9 @@ bool IsObservedBy(const VObservationNode& subject, const VObservationNode* node)
 }
 
 // Takes every visual that shows the object out of its visual tree, before the object leaves the
-// data tree. A removal may delete a visual and with it other observers, so each observer is
-// checked again before it is touched.
+// data tree, but for those that keep their place awaiting the node again (graph traces). A removal
+// may delete a visual and with it other observers, so each observer is checked again before it is
+// touched.
 void DetachVisuals(VData* data) {
   if (!data) return;
   std::vector<VObservationNode*> observers;
@@ -105,6 +106,8 @@ void DetachVisuals(VData* data) {
     auto* visual = dynamic_cast<VVisual*>(o);
     VVisual* parent = visual ? visual->GetParentVisual() : nullptr;
     if (!parent) continue;
+    // A trace keeps its place in its graph, to show the node again once the stream describes it.
+    if (visual->AwaitAgain(*data)) continue;
     if (dynamic_cast<VVisualS3d*>(visual)) {
       // Held while its parent lets it go.
       visual->AddRef();

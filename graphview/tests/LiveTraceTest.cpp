@@ -651,5 +651,60 @@ TEST_F(LiveTraceTest, AModelMarkersGraphOpenedBeforeTheStreamShowsItOnceConnecte
       << "the saved graph lost the foot's model marker";
 }
 
+// The stream describes a subject that no longer holds the marker a report's live graph shows (the
+// capture system's markers named otherwise for a while), and then holds it again: the graph keeps
+// its live traces meanwhile, they draw the marker once it is back, and a save keeps them.
+TEST_F(LiveTraceTest, ALiveGraphKeepsItsTracesWhileItsMarkerIsOutOfTheStream) {
+  VViewGraph* view = nullptr;
+  std::vector<VVisualRTTrace*> traces;
+  ASSERT_NO_FATAL_FAILURE(ShowLiveComponents(view, traces));
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  VRTManagerCGStream* live = app_->GetRealTimeManager();
+
+  // Another description: the subject's markers without RFT1.
+  std::vector<rttesting::FrameStreamSource::Frame> frames(
+      200, rttesting::FrameStreamSource::Frame{{10.0, 20.0, 30.0}});
+  rttesting::FrameStreamSource other("Pat", {"LFT1"}, std::move(frames), 50.0);
+  live->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
+  source_->Stop();
+  other.Start();
+  ASSERT_TRUE(ConnectThroughMenu(other.port()));
+  ASSERT_TRUE(PumpUntil([&] {
+    return LiveMarkerNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1") == nullptr &&
+           other.frames_sent() > 20;
+  })) << "the other description did not reach the RT page";
+  EXPECT_EQ(LiveTracesOf(*report).size(), 3u)
+      << "the live graph lost its traces when the marker left the stream";
+
+  // The first description again: the traces take the new RFT1 and draw it.
+  live->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
+  other.Stop();
+  source_->Start();
+  ASSERT_TRUE(ConnectThroughMenu(source_->port()));
+  VDataRealTimeMarker* marker = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    marker = LiveMarkerNamed(app_->GetRealTimeDataSource().GetRoot(), "RFT1");
+    return marker != nullptr && source_->frames_sent() > 20;
+  }));
+  const int sent = source_->frames_sent();
+  ASSERT_TRUE(PumpUntil([&] { return source_->frames_sent() > sent + 20; }));
+  std::vector<VVisualRTTrace*> bound = LiveTracesOf(*report);
+  ASSERT_EQ(bound.size(), 3u);
+  for (VVisualRTTrace* trace : bound) EXPECT_EQ(trace->GetData(), marker);
+  EXPECT_TRUE(PumpUntil([&] { return DrawnColumns(*view, bound, 0.0, 1.0) > 0; }))
+      << "the live graph draws no curve once its marker is back";
+
+  const std::string folder = report->GetReportFolder();
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(LiveTracesOf(*report).size(), 3u);
+  for (VVisualRTTrace* trace : LiveTracesOf(*report)) EXPECT_EQ(trace->GetData(), marker);
+}
+
 }  // namespace
 }  // namespace live_trace_test

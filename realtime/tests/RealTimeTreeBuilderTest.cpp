@@ -312,7 +312,8 @@ TEST_F(RealTimeTreeBuilderTest, TheSameDescriptionAgainReusesEveryNodeAndKeepsIt
   EXPECT_EQ(dynamic_cast<VDataMarker*>(pelvis->GetData(0))->GetRealTimeSource(), lasi);
 }
 
-TEST_F(RealTimeTreeBuilderTest, WhatTheNextDescriptionNoLongerNamesLeavesWithItsVisuals) {
+TEST_F(RealTimeTreeBuilderTest,
+       WhatTheNextDescriptionNoLongerNamesLeavesWithItsVisualsButTheTraces) {
   VCGStaticObjects description = PatDescription();
   description.subjects.push_back(Subject(2, "Old", {Segment(1, 0, "Head")}, {{1, "HEAD"}}));
   auto first = std::make_unique<VRTTreeBuilder>(app_, description);
@@ -338,7 +339,14 @@ TEST_F(RealTimeTreeBuilderTest, WhatTheNextDescriptionNoLongerNamesLeavesWithIts
   first.reset();
 
   EXPECT_FALSE(Child(Root(), "Old"));
-  EXPECT_EQ(graph_->GetChildCount(), 0);  // both traces detached
+  // Both traces keep their place, showing nothing until a description names their markers again;
+  // the 3-D visuals are detached.
+  ASSERT_EQ(graph_->GetChildCount(), 2);
+  for (int32_t i = 0; i < graph_->GetChildCount(); ++i) {
+    auto* trace = dynamic_cast<VVisualTrace*>(graph_->ChildAt(i));
+    ASSERT_TRUE(trace);
+    EXPECT_EQ(trace->GetData(), nullptr);
+  }
   EXPECT_EQ(rkne_group->GetChildCount(), 0);
   EXPECT_EQ(pat_set->GetChildCount(), 0);
   rkne_group->Release();
