@@ -92,9 +92,9 @@ bool IsObservedBy(const VObservationNode& subject, const VObservationNode* node)
 }
 
 // Takes every visual that shows the object out of its visual tree, before the object leaves the
-// data tree, but for those that keep their place awaiting the node again (graph traces). A removal
-// may delete a visual and with it other observers, so each observer is checked again before it is
-// touched.
+// data tree, but for those that keep their place awaiting the node again (traces, 3-D objects). A
+// removal may delete a visual and with it other observers, so each observer is checked again before
+// it is touched.
 void DetachVisuals(VData* data) {
   if (!data) return;
   std::vector<VObservationNode*> observers;

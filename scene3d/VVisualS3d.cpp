@@ -705,6 +705,22 @@ void VVisualS3d::WriteAwaitedReference(VObjectStreamer& stream, const VData* nod
   }
 }
 
+bool VVisualS3d::AwaitAgain(VData& data) {
+  const std::pair<VData**, std::string*> slots[] = {
+      {&data_, &awaited_path_}, {&second_, &awaited_second_path_}, {&third_, &awaited_third_path_}};
+  bool kept = false;
+  for (auto [slot, path] : slots) {
+    if (*slot != &data) continue;
+    if (slot == &data_) awaited_real_time_ = IsRealTimeData();
+    *path = data.GetPath(true, 0);
+    Watch(*slot, nullptr);
+    kept = true;
+  }
+  if (!kept) return false;
+  DropAppearance();
+  return true;
+}
+
 void VVisualS3d::TakeAwaitedData(std::vector<VVisualS3d*>& taken) {
   const size_t before = taken.size();
   for (VVisualS3d* child : children_) child->TakeAwaitedData(taken);

@@ -197,6 +197,10 @@ class VVisualS3d : public VVisual {
   // something drops its appearance (its children's too) and is appended to the list, to be
   // attached to the scene again, unless a visual above it is.
   void TakeAwaitedData(std::vector<VVisualS3d*>& taken);
+  // A node this visual is drawn from (its data, a stick's or a plane's other ends) is leaving the
+  // application's tree: the visual lets go of it and awaits its path, as one read before the
+  // node was there, its appearance dropped until it takes the node again.
+  bool AwaitAgain(VData& data) override;
 
  protected:
   ~VVisualS3d() override;

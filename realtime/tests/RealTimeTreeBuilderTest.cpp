@@ -312,8 +312,7 @@ TEST_F(RealTimeTreeBuilderTest, TheSameDescriptionAgainReusesEveryNodeAndKeepsIt
   EXPECT_EQ(dynamic_cast<VDataMarker*>(pelvis->GetData(0))->GetRealTimeSource(), lasi);
 }
 
-TEST_F(RealTimeTreeBuilderTest,
-       WhatTheNextDescriptionNoLongerNamesLeavesWithItsVisualsButTheTraces) {
+TEST_F(RealTimeTreeBuilderTest, WhatTheNextDescriptionNoLongerNamesLeavesItsVisualsWaiting) {
   VCGStaticObjects description = PatDescription();
   description.subjects.push_back(Subject(2, "Old", {Segment(1, 0, "Head")}, {{1, "HEAD"}}));
   auto first = std::make_unique<VRTTreeBuilder>(app_, description);
@@ -339,16 +338,19 @@ TEST_F(RealTimeTreeBuilderTest,
   first.reset();
 
   EXPECT_FALSE(Child(Root(), "Old"));
-  // Both traces keep their place, showing nothing until a description names their markers again;
-  // the 3-D visuals are detached.
+  // Every visual keeps its place, showing nothing until a description names its node again.
   ASSERT_EQ(graph_->GetChildCount(), 2);
   for (int32_t i = 0; i < graph_->GetChildCount(); ++i) {
     auto* trace = dynamic_cast<VVisualTrace*>(graph_->ChildAt(i));
     ASSERT_TRUE(trace);
     EXPECT_EQ(trace->GetData(), nullptr);
   }
-  EXPECT_EQ(rkne_group->GetChildCount(), 0);
-  EXPECT_EQ(pat_set->GetChildCount(), 0);
+  for (VVisual* group : {rkne_group, pat_set}) {
+    ASSERT_EQ(group->GetChildCount(), 1);
+    auto* object = dynamic_cast<VVisualS3d*>(group->ChildAt(0));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->GetData(), nullptr);
+  }
   rkne_group->Release();
   EXPECT_EQ(DataNames(Trajectories(pat)), (std::vector<std::string>{"LASI", "RKNEE"}));
   EXPECT_EQ(Child(Child(Skeleton(pat), "Pelvis"), "Thigh"), thigh);

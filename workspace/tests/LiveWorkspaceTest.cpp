@@ -391,4 +391,67 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasu
   }
 }
 
+// The stream describes the subject without one of the markers the report's 3-D pane shows, with a
+// stick to it (the capture system's marker named otherwise for a while), and then with it again:
+// the marker and the stick stay in the pane meanwhile, follow the marker once it is back, and a
+// save keeps them.
+TEST_F(LiveWorkspaceTest, LiveObjectsStayWhileTheirMarkerIsOutOfTheStream) {
+  VValdrinViewerDoc* report = NewReport("LiveAway");
+  ASSERT_NE(report, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  VViewWorkspace* view =
+      ShowObjects(*report, FindFolderOfType(LiveRoot(), element_type::kTrajectories));
+  ASSERT_NE(view, nullptr);
+  ShowUpwards(view->handle());
+  ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  {
+    SLiveVisuals shown(*view);
+    ASSERT_EQ(shown.markers.size(), 3u);
+    ClickVisual(*view, *shown.markers[1], false);
+    ClickVisual(*view, *shown.markers[2], true);
+    Command(*view, ids::kWorkspaceCreateStick);
+  }
+  const size_t shown_count = SLiveVisuals(*view).Count();
+  ASSERT_EQ(SLiveVisuals(*view).sticks.size(), 1u);
+
+  // Another description, without SACR.
+  std::vector<rttesting::FrameStreamSource::Frame> frames(
+      2, {{{400.0, 0.0, 1000.0}}, {{-400.0, 0.0, 1000.0}}});
+  rttesting::FrameStreamSource other("Pat", {"RASI", "LASI"}, frames, 50.0);
+  VRTManagerCGStream* live = app_->GetRealTimeManager();
+  live->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
+  source_->Stop();
+  other.Start();
+  ASSERT_TRUE(ConnectThroughMenu(other.port()));
+  VTreeNode* trajectories = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    trajectories = FindFolderOfType(LiveRoot(), element_type::kTrajectories);
+    return trajectories && trajectories->GetDataCount() == 2 && other.frames_sent() > 10;
+  })) << "the other description did not reach the RT page";
+  EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count)
+      << "objects left the 3-D pane when their marker left the stream";
+
+  // The first description again.
+  live->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
+  other.Stop();
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  EXPECT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }))
+      << "the objects do not follow the marker once it is back";
+  EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count);
+
+  const std::string folder = report->GetReportFolder();
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  view = Workspace(*report);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count);
+  EXPECT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+}
+
 }  // namespace
