@@ -1245,7 +1245,7 @@ std::string VHierarchyDatabase::LoadLastNode() {
   return last;
 }
 
-void VHierarchyDatabase::LoadColumnWidths() {
+void VHierarchyDatabase::ReadColumnWidths(int32_t (&widths)[kColumns]) const {
   plat::store::AppProfile& profile = VTessarkPreferences::Profile();
   const std::string text = profile.get_string(kColumnSection, m_hostName) + ' ' +
                            profile.get_string(kColumnSection, m_hostName + '2');
@@ -1257,16 +1257,39 @@ void VHierarchyDatabase::LoadColumnWidths() {
     if (width < kMinColumnWidth) width = kMinColumnWidth;
     if (width > kUnreasonableColumnWidth) width = InitialColumnWidth(i);
     if (width > kMaxColumnWidth) width = kMaxColumnWidth;
-    m_columnWidths[i] = width;
+    widths[i] = width;
   }
+}
+
+void VHierarchyDatabase::LoadColumnWidths() {
+  ReadColumnWidths(m_columnWidths);
+  std::array<int32_t, kColumns> as_read{};
+  std::copy(std::begin(m_columnWidths), std::end(m_columnWidths), as_read.begin());
+  m_columnWidthsAsRead = as_read;
 }
 
 void VHierarchyDatabase::SaveSettings() {
   plat::store::AppProfile& profile = VTessarkPreferences::Profile();
+  // A column this program left as it read it takes the width stored now: the person's other
+  // program may have changed it since.
+  int32_t widths[kColumns];
+  std::copy(std::begin(m_columnWidths), std::end(m_columnWidths), std::begin(widths));
+  if (m_columnWidthsAsRead) {
+    int32_t stored[kColumns];
+    for (size_t i = 0; i < kColumns; ++i) stored[i] = InitialColumnWidth(i);
+    ReadColumnWidths(stored);
+    for (size_t i = 0; i < kColumns; ++i) {
+      if (m_columnWidths[i] == (*m_columnWidthsAsRead)[i]) {
+        widths[i] = stored[i];
+      } else {
+        (*m_columnWidthsAsRead)[i] = m_columnWidths[i];
+      }
+    }
+  }
   std::string first;
   std::string second;
   for (size_t i = 0; i < kColumns; ++i)
-    (i < 10 ? first : second) += std::to_string(m_columnWidths[i]) + ' ';
+    (i < 10 ? first : second) += std::to_string(widths[i]) + ' ';
   profile.write_string(kColumnSection, m_hostName, first);
   profile.write_string(kColumnSection, m_hostName + '2', second);
   // Only into the root file of the database that was loaded, and only while it may be written: a

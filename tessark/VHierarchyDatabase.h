@@ -10,6 +10,7 @@
 //
 // User-interface thread only. The watcher's thread never calls the database.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -279,8 +280,14 @@ class VHierarchyDatabase {
   // --- Settings kept for the user --------------------------------------------------------------
   void SaveLastNode(bool clear);
   std::string LoadLastNode();
+  // The column widths, kept in the control's profile under the host's name: read at the first
+  // paint, written when the database is loaded again or another is loaded; a write leaves the
+  // widths as stored now (by the person's other program, say) where this program did not
+  // change them since it read them.
   void LoadColumnWidths();
   void SaveSettings();
+  // The widths stored now over the ones given (a width not stored keeps its value).
+  void ReadColumnWidths(int32_t (&widths)[kColumns]) const;
   int32_t GetColumnWidth(size_t i) const;
   void SetColumnWidth(size_t i, int32_t width);
   // Open-node requests through the root file: another program asks the control of a process to
@@ -345,6 +352,8 @@ class VHierarchyDatabase {
   std::string m_userName;
   std::vector<std::string> m_knownExtensions;
   int32_t m_columnWidths[kColumns];
+  // The widths as last read or written (nothing before the first read).
+  std::optional<std::array<int32_t, kColumns>> m_columnWidthsAsRead;
   int32_t m_widestInformation = 0;
   plat::Handle m_window = plat::kNullHandle;
   std::string m_openNodeKey;

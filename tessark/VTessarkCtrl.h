@@ -28,6 +28,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/EmbeddedControl.h"
 #include "platform/com/Ptr.h"
+#include "platform/store/SettingsAsRead.h"
 #include "tessark/VTessarkProtocol.h"
 #include "tessark/VTessarkVariant.h"
 
@@ -187,7 +188,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   plat::Handle GetNodeSymbolsHandle() const { return m_nodeSymbolsHandle; }
   const plat::gfx::ImageList* GetFileSymbols() const { return m_fileSymbols.get(); }
   // The tree's font and text colour, kept in the control's profile (section "Font"): loaded
-  // when the database loads, saved when the hierarchy is closed.
+  // when the database loads, saved when the hierarchy is closed. The save writes only what was
+  // changed here since the load: a font the person chose in another program meanwhile stays.
   void LoadFontSettings();
   void SaveFontSettings();
   const plat::gfx::Font* GetFont() const { return m_font.get(); }
@@ -680,6 +682,8 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   uint32_t m_textColour = 0;
   int32_t m_outPrecision = 0;
   int32_t m_clipPrecision = 0;
+  // The font settings as this control last read or wrote them.
+  plat::store::SettingsAsRead m_fontAsRead;
   plat::Handle m_valueEditor = plat::kNullHandle;
   void* m_valueEditorProc = nullptr;
   // The definition edited (null once the value is written), the node whose cell the editor

@@ -215,16 +215,20 @@ void VTessarkCtrl::LoadFontSettings() {
       plat::ui::send_message(m_window, plat::ui::msg::kGetFont, 0, 0));
   plat::gfx::Font font = current != nullptr ? *current : plat::gfx::Font();
   const plat::store::AppProfile& profile = VTessarkPreferences::Profile();
+  plat::store::SettingsAsRead& read = m_fontAsRead;
   m_textColour = static_cast<uint32_t>(
-      profile.get_int(kFontSection, "Colour", static_cast<int32_t>(m_textColour)));
-  font.height = profile.get_int(kFontSection, "Height", font.height);
-  font.quality = static_cast<uint8_t>(profile.get_int(kFontSection, "Quality", font.quality));
+      read.get_int(profile, kFontSection, "Colour", static_cast<int32_t>(m_textColour)));
+  font.height = read.get_int(profile, kFontSection, "Height", font.height);
+  // A value the font cannot hold is noted as the font holds it, as it would be written.
+  font.quality = static_cast<uint8_t>(read.get_int(profile, kFontSection, "Quality", font.quality));
+  read.note_int(kFontSection, "Quality", font.quality);
   font.pitch_and_family =
-      static_cast<uint8_t>(profile.get_int(kFontSection, "Family", font.pitch_and_family));
-  font.face = profile.get_string(kFontSection, "Typeface", font.face);
+      static_cast<uint8_t>(read.get_int(profile, kFontSection, "Family", font.pitch_and_family));
+  read.note_int(kFontSection, "Family", font.pitch_and_family);
+  font.face = read.get_string(profile, kFontSection, "Typeface", font.face);
   // The drawing layer chooses output and clipping precision itself; the values are kept.
-  m_outPrecision = profile.get_int(kFontSection, "OutPrecision", m_outPrecision);
-  m_clipPrecision = profile.get_int(kFontSection, "ClipPrecision", m_clipPrecision);
+  m_outPrecision = read.get_int(profile, kFontSection, "OutPrecision", m_outPrecision);
+  m_clipPrecision = read.get_int(profile, kFontSection, "ClipPrecision", m_clipPrecision);
   // A stored font other than the window's gives the rows its height at the next paint.
   if (!(font == (current != nullptr ? *current : plat::gfx::Font()))) m_fontChanged = true;
   m_font = std::make_unique<plat::gfx::Font>(std::move(font));
@@ -235,13 +239,16 @@ void VTessarkCtrl::LoadFontSettings() {
 void VTessarkCtrl::SaveFontSettings() {
   if (!m_font) return;
   plat::store::AppProfile& profile = VTessarkPreferences::Profile();
-  profile.write_int(kFontSection, "Colour", static_cast<int32_t>(m_textColour));
-  profile.write_int(kFontSection, "Height", m_font->height);
-  profile.write_int(kFontSection, "OutPrecision", m_outPrecision);
-  profile.write_int(kFontSection, "ClipPrecision", m_clipPrecision);
-  profile.write_int(kFontSection, "Quality", m_font->quality);
-  profile.write_int(kFontSection, "Family", m_font->pitch_and_family);
-  profile.write_string(kFontSection, "Typeface", std::string_view(m_font->face));
+  // The person's other programs keep the same settings: what this control left as it read it
+  // stays as they stored it.
+  plat::store::SettingsAsRead& write = m_fontAsRead;
+  write.write_int(profile, kFontSection, "Colour", static_cast<int32_t>(m_textColour));
+  write.write_int(profile, kFontSection, "Height", m_font->height);
+  write.write_int(profile, kFontSection, "OutPrecision", m_outPrecision);
+  write.write_int(profile, kFontSection, "ClipPrecision", m_clipPrecision);
+  write.write_int(profile, kFontSection, "Quality", m_font->quality);
+  write.write_int(profile, kFontSection, "Family", m_font->pitch_and_family);
+  write.write_string(profile, kFontSection, "Typeface", std::string_view(m_font->face));
 }
 
 void VTessarkCtrl::LoadSymbols() {

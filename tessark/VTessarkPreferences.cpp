@@ -98,6 +98,8 @@ void VTessarkPreferences::Load() {
   m_removed.clear();
   m_currentIndex = profile.get_int(kSection, plat::res::load_string(ids::kLastTniPath), 0);
   m_fenwrightIni = profile.get_string(kSection, plat::res::load_string(ids::kFenwrightIniFile));
+  m_currentAsStored = CurrentPath();
+  m_fenwrightIniAsStored = m_fenwrightIni;
 }
 
 std::vector<std::string> VTessarkPreferences::MergedPaths(const std::string& current) const {
@@ -128,14 +130,37 @@ void VTessarkPreferences::Refresh() {
 void VTessarkPreferences::Save() {
   plat::res::ScopedResourceModule resources(resources::control_module());
   plat::store::AppProfile& profile = Profile();
+  const std::string index_name = plat::res::load_string(ids::kLastTniPath);
+  const std::string ini_name = plat::res::load_string(ids::kFenwrightIniFile);
+  // One rewrite of the registry for the whole list.
+  plat::store::Registry::Batch batch(profile.registry());
+  // The database current in the store now: another program may have opened another since.
+  std::string stored_current;
+  {
+    const std::vector<std::string> stored = StoredPaths();
+    const int32_t index = profile.get_int(kSection, index_name, 0);
+    if (index >= 0 && static_cast<size_t>(index) < stored.size())
+      stored_current = stored[static_cast<size_t>(index)];
+  }
   const std::string current = CurrentPath();
   m_paths = MergedPaths(current);
   m_added.clear();
   m_removed.clear();
   MakeCurrent(current);
-  // One rewrite of the registry for the whole list.
-  plat::store::Registry::Batch batch(profile.registry());
-  profile.write_int(kSection, plat::res::load_string(ids::kLastTniPath), m_currentIndex);
+  // The database this program has open is the one stored as current only where this program
+  // chose it since it last read or wrote the store.
+  std::string written_current = current;
+  if (current == m_currentAsStored && !stored_current.empty() &&
+      std::find(m_paths.begin(), m_paths.end(), stored_current) != m_paths.end()) {
+    written_current = stored_current;
+  } else {
+    m_currentAsStored = current;
+  }
+  const auto written_index = std::find(m_paths.begin(), m_paths.end(), written_current);
+  profile.write_int(kSection, index_name,
+                    written_index != m_paths.end()
+                        ? static_cast<int32_t>(written_index - m_paths.begin())
+                        : m_currentIndex);
   size_t n = 0;
   for (; n < m_paths.size(); ++n) profile.write_string(kSection, PathValueName(n), m_paths[n]);
   // Stored paths beyond the list are emptied, so that the next Load stops after it.
@@ -144,7 +169,15 @@ void VTessarkPreferences::Save() {
     if (profile.get_string(kSection, name).empty()) break;
     profile.write_string(kSection, name, std::string_view());
   }
-  profile.write_string(kSection, plat::res::load_string(ids::kFenwrightIniFile), m_fenwrightIni);
+  // The value stands in the section as it always did, written once when missing.
+  const bool ini_stored =
+      profile.registry()
+          .get_value(plat::store::Hive::CurrentUser, profile.section_path(kSection), ini_name)
+          .has_value();
+  if (m_fenwrightIni != m_fenwrightIniAsStored || !ini_stored) {
+    profile.write_string(kSection, ini_name, m_fenwrightIni);
+    m_fenwrightIniAsStored = m_fenwrightIni;
+  }
 }
 
 void VTessarkPreferences::SaveNow() {

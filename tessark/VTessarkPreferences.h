@@ -51,7 +51,10 @@ class VTessarkPreferences {
   void Load();
   // Writes the list over the one stored now, which the person's other programs may have
   // changed since this one read it: the databases this program added are added to it and those
-  // it removed taken out of it; the others stay as stored.
+  // it removed taken out of it; the others stay as stored. The current database and the capture
+  // application's INI file are written as this program has them only where it changed them since
+  // it last read or wrote them; otherwise they stay as stored (a database another program
+  // opened meanwhile stays the one the next start opens).
   void Save();
   // Saves, and the list reaches the disk at once even while the program holds its settings for
   // one write (as its start does around the first Open Database dialog): for the person's own
@@ -74,4 +77,7 @@ class VTessarkPreferences {
   std::vector<std::string> m_added;
   std::vector<std::string> m_removed;
   std::string m_fenwrightIni;
+  // The current database and the INI file as this program last read or wrote them.
+  std::string m_currentAsStored;
+  std::string m_fenwrightIniAsStored;
 };

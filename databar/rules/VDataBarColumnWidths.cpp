@@ -16,15 +16,23 @@ std::string VDataBarColumnWidths::SectionName() {
 
 void VDataBarColumnWidths::Read(const plat::store::AppProfile& profile) {
   const std::string section = SectionName();
-  for (int32_t i = 0; i < kCount; ++i)
-    widths_[static_cast<size_t>(i)] = profile.get_int(section, ValueName(i), kDefaultWidth);
+  for (size_t i = 0; i < widths_.size(); ++i) {
+    widths_[i] = profile.get_int(section, ValueName(static_cast<int32_t>(i)), kDefaultWidth);
+    stored_[i] = widths_[i];
+  }
 }
 
-bool VDataBarColumnWidths::Write(plat::store::AppProfile& profile) const {
+bool VDataBarColumnWidths::Write(plat::store::AppProfile& profile) {
   const std::string section = SectionName();
   bool written = true;
-  for (int32_t i = 0; i < kCount; ++i)
-    written = profile.write_int(section, ValueName(i), widths_[static_cast<size_t>(i)]) && written;
+  for (size_t i = 0; i < widths_.size(); ++i) {
+    if (stored_[i] == widths_[i]) continue;
+    if (profile.write_int(section, ValueName(static_cast<int32_t>(i)), widths_[i])) {
+      stored_[i] = widths_[i];
+    } else {
+      written = false;
+    }
+  }
   return written;
 }
 

@@ -235,17 +235,38 @@ void FrameWnd::recalc_layout() {
 
 // The layout record: "<section>-Summary" holds the count of bars; "<section>-Bar<n>" one bar's
 // id, visibility, side (by its dock bar id) and place on that side.
-void FrameWnd::save_bar_state(store::AppProfile& profile, std::string_view section) const {
+void FrameWnd::save_bar_state(store::AppProfile& profile, std::string_view section) {
   std::string base(section);
   int32_t old_count = profile.get_int(base + "-Summary", "Bars", 0);
+  // The layout as stored now, by bar id.
+  std::map<uint32_t, BarPlace> stored;
+  for (int32_t i = 0; i < old_count && i <= 1024; ++i) {
+    std::string s = base + "-Bar" + std::to_string(i);
+    const int32_t id = profile.get_int(s, "BarID", -1);
+    if (id < 0) continue;
+    BarPlace place;
+    place.visible = profile.get_int(s, "Visible", 1) != 0;
+    place.side = DockSide(static_cast<uint32_t>(profile.get_int(s, "DockBarID", 0)));
+    place.order = profile.get_int(s, "DockIndex", 0);
+    stored.emplace(static_cast<uint32_t>(id), place);
+  }
   int32_t n = 0;
   for (ControlBar* bar : bars_) {
+    const BarPlace here{bar->is_visible(), bar->side(), bar->dock_order()};
+    BarPlace place = here;
+    const auto as_read = bars_as_stored_.find(bar->bar_id());
+    const auto now = stored.find(bar->bar_id());
+    if (as_read != bars_as_stored_.end() && as_read->second == here && now != stored.end()) {
+      place = now->second;
+    } else {
+      bars_as_stored_[bar->bar_id()] = here;
+    }
     std::string s = base + "-Bar" + std::to_string(n++);
     profile.write_string(s, std::nullopt, std::nullopt);
     profile.write_int(s, "BarID", static_cast<int32_t>(bar->bar_id()));
-    profile.write_int(s, "Visible", bar->is_visible() ? 1 : 0);
-    profile.write_int(s, "DockBarID", static_cast<int32_t>(bar->side()));
-    profile.write_int(s, "DockIndex", bar->dock_order());
+    profile.write_int(s, "Visible", place.visible ? 1 : 0);
+    profile.write_int(s, "DockBarID", static_cast<int32_t>(place.side));
+    profile.write_int(s, "DockIndex", place.order);
   }
   for (int32_t i = n; i < old_count; ++i) {
     profile.write_string(base + "-Bar" + std::to_string(i), std::nullopt, std::nullopt);
@@ -253,10 +274,19 @@ void FrameWnd::save_bar_state(store::AppProfile& profile, std::string_view secti
   profile.write_int(base + "-Summary", "Bars", n);
 }
 
+void FrameWnd::note_bars_as_stored() {
+  bars_as_stored_.clear();
+  for (ControlBar* bar : bars_)
+    bars_as_stored_[bar->bar_id()] = BarPlace{bar->is_visible(), bar->side(), bar->dock_order()};
+}
+
 void FrameWnd::load_bar_state(store::AppProfile& profile, std::string_view section) {
   std::string base(section);
   int32_t count = profile.get_int(base + "-Summary", "Bars", 0);
-  if (count <= 0 || count > 1024) return;  // nothing saved, or not a record of ours
+  if (count <= 0 || count > 1024) {  // nothing saved, or not a record of ours
+    note_bars_as_stored();
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) {
     std::string s = base + "-Bar" + std::to_string(i);
     ControlBar* bar = control_bar(static_cast<uint32_t>(profile.get_int(s, "BarID", -1)));
@@ -277,6 +307,7 @@ void FrameWnd::load_bar_state(store::AppProfile& profile, std::string_view secti
       ui::show_window(bar->handle(), visible ? ui::sw::kShowNA : ui::sw::kHide);
   }
   recalc_layout();
+  note_bars_as_stored();
 }
 
 // --- commands, idle, menus, title ---

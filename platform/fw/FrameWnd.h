@@ -9,6 +9,7 @@
 // section of the application profile.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -120,7 +121,11 @@ class FrameWnd : public Wnd {
   // the frame keeps it).
   virtual Handle keyboard_window() const;
 
-  void save_bar_state(store::AppProfile& profile, std::string_view section) const;
+  // The bar layout goes to a section of the profile that the person's other programs of this
+  // name write too: a bar this frame left as it was when the layout was loaded keeps its place
+  // and visibility as stored now (another program may have moved or hidden it); a bar changed
+  // here is stored as it is here.
+  void save_bar_state(store::AppProfile& profile, std::string_view section);
   void load_bar_state(store::AppProfile& profile, std::string_view section);
 
   // --- commands, idle time, menus, title ---
@@ -165,6 +170,15 @@ class FrameWnd : public Wnd {
   View* active_view_ = nullptr;
   std::vector<std::unique_ptr<View>> views_;
   std::vector<ControlBar*> bars_;
+  // Each bar's place and visibility as the frame last loaded or saved them, by bar id.
+  struct BarPlace {
+    bool visible = true;
+    DockSide side = DockSide::Top;
+    int32_t order = 0;
+    bool operator==(const BarPlace&) const = default;
+  };
+  std::map<uint32_t, BarPlace> bars_as_stored_;
+  void note_bars_as_stored();
   uint32_t dock_mask_ = 0;
   bool in_layout_ = false;
   std::unique_ptr<res::AcceleratorTable> accelerators_;

@@ -483,14 +483,18 @@ void VTessarkDlg::RestorePosition() {
                           profile->get_int(kPositionSection, "Top", 0),
                           profile->get_int(kPositionSection, "Right", 0),
                           profile->get_int(kPositionSection, "Bottom", 0)};
-  if (stored.width() <= 0 || stored.height() <= 0) return;
-  ui::move_window(handle(), stored);
+  if (stored.width() > 0 && stored.height() > 0) ui::move_window(handle(), stored);
+  position_as_stored_ = ui::window_rect(handle());
 }
 
 void VTessarkDlg::SavePosition() {
   plat::store::AppProfile* profile = Profile();
   if (profile == nullptr || handle() == plat::kNullHandle) return;
   const plat::Rect placed = ui::window_rect(handle());
+  // Not moved here: the place stored now (the person's other program may have stored another)
+  // stays.
+  if (position_as_stored_ == placed) return;
+  position_as_stored_ = placed;
   profile->write_int(kPositionSection, "Left", placed.left);
   profile->write_int(kPositionSection, "Right", placed.right);
   profile->write_int(kPositionSection, "Top", placed.top);

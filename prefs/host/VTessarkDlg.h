@@ -15,12 +15,15 @@
 //
 // The dialog's place on the screen is kept in the application's profile, section "Tessark
 // Window Position" ("Left", "Right", "Top", "Bottom"); an empty stored rectangle keeps the
-// template's place. F2 inside the dialog hides it; closing it hides it too.
+// template's place. The place is stored when the dialog goes only where it was moved since it was
+// placed: a place the person gave it in another program meanwhile stays. F2 inside the dialog
+// hides it; closing it hides it too.
 //
 // User-interface thread only.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,8 @@ class VTessarkDlg : public plat::dlg::Dialog {
   std::unique_ptr<VTessarkDataManagement> data_management_;
   plat::Rect control_rect_;  // dialog units, from the template
   bool save_position_ = true;
+  // The dialog's place as it was put at its making (nothing before).
+  std::optional<plat::Rect> position_as_stored_;
   std::vector<std::string> tool_tips_;
   plat::Handle tool_tip_ = plat::kNullHandle;
   // The control's node symbols, as it handed them at initialisation.

@@ -27,6 +27,7 @@
 #include "platform/ctl/TreeView.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
+#include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/store/RegValue.h"
 #include "platform/store/Registry.h"
@@ -258,6 +259,24 @@ TEST_F(DataManager, TheMainFrameHostsTheControlAndF2TogglesItsDialog) {
   stop_app();
   EXPECT_EQ(IDataManagementControl::Get(), nullptr) << "the control goes with its dialog";
   EXPECT_EQ(plat::com::loaded_library_count(), 0u) << "and its library with it";
+}
+
+// Two authoring programs of one person: the place the Data Manager was given in the other
+// program, stored while this one ran, stays when this one ends without having moved it.
+TEST_F(DataManager, ThePlaceTheOtherProgramGaveTheDialogStaysWhenThisOneEnds) {
+  StartWithControl();
+  const plat::Rect here = plat::ui::window_rect(app_->GetMainFrame()->GetDataManager()->handle());
+  const plat::Rect there{30, 40, 630, 540};
+  ASSERT_NE(here, there);
+  plat::store::AppProfile& profile = *app_->profile();
+  profile.write_int(VTessarkDlg::kPositionSection, "Left", there.left);
+  profile.write_int(VTessarkDlg::kPositionSection, "Right", there.right);
+  profile.write_int(VTessarkDlg::kPositionSection, "Top", there.top);
+  profile.write_int(VTessarkDlg::kPositionSection, "Bottom", there.bottom);
+  stop_app();
+
+  StartWithControl();
+  EXPECT_EQ(plat::ui::window_rect(app_->GetMainFrame()->GetDataManager()->handle()), there);
 }
 
 TEST_F(DataManager, AnAutomaticReportMakesAReportNodeThatOpensAsAReport) {

@@ -19,6 +19,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Requests.h"
+#include "platform/store/AppProfile.h"
 #include "platform/store/AtomicFile.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
@@ -169,6 +170,35 @@ TEST_F(MainFrameTest, DestructionKillsTheTimerAndStoresTheBarLayout) {
   start_app();
   EXPECT_FALSE(frame().GetTimeBar()->is_visible());
   EXPECT_TRUE(frame().GetDataBar()->is_visible());
+}
+
+// Two authoring programs of one person: the bar layout the other program stored while this one
+// ran stays for every bar this program left as it started with it; a bar changed here is stored
+// as it is here.
+TEST_F(MainFrameTest, BarsTheOtherProgramChangedMeanwhileStayWhenThisOneEnds) {
+  start_app();
+  ASSERT_TRUE(frame().GetTimeBar()->is_visible());
+  ASSERT_TRUE(frame().GetDataBar()->is_visible());
+  // The other program, started with the same layout, hid the time bar and ended.
+  plat::store::AppProfile& profile = *app_->profile();
+  const std::string base = frame().GetBarStateSection();
+  int32_t n = 0;
+  for (plat::fw::ControlBar* bar : frame().control_bars()) {
+    const std::string record = base + "-Bar" + std::to_string(n++);
+    profile.write_int(record, "BarID", static_cast<int32_t>(bar->bar_id()));
+    profile.write_int(record, "Visible", bar == frame().GetTimeBar() ? 0 : 1);
+    profile.write_int(record, "DockBarID", static_cast<int32_t>(bar->side()));
+    profile.write_int(record, "DockIndex", bar->dock_order());
+  }
+  profile.write_int(base + "-Summary", "Bars", n);
+  // Here the data bar is hidden.
+  frame().show_control_bar(frame().GetDataBar(), false);
+  stop_app();
+
+  start_app();
+  EXPECT_FALSE(frame().GetTimeBar()->is_visible()) << "hidden in the other program";
+  EXPECT_FALSE(frame().GetDataBar()->is_visible()) << "hidden here";
+  EXPECT_TRUE(frame().GetToolBar()->is_visible());
 }
 
 TEST_F(MainFrameTest, ScriptButtonsComeFromTheScriptImages) {

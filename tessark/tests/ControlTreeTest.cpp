@@ -113,9 +113,11 @@ TEST_F(ControlTree, FontSettingsComeFromTheProfileAndGoBackOnClose) {
   EXPECT_EQ(tree_font->height, 20);
   EXPECT_EQ(tree_font->face, "Liberation Serif");
   EXPECT_EQ(ctrl().GetTextColour(), 0x0000FFu);
+  // The person's other program stores another height meanwhile: closing a control whose font
+  // was not changed here leaves it (a font chosen here is written, as the window test shows).
   profile.write_int("Font", "Height", 30);
   Close();
-  EXPECT_EQ(profile.get_int("Font", "Height", 0), 20) << "closing writes the control's font";
+  EXPECT_EQ(profile.get_int("Font", "Height", 0), 30) << "the other program's height stays";
   EXPECT_EQ(profile.get_string("Font", "Typeface"), "Liberation Serif");
 }
 

@@ -225,7 +225,8 @@ TEST_F(DatabaseDialogs, ADatabaseMadeInOneProgramStaysListedWhenAnotherEndsLast)
   VTessarkPreferences next;
   next.Load();
   EXPECT_EQ(next.GetPaths(), (std::vector<std::string>{root_file_, made}));
-  EXPECT_EQ(next.CurrentPath(), root_file_) << "the last program's own database is current";
+  EXPECT_EQ(next.CurrentPath(), made)
+      << "the database made is current: the other program never chose another";
 }
 
 // Two programs of one person: a database one adds from disk, or takes off the list, is so in

@@ -590,6 +590,28 @@ TEST_F(HierarchyDatabase, ColumnWidthsAndLastNode_LiveInTheRegistry) {
   EXPECT_EQ(root.get_string("DATABASE", "MAPFILE", "<none>"), "");
 }
 
+// Two programs of one person: a column widened in one stays so when the other, which left its
+// columns as it read them, writes its settings later (on a refresh of its whole tree).
+TEST_F(HierarchyDatabase, AColumnWidenedInOneProgramStaysWhenTheOtherWritesItsSettings) {
+  plat::store::AppProfile& profile = VTessarkPreferences::Profile();
+  profile.write_string("INDENTATION", "Korvath", "100 250 ");
+  VHierarchyDatabase other;
+  other.SetHostName("Korvath");
+  other.LoadColumnWidths();
+  db().SetHostName("Korvath");
+  db().LoadColumnWidths();
+  db().SetColumnWidth(1, 300);
+  db().SaveSettings();
+  other.SaveSettings();
+  EXPECT_EQ(profile.get_string("INDENTATION", "Korvath"),
+            "100 300 100 100 100 100 100 100 100 100 ");
+  // A column the other program changes itself goes as it has it; the rest stay as stored.
+  other.SetColumnWidth(2, 150);
+  other.SaveSettings();
+  EXPECT_EQ(profile.get_string("INDENTATION", "Korvath"),
+            "100 300 150 100 100 100 100 100 100 100 ");
+}
+
 TEST_F(HierarchyDatabase, OpenRoot_KeepsTheOldRootWhenTheFolderIsMissing) {
   Load();
   SItemInfo* old_root = db().GetRoot();

@@ -87,4 +87,34 @@ TEST_F(TessarkPreferences, RemovePath_KeepsThePathWhenTheUserSaysNo) {
   EXPECT_EQ(prefs.GetCurrentIndex(), 1);
 }
 
+// Two programs of one person: the database chosen in one is the one the next start opens, also
+// when the other, which kept the database it started with, ends last; so is the capture
+// application's INI file.
+TEST_F(TessarkPreferences, WhatOneProgramChoseStaysWhenTheOtherEndsLast) {
+  profile().write_string("Preferences", "Tessark Node Path 0", "/db/a.tnf");
+  profile().write_string("Preferences", "Tessark Node Path 1", "/db/b.tnf");
+  profile().write_string("Preferences", "Fenwright INI filename", "/f.ini");
+  // The other program started first, with the first database current.
+  VTessarkPreferences other;
+  other.Load();
+  VTessarkPreferences& prefs = VTessarkPreferences::Get();
+  prefs.SetCurrentPath("/db/c.tnf");
+  prefs.SetFenwrightIniFile("/g.ini");
+  prefs.SaveNow();
+  VTessarkPreferences::Release();
+  other.Save();
+  EXPECT_EQ(other.CurrentPath(), "/db/a.tnf") << "the other program keeps its own open";
+  VTessarkPreferences next;
+  next.Load();
+  EXPECT_EQ(next.GetPaths(), (std::vector<std::string>{"/db/a.tnf", "/db/b.tnf", "/db/c.tnf"}));
+  EXPECT_EQ(next.CurrentPath(), "/db/c.tnf");
+  EXPECT_EQ(next.GetFenwrightIniFile(), "/g.ini");
+
+  // The other program then chooses a database of its own: that one is current from then on.
+  other.SetCurrentPath("/db/b.tnf");
+  other.Save();
+  next.Load();
+  EXPECT_EQ(next.CurrentPath(), "/db/b.tnf");
+}
+
 }  // namespace

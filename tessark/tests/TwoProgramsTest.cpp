@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Font.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/MessageFormat.h"
+#include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VDlgArchive.h"
+#include "tessark/VTessarkPreferences.h"
 #include "tessark/VTessarkSearch.h"
 #include "tessark/tests/ArchiveFixture.h"
 
@@ -396,6 +399,21 @@ TEST_F(TwoPrograms, RestoreWritesNothingThroughAFolderThatLeadsOut) {
     EXPECT_EQ(ReadBytes(outside), "someone else's file");
     EXPECT_TRUE(fs::is_symlink(gait + "Extra"));
   }
+}
+
+// The tree's font chosen in one program is the person's font from then on, also when the other
+// program, which kept the font it started with, closes its control last.
+TEST_F(TwoPrograms, AFontChosenInOneProgramStaysWhenTheOtherClosesLast) {
+  prompts().expect_font().pick_font({"Liberation Serif", -40, 300, 400});
+  Choose(Open({"Ann"}), VTessarkCtrl::kCmdFont);
+  Close();
+  AsOther([&] { Close(); });
+  const plat::store::AppProfile& profile = VTessarkPreferences::Profile();
+  EXPECT_EQ(profile.get_string("Font", "Typeface"), "Liberation Serif");
+  EXPECT_EQ(profile.get_int("Font", "Height", 0), -40);
+  Open();
+  ASSERT_NE(ctrl().GetFont(), nullptr);
+  EXPECT_EQ(ctrl().GetFont()->face, "Liberation Serif") << "the next start draws with it";
 }
 
 }  // namespace

@@ -79,4 +79,20 @@ TEST_F(ColumnWidthsTest, Widths_SurviveFromOneRunToTheNext) {
   EXPECT_EQ(next.Get(10), VDataBarColumnWidths::kDefaultWidth);
 }
 
+// Two programs of one person: a column widened in one stays so when the other, which left its
+// columns as it read them but narrowed another, writes its widths later.
+TEST_F(ColumnWidthsTest, AColumnWidenedInOneProgramStaysWhenTheOtherWritesLater) {
+  plat::store::AppProfile profile("Local AppWizard-Generated Applications", "Korvath");
+  VDataBarColumnWidths other;
+  other.Read(profile);
+  VDataBarColumnWidths mine;
+  mine.Read(profile);
+  mine.Set(3, 240);
+  ASSERT_TRUE(mine.Write(profile));
+  other.Set(5, 80);
+  ASSERT_TRUE(other.Write(profile));
+  EXPECT_EQ(profile.get_int("Data Bar", "Column Width 3", 0), 240);
+  EXPECT_EQ(profile.get_int("Data Bar", "Column Width 5", 0), 80);
+}
+
 }  // namespace
