@@ -443,6 +443,8 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
         }
         return false;
       }
+      // The pane's text is newer than any a pasted link carried for the file.
+      report->ForgetCarriedText(path);
     }
     text->SetBackgroundColour(background_);
     UpdateHyperlinks();
@@ -450,13 +452,19 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
   } else {
     unreadable_file_.clear();
     bool loaded = false;
+    bool carried_shown = false;
     if (in_memory) {
       loaded = StreamInFromText(*text);
     } else {
       std::string path = TextFilePath(*text);
       plat::files::WholeFileError why = plat::files::WholeFileError::None;
+      // A text a link pasted back into the report carried is shown in place of the file, which
+      // keeps what the last save wrote until the next save writes the carried text.
+      const std::string* carried = report != nullptr ? report->GetCarriedText(path) : nullptr;
       std::optional<std::string> file =
-          plat::files::read_whole_file(path, plat::files::whole_file_limit::kText, &why);
+          carried != nullptr
+              ? std::optional<std::string>(*carried)
+              : plat::files::read_whole_file(path, plat::files::whole_file_limit::kText, &why);
       if (!file && (why == plat::files::WholeFileError::TooLarge ||
                     why == plat::files::WholeFileError::CannotRead)) {
         // A file that is there but cannot be read is not stood in for by another.
@@ -492,9 +500,10 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
         return false;
       }
       loaded = StreamInRtf(*file);
+      carried_shown = loaded && carried != nullptr;
       if (!loaded) {
         // An empty file holds nothing to keep.
-        if (!file->empty()) {
+        if (!file->empty() && carried == nullptr) {
           unreadable_file_ = path;
           unreadable_files_.insert(path);
         }
@@ -506,6 +515,8 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
     if (!loaded) return false;
     if (text->IsBackgroundColourSet()) ApplyBackground(text->GetBackgroundColour());
     ApplyHyperlinkFormats(nullptr);
+    // The text object knows the links of the carried text, which the next save writes.
+    if (carried_shown) UpdateHyperlinks();
     if (report != nullptr) report->UpdateTextFields();
   }
   control_->SetModify(false);
