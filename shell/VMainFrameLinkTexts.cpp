@@ -112,6 +112,11 @@ void VMainFrame::RestoreLinkTexts(VValdrinViewerDoc& report) {
         } else if (plat::files::file_exists(source)) {
           plat::files::copy_file(source, target, true);
         }
+      } else if (same && typed != nullptr) {
+        // Pasted back into the report it was copied from (its text deleted there since): the
+        // file keeps what the last save wrote, and the next save writes the typing the link
+        // carried.
+        report.CarryTextToSave(file, *typed);
       }
     }
   }

@@ -1208,6 +1208,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     return false;
   }
   texts_on_disk = true;
+  carried_texts_.clear();
   unsaved_template_files_.clear();
   SetModified(0);
   set_modified(false);
@@ -1249,7 +1250,30 @@ std::vector<VViewText*> VValdrinViewerDoc::StoreTextViews() {
     if (text->TransferTextFile(true) && modified) stored.push_back(text);
   }
   taking_texts_ = false;
+  // What pasted links carried goes too, unless a pane wrote its text since.
+  for (const auto& [name, rtf] : carried_texts_) {
+    const bool taken = std::any_of(taken_texts_.begin(), taken_texts_.end(),
+                                   [&name](const auto& text) { return text.first == name; });
+    if (!taken) taken_texts_.emplace_back(name, rtf);
+  }
   return stored;
+}
+
+void VValdrinViewerDoc::CarryTextToSave(const std::string& file, std::string rtf) {
+  if (!is_plain_name(file)) return;
+  carried_texts_[file] = std::move(rtf);
+}
+
+const std::string* VValdrinViewerDoc::GetCarriedText(const std::string& path) {
+  const std::filesystem::path file(path);
+  if (file.parent_path().string() != path_name()) return nullptr;
+  const auto found = carried_texts_.find(file.filename().string());
+  return found != carried_texts_.end() ? &found->second : nullptr;
+}
+
+void VValdrinViewerDoc::ForgetCarriedText(const std::string& path) {
+  const std::filesystem::path file(path);
+  if (file.parent_path().string() == path_name()) carried_texts_.erase(file.filename().string());
 }
 
 bool VValdrinViewerDoc::TakeTextFileForSave(const std::string& path, const std::string& rtf) {

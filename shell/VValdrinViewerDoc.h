@@ -361,6 +361,11 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // While a save stores the text views, their files join the save (see the layout file's
   // comment at the top).
   bool TakeTextFileForSave(const std::string& path, const std::string& rtf) override;
+  const std::string* GetCarriedText(const std::string& path) override;
+  void ForgetCarriedText(const std::string& path) override;
+  // Keeps the text a pasted link carried for a file of the report folder until the next save
+  // writes it; the file keeps what the last save wrote until then.
+  void CarryTextToSave(const std::string& file, std::string rtf);
   // The text view's presentation commands: "Presentation..." and "Presentation Mode".
   static constexpr uint32_t kCommandPresentation = 33014;
   static constexpr uint32_t kCommandPresentationMode = 33012;
@@ -482,4 +487,7 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // The text files a save is writing: each file's name in the report folder and its content.
   bool taking_texts_ = false;
   std::vector<std::pair<std::string, std::string>> taken_texts_;
+  // The texts links pasted back into the report carried, by their files' names in the report
+  // folder, waiting for the next save.
+  std::map<std::string, std::string> carried_texts_;
 };

@@ -13,6 +13,7 @@
 #include "platform/fw/CommandState.h"
 #include "platform/fw/RuntimeClass.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
@@ -136,7 +137,9 @@ VDataRTF* VValdrinViewerDoc::AddTextData(VRef<VDataRTF> text, bool show) {
     std::error_code no_size;
     if (!file.empty() && plat::files::file_exists(file) &&
         std::filesystem::file_size(file, no_size) > 0 && !no_size) {
-      // A file the pane cannot read is the person's text still: it is said, and left as it is.
+      // A file the pane cannot read is the person's text still: it is said, and left as it is;
+      // "Last Error" gives the reason too.
+      SetLastMessages(plat::res::format_string(resources::ids::kShellTextFileUnreadable, {file}));
       plat::prompt::message_box(resources::ids::kShellTextFileUnreadable, {file}, plat::prompt::kOk,
                                 plat::prompt::kIconWarning);
     } else {

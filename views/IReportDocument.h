@@ -126,6 +126,12 @@ class IReportDocument : public VDataSource, public IStreamDocument {
   virtual bool TakeTextFileForSave(const std::string& /*path*/, const std::string& /*rtf*/) {
     return false;
   }
+  // The text a link pasted back into the report carried for a file of its folder (the typing
+  // its pane had when the link was copied), which the report's next save writes; a pane that
+  // shows that file's text shows it. Null when none waits.
+  virtual const std::string* GetCarriedText(const std::string& /*path*/) { return nullptr; }
+  // A pane wrote the file's text itself: what a link carried for it is older.
+  virtual void ForgetCarriedText(const std::string& /*path*/) {}
   // Selects the link's run in the text pane and keeps it as the link's place; false when the
   // link was not located.
   virtual bool LocateTextLink(VHyperBase* link) = 0;

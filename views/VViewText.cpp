@@ -32,6 +32,7 @@
 #include "prefstore/SCharFormat.h"
 #include "prefstore/VPreferences.h"
 #include "resources/TextViewResources.h"
+#include "resources/strings/ShellStrings.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/IReportDocument.h"
 #include "views/VDlgProperties.h"
@@ -352,7 +353,10 @@ void VViewText::on_initial_update() {
   if (text_data_ == nullptr && report != nullptr && !report->GetReportName().empty()) {
     if (VDataRTF* text = report->GetReportTextData()) {
       SetTextData(text);
-      LoadSaveTextData(text, false, false, false);
+      if (!LoadSaveTextData(text, false, false, false) && !unreadable_file_.empty()) {
+        plat::prompt::message_box(resources::ids::kShellTextFileUnreadable, {unreadable_file_},
+                                  plat::prompt::kOk, plat::prompt::kIconWarning);
+      }
     }
   }
 }
@@ -412,6 +416,13 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
       std::optional<std::string> rtf = StreamOutRtf();
       if (!rtf) return false;
       const std::string path = TextFilePath(*text);
+      // A file the pane could not show is the person's text still: while the pane holds
+      // nothing typed the file stays as it is, and typing takes its place only once its bytes
+      // are kept beside it.
+      if (!path.empty() && unreadable_files_.contains(path) && plat::files::file_exists(path)) {
+        if (!control_->GetModify()) return true;
+        if (!KeepUnreadableFile(path, report_errors)) return false;
+      }
       // The new text goes to a file beside the old one that replaces it only once it is
       // written whole: a full or read-only folder keeps the old text. A link at the file's
       // name is replaced, never written through, and a folder on the way that is a link out of
@@ -432,18 +443,35 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
         }
         return false;
       }
+      // The pane's text is newer than any a pasted link carried for the file.
+      report->ForgetCarriedText(path);
     }
     text->SetBackgroundColour(background_);
     UpdateHyperlinks();
     fields_changed_ = false;
   } else {
+    unreadable_file_.clear();
     bool loaded = false;
+    bool carried_shown = false;
     if (in_memory) {
       loaded = StreamInFromText(*text);
     } else {
       std::string path = TextFilePath(*text);
+      plat::files::WholeFileError why = plat::files::WholeFileError::None;
+      // A text a link pasted back into the report carried is shown in place of the file, which
+      // keeps what the last save wrote until the next save writes the carried text.
+      const std::string* carried = report != nullptr ? report->GetCarriedText(path) : nullptr;
       std::optional<std::string> file =
-          plat::files::read_whole_file(path, plat::files::whole_file_limit::kText);
+          carried != nullptr
+              ? std::optional<std::string>(*carried)
+              : plat::files::read_whole_file(path, plat::files::whole_file_limit::kText, &why);
+      if (!file && (why == plat::files::WholeFileError::TooLarge ||
+                    why == plat::files::WholeFileError::CannotRead)) {
+        // A file that is there but cannot be read is not stood in for by another.
+        unreadable_file_ = path;
+        unreadable_files_.insert(path);
+        return false;
+      }
       if (!file && report != nullptr && !report->GetReportName().empty()) {
         // The report's own text file, when no other element of the folder has that name.
         const std::string own = report->GetReportName() + ".rtf";
@@ -472,13 +500,57 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
         return false;
       }
       loaded = StreamInRtf(*file);
+      carried_shown = loaded && carried != nullptr;
+      if (!loaded) {
+        // An empty file holds nothing to keep.
+        if (!file->empty() && carried == nullptr) {
+          unreadable_file_ = path;
+          unreadable_files_.insert(path);
+        }
+        return false;
+      }
+      // A file shown again (written anew by another program) needs no keeping any more.
+      unreadable_files_.erase(path);
     }
     if (!loaded) return false;
     if (text->IsBackgroundColourSet()) ApplyBackground(text->GetBackgroundColour());
     ApplyHyperlinkFormats(nullptr);
+    // The text object knows the links of the carried text, which the next save writes.
+    if (carried_shown) UpdateHyperlinks();
     if (report != nullptr) report->UpdateTextFields();
   }
   control_->SetModify(false);
+  return true;
+}
+
+bool VViewText::KeepUnreadableFile(const std::string& path, bool report_errors) {
+  const std::filesystem::path original(path);
+  const std::string stem = original.stem().string();
+  const std::string extension = original.extension().string();
+  std::string kept;
+  for (int n = 1; n < 1000 && kept.empty(); ++n) {
+    const std::string name =
+        stem + " (unreadable" + (n > 1 ? " " + std::to_string(n) : "") + ")" + extension;
+    const std::string candidate = (original.parent_path() / name).string();
+    std::error_code ignored;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ignored)))
+      kept = candidate;
+  }
+  errno = 0;
+  if (kept.empty() || !plat::files::copy_file(path, kept, false)) {
+    if (report_errors) {
+      const int reason = errno != 0 ? errno : EIO;
+      const int32_t cause = reason == ENOSPC ? VFileException::diskFull
+                            : reason == EACCES || reason == EROFS
+                                ? VFileException::accessDenied
+                                : VFileException::genericException;
+      VExceptionFile(VFileException(cause, reason, kept.empty() ? path : kept)).Report();
+    }
+    return false;
+  }
+  unreadable_files_.erase(path);
+  plat::prompt::message_box(resources::ids::kShellTextFileKeptAside, {path, kept},
+                            plat::prompt::kOk, plat::prompt::kIconInformation);
   return true;
 }
 

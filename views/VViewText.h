@@ -114,6 +114,11 @@ class VViewText : public VOleView,
   bool TransferTextFile(bool store);
   // Whether the control holds changes not yet stored.
   bool IsTextModified();
+  // The file the last load found but could not show (bytes that are no rich text the pane
+  // reads, or a file that cannot be read); empty after a load that showed its text or found no
+  // file. The pane then never writes over that file while it holds nothing typed, and keeps the
+  // file's bytes beside it before the person's typing takes its place.
+  const std::string& GetUnreadableFile() const { return unreadable_file_; }
 
   // --- operations other parts call
   void SetCaretPosition(int32_t position);
@@ -256,6 +261,10 @@ class VViewText : public VOleView,
   void PullTextIntoPane();
   // The ids the text's links carry.
   std::set<uint32_t> LinksInText();
+  // Copies a file the pane could not show to a free name beside it, before the pane's text is
+  // written in its place, and tells the person where it is; false (said with report_errors)
+  // when the copy cannot be made.
+  bool KeepUnreadableFile(const std::string& path, bool report_errors);
 
   std::unique_ptr<CRichEditCtrl2> control_;
   std::unique_ptr<VDlgProperties> tip_;
@@ -269,6 +278,10 @@ class VViewText : public VOleView,
   plat::Color background_ = 0xFFFFFF;
   // Held while the pane shows it: the data bar may delete the object (or its folder) first.
   VRef<VDataRTF> text_data_;
+  // The file the last load could not show, and every file of the pane's texts that it could not
+  // show and that no save has kept aside since.
+  std::string unreadable_file_;
+  std::set<std::string> unreadable_files_;
   std::vector<int32_t> saved_tabs_;
   bool find_open_ = false;
   // Links a deletion took out of the register; the view owns them until they come back.

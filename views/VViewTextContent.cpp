@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "resources/TextViewResources.h"
 #include "resources/strings/FoundationStrings.h"
+#include "resources/strings/ShellStrings.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/IReportDocument.h"
 #include "views/VHyperlink.h"
@@ -197,7 +198,16 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
     } else if (text != nullptr && text->IsTextHeld()) {
       loaded = LoadSaveTextData(text, false, false, false);
     }
-    if (!loaded) {
+    if (!loaded && !unreadable_file_.empty()) {
+      // A file that is there but holds nothing the pane can show is said at once, naming it,
+      // and so is it in the reader's messages; the pane shows empty and the file stays.
+      stream.AddMessage(
+          plat::res::format_string(resources::ids::kShellTextFileUnreadable, {unreadable_file_}));
+      plat::prompt::message_box(resources::ids::kShellTextFileUnreadable, {unreadable_file_},
+                                plat::prompt::kOk, plat::prompt::kIconWarning);
+      if (switched)
+        control_->send(plat::ui::msg::kSetText, 0, reinterpret_cast<plat::ui::LParam>(""));
+    } else if (!loaded) {
       // A text whose file was never written (or went away) shows empty; the reader's messages
       // say which file was missing, and the rest of the layout still opens.
       stream.AddMessage(plat::res::format_string(resources::ids::kExceptionFileNotFoundFormat,

@@ -53,6 +53,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellNotAReport, "%s is not a report folder and was not opened."},
     {ids::kShellTextFileUnreadable,
      "The text file %s holds no rich text that can be shown.\nThe file is left as it is."},
+    {ids::kShellTextFileKeptAside,
+     "The text file %s held no rich text that could be shown.\nIts bytes are kept as %s, and the "
+     "text typed in its pane takes its place."},
     {ids::kOperationMoveEvent, "Move Event"},
     {ids::kOperationRemoveEvent, "Remove Event"},
     {ids::kOperationAddEvent, "Add Event"},

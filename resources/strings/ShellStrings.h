@@ -56,6 +56,8 @@ inline constexpr uint32_t kShellReportFolderUnusable = 52529;
 inline constexpr uint32_t kShellReportOpenElsewhere = 52530;
 // A text shown in a pane whose file holds no rich text the pane can read; the file is kept.
 inline constexpr uint32_t kShellTextFileUnreadable = 53694;
+// The person's typing saved over such a file: the file, and the name its bytes are kept under.
+inline constexpr uint32_t kShellTextFileKeptAside = 53731;
 // A path given on the command line or dropped on the main window that names no report.
 inline constexpr uint32_t kShellNotAReport = 52532;
 // The report's undoable event edits: their descriptions, the question for a new event's name

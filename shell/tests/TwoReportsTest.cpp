@@ -28,6 +28,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
+#include "resources/TextViewResources.h"
 #include "resources/ViewDialogs.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
@@ -405,6 +406,91 @@ TEST_F(TwoReportsTest, ACopiedLinkTakesItsTextsTypingAlongAndLeavesTheSavedFileA
       .answer(plat::prompt::kAnswerNo);
   ASSERT_TRUE(Command(plat::fw::cmd::kFileClose));
   EXPECT_EQ(shell::test::read_file(first_folder + "/" + file), saved);
+}
+
+// A text kept in a file of its own, its link copied with the typing its pane had since the last
+// save, the pane let go without that typing, the text deleted from the data bar and the link
+// pasted back into the same report: the next save writes the typing the link carried, and until
+// then the file keeps what the last save wrote. The carried typing was dropped, since the file
+// the text came from was the report's own, and the file kept the last save.
+TEST_F(TwoReportsTest, ALinkPastedBackIntoItsReportHasItsTextsTypingWrittenByTheNextSave) {
+  namespace ids = resources::ids;
+  const std::string folder = home().path() + "/reports/Walk";
+  StartAuthoringHere();
+  // The pane asks before it lets its typing go.
+  VPreferences::Instance().automatically_save_text_pane = 0;
+  VValdrinViewerDoc* walk = NewReport("Walk");
+  ASSERT_NE(walk, nullptr);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandAddTextPane));
+  VViewText* pane = TextPane(*walk);
+  ASSERT_NE(pane, nullptr);
+  VDataRTF* notes = pane->GetTextData();
+  ASSERT_NE(notes, nullptr);
+  ASSERT_FALSE(notes->IsTextHeld());
+  const std::string file = notes->GetName(false);
+  Type(*walk, "Knee notes");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  const std::string saved = shell::test::read_file(folder + "/" + file);
+  ASSERT_NE(saved.find("Knee notes"), std::string::npos);
+
+  // More typing, a link to the pane at its end, copied with its text.
+  Type(*walk, " and hips ");
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Hips")
+      .answer(plat::prompt::kDialogOk);
+  ASSERT_TRUE(Command(VHyperlinkSource::kCommandCreateHyperlink));
+  CRichEditCtrl2& control = *pane->GetRichEditCtrl2();
+  prompts().expect_message_box(ids::kShellCopyLinkText).answer(plat::prompt::kAnswerYes);
+  shell::testing::ChooseAt(Input(), prompts(), control.handle(),
+                           shell::testing::PointAtCharacter(control, 21),
+                           VViewText::kCommandCopyLink);
+  ui::pump_pending();
+
+  // A new text takes the pane's place; its typing is let go there.
+  prompts().expect_message_box(ids::kTextPaneModified).answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandAddTextPane));
+  ASSERT_TRUE(prompts().verify());
+  ASSERT_NE(TextPane(*walk)->GetTextData(), notes);
+  EXPECT_EQ(shell::test::read_file(folder + "/" + file), saved);
+
+  // The text deleted from the data bar, and the link pasted back into the new text.
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {notes}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), VTreeDialogbar::kCmdDelete);
+  ui::pump_pending();
+  ASSERT_EQ(walk->FindTextData(file), nullptr);
+  Type(*walk, "See ");
+  prompts()
+      .expect_dialog(ids::kDialogNewHyperlink)
+      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "notes")
+      .answer(plat::prompt::kDialogOk);
+  CRichEditCtrl2& see = *TextPane(*walk)->GetRichEditCtrl2();
+  shell::testing::ChooseAt(Input(), prompts(), see.handle(),
+                           shell::testing::PointAtCharacter(see, 4), VViewText::kCommandPasteLink);
+  ui::pump_pending();
+  ASSERT_EQ(TextOf(*walk), "See notes");
+  ASSERT_NE(walk->FindTextData(file), nullptr);
+  EXPECT_EQ(shell::test::read_file(folder + "/" + file), saved)
+      << "the paste wrote the typing before the report was saved";
+
+  // The link, clicked, shows the text with the typing it carried (the new text's pane keeps its
+  // typing as it goes); the save writes it.
+  prompts().expect_message_box(ids::kTextPaneModified).answer(plat::prompt::kAnswerYes);
+  Input().click(see.handle(), shell::testing::PointAtCharacter(see, 6));
+  ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_EQ(TextOf(*walk), "Knee notes and hips Hips");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  const std::string written = shell::test::read_file(folder + "/" + file);
+  EXPECT_NE(written.find("Knee notes and hips"), std::string::npos) << written;
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  // The report opens with the text as the link carried it.
+  StartAuthoringHere();
+  walk = OpenReport(folder);
+  ASSERT_NE(walk, nullptr);
+  EXPECT_EQ(TextOf(*walk), "Knee notes and hips Hips");
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #include <map>
 #include <string>
 
+#include "fileio/VDlgLogResult.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "resources/OfficeExportResources.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VPanedWnd.h"
@@ -190,6 +194,99 @@ TEST_F(ViewerKeepsReportFilesTest, ATextFileCutShortShowsTheWordsItHolds) {
               cut.shown + " - seen again");
     StopProgram();
     RemoveOpenReportFolder(Folder());
+  }
+}
+
+// A text kept in a file of its own whose file is damaged inside (it opens as rich text, but no
+// reader takes what follows) is said in both programs, naming the file, and "Last Error" gives
+// that reason; a save writes nothing over the file while the pane holds nothing typed, and the
+// person's typing takes its place only once its bytes are kept beside it. The pane stood empty
+// without a word, "Last Error" said the file was not found, and a save after typing wrote over
+// the file, so that whatever it held was lost.
+TEST_F(ViewerKeepsReportFilesTest, ATextFileDamagedInsideIsSaidAndItsBytesKept) {
+  const std::map<std::string, std::string> saved = SaveReportWithNotes();
+  const std::string path = Folder() + "/Text Pane 1.rtf";
+  const std::string kept = Folder() + "/Text Pane 1 (unreadable).rtf";
+  ASSERT_TRUE(saved.contains("Text Pane 1.rtf"));
+  std::string garbage;
+  for (int i = 0; i < 200; ++i) garbage += std::string("\x00\x7b\xff\x13\x7b\x80", 6);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } damages[] = {
+      {"groups nested deeper than a reader goes",
+       "{\\rtf1\\ansi Knee flexion" + std::string(300, '{') + "x" + std::string(301, '}')},
+      {"binary bytes after the header", "{\\rtf1\\ansi\\deff0 " + garbage + "}"},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damage.bytes;
+    const std::map<std::string, std::string> damaged = FilesOf(Folder());
+
+    // The viewer says so and shows the pane empty.
+    prompts().expect_message_box(resources::ids::kShellTextFileUnreadable).with_text(path);
+    StartViewer(Folder());
+    ASSERT_TRUE(prompts().verify());
+    VViewText* text = TextPane(ActiveReport());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(plat::ui::window_text(text->GetRichEditCtrl2()->handle()), "");
+    StopProgram();
+    EXPECT_EQ(Changed(damaged, FilesOf(Folder())), "");
+
+    // So does the authoring program, and its "Last Error" gives the reason.
+    StartAuthoring();
+    prompts().expect_message_box(resources::ids::kShellTextFileUnreadable).with_text(path);
+    VValdrinViewerDoc* report = OpenReport(Folder());
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(prompts().verify());
+    text = TextPane(report);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(plat::ui::window_text(text->GetRichEditCtrl2()->handle()), "");
+    prompts().expect_dialog(VDlgLogResult::kTemplateId).drive([&](plat::dlg::DialogDriver& log) {
+      const std::string reason = log.text(resources::ids::kLogText);
+      EXPECT_NE(reason.find(path), std::string::npos) << reason;
+      EXPECT_NE(reason.find("no rich text that can be shown"), std::string::npos) << reason;
+      EXPECT_EQ(reason.find("not found"), std::string::npos) << reason;
+    });
+    ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandLastError));
+    ASSERT_TRUE(prompts().verify());
+
+    // A save with nothing typed leaves the file as it is.
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+    EXPECT_EQ(FilesOf(Folder()).at("Text Pane 1.rtf"), damage.bytes);
+    EXPECT_FALSE(fs::exists(kept));
+
+    // Typing saved takes the file's place; the person is told where its bytes are kept.
+    TypeInto(*text, "Seen again");
+    prompts().expect_message_box(resources::ids::kShellTextFileKeptAside).with_text(kept);
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+    ASSERT_TRUE(prompts().verify());
+    std::map<std::string, std::string> files = FilesOf(Folder());
+    ASSERT_TRUE(files.contains("Text Pane 1 (unreadable).rtf"));
+    EXPECT_EQ(files.at("Text Pane 1 (unreadable).rtf"), damage.bytes);
+    EXPECT_NE(files.at("Text Pane 1.rtf").find("Seen again"), std::string::npos);
+    // A second save writes the text again without keeping another copy.
+    Input().click(text->GetRichEditCtrl2()->handle(), {5, 5});
+    Input().chord(plat::ui::vk::kControl, plat::ui::vk::kEnd);
+    Input().type(" and again");
+    plat::ui::pump_pending();
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+    files = FilesOf(Folder());
+    EXPECT_FALSE(files.contains("Text Pane 1 (unreadable 2).rtf"));
+    EXPECT_EQ(files.at("Text Pane 1 (unreadable).rtf"), damage.bytes);
+    StopProgram();
+    RemoveOpenReportFolder(Folder());
+
+    // The report opens with the typing, and without a word.
+    StartAuthoring();
+    report = OpenReport(Folder());
+    ASSERT_NE(report, nullptr);
+    text = TextPane(report);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(plat::ui::window_text(text->GetRichEditCtrl2()->handle()), "Seen again and again");
+    StopProgram();
+    RemoveOpenReportFolder(Folder());
+    fs::remove(kept);
   }
 }
 
