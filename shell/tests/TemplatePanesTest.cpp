@@ -32,6 +32,7 @@
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "prefs/dialogs/VDlgNewDataObject.h"
 #include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
@@ -45,9 +46,11 @@
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/PlaceholderDialog.h"
+#include "shell/testing/TextPoints.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/VHyperlinkRegister.h"
 #include "views/VValdrinTimeManager.h"
 #include "views/VViewText.h"
 #include "workspace/VViewWorkspace.h"
@@ -516,6 +519,54 @@ TEST_F(TemplatePanesTest, TwoReportsFromOneTemplateKeepTheirOwnPanesAndTrials) {
     EXPECT_EQ(Tabs(reopened), tabs) << name;
     StopProgram();
   }
+}
+
+// A link of the whole layout made in a report made from a template, and followed, before a walk
+// is applied to its placeholder: the jump taken back afterwards (Edit > Undo) and the link
+// followed again show the walk in the 3-D pane, which names the trial by its shown path, and so
+// after a save.
+TEST_F(TemplatePanesTest, LayoutsKeptBeforeTheWalkIsAppliedShowItInTheirThreeDPanes) {
+  StartAuthoringHere();
+  std::vector<std::string> shown;
+  const std::string path = WalkTemplate(shown);
+  ASSERT_FALSE(path.empty());
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  // "Hyperlink" with "results" selected: the whole layout as one link.
+  VViewText* text = made->GetTextView();
+  ASSERT_NE(text, nullptr);
+  text->InsertText("See the results here.");
+  const std::string words = ui::window_text(text->GetRichEditCtrl2()->handle());
+  const auto at = static_cast<int32_t>(words.find("results"));
+  text->GetRichEditCtrl2()->SetSel(at, at + 7);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandGlobalHyperlink));
+  ASSERT_EQ(made->GetHyperlinkRegister()->GetTextList().size(), 1u);
+  // A new graph pane in place of the template's graphs, then a click on the link: the jump is
+  // one of the report's edits.
+  ASSERT_NE(NewGraphPane(made), nullptr);
+  std::vector<std::string> before = Tabs(made);
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before.back(), "3-D: RFT1 none RSK3 none");
+  auto click_link = [&] {
+    VViewText* pane = made->GetTextView();
+    ASSERT_NE(pane, nullptr);
+    ShowUpwards(pane->handle());
+    CRichEditCtrl2& control = *pane->GetRichEditCtrl2();
+    Input().click(control.handle(), shell::testing::PointAtCharacter(control, at + 2));
+    ui::pump_pending();
+  };
+  click_link();
+  ASSERT_EQ(Tabs(made).size(), shown.size());
+
+  ApplyWalkToThePlaceholder(made);
+  const std::vector<std::string> drawn = Tabs(made);
+  ASSERT_EQ(drawn.back(), "3-D: RFT1 drawn RSK3 drawn");
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  before.back() = drawn.back();
+  EXPECT_EQ(Tabs(made), before) << "the jump taken back";
+  click_link();
+  EXPECT_EQ(Tabs(made), drawn) << "the link followed again";
+  ExpectTabsAfterReopening(home().path() + "/reports/Run", drawn);
 }
 
 }  // namespace
