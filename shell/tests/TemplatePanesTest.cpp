@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <source_location>
 #include <string>
 #include <utility>
@@ -36,6 +37,7 @@
 #include "prefs/dialogs/VDlgNewDataObject.h"
 #include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
+#include "resources/ReportExportResources.h"
 #include "scene3d/VVisualS3d.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -183,10 +185,13 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
     ASSERT_TRUE(fs::exists(path));
   }
 
-  // "New (Template)..." with the template picked and the report's name typed; the new report.
-  VValdrinViewerDoc* NewFromTemplate(const std::string& path, const std::string& name) {
+  // "New (Template)..." with the template picked and the report's name typed, then the prompts
+  // the template brings; the new report.
+  VValdrinViewerDoc* NewFromTemplate(const std::string& path, const std::string& name,
+                                     const std::function<void()>& then = {}) {
     prompts().expect_file_open().pick_file(path);
     shell::testing::AnswerNewReport(prompts(), name);
+    if (then) then();
     EXPECT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
     ui::pump_pending();
     return ActiveReport();
@@ -567,6 +572,74 @@ TEST_F(TemplatePanesTest, LayoutsKeptBeforeTheWalkIsAppliedShowItInTheirThreeDPa
   click_link();
   EXPECT_EQ(Tabs(made), drawn) << "the link followed again";
   ExpectTabsAfterReopening(home().path() + "/reports/Run", drawn);
+}
+
+// A template whose panes were cut away, in their middle or whole, is said to be so: the report
+// made from it starts with its text pane, and keeps the template's trials and text.
+TEST_F(TemplatePanesTest, ATemplateWhosePanesAreCutAwaySaysSoAndKeepsTheRest) {
+  StartAuthoringHere();
+  std::vector<std::string> shown;
+  const std::string path = WalkTemplate(shown);
+  ASSERT_FALSE(path.empty());
+  const std::string whole = shell::test::read_file(path);
+  // Where the panes begin: the first stream's length, in its head.
+  uint32_t first = 0;
+  for (size_t i = 0; i < 4; ++i)
+    first |= static_cast<uint32_t>(static_cast<uint8_t>(whole[2 + i])) << (8 * i);
+  ASSERT_GT(first, 6u);
+  ASSERT_LT(first, whole.size());
+  const struct {
+    const char* name;
+    size_t kept;
+  } cuts[] = {{"Middle", whole.size() - 40}, {"Whole", first}};
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    const std::string damaged = templates_ + "/" + cut.name + ".tpl";
+    shell::test::write_file(damaged, whole.substr(0, cut.kept));
+    VValdrinViewerDoc* made = NewFromTemplate(damaged, cut.name, [&] {
+      prompts()
+          .expect_message_box(resources::ids::kTemplatePanesUnreadable)
+          .with_text(damaged)
+          .answer(plat::prompt::kAnswerOk);
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetReportFolder(), home().path() + "/reports/" + cut.name);
+    EXPECT_TRUE(Tabs(made).empty());
+    ASSERT_NE(made->GetTextView(), nullptr);
+    EXPECT_EQ(made->GetTextView()->GetTextData(), made->GetReportTextData());
+    ASSERT_GE(made->GetRoot()->GetChildCount(), 1);
+    EXPECT_TRUE(made->GetRoot()->GetChild(0)->IsPlaceholder(true));
+  }
+}
+
+// A template made from a report that shows a picture, whose report and picture are gone when a
+// report is made from it: the new report says which file is not there and keeps the rest.
+TEST_F(TemplatePanesTest, APictureTheTemplateNamesThatIsGoneIsSaid) {
+  StartAuthoringHere();
+  const std::string picture = home().path() + "/reports/Walk/two-colours.jpg";
+  shell::testing::AnswerNewReport(prompts(), "Walk");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
+  ShowUpwards(ActiveReport()->GetFrame()->handle());
+  VTreeNode* trial = ImportTrialAt();
+  ASSERT_NE(trial, nullptr);
+  fs::copy_file(plat::testkit::test_data_path("pictures/two-colours.jpg"), picture);
+  ASSERT_NE(ImportTrialAt(picture), nullptr);
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  StopProgram();
+  fs::remove(picture);
+  StartAuthoringHere();
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run", [&] {
+    prompts()
+        .expect_message_box(resources::ids::kTemplateFilesMissing)
+        .with_text(picture)
+        .answer(plat::prompt::kAnswerOk);
+  });
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetReportFolder(), home().path() + "/reports/Run");
+  EXPECT_TRUE(made->GetRoot()->GetChild(0)->IsPlaceholder(true));
+  ASSERT_NE(made->GetTextView(), nullptr);
+  EXPECT_TRUE(fs::exists(home().path() + "/reports/Run/Run.rtf"));
 }
 
 }  // namespace
