@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VElementType.h"
@@ -572,6 +573,56 @@ TEST_F(TemplatePanesTest, LayoutsKeptBeforeTheWalkIsAppliedShowItInTheirThreeDPa
   click_link();
   EXPECT_EQ(Tabs(made), drawn) << "the link followed again";
   ExpectTabsAfterReopening(home().path() + "/reports/Run", drawn);
+}
+
+// The session's walk the data-management control holds, whose data match the placeholder's rule,
+// fills the placeholder as the report is made from the template: the template's graphs and its
+// 3-D pane draw it, and so after a save.
+TEST_F(TemplatePanesTest, ASessionsWalkFillingThePlaceholderIsDrawnByTheTemplatesPanes) {
+  // Session 10 holds trial 11, the walk, whose side is Left.
+  class Session : public IDataManagementControl {
+   public:
+    std::string folder;
+    std::optional<std::string> GetDiscreteDataFromPath(const std::string& node_file,
+                                                       const std::string& section,
+                                                       const std::string& field) override {
+      if (node_file == GetTNFNodePath(11) && section == "TRIAL_INFO" && field == "SIDE")
+        return std::string("Left");
+      return std::nullopt;
+    }
+    int32_t GetActiveNode() override { return 11; }
+    std::string GetTNFNodePath(int32_t node) override { return GetNodePath(node) + ".tnf"; }
+    std::string GetNodePath(int32_t node) override {
+      return node == 11 ? folder + "/Eb015si" : folder;
+    }
+    std::string GetNodeType(int32_t node) override { return node == 10 ? "SESSION" : "TRIAL"; }
+    int32_t GetParentNodeOfType(int32_t node, const std::string& type) override {
+      return type == "SESSION" && node == 11 ? 10 : 0;
+    }
+    int32_t FindFirstChild(int32_t node, const std::string& type) override {
+      return node == 10 && type == "TRIAL" ? 11 : 0;
+    }
+  } session;
+  session.folder = home().path() + "/db/Session";
+  fs::create_directories(session.folder);
+  fs::copy_file(plat::testkit::test_data_path("c3d/Eb015si.c3d"), session.folder + "/Eb015si.c3d");
+
+  StartAuthoringHere();
+  VTreeNode* trial = ReportWithGraphs("Walk");
+  ASSERT_NE(trial, nullptr);
+  const std::vector<std::string> shown = Tabs(ActiveReport());
+  trial->SetInfoAttribute("SIDE", "Left");
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  ScopedDataManagementControl installed(session);
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->GetRoot()->GetChildCount(), 2);
+  const std::vector<std::string> tabs = Tabs(made);
+  ASSERT_EQ(tabs.size(), shown.size());
+  EXPECT_EQ(tabs.back(), "3-D: RFT1 drawn RSK3 drawn");
+  ExpectTheWalkDrawn(made, tabs);
+  ExpectTabsAfterReopening(home().path() + "/reports/Run", tabs);
 }
 
 // A template whose panes were cut away, in their middle or whole, is said to be so: the report
