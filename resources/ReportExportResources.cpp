@@ -50,6 +50,12 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kTemplateTextNameRefused,
      "The template names the text file\n%s\noutside the report folder.\nTemplate creation "
      "failed."},
+    {ids::kTemplatePanesUnreadable,
+     "The panes of the template\n%s\ncould not be read:\n%s\nThe new report starts with its "
+     "text pane only."},
+    {ids::kTemplateFilesMissing,
+     "The template\n%s\nnames files that are not there:\n%s\nThe new report shows nothing of "
+     "them."},
     {ids::kExcelFolderMissing, "Export Directory not found !"},
     {ids::kExcelReplaceWorkbook, "The workbook\n%s\nexists already. Replace it?"},
     {ids::kTemplateSetupCountColumn, "Files to Import"},

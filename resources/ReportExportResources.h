@@ -41,6 +41,10 @@ inline constexpr uint32_t kTemplateTextPaneFailed = 52549;
 inline constexpr uint32_t kTemplateReportNodeType = 52043;
 // A template whose text file names leave the new report's folder is refused.
 inline constexpr uint32_t kTemplateTextNameRefused = 53963;
+// A template whose panes cannot be read: the new report starts with its text pane.
+inline constexpr uint32_t kTemplatePanesUnreadable = 53990;
+// A template that names pictures or pages that are not there.
+inline constexpr uint32_t kTemplateFilesMissing = 53991;
 
 // "Automatic Template Generation Setup".
 inline constexpr uint32_t kDialogTemplateSetup = 237;

@@ -1445,7 +1445,23 @@ plat::Handle VValdrinViewerDoc::GetFrameWindow() const {
   return frame_ != nullptr && frame_->has_window() ? frame_->handle() : plat::kNullHandle;
 }
 
-VDataBarElement* VValdrinViewerDoc::FindElsewhere(const std::string& /*path*/) { return nullptr; }
+VDataBarElement* VValdrinViewerDoc::FindElsewhere(const std::string& path) {
+  if (finding_former_path_) return nullptr;
+  for (auto former = former_trial_paths_.rbegin(); former != former_trial_paths_.rend(); ++former) {
+    const auto& [shown, key] = *former;
+    if (shown.empty() || !path.starts_with(shown)) continue;
+    VDataBarElement* trial = FindData(key);
+    if (trial == nullptr) continue;
+    const std::string rest = path.substr(shown.size());
+    if (rest.empty()) return trial;
+    // The trial's path now, once: a path that names nothing under it is not looked up again.
+    finding_former_path_ = true;
+    VDataBarElement* found = FindData(trial->GetPath(false, 0) + rest);
+    finding_former_path_ = false;
+    if (found != nullptr) return found;
+  }
+  return nullptr;
+}
 
 void VValdrinViewerDoc::UpdateAllViewsAndTimeBar() {
   // A view that a hyperlink made outside a layout gets a pane of its own.

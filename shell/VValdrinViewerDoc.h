@@ -168,7 +168,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   IStreamView* CreateView(const std::string& runtime_class) override;
   void DestroyView(IStreamView* view) override;
 
-  // A report looks up nothing outside its own tree.
+  // A report looks up nothing outside its own tree; a shown path a trial had before (a
+  // placeholder's name before it was filled) names the trial of that key.
   VDataBarElement* FindElsewhere(const std::string& path) override;
   // The stored name of a file the report refers to: a file beside the report folder is stored
   // as "..\" and its name; any other is copied into the report folder (when it is not there
@@ -456,6 +457,11 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // The shown paths ("Run/File 1/") that the 3-D panes name the trials by, per trial key path:
   // a trial that fills a placeholder, and a new report's own name, change them.
   std::vector<std::pair<std::string, std::string>> template_trial_paths_;
+  // The shown paths the trials had before, each with the trial's key path, the latest last: a
+  // layout kept before a placeholder was filled (a link, a jump Edit > Undo takes back) names
+  // the trial by one of them.
+  std::vector<std::pair<std::string, std::string>> former_trial_paths_;
+  bool finding_former_path_ = false;
   std::unique_ptr<VReportVisualClock> visual_clock_;
   VPanedWndFrame* frame_ = nullptr;
   IHyperlinkTextTarget* text_target_ = nullptr;

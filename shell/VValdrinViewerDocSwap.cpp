@@ -302,6 +302,7 @@ bool VValdrinViewerDoc::RepointTrialPaths() {
     if (now != shown) {
       found.push_back(shown);
       replacements.push_back(now);
+      former_trial_paths_.emplace_back(shown, key);
     }
     shown = now;
   }
@@ -311,6 +312,7 @@ bool VValdrinViewerDoc::RepointTrialPaths() {
 
 void VValdrinViewerDoc::RememberTrialPaths() {
   template_trial_paths_.clear();
+  former_trial_paths_.clear();
   VTreeNode* root = GetRoot();
   if (root == nullptr) return;
   for (int32_t i = 0; i < root->GetChildCount(); ++i) {

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "datamodel/IDataManagementControl.h"
+#include "datamodel/VDataHTML.h"
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
@@ -42,6 +43,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/NameCase.h"
 #include "platform/files/WholeFile.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/View.h"
@@ -76,18 +78,39 @@ constexpr size_t kStreamHeadBytes = 6;
 constexpr uint16_t kFirstBuildWithByteTotal = 78;
 
 // The panes' stream of a template: the bytes after the first stream, whose length the first
-// stream's head gives; empty when the template holds none.
-std::string_view panes_stream(std::string_view file) {
-  if (file.size() <= kStreamHeadBytes) return {};
+// stream's head gives; none when the template holds no panes, empty when its head gives a length
+// that the file does not reach (its panes were cut away).
+std::optional<std::string_view> panes_stream(std::string_view file) {
+  if (file.size() <= kStreamHeadBytes) return std::nullopt;
   // Only a head with a byte total (build 78 on) gives a length.
   const uint16_t build =
       static_cast<uint16_t>(static_cast<uint8_t>(file[0]) | (static_cast<uint8_t>(file[1]) << 8));
-  if (build < kFirstBuildWithByteTotal) return {};
+  if (build < kFirstBuildWithByteTotal) return std::nullopt;
   uint32_t length = 0;
   for (size_t i = 0; i < sizeof length; ++i)
     length |= static_cast<uint32_t>(static_cast<uint8_t>(file[kStreamTotalOffset + i])) << (8 * i);
-  if (length <= kStreamHeadBytes || length >= file.size()) return {};
+  if (length <= kStreamHeadBytes) return std::nullopt;
+  if (length >= file.size()) return std::string_view();
   return file.substr(length);
+}
+
+// The pictures and pages of the tree whose files are not there, one a line, each once; a web
+// address, or a page named by an address, is no file.
+void CollectMissingDocuments(const VTreeNode& folder, std::string& missing) {
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+    const auto* page = dynamic_cast<const VDataHTML*>(folder.GetData(i));
+    if (page == nullptr) continue;
+    const std::string& address = page->GetDocumentName();
+    if (address.find("://") != std::string::npos ||
+        plat::files::equal_ignoring_case(address.substr(0, 5), "file:"))
+      continue;
+    const std::string name = plat::files::native_path(address);
+    if (name.empty() || plat::files::file_exists(name)) continue;
+    if (missing.find(name + "\n") == std::string::npos) missing += name + "\n";
+  }
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+    if (const VTreeNode* child = folder.GetChild(i)) CollectMissingDocuments(*child, missing);
+  }
 }
 
 VViewText* first_text_view(VValdrinViewerDoc& document) {
@@ -379,10 +402,14 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
     plat::prompt::message_box(error.GetMessage(), plat::prompt::kOk, plat::prompt::kIconWarning);
     return fail();
   }
-  // The panes the template keeps, read as a layout file's are, over the template's data.
+  // The panes the template keeps, read as a layout file's are, over the template's data. Panes
+  // that cannot be read leave the report with its text pane, and the person is told.
   std::unique_ptr<VHyperlinkPanedWnd> layout;
-  if (const std::string_view panes = panes_stream(*text); !panes.empty()) {
-    std::istringstream in{std::string(panes)};
+  std::string panes_failure;
+  if (const std::optional<std::string_view> panes = panes_stream(*text); panes && panes->empty()) {
+    panes_failure = plat::res::load_string(resources::ids::kStreamUnknownFormat);
+  } else if (panes) {
+    std::istringstream in{std::string(*panes)};
     try {
       VObjectStreamerIOStream reader(in, this, nullptr, std::string());
       uint8_t first = 0;
@@ -390,12 +417,18 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
       if (first != std::string_view(VHyperlinkPanedWnd::kTag).size())
         reader.Fail(resources::ids::kStreamUnknownFormat);
       layout = ReadLayoutObject(reader, first);
-    } catch (const VStreamError&) {
-      // Panes that cannot be read leave the report with its text pane.
+    } catch (const VStreamError& error) {
       layout.reset();
-    } catch (const VException&) {
+      panes_failure = error.GetText();
+    } catch (const VException& error) {
       layout.reset();
+      panes_failure = error.GetMessage();
     }
+  }
+  if (!panes_failure.empty()) {
+    plat::prompt::message_box(ids::kTemplatePanesUnreadable,
+                              {plat::files::native_path(path), panes_failure}, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
   }
   VTreeNode* root = GetRoot();
   VTreeNode* texts = root != nullptr ? root->FindNodeOfType(element_type::kTextFiles) : nullptr;
@@ -413,6 +446,14 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   view->LoadSaveTextData(first, false, false, false);
   view->SetModified(false);
   if (VPanedWndFrame* frame = GetFrame()) frame->set_active_view(view, true);
+  // Pictures and pages the template names by files that have gone are said at once: the report
+  // cannot take them into its folder at its save.
+  std::string missing;
+  if (root != nullptr) CollectMissingDocuments(*root, missing);
+  if (!missing.empty()) {
+    plat::prompt::message_box(ids::kTemplateFilesMissing, {plat::files::native_path(path), missing},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+  }
   // The 3-D panes name the trials by their paths in the template, under its report's name.
   RememberTrialPaths();
   SetRootName(report_name_);

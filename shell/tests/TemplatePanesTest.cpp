@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "databar/VTreeDialogbar.h"
+#include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataHTML.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VElementType.h"
@@ -32,9 +34,11 @@
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
 #include "prefs/dialogs/VDlgNewDataObject.h"
 #include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
+#include "resources/ReportExportResources.h"
 #include "scene3d/VVisualS3d.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -45,9 +49,11 @@
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/PlaceholderDialog.h"
+#include "shell/testing/TextPoints.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
+#include "views/VHyperlinkRegister.h"
 #include "views/VValdrinTimeManager.h"
 #include "views/VViewText.h"
 #include "workspace/VViewWorkspace.h"
@@ -180,10 +186,13 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
     ASSERT_TRUE(fs::exists(path));
   }
 
-  // "New (Template)..." with the template picked and the report's name typed; the new report.
-  VValdrinViewerDoc* NewFromTemplate(const std::string& path, const std::string& name) {
+  // "New (Template)..." with the template picked and the report's name typed, then the prompts
+  // the template brings; the new report.
+  VValdrinViewerDoc* NewFromTemplate(const std::string& path, const std::string& name,
+                                     const std::function<void()>& then = {}) {
     prompts().expect_file_open().pick_file(path);
     shell::testing::AnswerNewReport(prompts(), name);
+    if (then) then();
     EXPECT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
     ui::pump_pending();
     return ActiveReport();
@@ -516,6 +525,172 @@ TEST_F(TemplatePanesTest, TwoReportsFromOneTemplateKeepTheirOwnPanesAndTrials) {
     EXPECT_EQ(Tabs(reopened), tabs) << name;
     StopProgram();
   }
+}
+
+// A link of the whole layout made in a report made from a template, and followed, before a walk
+// is applied to its placeholder: the jump taken back afterwards (Edit > Undo) and the link
+// followed again show the walk in the 3-D pane, which names the trial by its shown path, and so
+// after a save.
+TEST_F(TemplatePanesTest, LayoutsKeptBeforeTheWalkIsAppliedShowItInTheirThreeDPanes) {
+  StartAuthoringHere();
+  std::vector<std::string> shown;
+  const std::string path = WalkTemplate(shown);
+  ASSERT_FALSE(path.empty());
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  // "Hyperlink" with "results" selected: the whole layout as one link.
+  VViewText* text = made->GetTextView();
+  ASSERT_NE(text, nullptr);
+  text->InsertText("See the results here.");
+  const std::string words = ui::window_text(text->GetRichEditCtrl2()->handle());
+  const auto at = static_cast<int32_t>(words.find("results"));
+  text->GetRichEditCtrl2()->SetSel(at, at + 7);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandGlobalHyperlink));
+  ASSERT_EQ(made->GetHyperlinkRegister()->GetTextList().size(), 1u);
+  // A new graph pane in place of the template's graphs, then a click on the link: the jump is
+  // one of the report's edits.
+  ASSERT_NE(NewGraphPane(made), nullptr);
+  std::vector<std::string> before = Tabs(made);
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before.back(), "3-D: RFT1 none RSK3 none");
+  auto click_link = [&] {
+    VViewText* pane = made->GetTextView();
+    ASSERT_NE(pane, nullptr);
+    ShowUpwards(pane->handle());
+    CRichEditCtrl2& control = *pane->GetRichEditCtrl2();
+    Input().click(control.handle(), shell::testing::PointAtCharacter(control, at + 2));
+    ui::pump_pending();
+  };
+  click_link();
+  ASSERT_EQ(Tabs(made).size(), shown.size());
+
+  ApplyWalkToThePlaceholder(made);
+  const std::vector<std::string> drawn = Tabs(made);
+  ASSERT_EQ(drawn.back(), "3-D: RFT1 drawn RSK3 drawn");
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  before.back() = drawn.back();
+  EXPECT_EQ(Tabs(made), before) << "the jump taken back";
+  click_link();
+  EXPECT_EQ(Tabs(made), drawn) << "the link followed again";
+  ExpectTabsAfterReopening(home().path() + "/reports/Run", drawn);
+}
+
+// The session's walk the data-management control holds, whose data match the placeholder's rule,
+// fills the placeholder as the report is made from the template: the template's graphs and its
+// 3-D pane draw it, and so after a save.
+TEST_F(TemplatePanesTest, ASessionsWalkFillingThePlaceholderIsDrawnByTheTemplatesPanes) {
+  // Session 10 holds trial 11, the walk, whose side is Left.
+  class Session : public IDataManagementControl {
+   public:
+    std::string folder;
+    std::optional<std::string> GetDiscreteDataFromPath(const std::string& node_file,
+                                                       const std::string& section,
+                                                       const std::string& field) override {
+      if (node_file == GetTNFNodePath(11) && section == "TRIAL_INFO" && field == "SIDE")
+        return std::string("Left");
+      return std::nullopt;
+    }
+    int32_t GetActiveNode() override { return 11; }
+    std::string GetTNFNodePath(int32_t node) override { return GetNodePath(node) + ".tnf"; }
+    std::string GetNodePath(int32_t node) override {
+      return node == 11 ? folder + "/Eb015si" : folder;
+    }
+    std::string GetNodeType(int32_t node) override { return node == 10 ? "SESSION" : "TRIAL"; }
+    int32_t GetParentNodeOfType(int32_t node, const std::string& type) override {
+      return type == "SESSION" && node == 11 ? 10 : 0;
+    }
+    int32_t FindFirstChild(int32_t node, const std::string& type) override {
+      return node == 10 && type == "TRIAL" ? 11 : 0;
+    }
+  } session;
+  session.folder = home().path() + "/db/Session";
+  fs::create_directories(session.folder);
+  fs::copy_file(plat::testkit::test_data_path("c3d/Eb015si.c3d"), session.folder + "/Eb015si.c3d");
+
+  StartAuthoringHere();
+  VTreeNode* trial = ReportWithGraphs("Walk");
+  ASSERT_NE(trial, nullptr);
+  const std::vector<std::string> shown = Tabs(ActiveReport());
+  trial->SetInfoAttribute("SIDE", "Left");
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  ScopedDataManagementControl installed(session);
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->GetRoot()->GetChildCount(), 2);
+  const std::vector<std::string> tabs = Tabs(made);
+  ASSERT_EQ(tabs.size(), shown.size());
+  EXPECT_EQ(tabs.back(), "3-D: RFT1 drawn RSK3 drawn");
+  ExpectTheWalkDrawn(made, tabs);
+  ExpectTabsAfterReopening(home().path() + "/reports/Run", tabs);
+}
+
+// A template whose panes were cut away, in their middle or whole, is said to be so: the report
+// made from it starts with its text pane, and keeps the template's trials and text.
+TEST_F(TemplatePanesTest, ATemplateWhosePanesAreCutAwaySaysSoAndKeepsTheRest) {
+  StartAuthoringHere();
+  std::vector<std::string> shown;
+  const std::string path = WalkTemplate(shown);
+  ASSERT_FALSE(path.empty());
+  const std::string whole = shell::test::read_file(path);
+  // Where the panes begin: the first stream's length, in its head.
+  uint32_t first = 0;
+  for (size_t i = 0; i < 4; ++i)
+    first |= static_cast<uint32_t>(static_cast<uint8_t>(whole[2 + i])) << (8 * i);
+  ASSERT_GT(first, 6u);
+  ASSERT_LT(first, whole.size());
+  const struct {
+    const char* name;
+    size_t kept;
+  } cuts[] = {{"Middle", whole.size() - 40}, {"Whole", first}};
+  for (const auto& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    const std::string damaged = templates_ + "/" + cut.name + ".tpl";
+    shell::test::write_file(damaged, whole.substr(0, cut.kept));
+    VValdrinViewerDoc* made = NewFromTemplate(damaged, cut.name, [&] {
+      prompts()
+          .expect_message_box(resources::ids::kTemplatePanesUnreadable)
+          .with_text(damaged)
+          .answer(plat::prompt::kAnswerOk);
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetReportFolder(), home().path() + "/reports/" + cut.name);
+    EXPECT_TRUE(Tabs(made).empty());
+    ASSERT_NE(made->GetTextView(), nullptr);
+    EXPECT_EQ(made->GetTextView()->GetTextData(), made->GetReportTextData());
+    ASSERT_GE(made->GetRoot()->GetChildCount(), 1);
+    EXPECT_TRUE(made->GetRoot()->GetChild(0)->IsPlaceholder(true));
+  }
+}
+
+// A template made from a report that shows a picture, whose report and picture are gone when a
+// report is made from it: the new report says which file is not there and keeps the rest.
+TEST_F(TemplatePanesTest, APictureTheTemplateNamesThatIsGoneIsSaid) {
+  StartAuthoringHere();
+  const std::string picture = home().path() + "/reports/Walk/two-colours.jpg";
+  shell::testing::AnswerNewReport(prompts(), "Walk");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
+  ShowUpwards(ActiveReport()->GetFrame()->handle());
+  VTreeNode* trial = ImportTrialAt();
+  ASSERT_NE(trial, nullptr);
+  fs::copy_file(plat::testkit::test_data_path("pictures/two-colours.jpg"), picture);
+  ASSERT_NE(ImportTrialAt(picture), nullptr);
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  StopProgram();
+  fs::remove(picture);
+  StartAuthoringHere();
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run", [&] {
+    prompts()
+        .expect_message_box(resources::ids::kTemplateFilesMissing)
+        .with_text(picture)
+        .answer(plat::prompt::kAnswerOk);
+  });
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetReportFolder(), home().path() + "/reports/Run");
+  EXPECT_TRUE(made->GetRoot()->GetChild(0)->IsPlaceholder(true));
+  ASSERT_NE(made->GetTextView(), nullptr);
+  EXPECT_TRUE(fs::exists(home().path() + "/reports/Run/Run.rtf"));
 }
 
 }  // namespace
