@@ -294,6 +294,13 @@ bool VViewText::OnCreate() {
 }
 
 void VViewText::OnDestroy() {
+  // A pane that has shown no text object yet holds the report's own text: what was typed there
+  // goes with it, as the report's save takes it.
+  if (text_data_ == nullptr && IsTextModified() && !VDataModelServices::Get().IsViewer()) {
+    IReportDocument* report = GetReport();
+    if (report != nullptr && !report->GetReportName().empty())
+      SetTextData(report->GetReportTextData());
+  }
   if (text_data_ != nullptr) text_data_->SetBackgroundColour(background_);
   // The viewer keeps nothing typed in its panes: a pane that goes asks nothing and stores nothing.
   if (text_data_ != nullptr && IsTextModified() && !VDataModelServices::Get().IsViewer()) {

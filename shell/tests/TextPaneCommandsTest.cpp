@@ -13,6 +13,7 @@
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VTreeNode.h"
 #include "platform/dlg/Dialog.h"
+#include "platform/files/WholeFile.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/ToolBar.h"
 #include "platform/menu/Menu.h"
@@ -265,6 +266,27 @@ TEST_F(TextPaneCommandsTest, TextPanesAreAddedAndTheirCaretSwitched) {
   Command(VValdrinViewerDoc::kCommandTextCaret);
   for (VViewText* pane : TextViews()) EXPECT_TRUE(pane->GetRichEditCtrl2()->caret_shown());
   EXPECT_TRUE(Main().query_state(VValdrinViewerDoc::kCommandUpdateFields).enabled());
+}
+
+// Words typed into the report's own text, and then Add Text Pane, whose new text takes the pane's
+// place: the words are the report's text still, shown when it is shown again and saved with the
+// report.
+TEST_F(TextPaneCommandsTest, AddTextPaneKeepsTheWordsTypedInTheTextItReplaces) {
+  NewReport();
+  VDataRTF* own = Report()->GetReportTextData();
+  ASSERT_NE(own, nullptr);
+  Type("First words");
+  Command(VValdrinViewerDoc::kCommandAddTextPane);
+  ASSERT_NE(TextView()->GetTextData(), own);
+  EXPECT_EQ(Text(), "");
+  Type("Second words");
+  Command(plat::fw::cmd::kFileSave);
+  const std::string own_file = folder_ + "/" + own->GetName(false);
+  const std::optional<std::string> saved = plat::files::read_whole_file(own_file, 1 << 20);
+  ASSERT_TRUE(saved.has_value()) << "the report's own text was not written";
+  EXPECT_NE(saved->find("First words"), std::string::npos) << *saved;
+  Report()->AddTextData(VRef<VDataRTF>(own), true);
+  EXPECT_EQ(Text(), "First words");
 }
 
 TEST_F(TextPaneCommandsTest, ToggleAllHidesAPresentationsCaretsAndShowsThemAgain) {
