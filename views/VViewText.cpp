@@ -62,6 +62,15 @@ const VDataRTF* VViewText::exported_text_ = nullptr;
 
 namespace {
 
+// The file error of the last failed write or copy of the file (errno), said to the person.
+void ReportFileError(const std::string& path) {
+  const int reason = errno != 0 ? errno : EIO;
+  const int32_t cause = reason == ENOSPC                      ? VFileException::diskFull
+                        : reason == EACCES || reason == EROFS ? VFileException::accessDenied
+                                                              : VFileException::genericException;
+  VExceptionFile(VFileException(cause, reason, path)).Report();
+}
+
 // The colour the person chooses in the colour dialog, starting from `initial`; none when they
 // cancel.
 std::optional<plat::Color> ChooseTextColour(plat::Color initial) {
@@ -440,14 +449,7 @@ bool VViewText::LoadSaveTextData(VDataRTF* text, bool save, bool report_errors,
       // A report being saved puts the file in place with its other files, all or none.
       if (path.empty() || refused ||
           (!report->TakeTextFileForSave(path, *rtf) && !plat::files::replace_file(path, *rtf))) {
-        if (report_errors) {
-          const int reason = errno != 0 ? errno : EIO;
-          const int32_t cause = reason == ENOSPC ? VFileException::diskFull
-                                : reason == EACCES || reason == EROFS
-                                    ? VFileException::accessDenied
-                                    : VFileException::genericException;
-          VExceptionFile(VFileException(cause, reason, path)).Report();
-        }
+        if (report_errors) ReportFileError(path);
         return false;
       }
       // The pane's text is newer than any a pasted link carried for the file.
@@ -545,14 +547,7 @@ bool VViewText::KeepUnreadableFile(const std::string& path, bool report_errors) 
   }
   errno = 0;
   if (kept.empty() || !plat::files::copy_file(path, kept, false)) {
-    if (report_errors) {
-      const int reason = errno != 0 ? errno : EIO;
-      const int32_t cause = reason == ENOSPC ? VFileException::diskFull
-                            : reason == EACCES || reason == EROFS
-                                ? VFileException::accessDenied
-                                : VFileException::genericException;
-      VExceptionFile(VFileException(cause, reason, kept.empty() ? path : kept)).Report();
-    }
+    if (report_errors) ReportFileError(kept.empty() ? path : kept);
     return false;
   }
   unreadable_files_.erase(path);

@@ -253,6 +253,33 @@ class LiveTraceTest : public ReportAppFixture {
     return GraphVisualsOf<VVisualRTTrace>(report);
   }
 
+  // A new report of the name with the walk imported, and the walk streamed by a capture system on
+  // this machine whose right foot marker is attached to a "Foot" segment, connected from the menu.
+  void StreamWalkWithFootModel(const std::string& name, VValdrinViewerDoc*& report) {
+    report = NewReport(name);
+    ASSERT_NE(report, nullptr);
+    trial_ = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"),
+                                                {}, false);
+    ASSERT_NE(trial_, nullptr);
+    source_ = RecordedWalk(trial_);
+    source_->AddSegment("Foot", {-50.0f, -100.0f, -80.0f, 50.0f, 100.0f, 0.0f});
+    source_->AttachToSegment("RFT1", "Foot");
+    source_->Start();
+    ASSERT_TRUE(ConnectThroughMenu(source_->port()));
+  }
+
+  // A graph pane added to the report, shown, with the object dropped into it.
+  void DropIntoNewGraph(VValdrinViewerDoc& report, VData* object, VViewGraph*& view) {
+    VPanedWndFrame* frame = report.GetFrame();
+    plat::fw::View* made = frame->CreateView(GraphViewClass());
+    ASSERT_TRUE(made != nullptr && frame->AddView(made));
+    view = dynamic_cast<VViewGraph*>(made);
+    ASSERT_NE(view, nullptr);
+    ShowUpwards(view->handle());
+    view->DropData(object);
+    ui::pump_pending();
+  }
+
   // The program ends and starts again, the stream's server left as it is.
   void RestartProgram() {
     ReportAppFixture::RestartProgram();
@@ -520,16 +547,8 @@ TEST_F(LiveTraceTest, ALiveGraphOpenedBeforeTheStreamKeepsItsTracesAndDrawsOnceC
 // model markers of the foot's segment folder and of the skeleton are the nodes they were, each
 // once, and a graph of the foot's model marker keeps showing it, and keeps it through a save.
 TEST_F(LiveTraceTest, AModelMarkerInAGraphKeepsItsNodeWhenTheStreamIsDescribedAgain) {
-  VValdrinViewerDoc* report = NewReport("Model");
-  ASSERT_NE(report, nullptr);
-  trial_ = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {},
-                                              false);
-  ASSERT_NE(trial_, nullptr);
-  source_ = RecordedWalk(trial_);
-  source_->AddSegment("Foot", {-50.0f, -100.0f, -80.0f, 50.0f, 100.0f, 0.0f});
-  source_->AttachToSegment("RFT1", "Foot");
-  source_->Start();
-  ASSERT_TRUE(ConnectThroughMenu(source_->port()));
+  VValdrinViewerDoc* report = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StreamWalkWithFootModel("Model", report));
   VTreeNode* root = app_->GetRealTimeDataSource().GetRoot();
   VTreeNode* foot = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
@@ -546,14 +565,8 @@ TEST_F(LiveTraceTest, AModelMarkerInAGraphKeepsItsNodeWhenTheStreamIsDescribedAg
   ASSERT_EQ(on_skeleton[0]->GetDisplayName(), "LFT1");
 
   // The foot's model marker dropped into a graph pane from the data bar.
-  VPanedWndFrame* frame = report->GetFrame();
-  plat::fw::View* made = frame->CreateView(GraphViewClass());
-  ASSERT_TRUE(made != nullptr && frame->AddView(made));
-  auto* view = dynamic_cast<VViewGraph*>(made);
-  ASSERT_NE(view, nullptr);
-  ShowUpwards(view->handle());
-  view->DropData(on_foot[0]);
-  ui::pump_pending();
+  VViewGraph* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(DropIntoNewGraph(*report, on_foot[0], view));
   ASSERT_EQ(TracesShowing(*report, on_foot[0]).size(), 1u);
   // Disconnected and connected again: the stream describes the subject anew.
   VRTManagerCGStream* live = app_->GetRealTimeManager();
@@ -592,16 +605,8 @@ TEST_F(LiveTraceTest, AModelMarkerInAGraphKeepsItsNodeWhenTheStreamIsDescribedAg
 // is connected and describes the skeleton again, the graph shows the marker, without the report
 // being opened again, and a save keeps it.
 TEST_F(LiveTraceTest, AModelMarkersGraphOpenedBeforeTheStreamShowsItOnceConnected) {
-  VValdrinViewerDoc* report = NewReport("ModelLater");
-  ASSERT_NE(report, nullptr);
-  trial_ = app_->GetFileManager()->ImportFile(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), {},
-                                              false);
-  ASSERT_NE(trial_, nullptr);
-  source_ = RecordedWalk(trial_);
-  source_->AddSegment("Foot", {-50.0f, -100.0f, -80.0f, 50.0f, 100.0f, 0.0f});
-  source_->AttachToSegment("RFT1", "Foot");
-  source_->Start();
-  ASSERT_TRUE(ConnectThroughMenu(source_->port()));
+  VValdrinViewerDoc* report = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StreamWalkWithFootModel("ModelLater", report));
   const auto foot_marker = [this]() -> VDataMarker* {
     VTreeNode* foot =
         FolderNamed(app_->GetRealTimeDataSource().GetRoot(), element_type::kSegment, "Foot");
@@ -610,14 +615,8 @@ TEST_F(LiveTraceTest, AModelMarkersGraphOpenedBeforeTheStreamShowsItOnceConnecte
   };
   ASSERT_TRUE(PumpUntil([&] { return foot_marker() != nullptr && source_->frames_sent() > 10; }))
       << "the stream's subject did not reach the RT page";
-  VPanedWndFrame* frame = report->GetFrame();
-  plat::fw::View* made = frame->CreateView(GraphViewClass());
-  ASSERT_TRUE(made != nullptr && frame->AddView(made));
-  auto* view = dynamic_cast<VViewGraph*>(made);
-  ASSERT_NE(view, nullptr);
-  ShowUpwards(view->handle());
-  view->DropData(foot_marker());
-  ui::pump_pending();
+  VViewGraph* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(DropIntoNewGraph(*report, foot_marker(), view));
   ASSERT_EQ(TracesShowing(*report, foot_marker()).size(), 1u);
   const std::string folder = report->GetReportFolder();
   Input().click(view->handle(), {5, 5});

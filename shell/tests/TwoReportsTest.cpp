@@ -80,6 +80,36 @@ class TwoReportsTest : public shell::test::BothProgramsFixture {
     Input().type(words);
     ui::pump_pending();
   }
+  // Text > Add Text Pane in the report saved in `folder`: a text in a file of its own in the text
+  // pane, "Knee notes" typed and saved there, then " and hips " typed, a link "Hips" placed at its
+  // end and copied with its text (Copy Link of the menu a right click on the link opens). The
+  // pane, its text's file name and what the save wrote there.
+  void CopyLinkWithTyping(VValdrinViewerDoc& report, const std::string& folder, VViewText*& pane,
+                          std::string& file, std::string& saved) {
+    namespace ids = resources::ids;
+    ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandAddTextPane));
+    pane = TextPane(report);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->GetTextData(), nullptr);
+    ASSERT_FALSE(pane->GetTextData()->IsTextHeld());
+    file = pane->GetTextData()->GetName(false);
+    Type(report, "Knee notes");
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+    saved = shell::test::read_file(folder + "/" + file);
+    ASSERT_NE(saved.find("Knee notes"), std::string::npos);
+    Type(report, " and hips ");
+    prompts()
+        .expect_dialog(ids::kDialogNewHyperlink)
+        .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Hips")
+        .answer(plat::prompt::kDialogOk);
+    ASSERT_TRUE(Command(VHyperlinkSource::kCommandCreateHyperlink));
+    CRichEditCtrl2& control = *pane->GetRichEditCtrl2();
+    prompts().expect_message_box(ids::kShellCopyLinkText).answer(plat::prompt::kAnswerYes);
+    shell::testing::ChooseAt(Input(), prompts(), control.handle(),
+                             shell::testing::PointAtCharacter(control, 21),
+                             VViewText::kCommandCopyLink);
+    ui::pump_pending();
+  }
   // File > New, File > Save and the words typed into the saved report's text: a report whose
   // only change is its text.
   VValdrinViewerDoc* SavedReportWithTyping(const std::string& name, const std::string& words) {
@@ -345,33 +375,14 @@ TEST_F(TwoReportsTest, ACopiedLinkTakesItsTextsTypingAlongAndLeavesTheSavedFileA
   StartAuthoringHere();
   VValdrinViewerDoc* walk = NewReport("Walk");
   ASSERT_NE(walk, nullptr);
-  // Text > Add Text Pane: a second text, in a file of its own, in the text pane.
-  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandAddTextPane));
-  VViewText* pane = TextPane(*walk);
-  ASSERT_NE(pane, nullptr);
-  ASSERT_NE(pane->GetTextData(), nullptr);
-  ASSERT_FALSE(pane->GetTextData()->IsTextHeld());
-  const std::string file = pane->GetTextData()->GetName(false);
+  // Text > Add Text Pane: a second text, in a file of its own, in the text pane; typed, saved,
+  // typed again and its link copied.
+  VViewText* pane = nullptr;
+  std::string file;
+  std::string saved;
+  ASSERT_NO_FATAL_FAILURE(CopyLinkWithTyping(*walk, first_folder, pane, file, saved));
   ASSERT_NE(file, walk->GetReportName() + ".rtf");
-  Type(*walk, "Knee notes");
-  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
-  const std::string saved = shell::test::read_file(first_folder + "/" + file);
-  ASSERT_NE(saved.find("Knee notes"), std::string::npos);
-
-  // More typing and a link to the pane at its end, copied with its text.
-  Type(*walk, " and hips ");
-  prompts()
-      .expect_dialog(ids::kDialogNewHyperlink)
-      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Hips")
-      .answer(plat::prompt::kDialogOk);
-  ASSERT_TRUE(Command(VHyperlinkSource::kCommandCreateHyperlink));
   ASSERT_EQ(TextOf(*walk), "Knee notes and hips Hips");
-  CRichEditCtrl2& control = *pane->GetRichEditCtrl2();
-  prompts().expect_message_box(ids::kShellCopyLinkText).answer(plat::prompt::kAnswerYes);
-  shell::testing::ChooseAt(Input(), prompts(), control.handle(),
-                           shell::testing::PointAtCharacter(control, 21),
-                           VViewText::kCommandCopyLink);
-  ui::pump_pending();
   ASSERT_NE(app_->GetMainFrame()->GetClipboardHyperlinkId(), 0u);
   EXPECT_EQ(shell::test::read_file(first_folder + "/" + file), saved)
       << "Copy Link wrote the typing into the report's file";
@@ -421,31 +432,11 @@ TEST_F(TwoReportsTest, ALinkPastedBackIntoItsReportHasItsTextsTypingWrittenByThe
   VPreferences::Instance().automatically_save_text_pane = 0;
   VValdrinViewerDoc* walk = NewReport("Walk");
   ASSERT_NE(walk, nullptr);
-  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandAddTextPane));
-  VViewText* pane = TextPane(*walk);
-  ASSERT_NE(pane, nullptr);
+  VViewText* pane = nullptr;
+  std::string file;
+  std::string saved;
+  ASSERT_NO_FATAL_FAILURE(CopyLinkWithTyping(*walk, folder, pane, file, saved));
   VDataRTF* notes = pane->GetTextData();
-  ASSERT_NE(notes, nullptr);
-  ASSERT_FALSE(notes->IsTextHeld());
-  const std::string file = notes->GetName(false);
-  Type(*walk, "Knee notes");
-  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
-  const std::string saved = shell::test::read_file(folder + "/" + file);
-  ASSERT_NE(saved.find("Knee notes"), std::string::npos);
-
-  // More typing, a link to the pane at its end, copied with its text.
-  Type(*walk, " and hips ");
-  prompts()
-      .expect_dialog(ids::kDialogNewHyperlink)
-      .set_field(std::to_string(ids::kNewHyperlinkTextControl), "Hips")
-      .answer(plat::prompt::kDialogOk);
-  ASSERT_TRUE(Command(VHyperlinkSource::kCommandCreateHyperlink));
-  CRichEditCtrl2& control = *pane->GetRichEditCtrl2();
-  prompts().expect_message_box(ids::kShellCopyLinkText).answer(plat::prompt::kAnswerYes);
-  shell::testing::ChooseAt(Input(), prompts(), control.handle(),
-                           shell::testing::PointAtCharacter(control, 21),
-                           VViewText::kCommandCopyLink);
-  ui::pump_pending();
 
   // A new text takes the pane's place; its typing is let go there.
   prompts().expect_message_box(ids::kTextPaneModified).answer(plat::prompt::kAnswerNo);

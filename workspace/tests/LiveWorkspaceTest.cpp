@@ -172,6 +172,17 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
     return OpenReport(folder);
   }
 
+  // The report saved, closed and opened again from its folder, and its workspace pane shown.
+  void SaveAndOpenAgain(VValdrinViewerDoc*& report, VViewWorkspace*& view) {
+    const std::string folder = report->GetReportFolder();
+    ASSERT_TRUE(report->OnSaveDocument(std::string()));
+    ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+    report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    view = Workspace(*report);
+    ASSERT_NE(view, nullptr);
+  }
+
   VViewWorkspace* Workspace(VValdrinViewerDoc& report) {
     VViewWorkspace* view = FindWorkspace(report);
     if (view) ShowUpwards(view->handle());
@@ -244,12 +255,7 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(SLiveVisuals(*view).Count(), shown_count);
   EXPECT_TRUE(SLiveVisuals(*view).NoneBound());
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
-  report = OpenReport(folder);
-  ASSERT_NE(report, nullptr);
-  view = Workspace(*report);
-  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(report, view));
   ASSERT_EQ(SLiveVisuals(*view).Count(), shown_count);
 
   // Real Time > Connect: the objects take the stream's nodes and are drawn where it puts them.
@@ -282,12 +288,7 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
   EXPECT_EQ(live.segments[0]->GetData()->GetParent(),
             FolderNamed(LiveRoot(), element_type::kSegment, "Pelvis"));
 
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
-  report = OpenReport(folder);
-  ASSERT_NE(report, nullptr);
-  view = Workspace(*report);
-  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(report, view));
   EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count);
   EXPECT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
 }
@@ -443,13 +444,7 @@ TEST_F(LiveWorkspaceTest, LiveObjectsStayWhileTheirMarkerIsOutOfTheStream) {
       << "the objects do not follow the marker once it is back";
   EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count);
 
-  const std::string folder = report->GetReportFolder();
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
-  report = OpenReport(folder);
-  ASSERT_NE(report, nullptr);
-  view = Workspace(*report);
-  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(report, view));
   EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count);
   EXPECT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
 }
