@@ -280,6 +280,15 @@ class LiveTraceTest : public ReportAppFixture {
     ui::pump_pending();
   }
 
+  // The report saved, closed and opened again from its folder.
+  void SaveAndOpenAgain(VValdrinViewerDoc*& report) {
+    const std::string folder = report->GetReportFolder();
+    ASSERT_TRUE(report->OnSaveDocument(std::string()));
+    ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+    report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+  }
+
   // The program ends and starts again, the stream's server left as it is.
   void RestartProgram() {
     ReportAppFixture::RestartProgram();
@@ -506,10 +515,7 @@ TEST_F(LiveTraceTest, ALiveGraphOpenedBeforeTheStreamKeepsItsTracesAndDrawsOnceC
   ASSERT_NE(report, nullptr);
   ASSERT_EQ(LiveTracesOf(*report).size(), 3u);
   for (VVisualRTTrace* trace : LiveTracesOf(*report)) EXPECT_EQ(trace->GetData(), nullptr);
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
-  report = OpenReport(folder);
-  ASSERT_NE(report, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(report));
   ASSERT_EQ(LiveTracesOf(*report).size(), 3u);
 
   // Real Time > Connect: the traces take the streamed marker's components and draw them.
@@ -535,10 +541,7 @@ TEST_F(LiveTraceTest, ALiveGraphOpenedBeforeTheStreamKeepsItsTracesAndDrawsOnceC
   EXPECT_TRUE(PumpUntil([&] { return DrawnColumns(*shown, bound, 0.0, 1.0) > 0; }))
       << "the live graph draws no curve once the stream runs";
 
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
-  report = OpenReport(folder);
-  ASSERT_NE(report, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(report));
   ASSERT_EQ(LiveTracesOf(*report).size(), 3u);
   for (VVisualRTTrace* trace : LiveTracesOf(*report)) EXPECT_EQ(trace->GetData(), marker);
 }
@@ -642,10 +645,7 @@ TEST_F(LiveTraceTest, AModelMarkersGraphOpenedBeforeTheStreamShowsItOnceConnecte
   ASSERT_EQ(TracesShowing(*report, foot_marker()).size(), 1u)
       << "the graph does not show the model marker once the stream describes it";
 
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
-  report = OpenReport(folder);
-  ASSERT_NE(report, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(report));
   EXPECT_EQ(TracesShowing(*report, foot_marker()).size(), 1u)
       << "the saved graph lost the foot's model marker";
 }
@@ -696,11 +696,7 @@ TEST_F(LiveTraceTest, ALiveGraphKeepsItsTracesWhileItsMarkerIsOutOfTheStream) {
   EXPECT_TRUE(PumpUntil([&] { return DrawnColumns(*view, bound, 0.0, 1.0) > 0; }))
       << "the live graph draws no curve once its marker is back";
 
-  const std::string folder = report->GetReportFolder();
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
-  report = OpenReport(folder);
-  ASSERT_NE(report, nullptr);
+  ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(report));
   ASSERT_EQ(LiveTracesOf(*report).size(), 3u);
   for (VVisualRTTrace* trace : LiveTracesOf(*report)) EXPECT_EQ(trace->GetData(), marker);
 }

@@ -172,6 +172,12 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
     return OpenReport(folder);
   }
 
+  // Real Time > Connect while the stream runs pauses it, as a person stops it to pick objects.
+  void PauseToPick() {
+    ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  }
+
   // The report saved, closed and opened again from its folder, and its workspace pane shown.
   void SaveAndOpenAgain(VValdrinViewerDoc*& report, VViewWorkspace*& view) {
     const std::string folder = report->GetReportFolder();
@@ -228,8 +234,7 @@ TEST_F(LiveWorkspaceTest, LiveObjectsOpenedBeforeTheStreamFollowItOnceConnected)
     ASSERT_EQ(shown.segments.size(), 4u);
     // The three markers picked, and a stick for each pair in turn and a plane through them made.
     // Paused first (Real Time > Connect again), as a person stops the stream to pick.
-    ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
-    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    PauseToPick();
     ClickVisual(*view, *shown.markers[0], false);
     ClickVisual(*view, *shown.markers[1], true);
     ClickVisual(*view, *shown.markers[2], true);
@@ -315,8 +320,7 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasu
   // Paused, as a person stops the stream to pick: RASI, LASI and SACR for the angle at LASI,
   // then RASI and LASI for the distance between them; the pelvis for the centre of mass of its
   // set, and that centre for its plot; the two segments for their angles.
-  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
-  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  PauseToPick();
   {
     SLiveVisuals shown(*view);
     ASSERT_EQ(shown.markers.size(), 3u);
@@ -405,8 +409,7 @@ TEST_F(LiveWorkspaceTest, LiveObjectsStayWhileTheirMarkerIsOutOfTheStream) {
   ASSERT_NE(view, nullptr);
   ShowUpwards(view->handle());
   ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
-  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
-  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  PauseToPick();
   {
     SLiveVisuals shown(*view);
     ASSERT_EQ(shown.markers.size(), 3u);
