@@ -26,6 +26,7 @@
 #include "scene3d/VVisualS3d.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataMarker.h"
+#include "subjectmodel/VDataPercentMarker.h"
 
 namespace {
 
@@ -128,6 +129,35 @@ void DetachFolderVisuals(VTreeNode& folder) {
 void DetachSubtreeVisuals(VTreeNode& folder) {
   DetachFolderVisuals(folder);
   for (int32_t i = 0; i < folder.GetChildCount(); ++i) DetachSubtreeVisuals(*folder.GetChild(i));
+}
+
+// A virtual point made on live markers holds its sources: a marker that left the stream, taken
+// out of its folder, lives on in the point alone, and its values no longer change. Once the
+// stream describes a marker of that name in the folder again, the point computes from it.
+void RebindVirtualPoints(VTreeNode& folder) {
+  const auto held_in_folder = [&folder](VData* data) {
+    for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+      if (folder.GetData(i) == data) return true;
+    }
+    return false;
+  };
+  const auto described = [&](VData* source) -> VData* {
+    auto* marker = dynamic_cast<VDataRealTimeMarker*>(source);
+    if (marker == nullptr || held_in_folder(marker)) return source;
+    const std::string name = marker->GetDisplayName();
+    for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+      auto* live = dynamic_cast<VDataRealTimeMarker*>(folder.GetData(i));
+      if (live != nullptr && live->GetDisplayName() == name) return live;
+    }
+    return source;
+  };
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+    auto* point = dynamic_cast<VDataPercentMarker*>(folder.GetData(i));
+    if (point == nullptr) continue;
+    VData* a = described(point->GetSourceA());
+    VData* b = described(point->GetSourceB());
+    if (a != point->GetSourceA() || b != point->GetSourceB()) point->SetSources(a, b);
+  }
 }
 
 bool IsBelowAny(VTreeNode* node, VTreeNode* top, const std::set<VTreeNode*>& folders) {
@@ -330,6 +360,7 @@ void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
       DetachVisuals(marker);
       trajectories->RemoveElement(marker);
     }
+    RebindVirtualPoints(*trajectories);
 
     // Model markers that follow the live ones, in the segment they are attached to: the one of
     // the same name there is kept, so that what shows it stays.

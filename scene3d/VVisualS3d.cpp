@@ -34,6 +34,7 @@
 #include "scene3d/VVisualS3dDisplaySet.h"
 #include "scene3d/VVisualS3dTrace.h"
 #include "scene3d/VisualS3dShared.h"
+#include "subjectmodel/VDataPercentMarker.h"
 #include "units/VUnit.h"
 
 namespace {
@@ -81,6 +82,18 @@ void VVisualS3d::Watch(VData*& slot, VData* data) {
 }
 
 // ---------------------------------------------------------------- notifications
+
+namespace {
+
+// A virtual point made on live markers: computed from the live markers' one frame, it moves with
+// them, and the stream says nothing of its own.
+bool IsComputedFromLiveMarkers(const VData* data) {
+  const auto* point = dynamic_cast<const VDataPercentMarker*>(data);
+  return point != nullptr && point->GetSourceA() != nullptr &&
+         point->GetSourceA()->GetSubKind() != 0;
+}
+
+}  // namespace
 
 int VVisualS3d::Update(int code, VHint* hint) {
   VObservationNode* sender = hint ? hint->GetSender() : nullptr;
@@ -193,7 +206,7 @@ void VVisualS3d::SetProperty(int32_t code, const VType& value) {
       break;
     case kPropertyRealTimeMoved:
     case kPropertyRealTimeFrame:
-      if (IsRealTimeData()) Refresh();
+      if (IsRealTimeData() || IsComputedFromLiveMarkers(data_)) Refresh();
       break;
     default:
       break;
@@ -424,7 +437,8 @@ bool VVisualS3d::IsEqual(VVisualS3d& other) {
 
 void VVisualS3d::Refresh() {
   if (!data_ || !appearance_) return;
-  placed_ = UpdateAppearance(*appearance_, IsRealTimeData() ? 0 : frame_);
+  placed_ = UpdateAppearance(*appearance_,
+                             IsRealTimeData() || IsComputedFromLiveMarkers(data_) ? 0 : frame_);
   ApplyVisibility();
 }
 

@@ -21,6 +21,7 @@
 #include "datamodel/VVector.h"
 #include "drawing/VVisualRTTrace.h"
 #include "graphview/VViewGraph.h"
+#include "modeldialogs/VDlgVirtualMarkerSettings.h"
 #include "realtime/VCGStreamClient.h"
 #include "realtime/VDataRealTimeMarker.h"
 #include "realtime/VDataRealTimeSegment.h"
@@ -33,6 +34,7 @@
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/MenuChoice.h"
+#include "subjectmodel/VDataPercentMarker.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
 
 namespace {
@@ -193,6 +195,21 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
     VViewWorkspace* view = FindWorkspace(report);
     if (view) ShowUpwards(view->handle());
     return view;
+  }
+
+  // The virtual point is drawn at its percentage of the way between the two markers as drawn.
+  static bool PlacedBetween(VVisualS3dMarker& point, VVisualS3dMarker& a, VVisualS3dMarker& b) {
+    auto* percent = dynamic_cast<VDataPercentMarker*>(point.GetData());
+    C3Vector from;
+    C3Vector to;
+    C3Vector drawn;
+    if (!percent || !a.GetDrawnPosition(from) || !b.GetDrawnPosition(to) ||
+        !point.GetDrawnPosition(drawn))
+      return false;
+    const double share = percent->GetPercentage() / 1000.0;
+    return std::fabs(drawn.x - (from.x + (to.x - from.x) * share)) < 1e-6 &&
+           std::fabs(drawn.y - (from.y + (to.y - from.y) * share)) < 1e-6 &&
+           std::fabs(drawn.z - (from.z + (to.z - from.z) * share)) < 1e-6;
   }
 
   std::unique_ptr<rttesting::FrameStreamSource> source_;
@@ -450,6 +467,70 @@ TEST_F(LiveWorkspaceTest, LiveObjectsStayWhileTheirMarkerIsOutOfTheStream) {
   ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(report, view));
   EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count);
   EXPECT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+}
+
+// A virtual point made between two live markers moves with them as the stream runs. One of the
+// markers leaves the stream for a while (the capture system's marker named otherwise) and comes
+// back elsewhere: the point is placed between the markers as the stream puts them then, not by
+// where the marker last was before it left.
+TEST_F(LiveWorkspaceTest, AVirtualPointBetweenLiveMarkersFollowsThemAsTheyComeAndGo) {
+  VValdrinViewerDoc* report = NewReport("LivePoint");
+  ASSERT_NE(report, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  VViewWorkspace* view =
+      ShowObjects(*report, FindFolderOfType(LiveRoot(), element_type::kTrajectories));
+  ASSERT_NE(view, nullptr);
+  ShowUpwards(view->handle());
+  ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+  const auto marker_named = [&](const std::string& name) -> VVisualS3dMarker* {
+    for (VVisualS3dMarker* marker : SLiveVisuals(*view).markers) {
+      if (marker->GetName() == name) return marker;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(marker_named("RASI") != nullptr && marker_named("SACR") != nullptr);
+  // RASI and SACR picked, and a virtual point made between them with the dialog's settings.
+  ClickVisual(*view, *marker_named("RASI"), false);
+  ClickVisual(*view, *marker_named("SACR"), true);
+  prompts().expect_dialog(VDlgVirtualMarkerSettings::kTemplateId).answer(plat::dlg::kIdOk);
+  Command(*view, ids::kWorkspaceCreateVirtualPoint);
+  ASSERT_TRUE(prompts().verify());
+  VVisualS3dMarker* point = marker_named("RASI%SACR");
+  ASSERT_NE(point, nullptr);
+  ASSERT_NE(dynamic_cast<VDataPercentMarker*>(point->GetData()), nullptr);
+  // The point where the markers are in every frame, RASI a few millimetres aside in each other.
+  C3Vector made;
+  ASSERT_TRUE(marker_named("RASI")->GetDrawnPosition(made));
+  EXPECT_TRUE(PumpUntil([&] {
+    C3Vector rasi;
+    return marker_named("RASI")->GetDrawnPosition(rasi) && rasi.x != made.x &&
+           PlacedBetween(*point, *marker_named("RASI"), *marker_named("SACR"));
+  })) << "the virtual point stays where it was made while its markers move";
+
+  // A description without SACR, then one with SACR 20 cm lower than before.
+  VRTManagerCGStream* live = app_->GetRealTimeManager();
+  const auto stream = [&](rttesting::FrameStreamSource& other) {
+    live->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
+    other.Start();
+    ASSERT_TRUE(ConnectThroughMenu(other.port()));
+    ASSERT_TRUE(PumpUntil([&] { return other.frames_sent() > 20; }));
+  };
+  source_->Stop();
+  rttesting::FrameStreamSource without("Pat", {"RASI", "LASI"},
+                                       {{{{400.0, 0.0, 1000.0}}, {{-400.0, 0.0, 1000.0}}}}, 50.0);
+  ASSERT_NO_FATAL_FAILURE(stream(without));
+  without.Stop();
+  std::vector<rttesting::FrameStreamSource::Frame> frames(
+      2, {{{400.0, 0.0, 1000.0}}, {{-400.0, 0.0, 1000.0}}, {{0.0, -200.0, 1100.0}}});
+  for (std::array<double, 3>& p : frames[1]) p[0] += 4.0;
+  rttesting::FrameStreamSource lower("Pat", kMarkers, frames, 50.0);
+  ASSERT_NO_FATAL_FAILURE(stream(lower));
+  EXPECT_TRUE(PumpUntil([&] {
+    C3Vector sacr;
+    return marker_named("SACR")->GetDrawnPosition(sacr) && std::fabs(sacr.z - 1.1) < 1e-6 &&
+           PlacedBetween(*point, *marker_named("RASI"), *marker_named("SACR"));
+  })) << "the virtual point is placed by where SACR was before it left the stream";
 }
 
 }  // namespace
