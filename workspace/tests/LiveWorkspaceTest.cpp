@@ -174,6 +174,27 @@ class LiveWorkspaceTest : public WorkspaceReportFixture {
     return OpenReport(folder);
   }
 
+  // A new report of the name, connected to the stream, with the live markers shown in a workspace
+  // pane that follows them.
+  void ShowLiveMarkers(const std::string& name, VValdrinViewerDoc*& report, VViewWorkspace*& view) {
+    report = NewReport(name);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    view = ShowObjects(*report, FindFolderOfType(LiveRoot(), element_type::kTrajectories));
+    ASSERT_NE(view, nullptr);
+    ShowUpwards(view->handle());
+    ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+  }
+
+  // The connection ended and made again from the menu, to another capture system's stream.
+  void ConnectTo(rttesting::FrameStreamSource& other) {
+    VRTManagerCGStream* live = app_->GetRealTimeManager();
+    live->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
+    other.Start();
+    ASSERT_TRUE(ConnectThroughMenu(other.port()));
+  }
+
   // Real Time > Connect while the stream runs pauses it, as a person stops it to pick objects.
   void PauseToPick() {
     ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdRealTimeConnect));
@@ -418,14 +439,9 @@ TEST_F(LiveWorkspaceTest, LiveMeasurementsOpenedBeforeTheStreamKeepWhatTheyMeasu
 // the marker and the stick stay in the pane meanwhile, follow the marker once it is back, and a
 // save keeps them.
 TEST_F(LiveWorkspaceTest, LiveObjectsStayWhileTheirMarkerIsOutOfTheStream) {
-  VValdrinViewerDoc* report = NewReport("LiveAway");
-  ASSERT_NE(report, nullptr);
-  ASSERT_NO_FATAL_FAILURE(Connect());
-  VViewWorkspace* view =
-      ShowObjects(*report, FindFolderOfType(LiveRoot(), element_type::kTrajectories));
-  ASSERT_NE(view, nullptr);
-  ShowUpwards(view->handle());
-  ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+  VValdrinViewerDoc* report = nullptr;
+  VViewWorkspace* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowLiveMarkers("LiveAway", report, view));
   PauseToPick();
   {
     SLiveVisuals shown(*view);
@@ -441,12 +457,8 @@ TEST_F(LiveWorkspaceTest, LiveObjectsStayWhileTheirMarkerIsOutOfTheStream) {
   std::vector<rttesting::FrameStreamSource::Frame> frames(
       2, {{{400.0, 0.0, 1000.0}}, {{-400.0, 0.0, 1000.0}}});
   rttesting::FrameStreamSource other("Pat", {"RASI", "LASI"}, frames, 50.0);
-  VRTManagerCGStream* live = app_->GetRealTimeManager();
-  live->Disconnect();
-  ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
   source_->Stop();
-  other.Start();
-  ASSERT_TRUE(ConnectThroughMenu(other.port()));
+  ASSERT_NO_FATAL_FAILURE(ConnectTo(other));
   VTreeNode* trajectories = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
     trajectories = FindFolderOfType(LiveRoot(), element_type::kTrajectories);
@@ -456,10 +468,8 @@ TEST_F(LiveWorkspaceTest, LiveObjectsStayWhileTheirMarkerIsOutOfTheStream) {
       << "objects left the 3-D pane when their marker left the stream";
 
   // The first description again.
-  live->Disconnect();
-  ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
   other.Stop();
-  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(ConnectTo(*source_));
   EXPECT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }))
       << "the objects do not follow the marker once it is back";
   EXPECT_EQ(SLiveVisuals(*view).Count(), shown_count);
@@ -474,14 +484,9 @@ TEST_F(LiveWorkspaceTest, LiveObjectsStayWhileTheirMarkerIsOutOfTheStream) {
 // back elsewhere: the point is placed between the markers as the stream puts them then, not by
 // where the marker last was before it left.
 TEST_F(LiveWorkspaceTest, AVirtualPointBetweenLiveMarkersFollowsThemAsTheyComeAndGo) {
-  VValdrinViewerDoc* report = NewReport("LivePoint");
-  ASSERT_NE(report, nullptr);
-  ASSERT_NO_FATAL_FAILURE(Connect());
-  VViewWorkspace* view =
-      ShowObjects(*report, FindFolderOfType(LiveRoot(), element_type::kTrajectories));
-  ASSERT_NE(view, nullptr);
-  ShowUpwards(view->handle());
-  ASSERT_TRUE(PumpUntil([&] { return SLiveVisuals(*view).AllFollowTheStream(); }));
+  VValdrinViewerDoc* report = nullptr;
+  VViewWorkspace* view = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowLiveMarkers("LivePoint", report, view));
   const auto marker_named = [&](const std::string& name) -> VVisualS3dMarker* {
     for (VVisualS3dMarker* marker : SLiveVisuals(*view).markers) {
       if (marker->GetName() == name) return marker;
@@ -508,12 +513,8 @@ TEST_F(LiveWorkspaceTest, AVirtualPointBetweenLiveMarkersFollowsThemAsTheyComeAn
   })) << "the virtual point stays where it was made while its markers move";
 
   // A description without SACR, then one with SACR 20 cm lower than before.
-  VRTManagerCGStream* live = app_->GetRealTimeManager();
   const auto stream = [&](rttesting::FrameStreamSource& other) {
-    live->Disconnect();
-    ASSERT_TRUE(PumpUntil([&] { return !live->IsConnected(); }));
-    other.Start();
-    ASSERT_TRUE(ConnectThroughMenu(other.port()));
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(other));
     ASSERT_TRUE(PumpUntil([&] { return other.frames_sent() > 20; }));
   };
   source_->Stop();
