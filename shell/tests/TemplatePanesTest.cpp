@@ -243,6 +243,11 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
     EXPECT_GT(time.GetMaximum() - time.GetMinimum(), 1.0) << "the time bar takes the walk's time";
   }
 
+  // The authoring program started here and the walk's template made (WalkTemplate).
+  std::string StartWithWalkTemplate(std::vector<std::string>& shown) {
+    StartAuthoringHere();
+    return WalkTemplate(shown);
+  }
   // The walk's report (ReportWithGraphs) saved as a template: the template's path, empty (the
   // test failed) when the report could not be made; the walk's tabs in `shown`.
   std::string WalkTemplate(std::vector<std::string>& shown) {
@@ -303,9 +308,8 @@ TEST_F(TemplatePanesTest, AReportFromATemplateKeepsItsGraphTabsThroughASave) {
 // Apply To Placeholder) is what the template's graphs and 3-D pane draw, and the time bar takes
 // its time; so after a save, in both programs.
 TEST_F(TemplatePanesTest, AWalkAppliedToThePlaceholderIsDrawnByTheTemplatesPanes) {
-  StartAuthoringHere();
   std::vector<std::string> shown;
-  const std::string path = WalkTemplate(shown);
+  const std::string path = StartWithWalkTemplate(shown);
   ASSERT_FALSE(path.empty());
   VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
   ASSERT_NE(made, nullptr);
@@ -314,9 +318,8 @@ TEST_F(TemplatePanesTest, AWalkAppliedToThePlaceholderIsDrawnByTheTemplatesPanes
 
 // The same in a report saved and opened again before the walk is applied to its placeholder.
 TEST_F(TemplatePanesTest, AWalkAppliedAfterAReopeningIsDrawnByTheTemplatesPanes) {
-  StartAuthoringHere();
   std::vector<std::string> shown;
-  const std::string path = WalkTemplate(shown);
+  const std::string path = StartWithWalkTemplate(shown);
   ASSERT_FALSE(path.empty());
   ASSERT_NE(NewFromTemplate(path, "Run"), nullptr);
   const std::string folder = home().path() + "/reports/Run";
@@ -391,9 +394,8 @@ TEST_F(TemplatePanesTest, APictureOfTheTemplatesReportComesIntoTheReportsMadeFro
 // A report made from a template and closed without a save leaves nothing of itself in its folder:
 // a report of the same name is made from the template again.
 TEST_F(TemplatePanesTest, AReportFromATemplateClosedUnsavedCanBeMadeAgain) {
-  StartAuthoringHere();
   std::vector<std::string> shown;
-  const std::string path = WalkTemplate(shown);
+  const std::string path = StartWithWalkTemplate(shown);
   ASSERT_FALSE(path.empty());
   const std::string folder = home().path() + "/reports/Run";
   ASSERT_NE(NewFromTemplate(path, "Run"), nullptr);
@@ -496,9 +498,8 @@ TEST_F(TemplatePanesTest, ASeriesPastedSpeciallyIntoAPlaceholderIsSavedWithTheRe
 // one placeholder is drawn by that report only, and Exit, answered Yes for each, saves each with
 // what it shows.
 TEST_F(TemplatePanesTest, TwoReportsFromOneTemplateKeepTheirOwnPanesAndTrials) {
-  StartAuthoringHere();
   std::vector<std::string> shown;
-  const std::string path = WalkTemplate(shown);
+  const std::string path = StartWithWalkTemplate(shown);
   ASSERT_FALSE(path.empty());
   VValdrinViewerDoc* run = NewFromTemplate(path, "Run");
   ASSERT_NE(run, nullptr);
@@ -532,9 +533,8 @@ TEST_F(TemplatePanesTest, TwoReportsFromOneTemplateKeepTheirOwnPanesAndTrials) {
 // followed again show the walk in the 3-D pane, which names the trial by its shown path, and so
 // after a save.
 TEST_F(TemplatePanesTest, LayoutsKeptBeforeTheWalkIsAppliedShowItInTheirThreeDPanes) {
-  StartAuthoringHere();
   std::vector<std::string> shown;
-  const std::string path = WalkTemplate(shown);
+  const std::string path = StartWithWalkTemplate(shown);
   ASSERT_FALSE(path.empty());
   VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
   ASSERT_NE(made, nullptr);
@@ -628,9 +628,8 @@ TEST_F(TemplatePanesTest, ASessionsWalkFillingThePlaceholderIsDrawnByTheTemplate
 // A template whose panes were cut away, in their middle or whole, is said to be so: the report
 // made from it starts with its text pane, and keeps the template's trials and text.
 TEST_F(TemplatePanesTest, ATemplateWhosePanesAreCutAwaySaysSoAndKeepsTheRest) {
-  StartAuthoringHere();
   std::vector<std::string> shown;
-  const std::string path = WalkTemplate(shown);
+  const std::string path = StartWithWalkTemplate(shown);
   ASSERT_FALSE(path.empty());
   const std::string whole = shell::test::read_file(path);
   // Where the panes begin: the first stream's length, in its head.
