@@ -7,9 +7,8 @@
 //
 //   byte 2 | bool connected | bool paused | byte 1 (authoring) | file manager block (byte 3)
 //
-// Reading follows the report: a report stored as connected, opened while unconnected (or the
-// other way round), shows the address dialog and toggles the connection; a stream stored as
-// running that is paused here is resumed.
+// Reading keeps the stream's state the report was saved with but changes no connection: an open
+// asks for no address and neither starts, pauses nor ends the stream the other reports show.
 //
 // Start-up, in order: the file manager; the shared start step; the event manager (also when the
 // shared step failed); the hardware unit's address; the real-time manager. Exit, in order: the
