@@ -16,23 +16,17 @@ std::string VDataBarColumnWidths::SectionName() {
 
 void VDataBarColumnWidths::Read(const plat::store::AppProfile& profile) {
   const std::string section = SectionName();
-  for (size_t i = 0; i < widths_.size(); ++i) {
-    widths_[i] = profile.get_int(section, ValueName(static_cast<int32_t>(i)), kDefaultWidth);
-    stored_[i] = widths_[i];
-  }
+  for (size_t i = 0; i < widths_.size(); ++i)
+    widths_[i] =
+        stored_.get_int(profile, section, ValueName(static_cast<int32_t>(i)), kDefaultWidth);
 }
 
 bool VDataBarColumnWidths::Write(plat::store::AppProfile& profile) {
   const std::string section = SectionName();
   bool written = true;
-  for (size_t i = 0; i < widths_.size(); ++i) {
-    if (stored_[i] == widths_[i]) continue;
-    if (profile.write_int(section, ValueName(static_cast<int32_t>(i)), widths_[i])) {
-      stored_[i] = widths_[i];
-    } else {
-      written = false;
-    }
-  }
+  for (size_t i = 0; i < widths_.size(); ++i)
+    written = stored_.write_int(profile, section, ValueName(static_cast<int32_t>(i)), widths_[i]) &&
+              written;
   return written;
 }
 

@@ -8,8 +8,9 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
+
+#include "platform/store/SettingsAsRead.h"
 
 namespace plat::store {
 class AppProfile;
@@ -35,6 +36,6 @@ class VDataBarColumnWidths {
 
  private:
   std::array<int32_t, kCount> widths_;
-  // The widths as last read or written (nothing for a column never read).
-  std::array<std::optional<int32_t>, kCount> stored_;
+  // The widths as last read or written.
+  plat::store::SettingsAsRead stored_;
 };
