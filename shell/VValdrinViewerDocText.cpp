@@ -2,14 +2,12 @@
 // text caret, the text fields' values, and a link to a place in the text.
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "datamodel/VDataRTF.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
-#include "platform/files/FileSystem.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/RuntimeClass.h"
 #include "platform/prompt/Prompt.h"
@@ -133,10 +131,8 @@ VDataRTF* VValdrinViewerDoc::AddTextData(VRef<VDataRTF> text, bool show) {
   pane->SetWindowTitle(name);
   pane->SetTextData(used);
   if (!pane->LoadSaveTextData(used, false, false, false)) {
-    const std::string file = used->IsTextHeld() ? std::string() : pane->TextFilePath(*used);
-    std::error_code no_size;
-    if (!file.empty() && plat::files::file_exists(file) &&
-        std::filesystem::file_size(file, no_size) > 0 && !no_size) {
+    const std::string file = pane->GetUnreadableFile();
+    if (!file.empty()) {
       // A file the pane cannot read is the person's text still: it is said, and left as it is;
       // "Last Error" gives the reason too.
       SetLastMessages(plat::res::format_string(resources::ids::kShellTextFileUnreadable, {file}));
