@@ -411,7 +411,7 @@ int32_t VVisualS3d::AttachToScene(CS3dScene* scene) {
     ApplyVisibility();
   }
   // A visual whose data the report does not hold yet stays, to show it once it is there.
-  int32_t result = removed_ || appearance_ || !awaited_path_.empty() ? 1 : 0;
+  int32_t result = removed_ || appearance_ || IsAwaitingData() ? 1 : 0;
   std::vector<VVisualS3d*> children = children_;
   for (VVisualS3d* child : children) {
     if (child->AttachToScene(scene) == 0) {

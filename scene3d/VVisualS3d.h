@@ -201,6 +201,9 @@ class VVisualS3d : public VVisual {
   // application's tree: the visual lets go of it and awaits its path, as one read before the
   // node was there, its appearance dropped until it takes the node again.
   bool AwaitAgain(VData& data) override;
+  // Whether the visual was read naming data the report did not hold then and still waits for
+  // it: such a visual keeps its place in the tree and in the record while it shows nothing.
+  virtual bool IsAwaitingData() const { return !awaited_path_.empty(); }
 
  protected:
   ~VVisualS3d() override;

@@ -986,7 +986,7 @@ void VVisualS3dMesh::DetachData() {
 void VVisualS3dMesh::Save(VObjectStreamer& stream) {
   stream.WriteByte(kMeshVersion);
   VVisualS3d::Save(stream);
-  WriteDataReference(stream, mesh_);
+  WriteAwaitedReference(stream, mesh_, awaited_mesh_path_);
 }
 
 void VVisualS3dMesh::Load(VObjectStreamer& stream) {
@@ -994,11 +994,29 @@ void VVisualS3dMesh::Load(VObjectStreamer& stream) {
   stream.ReadByte(version);
   if (version != kMeshVersion) stream.FailUnknownVersion(version);
   VVisualS3d::Load(stream);
-  auto* mesh = dynamic_cast<VDataMesh*>(ReadDataReference(mesh_, stream, false));
+  std::string path;
+  auto* mesh = dynamic_cast<VDataMesh*>(ReadDataReference(mesh_, stream, false, path));
+  // A mesh whose file could not be read this time is awaited under its path: the next save
+  // keeps it, and the report draws it again once the file is back.
+  awaited_mesh_path_ = mesh != nullptr ? std::string() : path;
   if (mesh != mesh_) {
     SetMeshData(mesh);
     DropAppearance();
   }
+}
+
+bool VVisualS3dMesh::IsAwaitingData() const {
+  return !awaited_mesh_path_.empty() || VVisualS3d::IsAwaitingData();
+}
+
+bool VVisualS3dMesh::TakeAwaitedOwnData(bool /*data_taken*/) {
+  if (mesh_ != nullptr || awaited_mesh_path_.empty()) return false;
+  auto* mesh =
+      dynamic_cast<VDataMesh*>(VDataModelServices::Get().FindApplicationData(awaited_mesh_path_));
+  if (mesh == nullptr) return false;
+  awaited_mesh_path_.clear();
+  SetMeshData(mesh);
+  return true;
 }
 
 VVisual* MakeWorkspaceMeshVisual(VDataMesh& mesh, VVisual* parent) {

@@ -294,7 +294,9 @@ class VVisualS3dTriad : public VVisualS3d {
 };
 
 // An imported mesh shown where its data puts it, without animation. The mesh node is observed:
-// when it goes, the visual forgets it and lets its picture go.
+// when it goes, the visual forgets it and lets its picture go. A mesh visual read while its mesh
+// is not in the report (its file gone or unreadable) keeps the mesh's path and awaits it: it
+// stays in the pane and in the record, showing nothing, and draws the mesh once it is there.
 class VVisualS3dMesh : public VVisualS3d {
  public:
   static constexpr uint8_t kMeshVersion = 1;
@@ -310,16 +312,20 @@ class VVisualS3dMesh : public VVisualS3d {
   void DetachData() override;
   void Load(VObjectStreamer& stream) override;
   void Save(VObjectStreamer& stream) override;
+  bool IsAwaitingData() const override;
 
   VDataMesh* GetMeshData() const { return mesh_; }
 
  protected:
   ~VVisualS3dMesh() override;
+  bool TakeAwaitedOwnData(bool data_taken) override;
 
  private:
   void SetMeshData(VDataMesh* mesh);
 
   VDataMesh* mesh_ = nullptr;
+  // The stored path of the mesh while the report does not hold it; written back as read.
+  std::string awaited_mesh_path_;
 };
 
 // The workspace visual of a mesh under the parent; null when the node holds no mesh.

@@ -1,0 +1,120 @@
+// A mesh shown in a report's workspace pane whose file has gone from the report's folder when the
+// report is opened: the pane keeps the mesh's object, awaiting its file, through a save, in both
+// programs; once the file is back the mesh is drawn again where it was, with its colour.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamodel/VInterface.h"
+#include "datamodel/VTreeNode.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/View.h"
+#include "platform/testkit/ScriptedProvider.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "scene3d/VVisualS3dKinds.h"
+#include "shell/VReportFrame.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/BothProgramsFixture.h"
+#include "views/VVisualTarget.h"
+#include "workspace/VViewWorkspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCube =
+    "o cube\n"
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+    "f 1 2 3 4\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+
+class WorkspaceMeshFileTest : public shell::test::BothProgramsFixture {
+ protected:
+  static VTreeNode* MeshFolder(VValdrinViewerDoc* report) {
+    VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
+    for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
+      VTreeNode* folder = root->GetChild(i);
+      VInterface* importer = folder->GetFileInterface();
+      if (importer != nullptr && importer->GetTypeTag() == "MESH") return folder;
+    }
+    return nullptr;
+  }
+  // The mesh objects of the report's workspace pane: "name colour drawn|awaiting" each.
+  static std::vector<std::string> MeshObjects(VValdrinViewerDoc* report) {
+    std::vector<std::string> shown;
+    for (plat::fw::View* view :
+         report != nullptr ? report->views() : std::vector<plat::fw::View*>()) {
+      auto* workspace = dynamic_cast<VViewWorkspace*>(view);
+      if (workspace == nullptr) continue;
+      ShowUpwards(workspace->handle());
+      plat::ui::update_window(workspace->handle());
+      std::vector<VVisualS3dMesh*> meshes;
+      shell::test::CollectVisuals(workspace->GetRoot(), meshes);
+      for (VVisualS3dMesh* mesh : meshes) {
+        shown.push_back(
+            mesh->GetName() + " " + std::to_string(mesh->GetColour()) +
+            (mesh->GetMeshData() != nullptr && mesh->IsShown() ? " drawn" : " awaiting"));
+      }
+    }
+    return shown;
+  }
+  std::vector<std::string> MeshObjectsInViewer(const std::string& folder) {
+    RemoveOpenReportFolder(folder);
+    StartViewer(folder);
+    std::vector<std::string> shown = MeshObjects(ActiveReport());
+    StopProgram();
+    RemoveOpenReportFolder(folder);
+    return shown;
+  }
+};
+
+TEST_F(WorkspaceMeshFileTest, AMeshWhoseFileIsGoneAwaitsItThroughASaveInBothPrograms) {
+  const std::string folder = home().path() + "/reports/Bones";
+  fs::create_directories(home().path() + "/meshes");
+  const std::string original = home().write_file("meshes/cube.obj", kCube);
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(ImportTrialAt(original), nullptr);
+  VTreeNode* mesh = MeshFolder(report);
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->GetDataCount(), 1);
+  ASSERT_TRUE(report->GetFrame()->VisualiseData(mesh->GetData(0), VVisualTarget::kKindWorkspace));
+  plat::ui::pump_pending();
+  const std::vector<std::string> drawn = MeshObjects(report);
+  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_TRUE(drawn[0].ends_with(" drawn")) << drawn[0];
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  // The file gone from the report's folder: the report opens naming it, its pane keeps the mesh's
+  // object awaiting the file, and so after a save.
+  const std::string away = home().path() + "/cube.obj";
+  fs::rename(folder + "/cube.obj", away);
+  std::vector<std::string> awaiting = drawn;
+  awaiting[0].replace(awaiting[0].size() - 5, 5, "awaiting");
+  StartAuthoring();
+  prompts().expect_message_box().with_text("Could not locate the following file:\ncube.obj");
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(MeshObjects(report), awaiting);
+  EXPECT_TRUE(prompts().verify());
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  prompts().expect_message_box().with_text("Could not locate the following file:\ncube.obj");
+  EXPECT_EQ(MeshObjectsInViewer(folder), awaiting);
+  EXPECT_TRUE(prompts().verify());
+
+  // Back in place: both programs draw it again.
+  fs::rename(away, folder + "/cube.obj");
+  StartAuthoring();
+  EXPECT_EQ(MeshObjects(OpenReport(folder)), drawn) << "korvath";
+  StopProgram();
+  EXPECT_EQ(MeshObjectsInViewer(folder), drawn) << "valdrinviewer";
+}
+
+}  // namespace
