@@ -11,6 +11,7 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHint.h"
+#include "datamodel/VHintPointer.h"
 #include "datamodel/VInteger.h"
 #include "datamodel/VRange.h"
 #include "datamodel/VString.h"
@@ -109,6 +110,18 @@ int VVisualS3d::Update(int code, VHint* hint) {
     case kCodeEventsChanged:
       UpdateColours();
       ApplyCurrentTime();
+      break;
+    case kCodeReplaced:
+      if (sender && (sender == data_ || sender == second_ || sender == third_)) {
+        // The node gives way to the one named by the hint (a trial imported again from its
+        // file): the visual shows the new node from now on, drawn from its data.
+        auto* pointer = dynamic_cast<VHintPointer*>(hint);
+        auto* replacement = pointer ? static_cast<VData*>(pointer->GetPointer()) : nullptr;
+        for (VData** slot : {&data_, &second_, &third_}) {
+          if (*slot == sender) Watch(*slot, replacement);
+        }
+        ShowReplacedData();
+      }
       break;
     case kCodeDataChanged:
       if (sender && sender == data_) Refresh();
@@ -466,6 +479,16 @@ void VVisualS3d::SetTime(double t) {
     SetColour(colour);
     if (appearance_ && appearance_->GetColour() != colour) appearance_->SetColour(colour);
   }
+}
+
+void VVisualS3d::ShowReplacedData() {
+  CS3dScene* scene = GetAppearanceScene();
+  if (!scene) return;
+  // The appearance (and those below it) may be built from the old node's whole data, as a
+  // trajectory's tube is: it is made again, then posed at the time shown.
+  DropAppearance();
+  AttachToScene(scene);
+  ApplyCurrentTime();
 }
 
 void VVisualS3d::UpdateColours() {

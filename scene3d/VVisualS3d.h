@@ -227,6 +227,9 @@ class VVisualS3d : public VVisual {
   void SetFrame(int32_t frame) { frame_ = frame; }
   // Deletes the appearance, the children's first.
   virtual void DropAppearance();
+  // After the node shown gave way to another: the appearance of a visual in a scene is made again
+  // from the new node and posed at the time shown.
+  void ShowReplacedData();
   // The scene the appearance's node hangs in; null without one.
   CS3dScene* GetAppearanceScene() const;
   // Gives a segment-like visual another shape: `shape` takes the wanted one with its drawing

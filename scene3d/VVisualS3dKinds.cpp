@@ -14,6 +14,7 @@
 #include "datamodel/VDocumentDataServices.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
+#include "datamodel/VHintPointer.h"
 #include "datamodel/VMatrix.h"
 #include "datamodel/VMesh.h"
 #include "datamodel/VNoValue.h"
@@ -962,6 +963,12 @@ int VVisualS3dMesh::Update(int code, VHint* hint) {
     // The appearance holds its own copy of the mesh, but shows a node that is gone.
     SetMeshData(nullptr);
     DropAppearance();
+  } else if (code == kCodeReplaced && hint && mesh_ && hint->GetSender() == mesh_) {
+    // The mesh file imported again: the new mesh of the name is drawn.
+    auto* pointer = dynamic_cast<VHintPointer*>(hint);
+    SetMeshData(pointer ? dynamic_cast<VDataMesh*>(static_cast<VData*>(pointer->GetPointer()))
+                        : nullptr);
+    ShowReplacedData();
   }
   return VVisualS3d::Update(code, hint);
 }
