@@ -4,6 +4,8 @@
 // its trajectory, the stick a width and a trace, the plate's force vectors a scale, each through
 // the menu a right click on the pane opens. The report is saved and opened again in the authoring
 // program and in the viewer: every object is there with its settings and is drawn where it was.
+// So is a marker-based centre of mass, checked against the file's markers, and the objects of a
+// template's pane once a walk is applied to the placeholder of a report made from it.
 
 #include <gtest/gtest.h>
 
@@ -22,13 +24,18 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VDlgDataDestination.h"
+#include "fileio/VFileManager.h"
 #include "modeldialogs/VDlgVirtualMarkerSettings.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rm3d/Surface.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
+#include "prefs/templates/VDlgPlaceholder.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/CS3dNode.h"
 #include "scene3d/CS3dObjectList.h"
@@ -38,6 +45,9 @@
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/VVisualS3dTrace.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/PlaceholderDialog.h"
 #include "shell/testing/WorkspaceMarkers.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "units/VUnit.h"
@@ -417,6 +427,118 @@ TEST_F(WorkspaceObjectsInBothProgramsTest, TheMarkersCentreOfMassStandsWhereTheF
   StartViewer(folder);
   ASSERT_NE(ActiveReport(), nullptr);
   expect_centre(*ActiveReport(), "valdrinviewer");
+}
+
+// A report made from a template whose workspace pane holds a stick and a trajectory made through
+// the pane's menus: before the walk is applied to its placeholder the pane keeps them; once
+// applied they are drawn as in the template's report, and so after a save, in both programs.
+TEST_F(WorkspaceObjectsInBothProgramsTest, ObjectsOfATemplatesPaneDrawTheWalkAppliedToIt) {
+  const std::string templates = home().path() + "/templates";
+  std::filesystem::create_directories(templates);
+  const std::string walk_file = plat::testkit::test_data_path("c3d/Eb015pi.c3d");
+  auto start = [&] {
+    StartAuthoring();
+    VPreferences::Instance().template_directory = templates;
+    VPreferences::Instance().report_root_directory = home().path() + "/reports";
+  };
+  start();
+  shell::testing::AnswerNewReport(prompts(), "Walk");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  ShowUpwards(report->GetFrame()->handle());
+  VTreeNode* trial = ImportTrialAt(walk_file);
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* foot = FindSeries(trial, "RFT1");
+  VDataTimeSeries* shank = FindSeries(trial, "RSK1");
+  VDataTimeSeries* knee = FindSeries(trial, "RSK3");
+  ASSERT_TRUE(foot != nullptr && shank != nullptr && knee != nullptr);
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {foot, shank, knee}));
+  BarCommand(kShowObjects);
+  VViewWorkspace* view = Workspace(report);
+  ASSERT_NE(view, nullptr);
+  const double t = 3.4;
+  SetTime(*report, t);
+  const std::map<VData*, plat::Point> at = shell::testing::MarkerPoints(Input(), *view, 3);
+  ASSERT_EQ(at.size(), 3u);
+  Pick(*view, {at.at(foot), at.at(shank)});
+  Choose(*view, ids::kWorkspaceCreateStick);
+  Pick(*view, {at.at(knee)});
+  Choose(*view, VVisualS3d::kCommandShowTrajectory);
+  Input().click(view->handle(), {1, 1});
+  SetTime(*report, t);
+  std::vector<std::string> made = Objects(*view);
+  ASSERT_GE(made.size(), 5u);
+  // The subject's name is its trial's path, which is the report's own.
+  made.erase(made.begin());
+
+  // Saved as a template with the walk as its placeholder.
+  const std::string path = templates + "/Walk.tpl";
+  const std::string shown = trial->GetDisplayName() + " (" + trial->GetDescriptionText() + ")";
+  prompts().expect_file_save().pick_file(path);
+  prompts()
+      .expect_dialog(VDlgPlaceholder::kTemplateId)
+      .drive([shown](plat::dlg::DialogDriver& dialog) {
+        shell::testing::ClickPlaceholderBox(dialog, shown);
+      })
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
+
+  // A report made from it: the objects wait for the placeholder's walk.
+  prompts().expect_file_open().pick_file(path);
+  shell::testing::AnswerNewReport(prompts(), "Run");
+  ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
+  ui::pump_pending();
+  report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  view = Workspace(report);
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> waiting = Objects(*view);
+  ASSERT_FALSE(waiting.empty());
+  waiting.erase(waiting.begin());
+  ASSERT_EQ(waiting.size(), made.size());
+  for (size_t i = 0; i < made.size(); ++i)
+    EXPECT_EQ(waiting[i].substr(0, 3), made[i].substr(0, 3)) << waiting[i];
+
+  // The walk applied to the placeholder.
+  const std::string placeholder = report->GetRoot()->GetChild(0)->GetDisplayName();
+  prompts().expect_file_open().pick_files({walk_file});
+  prompts()
+      .expect_dialog(VDlgDataDestination::kTemplateId)
+      .drive([placeholder](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
+      })
+      .answer(plat::prompt::kDialogOk);
+  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  ui::pump_pending();
+  SetTime(*report, t);
+  auto drawn = [&](VViewWorkspace& pane) {
+    std::vector<std::string> objects = Objects(pane);
+    if (!objects.empty()) objects.erase(objects.begin());
+    return objects;
+  };
+  // The panes are made again from the layout once the placeholder is filled.
+  view = Workspace(report);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(drawn(*view), made) << "applied";
+  EXPECT_TRUE(prompts().verify());
+
+  const std::string folder = home().path() + "/reports/Run";
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  start();
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  SetTime(*report, t);
+  ASSERT_NE(Workspace(report), nullptr);
+  EXPECT_EQ(drawn(*Workspace(report)), made) << "korvath";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  ASSERT_NE(Workspace(ActiveReport()), nullptr);
+  SetTime(*ActiveReport(), t);
+  EXPECT_EQ(drawn(*Workspace(ActiveReport())), made) << "valdrinviewer";
 }
 
 }  // namespace
