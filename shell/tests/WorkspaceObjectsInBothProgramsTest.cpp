@@ -45,6 +45,7 @@
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/VVisualS3dTrace.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/PlaceholderDialog.h"
@@ -536,6 +537,72 @@ TEST_F(WorkspaceObjectsInBothProgramsTest, ObjectsOfATemplatesPaneDrawTheWalkApp
   StopProgram();
   RemoveOpenReportFolder(folder);
   StartViewer(folder);
+  ASSERT_NE(Workspace(ActiveReport()), nullptr);
+  SetTime(*ActiveReport(), t);
+  EXPECT_EQ(drawn(*Workspace(ActiveReport())), made) << "valdrinviewer";
+}
+
+// A report whose pane holds a stick made through its menu, saved as a copy in another folder
+// under another name: the copy, opened in both programs, draws the same objects from its own
+// trial.
+TEST_F(WorkspaceObjectsInBothProgramsTest, ACopySavedElsewhereDrawsThePanesObjects) {
+  const std::string folder = home().path() + "/reports/Walk";
+  const std::string copy = home().path() + "/elsewhere/Gait";
+  std::filesystem::create_directories(home().path() + "/elsewhere");
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrialAt();
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* foot = FindSeries(trial, "RFT1");
+  VDataTimeSeries* shank = FindSeries(trial, "RSK1");
+  ASSERT_TRUE(foot != nullptr && shank != nullptr);
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {foot, shank}));
+  BarCommand(kShowObjects);
+  VViewWorkspace* view = Workspace(report);
+  ASSERT_NE(view, nullptr);
+  const double t = 2.0;
+  SetTime(*report, t);
+  const std::map<VData*, plat::Point> at = shell::testing::MarkerPoints(Input(), *view, 2);
+  ASSERT_EQ(at.size(), 2u);
+  Pick(*view, {at.at(foot), at.at(shank)});
+  Choose(*view, ids::kWorkspaceCreateStick);
+  Input().click(view->handle(), {1, 1});
+  auto drawn = [&](VViewWorkspace& pane) {
+    std::vector<std::string> objects = Objects(pane);
+    // The subject is named by its trial's path, which starts with the report's name.
+    if (!objects.empty()) objects.erase(objects.begin());
+    return objects;
+  };
+  const std::vector<std::string> made = drawn(*view);
+  ASSERT_EQ(made.size(), 3u);
+
+  // File > Save As..., the new folder typed in its dialog.
+  VPreferences::Instance().report_root_directory = home().path() + "/elsewhere";
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Gait"));
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSaveAs));
+  ASSERT_EQ(report->GetReportFolder(), copy);
+  EXPECT_EQ(drawn(*Workspace(report)), made) << "saved as";
+  StopProgram();
+  RemoveOpenReportFolder(copy);
+
+  StartAuthoring();
+  report = OpenReport(copy);
+  ASSERT_NE(report, nullptr);
+  SetTime(*report, t);
+  ASSERT_NE(Workspace(report), nullptr);
+  EXPECT_EQ(drawn(*Workspace(report)), made) << "korvath";
+  StopProgram();
+  RemoveOpenReportFolder(copy);
+  StartViewer(copy);
   ASSERT_NE(Workspace(ActiveReport()), nullptr);
   SetTime(*ActiveReport(), t);
   EXPECT_EQ(drawn(*Workspace(ActiveReport())), made) << "valdrinviewer";
