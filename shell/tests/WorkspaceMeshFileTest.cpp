@@ -1,6 +1,7 @@
-// A mesh shown in a report's workspace pane whose file has gone from the report's folder when the
-// report is opened: the pane keeps the mesh's object, awaiting its file, through a save, in both
-// programs; once the file is back the mesh is drawn again where it was, with its colour.
+// A mesh shown in a report's workspace pane whose file has gone from the report's folder, or
+// cannot be read, when the report is opened: the pane keeps the mesh's object, awaiting its file,
+// through a save, in both programs; once the file is back the mesh is drawn again, with its
+// colour.
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,24 @@ TEST_F(WorkspaceMeshFileTest, AMeshWhoseFileIsGoneAwaitsItThroughASaveInBothProg
   EXPECT_EQ(MeshObjects(OpenReport(folder)), drawn) << "korvath";
   StopProgram();
   EXPECT_EQ(MeshObjectsInViewer(folder), drawn) << "valdrinviewer";
+
+  // A file that cannot be read is awaited as a missing one, through a save.
+  fs::rename(folder + "/cube.obj", away);
+  home().write_file("reports/Bones/cube.obj", "v 0 0\nf 1 2 9\n");
+  StartAuthoring();
+  // The mesh's log in the error report.
+  prompts().expect_dialog(149).answer(plat::prompt::kDialogOk);
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(MeshObjects(report), awaiting) << "damaged";
+  EXPECT_TRUE(prompts().verify());
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  fs::remove(folder + "/cube.obj");
+  fs::rename(away, folder + "/cube.obj");
+  StartAuthoring();
+  EXPECT_EQ(MeshObjects(OpenReport(folder)), drawn) << "mended";
 }
 
 }  // namespace
