@@ -7,13 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <tuple>
-#include <vector>
 
 #include "datamodel/VData.h"
-#include "datamodel/VDataEventInstant.h"
 #include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VOperationDataLoad.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VImportServices.h"
@@ -110,32 +107,6 @@ std::optional<int64_t> ModifiedTimeOfReadableFile(const std::string& path) {
 
 namespace {
 
-// A gait event below an Events folder: the display names of the folders from below the Events
-// folder down to the event's own, its name, kind and time (-1 without one).
-using EventRecord = std::tuple<std::string, std::string, uint32_t, double>;
-
-void CollectEventRecords(const VTreeNode& folder, const std::string& path,
-                         std::vector<EventRecord>& records) {
-  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
-    const auto* event = dynamic_cast<const VDataEventInstant*>(folder.GetData(i));
-    if (!event) continue;
-    const VType& time = event->GetValueAt(0);
-    records.emplace_back(path, event->GetDisplayName(), event->GetKind(),
-                         time.IsSet() ? time.AsDouble() : -1.0);
-  }
-  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
-    const VTreeNode& child = *folder.GetChild(i);
-    CollectEventRecords(child, path + "/" + child.GetDisplayName(), records);
-  }
-}
-
-std::vector<EventRecord> EventRecordsOf(const VTreeNode* events) {
-  std::vector<EventRecord> records;
-  if (events) CollectEventRecords(*events, std::string(), records);
-  std::sort(records.begin(), records.end());
-  return records;
-}
-
 // A trial read again whose file brings gait events other than those the report held (the
 // person edited them in the report, or the file's changed): the person says whose stay. On Yes
 // the report's Events folder, taken from the held contents, stands in place of the file's.
@@ -146,7 +117,7 @@ void OfferTheReportsEvents(VTreeNode& folder, VTreeNode::HeldContents& held) {
   }
   if (!kept) return;
   VTreeNode* fresh = folder.FindNodeOfType(element_type::kEvents);
-  if (EventRecordsOf(kept) == EventRecordsOf(fresh)) return;
+  if (VEventContext::HoldSameEvents(kept, fresh)) return;
   if (plat::prompt::message_box(ids::kReimportEventsEdited, {folder.GetDisplayName()},
                                 plat::prompt::kYesNo,
                                 plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes)

@@ -60,7 +60,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kImportDataSectionFailed,
      "The data of the trial %s could not be read; the trial is not imported."},
     {ids::kReimportEventsEdited,
-     "The gait events of the trial %s in the report differ from those of its changed file.\n"
+     "The gait events of the trial %s in the report differ from those of its file.\n"
      "Keep the events of the report? (No takes the events of the file.)"},
     {ids::kReimportLostContent,
      "The trial %s was read again from its changed file. These are no longer in the "

@@ -104,6 +104,8 @@ class EventEditReloadTest : public shell::test::BothProgramsFixture {
     return edited;
   }
 
+  // "Update" of a trial's menu in the data bar: its file read again.
+  static constexpr uint32_t kUpdate = 33200;
   std::string trials_;
   std::string trial_file_;
 };
@@ -163,6 +165,56 @@ TEST_F(EventEditReloadTest, TheEventsEditedInTheReportStayUnlessThePersonTakesTh
     EXPECT_EQ(EventsOf(ContextIn(report, "Left")), left_now);
     EXPECT_EQ(EventsOf(ContextIn(report, "Right")), right_now);
     StopProgram();
+  }
+}
+
+// Update from the trial's menu in the data bar, after the person moved a foot strike and removed
+// another: the question says whose events stay. Yes keeps the report's; No takes the file's,
+// as the file's times and once each; unedited, the trial is read again without a question.
+TEST_F(EventEditReloadTest, UpdateFromTheDataBarAsksWhoseEventsStay) {
+  const c3dsample::C3DSampleFile file(trial_file_);
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrialAt(trial_file_);
+  ASSERT_NE(trial, nullptr);
+  const TimedEvents file_left = EventsOf(ContextIn(report, "Left"));
+  const TimedEvents file_right = EventsOf(ContextIn(report, "Right"));
+  const auto update = [&] {
+    ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trial));
+    BarCommand(kUpdate);
+    EXPECT_TRUE(prompts().verify());
+  };
+  update();  // nothing edited: nothing asked
+  EXPECT_EQ(EventsOf(ContextIn(report, "Left")), file_left);
+
+  for (const int answer : {plat::prompt::kAnswerYes, plat::prompt::kAnswerNo}) {
+    SCOPED_TRACE(answer == plat::prompt::kAnswerYes ? "kept" : "the file's");
+    VEventContext* left = ContextIn(report, "Left");
+    VEventContext* right = ContextIn(report, "Right");
+    ASSERT_TRUE(left != nullptr && right != nullptr);
+    VDataEventInstant* strike = Named(*left, "Foot Strike 2");
+    VDataEventInstant* gone = Named(*right, "Foot Strike 1");
+    ASSERT_TRUE(strike != nullptr && gone != nullptr);
+    ASSERT_TRUE(VDrawingServices::Get().MoveEvent(*strike, VDouble(strike->GetTime() + 0.03)));
+    ASSERT_TRUE(VDrawingServices::Get().DeleteEvent(*gone));
+    const TimedEvents edited_left = EventsOf(left);
+    const TimedEvents edited_right = EventsOf(right);
+    prompts()
+        .expect_message_box(resources::ids::kReimportEventsEdited)
+        .with_text("Walk01.c3d")
+        .answer(answer);
+    update();
+    const bool kept = answer == plat::prompt::kAnswerYes;
+    EXPECT_EQ(EventsOf(ContextIn(report, "Left")), kept ? edited_left : file_left);
+    EXPECT_EQ(EventsOf(ContextIn(report, "Right")), kept ? edited_right : file_right);
+    if (kept) {
+      // Back to the file's times for the next round.
+      Command(VValdrinViewerDoc::kCommandUndo);
+      Command(VValdrinViewerDoc::kCommandUndo);
+      ASSERT_EQ(EventsOf(ContextIn(report, "Left")), file_left);
+      ASSERT_EQ(EventsOf(ContextIn(report, "Right")), file_right);
+    }
   }
 }
 
