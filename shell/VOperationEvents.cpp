@@ -137,8 +137,12 @@ void VOperationDeleteEvent::Redo() {
 }
 
 void VOperationDeleteEvent::Undo() {
-  if (VEventContext* context = FindContext(context_path_))
-    AddInstant(*context, name_, kind_, time_);
+  VEventContext* context = FindContext(context_path_);
+  if (!context) return;
+  // The event is back already (the trial's file read again brought it): a second one of its
+  // name at its instant would double it.
+  if (context->FindData(name_, false, false) || HasEventAt(*context, time_.AsDouble())) return;
+  AddInstant(*context, name_, kind_, time_);
 }
 
 // ---------------------------------------------------------------- moving

@@ -216,6 +216,11 @@ TEST_F(EventEditReloadTest, UpdateFromTheDataBarAsksWhoseEventsStay) {
       ASSERT_EQ(EventsOf(ContextIn(report, "Right")), file_right);
     }
   }
+  // The edits taken back after the file's events came: nothing is doubled.
+  Command(VValdrinViewerDoc::kCommandUndo);
+  Command(VValdrinViewerDoc::kCommandUndo);
+  EXPECT_EQ(EventsOf(ContextIn(report, "Left")), file_left);
+  EXPECT_EQ(EventsOf(ContextIn(report, "Right")), file_right);
 }
 
 }  // namespace
