@@ -59,6 +59,8 @@ void VTreeDialogbar::UpdateFromFile(VTreeNode& folder) {
       events_parent->AddChild(held.get(), true);
       // Otherwise the file's events go into the report's folders, as they always did.
       if (file_events && !keep) events_parent->MergeNode(file_events.get(), false);
+      // The trial's parameters, worked out from the file's events, follow the events it keeps.
+      if (keep) folder.CalcTemporalParameters(false, true);
     }
   } else if (folder.GetElementType() == element_type::kSubjectData) {
     std::string model;

@@ -135,6 +135,9 @@ void OfferTheReportsEvents(VTreeNode& folder, VTreeNode::HeldContents& held) {
   VTreeNode* place = fresh && fresh->GetParent() ? fresh->GetParent() : &folder;
   if (fresh) place->RemoveChild(fresh);
   place->AddChild(taken.get(), true);
+  // The trial's parameters, worked out from the file's events as it was read, follow the events
+  // it keeps.
+  folder.CalcTemporalParameters(false, true);
 }
 
 }  // namespace

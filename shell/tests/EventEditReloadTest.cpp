@@ -21,6 +21,7 @@
 #include "fileio/tests/C3DSampleFile.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/BothProgramsFixture.h"
@@ -68,6 +69,20 @@ class EventEditReloadTest : public shell::test::BothProgramsFixture {
   }
   static VDataEventInstant* Named(VEventContext& context, const std::string& name) {
     return dynamic_cast<VDataEventInstant*>(context.FindData(name, false, false));
+  }
+  // The mean time of the cycles between the foot strikes among the events; -1 without two.
+  static double MeanStride(const TimedEvents& events) {
+    std::vector<double> strikes;
+    for (const auto& [name, time] : events)
+      if (name.starts_with("Foot Strike")) strikes.push_back(time);
+    if (strikes.size() < 2) return -1;
+    return (strikes.back() - strikes.front()) / static_cast<double>(strikes.size() - 1);
+  }
+  // The trial's Left Stride Time in its Analysis folder; -1 without one.
+  static double LeftStrideTime(VTreeNode* trial) {
+    VTreeNode* analysis = trial ? trial->FindNodeOfType(element_type::kAnalysis) : nullptr;
+    VData* stride = analysis ? analysis->FindData("Left Stride Time", false, true) : nullptr;
+    return stride ? stride->GetValueAt(0).AsDouble() : -1;
   }
   // The file changed after the report read it: its time set an hour ahead.
   void TouchTrialFile() {
@@ -128,6 +143,8 @@ TEST_F(EventEditReloadTest, TheEventsEditedInTheReportStayUnlessThePersonTakesTh
 
     TouchTrialFile();
     StartAuthoring();
+    // The trial's parameters over all its cycles, worked out as it is read.
+    VPreferences::Instance().nominated_cycles[VPreferences::kNominatedForTemporal] = 1;
     prompts()
         .expect_message_box()
         .with_text("File has been modified! Reload?")
@@ -144,6 +161,9 @@ TEST_F(EventEditReloadTest, TheEventsEditedInTheReportStayUnlessThePersonTakesTh
     EXPECT_TRUE(prompts().verify());
     const TimedEvents left_now = EventsOf(ContextIn(report, "Left"));
     const TimedEvents right_now = EventsOf(ContextIn(report, "Right"));
+    // The left stride time is that of the events the report shows.
+    EXPECT_NEAR(LeftStrideTime(report->GetRoot()->FindNodeOfType(element_type::kFile)),
+                MeanStride(left_now), 1e-9);
     if (c.keep_answer == plat::prompt::kAnswerYes) {
       EXPECT_EQ(left_now, left);
       EXPECT_EQ(right_now, right);
@@ -174,6 +194,7 @@ TEST_F(EventEditReloadTest, TheEventsEditedInTheReportStayUnlessThePersonTakesTh
 TEST_F(EventEditReloadTest, UpdateFromTheDataBarAsksWhoseEventsStay) {
   const c3dsample::C3DSampleFile file(trial_file_);
   StartAuthoring();
+  VPreferences::Instance().nominated_cycles[VPreferences::kNominatedForTemporal] = 1;
   VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
   ASSERT_NE(report, nullptr);
   VTreeNode* trial = ImportTrialAt(trial_file_);
@@ -208,6 +229,8 @@ TEST_F(EventEditReloadTest, UpdateFromTheDataBarAsksWhoseEventsStay) {
     const bool kept = answer == plat::prompt::kAnswerYes;
     EXPECT_EQ(EventsOf(ContextIn(report, "Left")), kept ? edited_left : file_left);
     EXPECT_EQ(EventsOf(ContextIn(report, "Right")), kept ? edited_right : file_right);
+    // The left stride time is that of the events the trial shows.
+    EXPECT_NEAR(LeftStrideTime(trial), MeanStride(EventsOf(ContextIn(report, "Left"))), 1e-9);
     if (kept) {
       // Back to the file's times for the next round.
       Command(VValdrinViewerDoc::kCommandUndo);
