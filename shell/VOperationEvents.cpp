@@ -140,8 +140,8 @@ void VOperationDeleteEvent::Undo() {
   VEventContext* context = FindContext(context_path_);
   if (!context) return;
   // The event is back already (the trial's file read again brought it): a second one of its
-  // name at its instant would double it.
-  if (context->FindData(name_, false, false) || HasEventAt(*context, time_.AsDouble())) return;
+  // name would double it.
+  if (!name_.empty() && context->FindData(name_, false, false)) return;
   AddInstant(*context, name_, kind_, time_);
 }
 
