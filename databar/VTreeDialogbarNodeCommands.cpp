@@ -5,13 +5,16 @@
 
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeAveraged.h"
 #include "fileio/VDlgLogResult.h"
 #include "fileio/VFileManager.h"
 #include "fileio/VInterfaceFile.h"
 #include "platform/files/WholeFile.h"
+#include "platform/prompt/Prompt.h"
 #include "prefstore/VPreferences.h"
+#include "resources/strings/FileioStrings.h"
 #include "views/IReportDocument.h"
 #include "views/VReportServices.h"
 #include "views/VValdrinTimeManager.h"
@@ -35,8 +38,30 @@ void VTreeDialogbar::UpdateFromFile(VTreeNode& folder) {
   const auto* reader = dynamic_cast<VInterfaceFile*>(folder.GetFileInterface());
   const std::string path = reader != nullptr ? reader->GetPath() : std::string();
   if (!path.empty() && plat::files::is_readable_plain_file(path)) {
-    // The import merges the file's folders into those of the same names.
+    // The import merges the file's folders into those of the same names. The trial's gait
+    // events wait aside meanwhile: when the file's differ (the person edited them in the
+    // report), the person says whose stay.
+    VTreeNode* events = folder.FindNodeOfType(element_type::kEvents);
+    VTreeNode* events_parent = events != nullptr ? events->GetParent() : nullptr;
+    VRef<VTreeNode> held =
+        events_parent != nullptr ? events_parent->RemoveChild(events) : VRef<VTreeNode>();
     updated = files->ImportFile(path, std::string(), false);
+    if (held) {
+      VTreeNode* fresh = folder.FindNodeOfType(element_type::kEvents);
+      const bool keep =
+          fresh != nullptr && !VEventContext::HoldSameEvents(held.get(), fresh) &&
+          plat::prompt::message_box(resources::ids::kReimportEventsEdited,
+                                    {folder.GetDisplayName()}, plat::prompt::kYesNo,
+                                    plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes;
+      VRef<VTreeNode> file_events = fresh != nullptr && fresh->GetParent()
+                                        ? fresh->GetParent()->RemoveChild(fresh)
+                                        : VRef<VTreeNode>();
+      events_parent->AddChild(held.get(), true);
+      // Otherwise the file's events go into the report's folders, as they always did.
+      if (file_events && !keep) events_parent->MergeNode(file_events.get(), false);
+      // The trial's parameters, worked out from the file's events, follow the events it keeps.
+      if (keep) folder.CalcTemporalParameters(false, true);
+    }
   } else if (folder.GetElementType() == element_type::kSubjectData) {
     std::string model;
     VTreeNode* trial = folder.FindAncestorOfType(element_type::kFile);

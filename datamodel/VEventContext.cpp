@@ -5,7 +5,11 @@
 
 #include "datamodel/VEventContext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataModelServices.h"
@@ -27,6 +31,32 @@ namespace {
 
 // Two event times are the same within the precision of a double.
 constexpr double kSameTime = 2.220446049250313e-16;
+
+// A gait event below an Events folder: the display names of the folders from below the Events
+// folder down to the event's own, its name, kind and time (-1 without one).
+using EventRecord = std::tuple<std::string, std::string, uint32_t, double>;
+
+void CollectEventRecords(const VTreeNode& folder, const std::string& path,
+                         std::vector<EventRecord>& records) {
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+    const auto* event = dynamic_cast<const VDataEventInstant*>(folder.GetData(i));
+    if (!event) continue;
+    const VType& time = event->GetValueAt(0);
+    records.emplace_back(path, event->GetDisplayName(), event->GetKind(),
+                         time.IsSet() ? time.AsDouble() : -1.0);
+  }
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+    const VTreeNode& child = *folder.GetChild(i);
+    CollectEventRecords(child, path + "/" + child.GetDisplayName(), records);
+  }
+}
+
+std::vector<EventRecord> EventRecordsOf(const VTreeNode* events) {
+  std::vector<EventRecord> records;
+  if (events) CollectEventRecords(*events, std::string(), records);
+  std::sort(records.begin(), records.end());
+  return records;
+}
 
 }  // namespace
 
@@ -371,4 +401,8 @@ bool VEventContext::CreateDefaultContexts(VTreeNode* folder, double end_time, bo
   CreateDefaultContext(folder, plat::res::load_string(ids::kContextLeft), 192, end_time);
   CreateDefaultContext(folder, plat::res::load_string(ids::kContextRight), 0xC000, end_time);
   return true;
+}
+
+bool VEventContext::HoldSameEvents(const VTreeNode* events, const VTreeNode* others) {
+  return EventRecordsOf(events) == EventRecordsOf(others);
 }

@@ -142,6 +142,10 @@ class VEventContext : public VTreeNode {
                                    double end_time);
   // "Left" and "Right", or "Avg" for averaged data. False for a null folder.
   static bool CreateDefaultContexts(VTreeNode* folder, double end_time, bool averaged);
+  // Whether two Events folders (either may be null: none) hold the same gait events: each in a
+  // context of the same path below its Events folder, of the same name, kind and time. Compared
+  // when a trial's file is read again, to tell the events the report holds from the file's.
+  static bool HoldSameEvents(const VTreeNode* events, const VTreeNode* others);
 
   // --- the scheme
   SNormInfo GetNormScheme() const;

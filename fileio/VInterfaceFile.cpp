@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "datamodel/VData.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VOperationDataLoad.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VImportServices.h"
@@ -103,6 +105,43 @@ std::optional<int64_t> ModifiedTimeOfReadableFile(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// A trial read again whose file brings gait events other than those the report held (the
+// person edited them in the report, or the file's changed): the person says whose stay. On Yes
+// the report's Events folder, taken from the held contents, stands in place of the file's.
+void OfferTheReportsEvents(VTreeNode& folder, VTreeNode::HeldContents& held) {
+  VTreeNode* kept = nullptr;
+  for (const VRef<VTreeNode>& child : held.children) {
+    if ((kept = child->FindNodeOfType(element_type::kEvents)) != nullptr) break;
+  }
+  if (!kept) return;
+  VTreeNode* fresh = folder.FindNodeOfType(element_type::kEvents);
+  if (VEventContext::HoldSameEvents(kept, fresh)) return;
+  if (plat::prompt::message_box(ids::kReimportEventsEdited, {folder.GetDisplayName()},
+                                plat::prompt::kYesNo,
+                                plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes)
+    return;
+  VRef<VTreeNode> taken;
+  for (auto child = held.children.begin(); child != held.children.end() && !taken; ++child) {
+    if (child->get() == kept) {
+      taken = std::move(*child);
+      held.children.erase(child);
+      break;
+    }
+    taken = (*child)->RemoveChild(kept);
+  }
+  if (!taken) return;
+  VTreeNode* place = fresh && fresh->GetParent() ? fresh->GetParent() : &folder;
+  if (fresh) place->RemoveChild(fresh);
+  place->AddChild(taken.get(), true);
+  // The trial's parameters, worked out from the file's events as it was read, follow the events
+  // it keeps.
+  folder.CalcTemporalParameters(false, true);
+}
+
+}  // namespace
+
 bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
   const std::optional<int64_t> modified = ModifiedTimeOfReadableFile(path_);
   if (!modified) return missing_for_report_;
@@ -134,6 +173,7 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
       reloading_ = false;
       reimported_ = imported;
       if (imported) {
+        OfferTheReportsEvents(folder, held);
         folder.LetGoContents(std::move(held));
         RedoKeptImports(folder, kept);
         content_before_reimport_ = std::move(before);

@@ -137,8 +137,12 @@ void VOperationDeleteEvent::Redo() {
 }
 
 void VOperationDeleteEvent::Undo() {
-  if (VEventContext* context = FindContext(context_path_))
-    AddInstant(*context, name_, kind_, time_);
+  VEventContext* context = FindContext(context_path_);
+  if (!context) return;
+  // The event is back already (the trial's file read again brought it): a second one of its
+  // name would double it.
+  if (!name_.empty() && context->FindData(name_, false, false)) return;
+  AddInstant(*context, name_, kind_, time_);
 }
 
 // ---------------------------------------------------------------- moving

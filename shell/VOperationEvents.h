@@ -43,7 +43,8 @@ class VOperationDeleteEvent : public VOperation {
   explicit VOperationDeleteEvent(const VDataEventInstant& event);
   // Removes the context's first instant of the kind at exactly the stored time.
   void Redo() override;
-  // Puts an instant of the kind back at the stored time under the name it had.
+  // Puts an instant of the kind back at the stored time under the name it had; nothing when the
+  // context holds an event of that name already.
   void Undo() override;
 
  private:

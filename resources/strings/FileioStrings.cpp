@@ -59,6 +59,9 @@ constexpr plat::res::StringEntry kStrings[] = {
      "The trial %s names files that could not be imported with it:\n%s"},
     {ids::kImportDataSectionFailed,
      "The data of the trial %s could not be read; the trial is not imported."},
+    {ids::kReimportEventsEdited,
+     "The gait events of the trial %s in the report differ from those of its file.\n"
+     "Keep the events of the report? (No takes the events of the file.)"},
     {ids::kReimportLostContent,
      "The trial %s was read again from its changed file. These are no longer in the "
      "report:\n%s"},
