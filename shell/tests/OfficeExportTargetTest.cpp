@@ -1,0 +1,235 @@
+// Where "Send Trials to Excel..." writes, and what it will not write over: each chosen trial gets
+// a workbook of its own in the chosen folder, also when trials share a name or have one that
+// holds a folder separator; a workbook that is there and read-only, or open in the office suite,
+// is not replaced (not even after the replace question): the person is told why, the other
+// trials' workbooks are written, and the report is left as it was. The Word export and the data
+// bar's "Send To Excel" keep such a file too.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VTreeNode.h"
+#include "office/VExcelExport.h"
+#include "platform/ctl/ListView.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/fw/Application.h"
+#include "platform/office/XlsxWorkbook.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
+#include "resources/OfficeExportResources.h"
+#include "resources/ReportExportResources.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VDlgDirectory.h"
+#include "shell/VDlgTrialsToExport.h"
+#include "shell/VMainFrame.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/ImportThroughMenu.h"
+#include "shell/testing/ReportAppFixture.h"
+
+namespace office_export_target_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = resources::ids;
+using plat::office::XlsxWorkbook;
+
+constexpr int32_t kNameRow = 2;
+constexpr int32_t kFirstDataRow = 5;
+
+std::string ShippedTemplate() {
+  return (fs::path(plat::testkit::test_data_dir()) / ".." / "resources" / "data" /
+          "ValdrinGaitReport.xlsx")
+      .lexically_normal()
+      .string();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below the folder, by its path relative to it.
+std::set<std::string> FilesBelow(const std::string& folder) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), folder).string());
+  }
+  return files;
+}
+
+class OfficeExportTargetTest : public ReportAppFixture {
+ protected:
+  void SetUp() override {
+    ReportAppFixture::SetUp();
+    VPreferences::Instance().report_root_directory = ReportsFolder();
+    prompts()
+        .expect_dialog(VDlgDirectory::kTemplateId)
+        .drive([](plat::dlg::DialogDriver& dialog) {
+          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Walk"));
+        })
+        .answer(plat::dlg::kIdOk);
+    prompts().expect_message_box(ids::kShellCreateFolderQuestion).answer(plat::prompt::kAnswerYes);
+    ASSERT_TRUE(Choose(plat::fw::cmd::kFileNew));
+    plat::ui::pump_pending();
+    ASSERT_NE(ActiveReport(), nullptr);
+    ActiveReport()->GetReportTextData();
+    workbooks_ = home().path() + "/workbooks";
+    fs::create_directories(workbooks_);
+    VPreferences& preferences = VPreferences::Instance();
+    preferences.excel_export_folder = workbooks_;
+    preferences.assume_enveloped_emg = 1;
+    // The template names the walk's knee angle and the plate sample's channel 16: each trial's
+    // workbook shows which trial wrote it.
+    std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(ShippedTemplate());
+    plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
+    int32_t column = 1;
+    while (!plat::office::is_empty(data->cell(kNameRow, column))) ++column;
+    knee_column_ = column;
+    data->set_cell(kNameRow, column++, "LKneeAngles (1)");
+    channel_column_ = column;
+    data->set_cell(kNameRow, column, "CH16");
+    preferences.excel_template_file = home().path() + "/program/Curves.xlsx";
+    book->save_as(preferences.excel_template_file);
+  }
+
+  VTreeNode* ImportWalk(const std::string& name) {
+    VTreeNode* trial = shell::testing::ImportTrialLackingFilesThroughMenu(
+        Input(), prompts(), app_->GetMainFrame()->handle(),
+        plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d"), std::source_location::current());
+    if (trial != nullptr) trial->SetName(name);
+    return trial;
+  }
+  VTreeNode* ImportPlates(const std::string& name, const char* file = "c3d/Eb015pi.c3d") {
+    VTreeNode* trial = ImportTrial(file);
+    if (trial != nullptr) trial->SetName(name);
+    return trial;
+  }
+
+  // "Send Trials to Excel..." with the rows ticked; `then` expects what it says after the choice.
+  void Send(std::vector<int32_t> rows, const std::function<void()>& then = {}) {
+    prompts()
+        .expect_dialog(VDlgTrialsToExport::kTemplateId)
+        .drive([rows](plat::dlg::DialogDriver& dialog) {
+          namespace lv = plat::ctl;
+          for (int32_t row : rows) {
+            lv::ListItemRecord state;
+            state.state = VDlgTrialsToExport::kChecked;
+            state.state_mask = lv::lvis::kStateImageMask;
+            plat::ui::send_message(dialog.control(ids::kTrialsToExportList), lv::lvm::kSetItemState,
+                                   static_cast<plat::ui::WParam>(row),
+                                   reinterpret_cast<plat::ui::LParam>(&state));
+          }
+        })
+        .answer(plat::dlg::kIdOk);
+    if (then) then();
+    ASSERT_TRUE(Choose(VValdrinViewerDoc::kCmdSendTrialsToExcel));
+    plat::ui::pump_pending();
+    EXPECT_TRUE(prompts().verify());
+  }
+
+  // Which trial wrote the workbook: "walk" (its knee angle is there), "plates" (its channel),
+  // or what is wrong.
+  std::string WrittenBy(const std::string& path) {
+    if (!fs::exists(path)) return "no workbook";
+    std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(path);
+    plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
+    const bool knee = !plat::office::to_text(data->cell(kFirstDataRow, knee_column_)).empty();
+    const bool channel = !plat::office::to_text(data->cell(kFirstDataRow, channel_column_)).empty();
+    return knee && !channel ? "walk" : channel && !knee ? "plates" : "both or neither";
+  }
+
+  std::string workbooks_;
+  int32_t knee_column_ = 0;
+  int32_t channel_column_ = 0;
+};
+
+// Trials of one name each get a workbook (the later ones numbered), each holding its own
+// trial's data; a name with a folder separator in it gives a workbook in the chosen folder.
+TEST_F(OfficeExportTargetTest, EveryTrialGetsAWorkbookOfItsOwnInTheChosenFolder) {
+  ASSERT_NE(ImportWalk("Walk"), nullptr);
+  ASSERT_NE(ImportPlates("Walk"), nullptr);
+  ASSERT_NE(ImportPlates("Turn 1/2", "c3d/Eb015pr.c3d"), nullptr);
+  Send({0, 1, 2});
+  EXPECT_EQ(FilesBelow(workbooks_),
+            (std::set<std::string>{"Walk.xlsx", "Walk (2).xlsx", "Turn 1_2.xlsx"}));
+  EXPECT_EQ(WrittenBy(workbooks_ + "/Walk.xlsx"), "walk");
+  EXPECT_EQ(WrittenBy(workbooks_ + "/Walk (2).xlsx"), "plates");
+  EXPECT_EQ(WrittenBy(workbooks_ + "/Turn 1_2.xlsx"), "plates");
+}
+
+// A workbook that is there and may not be replaced keeps what it holds; the person is told why
+// (and not asked whether to replace it), the next trial's workbook is written, and the report
+// is not changed.
+TEST_F(OfficeExportTargetTest, AWorkbookThatIsReadOnlyOrOpenElsewhereIsKept) {
+  struct Case {
+    const char* why;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"read-only", "is read-only"},
+      {"open in the office suite", "is open in another program (Ann Smith on lab-2)"},
+  };
+  VTreeNode* walk = ImportWalk("Walk");
+  ASSERT_NE(walk, nullptr);
+  ASSERT_NE(ImportPlates("Plates"), nullptr);
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_EQ(report->GetModified(), 0);
+  const std::string kept = workbooks_ + "/Walk.xlsx";
+  const std::string lock = workbooks_ + "/.~lock.Walk.xlsx#";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove(workbooks_ + "/Plates.xlsx");
+    std::ofstream(kept) << "the person's workbook";
+    if (std::string(c.why) == "read-only") {
+      fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    } else {
+      std::ofstream(lock) << ",Ann Smith,lab-2,17.12.2026 07:40,file:///home/ann/.config/"
+                             "libreoffice/4;";
+    }
+    Send({0, 1}, [&] {
+      prompts()
+          .expect_message_box(ids::kOfficeFileNotReplaceable)
+          .with_text(kept)
+          .with_text(c.said)
+          .answer(plat::prompt::kAnswerOk);
+      prompts()
+          .expect_message_box(ids::kExcelTrialsNotWritten)
+          .with_text("No workbook was written for these trials:\nWalk")
+          .answer(plat::prompt::kAnswerOk);
+    });
+    EXPECT_TRUE(ReadFile(kept) == "the person's workbook") << "replaced";
+    EXPECT_EQ(WrittenBy(workbooks_ + "/Plates.xlsx"), "plates");
+    EXPECT_EQ(report->GetModified(), 0);
+
+    // The data bar's "Send To Excel" onto it, the replace question of the save dialog answered
+    // Yes: the same.
+    VTreeDialogbar& bar = *app_->GetMainFrame()->GetTreeDialogbar();
+    ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), bar, walk));
+    prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(kept);
+    prompts().expect_message_box().with_text("already exists").answer(plat::prompt::kAnswerYes);
+    prompts().expect_message_box().with_text(kept).with_text(c.said).answer(
+        plat::prompt::kAnswerOk);
+    shell::testing::ChooseOnBarSelection(Input(), prompts(), bar, VTreeNode::kCommandSendToExcel);
+    EXPECT_TRUE(prompts().verify());
+    EXPECT_TRUE(ReadFile(kept) == "the person's workbook") << "replaced";
+    EXPECT_EQ(report->GetModified(), 0);
+    fs::permissions(kept, fs::perms::owner_write, fs::perm_options::add);
+    fs::remove(lock);
+  }
+}
+
+}  // namespace
+}  // namespace office_export_target_test
