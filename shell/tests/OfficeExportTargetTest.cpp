@@ -12,8 +12,10 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "databar/VTreeDialogbar.h"
@@ -24,6 +26,7 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
 #include "platform/office/XlsxWorkbook.h"
+#include "platform/testkit/OfficeSuite.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
@@ -36,7 +39,10 @@
 #include "shell/VMainFrame.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/ImportThroughMenu.h"
+#include "shell/testing/MenuChoice.h"
+#include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "views/VViewText.h"
 
 namespace office_export_target_test {
 namespace {
@@ -229,6 +235,60 @@ TEST_F(OfficeExportTargetTest, AWorkbookThatIsReadOnlyOrOpenElsewhereIsKept) {
     fs::permissions(kept, fs::perms::owner_write, fs::perm_options::add);
     fs::remove(lock);
   }
+}
+
+// Two reports open, the one behind brought in front from the Window menu with typing it has not
+// saved: "Export To Word..." writes that report's text as it shows it. The person picks a
+// document that is read-only, then one open in the office suite: each is kept, the person is
+// told why and asked again, and the document goes where they then choose; the report keeps its
+// typing, unsaved.
+TEST_F(OfficeExportTargetTest, TheWordExportIsTheFrontReportsTextAndKeepsAProtectedDocument) {
+  VValdrinViewerDoc* walk = ActiveReport();
+  ASSERT_NE(walk->GetTextView(), nullptr);
+  walk->GetTextView()->InsertText("Walk report: knee flexion late in swing");
+  shell::testing::AnswerNewReport(prompts(), "Run");
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileNew));
+  VValdrinViewerDoc* run = ActiveReport();
+  ASSERT_NE(run, walk);
+  ASSERT_NE(run->GetTextView(), nullptr);
+  run->GetTextView()->InsertText("Run report: nothing to note");
+  const uint32_t entry = shell::testing::WindowMenuEntry(
+      Input(), prompts(), app_->GetMainFrame()->handle(), walk->title());
+  ASSERT_NE(entry, 0u);
+  ASSERT_TRUE(Choose(entry));
+  ASSERT_EQ(ActiveReport(), walk);
+  ASSERT_NE(walk->GetModified() | static_cast<int>(walk->IsTextModified()), 0);
+
+  const std::string protected_path = home().path() + "/Walk.docx";
+  const std::string open_path = home().path() + "/Walk notes.docx";
+  const std::string chosen = home().path() + "/Walk 2.docx";
+  std::ofstream(protected_path) << "the person's document";
+  fs::permissions(protected_path, fs::perms::owner_read);
+  std::ofstream(open_path) << "the person's notes";
+  std::ofstream(home().path() + "/.~lock.Walk notes.docx#") << ",Ann Smith,lab-2,17.12.2026;";
+  prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  for (const auto& [path, said] :
+       {std::pair<std::string, std::string>{protected_path, "is read-only"},
+        {open_path, "is open in another program (Ann Smith on lab-2)"}}) {
+    prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(path);
+    prompts().expect_message_box().with_text("already exists").answer(plat::prompt::kAnswerYes);
+    prompts().expect_message_box().with_text(path).with_text(said).answer(plat::prompt::kAnswerOk);
+  }
+  prompts().expect_file_save().pick_file(chosen);
+  ASSERT_TRUE(Choose(VValdrinViewerDoc::kCmdExportToWord));
+  EXPECT_TRUE(prompts().verify());
+
+  EXPECT_TRUE(ReadFile(protected_path) == "the person's document") << "replaced";
+  EXPECT_TRUE(ReadFile(open_path) == "the person's notes") << "replaced";
+  ASSERT_TRUE(fs::exists(chosen));
+  if (plat::testkit::office_suite_installed()) {
+    const std::optional<std::string> text = plat::testkit::document_as_text(chosen);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("Walk report: knee flexion late in swing"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("Run report"), std::string::npos) << *text;
+  }
+  EXPECT_NE(walk->GetModified() | static_cast<int>(walk->IsTextModified()), 0);
+  fs::permissions(protected_path, fs::perms::owner_write, fs::perm_options::add);
 }
 
 }  // namespace
