@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
+#include "drawing/IVisualClock.h"
 #include "fileio/tests/C3DSampleFile.h"
 #include "office/VExcelExport.h"
 #include "platform/ctl/ListView.h"
@@ -34,6 +38,8 @@
 #include "shell/VDlgTrialsToExport.h"
 #include "shell/VMainFrame.h"
 #include "shell/testing/ImportThroughMenu.h"
+#include "shell/testing/MenuChoice.h"
+#include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "shell/tests/C3DFileEvents.h"
 
@@ -345,6 +351,70 @@ TEST_F(OfficeExportSeriesTest, EveryCurveIsTheFilesOwnOverItsCycleAndGapsStayEmp
     // Nothing after the last row.
     EXPECT_TRUE(plat::office::is_empty(w.data->cell(kFirstDataRow + kElements + 1, column)));
   }
+}
+
+// Two reports open, each with a trial named "Walk": the walk's report brought in front from the
+// Window menu, its left context's second foot strike moved earlier from the event bar and not
+// saved. Its knee angle goes out over the cycle as it now is, and nothing of the other report's
+// trial does.
+TEST_F(OfficeExportSeriesTest, TheFrontReportsTrialGoesOutWithItsUnsavedEventEdit) {
+  const std::string walk_path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
+  const c3dsample::C3DSampleFile walk(walk_path);
+  const std::vector<double> strikes = shell::test::FileEventTimes(walk, "Left", "Foot Strike");
+  ASSERT_GE(strikes.size(), 2u);
+  VPreferences::Instance().excel_template_file = TemplateNaming({"LKneeAngles (1)", "CH16"});
+
+  VValdrinViewerDoc* walk_report = ActiveReport();
+  VTreeNode* trial = shell::testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), walk_path,
+      std::source_location::current());
+  ASSERT_NE(trial, nullptr);
+  trial->SetName("Walk");
+  ASSERT_TRUE(walk_report->OnSaveDocument(std::string()));
+  shell::testing::AnswerNewReport(prompts(), "Run");
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileNew));
+  ASSERT_NE(ActiveReport(), walk_report);
+  ActiveReport()->GetReportTextData();
+  VTreeNode* other = ImportTrial();
+  ASSERT_NE(other, nullptr);
+  other->SetName("Walk");
+  const uint32_t entry = shell::testing::WindowMenuEntry(
+      Input(), prompts(), app_->GetMainFrame()->handle(), walk_report->title());
+  ASSERT_NE(entry, 0u);
+  ASSERT_TRUE(Choose(entry));
+  ASSERT_EQ(ActiveReport(), walk_report);
+
+  auto* left = dynamic_cast<VEventContext*>(trial->FindNode("Left", true));
+  ASSERT_NE(left, nullptr);
+  VDataEventInstant* second = nullptr;
+  for (int32_t i = 0; i < left->GetDataCount(); ++i) {
+    auto* event = dynamic_cast<VDataEventInstant*>(left->GetData(i));
+    if (event != nullptr && std::abs(event->GetTime() - strikes[1]) < 1e-3) second = event;
+  }
+  ASSERT_NE(second, nullptr);
+  const double moved = strikes[1] - 0.2;
+  ASSERT_TRUE(VDrawingServices::Get().MoveEvent(*second, VDouble(moved)));
+  ASSERT_NE(walk_report->GetModified(), 0);
+
+  Send({0});
+  std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(workbooks_ + "/Walk.xlsx");
+  ASSERT_NE(book, nullptr);
+  plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
+  std::map<std::string, int32_t> columns;
+  for (int32_t column = 1; !plat::office::is_empty(data->cell(kNameRow, column)); ++column)
+    columns[plat::office::to_text(data->cell(kNameRow, column))] = column;
+  const FileCurve knee = PointCurve(walk, "LKneeAngles", 0);
+  for (int32_t j = 0; j <= kElements; ++j) {
+    const double t = strikes[0] + (moved - strikes[0]) * j / kElements;
+    const std::optional<double> expected = knee.At(t);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_NEAR(plat::office::to_double(data->cell(kFirstDataRow + j, columns["LKneeAngles (1)"])),
+                *expected, 1e-4 * std::max(1.0, std::abs(*expected)))
+        << "row " << j << " at " << t << " s";
+    EXPECT_TRUE(plat::office::is_empty(data->cell(kFirstDataRow + j, columns["CH16"])))
+        << "row " << j;
+  }
+  EXPECT_NE(walk_report->GetModified(), 0);
 }
 
 }  // namespace

@@ -25,11 +25,13 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
+#include "platform/office/Package.h"
 #include "platform/office/XlsxWorkbook.h"
 #include "platform/testkit/OfficeSuite.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
 #include "resources/OfficeExportResources.h"
 #include "resources/ReportExportResources.h"
@@ -37,6 +39,7 @@
 #include "shell/VDlgDirectory.h"
 #include "shell/VDlgTrialsToExport.h"
 #include "shell/VMainFrame.h"
+#include "shell/VValdrinAuthorApp.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
@@ -289,6 +292,51 @@ TEST_F(OfficeExportTargetTest, TheWordExportIsTheFrontReportsTextAndKeepsAProtec
   }
   EXPECT_NE(walk->GetModified() | static_cast<int>(walk->IsTextModified()), 0);
   fs::permissions(protected_path, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A report made from a template: the trial the template carries goes out with its own data, and
+// the Word export of the new report keeps the template's header and footer.
+TEST_F(OfficeExportTargetTest, AReportMadeFromATemplateExportsWhatTheTemplateCarries) {
+  ASSERT_NE(ImportWalk("Walk"), nullptr);
+  // The Word settings set in "Export Report to Word"; the document itself not saved.
+  prompts()
+      .expect_dialog(ids::kDialogExportToWord)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_text(ids::kWordHeaderText, "Gait laboratory"));
+        EXPECT_TRUE(dialog.set_text(ids::kWordFooterText, "Confidential"));
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().cancel();
+  ASSERT_TRUE(Choose(VValdrinViewerDoc::kCmdExportToWord));
+  const std::string path = home().path() + "/Gait.tpl";
+  prompts().expect_file_save().pick_file(path);
+  prompts().expect_dialog(VDlgPlaceholder::kTemplateId).answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(Choose(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  ASSERT_TRUE(fs::exists(path));
+
+  prompts().expect_file_open().pick_file(path);
+  shell::testing::AnswerNewReport(prompts(), "Run");
+  ASSERT_TRUE(Choose(VValdrinAuthorApp::kCmdNewFromTemplate));
+  VValdrinViewerDoc* made = ActiveReport();
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->GetReportName(), "Run");
+  Send({0});
+  EXPECT_EQ(WrittenBy(workbooks_ + "/Walk.xlsx"), "walk");
+
+  const std::string document = home().path() + "/Run.docx";
+  prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().pick_file(document);
+  ASSERT_TRUE(Choose(VValdrinViewerDoc::kCmdExportToWord));
+  ASSERT_TRUE(fs::exists(document));
+  const plat::office::Package package = plat::office::Package::read(document);
+  std::string headers;
+  std::string footers;
+  for (const auto& part : package.parts()) {
+    if (part.name.starts_with("word/header")) headers += part.data;
+    if (part.name.starts_with("word/footer")) footers += part.data;
+  }
+  EXPECT_NE(headers.find("Gait laboratory"), std::string::npos) << headers;
+  EXPECT_NE(footers.find("Confidential"), std::string::npos) << footers;
 }
 
 }  // namespace
