@@ -111,7 +111,12 @@ void Package::write(const std::string& path, Replace replace) const {
     }
   }
 
-  std::string temp = path + ".XXXXXX";
+  // The temporary file lies beside the target under a short name of its own, so that any name
+  // the folder can hold can be written.
+  const size_t separator = path.find_last_of('/');
+  std::string temp =
+      (separator == std::string::npos ? std::string() : path.substr(0, separator + 1)) +
+      ".saving-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) fail(system_cause(errno));
   ::close(fd);

@@ -176,6 +176,23 @@ TEST_F(OfficeExportTargetTest, EveryTrialGetsAWorkbookOfItsOwnInTheChosenFolder)
   EXPECT_EQ(WrittenBy(workbooks_ + "/Walk.xlsx"), "walk");
   EXPECT_EQ(WrittenBy(workbooks_ + "/Walk (2).xlsx"), "plates");
   EXPECT_EQ(WrittenBy(workbooks_ + "/Turn 1_2.xlsx"), "plates");
+
+  // A long name the folder can hold (250 characters with the extension) gives its workbook; one
+  // it cannot hold is said, and the trials after it are still written.
+  for (const std::string& file : FilesBelow(workbooks_)) fs::remove(workbooks_ + "/" + file);
+  const std::string longest(245, 'L');
+  const std::string too_long(300, 'T');
+  ASSERT_NE(ImportPlates(longest, "c3d/TESTAPI.c3d"), nullptr);
+  ASSERT_NE(ImportPlates(too_long, "c3d/TESTBPI.c3d"), nullptr);
+  Send({3, 4, 0}, [&] {
+    prompts().expect_message_box().with_text(too_long).answer(plat::prompt::kAnswerOk);
+    prompts()
+        .expect_message_box(ids::kExcelTrialsNotWritten)
+        .with_text(too_long)
+        .answer(plat::prompt::kAnswerOk);
+  });
+  EXPECT_EQ(FilesBelow(workbooks_), (std::set<std::string>{longest + ".xlsx", "Walk.xlsx"}));
+  EXPECT_EQ(WrittenBy(workbooks_ + "/" + longest + ".xlsx"), "plates");
 }
 
 // A workbook that is there and may not be replaced keeps what it holds; the person is told why
