@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
 #include "drawing/IVisualClock.h"
@@ -29,14 +31,17 @@
 #include "platform/office/XlsxWorkbook.h"
 #include "platform/testkit/OfficeSuite.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "prefs/dialogs/VDlgAverageWithinTrial.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VDlgTrialsToExport.h"
 #include "shell/VMainFrame.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
@@ -173,13 +178,22 @@ class OfficeExportSeriesTest : public ReportAppFixture {
     preferences.assume_enveloped_emg = 1;
   }
 
-  // The shipped template with the names added after its own along the Data sheet's name row.
-  std::string TemplateNaming(const std::vector<std::string>& names) {
+  // The shipped template with the names added after its own along the Data sheet's name row
+  // (and the normal names along the Normal sheet's, each after a column for its lower limits).
+  std::string TemplateNaming(const std::vector<std::string>& names,
+                             const std::vector<std::string>& normal_names = {}) {
     std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(ShippedTemplate());
     plat::office::Worksheet* data = VExcelExport::GetWorksheet(*book, "Data");
     int32_t column = 1;
     while (!plat::office::is_empty(data->cell(kNameRow, column))) ++column;
     for (const std::string& name : names) data->set_cell(kNameRow, column++, name);
+    plat::office::Worksheet* normal = VExcelExport::GetWorksheet(*book, "Normal");
+    column = 1;
+    while (!plat::office::is_empty(normal->cell(kNameRow, column))) ++column;
+    for (const std::string& name : normal_names) {
+      normal->set_cell(kNameRow, column++, name + " (lower)");
+      normal->set_cell(kNameRow, column++, name);
+    }
     const std::string path = home().path() + "/program/Curves.xlsx";
     book->save_as(path, plat::office::Package::Replace::Existing);
     return path;
@@ -415,6 +429,77 @@ TEST_F(OfficeExportSeriesTest, TheFrontReportsTrialGoesOutWithItsUnsavedEventEdi
         << "row " << j;
   }
   EXPECT_NE(walk_report->GetModified(), 0);
+}
+
+// Average Within Trial... of the walk's left cycles (51 points): the average goes to the Normal
+// sheet as its lower and upper limits, the mean less and plus the standard deviation of the
+// file's knee flexion at each share of the cycles, one row a point, in degrees.
+TEST_F(OfficeExportSeriesTest, AnAverageGoesOutAsTheMeanLessAndPlusTheDeviationOfTheFilesCycles) {
+  const std::string path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
+  const c3dsample::C3DSampleFile walk(path);
+  const std::vector<double> strikes = shell::test::FileEventTimes(walk, "Left", "Foot Strike");
+  ASSERT_GE(strikes.size(), 3u);
+  VPreferences::Instance().excel_template_file = TemplateNaming({}, {"LKneeAngles (1)"});
+  VPreferences::Instance().averaged_kinds[element_type::kAngles] = 1;
+  VTreeNode* trial = shell::testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), path, std::source_location::current());
+  ASSERT_NE(trial, nullptr);
+  trial->SetName("Walk");
+
+  // Average Within Trial... from the trial's menu in the data bar.
+  prompts()
+      .expect_popup_menu()
+      .with_item(VTreeNode::kCommandAverageWithinTrial)
+      .choose(VTreeNode::kCommandAverageWithinTrial);
+  prompts()
+      .expect_dialog(VDlgAverageWithinTrial::kTemplateId)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kAcrossContextsControl, false));
+        EXPECT_TRUE(dialog.set_check(VDlgAverageWithinTrial::kNominatedControl, true));
+        EXPECT_TRUE(dialog.set_text(VDlgAverageWithinTrial::kSamplePointsControl, "51"));
+        EXPECT_TRUE(dialog.click(plat::dlg::kIdOk));
+      });
+  VTreeDialogbar& bar = *app_->GetMainFrame()->GetTreeDialogbar();
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), bar, trial));
+  plat::Handle control = plat::kNullHandle;
+  plat::Point at;
+  ASSERT_TRUE(shell::testing::SelectedItemAt(bar.GetCurrentTree()->handle(),
+                                             bar.GetValueList()->handle(), control, at));
+  Input().click(control, at, plat::ui::MouseButton::Right);
+  plat::ui::pump_pending();
+  ASSERT_TRUE(prompts().verify());
+  ASSERT_NE(trial->FindNode("Averaged", true), nullptr);
+
+  Send({0});
+  std::unique_ptr<XlsxWorkbook> book = XlsxWorkbook::open(workbooks_ + "/Walk.xlsx");
+  ASSERT_NE(book, nullptr);
+  plat::office::Worksheet* normal = VExcelExport::GetWorksheet(*book, "Normal");
+  int32_t upper = 1;
+  while (plat::office::to_text(normal->cell(kNameRow, upper)) != "LKneeAngles (1)") {
+    ASSERT_FALSE(plat::office::is_empty(normal->cell(kNameRow, upper)));
+    ++upper;
+  }
+  const int32_t lower = upper - 1;
+  EXPECT_EQ(plat::office::to_text(normal->cell(kUnitRow, lower)), "deg");
+  EXPECT_EQ(plat::office::to_text(normal->cell(kUnitRow, upper)), "deg");
+  const FileCurve knee = PointCurve(walk, "LKneeAngles", 0);
+  const size_t cycles = strikes.size() - 1;
+  for (int32_t j = 0; j <= kElements; ++j) {
+    std::vector<double> values;
+    for (size_t c = 0; c < cycles; ++c)
+      values.push_back(*knee.At(strikes[c] + (strikes[c + 1] - strikes[c]) * j / kElements));
+    double mean = 0;
+    for (double one : values) mean += one / static_cast<double>(cycles);
+    double squares = 0;
+    for (double one : values) squares += (one - mean) * (one - mean);
+    const double deviation = std::sqrt(squares / static_cast<double>(cycles - 1));
+    EXPECT_NEAR(plat::office::to_double(normal->cell(kFirstDataRow + j, lower)), mean - deviation,
+                1e-3)
+        << "point " << j;
+    EXPECT_NEAR(plat::office::to_double(normal->cell(kFirstDataRow + j, upper)), mean + deviation,
+                1e-3)
+        << "point " << j;
+  }
 }
 
 }  // namespace
