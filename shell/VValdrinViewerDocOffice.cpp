@@ -51,11 +51,11 @@ bool holds_child(const VTreeNode& root, const VTreeNode* child) {
   return false;
 }
 
-// The name of the n-th trial of a name, for its workbook: "Walk (2)".
-std::string name_numbered(std::string name, int32_t n) {
+// A trial's name as the name of its workbook: a folder separator in it stays in the name.
+std::string workbook_stem(std::string name) {
   std::replace(name.begin(), name.end(), '/', '_');
   std::replace(name.begin(), name.end(), '\\', '_');
-  return name + " (" + std::to_string(n) + ")";
+  return name;
 }
 
 }  // namespace
@@ -113,10 +113,9 @@ void VValdrinViewerDoc::OnSendTrialsToExcel() {
     request.template_path = plat::files::native_path(VPreferences::Instance().excel_template_file);
     // The trial's name in the chosen folder with the workbooks' extension: a name with dots in
     // it keeps them, the extension only follows; a folder separator in it stays in the name.
-    std::string stem = name;
-    std::replace(stem.begin(), stem.end(), '/', '_');
-    std::replace(stem.begin(), stem.end(), '\\', '_');
-    for (int32_t n = 2; given.contains(stem); ++n) stem = name_numbered(name, n);
+    std::string stem = workbook_stem(name);
+    for (int32_t n = 2; given.contains(stem); ++n)
+      stem = workbook_stem(name) + " (" + std::to_string(n) + ")";
     given.insert(stem);
     VFilename workbook(folder, {}, "xlsx");
     workbook.SetName(stem);
