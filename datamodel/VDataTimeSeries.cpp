@@ -350,6 +350,14 @@ double Coordinate(const VType& sample, int32_t component) {
 
 }  // namespace
 
+bool VDataTimeSeries::SamplesAround(double time) const {
+  const double position = FramePosition(time);
+  if (!(position >= 0)) return false;
+  const auto lower = static_cast<int32_t>(std::floor(position));
+  const auto upper = static_cast<int32_t>(std::ceil(position));
+  return GetSample(lower, false).IsSet() && (upper == lower || GetSample(upper, false).IsSet());
+}
+
 void VDataTimeSeries::WriteToExcel(VExcelExport& target, int32_t component) {
   // The function attached for the export (or before it) goes with the export, however it ends.
   struct FunctionRelease {
@@ -412,6 +420,10 @@ void VDataTimeSeries::WriteToExcel(VExcelExport& target, int32_t component) {
       for (const auto& [start, end] : ranges) {
         const double t =
             elements > 0 ? start + (end - start) * static_cast<double>(j) / elements : start;
+        // A time between two frames of which one holds no sample lies in a gap of the curve:
+        // the row is left empty there, as the graph leaves it, rather than given a line drawn
+        // across the gap.
+        if (!SamplesAround(t)) continue;
         const double value = Coordinate(InterpolatedValueAtTime(t, false), component);
         if (std::isnan(value)) continue;
         sum += value;

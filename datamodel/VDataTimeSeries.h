@@ -58,6 +58,9 @@ class VDataTimeSeries : public VDataMultipleValue {
   const VType& GetSample(int32_t frame, bool deviation) const;
   // The frame position of a time in the frame unit, snapped to a whole frame within 1e-4.
   double FramePosition(double time) const;
+  // Whether the frames on either side of the time both hold a sample (the one frame, when the
+  // time falls on it).
+  bool SamplesAround(double time) const;
 
   // The colour of the next time-series graph trace (a cycle of ten of its own).
   static uint32_t NextTraceColour();

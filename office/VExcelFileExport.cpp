@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "office/VExcelExport.h"
+#include "office/VOfficeTarget.h"
 #include "platform/fw/UserException.h"
 #include "platform/office/AutomationError.h"
 #include "platform/office/XlsxWorkbook.h"
@@ -29,6 +30,11 @@ VExcelFileExport::Outcome VExcelFileExport::Export(const std::function<void(VExc
                                                    std::string& error_text) const {
   VExcelExport target;
   try {
+    if (replace_existing) {
+      const std::string refusal = VOfficeTargetRefusal(output_path);
+      if (!refusal.empty())
+        throw Failure{VOfficeTargetRefusalMessage(output_path, refusal), Outcome::kNotSaved};
+    }
     std::unique_ptr<XlsxWorkbook> book;
     try {
       book = XlsxWorkbook::open(template_path);
@@ -60,7 +66,7 @@ VExcelFileExport::Outcome VExcelFileExport::Export(const std::function<void(VExc
       book->save_as(output_path, replace_existing ? plat::office::Package::Replace::Existing
                                                   : plat::office::Package::Replace::Never);
     } catch (const AutomationError& error) {
-      throw Failure{error.what()};
+      throw Failure{error.what(), Outcome::kNotSaved};
     }
     return Outcome::kWritten;
   } catch (const Failure& failure) {

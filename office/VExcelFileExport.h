@@ -11,8 +11,9 @@
 // error text, the system's message followed by the cause, for the command to show. Data that
 // give the template none of its values are such a failure: a workbook holding only the bare
 // template is never written. The target
-// file is only replaced when the caller says so (after asking the user); otherwise an existing
-// file is a failure.
+// file is only replaced when the caller says so (after asking the user), and never when it is
+// read-only or open in the office suite (VOfficeTarget.h); otherwise an existing file is a
+// failure.
 //
 // Belongs to the user-interface thread.
 
@@ -31,6 +32,7 @@ struct VExcelFileExport {
   enum class Outcome {
     kWritten,
     kNothingToWrite,  // the data hold none of the template's values: no workbook
+    kNotSaved,        // this workbook's file could not be written (the others may be)
     kFailed,
   };
   // Runs the export; anything but kWritten with `error_text` set when no workbook was written.

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "office/VOfficeTarget.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/Metafile.h"
@@ -286,8 +287,17 @@ bool VWordExport::ShowWord() {
   request.initial_folder = save_folder_;
   request.initial_name = save_name_;
   request.flags = plat::prompt::kFileHideReadOnly | plat::prompt::kFileOverwritePrompt;
-  const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
-  if (!answer.confirmed || answer.path().empty()) return false;
+  plat::prompt::FileAnswer answer;
+  while (true) {
+    answer = plat::prompt::choose_file(request);
+    if (!answer.confirmed || answer.path().empty()) return false;
+    // A document the person keeps read-only, or has open, stays as it is: they are told why and
+    // may save the export elsewhere.
+    const std::string refusal = VOfficeTargetRefusal(answer.path());
+    if (refusal.empty()) break;
+    plat::prompt::message_box(VOfficeTargetRefusalMessage(answer.path(), refusal),
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+  }
   try {
     // The person has agreed to replace a file that is there.
     document_->save_as(answer.path(), plat::office::Package::Replace::Existing);

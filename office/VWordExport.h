@@ -8,7 +8,8 @@
 // `Start` makes the document (from the template when one is set; a template that cannot be read
 // is said once with its cause, and nothing is exported). `ShowWord` hands the finished document
 // to the person: it asks where to save it (an existing file is replaced only when the person
-// says so) and writes it whole, or says once why it could not. Later exports while the object
+// says so, and never when it is read-only or open in the office suite: the person is told and
+// asked again) and writes it whole, or says once why it could not. Later exports while the object
 // lives add to the same document.
 //
 // Belongs to the user-interface thread.

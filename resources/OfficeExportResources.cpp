@@ -43,6 +43,11 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kExcelFootMarkersMissing,
      "\nThis trial lacks the foot markers %s that Analysis > Properties names: its temporal "
      "parameters other than cadence, stride time and foot off cannot be worked out."},
+    {ids::kOfficeFileNotReplaceable,
+     "The file\n%s\n%s: it was not replaced, and nothing was written to it."},
+    {ids::kOfficeFileReadOnly, "is read-only"},
+    {ids::kOfficeFileOpenBy, "is open in another program (%s); close it there first"},
+    {ids::kOfficeFileOpen, "is open in another program; close it there first"},
 };
 
 // Width, height and scale of each kind of picture, the scale boxes under their own heading.

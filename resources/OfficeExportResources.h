@@ -36,6 +36,13 @@ inline constexpr uint32_t kExcelTrialsNotWritten = 54317;
 // After kExcelNothingToWrite, for a trial without the foot markers the temporal options name:
 // the names it lacks.
 inline constexpr uint32_t kExcelFootMarkersMissing = 54318;
+// A workbook or document that is there may not be replaced: the file's path and why (one of
+// the three reasons below).
+inline constexpr uint32_t kOfficeFileNotReplaceable = 54319;
+inline constexpr uint32_t kOfficeFileReadOnly = 54320;
+// The person and computer the office suite's lock names.
+inline constexpr uint32_t kOfficeFileOpenBy = 54321;
+inline constexpr uint32_t kOfficeFileOpen = 54322;
 
 // "Export Report to Word".
 inline constexpr uint32_t kDialogExportToWord = 211;

@@ -53,10 +53,14 @@ bool VDlgTrialsToExport::on_command(uint32_t id, uint16_t code, plat::Handle con
 void VDlgTrialsToExport::on_ok() {
   const plat::Handle list = item(ids::kTrialsToExportList);
   std::vector<std::string> ticked;
+  m_rows.clear();
   for (size_t row = 0; row < m_names.size(); ++row) {
     const auto state = static_cast<uint32_t>(
         plat::ui::send_message(list, lv::lvm::kGetItemState, row, lv::lvis::kStateImageMask));
-    if (state == kChecked) ticked.push_back(m_names[row]);
+    if (state == kChecked) {
+      ticked.push_back(m_names[row]);
+      m_rows.push_back(row);
+    }
   }
   m_names = std::move(ticked);
   m_folder = plat::ui::window_text(item(ids::kTrialsToExportFolder));

@@ -24,6 +24,8 @@ class VDlgTrialsToExport : public plat::dlg::Dialog {
 
   // Before: every trial's name; after OK: the ticked ones.
   std::vector<std::string> m_names;
+  // After OK: the rows of the ticked names in the caller's list (trials may share a name).
+  std::vector<size_t> m_rows;
   // After OK: the folder the workbooks go to.
   std::string m_folder;
 

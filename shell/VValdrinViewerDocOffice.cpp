@@ -3,6 +3,8 @@
 // trial, named after the trial, in the folder the person chooses. The template is never changed;
 // a workbook that is there already is replaced only when the person says so.
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "foundation/VFilename.h"
 #include "office/VExcelExport.h"
 #include "office/VExcelFileExport.h"
+#include "office/VOfficeTarget.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/files/FileSystem.h"
 #include "platform/fw/CommandState.h"
@@ -41,6 +44,20 @@ bool is_exported_kind(const VTreeNode* node) {
          type == element_type::kAveragedNoStdev;
 }
 
+bool holds_child(const VTreeNode& root, const VTreeNode* child) {
+  for (int32_t i = 0; i < root.GetChildCount(); ++i) {
+    if (root.GetChild(i) == child) return true;
+  }
+  return false;
+}
+
+// A trial's name as the name of its workbook: a folder separator in it stays in the name.
+std::string workbook_stem(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '_');
+  std::replace(name.begin(), name.end(), '\\', '_');
+  return name;
+}
+
 }  // namespace
 
 void VValdrinViewerDoc::AddOfficeCommands() {
@@ -60,9 +77,12 @@ void VValdrinViewerDoc::OnSendTrialsToExcel() {
   if (root == nullptr) return;
   VMainFrame* main = main_frame();
   VDlgTrialsToExport dialog(main != nullptr ? main->handle() : plat::kNullHandle);
+  // The listed trials by their rows: trials may share a name.
+  std::vector<VRef<VTreeNode>> listed;
   for (int32_t i = 0; i < root->GetChildCount(); ++i) {
-    if (is_exported_kind(root->GetChild(i)))
-      dialog.m_names.push_back(root->GetChild(i)->GetName(false));
+    if (!is_exported_kind(root->GetChild(i))) continue;
+    dialog.m_names.push_back(root->GetChild(i)->GetName(false));
+    listed.emplace_back(root->GetChild(i));
   }
   if (dialog.do_modal() != plat::dlg::kIdOk) return;
   const std::string folder = plat::files::native_path(dialog.m_folder);
@@ -76,22 +96,39 @@ void VValdrinViewerDoc::OnSendTrialsToExcel() {
   std::string not_written;
   bool stopped = false;
   int32_t written = 0;
-  for (const std::string& name : dialog.m_names) {
+  // The workbooks' names given so far: a trial whose name another trial had gets a numbered one.
+  std::set<std::string> given;
+  for (size_t i = 0; i < dialog.m_names.size(); ++i) {
+    const std::string& name = dialog.m_names[i];
     if (stopped) {
       not_written += name + "\n";
       continue;
     }
-    VTreeNode* trial = root->FindNode(name, true);
-    // A name that no longer matches a trial is skipped without a word.
-    if (trial == nullptr) continue;
+    VTreeNode* trial = i < dialog.m_rows.size() && dialog.m_rows[i] < listed.size()
+                           ? listed[dialog.m_rows[i]].get()
+                           : nullptr;
+    // A trial that is no longer in the report is skipped without a word.
+    if (trial == nullptr || !holds_child(*root, trial)) continue;
     VExcelFileExport request;
     request.template_path = plat::files::native_path(VPreferences::Instance().excel_template_file);
     // The trial's name in the chosen folder with the workbooks' extension: a name with dots in
-    // it keeps them, the extension only follows.
+    // it keeps them, the extension only follows; a folder separator in it stays in the name.
+    std::string stem = workbook_stem(name);
+    for (int32_t n = 2; given.contains(stem); ++n)
+      stem = workbook_stem(name) + " (" + std::to_string(n) + ")";
+    given.insert(stem);
     VFilename workbook(folder, {}, "xlsx");
-    workbook.SetName(name);
+    workbook.SetName(stem);
     request.output_path = workbook.GetFullPath();
     if (plat::files::path_exists(request.output_path)) {
+      // A workbook the person keeps read-only, or has open, is not offered for replacing.
+      const std::string refusal = VOfficeTargetRefusal(request.output_path);
+      if (!refusal.empty()) {
+        plat::prompt::message_box(ids::kOfficeFileNotReplaceable, {request.output_path, refusal},
+                                  plat::prompt::kOk, plat::prompt::kIconWarning);
+        not_written += name + "\n";
+        continue;
+      }
       if (plat::prompt::message_box(ids::kExcelReplaceWorkbook, {request.output_path},
                                     plat::prompt::kYesNo,
                                     plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes) {
@@ -121,9 +158,10 @@ void VValdrinViewerDoc::OnSendTrialsToExcel() {
           plat::res::format_message(plat::res::load_string(ids::kExcelFootMarkersMissing), {names});
     }
     plat::prompt::message_box(error, plat::prompt::kOk, plat::prompt::kIconWarning);
-    // A trial with nothing for the template is skipped; any other failure (the template, the
-    // folder) would fail the same way for the rest, which are not tried.
-    stopped = outcome != VExcelFileExport::Outcome::kNothingToWrite;
+    // A trial with nothing for the template, or whose workbook could not be saved, is skipped;
+    // any other failure (the template) would fail the same way for the rest, which are not
+    // tried.
+    stopped = outcome == VExcelFileExport::Outcome::kFailed;
   }
   if (progress != nullptr) progress->EndProgress();
   // A failure that ended the command before any workbook was written has said all there is.

@@ -94,8 +94,29 @@ void Package::write(const std::string& path, Replace replace) const {
   };
   if (replace == Replace::Never && ::access(path.c_str(), F_OK) == 0)
     fail("the file already exists");
+  if (replace == Replace::Existing) {
+    // A file the person keeps read-only, or has open in the office suite (which keeps a lock
+    // file ".~lock.<name>#" beside it), is theirs: it is not replaced.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      const size_t slash = path.find_last_of('/');
+      const std::string folder =
+          slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+      const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+      if (::access((folder + ".~lock." + name + "#").c_str(), F_OK) == 0)
+        fail("the file is open in another program");
+      if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+          ::access(path.c_str(), W_OK) != 0)
+        fail("the file is read-only");
+    }
+  }
 
-  std::string temp = path + ".XXXXXX";
+  // The temporary file lies beside the target under a short name of its own, so that any name
+  // the folder can hold can be written.
+  const size_t separator = path.find_last_of('/');
+  std::string temp =
+      (separator == std::string::npos ? std::string() : path.substr(0, separator + 1)) +
+      ".saving-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) fail(system_cause(errno));
   ::close(fd);

@@ -25,6 +25,9 @@ class Package {
   // package throws AutomationError with the path and the cause.
   static Package read(const std::string& path);
 
+  // Writes the package whole or not at all. Never: a file that is there is a failure. Existing:
+  // it is replaced, unless it is read-only or open in the office suite (a lock file
+  // ".~lock.<name>#" beside it), which is a failure that names the cause.
   enum class Replace { Never, Existing };
   void write(const std::string& path, Replace replace = Replace::Never) const;
 

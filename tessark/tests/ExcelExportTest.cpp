@@ -68,6 +68,27 @@ TEST_F(ExcelExport, ThePatientsSubtreeGoesIntoAWorkbookRowByRow) {
   std::string text;
   std::getline(kept, text);
   EXPECT_EQ(text, "the person's workbook");
+
+  // Kept when it is read-only, or open in the office suite, also after the person says Yes: the
+  // export says why.
+  for (const char* why : {"read-only", "open in another program"}) {
+    SCOPED_TRACE(why);
+    const std::string lock = home().file(".~lock.Ann.xlsx#");
+    if (std::string(why) == "read-only")
+      fs::permissions(path, fs::perms::owner_read);
+    else
+      std::ofstream(lock) << ",Ann Smith,lab-2,17.12.2026;";
+    prompts().expect_file_save().pick_file(path);
+    prompts().expect_message_box().with_text(path).answer(plat::prompt::kAnswerYes);
+    prompts().expect_message_box().with_text(why).answer(plat::prompt::kAnswerOk);
+    Choose(ann, VTessarkCtrl::kCmdExportExcel);
+    EXPECT_TRUE(prompts().verify());
+    std::ifstream again(path);
+    std::getline(again, text);
+    EXPECT_EQ(text, "the person's workbook");
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    fs::remove(lock);
+  }
 }
 
 TEST(ExcelExportSummary, FileSummariesNameTheirTypesAndStatuses) {
