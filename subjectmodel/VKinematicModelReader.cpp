@@ -41,6 +41,7 @@
 #include "subjectmodel/VDlgParseLog.h"
 #include "subjectmodel/VKinematicModelScaler.h"
 #include "subjectmodel/VModelFileStage.h"
+#include "subjectmodel/VModelFileStamps.h"
 #include "units/VUnitManager.h"
 
 namespace ids = resources::ids;
@@ -396,7 +397,13 @@ bool VKinematicModelReader::Load(const std::string& path, VTreeNode* node, bool 
       }
     }
   }
-  if (done) return header_.has_muscle_set || header_.has_skeleton;
+  if (done) {
+    const bool read = header_.has_muscle_set || header_.has_skeleton;
+    // What the file held when the subject's model came from it: a later Save Subject Model can
+    // tell whether another report or program has written the file since.
+    if (read) model_file_stamps::Note(*subject, path, file_text);
+    return read;
+  }
   if (report) report->SetModified(modified);
   if (error_.empty()) SetError(plat::res::load_string(ids::kModelFileUnspecifiedReadError));
   NameTheLine(file_text);

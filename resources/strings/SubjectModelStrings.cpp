@@ -49,6 +49,10 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52782,
      "The skeleton has %d root segments, and a subject model file holds one.\nMake one "
      "segment the root (Set As Root Segment) and save again."},
+    {52787,
+     "The subject model file '%s' was changed by another report or program since this "
+     "subject's model was loaded from it or saved to it.\nReplace it with this subject's "
+     "model?"},
     {52586,
      "The subject measurement \"%s\" has value %f.\nThis is outside the legal range of %f "
      "to %f.\nPlease edit the legal range."},

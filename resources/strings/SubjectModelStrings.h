@@ -32,6 +32,8 @@ inline constexpr uint32_t kModelFileNumberOutOfRange = 52785;
 inline constexpr uint32_t kModelFileNumberNotWritable = 52786;
 // A skeleton of several root segments, which a model file cannot hold.
 inline constexpr uint32_t kModelFileSeveralRootSegments = 52782;
+// Save Subject Model over a file that changed since the subject's model was loaded or saved.
+inline constexpr uint32_t kModelFileChangedSinceLoad = 52787;
 
 // The model scaling: the box before a joint centre is estimated, and the error texts.
 inline constexpr uint32_t kScaleOptimisingJoint = 52777;

@@ -1,0 +1,330 @@
+// A subject model where it meets the rest of a person's work: the walk of testdata/model with
+// its marker set and model file, loaded and scaled through the menus, the report saved and
+// opened again in both programs; one model file kept by two open reports, each saving its model
+// to it; a report's template whose placeholder trial carried a model.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datamodel/VDoubleGaussian.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VMatrix.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSegment.h"
+#include "datamodel/VVector.h"
+#include "datamodel/VVectorGaussian.h"
+#include "fileio/VDlgDataDestination.h"
+#include "fileio/VFileManager.h"
+#include "fileio/tests/C3DSampleFile.h"
+#include "fileio/tests/C3DTestWriter.h"
+#include "modeldialogs/VDlgEditMuscle.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/testkit/TestData.h"
+#include "prefs/templates/VDlgPlaceholder.h"
+#include "resources/ModelBuildingResources.h"
+#include "resources/strings/SubjectModelStrings.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/PlaceholderDialog.h"
+#include "shell/tests/BothProgramsFixture.h"
+#include "subjectmodel/VDataJoint.h"
+#include "subjectmodel/VDataMarker.h"
+#include "subjectmodel/VDataMuscle.h"
+#include "subjectmodel/VDataParameter.h"
+#include "subjectmodel/VDataSegment.h"
+#include "subjectmodel/VDataWrapObject.h"
+#include "views/VDlgNonModal.h"
+
+namespace shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace et = element_type;
+namespace ids = resources::ids;
+
+using SNumbers = std::vector<std::pair<std::string, uint64_t>>;
+
+std::string TextOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string Replaced(std::string text, const std::string& part, const std::string& by) {
+  const size_t at = text.find(part);
+  if (at != std::string::npos) text.replace(at, part.size(), by);
+  return text;
+}
+
+VTreeNode* FolderAt(VTreeNode* top, const std::vector<std::string>& names) {
+  VTreeNode* at = top;
+  for (const std::string& name : names) {
+    VTreeNode* next = nullptr;
+    for (int32_t i = 0; at && i < at->GetChildCount() && !next; ++i) {
+      if (at->GetChild(i)->GetDisplayName() == name) next = at->GetChild(i);
+    }
+    at = next;
+  }
+  return at;
+}
+
+class SubjectModelMeetingPointsTest : public BothProgramsFixture {
+ protected:
+  void SetUp() override {
+    BothProgramsFixture::SetUp();
+    trials_ = home().path() + "/trials";
+    fs::create_directories(trials_);
+    for (const char* name : {"Walk.c3d", "Jane.mkr"}) {
+      fs::copy_file(plat::testkit::test_data_path(std::string("model/") + name),
+                    trials_ + "/" + name);
+    }
+    // Her model file with two markers of the thigh, which scaling places from their trajectories.
+    const std::string model = TextOf(plat::testkit::test_data_path("model/Jane.qsk"));
+    home().write_file("trials/Jane.qsk",
+                      Replaced(model, "  <MuscleSet>",
+                               "  <MarkerSet NAME=\"Jane\">\n    <Markers>\n"
+                               "      <Marker NAME=\"LFEA\" SEGMENT=\"LFemur\" POSITION=\"0 0 0\" "
+                               "COVARIANCE=\"1 0 0 0 1 0 0 0 1 \"/>\n"
+                               "      <Marker NAME=\"LFEL\" SEGMENT=\"LFemur\" POSITION=\"0 0 0\" "
+                               "COVARIANCE=\"1 0 0 0 1 0 0 0 1 \"/>\n"
+                               "    </Markers>\n  </MarkerSet>\n  <MuscleSet>"));
+  }
+
+  std::string Trial(const char* name) const { return trials_ + "/" + name; }
+
+  static VTreeNode* Jane(VValdrinViewerDoc& report) {
+    return FolderAt(report.GetRoot(), {"Walk.c3d", "Jane"});
+  }
+  bool ClickFolder(VTreeNode* folder) { return testing::ClickBarFolder(Input(), *Bar(), folder); }
+  void ImportFile(const std::string& path) {
+    prompts().expect_file_open().pick_files({path});
+    ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  }
+  // The walk imported into the active report, the marker set into the walker's folder.
+  VTreeNode* ImportWalkWithMarkerSet() {
+    VValdrinViewerDoc* report = ActiveReport();
+    if (report == nullptr) return nullptr;
+    ImportFile(Trial("Walk.c3d"));
+    VTreeNode* jane = Jane(*report);
+    if (jane == nullptr || !ClickFolder(jane)) return nullptr;
+    ImportFile(Trial("Jane.mkr"));
+    return jane;
+  }
+  // Load Subject Model on Jane: Yes to each "Replace ...?" and the answer to scaling.
+  void LoadModel(VTreeNode* jane, const std::string& path, int replace_questions, bool scale) {
+    ASSERT_TRUE(ClickFolder(jane));
+    prompts().expect_file_open().pick_file(path);
+    for (int i = 0; i < replace_questions; ++i)
+      prompts().expect_message_box(ids::kModelReplaceFolder).answer(plat::prompt::kAnswerYes);
+    prompts()
+        .expect_message_box(ids::kModelScaleQuestion)
+        .answer(scale ? plat::prompt::kAnswerYes : plat::prompt::kAnswerNo);
+    ASSERT_TRUE(Command(VFileManager::kCommandLoadSubjectModel));
+    ASSERT_TRUE(prompts().verify());
+  }
+  // A report of the walk with the walker's model loaded (scaled): Jane, or null.
+  VTreeNode* ReportWithModel(const std::string& folder) {
+    if (OpenReport(folder) == nullptr) return nullptr;
+    VTreeNode* jane = ImportWalkWithMarkerSet();
+    if (jane == nullptr) return nullptr;
+    LoadModel(jane, Trial("Jane.qsk"), 1, true);
+    return jane;
+  }
+
+  // File > Save of the active report, after a click on its pane (the report's commands reach it
+  // through its active pane).
+  void SaveReport() {
+    VValdrinViewerDoc* report = ActiveReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_NE(report->GetModified(), 0);
+    VViewGraph* pane = NewGraphPane(report);
+    ASSERT_NE(pane, nullptr);
+    Input().click(pane->handle(), {3, 3});
+    plat::ui::pump_pending();
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+    EXPECT_EQ(report->GetModified(), 0);
+  }
+
+  static VTreeNodeSegment* SegmentFolder(VTreeNode* jane, const std::string& name) {
+    VTreeNode* skeleton = jane ? jane->FindNodeOfType(et::kSkeleton) : nullptr;
+    return dynamic_cast<VTreeNodeSegment*>(skeleton ? skeleton->FindNode(name, true) : nullptr);
+  }
+  static VDataSegment* Segment(VTreeNode* jane, const std::string& name) {
+    VTreeNodeSegment* folder = SegmentFolder(jane, name);
+    return folder ? dynamic_cast<VDataSegment*>(folder->GetSegmentData()) : nullptr;
+  }
+
+  // Every number of Jane's model, by name, as its bits: each segment's size, position,
+  // orientation, bounds, mass, mass centre and inertia and its pose at three frames, its joint's
+  // position, each model marker's position and its place at three frames, the parameters, the
+  // muscles' points and numbers and the wrap objects' matrices.
+  static SNumbers ModelNumbers(VTreeNode* jane) {
+    SNumbers numbers;
+    const auto add = [&](const std::string& name, double value) {
+      numbers.emplace_back(name, std::bit_cast<uint64_t>(value));
+    };
+    const auto add_vector = [&](const std::string& name, const C3Vector& v) {
+      for (int k = 0; k < 3; ++k) add(name + "[" + std::to_string(k) + "]", v[k]);
+    };
+    const auto add_gaussian = [&](const std::string& name, const VVectorGaussian& g) {
+      add_vector(name + " mean", g.GetMean());
+      for (int r = 0; r < 3; ++r)
+        add_vector(name + " covariance " + std::to_string(r), g.GetCovariance()[r]);
+    };
+    const auto add_matrix = [&](const std::string& name, const C3Matrix& m) {
+      for (int r = 0; r < 4; ++r) add_vector(name + " row " + std::to_string(r), m[r]);
+    };
+    VTreeNode* skeleton = jane->FindNodeOfType(et::kSkeleton);
+    std::vector<VTreeNode*> folders;
+    if (skeleton) skeleton->CollectNodesOfType(et::kSegment, folders);
+    for (VTreeNode* node : folders) {
+      auto* folder = dynamic_cast<VTreeNodeSegment*>(node);
+      auto* segment = folder ? dynamic_cast<VDataSegment*>(folder->GetSegmentData()) : nullptr;
+      auto* joint = folder ? dynamic_cast<VDataJoint*>(folder->GetJointData()) : nullptr;
+      const std::string name = node->GetDisplayName();
+      if (!segment || !joint) {
+        numbers.emplace_back(name + " without segment or joint", 0);
+        continue;
+      }
+      add(name + " size", segment->GetSizeRef().GetMean());
+      add(name + " size variance", segment->GetSizeRef().GetVariance());
+      add_gaussian(name + " position", segment->GetPositionRef());
+      add_gaussian(name + " orientation", segment->GetOrientationRef());
+      add_gaussian(name + " joint position", joint->GetPositionRef());
+      add_vector(name + " bounds minimum", segment->GetBoundsMinimum().GetVector());
+      add_vector(name + " bounds maximum", segment->GetBoundsMaximum().GetVector());
+      VDouble mass;
+      segment->GetMass(mass);
+      add(name + " mass", mass.GetValue());
+      VVector other;
+      segment->GetMassCentre(other);
+      add_vector(name + " mass centre", other.GetVector());
+      segment->GetInertia(other);
+      add_vector(name + " inertia", other.GetVector());
+      for (int32_t frame : {1, 51, 101})
+        add_matrix(name + " pose " + std::to_string(frame),
+                   VMatrix(segment->GetValueAt(frame)).GetMatrix());
+      for (int32_t i = 0; i < node->GetDataCount(); ++i) {
+        auto* marker = dynamic_cast<VDataMarker*>(node->GetData(i));
+        if (!marker) continue;
+        const std::string label = name + " marker " + marker->GetDisplayName();
+        add_gaussian(label, marker->GetPositionRef());
+        for (int32_t frame : {1, 51, 101})
+          add_vector(label + " at " + std::to_string(frame),
+                     VVectorGaussian(marker->GetValueAt(frame)).GetMean());
+      }
+    }
+    VTreeNode* parameters = jane->FindNodeOfType(et::kSubjectParameters);
+    for (int32_t i = 0; parameters && i < parameters->GetDataCount(); ++i) {
+      auto* parameter = dynamic_cast<VDataParameter*>(parameters->GetData(i));
+      if (!parameter) continue;
+      add(parameter->GetDisplayName(), parameter->GetValue());
+      const VDouble* variance = parameter->GetVariance();
+      add(parameter->GetDisplayName() + " variance", variance ? variance->GetValue() : -1.0);
+    }
+    VTreeNode* muscles = FolderAt(jane, {"Muscle Set", "Muscles"});
+    for (int32_t i = 0; muscles && i < muscles->GetDataCount(); ++i) {
+      auto* muscle = dynamic_cast<VDataMuscle*>(muscles->GetData(i));
+      if (!muscle) continue;
+      const VDataMuscle::SDefinition& d = muscle->GetDefinition();
+      const std::string name = muscle->GetDisplayName();
+      add_vector(name + " origin", d.origin_point.GetVector());
+      add_vector(name + " insertion", d.insertion_point.GetVector());
+      const VMuscleParameters p = muscle->GetParameters();
+      for (double value : {p.maximum_force, p.optimal_fibre_length, p.tendon_slack_length,
+                           p.pennation_angle, p.maximum_velocity})
+        add(name + " parameter", value);
+    }
+    VTreeNode* wraps = FolderAt(jane, {"Muscle Set", "Wrap Objects"});
+    for (int32_t i = 0; wraps && i < wraps->GetDataCount(); ++i) {
+      auto* wrap = dynamic_cast<VDataWrapObject*>(wraps->GetData(i));
+      if (wrap) add_matrix(wrap->GetDisplayName(), wrap->GetLocalMatrix().GetMatrix());
+    }
+    return numbers;
+  }
+
+  static void ExpectSameBits(const SNumbers& expected, const SNumbers& actual,
+                             const std::string& where) {
+    SCOPED_TRACE(where);
+    ASSERT_EQ(expected.size(), actual.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(expected[i].first, actual[i].first);
+      EXPECT_EQ(expected[i].second, actual[i].second)
+          << expected[i].first << ": " << std::bit_cast<double>(expected[i].second) << " then "
+          << std::bit_cast<double>(actual[i].second);
+    }
+  }
+
+  std::string trials_;
+};
+
+// Two reports keep the same model file. In the second the person renames a muscle and saves the
+// model; then Save Subject Model in the first, whose model still has the old name, does not
+// write over the file without a word: it says that the file was changed since it was loaded
+// and asks; No leaves the file as the second report saved it.
+TEST_F(SubjectModelMeetingPointsTest, ASaveOverAModelFileAnotherReportSavedAsks) {
+  StartAuthoring();
+  VTreeNode* first = ReportWithModel(home().path() + "/reports/First");
+  ASSERT_NE(first, nullptr);
+  VValdrinViewerDoc* first_report = ActiveReport();
+  VTreeNode* second = ReportWithModel(home().path() + "/reports/Second");
+  ASSERT_NE(second, nullptr);
+  VValdrinViewerDoc* second_report = ActiveReport();
+  ASSERT_NE(second_report, first_report);
+
+  VTreeNode* muscles = FolderAt(second, {"Muscle Set", "Muscles"});
+  ASSERT_NE(muscles, nullptr);
+  auto* rectus = dynamic_cast<VDataMuscle*>(muscles->FindData("LRectusFemoris", false, false));
+  ASSERT_NE(rectus, nullptr);
+  SelectRow(rectus);
+  BarCommand(ids::kCommandEditMuscle);
+  ASSERT_EQ(VDlgNonModal::OpenCount(), 1u);
+  {
+    plat::dlg::DialogDriver dialog(*VDlgNonModal::GetOpen(0));
+    ASSERT_TRUE(dialog.set_text(VDlgEditMuscle::kNameControl, "LRectusFemorisLong"));
+    ASSERT_TRUE(dialog.click(1));
+  }
+  ASSERT_EQ(rectus->GetDisplayName(), "LRectusFemorisLong");
+  ASSERT_TRUE(ClickFolder(second));
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModel));
+  ASSERT_TRUE(prompts().verify());
+  const std::string saved = TextOf(Trial("Jane.qsk"));
+  ASSERT_NE(saved.find("NAME=\"LRectusFemorisLong\""), std::string::npos);
+
+  BringToFront(*first_report);
+  ASSERT_TRUE(ClickFolder(first));
+  prompts().expect_message_box(ids::kModelFileChangedSinceLoad).answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModel));
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_EQ(TextOf(Trial("Jane.qsk")), saved) << "the second report's muscle is kept";
+
+  // Yes writes the first report's model; the second report, asked in turn, keeps it with No.
+  prompts().expect_message_box(ids::kModelFileChangedSinceLoad).answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModel));
+  ASSERT_TRUE(prompts().verify());
+  const std::string replaced = TextOf(Trial("Jane.qsk"));
+  EXPECT_EQ(replaced.find("LRectusFemorisLong"), std::string::npos);
+  EXPECT_NE(replaced.find("NAME=\"LRectusFemoris\""), std::string::npos);
+  // Its own file, saved again, is written without a question.
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModel));
+  ASSERT_TRUE(prompts().verify());
+
+  BringToFront(*second_report);
+  ASSERT_TRUE(ClickFolder(second));
+  prompts().expect_message_box(ids::kModelFileChangedSinceLoad).answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModel));
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_EQ(TextOf(Trial("Jane.qsk")), replaced);
+}
+
+}  // namespace
+}  // namespace shell::test
