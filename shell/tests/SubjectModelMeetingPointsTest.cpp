@@ -77,6 +77,35 @@ VTreeNode* FolderAt(VTreeNode* top, const std::vector<std::string>& names) {
   return at;
 }
 
+// A trial of a pelvis and a left thigh standing still (their defining markers, in millimetres),
+// subject Pat, whose marker set "Pat" lies beside the trial.
+std::string StillLegTrial() {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddGroup("SUBJECTS");
+  w.AddInts("POINT", "USED", {8});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"PELO", "PELA", "PELL", "PELP", "LFEO", "LFEA", "LFEL", "LFEP"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddInts("ANALOG", "USED", {0});
+  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
+  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
+  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
+  for (int f = 0; f < 10; ++f) {
+    w.AddFrame({{0, 0, 900, 0},
+                {100, 0, 900, 0},
+                {0, 100, 900, 0},
+                {0, 0, 1050, 0},
+                {0, 80, 450, 0},
+                {-100, 80, 450, 0},
+                {0, 180, 450, 0},
+                {0, 80, 850, 0}});
+  }
+  return w.Write();
+}
+
 class SubjectModelMeetingPointsTest : public BothProgramsFixture {
  protected:
   void SetUp() override {
@@ -267,6 +296,81 @@ class SubjectModelMeetingPointsTest : public BothProgramsFixture {
   std::string trials_;
 };
 
+// The thigh's pose at a frame, and the places of its two model markers after scaling, are what
+// the trial's own coordinates give: the pose's rows from the four defining markers (the first
+// two made as long as the third, the origin the translation), each marker where its trajectory
+// is. Saved with the report, the model comes back to the last bit in the authoring program and
+// in the viewer, poses and marker places too.
+TEST_F(SubjectModelMeetingPointsTest, AScaledModelIsTheTrialsAndComesBackWholeInBothPrograms) {
+  StartAuthoring();
+  const std::string folder = home().path() + "/reports/JaneWalk";
+  VTreeNode* jane = ReportWithModel(folder);
+  ASSERT_NE(jane, nullptr);
+  VDataSegment* thigh = Segment(jane, "LFemur");
+  ASSERT_NE(thigh, nullptr);
+
+  const c3dsample::C3DSampleFile c3d(Trial("Walk.c3d"));
+  ASSERT_EQ(c3d.Frames(), 101u);
+  // A point of the trial in metres, as the file holds it. Trajectories hold their samples as
+  // floats in metres: the file's numbers, in metres, to a float's precision.
+  using SPoint = std::array<double, 3>;
+  const auto point = [&](const std::string& label, int32_t frame) {
+    const int p = c3d.IndexOf("POINT:LABELS", label);
+    EXPECT_GE(p, 0) << label;
+    const size_t k = static_cast<size_t>(frame - 1);  // the trial's frames count from 1
+    SPoint out{};
+    for (size_t c = 0; c < 3; ++c) out[c] = c3d.Point(k, static_cast<size_t>(p), c) / 1000;
+    return out;
+  };
+  const auto minus = [](const SPoint& a, const SPoint& b) {
+    return SPoint{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  };
+  const auto length = [](const SPoint& a) {
+    return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  };
+  const auto times = [](const SPoint& a, double k) { return SPoint{a[0] * k, a[1] * k, a[2] * k}; };
+  VTreeNodeSegment* thigh_folder = SegmentFolder(jane, "LFemur");
+  for (int32_t frame : {1, 37, 72, 101}) {
+    SCOPED_TRACE(frame);
+    const SPoint o = point("LFEO", frame);
+    const SPoint p = minus(point("LFEP", frame), o);
+    const SPoint a = minus(point("LFEA", frame), o);
+    const SPoint l = minus(point("LFEL", frame), o);
+    const double s = length(p);
+    const SPoint rows[] = {times(a, s / length(a)), times(l, s / length(l)), p, o};
+    const C3Matrix pose = VMatrix(thigh->GetValueAt(frame)).GetMatrix();
+    for (int r = 0; r < 4; ++r) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(pose[r][k], rows[r][k], 5e-7) << r << " " << k;
+    }
+    for (const char* name : {"LFEA", "LFEL"}) {
+      auto* marker = dynamic_cast<VDataMarker*>(thigh_folder->FindData(name, false, false));
+      ASSERT_NE(marker, nullptr) << name;
+      const C3Vector at = VVectorGaussian(marker->GetValueAt(frame)).GetMean();
+      const SPoint known = point(name, frame);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], known[k], 1e-5) << name << " " << k;
+    }
+  }
+
+  const SNumbers scaled = ModelNumbers(jane);
+  ASSERT_GT(scaled.size(), 400u);
+  SaveReport();
+  StopProgram();
+  ASSERT_TRUE(prompts().verify());
+
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(Jane(*report), nullptr);
+  ExpectSameBits(scaled, ModelNumbers(Jane(*report)), "the authoring program");
+  StopProgram();
+
+  StartViewer(folder);
+  report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(Jane(*report), nullptr);
+  ExpectSameBits(scaled, ModelNumbers(Jane(*report)), "the viewer");
+}
+
 // Two reports keep the same model file. In the second the person renames a muscle and saves the
 // model; then Save Subject Model in the first, whose model still has the old name, does not
 // write over the file without a word: it says that the file was changed since it was loaded
@@ -324,6 +428,75 @@ TEST_F(SubjectModelMeetingPointsTest, ASaveOverAModelFileAnotherReportSavedAsks)
   ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModel));
   ASSERT_TRUE(prompts().verify());
   EXPECT_EQ(TextOf(Trial("Jane.qsk")), replaced);
+}
+
+// A report whose trial carries a subject model, saved as a template with that trial as its
+// placeholder: a trial imported into the placeholder of a report made from the template takes
+// the model file the template's trial kept, and the new report keeps that file for it.
+TEST_F(SubjectModelMeetingPointsTest, ATrialPutInATemplatesPlaceholderTakesItsModelFile) {
+  StartAuthoring();
+  const std::string templates = home().path() + "/templates";
+  fs::create_directories(templates);
+  VPreferences::Instance().template_directory = templates;
+  VPreferences::Instance().report_root_directory = home().path() + "/reports";
+  home().write_file("trials/Pat.mkr", plat::testkit::read_test_data("subjectmodel/Pat.mkr"));
+  const std::string walk = home().write_file("trials/Walk.c3d", StillLegTrial());
+  const std::string run = home().write_file("trials/Run.c3d", StillLegTrial());
+  home().write_file("trials/Leg.qsk", plat::testkit::read_test_data("subjectmodel/leg-model.qsk"));
+
+  testing::AnswerNewReport(prompts(), "Leg");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
+  ASSERT_NE(ActiveReport(), nullptr);
+  ShowUpwards(ActiveReport()->GetFrame()->handle());
+  VTreeNode* trial = ImportTrialAt(walk);
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* pat = FolderAt(trial, {"Pat"});
+  ASSERT_NE(pat, nullptr);
+  LoadModel(pat, Trial("Leg.qsk"), 1, false);
+  ASSERT_NE(FolderAt(pat, {"Muscle Set", "Muscles"}), nullptr);
+
+  const std::string path = templates + "/Leg.tpl";
+  const std::string shown = trial->GetDisplayName() + " (" + trial->GetDescriptionText() + ")";
+  prompts().expect_file_save().pick_file(path);
+  prompts()
+      .expect_dialog(VDlgPlaceholder::kTemplateId)
+      .drive(
+          [shown](plat::dlg::DialogDriver& dialog) { testing::ClickPlaceholderBox(dialog, shown); })
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  ASSERT_TRUE(prompts().verify());
+
+  prompts().expect_file_open().pick_file(path);
+  testing::AnswerNewReport(prompts(), "Run");
+  ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
+  VValdrinViewerDoc* made = ActiveReport();
+  ASSERT_NE(made, nullptr);
+  std::vector<VTreeNode*> trials;
+  made->GetRoot()->CollectNodesOfType(et::kFile, trials);
+  ASSERT_EQ(trials.size(), 1u);
+  ASSERT_TRUE(trials[0]->IsPlaceholder(false));
+  const std::string placeholder = trials[0]->GetDisplayName();
+  prompts().expect_file_open().pick_files({run});
+  prompts()
+      .expect_dialog(VDlgDataDestination::kTemplateId)
+      .drive([placeholder](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
+      })
+      .answer(plat::prompt::kDialogOk);
+  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  ASSERT_TRUE(prompts().verify());
+  trials.clear();
+  made->GetRoot()->CollectNodesOfType(et::kFile, trials);
+  ASSERT_EQ(trials.size(), 1u);
+  VTreeNode* filled = trials[0];
+  VTreeNode* run_pat = FolderAt(filled, {"Pat"});
+  ASSERT_NE(run_pat, nullptr);
+  VTreeNode* muscles = FolderAt(run_pat, {"Muscle Set", "Muscles"});
+  ASSERT_NE(muscles, nullptr) << "the template's model file is loaded into the trial";
+  EXPECT_NE(muscles->FindData("LRectusFemoris", false, false), nullptr);
+  std::string kept;
+  EXPECT_TRUE(made->GetSubjectModelFile(filled, 0, kept));
+  EXPECT_EQ(kept, Trial("Leg.qsk"));
 }
 
 }  // namespace
