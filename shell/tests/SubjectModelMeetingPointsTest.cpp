@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "fileio/tests/C3DSampleFile.h"
 #include "fileio/tests/C3DTestWriter.h"
 #include "modeldialogs/VDlgEditMuscle.h"
+#include "modeldialogs/VDlgEditWrapObject.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/testkit/TestData.h"
 #include "prefs/templates/VDlgPlaceholder.h"
@@ -175,7 +177,11 @@ class SubjectModelMeetingPointsTest : public BothProgramsFixture {
     VValdrinViewerDoc* report = ActiveReport();
     ASSERT_NE(report, nullptr);
     EXPECT_NE(report->GetModified(), 0);
-    VViewGraph* pane = NewGraphPane(report);
+    VViewGraph* pane = nullptr;
+    for (plat::fw::View* view : report->views()) {
+      if (auto* graph = dynamic_cast<VViewGraph*>(view)) pane = graph;
+    }
+    if (pane == nullptr) pane = NewGraphPane(report);
     ASSERT_NE(pane, nullptr);
     Input().click(pane->handle(), {3, 3});
     plat::ui::pump_pending();
@@ -497,6 +503,93 @@ TEST_F(SubjectModelMeetingPointsTest, ATrialPutInATemplatesPlaceholderTakesItsMo
   std::string kept;
   EXPECT_TRUE(made->GetSubjectModelFile(filled, 0, kept));
   EXPECT_EQ(kept, Trial("Leg.qsk"));
+}
+
+// Each edit of a report's model through the program is a change of the report: the data bar's
+// Scale Kinematic Model, a muscle renamed in its editor, a wrap object moved in its editor (each
+// kept with OK). The report is marked changed after each, so that File > Exit asks to save it,
+// and the edits come back when it is opened again; an editor cancelled changes nothing.
+TEST_F(SubjectModelMeetingPointsTest, EditsOfTheModelAreTheReportsToSave) {
+  StartAuthoring();
+  const std::string folder = home().path() + "/reports/JaneWalk";
+  ASSERT_NE(OpenReport(folder), nullptr);
+  VTreeNode* jane = ImportWalkWithMarkerSet();
+  ASSERT_NE(jane, nullptr);
+  LoadModel(jane, Trial("Jane.qsk"), 1, false);
+  VValdrinViewerDoc* report = ActiveReport();
+  SaveReport();
+  VTreeNode* muscles = FolderAt(jane, {"Muscle Set", "Muscles"});
+  ASSERT_NE(muscles, nullptr);
+  auto* rectus = dynamic_cast<VDataMuscle*>(muscles->FindData("LRectusFemoris", false, false));
+  ASSERT_NE(rectus, nullptr);
+  VTreeNode* wraps = FolderAt(jane, {"Muscle Set", "Wrap Objects"});
+  ASSERT_NE(wraps, nullptr);
+  auto* wrap = dynamic_cast<VDataWrapObject*>(wraps->FindData("LKneeCylinder", false, false));
+  ASSERT_NE(wrap, nullptr);
+  const double knee_x = wrap->GetLocalMatrix().GetMatrix().Translation()[0];
+
+  // The editor of a row, given its fields and closed with the button.
+  const auto edit = [&](VData* row, uint32_t command,
+                        const std::function<void(plat::dlg::DialogDriver&)>& type, int button) {
+    SelectRow(row);
+    BarCommand(command);
+    ASSERT_EQ(VDlgNonModal::OpenCount(), 1u);
+    plat::dlg::DialogDriver dialog(*VDlgNonModal::GetOpen(0));
+    type(dialog);
+    ASSERT_TRUE(dialog.click(button));
+    ASSERT_EQ(VDlgNonModal::OpenCount(), 0u);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } edits[] = {
+      {"the model scaled",
+       [&] {
+         ASSERT_TRUE(ClickFolder(jane->FindNodeOfType(et::kSkeleton)));
+         BarCommand(VTreeNode::kCommandScaleKinematicModel);
+       }},
+      {"a muscle renamed",
+       [&] {
+         edit(
+             rectus, ids::kCommandEditMuscle,
+             [](plat::dlg::DialogDriver& dialog) {
+               EXPECT_TRUE(dialog.set_text(VDlgEditMuscle::kNameControl, "LRectusFemorisLong"));
+             },
+             1);
+       }},
+      {"a wrap object moved",
+       [&] {
+         edit(
+             wrap, ids::kCommandEditWrapObject,
+             [](plat::dlg::DialogDriver& dialog) {
+               EXPECT_TRUE(dialog.set_text(VDlgEditWrapObject::kOriginControls[0], "0.01"));
+             },
+             1);
+       }},
+  };
+  for (size_t i = 0; i < std::size(edits); ++i) {
+    SCOPED_TRACE(edits[i].what);
+    edit(
+        rectus, ids::kCommandEditMuscle, [](plat::dlg::DialogDriver&) {}, 2);
+    EXPECT_EQ(report->GetModified(), 0) << "a cancelled editor";
+    edits[i].change();
+    ASSERT_TRUE(prompts().verify());
+    EXPECT_NE(report->GetModified(), 0);
+    if (i + 1 < std::size(edits)) SaveReport();
+  }
+  ASSERT_NE(wrap->GetLocalMatrix().GetMatrix().Translation()[0], knee_x);
+  const SNumbers edited = ModelNumbers(jane);
+  ExitSavingEach({"JaneWalk"});
+  ASSERT_TRUE(prompts().verify());
+
+  StartAuthoring();
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  jane = Jane(*report);
+  ASSERT_NE(jane, nullptr);
+  EXPECT_NE(FolderAt(jane, {"Muscle Set", "Muscles"})->FindData("LRectusFemorisLong", false, false),
+            nullptr);
+  ExpectSameBits(edited, ModelNumbers(jane), "opened again");
 }
 
 }  // namespace
