@@ -592,5 +592,47 @@ TEST_F(SubjectModelMeetingPointsTest, EditsOfTheModelAreTheReportsToSave) {
   ExpectSameBits(edited, ModelNumbers(jane), "opened again");
 }
 
+// Files Load Subject Model cannot take, picked for a walker whose scaled model has not been
+// saved: an empty file, a file cut short, a trial under a model file's name, a model file kept
+// under another name, and the trial itself. Each is refused with a log that names the file and
+// says what is wrong with it; the model and the report's unsaved mark stay as they were.
+TEST_F(SubjectModelMeetingPointsTest, AFileThatIsNoModelIsRefusedByNameAndTheReportStays) {
+  StartAuthoring();
+  VTreeNode* jane = ReportWithModel(home().path() + "/reports/JaneWalk");
+  ASSERT_NE(jane, nullptr);
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report->GetModified(), 0);
+  const SNumbers before = ModelNumbers(jane);
+  const std::string model = TextOf(Trial("Jane.qsk"));
+  const struct {
+    const char* name;
+    std::string text;     // written under the name, unless empty (the file is there already)
+    const char* message;  // what the log says of it
+  } files[] = {
+      {"Empty.qsk", " ", "invalid document structure"},
+      {"Short.qsk", model.substr(0, model.size() / 2), "input ended before all started tags"},
+      {"Walk.qsk", TextOf(Trial("Walk.c3d")), "Fatal Error at line 1, column 1"},
+      {"Jane.xml", model, "is not a subject model file"},
+      {"Walk.c3d", "", "is not a subject model file"},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    if (!file.text.empty()) home().write_file(std::string("trials/") + file.name, file.text);
+    ASSERT_TRUE(ClickFolder(jane));
+    prompts().expect_file_open().pick_file(Trial(file.name));
+    prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+    ASSERT_TRUE(Command(VFileManager::kCommandLoadSubjectModel));
+    ASSERT_TRUE(prompts().verify());
+    std::string said;
+    for (const auto& [field, value] : prompts().transcript().back().dialog_fields) said += value;
+    EXPECT_EQ(said.find("The subject model file '" + Trial(file.name) + "' was not loaded:"), 0u)
+        << said;
+    EXPECT_NE(said.find(file.message), std::string::npos) << said;
+    EXPECT_EQ(said.find("Unspecified"), std::string::npos) << said;
+    EXPECT_NE(report->GetModified(), 0);
+    ExpectSameBits(before, ModelNumbers(jane), file.name);
+  }
+}
+
 }  // namespace
 }  // namespace shell::test
