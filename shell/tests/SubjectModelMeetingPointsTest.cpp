@@ -438,7 +438,8 @@ TEST_F(SubjectModelMeetingPointsTest, ASaveOverAModelFileAnotherReportSavedAsks)
 
 // A report whose trial carries a subject model, saved as a template with that trial as its
 // placeholder: a trial imported into the placeholder of a report made from the template takes
-// the model file the template's trial kept, and the new report keeps that file for it.
+// the model file the template's trial kept, as the file is then, and the new report keeps that
+// file for it; a file that cannot be read then is named, and the trial goes in all the same.
 TEST_F(SubjectModelMeetingPointsTest, ATrialPutInATemplatesPlaceholderTakesItsModelFile) {
   StartAuthoring();
   const std::string templates = home().path() + "/templates";
@@ -472,6 +473,9 @@ TEST_F(SubjectModelMeetingPointsTest, ATrialPutInATemplatesPlaceholderTakesItsMo
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
   ASSERT_TRUE(prompts().verify());
 
+  // The model file changed since: the trial takes the file as it is now.
+  home().write_file("trials/Leg.qsk",
+                    Replaced(TextOf(Trial("Leg.qsk")), "MAX-FORCE=\"780\"", "MAX-FORCE=\"800\""));
   prompts().expect_file_open().pick_file(path);
   testing::AnswerNewReport(prompts(), "Run");
   ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
@@ -499,9 +503,47 @@ TEST_F(SubjectModelMeetingPointsTest, ATrialPutInATemplatesPlaceholderTakesItsMo
   ASSERT_NE(run_pat, nullptr);
   VTreeNode* muscles = FolderAt(run_pat, {"Muscle Set", "Muscles"});
   ASSERT_NE(muscles, nullptr) << "the template's model file is loaded into the trial";
-  EXPECT_NE(muscles->FindData("LRectusFemoris", false, false), nullptr);
+  auto* rectus = dynamic_cast<VDataMuscle*>(muscles->FindData("LRectusFemoris", false, false));
+  ASSERT_NE(rectus, nullptr);
+  EXPECT_EQ(rectus->GetParameters().maximum_force, 800.0);
   std::string kept;
   EXPECT_TRUE(made->GetSubjectModelFile(filled, 0, kept));
+  EXPECT_EQ(kept, Trial("Leg.qsk"));
+
+  // The model file cut short, another report from the template: the trial goes into the
+  // placeholder with the marker set's skeleton, the log names the file it could not load, and
+  // the report still keeps that file for the trial (for a load once it is mended). (The
+  // template's placeholder keeps its folders, the subject's model among them.)
+  const std::string model = TextOf(Trial("Leg.qsk"));
+  home().write_file("trials/Leg.qsk", model.substr(0, model.size() / 2));
+  prompts().expect_file_open().pick_file(path);
+  testing::AnswerNewReport(prompts(), "Run 2");
+  ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
+  made = ActiveReport();
+  ASSERT_NE(made, nullptr);
+  prompts().expect_file_open().pick_files({run});
+  prompts()
+      .expect_dialog(VDlgDataDestination::kTemplateId)
+      .drive([placeholder](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
+      })
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_dialog(ids::kDialogParseLog).answer(1);
+  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  ASSERT_TRUE(prompts().verify());
+  std::string said;
+  for (const auto& [field, value] : prompts().transcript().back().dialog_fields) said += value;
+  EXPECT_EQ(said.find("The subject model file '" + Trial("Leg.qsk") + "' was not loaded:"), 0u)
+      << said;
+  trials.clear();
+  made->GetRoot()->CollectNodesOfType(et::kFile, trials);
+  ASSERT_EQ(trials.size(), 1u);
+  EXPECT_FALSE(trials[0]->IsPlaceholder(false));
+  run_pat = FolderAt(trials[0], {"Pat"});
+  ASSERT_NE(run_pat, nullptr);
+  EXPECT_NE(run_pat->FindNode("LFemur", true), nullptr) << "the marker set's skeleton";
+  kept.clear();
+  EXPECT_TRUE(made->GetSubjectModelFile(trials[0], 0, kept));
   EXPECT_EQ(kept, Trial("Leg.qsk"));
 }
 
