@@ -305,8 +305,8 @@ class SubjectModelMeetingPointsTest : public BothProgramsFixture {
 // The thigh's pose at a frame, and the places of its two model markers after scaling, are what
 // the trial's own coordinates give: the pose's rows from the four defining markers (the first
 // two made as long as the third, the origin the translation), each marker where its trajectory
-// is. Saved with the report, the model comes back to the last bit in the authoring program and
-// in the viewer, poses and marker places too.
+// is. Saved to a model file and with the report, the model comes back to the last bit in the
+// authoring program and in the viewer, poses and marker places too.
 TEST_F(SubjectModelMeetingPointsTest, AScaledModelIsTheTrialsAndComesBackWholeInBothPrograms) {
   StartAuthoring();
   const std::string folder = home().path() + "/reports/JaneWalk";
@@ -359,6 +359,13 @@ TEST_F(SubjectModelMeetingPointsTest, AScaledModelIsTheTrialsAndComesBackWholeIn
 
   const SNumbers scaled = ModelNumbers(jane);
   ASSERT_GT(scaled.size(), 400u);
+  // Saving the model to a file writes it in its absolute form and leaves the model as it was.
+  ASSERT_TRUE(ClickFolder(jane));
+  prompts().expect_file_save().pick_file(Trial("Scaled.qsk"));
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModelAs));
+  ASSERT_TRUE(prompts().verify());
+  ASSERT_TRUE(fs::exists(Trial("Scaled.qsk")));
+  ExpectSameBits(scaled, ModelNumbers(jane), "the model saved to a file");
   SaveReport();
   StopProgram();
   ASSERT_TRUE(prompts().verify());
