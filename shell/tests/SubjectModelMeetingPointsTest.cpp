@@ -1,7 +1,8 @@
 // A subject model where it meets the rest of a person's work: the walk of testdata/model with
 // its marker set and model file, loaded and scaled through the menus, the report saved and
 // opened again in both programs; one model file kept by two open reports, each saving its model
-// to it; a report's template whose placeholder trial carried a model.
+// to it; a report's template whose placeholder trial carried a model; edits of the model that
+// the report must save; files that are no model, picked for a model the report holds.
 
 #include <gtest/gtest.h>
 
