@@ -33,6 +33,7 @@
 #include "subjectmodel/VKinematicModelFileInfo.h"
 #include "subjectmodel/VKinematicModelReader.h"
 #include "subjectmodel/VKinematicModelWriter.h"
+#include "subjectmodel/VModelFileStamps.h"
 #include "subjectmodel/VSubjectModelServices.h"
 
 namespace ids = resources::ids;
@@ -582,6 +583,9 @@ void VFileManager::OnSaveSubjectModel() {
     OnSaveSubjectModelAs();
     return;
   }
+  // Another report or program may have written the file since this subject's model was read
+  // from it or saved to it: that work is not written over without a word.
+  if (!model_file_stamps::MayReplace(*subject, path)) return;
   // The kept file stays the kind its name says: a model file is not rewritten as a template.
   VKinematicModelWriter writer;
   writer.Save(path, subject,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "datamodel/VDataSource.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
@@ -372,6 +373,14 @@ bool VDlgEditMuscle::on_command(uint32_t id, uint16_t code, plat::Handle control
     }
     default:
       return VDlgNonModal::on_command(id, code, control);
+  }
+}
+
+void VDlgEditMuscle::ApplyOnOk() {
+  // The element changed as the person typed; kept, the change makes the report ask to be saved
+  // before it closes.
+  if (VDataBarElement* element = GetElement()) {
+    if (VDataSource* source = element->GetDataSource()) source->SetModified(1);
   }
 }
 

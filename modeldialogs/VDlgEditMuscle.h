@@ -71,6 +71,8 @@ class VDlgEditMuscle : public VDlgNonModal {
   void do_data_exchange(plat::dlg::DataExchange& dx) override;
   bool on_command(uint32_t id, uint16_t code, plat::Handle control) override;
   void on_ok() override;
+  // What the editor changed, kept with OK, is a change of the report that holds the element.
+  void ApplyOnOk() override;
   plat::ui::LResult on_message(uint32_t message, plat::ui::WParam wparam,
                                plat::ui::LParam lparam) override;
   bool IsNewElement() const override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataSource.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
@@ -307,6 +308,14 @@ bool VDlgEditWrapObject::Apply() {
   if (!ReadFields()) return false;
   RebuildPlacement();
   return VDlgNonModal::Apply();
+}
+
+void VDlgEditWrapObject::ApplyOnOk() {
+  // The element changed as the person typed; kept, the change makes the report ask to be saved
+  // before it closes.
+  if (VDataBarElement* element = GetElement()) {
+    if (VDataSource* source = element->GetDataSource()) source->SetModified(1);
+  }
 }
 
 void VDlgEditWrapObject::on_ok() {

@@ -67,6 +67,8 @@ class VDlgEditWrapObject : public VDlgNonModal {
   void do_data_exchange(plat::dlg::DataExchange& dx) override;
   bool on_command(uint32_t id, uint16_t code, plat::Handle control) override;
   void on_ok() override;
+  // What the editor changed, kept with OK, is a change of the report that holds the element.
+  void ApplyOnOk() override;
   bool IsNewElement() const override;
 
  private:

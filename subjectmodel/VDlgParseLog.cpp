@@ -5,17 +5,21 @@
 
 namespace ids = resources::ids;
 
-int VDlgParseLog::DoModal() {
+std::string VDlgParseLog::WithBoxLineBreaks(const std::string& text) {
   std::string shown;
-  shown.reserve(log_.size());
-  for (char c : log_) {
+  shown.reserve(text.size());
+  for (char c : text) {
     if (c == '\n') {
       shown += "\r\r\n";
     } else {
       shown += c;
     }
   }
-  log_ = shown;
+  return shown;
+}
+
+int VDlgParseLog::DoModal() {
+  log_ = WithBoxLineBreaks(log_);
   plat::prompt::FieldMap fields{{std::to_string(ids::kParseLogText), log_}};
   return plat::prompt::run_dialog(ids::kDialogParseLog, &fields);
 }

@@ -14,6 +14,8 @@ class VDlgParseLog {
 
   // Shows the text modally; the id the dialog ended with.
   int DoModal();
+  // The text with every "\n" made "\r\r\n", as the box shows it.
+  static std::string WithBoxLineBreaks(const std::string& text);
 
  private:
   std::string& log_;

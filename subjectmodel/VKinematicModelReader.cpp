@@ -41,6 +41,7 @@
 #include "subjectmodel/VDlgParseLog.h"
 #include "subjectmodel/VKinematicModelScaler.h"
 #include "subjectmodel/VModelFileStage.h"
+#include "subjectmodel/VModelFileStamps.h"
 #include "units/VUnitManager.h"
 
 namespace ids = resources::ids;
@@ -334,7 +335,12 @@ bool VKinematicModelReader::Load(const std::string& path, VTreeNode* node, bool 
   bool done = false;
   std::string file_text;
   bool opened = false;
-  if (plat::files::is_readable_plain_file(plat::files::native_path(path))) {
+  // A file of another kind (a trial picked by mistake, a model kept under another name) is not
+  // read at all; the person is told what a model file's name ends in.
+  const bool model_name = VKinematicModelFileInfo::HasModelFileExtension(path);
+  if (!model_name) {
+    SetError(Text(ids::kModelFileNotAModelFile, {path}));
+  } else if (plat::files::is_readable_plain_file(plat::files::native_path(path))) {
     std::ifstream file(plat::files::native_path(path), std::ios::binary);
     if (file.is_open()) {
       std::ostringstream whole;
@@ -343,7 +349,9 @@ bool VKinematicModelReader::Load(const std::string& path, VTreeNode* node, bool 
       opened = !file.bad();
     }
   }
-  if (!opened) {
+  if (!model_name) {
+    // Told above.
+  } else if (!opened) {
     SetError(Text(ids::kModelFileCannotOpenForLoading, {path}));
   } else {
     std::istringstream file(file_text);
@@ -396,11 +404,21 @@ bool VKinematicModelReader::Load(const std::string& path, VTreeNode* node, bool 
       }
     }
   }
-  if (done) return header_.has_muscle_set || header_.has_skeleton;
+  if (done) {
+    const bool read = header_.has_muscle_set || header_.has_skeleton;
+    // What the file held when the subject's model came from it: a later Save Subject Model can
+    // tell whether another report or program has written the file since.
+    if (read) model_file_stamps::Note(*subject, path, file_text);
+    return read;
+  }
   if (report) report->SetModified(modified);
   if (error_.empty()) SetError(plat::res::load_string(ids::kModelFileUnspecifiedReadError));
   NameTheLine(file_text);
-  VDlgParseLog(error_).DoModal();
+  // The log names the file first: a load that runs on its own (a trial imported into a report
+  // that keeps a model file for it) says which file it could not take.
+  std::string shown = Text(ids::kModelFileNotLoaded, {path}) + "\n" + error_;
+  error_ = VDlgParseLog::WithBoxLineBreaks(error_);
+  VDlgParseLog(shown).DoModal();
   return false;
 }
 

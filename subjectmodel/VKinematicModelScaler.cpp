@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "datamodel/VDataSource.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VMatrix.h"
 #include "datamodel/VRange.h"
@@ -132,7 +133,11 @@ bool VKinematicModelScaler::ScaleHeldModel() {
     return false;
   }
   character_->SetNormalised(false);
-  if (!Scale()) return false;
+  const bool scaled = Scale();
+  // The model's numbers are now the trial's (also those a scaling that failed on the way has
+  // reset): a change of the report that holds it, which asks to be saved before it closes.
+  if (VDataSource* source = skeleton_->GetDataSource()) source->SetModified(1);
+  if (!scaled) return false;
   character_->SetNormalised(false);
   VDataParameter::UpdateAllInSubject(skeleton_, false);
   character_->SetNormalised(true);

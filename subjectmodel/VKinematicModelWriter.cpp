@@ -23,6 +23,7 @@
 #include "subjectmodel/VDataSegment.h"
 #include "subjectmodel/VDlgParseLog.h"
 #include "subjectmodel/VKinematicModelReader.h"
+#include "subjectmodel/VModelFileStamps.h"
 
 namespace ids = resources::ids;
 namespace et = element_type;
@@ -150,7 +151,10 @@ bool VKinematicModelWriter::Save(const std::string& path, VTreeNode* node,
       error_ = log.str();
     }
   }
-  if (saved) return true;
+  if (saved) {
+    model_file_stamps::NoteFile(*subject, path);
+    return true;
+  }
   if (error_.empty()) error_ = plat::res::load_string(ids::kModelFileUnspecifiedWriteError);
   VDlgParseLog(error_).DoModal();
   return false;

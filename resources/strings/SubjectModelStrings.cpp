@@ -49,6 +49,14 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52782,
      "The skeleton has %d root segments, and a subject model file holds one.\nMake one "
      "segment the root (Set As Root Segment) and save again."},
+    {52787,
+     "The subject model file '%s' was changed by another report or program since this "
+     "subject's model was loaded from it or saved to it.\nReplace it with this subject's "
+     "model?"},
+    {52788, "The subject model file '%s' was not loaded:"},
+    {52789,
+     "'%s' is not a subject model file: the name of a model file ends in .qsk, that of a "
+     "template in .qst."},
     {52586,
      "The subject measurement \"%s\" has value %f.\nThis is outside the legal range of %f "
      "to %f.\nPlease edit the legal range."},

@@ -32,6 +32,11 @@ inline constexpr uint32_t kModelFileNumberOutOfRange = 52785;
 inline constexpr uint32_t kModelFileNumberNotWritable = 52786;
 // A skeleton of several root segments, which a model file cannot hold.
 inline constexpr uint32_t kModelFileSeveralRootSegments = 52782;
+// Save Subject Model over a file that changed since the subject's model was loaded or saved.
+inline constexpr uint32_t kModelFileChangedSinceLoad = 52787;
+// The first line of a failed load's log, and a file whose name is not a model file's.
+inline constexpr uint32_t kModelFileNotLoaded = 52788;
+inline constexpr uint32_t kModelFileNotAModelFile = 52789;
 
 // The model scaling: the box before a joint centre is estimated, and the error texts.
 inline constexpr uint32_t kScaleOptimisingJoint = 52777;

@@ -615,7 +615,7 @@ TEST_F(ModelFileTest, FilesTheReaderDoesNotTakeFailWithTheirMessage) {
   const std::string text = "<KinematicModel><Skeleton/></KinematicModel>";
   home().write_file("model.xml", text);
   const SCase cases[] = {{"missing.qsk", "Unable to open model file '"},
-                         {"model.xml", "Unspecified reading error"}};
+                         {"model.xml", "is not a subject model file"}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     prompts().expect_dialog(ids::kDialogParseLog).answer(1);
