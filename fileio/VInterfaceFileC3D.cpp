@@ -224,6 +224,7 @@ void VInterfaceFileC3D::ClearImportState() {
   contexts_.clear();
   events_.clear();
   points_.clear();
+  uncut_names_.clear();
   analogue_.clear();
   analysis_.clear();
   plates_to_check_.clear();
@@ -268,6 +269,7 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
             section != VC3DParameterSection::kOk) {
           throw ParameterSectionRefused{section};
         }
+        KeepCutNamesApart();
 
         // One frame lasts 1 / rate in single precision; a file without a rate has no duration.
         const float period = GetPointRate() > 0.0f ? 1.0f / GetPointRate() : 0.0f;
@@ -429,6 +431,30 @@ std::string VInterfaceFileC3D::MakeDataName(const std::string& label) {
   return name;
 }
 
+std::string VInterfaceFileC3D::UncutDataName(const std::string& label) {
+  std::string name = label.substr(C3DLabelPrefix(label).size());
+  const size_t first = name.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : name.substr(first);
+}
+
+void VInterfaceFileC3D::KeepCutNamesApart() {
+  std::vector<std::pair<VData*, std::string>> renamed;
+  for (const auto& [data, uncut] : uncut_names_) {
+    const std::string name = data->GetName(false);
+    VTreeNode* folder = data->GetOwner(0);
+    if (folder == nullptr || uncut.empty() || uncut == name || name == Unlabelled()) continue;
+    for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+      VData* other = folder->GetData(i);
+      if (other != data && other->GetName(false) == name) {
+        renamed.emplace_back(data, uncut);
+        break;
+      }
+    }
+  }
+  for (const auto& [data, uncut] : renamed) data->SetName(uncut);
+  uncut_names_.clear();
+}
+
 void VInterfaceFileC3D::OnProgress() { UpdateProgress(); }
 
 void VInterfaceFileC3D::OnSubject(const std::string& name, const std::string& labelPrefix,
@@ -531,6 +557,7 @@ int32_t VInterfaceFileC3D::AddPoint(const std::string& label, uint32_t folder_ty
   data->SetName(MakeDataName(label));
   data->SetDescriptionText(description);
   if (folder) folder->AddData(data.get());
+  uncut_names_.emplace_back(data.get(), UncutDataName(label));
   points_.push_back({std::move(data), std::move(unit_template)});
   return static_cast<int32_t>(points_.size() - 1);
 }
@@ -636,6 +663,7 @@ int32_t VInterfaceFileC3D::OnAnalogChannel(const VAnalogueInfo& channel, const s
     VTreeNode* folder = trial_->FindNode(plat::res::load_string(et::kAnalogueData), true);
     (folder ? folder : trial_)->AddData(series.get());
   }
+  uncut_names_.emplace_back(series.get(), UncutDataName(channel.label));
   analogue_.push_back({series, std::make_unique<VDouble>(0.0, UnitOf(unit))});
   return static_cast<int32_t>(analogue_.size() - 1);
 }

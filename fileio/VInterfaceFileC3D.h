@@ -88,6 +88,12 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   // The label's base name without leading blanks; "< Unlabelled >" when that is empty or
   // starts with "*".
   static std::string MakeDataName(const std::string& label);
+  // The label's name uncut: without its subject's prefix and leading blanks, its ending kept.
+  static std::string UncutDataName(const std::string& label);
+  // Data of one folder whose labels differ only past their last '.' (a model's outputs of one
+  // kind, "PELVIS_2.4O" and "PELVIS_2.4A") would take the same name: they keep their uncut
+  // names, so that each can be told apart and found.
+  void KeepCutNamesApart();
   // Imports the subject's marker-set file, found beside the trial, into the folder.
   bool ImportMarkerSet(const std::string& marker_set, VTreeNode& display_sets);
   // Imports the movies beside the trial whose names begin with its name; returns how many. With
@@ -241,6 +247,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   std::vector<VEventContext*> contexts_;
   std::vector<Entry> points_;
   std::vector<Entry> analogue_;
+  // The data named from labels while the parameters are read, with their uncut names.
+  std::vector<std::pair<VData*, std::string>> uncut_names_;
   std::vector<VRef<VDataSingleValue>> analysis_;
   std::vector<int32_t> plates_to_check_;
   // The reader numbers a frame's analogue samples from the frame's number times the samples per

@@ -723,8 +723,14 @@ void ExpectSameVectors(const VDataTimeVectors& expected, const VDataTimeVectors&
     if (!e.IsSet()) continue;
     ASSERT_EQ(g.AsVVector().GetVector(), e.AsVVector().GetVector()) << what << " frame " << f;
   }
-  EXPECT_EQ(got.GetBounds().Minimum(), expected.GetBounds().Minimum()) << what;
-  EXPECT_EQ(got.GetBounds().Maximum(), expected.GetBounds().Maximum()) << what;
+  // Bit for bit: a series with no sample has bounds that are not numbers.
+  const auto same_bits = [](const auto& a, const auto& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  const auto got_min = got.GetBounds().Minimum(), expected_min = expected.GetBounds().Minimum();
+  const auto got_max = got.GetBounds().Maximum(), expected_max = expected.GetBounds().Maximum();
+  EXPECT_TRUE(same_bits(got_min, expected_min)) << what;
+  EXPECT_TRUE(same_bits(got_max, expected_max)) << what;
 }
 
 void ExpectSameDoubles(const VDataTimeDoubles& expected, const VDataTimeDoubles& got,
@@ -801,12 +807,27 @@ TEST_F(C3DTrialImportTest, ImportedSamplesAreTheReadersValuesToTheLastBitAndSurv
     std::map<int32_t, VRef<VDataTimeVectors>> markers;
     std::map<int32_t, VRef<VDataTimeDoubles>> scalars;
     std::map<int32_t, std::string> names;
-    // Points whose names are alike once their suffixes go (a segment's origin and axes) are
-    // left out: they cannot be told apart by name.
-    std::map<std::string, int> uses;
+    // Points whose names are alike once their endings past the last '.' go (a segment's origin
+    // and axes, "PELVIS_2.4O" and "PELVIS_2.4A") keep their labels' endings, so that each can
+    // be found by its name; only points whose labels are alike whole are left out.
+    std::map<std::string, int> cut_uses;
     for (const auto& point : recorder.GetPoints())
-      ++uses[names[point.id] = VInterfaceFileC3D::MakeDataName(point.label)];
+      ++cut_uses[VInterfaceFileC3D::MakeDataName(point.label)];
+    std::map<std::string, int> uses;
+    int kept_apart = 0;
+    for (const auto& point : recorder.GetPoints()) {
+      std::string name = VInterfaceFileC3D::MakeDataName(point.label);
+      if (cut_uses[name] > 1 && VInterfaceFileC3D::UncutDataName(point.label) != name) {
+        name = VInterfaceFileC3D::UncutDataName(point.label);
+        ++kept_apart;
+      }
+      ++uses[names[point.id] = name];
+    }
     const auto alike = [&](int32_t id) { return uses[names[id]] > 1; };
+    if (name == "CGM24_Walking01.c3d") {
+      EXPECT_GT(kept_apart, 0);
+      for (const auto& [id, point_name] : names) EXPECT_FALSE(alike(id)) << point_name;
+    }
     for (const char* kind :
          {"MarkerFrame", "AngleFrame", "ForceFrame", "MomentFrame", "PowerFrame"}) {
       for (const Call& call : recorder.Named(kind)) {
