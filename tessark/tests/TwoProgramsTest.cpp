@@ -257,6 +257,58 @@ TEST_F(TwoPrograms, NamingANewNodeRenamesOnlyItsOwnFiles) {
   EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Run3.Trial03.tnf"));
 }
 
+// Trial details saved in both programs, each before it has heard of the other's save: each save
+// writes what its program was given, and a detail only the other program changed stays as that
+// program saved it. A program's own reading of the file never stands for the file when it saves.
+TEST_F(TwoPrograms, DetailsSavedInBothProgramsKeepTheLastSaveOfEachField) {
+  const std::string walk1 = folder_ + "Ann/Gait1/Walk1.Trial 1.tnf";
+  const auto set = [&](const char* field, const char* value) {
+    EXPECT_EQ(ctrl().SetDiscreteData(Id(Open({"Ann", "Gait1", "Walk1"})), "TRIAL_INFO", "", field,
+                                     VTessarkVariant::Text(value)),
+              plat::kOk);
+  };
+  const auto shown = [&](const char* field) {
+    return ctrl()
+        .GetDiscreteData(Id(Open({"Ann", "Gait1", "Walk1"})), "TRIAL_INFO", "", field)
+        .ToText();
+  };
+  set("CONDITION", "Barefoot");
+  set("NOTES", "first walk");
+  Settle();
+  // Both programs show the details as saved.
+  EXPECT_EQ(shown("CONDITION"), "Barefoot");
+  AsOther([&] { EXPECT_EQ(shown("CONDITION"), "Barefoot"); });
+
+  struct Round {
+    const char* field;  // the other program saves this one first
+    const char* other;
+    const char* field2;  // then this program saves this one, not having heard
+    const char* mine;
+    const char* expectedCondition;
+    const char* expectedNotes;
+  };
+  const Round rounds[] = {
+      // This program saves the condition it showed before the other's save: its save is the last.
+      {"CONDITION", "Shod", "CONDITION", "Barefoot", "Barefoot", "first walk"},
+      // This program saves another field: the condition the other saved stays.
+      {"CONDITION", "Shod", "NOTES", "second walk", "Shod", "second walk"},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(std::string(round.field) + " then " + round.field2);
+    set("CONDITION", "Barefoot");
+    set("NOTES", "first walk");
+    Settle();
+    EXPECT_EQ(shown("CONDITION"), "Barefoot");
+    AsOther([&] { set(round.field, round.other); });
+    set(round.field2, round.mine);
+    EXPECT_EQ(Key(walk1, "TRIAL_INFO", "CONDITION"), round.expectedCondition);
+    EXPECT_EQ(Key(walk1, "TRIAL_INFO", "NOTES"), round.expectedNotes);
+    Settle();
+    EXPECT_EQ(shown("CONDITION"), round.expectedCondition);
+    AsOther([&] { EXPECT_EQ(shown("CONDITION"), round.expectedCondition); });
+  }
+}
+
 // One program moves a session to another patient; the other shows it there and makes its new
 // trial in the session's new folder.
 TEST_F(TwoPrograms, AMoveInOneProgramShowsTheNodeWhereItIsInTheOther) {
