@@ -204,6 +204,45 @@ TEST_F(TwoPrograms, ASearchListsOnlyNodesWhoseValueMatches) {
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Walk6.Trial03.tnf")) << "a search writes no node";
 }
 
+// A search runs while the other program renames the session the search is in: the changes reach
+// the searching program while the walk goes on (its progress window keeps the interface alive),
+// and the walk still visits every node, the renamed session's trials under their session's new
+// name and the nodes after them.
+TEST_F(TwoPrograms, ASearchGoesOnWhileTheOtherProgramRenamesTheSessionItIsIn) {
+  Settle();
+  VTessarkSearch& search = ctrl().Search();
+  SSearchCriteria criteria;
+  criteria.scope = 0;
+  criteria.stereotype = "TRIAL";
+  int32_t renamed_at = 0;
+  const auto step = [&](int32_t visited) {
+    // Once the session's first trial is found, the other program renames the session; the walk
+    // is then at the next node of the session.
+    if (renamed_at == 0 && !search.Results().empty()) {
+      renamed_at = visited;
+      AsOther([&] { TypeName(Open({"Ann", "Gait1"}), "GaitA"); });
+      // The rename reaches this program as its progress window lets the interface go on.
+      for (int round = 0; round < 100 && Child(Open({"Ann"}), "GaitA") == 0; ++round) {
+        plat::ui::pump_pending();
+        if (db().GetWatcher() != nullptr) db().GetWatcher()->ChangeQueued().wait(50);
+      }
+      EXPECT_NE(Child(Open({"Ann"}), "GaitA"), 0u) << "the searching program heard of it";
+    }
+    return true;
+  };
+  search.ClearResults(true);
+  EXPECT_TRUE(search.SearchWalk(criteria, step));
+  EXPECT_NE(renamed_at, 0);
+  Strings found;
+  for (SItemInfo* node : search.ResultNodes()) {
+    Strings row = search.RowOf(node);
+    found.push_back(row[1] + "/" + row[2]);
+  }
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (Strings{"GaitA/Walk1", "GaitA/Walk2", "Sync/Mark1"}))
+      << "every trial is found, each once, by the names the nodes have now";
+}
+
 // A capture put into a session folder without a node file is a trial of its own: a new trial
 // made beside it takes another name, and naming that trial renames none of the capture's files.
 TEST_F(TwoPrograms, ANewTrialNeverTakesACapturesNameOrItsFile) {
