@@ -1045,6 +1045,23 @@ TEST_F(Archives, ASessionFileSumsUpTheSessionAndItsTrials) {
   prompts().expect_message_box(ids::kSesFileExists).answer(plat::prompt::kAnswerNo);
   Choose(gait1, VTessarkCtrl::kCmdGenerateSes);
   EXPECT_EQ(ReadBytes(ses), "kept");
+  // Yes on a disk that fills before the new file is whole: the person is told, and the file
+  // there stays as it was.
+  {
+    prompts().expect_message_box(ids::kSesFileExists).answer(plat::prompt::kAnswerYes);
+    prompts().expect_message_box().with_icon(plat::prompt::kIconWarning);
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Choose(gait1, VTessarkCtrl::kCmdGenerateSes);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+  }
+  EXPECT_EQ(ReadBytes(ses), "kept");
+  EXPECT_FALSE(Exists(ses + ".new")) << "nothing half made is left";
   // Only a session has one: a patient's menu does not offer it.
   EXPECT_EQ(MenuOn(Open({"Ann"})).find(VTessarkCtrl::kCmdGenerateSes), nullptr);
   EXPECT_FALSE(Exists(folder_ + "Ann/Ann.SES"));
