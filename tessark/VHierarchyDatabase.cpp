@@ -726,13 +726,23 @@ std::string VHierarchyDatabase::ReadNodeKey(SItemInfo* node, std::string_view se
   return EncodeLineBreaks(value ? *value : default_value, false);
 }
 
+bool VHierarchyDatabase::HoldsKey(SItemInfo* node, std::string_view section, std::string_view key,
+                                  std::string_view stored) {
+  const auto present = FindKey(NodeText(node), section, key);
+  if (!present || *present != stored) return false;
+  // What the record read may be older than the file: another program may have saved the key since
+  // (its change not heard yet). The file itself is asked before a save is left out.
+  node->text.reset();
+  const auto now = FindKey(NodeText(node), section, key);
+  return now && *now == stored;
+}
+
 int32_t VHierarchyDatabase::WriteNodeKey(SItemInfo* node, std::string_view section,
                                          std::string_view key,
                                          std::optional<std::string_view> value) {
   if (node == nullptr || !EnsureNodeFile(node, true, node->name)) return 0;
   const std::string stored = value ? EncodeLineBreaks(*value, true) : std::string();
-  const auto present = FindKey(NodeText(node), section, key);
-  if (value && present && *present == stored) return 1;
+  if (value && HoldsKey(node, section, key, stored)) return 1;
   if (!PrepareFileWrite(node->FilePath())) return 0;
   node->text.reset();
   plat::store::IniFile file(node->FilePath());
@@ -746,11 +756,9 @@ int32_t VHierarchyDatabase::WriteNodeKeys(SItemInfo* node, const std::vector<Nod
   if (keys.empty()) return 1;
   if (node == nullptr || !EnsureNodeFile(node, true, node->name)) return 0;
   std::vector<plat::store::IniFile::Write> writes;
-  const std::string& text = NodeText(node);
   for (const NodeKey& entry : keys) {
     std::string stored = EncodeLineBreaks(entry.value, true);
-    const auto present = FindKey(text, entry.section, entry.key);
-    if (present && *present == stored) continue;
+    if (HoldsKey(node, entry.section, entry.key, stored)) continue;
     writes.push_back({entry.section, entry.key, std::move(stored)});
   }
   if (writes.empty()) return 1;

@@ -318,6 +318,10 @@ class VHierarchyDatabase {
 
  private:
   const std::string& NodeText(SItemInfo* node);
+  // Whether the node file holds the key with this stored text, asked of the file itself when the
+  // record's reading says so.
+  bool HoldsKey(SItemInfo* node, std::string_view section, std::string_view key,
+                std::string_view stored);
   std::string SectionText(SItemInfo* node, std::string_view section);
   std::string Key(uint32_t id) const;
   // The creation time the node file holds in the section; nothing when it holds none.

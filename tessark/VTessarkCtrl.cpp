@@ -1,6 +1,8 @@
 // The control object: its COM faces, its window and the records it owns.
 #include "tessark/VTessarkCtrl.h"
 
+#include <map>
+
 #include "platform/ctl/TreeView.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ImageList.h"
@@ -14,6 +16,7 @@
 #include "tessark/CTessarkApp.h"
 #include "tessark/SItemInfo.h"
 #include "tessark/TessarkClassIds.h"
+#include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VHierarchyDatabase.h"
 #include "tessark/VNodeRegistry.h"
 #include "tessark/VTessarkCtrlArgs.h"
@@ -81,7 +84,39 @@ plat::com::HResult VTessarkCtrl::invoke(int32_t id, uint16_t flags, std::vector<
   plat::res::ScopedResourceModule resources(resources::control_module());
   // The host may drop its last reference from inside an event: the control outlives the call.
   plat::com::ComPtr<VTessarkCtrl> keep(this);
-  return m_dispatch.invoke(id, flags, args, result);
+  EnterHandling();
+  const plat::com::HResult done = m_dispatch.invoke(id, flags, args, result);
+  LeaveHandling();
+  return done;
+}
+
+namespace {
+// How deep the controls' handling goes now, and the change messages held back meanwhile, by the
+// window they came to (user-interface thread only).
+int32_t g_handling = 0;
+std::map<plat::Handle, int32_t>& HeldChanges() {
+  static std::map<plat::Handle, int32_t> held;
+  return held;
+}
+}  // namespace
+
+void VTessarkCtrl::EnterHandling() { ++g_handling; }
+
+void VTessarkCtrl::LeaveHandling() {
+  if (--g_handling > 0 || HeldChanges().empty()) return;
+  const std::map<plat::Handle, int32_t> held = std::move(HeldChanges());
+  HeldChanges().clear();
+  for (const auto& [window, count] : held) {
+    for (int32_t i = 0; i < count; ++i)
+      plat::ui::post_message(window, VDirectoryTreeWatcher::kChangeMessage, 0, 0);
+  }
+}
+
+bool VTessarkCtrl::HoldChangeBack() {
+  // The change's own message is the one handling that counts once.
+  if (g_handling <= 1 || m_window == plat::kNullHandle) return false;
+  ++HeldChanges()[m_window];
+  return true;
 }
 
 bool VTessarkCtrl::FireEvent(int32_t id, std::vector<Variant> args) {

@@ -399,6 +399,16 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   void RefreshSubtree(SItemInfo* node);
   // Handles one queued change of the directory watcher.
   void OnChange();
+  // A message or a host's call the control is handling: while one is handled, a change the
+  // watcher tells of (heard as a question or a progress window lets the interface go on) waits
+  // until the outermost one is done, so that no level is read again under an operation that
+  // holds its nodes. The waiting changes are then told again.
+  // The count is the process's (the controls of one process share its interface): a change of
+  // any control waits while any is handled, and is told again to that control's window.
+  static void EnterHandling();
+  static void LeaveHandling();
+  // Whether the change message now come is to wait (it is then told again later).
+  bool HoldChangeBack();
   // Whether a closed folder node shows no child yet, so its level is read when it opens.
   bool LevelUnread(Item item);
   void ApplyChange(Item item, const std::string& old_path, const std::string& new_path);

@@ -250,8 +250,14 @@ void VTessarkCtrl::Archive() {
   const bool existed = fs::exists(fs::symlink_status(target, error));
   // The copy takes the node files as the tree knows them.
   SaveCountsBelow(node->treeItem);
+  errno = 0;
   if (!plat::files::copy_folder(folder, target, true)) {
+    // The person is told why nothing was archived (a full disk, a folder not to be written, a
+    // file in the copy's way); the node stays as it was.
+    int cause = errno != 0 ? errno : EIO;
+    if (existed && !fs::is_directory(fs::symlink_status(target, error))) cause = EEXIST;
     if (!existed) plat::files::remove_folder_tree(target);
+    VHierarchyDatabase::ReportLastError(cause);
     return;
   }
   if (const auto& hook = ArchiveCopyHookForTests()) hook(target);

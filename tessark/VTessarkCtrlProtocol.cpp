@@ -1,5 +1,7 @@
 // Protocol runs (a guided sequence of trial captures) and session files (".SES"), which sum up a
 // session and its trials for the capture software.
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -163,10 +165,22 @@ void VTessarkCtrl::GenerateSessionFile() {
   }
   writes.push_back({"Session", "NextTrial", plat::res::format_message("%d", {number})});
   if (!m_db.PrepareFileWrite(path)) return;
+  // The file is made whole beside its place and only then takes it: a file that cannot be
+  // written whole (a full disk) is said, and the one there before stays as it was.
+  const std::string made = path + ".new";
+  bool whole = false;
   {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return;
+    std::ofstream out(made, std::ios::binary | std::ios::trunc);
     out << "!SES#1\r\n";
+    out.flush();
+    whole = static_cast<bool>(out);
   }
-  plat::store::IniFile(path).write_strings(writes);
+  errno = 0;
+  whole = whole && plat::store::IniFile(made).write_strings(writes) &&
+          std::rename(made.c_str(), path.c_str()) == 0;
+  if (!whole) {
+    const int cause = errno != 0 ? errno : EIO;
+    std::remove(made.c_str());
+    VHierarchyDatabase::ReportFileException(cause);
+  }
 }

@@ -83,11 +83,21 @@ VTessarkCtrl* ControlOf(plat::Handle window) {
 
 bool KeyDown(uint32_t key) { return plat::ui::key_state(key) < 0; }
 
+// A control handles a message: see VTessarkCtrl::EnterHandling.
+class Handling {
+ public:
+  Handling() { VTessarkCtrl::EnterHandling(); }
+  ~Handling() { VTessarkCtrl::LeaveHandling(); }
+  Handling(const Handling&) = delete;
+  Handling& operator=(const Handling&) = delete;
+};
+
 LResult FrameProc(plat::Handle window, uint32_t message, WParam wparam, LParam lparam) {
   VTessarkCtrl* control = ControlOf(window);
   if (control != nullptr) {
     // The host's resources are current when its message loop calls here.
     plat::res::ScopedResourceModule resources(resources::control_module());
+    const Handling handling;
     if (message == msg::kNotify && lparam != 0) {
       auto* header = reinterpret_cast<ctl::NotifyHeader*>(lparam);
       if (header->from == control->GetWindow()) return control->OnNotify(*header);
@@ -169,6 +179,7 @@ LResult TreeProc(plat::Handle window, uint32_t message, WParam wparam, LParam lp
   // Keys, mouse, commands and the watcher's change message come from the host's message loop,
   // with the host's resources current.
   plat::res::ScopedResourceModule resources(resources::control_module());
+  const Handling handling;
   auto base = reinterpret_cast<plat::ui::WindowProc>(control->BaseTreeProc());
   LResult result = 0;
   if (control->OnTreeMessage(message, wparam, lparam, result)) return result;
@@ -278,7 +289,7 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
   const Point point = plat::ui::point_of(lparam);
   switch (message) {
     case VDirectoryTreeWatcher::kChangeMessage:
-      OnChange();
+      if (!HoldChangeBack()) OnChange();
       return true;
     case msg::kPaint:
       if (m_firstPaint) {

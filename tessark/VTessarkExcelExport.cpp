@@ -93,8 +93,8 @@ void VTessarkCtrl::ExportToExcel(Item start_item) {
           size_t end = columns.find('\0', at);
           if (end == std::string::npos) end = columns.size();
           const std::string_view field(columns.data() + at, end - at);
-          if (columns.size() - at > kChildFilesMarker.size() &&
-              field.starts_with(kChildFilesMarker)) {
+          // A node without files has the marker alone: its cell is empty, never the marker.
+          if (field.starts_with(kChildFilesMarker)) {
             sheet.set_cell(row, column,
                            DescribeFileSummary(field.substr(kChildFilesMarker.size()), type_names));
           } else if (!field.empty()) {

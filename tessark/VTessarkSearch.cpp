@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <unordered_set>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/TreeView.h"
@@ -229,8 +230,11 @@ bool VTessarkSearch::Test(SItemInfo* node, const SSearchCriteria& criteria, bool
 bool VTessarkSearch::SearchWalk(const SSearchCriteria& criteria, const Progress& progress) {
   int32_t visited = 0;
   bool failed = false;
-  const auto visit = [&](SItemInfo* node) {
-    if (progress && !progress(++visited)) return false;
+  // Each step of the progress lets the interface go on, and with it the changes another program
+  // made: a level read again replaces its items and their records. A node is therefore looked
+  // up after the step, never held across it.
+  const auto step = [&] { return !progress || progress(++visited); };
+  const auto test = [&](SItemInfo* node) {
     if (Test(node, criteria, failed) &&
         std::find(m_results.begin() + static_cast<std::ptrdiff_t>(m_ownFrom), m_results.end(),
                   node->id) == m_results.end())
@@ -240,26 +244,45 @@ bool VTessarkSearch::SearchWalk(const SSearchCriteria& criteria, const Progress&
   if (criteria.scope == 2) {
     const std::vector<uint32_t> stored = m_results;
     for (uint32_t id : stored) {
+      if (m_control.ResolveNodeId(id) == nullptr) continue;
+      if (!step()) break;
       SItemInfo* node = m_control.ResolveNodeId(id);
       if (node == nullptr) continue;
-      if (!visit(node)) break;
+      if (!test(node)) break;
     }
     return !failed;
   }
   ctl::TreeView* tree = m_control.Tree();
   if (tree == nullptr) return true;
-  Item top = ctl::tvi::kRoot;
-  if (criteria.scope == 1) {
-    top = m_control.GetActiveItem();
-    if (top == 0) return true;
-    m_control.BuildChildren(top);
-  } else if (criteria.scope != 0) {
-    return true;
-  }
+  if (criteria.scope != 0 && criteria.scope != 1) return true;
+  const auto top_item = [&]() -> Item {
+    return criteria.scope == 1 ? m_control.GetActiveItem() : ctl::tvi::kRoot;
+  };
+  Item top = top_item();
+  if (top == 0) return true;
+  if (criteria.scope == 1) m_control.BuildChildren(top);
+  // What was tested already: by item, and by record for a record that another item shows now (a
+  // node moved). A walk whose item went away starts again from the top and tests only the rest.
+  std::unordered_set<Item> stepped;
+  std::unordered_set<uint32_t> tested;
   Item item = tree->next(top, ctl::tvgn::kChild);
   while (item != 0) {
     m_control.BuildChildren(item);
-    if (!visit(m_control.NodeOfItem(item))) break;
+    const SItemInfo* shown = m_control.NodeOfItem(item);
+    if (!stepped.contains(item) && (shown == nullptr || !tested.contains(shown->id))) {
+      stepped.insert(item);
+      if (!step()) break;
+      SItemInfo* node = m_control.NodeOfItem(item);
+      if (node == nullptr) {
+        // The item went with its level, or never had a record: the walk finds its way again.
+        top = top_item();
+        if (top == 0) break;
+        item = tree->next(top, ctl::tvgn::kChild);
+        continue;
+      }
+      tested.insert(node->id);
+      if (!test(node)) break;
+    }
     Item next = tree->next(item, ctl::tvgn::kChild);
     for (Item at = item; next == 0 && at != 0 && at != top;
          at = tree->next(at, ctl::tvgn::kParent)) {

@@ -1,10 +1,13 @@
 // Archives, zip archives, protocols, session files and host programs, driven through the
 // control's own commands, dispatch members and dialogs on a database the test makes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +20,7 @@
 #include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/Provider.h"
+#include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/sys/Process.h"
@@ -538,6 +542,68 @@ TEST_F(Archives, ACopyThatDoesNotMatchTheOriginalsRemovesNothing) {
   EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
 }
 
+// An archive that cannot be written (a file of the session's name where its folder would go, a
+// disk that fills in the middle of a capture's copy) is said, removes nothing and marks nothing:
+// the session stays in the tree with its files, and no half copy is left in the archive folder.
+TEST_F(Archives, AnArchiveThatCannotBeWrittenIsSaidAndRemovesNothing) {
+  Open();
+  const std::string store = home().file("store");
+  const Strings original = Files(folder_ + "Ann/Gait1");
+  ctrl().ExpandItem(Open({"Ann", "Gait1"}));
+  const Strings nodes = Texts(Open({"Ann", "Gait1"}));
+  ASSERT_FALSE(nodes.empty());
+  struct Round {
+    const char* what;
+    bool fileInTheWay;  // else the disk takes no more than a few kilobytes
+    std::string message;
+  };
+  const Round rounds[] = {
+      {"a file in the way", true, plat::res::load_string(ids::kNameInUse)},
+      {"a full disk", false, std::strerror(EFBIG)},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.what);
+    fs::remove_all(store);
+    fs::create_directories(store);
+    if (round.fileInTheWay) Write("store/Gait1", "someone's notes");
+    const Item gait1 = Open({"Ann", "Gait1"});
+    ASSERT_NE(gait1, 0u);
+    Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(gait1)))});
+    prompts()
+        .expect_dialog(VDlgArchive::kDialogId)
+        .set_field("526", store)
+        .set_field("529", "0")
+        .set_field("530", "1")
+        .answer(plat::prompt::kDialogOk);
+    prompts().expect_message_box().with_text(round.message);
+    {
+      // The disk's room, as the copy meets it: writes past a few kilobytes fail.
+      struct rlimit old {};
+      ::getrlimit(RLIMIT_FSIZE, &old);
+      const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+      if (!round.fileInTheWay) {
+        struct rlimit small = old;
+        small.rlim_cur = 8192;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+      }
+      Call(VTessarkCtrl::kDispArchive);
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_EQ(Files(folder_ + "Ann/Gait1"), original);
+    EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d"), Binary(70000, 1));
+    EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
+    const Item kept = Open({"Ann", "Gait1"});
+    ctrl().ExpandItem(kept);
+    EXPECT_EQ(Texts(kept), nodes) << "the session keeps its nodes";
+    if (round.fileInTheWay) {
+      EXPECT_EQ(ReadBytes(store + "/Gait1"), "someone's notes");
+    } else {
+      EXPECT_FALSE(Exists(store + "/Gait1")) << "no half copy is left";
+    }
+  }
+}
+
 TEST_F(Archives, KeepingSubnodesAndDataLeavesEveryNodeFileMarked) {
   Write("db/Ann/notes.txt", "about Ann");
   Open();
@@ -979,6 +1045,23 @@ TEST_F(Archives, ASessionFileSumsUpTheSessionAndItsTrials) {
   prompts().expect_message_box(ids::kSesFileExists).answer(plat::prompt::kAnswerNo);
   Choose(gait1, VTessarkCtrl::kCmdGenerateSes);
   EXPECT_EQ(ReadBytes(ses), "kept");
+  // Yes on a disk that fills before the new file is whole: the person is told, and the file
+  // there stays as it was.
+  {
+    prompts().expect_message_box(ids::kSesFileExists).answer(plat::prompt::kAnswerYes);
+    prompts().expect_message_box().with_icon(plat::prompt::kIconWarning);
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Choose(gait1, VTessarkCtrl::kCmdGenerateSes);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+  }
+  EXPECT_EQ(ReadBytes(ses), "kept");
+  EXPECT_FALSE(Exists(ses + ".new")) << "nothing half made is left";
   // Only a session has one: a patient's menu does not offer it.
   EXPECT_EQ(MenuOn(Open({"Ann"})).find(VTessarkCtrl::kCmdGenerateSes), nullptr);
   EXPECT_FALSE(Exists(folder_ + "Ann/Ann.SES"));

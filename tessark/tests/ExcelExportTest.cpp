@@ -13,6 +13,7 @@
 
 #include "platform/office/XlsxWorkbook.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/testkit/OfficeSuite.h"
 #include "tessark/tests/ControlFixture.h"
 
 namespace {
@@ -89,6 +90,87 @@ TEST_F(ExcelExport, ThePatientsSubtreeGoesIntoAWorkbookRowByRow) {
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
     fs::remove(lock);
   }
+}
+
+// The workbook read back as a person's spreadsheet program shows it: every cell of every row is
+// the text its node file holds (numbers as written, not as a spreadsheet would read them, a
+// node file's own code page, a note's first line), worked out here from the files' bytes.
+TEST_F(ExcelExport, TheSpreadsheetProgramShowsEachValueAsTheNodeFileHoldsIt) {
+  if (!plat::testkit::office_suite_installed()) GTEST_SKIP() << "no office suite";
+  Write("db/Gait.tni",
+        "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\n"
+        "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3\nINFORMATION=ROOM\n"
+        "[NODE 3]\nTYPE=Trial\nSTEREOTYPE=TRIAL\nHASFOLDER=False\nFILEIDENTIFIERS=1\n"
+        "INFORMATION=CONDITION;SPEED\" m/s\";LEG;NOTES;CHILDFILES\n"
+        "[FILE 1]\nTYPE=c3d\nIMAGEINDEX=2\nPOSITIONINDEX=1\nSTATUSDESC=Raw,Processed\n"
+        "[Discrete Data 1]\nSTEREOTYPE=SESSION_INFO\n"
+        "[Discrete Data 2]\nSTEREOTYPE=ROOM\nPARENT=SESSION_INFO\n"
+        "[Discrete Data 3]\nSTEREOTYPE=TRIAL_INFO\n"
+        "[Discrete Data 4]\nSTEREOTYPE=CONDITION\nPARENT=TRIAL_INFO\n"
+        "[Discrete Data 5]\nSTEREOTYPE=SPEED\nPARENT=TRIAL_INFO\n"
+        "[Discrete Data 6]\nSTEREOTYPE=LEG\nPARENT=TRIAL_INFO\n"
+        "[Discrete Data 7]\nSTEREOTYPE=NOTES\nPARENT=TRIAL_INFO\n");
+  const std::map<std::string, std::string> trials = {
+      {"Walk1", "CONDITION=Barefoot\r\nSPEED=1.50\r\nLEG=0.0072\r\nNOTES=first~@second\r\n"},
+      // Windows-1252: u with two dots.
+      {"Walk2",
+       "CONDITION=M\xFC"
+       "ller shoes\r\nSPEED=-3.2\r\nLEG=1e-3\r\nNOTES=  spaced  \r\n"},
+      {"Walk3", "SPEED=007\r\nLEG=12345678901234567890\r\nNOTES=2024-01-02\r\n"},
+  };
+  Write("db/Ann/Gait1/Gait1.Session 1.tnf",
+        "[Node Information]\r\nPARENT=Patient 1\r\n[SESSION_INFO]\r\nROOM=0.5\r\n");
+  Write("db/Ann/Gait1/Summary.Report 1.tnf", "");
+  fs::remove(folder_ + "Ann/Gait1/Summary.Report 1.tnf");
+  fs::remove(folder_ + "Ann/Gait1/Walk1.c3d");
+  int number = 0;
+  for (const auto& [name, values] : trials) {
+    Write("db/Ann/Gait1/" + name + ".Trial " + std::to_string(++number) + ".tnf",
+          "[Node Information]\r\nPARENT=Session 1\r\n[TRIAL_INFO]\r\n" + values);
+  }
+  Write("db/Ann/Gait1/Walk1.c3d", "c3d");
+  Write("db/Ann/Gait1/Walk1.2.c3d", "c3d");
+  Open();
+  const Item ann = Open({"Ann"});
+  const std::string path = home().file("Ann.xlsx");
+  prompts().expect_file_save().pick_file(path);
+  Choose(ann, VTessarkCtrl::kCmdExportExcel);
+
+  // What each row should show, from the files' own text: the value after "KEY=", a note up to
+  // its first line break, Windows-1252 as the characters it stands for.
+  const auto value = [](const std::string& text, const std::string& key) {
+    const size_t at = text.find(key + "=");
+    if (at == std::string::npos) return std::string();
+    std::string v = text.substr(at + key.size() + 1, text.find("\r\n", at) - at - key.size() - 1);
+    if (const size_t start = v.find_first_not_of(' '); start != std::string::npos)
+      v = v.substr(start, v.find_last_not_of(' ') - start + 1);
+    if (const size_t br = v.find("~@"); br != std::string::npos) v = v.substr(0, br) + "...";
+    if (const size_t u = v.find('\xFC'); u != std::string::npos) v.replace(u, 1, "\xC3\xBC");
+    return v;
+  };
+  std::vector<std::string> expected = {"SESSION,Gait1,0.5"};
+  for (const auto& [name, values] : trials) {
+    std::string row = "TRIAL," + name + "," + value(values, "CONDITION") + ",";
+    const std::string speed = value(values, "SPEED");
+    // Only Walk1 has files: its capture and its capture of status 2. Empty cells end no row.
+    row += speed + " m/s," + value(values, "LEG") + "," + value(values, "NOTES") + "," +
+           (name == "Walk1" ? "c3d 2.c3d " : "");
+    while (row.back() == ',') row.pop_back();
+    expected.push_back(row);
+  }
+  std::map<std::string, std::string> sheets = plat::testkit::workbook_as_shown(path);
+  ASSERT_EQ(sheets.size(), 1u);
+  std::vector<std::string> shown;
+  const std::string& text = sheets.begin()->second;
+  for (size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && line.back() == ',') line.pop_back();
+    if (!line.empty()) shown.push_back(line);
+  }
+  EXPECT_EQ(shown, expected);
 }
 
 TEST(ExcelExportSummary, FileSummariesNameTheirTypesAndStatuses) {

@@ -9,15 +9,18 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/Font.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/prompt/Provider.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
+#include "platform/ui/Input.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VDlgArchive.h"
@@ -46,6 +49,45 @@ std::string Capture(int seed) {
   for (int i = 0; i < 5000; ++i) out += static_cast<char>((i * 37 + seed) % 256);
   return out;
 }
+
+// The desktop keeps the interface going while a question is open: what the other program does
+// then reaches this program before the person answers. The first question (a message box or a
+// dialog) runs the other program's step and lets this program hear of it; every question is then
+// answered as the test's script says.
+class HeardWhileAsked : public plat::prompt::Provider {
+ public:
+  HeardWhileAsked(plat::prompt::Provider& script, std::function<void()> meanwhile)
+      : script_(script), meanwhile_(std::move(meanwhile)), scope_(*this) {}
+  int message_box(const plat::prompt::MessageBoxRequest& request) override {
+    Meanwhile();
+    return script_.message_box(request);
+  }
+  int run_dialog(const plat::prompt::DialogRequest& request) override {
+    Meanwhile();
+    return script_.run_dialog(request);
+  }
+  plat::prompt::FileAnswer choose_file(const plat::prompt::FileRequest& request) override {
+    return script_.choose_file(request);
+  }
+  std::optional<std::string> choose_folder(const plat::prompt::FolderRequest& request) override {
+    return script_.choose_folder(request);
+  }
+  uint32_t track_popup_menu(const plat::prompt::PopupMenuRequest& request) override {
+    return script_.track_popup_menu(request);
+  }
+  bool done() const { return !meanwhile_; }
+
+ private:
+  void Meanwhile() {
+    if (!meanwhile_) return;
+    const std::function<void()> step = std::move(meanwhile_);
+    meanwhile_ = nullptr;
+    step();
+  }
+  plat::prompt::Provider& script_;
+  std::function<void()> meanwhile_;
+  plat::prompt::ScopedProvider scope_;
+};
 
 class TwoPrograms : public ArchiveFixture {
  protected:
@@ -129,6 +171,23 @@ class TwoPrograms : public ArchiveFixture {
     }
   }
 
+  // Lets this program's watcher bring in the other program's changes until the condition holds.
+  template <typename Condition>
+  void HearUntil(Condition heard) {
+    for (int round = 0; round < 100 && !heard(); ++round) {
+      plat::ui::pump_pending();
+      if (db().GetWatcher() != nullptr) db().GetWatcher()->ChangeQueued().wait(50);
+    }
+    EXPECT_TRUE(heard()) << "the program never heard of the other's change";
+  }
+
+  // Where the item's name shows on the screen.
+  plat::Point Screen(Item item) {
+    const plat::Rect label = tree().item_rect(item, true);
+    return plat::ui::client_to_screen(ctrl().GetWindow(),
+                                      {label.left + label.width() / 2, label.top + 3});
+  }
+
   // Renames a node by typing its new name into its label, as a person does.
   void TypeName(Item item, const std::string& name) {
     ASSERT_NE(tree().begin_edit(item), plat::kNullHandle);
@@ -204,6 +263,45 @@ TEST_F(TwoPrograms, ASearchListsOnlyNodesWhoseValueMatches) {
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Walk6.Trial03.tnf")) << "a search writes no node";
 }
 
+// A search runs while the other program renames the session the search is in: the changes reach
+// the searching program while the walk goes on (its progress window keeps the interface alive),
+// and the walk still visits every node, the renamed session's trials under their session's new
+// name and the nodes after them.
+TEST_F(TwoPrograms, ASearchGoesOnWhileTheOtherProgramRenamesTheSessionItIsIn) {
+  Settle();
+  VTessarkSearch& search = ctrl().Search();
+  SSearchCriteria criteria;
+  criteria.scope = 0;
+  criteria.stereotype = "TRIAL";
+  int32_t renamed_at = 0;
+  const auto step = [&](int32_t visited) {
+    // Once the session's first trial is found, the other program renames the session; the walk
+    // is then at the next node of the session.
+    if (renamed_at == 0 && !search.Results().empty()) {
+      renamed_at = visited;
+      AsOther([&] { TypeName(Open({"Ann", "Gait1"}), "GaitA"); });
+      // The rename reaches this program as its progress window lets the interface go on.
+      for (int round = 0; round < 100 && Child(Open({"Ann"}), "GaitA") == 0; ++round) {
+        plat::ui::pump_pending();
+        if (db().GetWatcher() != nullptr) db().GetWatcher()->ChangeQueued().wait(50);
+      }
+      EXPECT_NE(Child(Open({"Ann"}), "GaitA"), 0u) << "the searching program heard of it";
+    }
+    return true;
+  };
+  search.ClearResults(true);
+  EXPECT_TRUE(search.SearchWalk(criteria, step));
+  EXPECT_NE(renamed_at, 0);
+  Strings found;
+  for (SItemInfo* node : search.ResultNodes()) {
+    Strings row = search.RowOf(node);
+    found.push_back(row[1] + "/" + row[2]);
+  }
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (Strings{"GaitA/Walk1", "GaitA/Walk2", "Sync/Mark1"}))
+      << "every trial is found, each once, by the names the nodes have now";
+}
+
 // A capture put into a session folder without a node file is a trial of its own: a new trial
 // made beside it takes another name, and naming that trial renames none of the capture's files.
 TEST_F(TwoPrograms, ANewTrialNeverTakesACapturesNameOrItsFile) {
@@ -255,6 +353,152 @@ TEST_F(TwoPrograms, NamingANewNodeRenamesOnlyItsOwnFiles) {
   EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/" + name + ".c3d"), Capture(3));
   EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/Run3.c3d"));
   EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Run3.Trial03.tnf"));
+}
+
+// Trial details saved in both programs, each before it has heard of the other's save: each save
+// writes what its program was given, and a detail only the other program changed stays as that
+// program saved it. A program's own reading of the file never stands for the file when it saves.
+TEST_F(TwoPrograms, DetailsSavedInBothProgramsKeepTheLastSaveOfEachField) {
+  const std::string walk1 = folder_ + "Ann/Gait1/Walk1.Trial 1.tnf";
+  const auto set = [&](const char* field, const char* value) {
+    EXPECT_EQ(ctrl().SetDiscreteData(Id(Open({"Ann", "Gait1", "Walk1"})), "TRIAL_INFO", "", field,
+                                     VTessarkVariant::Text(value)),
+              plat::kOk);
+  };
+  const auto shown = [&](const char* field) {
+    return ctrl()
+        .GetDiscreteData(Id(Open({"Ann", "Gait1", "Walk1"})), "TRIAL_INFO", "", field)
+        .ToText();
+  };
+  set("CONDITION", "Barefoot");
+  set("NOTES", "first walk");
+  Settle();
+  // Both programs show the details as saved.
+  EXPECT_EQ(shown("CONDITION"), "Barefoot");
+  AsOther([&] { EXPECT_EQ(shown("CONDITION"), "Barefoot"); });
+
+  struct Round {
+    const char* field;  // the other program saves this one first
+    const char* other;
+    const char* field2;  // then this program saves this one, not having heard
+    const char* mine;
+    const char* expectedCondition;
+    const char* expectedNotes;
+  };
+  const Round rounds[] = {
+      // This program saves the condition it showed before the other's save: its save is the last.
+      {"CONDITION", "Shod", "CONDITION", "Barefoot", "Barefoot", "first walk"},
+      // This program saves another field: the condition the other saved stays.
+      {"CONDITION", "Shod", "NOTES", "second walk", "Shod", "second walk"},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(std::string(round.field) + " then " + round.field2);
+    set("CONDITION", "Barefoot");
+    set("NOTES", "first walk");
+    Settle();
+    EXPECT_EQ(shown("CONDITION"), "Barefoot");
+    AsOther([&] { set(round.field, round.other); });
+    set(round.field2, round.mine);
+    EXPECT_EQ(Key(walk1, "TRIAL_INFO", "CONDITION"), round.expectedCondition);
+    EXPECT_EQ(Key(walk1, "TRIAL_INFO", "NOTES"), round.expectedNotes);
+    Settle();
+    EXPECT_EQ(shown("CONDITION"), round.expectedCondition);
+    AsOther([&] { EXPECT_EQ(shown("CONDITION"), round.expectedCondition); });
+  }
+}
+
+// What the person is asked before a paste, a move, a deletion or an archive stays open while the
+// other program adds a session to the patient the node lies under: the answer acts on the nodes
+// as they are then, and nothing is lost or crashes.
+TEST_F(TwoPrograms, AQuestionOpenWhileTheOtherProgramAddsASessionActsOnTheTreeAsItIsThen) {
+  Write("db/Bob/Run1/Run1.Session 2.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
+  Settle();
+  int sessions = 0;
+  const auto other_adds_a_session = [&] {
+    const std::string name = "Added" + std::to_string(++sessions);
+    AsOther([&] {
+      ASSERT_TRUE(ctrl().SetActiveItem(Open({"Ann"}), false));
+      const Variant made =
+          Call(VTessarkCtrl::kDispCreateNode,
+               {Variant::from_int(static_cast<int32_t>(Id(Open({"Ann"})))),
+                Variant::from_text("SESSION"), Variant::from_text(name), Variant::from_int(0)});
+      EXPECT_NE(made.integer, 0);
+    });
+    // The change reaches this program's window while the question is open.
+    for (int round = 0; round < 10; ++round) {
+      if (db().GetWatcher() != nullptr) db().GetWatcher()->ChangeQueued().wait(50);
+      plat::ui::pump_pending();
+    }
+  };
+  const auto heard_every_session = [&] {
+    for (int n = 1; n <= sessions; ++n) {
+      const std::string name = "Added" + std::to_string(n);
+      HearUntil([&] { return Child(Open({"Ann"}), name) != 0; });
+    }
+  };
+  const std::string gait = folder_ + "Ann/Gait1/";
+
+  // A trial copied and pasted into Ann's session.
+  Choose(Open({"Bob", "Run1"}), VTessarkCtrl::kCmdCopy);
+  Write("db/Bob/Run1/Jog1.Trial 1.tnf", "[Node Information]\r\nPARENT=Session 2\r\n");
+  Write("db/Bob/Run1/Jog1.c3d", Capture(4));
+  Settle();
+  Choose(Open({"Bob", "Run1", "Jog1"}), VTessarkCtrl::kCmdCopy);
+  {
+    HeardWhileAsked meanwhile(prompts(), other_adds_a_session);
+    prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdPaste);
+    EXPECT_TRUE(meanwhile.done());
+  }
+  EXPECT_EQ(ReadBytes(gait + "Jog1.c3d"), Capture(4));
+  EXPECT_EQ(Key(gait + "Jog1.Trial 1.tnf", "Node Information", "PARENT"), "Session 1");
+  heard_every_session();
+  ctrl().ExpandItem(Open({"Ann", "Gait1"}));
+  EXPECT_NE(Open({"Ann", "Gait1", "Jog1"}), 0u);
+
+  // Ann's session dragged onto Bob.
+  {
+    HeardWhileAsked meanwhile(prompts(), other_adds_a_session);
+    prompts().expect_message_box(ids::kConfirmMove).answer(plat::prompt::kAnswerYes);
+    plat::ui::inject_drag(plat::ui::MouseButton::Left, Screen(Open({"Ann", "Gait1"})),
+                          Screen(Open({"Bob"})));
+    plat::ui::pump_pending();
+    EXPECT_TRUE(meanwhile.done());
+  }
+  EXPECT_TRUE(Exists(folder_ + "Bob/Gait1/Jog1.Trial 1.tnf"));
+  EXPECT_EQ(Key(folder_ + "Bob/Gait1/Gait1.Session 1.tnf", "Node Information", "PARENT"),
+            "Patient 2");
+  heard_every_session();
+  EXPECT_NE(Open({"Bob", "Gait1"}), 0u);
+  EXPECT_EQ(Open({"Ann", "Gait1"}), 0u);
+
+  // The host archives Bob's run (its Archive dialog open while the other program adds a session
+  // to Bob).
+  sessions = 0;
+  const auto other_adds_a_session_to_bob = [&] {
+    AsOther([&] {
+      ASSERT_TRUE(ctrl().SetActiveItem(Open({"Bob"}), false));
+      EXPECT_NE(
+          Call(VTessarkCtrl::kDispCreateNode,
+               {Variant::from_int(static_cast<int32_t>(Id(Open({"Bob"})))),
+                Variant::from_text("SESSION"), Variant::from_text("Added"), Variant::from_int(0)})
+              .integer,
+          0);
+    });
+    for (int round = 0; round < 10; ++round) {
+      if (db().GetWatcher() != nullptr) db().GetWatcher()->ChangeQueued().wait(50);
+      plat::ui::pump_pending();
+    }
+  };
+  {
+    HeardWhileAsked meanwhile(prompts(), other_adds_a_session_to_bob);
+    const std::string store = ArchiveToStore(Open({"Bob", "Run1"}), true, true);
+    EXPECT_TRUE(meanwhile.done());
+    EXPECT_EQ(ReadBytes(store + "/Run1/Jog1.c3d"), Capture(4));
+  }
+  EXPECT_FALSE(Exists(folder_ + "Bob/Run1/Jog1.c3d"));
+  EXPECT_NE(Key(folder_ + "Bob/Run1/Run1.Session 2.tnf", "Node Information", "ARCHIVE"), "");
+  HearUntil([&] { return Child(Open({"Bob"}), "Added") != 0; });
 }
 
 // One program moves a session to another patient; the other shows it there and makes its new
