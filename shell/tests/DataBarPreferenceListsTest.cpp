@@ -1,8 +1,8 @@
 // The list files of the preferences (normalisation schemes, variable ranges, default parameters)
-// when a line of one cannot be read, a record cut short or a number damaged: the dialog of the
-// list names the file and its lines before it shows the list without them, and the file keeps
-// them as they stand at every rewrite, the one a setting's save makes and the one after the
-// person's edit, so that they can still be mended there.
+// and the automatic template rules when a line of one cannot be read, a record cut short or a
+// number damaged: the dialog of the list names the file and its lines before it shows the list
+// without them, and the file keeps them as they stand at every rewrite, the one a setting's save
+// makes and the one after the person's edit, so that they can still be mended there.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,11 @@
 #include "prefs/dialogs/VDlgVariableRange.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
+#include "prefs/templates/VDlgTemplateSetup.h"
 #include "prefstore/VPreferences.h"
+#include "resources/ReportExportResources.h"
 #include "resources/strings/PrefsStrings.h"
+#include "shell/VValdrinAuthorApp.h"
 #include "shell/tests/ShellTest.h"
 
 namespace shell::test {
@@ -125,6 +128,26 @@ TEST_F(DataBarPreferenceListsTest, DamagedRangesAndParametersAreNamedAndKeptInTh
   ASSERT_TRUE(choose(VPreferencesEdit::kCmdDefaultParameters));
   EXPECT_EQ(read_file(ProgramFile(VPreferences::kParameterFile)),
             "Cadence\tCadence\r\nWalking Speed\tWalking Speed\r\n" + step + "\r\n");
+}
+
+// The template rules with a rule written with blanks before its number and a note: Template
+// Setup names both lines as it opens, lists the rule it can read, and OK after a rule is added
+// keeps both lines in the file, after the rules.
+TEST_F(DataBarPreferenceListsTest, LinesOfTheTemplateRulesThatAreNoRulesAreNamedAndKept) {
+  const std::string file = program_folder() + "/" + VDlgTemplateSetup::kSetupFile;
+  write_file(file, "1 /t/one.tpl\n  3 /t/three.tpl\nTemplates of the gait lab\n");
+  start_app();
+  ExpectUnreadLines(VDlgTemplateSetup::kSetupFile, "  3 /t/three.tpl\nTemplates of the gait lab");
+  prompts()
+      .expect_dialog(VDlgTemplateSetup::kTemplateId)
+      .drive([](DialogDriver& dialog) {
+        const plat::Handle list = dialog.control(resources::ids::kTemplateSetupList);
+        EXPECT_EQ(prefs_dialogs::RowCount(list), 1);
+        EXPECT_TRUE(dialog.click(resources::ids::kTemplateSetupAdd));
+      })
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdTemplateSetup));
+  EXPECT_EQ(read_file(file), "1 /t/one.tpl\n2 \n  3 /t/three.tpl\nTemplates of the gait lab\n");
 }
 
 }  // namespace
