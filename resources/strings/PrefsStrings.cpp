@@ -163,6 +163,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {53213,
      "These lines of %s could not be read and are not in the list:\n\n%s\nThey stay in the "
      "file as they are. Mend them there to have them in the list."},
+    {53214, "%s holds no preferences. Your preferences are left as they were."},
 };
 }  // namespace
 
