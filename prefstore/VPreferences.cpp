@@ -6,9 +6,11 @@
 #include <optional>
 
 #include "foundation/VExceptionServices.h"
+#include "platform/base/AsciiCase.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/store/AppProfile.h"
+#include "platform/store/IniFile.h"
 #include "platform/store/Registry.h"
 #include "platform/sys/Process.h"
 #include "prefstore/SCharFormat.h"
@@ -196,15 +198,37 @@ void VPreferences::ExportToFile() {
   if (GetRole() == Role::kAuthoring) WriteTemporalPrefs(path);
 }
 
+namespace {
+
+// Whether a preference file has the section of the items or of the temporal settings.
+bool HoldsPreferences(const std::string& path) {
+  const plat::store::IniFile file(path);
+  for (const std::string& name : file.section_names()) {
+    if (plat::ascii_equal_ignoring_case(name, SPreference::SectionName()) ||
+        plat::ascii_equal_ignoring_case(name, VPreferences::kTemporalSection))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool VPreferences::ImportFromFile() {
   plat::prompt::FileRequest request = PreferenceFileRequest(program_folder_);
   request.flags |= plat::prompt::kFileMustExist;
   plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
   if (!answer.confirmed || answer.path().empty()) return false;
+  const std::string path = answer.path();
+  // A file without the preferences' sections (another program's file, one cut short before
+  // them) would reset every setting to its default: it is refused, the settings left alone.
+  if (!HoldsPreferences(path)) {
+    plat::prompt::message_box(ids::kPrefsFileHoldsNone, {path}, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return false;
+  }
   const int choice = plat::prompt::message_box(ids::kPrefsOverwriteWarning, plat::prompt::kYesNo,
                                                plat::prompt::kIconWarning);
   if (choice != plat::prompt::kAnswerYes) return false;
-  const std::string path = answer.path();
   FreeLists();
   Load(path);
   Save(0);

@@ -194,6 +194,13 @@ class VPreferences {
   // for editing.
   void ReadListsAgain();
 
+  // The lines of a list's file that are no entries (records cut short or damaged, parameters
+  // without their tab), as the file held them when this program last read or wrote it. Every
+  // rewrite keeps them in the file, after the entries; the list dialogs name them to the person.
+  const std::vector<std::string>& GetUnreadRangeLines() const { return var_ranges_unread_; }
+  const std::vector<std::string>& GetUnreadSchemeLines() const { return norm_schemes_unread_; }
+  const std::vector<std::string>& GetUnreadParameterLines() const { return parameters_unread_; }
+
   // An entry of a list as its file holds it: the name it is known by and its line.
   struct ListEntry {
     std::string name;
@@ -381,6 +388,10 @@ class VPreferences {
   std::vector<ListEntry> var_ranges_stored_;
   std::vector<ListEntry> norm_schemes_stored_;
   std::vector<ListEntry> parameters_stored_;
+  // The lines of the files that are no entries, kept in the files by every rewrite.
+  std::vector<std::string> var_ranges_unread_;
+  std::vector<std::string> norm_schemes_unread_;
+  std::vector<std::string> parameters_unread_;
   std::vector<std::unique_ptr<SNormInfo>> norm_schemes_;
   std::vector<std::string> parameter_names_;
   std::vector<std::string> parameter_translations_;

@@ -8,6 +8,11 @@
 // The person's other programs keep the same lists: a rewrite takes in what the file holds now
 // (another program may have written it since this one last looked) and changes only the entries
 // this program changed, added or removed since then; the list in memory becomes what was written.
+//
+// A line the reader cannot take as an entry (a record cut short or damaged, a parameter without
+// its tab) is no entry of the list, but stays in the file as it stands: every rewrite puts such
+// lines, as the file holds them then, after the entries, so that mending the file by hand is
+// still possible and no rewrite leaves less than it found.
 
 #include <cctype>
 #include <charconv>
@@ -266,6 +271,25 @@ class SchemeTokens {
   // Moves past the line the reader is in, so that one damaged record costs no other.
   void SkipLine() { in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }
 
+  // Where the reader stands in the text; the text's end when the stream has ended.
+  size_t Position() {
+    const std::streamoff at = in_.tellg();
+    return at < 0 ? text_.size() : static_cast<size_t>(at);
+  }
+
+  // The line that starts at or after `from` (line ends and blanks before it skipped), without
+  // its line end: the text of a record that begins there.
+  std::string LineFrom(size_t from) const {
+    while (from < text_.size() &&
+           (text_[from] == ' ' || text_[from] == '\n' || text_[from] == '\r')) {
+      ++from;
+    }
+    size_t end = text_.find('\n', from);
+    if (end == std::string::npos) end = text_.size();
+    while (end > from && text_[end - 1] == '\r') --end;
+    return text_.substr(from, end - from);
+  }
+
   // True when the next line end comes before the next ";".
   bool LineEndsBeforeSeparator() {
     const std::streamoff at = in_.tellg();
@@ -315,13 +339,30 @@ std::string VPreferences::OwnListFile(const char* name) const {
 
 namespace {
 
-// The entries of a range file's text.
-std::vector<std::unique_ptr<SVarRange>> ParsedRanges(const std::optional<std::string>& text) {
+// Whether a line of the range file in the ";;" form ends before its limits do: cut short, its
+// limits unknown.
+bool EndsBeforeItsLimits(const std::string& line) {
+  size_t at = 0;
+  for (int field = 0; field < 3; ++field) {
+    at = line.find(";;", at);
+    if (at == std::string::npos) return true;
+    at += 2;
+  }
+  return false;
+}
+
+// The entries of a range file's text; the lines cut short before their limits go to `unread`.
+std::vector<std::unique_ptr<SVarRange>> ParsedRanges(const std::optional<std::string>& text,
+                                                     std::vector<std::string>* unread) {
   std::vector<std::unique_ptr<SVarRange>> ranges;
   if (!text) return ranges;
   VUnitManager& units = VUnitManager::Instance();
   for (std::string& line : SplitLines(*text)) {
     if (IsBlank(line)) continue;
+    if (line.find(";;") != std::string::npos && EndsBeforeItsLimits(line)) {
+      if (unread != nullptr) unread->push_back(line);
+      continue;
+    }
     const bool flagged = line.front() == '$';
     // name, from, to, unit, component description, pos/neg, default graph title
     std::string fields[7];
@@ -372,13 +413,15 @@ std::vector<VPreferences::ListEntry> RangeLines(
 }
 
 // The schemes of a scheme file's text; the single scheme "Gait Cycle" when it holds none
-// (`made_default` then set).
+// (`made_default` then set). The lines of records that cannot be read go to `unread`.
 std::vector<std::unique_ptr<SNormInfo>> ParsedSchemes(const std::optional<std::string>& text,
+                                                      std::vector<std::string>* unread,
                                                       bool* made_default = nullptr) {
   std::vector<std::unique_ptr<SNormInfo>> schemes;
   if (text) {
     SchemeTokens tokens(*text);
     while (!tokens.AtEnd()) {
+      const size_t start = tokens.Position();
       // The last name of the file is the current scheme's and makes no record.
       std::optional<std::string> name = tokens.Name();
       if (!name) break;
@@ -399,6 +442,9 @@ std::vector<std::unique_ptr<SNormInfo>> ParsedSchemes(const std::optional<std::s
       std::optional<std::string> next;
       if (whole) next = tokens.Text();
       if (!whole || !next) {
+        // The record's line stays in the file; a next name cut off by the file's end took the
+        // current name along, which the programs keep in their settings.
+        if (unread != nullptr) unread->push_back(tokens.LineFrom(start));
         if (!whole) tokens.SkipLine();
         continue;
       }
@@ -449,12 +495,18 @@ struct Parameter {
   std::string translation;
 };
 
-std::vector<Parameter> ParsedParameters(const std::optional<std::string>& text) {
+// The parameters of a parameter file's text; the lines without a name before a tab go to
+// `unread`.
+std::vector<Parameter> ParsedParameters(const std::optional<std::string>& text,
+                                        std::vector<std::string>* unread) {
   std::vector<Parameter> parameters;
   if (!text) return parameters;
   for (const std::string& line : SplitLines(*text)) {
     const size_t tab = line.find('\t');
-    if (tab == std::string::npos || tab == 0) continue;
+    if (tab == std::string::npos || tab == 0) {
+      if (unread != nullptr && !IsBlank(line)) unread->push_back(line);
+      continue;
+    }
     parameters.push_back({line.substr(0, tab), line.substr(tab + 1)});
   }
   return parameters;
@@ -472,14 +524,17 @@ std::vector<VPreferences::ListEntry> ParameterLines(const std::vector<Parameter>
 // last read or wrote it), keeping the entries this program changed, added or removed since then.
 // With a `write_path` the result is written there, under the lock its writers share, and `stored`
 // becomes what the file holds afterwards; without one nothing is written and `stored` becomes
-// what the file holds, so that this program's own changes stay changes.
+// what the file holds, so that this program's own changes stay changes. `unread` becomes the
+// file's lines that are no entries, which a write keeps after the entries.
 template <typename Entry, typename Parse, typename Lines>
 void MergeWithFile(const std::string& read_path, const std::string& write_path,
                    const std::string& trailer, std::vector<Entry>& own,
-                   std::vector<VPreferences::ListEntry>& stored, Parse parse, Lines lines) {
+                   std::vector<VPreferences::ListEntry>& stored, std::vector<std::string>& unread,
+                   Parse parse, Lines lines) {
   std::optional<plat::store::FolderLock> lock;
   if (!write_path.empty()) lock.emplace(plat::store::folder_of(write_path));
-  std::vector<Entry> file = parse(ReadTextFile(read_path));
+  unread.clear();
+  std::vector<Entry> file = parse(ReadTextFile(read_path), &unread);
   const std::vector<VPreferences::ListEntry> file_lines = lines(file);
   const std::vector<VPreferences::ListEntry> own_lines = lines(own);
   const std::vector<ListPick> picks = MergedEntries(stored, own_lines, file_lines);
@@ -488,27 +543,31 @@ void MergeWithFile(const std::string& read_path, const std::string& write_path,
   for (const ListPick& pick : picks)
     merged_lines.push_back(pick.own ? own_lines[pick.index] : file_lines[pick.index]);
   own = PickedEntries(picks, own, file);
-  const bool written =
-      !write_path.empty() && WriteTextFile(write_path, ListText(merged_lines) + trailer);
+  std::string text = ListText(merged_lines);
+  for (const std::string& line : unread) text += line + '\n';
+  const bool written = !write_path.empty() && WriteTextFile(write_path, text + trailer);
   stored = written ? std::move(merged_lines) : file_lines;
 }
 
 }  // namespace
 
 void VPreferences::ReadVariableRanges() {
-  var_ranges_ = ParsedRanges(ReadTextFile(ListFile(kVariableRangesFile)));
+  var_ranges_unread_.clear();
+  var_ranges_ = ParsedRanges(ReadTextFile(ListFile(kVariableRangesFile)), &var_ranges_unread_);
   var_ranges_stored_ = RangeLines(var_ranges_);
 }
 
 void VPreferences::MergeVariableRanges(bool write) {
   MergeWithFile(ListFile(kVariableRangesFile),
                 write ? OwnListFile(kVariableRangesFile) : std::string(), std::string(),
-                var_ranges_, var_ranges_stored_, ParsedRanges, RangeLines);
+                var_ranges_, var_ranges_stored_, var_ranges_unread_, ParsedRanges, RangeLines);
 }
 
 void VPreferences::ReadNormalisationInfo() {
   bool made_default = false;
-  norm_schemes_ = ParsedSchemes(ReadTextFile(ListFile(kNormalisationFile)), &made_default);
+  norm_schemes_unread_.clear();
+  norm_schemes_ = ParsedSchemes(ReadTextFile(ListFile(kNormalisationFile)), &norm_schemes_unread_,
+                                &made_default);
   norm_schemes_stored_ = SchemeLines(norm_schemes_);
   if (made_default) default_norm_scheme = "Gait Cycle";
 }
@@ -517,12 +576,17 @@ void VPreferences::MergeNormalisationInfo(bool write) {
   // The current scheme's name ends the file; the programs read theirs from their settings.
   MergeWithFile(
       ListFile(kNormalisationFile), write ? OwnListFile(kNormalisationFile) : std::string(),
-      default_norm_scheme, norm_schemes_, norm_schemes_stored_,
-      [](const std::optional<std::string>& text) { return ParsedSchemes(text); }, SchemeLines);
+      default_norm_scheme, norm_schemes_, norm_schemes_stored_, norm_schemes_unread_,
+      [](const std::optional<std::string>& text, std::vector<std::string>* unread) {
+        return ParsedSchemes(text, unread);
+      },
+      SchemeLines);
 }
 
 void VPreferences::ReadDefaultParameters() {
-  std::vector<Parameter> parameters = ParsedParameters(ReadTextFile(ListFile(kParameterFile)));
+  parameters_unread_.clear();
+  std::vector<Parameter> parameters =
+      ParsedParameters(ReadTextFile(ListFile(kParameterFile)), &parameters_unread_);
   parameters_stored_ = ParameterLines(parameters);
   for (Parameter& parameter : parameters) {
     parameter_names_.push_back(std::move(parameter.name));
@@ -539,7 +603,8 @@ void VPreferences::MergeDefaultParameters(bool write) {
     own.push_back({parameter_names_[i], translation});
   }
   MergeWithFile(ListFile(kParameterFile), write ? OwnListFile(kParameterFile) : std::string(),
-                std::string(), own, parameters_stored_, ParsedParameters, ParameterLines);
+                std::string(), own, parameters_stored_, parameters_unread_, ParsedParameters,
+                ParameterLines);
   parameter_names_.clear();
   parameter_translations_.clear();
   for (Parameter& parameter : own) {

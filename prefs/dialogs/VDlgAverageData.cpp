@@ -1,6 +1,7 @@
 #include "prefs/dialogs/VDlgAverageData.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "datamodel/VDataBarElement.h"
 #include "datamodel/VDataSource.h"
@@ -80,6 +81,8 @@ void VDlgAverageData::do_data_exchange(plat::dlg::DataExchange& dx) {
   dx.check(kAcrossContextsControl, m_across_contexts);
   dx.check(kNominatedControl, m_nominated_cycles);
   dx.number(kSamplePointsControl, m_sample_points);
+  // A cycle's average runs from its 0 to its 100 percent: fewer than two points make no curve.
+  if (dx.saving()) dx.range(m_sample_points, kLeastSamplePoints, INT32_MAX);
 }
 
 VTreeNode* VDlgAverageData::SelectedAverageNode() const {

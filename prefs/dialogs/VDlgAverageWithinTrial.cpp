@@ -1,5 +1,7 @@
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"
 
+#include <cstdint>
+
 #include "platform/ctl/ControlMessages.h"
 #include "platform/dlg/DataExchange.h"
 
@@ -11,6 +13,8 @@ void VDlgAverageWithinTrial::do_data_exchange(plat::dlg::DataExchange& dx) {
   dx.check(kAcrossContextsControl, m_across_contexts);
   dx.check(kNominatedControl, m_nominated_cycles);
   dx.number(kSamplePointsControl, m_sample_points);
+  // A cycle's average runs from its 0 to its 100 percent: fewer than two points make no curve.
+  if (dx.saving()) dx.range(m_sample_points, kLeastSamplePoints, INT32_MAX);
 }
 
 bool VDlgAverageWithinTrial::on_command(uint32_t id, uint16_t code, plat::Handle control) {

@@ -30,6 +30,8 @@ class VDlgAverageWithinTrial : public plat::dlg::Dialog {
   int32_t m_across_contexts = 0;
   int32_t m_nominated_cycles = 0;
   int32_t m_sample_points = 0;
+  // The fewest sample points OK takes; fewer are refused and the dialog stays open.
+  static constexpr int32_t kLeastSamplePoints = 2;
 
  protected:
   void do_data_exchange(plat::dlg::DataExchange& dx) override;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/dlg/Dialog.h"
+#include "platform/prompt/Prompt.h"
 #include "prefs/dialogs/VDlgAverageData.h"
 #include "prefs/dialogs/VDlgEditRange.h"
 #include "prefs/dialogs/VDlgNormalisationProperties.h"
@@ -14,6 +15,20 @@
 #include "prefstore/SVarRange.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/PrefsStrings.h"
+
+namespace {
+
+// The lines of a list's file that are no entries, named to the person before the list is shown:
+// the list would otherwise seem to have lost them.
+void TellUnreadLines(const std::string& path, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  std::string shown;
+  for (const std::string& line : lines) shown += line + "\n";
+  plat::prompt::message_box(resources::ids::kPrefsListLinesUnread, {path, shown}, plat::prompt::kOk,
+                            plat::prompt::kIconWarning);
+}
+
+}  // namespace
 
 bool VPreferencesEdit::EditPreferences() {
   VPreferences& preferences = VPreferences::Instance();
@@ -65,6 +80,7 @@ void VPreferencesEdit::EditVariableRanges() {
   VPreferences& preferences = VPreferences::Instance();
   // The list as the person's other programs left it, with this program's changes.
   preferences.ReadListsAgain();
+  TellUnreadLines(preferences.GetVariableRangesPath(), preferences.GetUnreadRangeLines());
   VDlgVariableRange dialog(preferences.GetVariableRanges(), prefs_dialogs::MainWindow());
   if (dialog.do_modal() == plat::dlg::kIdOk) preferences.WriteVariableRanges();
 }
@@ -98,6 +114,7 @@ SRange VPreferencesEdit::EditVariableRange(const std::string& name, double value
 void VPreferencesEdit::EditNormalisationSchemes() {
   VPreferences& preferences = VPreferences::Instance();
   preferences.ReadListsAgain();
+  TellUnreadLines(preferences.GetNormalisationPath(), preferences.GetUnreadSchemeLines());
   VDlgNormalisationProperties dialog(preferences.GetNormSchemes(), prefs_dialogs::MainWindow());
   dialog.m_default_scheme = preferences.default_norm_scheme;
   if (dialog.do_modal() != plat::dlg::kIdOk) return;
@@ -118,6 +135,7 @@ bool VPreferencesEdit::EditDefaultParameters(std::vector<std::string>* names,
   const bool own_lists = names == nullptr || translations == nullptr;
   if (own_lists) {
     preferences.ReadListsAgain();
+    TellUnreadLines(preferences.GetParameterPath(), preferences.GetUnreadParameterLines());
     names = &preferences.GetParameterNames();
     translations = &preferences.GetParameterTranslations();
   }

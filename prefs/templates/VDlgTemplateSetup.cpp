@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
+#include "resources/strings/PrefsStrings.h"
 
 namespace ids = resources::ids;
 namespace lv = plat::ctl;
@@ -35,6 +36,27 @@ bool ParseRule(const std::string& line, int32_t& count, std::string& path) {
   path = line.substr(at);
   while (!path.empty() && (path.back() == '\r' || path.back() == '\n')) path.pop_back();
   return true;
+}
+
+// The file's lines that are no rules (blank ones aside), in file order.
+std::vector<std::string> UnreadLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream file(text);
+  std::string line;
+  while (std::getline(file, line)) {
+    int32_t count = 0;
+    std::string path;
+    if (ParseRule(line, count, path)) continue;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string SetupFileText() {
+  return plat::files::read_whole_file(VDlgTemplateSetup::GetSetupFilePath(),
+                                      plat::files::whole_file_limit::kSettings)
+      .value_or(std::string());
 }
 
 }  // namespace
@@ -74,9 +96,15 @@ std::string VDlgTemplateSetup::GetTemplateForCount(int32_t count) {
   return {};
 }
 
+std::vector<std::string> VDlgTemplateSetup::ReadUnreadLines() {
+  return UnreadLines(SetupFileText());
+}
+
 bool VDlgTemplateSetup::WriteRules(const std::vector<SRule>& rules) {
   std::string text;
   for (const SRule& rule : rules) text += rule.count + " " + rule.path + "\n";
+  // The lines that are no rules stay as they stand, after the rules, to be mended by hand.
+  for (const std::string& line : ReadUnreadLines()) text += line + "\n";
   // Put in place whole, through a temporary of this program's own: the person's other program
   // may be writing the rules at the same moment.
   return plat::store::replace_file_contents(GetSetupFilePath(), text);
@@ -112,6 +140,14 @@ bool VDlgTemplateSetup::on_init_dialog() {
                          reinterpret_cast<plat::ui::LParam>(&file_column));
   m_rules = ReadRules();
   FillList();
+  // The lines that are no rules are named, lest the list seem to have lost them.
+  const std::vector<std::string> unread = ReadUnreadLines();
+  if (!unread.empty()) {
+    std::string shown;
+    for (const std::string& line : unread) shown += line + "\n";
+    plat::prompt::message_box(ids::kPrefsListLinesUnread, {GetSetupFilePath(), shown},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+  }
   return true;
 }
 

@@ -7,7 +7,8 @@
 //
 // The dialog lists the rules (columns "Files to Import" and "Template File Name"); "Add" appends
 // a rule for one more trial than there are rows, "Edit" (or a double click) picks the selected
-// row's template file, "Remove" clears its path. OK rewrites the file; Cancel leaves it.
+// row's template file, "Remove" clears its path. OK rewrites the file; Cancel leaves it. A line
+// of the file that is no rule is no row: the dialog names it as it opens, and the file keeps it.
 //
 // User-interface thread only.
 
@@ -37,8 +38,12 @@ class VDlgTemplateSetup : public plat::dlg::Dialog {
   static std::string GetSetupFilePath();
   // Every rule of the file, in file order; a line that does not start with a number is skipped.
   static std::vector<SRule> ReadRules();
-  // Rewrites the file with the rules, in order, in one step: a file that cannot be written is
-  // left as it was. False when it could not be written.
+  // The file's lines that are no rules (blank ones aside), in file order: the dialog names them
+  // as it opens.
+  static std::vector<std::string> ReadUnreadLines();
+  // Rewrites the file with the rules, in order, in one step, followed by the lines of the file
+  // that are no rules, as they stand: a file that cannot be written is left as it was. False
+  // when it could not be written.
   static bool WriteRules(const std::vector<SRule>& rules);
 
   // The index of the selected row when exactly one is selected, else -1.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -272,9 +273,86 @@ TEST_F(PreferenceListsTest, Parameters_ReadTabSeparatedLinesAndSkipOthers) {
   EXPECT_EQ(p.GetParameterNames(), (std::vector<std::string>{"Cadence", "Speed"}));
   EXPECT_EQ(p.GetParameterTranslations(),
             (std::vector<std::string>{"Cadence (steps/min)", "Walking\tSpeed"}));
+  // The lines that are no parameters stay in the file, after the parameters.
   p.WriteDefaultParameters();
   EXPECT_EQ(ReadFile(ProgramFile("ParameterInfo.txt")),
-            "Cadence\tCadence (steps/min)\r\nSpeed\tWalking\tSpeed\r\n");
+            "Cadence\tCadence (steps/min)\r\nSpeed\tWalking\tSpeed\r\n\tNo name\r\n"
+            "No tab at all\r\n");
+}
+
+// A line of a list file that the reader cannot take (a record cut short, a number damaged, a
+// parameter without its tab) is no entry, and the rewrite the program makes, at a setting's
+// save or after an edit of the list, keeps it as it stands, after the entries, so the file never
+// holds less than it did. The store names the lines; read again, the file gives the same lines
+// and the same bytes when written again.
+TEST_F(PreferenceListsTest, LinesThatAreNoEntriesStayInTheFileAtEveryRewrite) {
+  struct Case {
+    const char* file;
+    std::string text;
+    std::function<void(VPreferences&)> change;
+    std::string written;
+    std::vector<std::string> unread;
+    std::function<const std::vector<std::string>&(VPreferences&)> unread_of;
+  };
+  const Case cases[] = {
+      {"NormalisationInfo.txt",
+       "Gait Cycle;;1;;1;;192;;49152;;12582912;;Gait Cycle;;\r\n"
+       "Stance;;1;;2;;0x00FF00;;65280;;0;;Stance;;\r\n"
+       "Step;;1;;1;;4;;5;;6;;Step;;\r\n"
+       "Swing;;2;;1;;25",
+       // A graph's Copy scale saved: the scheme file is rewritten with it.
+       [](VPreferences& p) {
+         p.clipboard_scale_factor = 3;
+         p.Save(33142);
+       },
+       "Gait Cycle;;1;;1;;192;;49152;;12582912;;Gait Cycle;;\r\n"
+       "Step;;1;;1;;4;;5;;6;;Step;;\r\n"
+       "Stance;;1;;2;;0x00FF00;;65280;;0;;Stance;;\r\n"
+       "Swing;;2;;1;;25\r\n"
+       "Gait Cycle",
+       {"Stance;;1;;2;;0x00FF00;;65280;;0;;Stance;;", "Swing;;2;;1;;25"},
+       [](VPreferences& p) -> const std::vector<std::string>& { return p.GetUnreadSchemeLines(); }},
+      {"VariableRanges.txt",
+       "KneeAngles;;-15.00;;70.00;;deg;;Flexion;;Flex/Ext;;Knee;;\r\n"
+       "HipAngles;;-20.00;;5\r\n",
+       [](VPreferences& p) {
+         p.AcceptMeasurementRange(
+             "Mass", SRange::Between(40.0, 90.0, VUnitManager::Instance().FindUnit("kg")));
+       },
+       "KneeAngles;;-15.00;;70.00;;deg;;Flexion;;Flex/Ext;;Knee;;\r\n"
+       "$Mass;;40.00;;90.00;;kg;;;;;;;;\r\n"
+       "HipAngles;;-20.00;;5\r\n",
+       {"HipAngles;;-20.00;;5"},
+       [](VPreferences& p) -> const std::vector<std::string>& { return p.GetUnreadRangeLines(); }},
+      {"ParameterInfo.txt",
+       "Cadence\tCadence\r\nStep Time   Step time\r\nSpeed\tWalking speed\r\n",
+       [](VPreferences& p) {
+         p.GetParameterTranslations()[0] = "Steps per minute";
+         p.WriteDefaultParameters();
+       },
+       "Cadence\tSteps per minute\r\nSpeed\tWalking speed\r\nStep Time   Step time\r\n",
+       {"Step Time   Step time"},
+       [](VPreferences& p) -> const std::vector<std::string>& {
+         return p.GetUnreadParameterLines();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteProgramFile(c.file, c.text);
+    EXPECT_EQ(c.unread_of(prefs()), c.unread);
+    c.change(prefs());
+    EXPECT_EQ(ReadFile(ProgramFile(c.file)), c.written);
+    EXPECT_EQ(c.unread_of(prefs()), c.unread);
+    VPreferences::DeleteInstance();
+    EXPECT_EQ(c.unread_of(prefs()), c.unread);
+    c.change(prefs());
+    EXPECT_EQ(ReadFile(ProgramFile(c.file)), c.written) << "a second rewrite changed the file";
+    VPreferences::DeleteInstance();
+  }
+  // Nothing cut short: the range file's lines are all entries.
+  WriteProgramFile("VariableRanges.txt", "$Height;;1000.00;;2500.00;;mm;;\r\n$Mass kg\r\n");
+  EXPECT_EQ(prefs().GetVariableRanges().size(), 2u);
+  EXPECT_TRUE(prefs().GetUnreadRangeLines().empty());
 }
 
 TEST_F(PreferenceListsTest, ProgramFiles_AreFoundIgnoringCase) {

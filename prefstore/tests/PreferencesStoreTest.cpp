@@ -231,6 +231,32 @@ TEST_F(PreferencesStoreTest, Import_DeclinedAtEitherQuestion_ChangesNothing) {
   EXPECT_TRUE(StoredNames().empty());
 }
 
+// A file that holds no preferences (the template rules beside the program, whose name ends in
+// ".ini" too, a preference file cut short before its first section, another program's settings)
+// is refused before the question: every setting stays, and nothing reaches the registry. Such a
+// file reset them all to their defaults and saved those.
+TEST_F(PreferencesStoreTest, Import_OfAFileWithoutPreferences_IsRefusedAndChangesNothing) {
+  VPreferences& p = prefs();
+  p.marker_diameter = 99;
+  const std::string files[] = {
+      WriteProgramFile("ValdrinAutoTemplateSetup.ini", "1 C:\\Templates\\Walk.tpl\n"),
+      home().write_file("cut.ini", ""),
+      home().write_file("other.ini", "[Settings]\r\nTrace Thickness=5\r\n"),
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    prompts().expect_file_open().pick_file(file);
+    prompts()
+        .expect_message_box(resources::ids::kPrefsFileHoldsNone)
+        .with_text(file)
+        .answer(plat::prompt::kAnswerOk);
+    EXPECT_FALSE(p.ImportFromFile());
+    EXPECT_EQ(p.marker_diameter, 99);
+    EXPECT_EQ(p.GetItems().size(), 108u);
+    EXPECT_TRUE(StoredNames().empty());
+  }
+}
+
 TEST_F(PreferencesStoreTest, ExportThenImport_RestoresEveryItemAndTheTemporalSettings) {
   WriteProgramFile("NormalisationInfo.txt",
                    "Gait Cycle;;1;;1;;192;;49152;;12582912;;Gait Cycle;;\r\n"

@@ -160,6 +160,10 @@ constexpr plat::res::StringEntry kStrings[] = {
     {53210, "Data Directory"},
     {53211, "Text Pane"},
     {53212, "The preferences could not be saved to %s."},
+    {53213,
+     "These lines of %s could not be read and are not in the list:\n\n%s\nThey stay in the "
+     "file as they are. Mend them there to have them in the list."},
+    {53214, "%s holds no preferences. Your preferences are left as they were."},
 };
 }  // namespace
 

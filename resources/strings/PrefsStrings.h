@@ -48,6 +48,10 @@ inline constexpr uint32_t kPrefsDataDirectoryPrompt = 53210;
 inline constexpr uint32_t kPrefsTextPaneName = 53211;
 // A preference file that could not be written.
 inline constexpr uint32_t kPrefsFileNotWritten = 53212;
+// Lines of a list file that are no entries of the list, named when the list is edited.
+inline constexpr uint32_t kPrefsListLinesUnread = 53213;
+// A file chosen to load the preferences from that holds none.
+inline constexpr uint32_t kPrefsFileHoldsNone = 53214;
 
 // The data bar: the names of its pages, the value list's single column, the registry section
 // and value names of the column widths, and the texts of the two boxes below the list.
