@@ -19,6 +19,7 @@
 #include "graphview/VViewTimebar.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "shell/VMainFrame.h"
 #include "shell/VTimeDialogBar.h"
