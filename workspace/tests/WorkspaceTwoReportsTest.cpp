@@ -124,7 +124,8 @@ TEST_F(WorkspaceTwoReportsTest, EachReportsPaneDrawsItsObjectsAtItsOwnTime) {
   ASSERT_TRUE(markers[1]->GetDrawnPosition(b));
   const C3Vector start = rod->GetStart();
   const C3Vector end = rod->GetEnd();
-  const bool joins = (SamePoint(start, a) && SamePoint(end, b)) || (SamePoint(start, b) && SamePoint(end, a));
+  const bool joins =
+      (SamePoint(start, a) && SamePoint(end, b)) || (SamePoint(start, b) && SamePoint(end, a));
   EXPECT_TRUE(joins) << "the stick is drawn at another time than its markers";
   EXPECT_EQ(sticks[0]->GetFrame(), walk_frame);
 
