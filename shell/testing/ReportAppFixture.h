@@ -16,6 +16,7 @@
 
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/fw/View.h"
 #include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
@@ -27,7 +28,9 @@
 #include "prefstore/VPreferences.h"
 #include "realtime/VCGStreamClient.h"
 #include "realtime/VRTManagerCGStream.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VActiveFrameResource.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -154,6 +157,27 @@ class ReportAppFixture : public plat::testkit::Fixture {
     plat::ui::pump_pending();
     VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument();
     if (report && report->GetFrame()) ShowUpwards(report->GetFrame()->handle());
+    return report;
+  }
+
+  // File > New, as a person makes a report: the name typed in the folder dialog and the folder's
+  // making agreed to, in the reports folder. The new report, with its own text made; null when
+  // none is made.
+  VValdrinViewerDoc* NewReportFromMenu(const std::string& name) {
+    VPreferences::Instance().report_root_directory = ReportsFolder();
+    prompts()
+        .expect_dialog(VDlgDirectory::kTemplateId)
+        .drive([name](plat::dlg::DialogDriver& dialog) {
+          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, name));
+        })
+        .answer(plat::dlg::kIdOk);
+    prompts()
+        .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+        .answer(plat::prompt::kAnswerYes);
+    EXPECT_TRUE(Choose(plat::fw::cmd::kFileNew));
+    plat::ui::pump_pending();
+    VValdrinViewerDoc* report = ActiveReport();
+    if (report != nullptr) report->GetReportTextData();
     return report;
   }
 

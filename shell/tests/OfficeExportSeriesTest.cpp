@@ -158,18 +158,7 @@ class OfficeExportSeriesTest : public ReportAppFixture {
  protected:
   void SetUp() override {
     ReportAppFixture::SetUp();
-    VPreferences::Instance().report_root_directory = ReportsFolder();
-    prompts()
-        .expect_dialog(VDlgDirectory::kTemplateId)
-        .drive([](plat::dlg::DialogDriver& dialog) {
-          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Walk"));
-        })
-        .answer(plat::dlg::kIdOk);
-    prompts().expect_message_box(ids::kShellCreateFolderQuestion).answer(plat::prompt::kAnswerYes);
-    ASSERT_TRUE(Choose(plat::fw::cmd::kFileNew));
-    plat::ui::pump_pending();
-    ASSERT_NE(ActiveReport(), nullptr);
-    ActiveReport()->GetReportTextData();
+    ASSERT_NE(NewReportFromMenu("Walk"), nullptr);
     workbooks_ = home().path() + "/workbooks";
     fs::create_directories(workbooks_);
     VPreferences& preferences = VPreferences::Instance();

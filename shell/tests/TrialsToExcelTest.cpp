@@ -90,19 +90,8 @@ class TrialsToExcelTest : public ReportAppFixture {
   void SetUp() override {
     ReportAppFixture::SetUp();
     // A new report made with "New", as a person makes one.
-    VPreferences::Instance().report_root_directory = ReportsFolder();
-    prompts()
-        .expect_dialog(VDlgDirectory::kTemplateId)
-        .drive([](plat::dlg::DialogDriver& dialog) {
-          EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Walk"));
-        })
-        .answer(plat::dlg::kIdOk);
-    prompts().expect_message_box(ids::kShellCreateFolderQuestion).answer(plat::prompt::kAnswerYes);
-    ASSERT_TRUE(Choose(plat::fw::cmd::kFileNew));
-    plat::ui::pump_pending();
-    report_ = GetActiveFrameResource().GetActiveDocument();
+    report_ = NewReportFromMenu("Walk");
     ASSERT_NE(report_, nullptr);
-    report_->GetReportTextData();
     workbooks_ = home().path() + "/workbooks";
     fs::create_directories(workbooks_);
     VPreferences& preferences = VPreferences::Instance();
