@@ -18,7 +18,9 @@
 #include "platform/fw/View.h"
 #include "platform/testkit/ScriptedProvider.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
 #include "prefstore/VPreferences.h"
+#include "scene3d/VVisualS3dKinds.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/BothProgramsFixture.h"
@@ -64,6 +66,33 @@ class ReportMeshFileTest : public shell::test::BothProgramsFixture {
     StopProgram();
     RemoveOpenReportFolder(folder);
     return meshes;
+  }
+  // The mesh objects of the report's workspace pane: "name colour drawn|awaiting" each.
+  static std::vector<std::string> MeshObjects(VValdrinViewerDoc* report) {
+    std::vector<std::string> shown;
+    for (plat::fw::View* view :
+         report != nullptr ? report->views() : std::vector<plat::fw::View*>()) {
+      auto* workspace = dynamic_cast<VViewWorkspace*>(view);
+      if (workspace == nullptr) continue;
+      ShowUpwards(workspace->handle());
+      plat::ui::update_window(workspace->handle());
+      std::vector<VVisualS3dMesh*> meshes;
+      shell::test::CollectVisuals(workspace->GetRoot(), meshes);
+      for (VVisualS3dMesh* mesh : meshes) {
+        shown.push_back(
+            mesh->GetName() + " " + std::to_string(mesh->GetColour()) +
+            (mesh->GetMeshData() != nullptr && mesh->IsShown() ? " drawn" : " awaiting"));
+      }
+    }
+    return shown;
+  }
+  std::vector<std::string> MeshObjectsInViewer(const std::string& folder) {
+    RemoveOpenReportFolder(folder);
+    StartViewer(folder);
+    std::vector<std::string> shown = MeshObjects(ActiveReport());
+    StopProgram();
+    RemoveOpenReportFolder(folder);
+    return shown;
   }
 };
 
@@ -132,6 +161,74 @@ TEST_F(ReportMeshFileTest, TheMeshTravelsWithItsReportAndAMissingOneIsNamed) {
   EXPECT_EQ(Meshes(OpenReport(folder)), shown);
   StopProgram();
   EXPECT_EQ(MeshesInViewer(folder), shown);
+}
+
+// A mesh shown in a report's workspace pane whose file has gone from the report's folder, or
+// cannot be read, when the report is opened: the pane keeps the mesh's object, awaiting its file,
+// through a save, in both programs; once the file is back the mesh is drawn again, with its
+// colour.
+TEST_F(ReportMeshFileTest, AMeshWhoseFileIsGoneAwaitsItThroughASaveInBothPrograms) {
+  const std::string folder = home().path() + "/reports/Bones";
+  fs::create_directories(home().path() + "/meshes");
+  const std::string original = home().write_file("meshes/cube.obj", kCube);
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(ImportTrialAt(original), nullptr);
+  VTreeNode* mesh = MeshFolder(report);
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->GetDataCount(), 1);
+  ASSERT_TRUE(report->GetFrame()->VisualiseData(mesh->GetData(0), VVisualTarget::kKindWorkspace));
+  plat::ui::pump_pending();
+  const std::vector<std::string> drawn = MeshObjects(report);
+  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_TRUE(drawn[0].ends_with(" drawn")) << drawn[0];
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  // The file gone from the report's folder: the report opens naming it, its pane keeps the mesh's
+  // object awaiting the file, and so after a save.
+  const std::string away = home().path() + "/cube.obj";
+  fs::rename(folder + "/cube.obj", away);
+  std::vector<std::string> awaiting = drawn;
+  awaiting[0].replace(awaiting[0].size() - 5, 5, "awaiting");
+  StartAuthoring();
+  prompts().expect_message_box().with_text("Could not locate the following file:\ncube.obj");
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(MeshObjects(report), awaiting);
+  EXPECT_TRUE(prompts().verify());
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  prompts().expect_message_box().with_text("Could not locate the following file:\ncube.obj");
+  EXPECT_EQ(MeshObjectsInViewer(folder), awaiting);
+  EXPECT_TRUE(prompts().verify());
+
+  // Back in place: both programs draw it again.
+  fs::rename(away, folder + "/cube.obj");
+  StartAuthoring();
+  EXPECT_EQ(MeshObjects(OpenReport(folder)), drawn) << "korvath";
+  StopProgram();
+  EXPECT_EQ(MeshObjectsInViewer(folder), drawn) << "valdrinviewer";
+
+  // A file that cannot be read is awaited as a missing one, through a save.
+  fs::rename(folder + "/cube.obj", away);
+  home().write_file("reports/Bones/cube.obj", "v 0 0\nf 1 2 9\n");
+  StartAuthoring();
+  // The mesh's log in the error report.
+  prompts().expect_dialog(149).answer(plat::prompt::kDialogOk);
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(MeshObjects(report), awaiting) << "damaged";
+  EXPECT_TRUE(prompts().verify());
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  fs::remove(folder + "/cube.obj");
+  fs::rename(away, folder + "/cube.obj");
+  StartAuthoring();
+  EXPECT_EQ(MeshObjects(OpenReport(folder)), drawn) << "mended";
 }
 
 }  // namespace
