@@ -305,6 +305,14 @@ VTreeNode* VFileManager::ImportFile(const std::string& path, const std::string& 
     found->SetName(name);
     found->SetDescriptionText(description);
   }
+  // The same file read again into its trial: the trial holds what the file holds now, so the
+  // file's time read goes with it, and the next open does not offer to read the file again.
+  if (found != nullptr && found != node.get()) {
+    auto* kept = dynamic_cast<VInterfaceFile*>(found->GetFileInterface());
+    auto* read = dynamic_cast<VInterfaceFile*>(node->GetFileInterface());
+    if (kept != nullptr && read != nullptr && kept->GetPath() == read->GetPath())
+      kept->SetFileTime(read->GetFileTime());
+  }
   report->UpdateDataBar(nullptr, true);
   if (found) ReloadSubjectModels(*found);
   VImportServices::Get().UpdateTextFields();

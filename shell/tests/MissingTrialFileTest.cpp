@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -12,8 +13,10 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
+#include "resources/strings/FileioStrings.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/BothProgramsFixture.h"
@@ -73,6 +76,39 @@ TEST_F(MissingTrialFileTest, AReportOpensAndSavesWholeWithItsTrialFileGone) {
   fs::rename(away, trial_file);
   StartAuthoring();
   EXPECT_EQ(Trials(OpenReport(folder)), whole);
+}
+
+// The same trial file changed and imported again into its report: the trial now holds what the
+// file holds, so the next open of the report does not ask to read the file once more.
+TEST_F(MissingTrialFileTest, ATrialImportedAgainFromItsChangedFileIsNotOfferedAgainAtOpen) {
+  const std::string folder = home().path() + "/reports/Again";
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  const std::string trial_file = home().path() + "/trials/Eb015pi.c3d";
+  fs::create_directories(home().path() + "/trials");
+  fs::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), trial_file);
+  ASSERT_NE(ImportTrialAt(trial_file), nullptr);
+  plat::ui::pump_pending();
+  // The file is written again later (its time moves on), and imported again.
+  fs::last_write_time(trial_file, fs::last_write_time(trial_file) + std::chrono::seconds(30));
+  ASSERT_NE(ImportTrialAt(trial_file), nullptr);
+  plat::ui::pump_pending();
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  const auto whole = Trials(report);
+  ASSERT_EQ(whole.size(), 1u);
+  StopProgram();
+
+  // Opened again, nothing is asked; the question comes only once the file changes after that.
+  StartAuthoring();
+  EXPECT_EQ(Trials(OpenReport(folder)), whole);
+  EXPECT_TRUE(prompts().verify());
+  StopProgram();
+  fs::last_write_time(trial_file, fs::last_write_time(trial_file) + std::chrono::seconds(30));
+  StartAuthoring();
+  prompts().expect_message_box(resources::ids::kImportFileModified).answer(plat::prompt::kAnswerNo);
+  EXPECT_EQ(Trials(OpenReport(folder)), whole);
+  EXPECT_TRUE(prompts().verify());
 }
 
 }  // namespace
