@@ -1,28 +1,21 @@
 #include "office/VOfficeTarget.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "platform/office/Package.h"
 #include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "resources/OfficeExportResources.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace ids = resources::ids;
 
-// The office suite's lock beside the file: "<user>,<name>,<computer>,<time>,<profile>;". The
-// person and computer it names, "" when it names neither, nothing when there is no lock.
-bool ReadLock(const fs::path& file, std::string& who) {
-  const fs::path lock = file.parent_path() / (".~lock." + file.filename().string() + "#");
-  std::error_code error;
-  if (!fs::exists(lock, error)) return false;
-  std::ifstream in(lock);
+// Who the office suite's lock file names: "<user>,<name>,<computer>,<time>,<profile>;" gives
+// the person and the computer; "" when it names neither.
+std::string LockOwner(const std::string& file) {
+  std::ifstream in(plat::office::lock_file_of(file));
   std::string line;
   std::getline(in, line);
   std::vector<std::string> fields(1);
@@ -32,31 +25,26 @@ bool ReadLock(const fs::path& file, std::string& who) {
     else if (c != ';')
       fields.back() += c;
   }
-  const std::string name = fields.size() > 1 ? fields[1] : std::string();
+  std::string who = fields.size() > 1 ? fields[1] : std::string();
   const std::string computer = fields.size() > 2 ? fields[2] : std::string();
-  who = name;
   if (!computer.empty()) who += (who.empty() ? "" : " on ") + computer;
-  return true;
+  return who;
 }
 
 }  // namespace
 
 std::string VOfficeTargetRefusal(const std::string& path) {
-  std::error_code error;
-  const fs::path file(path);
-  if (!fs::is_regular_file(file, error)) return {};
-  std::string who;
-  if (ReadLock(file, who)) {
-    return who.empty() ? plat::res::load_string(ids::kOfficeFileOpen)
-                       : plat::res::format_string(ids::kOfficeFileOpenBy, {who});
+  switch (plat::office::kept_by_person(path)) {
+    case plat::office::KeptFile::OpenElsewhere: {
+      const std::string who = LockOwner(path);
+      return who.empty() ? plat::res::load_string(ids::kOfficeFileOpen)
+                         : plat::res::format_string(ids::kOfficeFileOpenBy, {who});
+    }
+    case plat::office::KeptFile::ReadOnly:
+      return plat::res::load_string(ids::kOfficeFileReadOnly);
+    case plat::office::KeptFile::None:
+      break;
   }
-  // Read-only for everyone (as the file manager's "read-only" makes it), or for this person.
-  const fs::perms perms = fs::status(file, error).permissions();
-  const fs::perms writable =
-      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  if ((!error && (perms & writable) == fs::perms::none) ||
-      (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM)))
-    return plat::res::load_string(ids::kOfficeFileReadOnly);
   return {};
 }
 

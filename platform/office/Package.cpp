@@ -88,6 +88,23 @@ Package Package::read(const std::string& path) {
   return package;
 }
 
+std::string lock_file_of(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + ".~lock." + name + "#";
+}
+
+KeptFile kept_by_person(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return KeptFile::None;
+  if (::access(lock_file_of(path).c_str(), F_OK) == 0) return KeptFile::OpenElsewhere;
+  // Read-only for everyone (as a file manager's "read-only" makes it), or for this person.
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+    return KeptFile::ReadOnly;
+  return KeptFile::None;
+}
+
 void Package::write(const std::string& path, Replace replace) const {
   auto fail = [&path](const std::string& cause) {
     throw AutomationError("Cannot save the workbook \"" + path + "\": " + cause);
@@ -95,20 +112,10 @@ void Package::write(const std::string& path, Replace replace) const {
   if (replace == Replace::Never && ::access(path.c_str(), F_OK) == 0)
     fail("the file already exists");
   if (replace == Replace::Existing) {
-    // A file the person keeps read-only, or has open in the office suite (which keeps a lock
-    // file ".~lock.<name>#" beside it), is theirs: it is not replaced.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-      const size_t slash = path.find_last_of('/');
-      const std::string folder =
-          slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-      const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-      if (::access((folder + ".~lock." + name + "#").c_str(), F_OK) == 0)
-        fail("the file is open in another program");
-      if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-          ::access(path.c_str(), W_OK) != 0)
-        fail("the file is read-only");
-    }
+    // A file the person keeps as theirs is not replaced.
+    const KeptFile kept = kept_by_person(path);
+    if (kept == KeptFile::OpenElsewhere) fail("the file is open in another program");
+    if (kept == KeptFile::ReadOnly) fail("the file is read-only");
   }
 
   // The temporary file lies beside the target under a short name of its own, so that any name

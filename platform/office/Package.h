@@ -43,4 +43,12 @@ class Package {
   std::vector<Part> parts_;
 };
 
+// Why a save may not replace the file at `path`, which the person keeps as theirs: it is open
+// in the office suite (which keeps a lock file ".~lock.<name>#" beside it), or read-only. None
+// when it is no file there, or may be replaced.
+enum class KeptFile { None, OpenElsewhere, ReadOnly };
+KeptFile kept_by_person(const std::string& path);
+// The office suite's lock file of the file at `path`.
+std::string lock_file_of(const std::string& path);
+
 }  // namespace plat::office
