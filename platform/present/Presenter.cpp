@@ -460,6 +460,8 @@ struct Presenter::Shown {
   // The desktop lost what it showed (a window over it went away) while the screen's pixels still
   // hold the window as last presented: they are sent again as they are, not composed again.
   bool lost = false;
+  // Exposures of the window still queued that take_exposures has already made lost.
+  int exposures_counted = 0;
 };
 
 Presenter::Presenter() = default;
@@ -582,7 +584,37 @@ constexpr uint64_t kFrameMs = 15;
 void Presenter::present_now() {
   // Busy work repaints often; what it leaves is presented once the loop takes events again.
   if (presenting_ || SDL_GetTicks64() - presented_at_ < kFrameMs) return;
+  take_exposures();
   present_all();
+}
+
+void Presenter::take_exposures() {
+  SDL_PumpEvents();
+  constexpr int kLooked = 64;
+  SDL_Event events[kLooked + 1];
+  int count = 0;
+  if (held_ && held_->type == SDL_WINDOWEVENT) events[count++] = *held_;
+  const int got =
+      SDL_PeepEvents(events + count, kLooked, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  if (got > 0) count += got;
+  std::vector<std::pair<Shown*, int>> exposures;
+  for (int i = 0; i < count; ++i) {
+    if (events[i].window.event != SDL_WINDOWEVENT_EXPOSED) continue;
+    Shown* s = shown_for(events[i].window.windowID);
+    if (!s) continue;
+    auto it = std::find_if(exposures.begin(), exposures.end(),
+                           [s](const auto& e) { return e.first == s; });
+    if (it == exposures.end()) {
+      exposures.emplace_back(s, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  for (auto& [s, queued] : exposures) {
+    if (queued <= s->exposures_counted) continue;
+    s->lost = true;
+    s->exposures_counted = queued;
+  }
 }
 
 void Presenter::present_when_due() {
@@ -871,6 +903,11 @@ bool Presenter::take_events() {
             input = true;
             break;
           case SDL_WINDOWEVENT_EXPOSED:
+            // Sent again already, while the program was busy.
+            if (s->exposures_counted > 0) {
+              --s->exposures_counted;
+              break;
+            }
             // The desktop lost the pixels, not the screen's image of them.
             s->lost = true;
             break;
