@@ -885,8 +885,10 @@ int32_t VHierarchyDatabase::WriteReference(SItemInfo* node) {
 
 int32_t VHierarchyDatabase::SetArchived(SItemInfo* node, std::string_view text) {
   if (node == nullptr || text.empty()) return 0;
+  // The node shows archived only once its file says so.
+  if (WriteNodeKey(node, Key(ids::kSectionNodeInformation), "ARCHIVE", text) == 0) return 0;
   node->archive = std::string(text);
-  return WriteNodeKey(node, Key(ids::kSectionNodeInformation), "ARCHIVE", text);
+  return 1;
 }
 
 int32_t VHierarchyDatabase::WriteParent(const std::string& parent_path, SItemInfo* node) {

@@ -486,8 +486,11 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   void SaveCountsBelow(Item item);
   // Empties an archived node's folder: sub-folders by the same rule with `keep_below`, files
   // deleted unless they are node files kept (those are marked ARCHIVE "*"); without
-  // `keep_node_files` the folder itself goes. False when anything could not be removed.
-  bool CleanArchivedFolder(const std::string& folder, bool keep_node_files, bool keep_below);
+  // `keep_node_files` the folder itself goes. The node file named `marked` (the archived node's
+  // own, which holds where its archive went) keeps its mark. False when anything could not be
+  // removed.
+  bool CleanArchivedFolder(const std::string& folder, bool keep_node_files, bool keep_below,
+                           std::string_view marked = {});
   // The archived copy of an archived node (archive text not empty nor "*") exists there.
   bool ArchivedCopyExists(const std::string& location, SItemInfo* node, Item item);
   void RestoreFromArchive(SItemInfo* node, Item item);

@@ -267,8 +267,18 @@ void VTessarkCtrl::Archive() {
                               plat::prompt::kIconWarning);
     return;
   }
+  // The mark goes first: data are removed only from a node that shows it is archived, and can be
+  // restored. A mark that cannot be written (a full disk) is said, and nothing is removed.
+  errno = 0;
+  if (m_db.SetArchived(node, destination) == 0) {
+    VHierarchyDatabase::ReportLastError(errno != 0 ? errno : EIO);
+    return;
+  }
   const uint32_t id = node->id;
-  if (dialog.removeDataFiles) CleanArchivedFolder(folder + '/', true, dialog.leaveSubnodes);
+  if (dialog.removeDataFiles) {
+    CleanArchivedFolder(folder + '/', true, dialog.leaveSubnodes,
+                        fs::path(node->FilePath()).filename().string());
+  }
   node = ResolveNodeId(id);
   if (node == nullptr) return;
   if (!dialog.leaveSubnodes) {
@@ -278,7 +288,6 @@ void VTessarkCtrl::Archive() {
     }
     SetChildState(node, SItemInfo::kNoChildren);
   }
-  m_db.SetArchived(node, destination);
   ReloadHierarchy();
 }
 
@@ -293,7 +302,7 @@ void VTessarkCtrl::SaveCountsBelow(Item item) {
 }
 
 bool VTessarkCtrl::CleanArchivedFolder(const std::string& folder, bool keep_node_files,
-                                       bool keep_below) {
+                                       bool keep_below, std::string_view marked) {
   const std::string base = WithTrailingSlash(folder);
   // Nothing is removed or written through a folder that leads out of the database.
   if (!m_db.IsFolderInsideDatabase(base)) return false;
@@ -322,6 +331,7 @@ bool VTessarkCtrl::CleanArchivedFolder(const std::string& folder, bool keep_node
       if (!fs::remove(entry.path(), error)) all_removed = false;
       continue;
     }
+    if (!marked.empty() && name == marked) continue;
     if (m_db.PrepareFileWrite(path))
       plat::store::IniFile(path).write_string(section, "ARCHIVE", "*");
   }

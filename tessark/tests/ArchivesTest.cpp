@@ -604,6 +604,40 @@ TEST_F(Archives, AnArchiveThatCannotBeWrittenIsSaidAndRemovesNothing) {
   }
 }
 
+// The disk fills once the archive is copied and checked, before the node is marked archived: the
+// data stay, since a node that lost them without its mark could not be restored.
+TEST_F(Archives, AMarkThatCannotBeWrittenIsSaidAndRemovesNothing) {
+  Open();
+  const std::string store = home().file("store");
+  fs::create_directories(store);
+  const Strings original = Files(folder_ + "Ann/Gait1");
+  const Item gait1 = Open({"Ann", "Gait1"});
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(gait1)))});
+  struct rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  VTessarkCtrl::ArchiveCopyHookForTests() = [&old](const std::string&) {
+    struct rlimit full = old;
+    full.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+  };
+  prompts()
+      .expect_dialog(VDlgArchive::kDialogId)
+      .set_field("526", store)
+      .set_field("529", "0")
+      .set_field("530", "1")
+      .answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box().with_text(std::strerror(EFBIG));
+  Call(VTessarkCtrl::kDispArchive);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(Files(folder_ + "Ann/Gait1"), original);
+  EXPECT_TRUE(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d") == Binary(70000, 1)) << "the trial's data";
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
+  EXPECT_TRUE(ctrl().NodeOfItem(Open({"Ann", "Gait1"}))->archive.empty());
+}
+
 TEST_F(Archives, KeepingSubnodesAndDataLeavesEveryNodeFileMarked) {
   Write("db/Ann/notes.txt", "about Ann");
   Open();
