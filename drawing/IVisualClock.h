@@ -49,6 +49,17 @@ class IVisualClock {
   // Synchronises the second context with the first; a null second context ends the first's
   // synchronisation.
   virtual void SyncEventContexts(VEventContext* context, VEventContext* with) = 0;
+  // A range of time a visual shows, which the clock's full range takes in; the owner only tells
+  // the visual's ranges apart (it is never used otherwise). Removing takes every range of the
+  // owner and is false when there was none. A clock that keeps no ranges ignores both.
+  virtual void AddTimeAllocation(const VRange& range, const void* owner) {
+    (void)range;
+    (void)owner;
+  }
+  virtual bool RemoveTimeAllocations(const void* owner) {
+    (void)owner;
+    return false;
+  }
 };
 
 // The services of the shell that the drawing layer uses.

@@ -6,11 +6,13 @@
 
 #include "datamodel/VDataEventInstant.h"
 #include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VString.h"
 #include "drawing/VVisualBitmapCursor.h"
+#include "drawing/VVisualRootNode.h"
 #include "drawing/VisualCodes.h"
 #include "platform/ctl/Control.h"
 #include "platform/ctl/ControlMessages.h"
@@ -29,6 +31,7 @@
 #include "resources/strings/DrawingStrings.h"
 #include "resources/strings/GraphEventStrings.h"
 #include "resources/strings/ShellStrings.h"
+#include "units/VUnitManager.h"
 
 namespace {
 
@@ -38,6 +41,50 @@ constexpr int kCodeEventAdded = VEventContext::kCodeEventAdded;
 constexpr uint32_t kTimeBarView = 4;
 // The label's first letter stands in the margin left of the bar, from x = 4.
 constexpr int32_t kLabelLeft = 4;
+
+// The clock of the report the bar's view follows; null when it follows none.
+IVisualClock* ClockOf(VVisual& bar) {
+  auto* root = dynamic_cast<VVisualRootNode*>(bar.GetRoot());
+  return root ? root->GetClock() : nullptr;
+}
+
+bool HasLength(const VRange& range) {
+  return range.IsSet() && range.GetMaximum() - range.GetMinimum() > 0.0;
+}
+
+// The time a context covers: the recorded time of its trial (the union of the time ranges of the
+// trial's series, in their frames), else the span of its events in seconds; no value when that
+// has no length.
+VRange CoveredTime(VEventContext& context) {
+  VRange covered;
+  if (VTreeNode* trial = context.FindAncestorOfType(kTrialType)) {
+    std::vector<VTreeNode*> folders{trial};
+    while (!folders.empty()) {
+      VTreeNode* folder = folders.back();
+      folders.pop_back();
+      for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+        auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i));
+        if (series && HasLength(series->GetRange())) covered.Unite(series->GetRange());
+      }
+      for (int32_t i = 0; i < folder->GetChildCount(); ++i) folders.push_back(folder->GetChild(i));
+    }
+  }
+  if (HasLength(covered)) return covered;
+  double first = 0.0;
+  double last = 0.0;
+  bool any = false;
+  for (int32_t i = 0; i < context.GetDataCount(); ++i) {
+    auto* event = dynamic_cast<VDataEventInstant*>(context.GetData(i));
+    if (!event || !event->HasValue()) continue;
+    const double time = event->GetTime();
+    if (!std::isfinite(time)) continue;
+    first = any ? std::min(first, time) : time;
+    last = any ? std::max(last, time) : time;
+    any = true;
+  }
+  const VRange events(first, last, VUnitManager::Instance().FindUnit("s"));
+  return any && HasLength(events) ? events : VRange();
+}
 
 int32_t Truncate(double value) {
   constexpr double kLimit = 1 << 28;
@@ -137,6 +184,9 @@ void VVisualBar::AttachData(VData* data) {
 }
 
 void VVisualBar::SetEventContext(VEventContext* context) {
+  // The time of the context shown before goes from the clock with it.
+  IVisualClock* clock = ClockOf(*this);
+  if (clock) clock->RemoveTimeAllocations(this);
   while (GetChildCount() > 0) RemoveChild(ChildAt(GetChildCount() - 1));
   label_ = context ? context->GetName(false) : std::string();
   // The lanes beside this one may now have to name their trials, or no longer.
@@ -166,6 +216,12 @@ void VVisualBar::SetEventContext(VEventContext* context) {
     if (auto* event = dynamic_cast<VDataEventInstant*>(context_->GetData(i))) {
       event->CreateVisual(kTimeBarView, this);
     }
+  }
+  // The report's clock takes in the context's time: a report whose only view of the trial is
+  // this bar plays, steps and is dragged over it.
+  if (clock) {
+    const VRange covered = CoveredTime(*context_);
+    if (covered.IsSet()) clock->AddTimeAllocation(covered, this);
   }
   // The markers take the displayed time range again.
   VVisual* root = GetRoot();

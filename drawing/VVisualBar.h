@@ -58,7 +58,9 @@ class VVisualBar : public VVisualCache, public IEventContextHolder {
 
   // Colour, orientation and thickness; forgets the context.
   void SetOrientation(uint32_t colour, int32_t vertical, int32_t thickness);
-  // Binds the bar to the context (null for none): its markers, label and time are rebuilt.
+  // Binds the bar to the context (null for none): its markers, label and time are rebuilt, and
+  // the clock its root follows takes in the time the context covers (its trial's recorded time,
+  // else the span of its events) in place of the previous context's.
   void SetEventContext(VEventContext* context);
   VEventContext* GetEventContext() const { return context_; }
   VEventContext* GetHeldEventContext() const override { return context_; }

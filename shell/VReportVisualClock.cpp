@@ -33,3 +33,11 @@ VUnit* VReportVisualClock::GetDisplayTimeUnit() const { return clock_.GetDisplay
 void VReportVisualClock::SyncEventContexts(VEventContext* context, VEventContext* with) {
   clock_.SyncEventContexts(context, with);
 }
+
+void VReportVisualClock::AddTimeAllocation(const VRange& range, const void* owner) {
+  clock_.AddTimeAllocation(range, owner);
+}
+
+bool VReportVisualClock::RemoveTimeAllocations(const void* owner) {
+  return clock_.RemoveTimeAllocations(owner);
+}

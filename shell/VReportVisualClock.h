@@ -26,6 +26,8 @@ class VReportVisualClock : public IVisualClock {
   void SetLoop(bool loop) override;
   VUnit* GetDisplayTimeUnit() const override;
   void SyncEventContexts(VEventContext* context, VEventContext* with) override;
+  void AddTimeAllocation(const VRange& range, const void* owner) override;
+  bool RemoveTimeAllocations(const void* owner) override;
 
  private:
   VValdrinTimeManager& clock_;

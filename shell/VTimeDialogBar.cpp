@@ -139,6 +139,8 @@ void VTimeDialogBar::InitBar() {
 
   UpdateTimeDisplay(0.0);
   SetSpeedDisplay(1.0);
+  // After the time line's root (made with the view above): a new report's clock is the root's
+  // before the bar brings that report's lanes.
   tracker_ = &GetActiveFrameResource();
   Observe(tracker_);
   if (VValdrinViewerDoc* report = GetActiveFrameResource().GetActiveDocument())
@@ -426,6 +428,10 @@ int VTimeDialogBar::Update(int code, VHint* hint) {
       VPanedWndFrame* frame = window ? window->GetWindow() : nullptr;
       VValdrinViewerDoc* report = frame ? frame->GetDocument() : nullptr;
       FollowClock(report ? report->GetTimeManager() : nullptr);
+      // The lanes give the time of their contexts to the clock the time line's root follows: the
+      // root has heard of the new report already (it watches the tracker from before the bar
+      // does, see InitBar), so the lanes brought now go to the new report's clock, and the old
+      // report's clock keeps the time of the lanes kept for it.
       FollowReport(report);
       return 0;
     }

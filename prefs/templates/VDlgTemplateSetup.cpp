@@ -1,7 +1,9 @@
 #include "prefs/templates/VDlgTemplateSetup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <sstream>
 
 #include "platform/ctl/CustomDraw.h"
@@ -53,6 +55,19 @@ std::vector<std::string> UnreadLines(const std::string& text) {
   return lines;
 }
 
+// The rules of the text, in order; a line that does not start with a number is skipped.
+std::vector<VDlgTemplateSetup::SRule> RulesOf(const std::string& text) {
+  std::vector<VDlgTemplateSetup::SRule> rules;
+  std::istringstream file(text);
+  std::string line;
+  while (std::getline(file, line)) {
+    int32_t count = 0;
+    std::string path;
+    if (ParseRule(line, count, path)) rules.push_back({std::to_string(count), path});
+  }
+  return rules;
+}
+
 std::string SetupFileText() {
   return plat::files::read_whole_file(VDlgTemplateSetup::GetSetupFilePath(),
                                       plat::files::whole_file_limit::kSettings)
@@ -70,17 +85,45 @@ std::string VDlgTemplateSetup::GetSetupFilePath() {
 }
 
 std::vector<VDlgTemplateSetup::SRule> VDlgTemplateSetup::ReadRules() {
-  std::vector<SRule> rules;
-  std::istringstream file(
-      plat::files::read_whole_file(GetSetupFilePath(), plat::files::whole_file_limit::kSettings)
-          .value_or(std::string()));
-  std::string line;
-  while (std::getline(file, line)) {
-    int32_t count = 0;
-    std::string path;
-    if (ParseRule(line, count, path)) rules.push_back({std::to_string(count), path});
+  return RulesOf(SetupFileText());
+}
+
+std::vector<VDlgTemplateSetup::SRule> VDlgTemplateSetup::MergeRules(
+    const std::vector<SRule>& opened, const std::vector<SRule>& edited,
+    const std::vector<SRule>& now) {
+  std::vector<SRule> merged = now;
+  std::vector<bool> taken(merged.size(), false);
+  const size_t kept = std::min(opened.size(), edited.size());
+  for (size_t row = 0; row < kept; ++row) {
+    if (edited[row] == opened[row]) continue;
+    // The same rule in the file now: the one as many equal rules down as the row was.
+    size_t equal_before = 0;
+    for (size_t i = 0; i < row; ++i) equal_before += opened[i] == opened[row] ? 1 : 0;
+    size_t at = merged.size();
+    for (size_t i = 0; i < now.size() && at == merged.size(); ++i) {
+      if (!(now[i] == opened[row])) continue;
+      if (equal_before == 0) {
+        at = i;
+      } else {
+        --equal_before;
+      }
+    }
+    if (at < merged.size() && taken[at]) at = merged.size();
+    // The other program changed that rule too: the person's change, made later, stands in the
+    // first rule of the number.
+    for (size_t i = 0; i < merged.size() && at == merged.size(); ++i) {
+      if (!taken[i] && merged[i].count == opened[row].count) at = i;
+    }
+    if (at == merged.size()) {
+      merged.push_back(edited[row]);
+      taken.push_back(true);
+      continue;
+    }
+    merged[at].path = edited[row].path;
+    taken[at] = true;
   }
-  return rules;
+  for (size_t row = kept; row < edited.size(); ++row) merged.push_back(edited[row]);
+  return merged;
 }
 
 std::string VDlgTemplateSetup::GetTemplateForCount(int32_t count) {
@@ -139,6 +182,7 @@ bool VDlgTemplateSetup::on_init_dialog() {
   plat::ui::send_message(list, lv::lvm::kInsertColumn, 1,
                          reinterpret_cast<plat::ui::LParam>(&file_column));
   m_rules = ReadRules();
+  opened_rules_ = m_rules;
   FillList();
   // The lines that are no rules are named, lest the list seem to have lost them.
   const std::vector<std::string> unread = ReadUnreadLines();
@@ -212,6 +256,12 @@ void VDlgTemplateSetup::OnEdit() {
 }
 
 void VDlgTemplateSetup::on_ok() {
+  // The person's changes go into the rules as the file has them now, so that a rule the other
+  // program saved meanwhile stays. A file that cannot be read now takes the rows as they are.
+  if (const std::optional<std::string> text = plat::files::read_whole_file(
+          GetSetupFilePath(), plat::files::whole_file_limit::kSettings)) {
+    m_rules = MergeRules(opened_rules_, m_rules, RulesOf(*text));
+  }
   // A file that cannot be written keeps the old rules; the dialog closes all the same.
   WriteRules(m_rules);
   end_dialog(plat::dlg::kIdOk);

@@ -7,8 +7,10 @@
 //
 // The dialog lists the rules (columns "Files to Import" and "Template File Name"); "Add" appends
 // a rule for one more trial than there are rows, "Edit" (or a double click) picks the selected
-// row's template file, "Remove" clears its path. OK rewrites the file; Cancel leaves it. A line
-// of the file that is no rule is no row: the dialog names it as it opens, and the file keeps it.
+// row's template file, "Remove" clears its path. OK writes the person's changes into the file as
+// it is then (the person's other program may have saved rules while the dialog was open, which
+// stay); Cancel leaves it. A line of the file that is no rule is no row: the dialog names it as
+// it opens, and the file keeps it.
 //
 // User-interface thread only.
 
@@ -45,11 +47,20 @@ class VDlgTemplateSetup : public plat::dlg::Dialog {
   // that are no rules, as they stand: a file that cannot be written is left as it was. False
   // when it could not be written.
   static bool WriteRules(const std::vector<SRule>& rules);
+  // The rules the file has now with the changes a dialog made to the rules it opened with: each
+  // row it changed takes its path in the same rule of the file now (the first rule of its number
+  // when the other program changed that one meanwhile, appended when no rule has the number any
+  // more), and the rows it added are appended. Rules it left as they were stay as the file has
+  // them. Rows are never taken out by the dialog, so the edited rows begin with the opened ones.
+  static std::vector<SRule> MergeRules(const std::vector<SRule>& opened,
+                                       const std::vector<SRule>& edited,
+                                       const std::vector<SRule>& now);
 
   // The index of the selected row when exactly one is selected, else -1.
   int32_t GetSelectedRow() const;
 
-  // The rows; read by the dialog as it opens, written back on OK.
+  // The rows; read by the dialog as it opens, their changes written back on OK (then the rules
+  // the file was given).
   std::vector<SRule> m_rules;
 
  protected:
@@ -64,4 +75,7 @@ class VDlgTemplateSetup : public plat::dlg::Dialog {
   void OnAdd();
   void OnRemove();
   void OnEdit();
+
+  // The rules as the file had them when the dialog opened.
+  std::vector<SRule> opened_rules_;
 };

@@ -194,10 +194,12 @@ TEST_F(CycleNominationTest, TheLaneGreysKineticNominationOfACycleNoPlateSaw) {
       clock(), [this](ui::Message& m) { return app_->pre_translate_message(m); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
+    VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
+    // The span alone makes the clock's range: the lane's own time (the whole trial) is let go.
+    ActiveReport()->GetTimeManager()->RemoveTimeAllocations(bar->GetEventBar(true));
     ActiveReport()->GetTimeManager()->RemoveTimeAllocations(this);
     ActiveReport()->GetTimeManager()->AddTimeAllocation(
         VRange(c.from, c.to, VUnitManager::Instance().FindUnit("s")), this);
-    VTimeDialogBar* bar = app_->GetMainFrame()->GetTimeDialogBar();
     VViewTimebar* view = bar->GetTimebarView();
     for (plat::Handle w = view->handle(); w != plat::kNullHandle; w = ui::parent_of(w))
       ui::show_window(w, ui::sw::kShow);
