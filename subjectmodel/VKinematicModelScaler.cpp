@@ -292,17 +292,18 @@ void VKinematicModelScaler::NormaliseUnfitted(const SScalerSegment& record) {
   record.segment->SetInertia(scaled(record.inertia, own));
 
   const bool unposed = record.posed_frames == 0;
+  const bool own_values = unposed || !record.parent || !record.joint;
   VVectorGaussian position;
-  if (unposed || !record.parent) {
+  if (own_values || (!record.place_fitted && !record.place_kept && !record.optimised)) {
     // The segment's place in its parent is not fitted: in units of the parent's size.
     position = record.original_segment_position;
     if (record.parent) position *= inverse_of(record.parent->GetSizeRef().GetMean());
     record.segment->SetPosition(position, false);
-    if (record.joint) {
-      position = record.original_joint_position;
-      position *= own;
-      record.joint->SetPosition(position, false);
-    }
+  }
+  if (record.joint && (own_values || (!record.joint_fitted && !record.optimised))) {
+    position = record.original_joint_position;
+    position *= own;
+    record.joint->SetPosition(position, false);
   }
   for (const SScalerMarker& entry : record.markers) {
     if (!unposed && entry.fitted) continue;
@@ -346,11 +347,16 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
             v[k] = record.joint_factors[k];
             any_parameter = true;
           }
-          if (!record.position_from_parent && any_parameter)
+          if (!record.position_from_parent && any_parameter) {
             record.joint->SetPosition(Estimate(v), true);
+            record.joint_fitted = true;
+          }
           ms.Transform(v);
           np.Transform(v);
-          if (IsFinite(v)) record.segment->SetPosition(Estimate(v), true);
+          if (IsFinite(v)) {
+            record.segment->SetPosition(Estimate(v), true);
+            record.place_fitted = true;
+          }
         }
         if (parent_usable && record.position_from_parent) {
           C3Vector w = record.segment_position.GetMean();
@@ -361,11 +367,16 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
             w[k] = record.position_factors[k];
             any_parameter = true;
           }
-          if (!record.joint_from_segment && any_parameter)
+          if (!record.joint_from_segment && any_parameter) {
             record.segment->SetPosition(Estimate(w), true);
+            record.place_fitted = true;
+          }
           mp.Transform(w);
           ns.Transform(w);
-          if (IsFinite(w)) record.joint->SetPosition(Estimate(w), true);
+          if (IsFinite(w)) {
+            record.joint->SetPosition(Estimate(w), true);
+            record.joint_fitted = true;
+          }
         }
       }
 
@@ -399,6 +410,19 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
     }
     for (const SScalerMarker& entry : record.markers) {
       if (!entry.fitted) entry.marker->SetPosition(entry.position, false);
+    }
+    // A position no frame estimated keeps its value: the model's own (absolute, brought into
+    // the normalised form with the rest of what is not fitted), or the centre estimated from the
+    // motion (normalised already).
+    if (record.parent && record.joint) {
+      if (!record.place_fitted && !record.place_kept) {
+        record.segment->SetPosition(
+            record.optimised ? record.segment_position : record.original_segment_position, false);
+      }
+      if (!record.joint_fitted) {
+        record.joint->SetPosition(
+            record.optimised ? record.joint_position : record.original_joint_position, false);
+      }
     }
     // The kept place, in units of the parent's fitted size: it is the same place again when
     // the model is switched to its absolute form.
