@@ -42,6 +42,15 @@ bool IsFinite(const C3Vector& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Whether a pose has volume, and with it an inverse: one whose defining markers lie on one line
+// (or meet) tells nothing of its segment, and its frame is left out. The inverse is written to
+// `inverse` (the pose itself when it is the identity).
+bool HasVolume(const C3Matrix& pose, C3Matrix& inverse) {
+  const double s = pose[2].Length();
+  inverse = pose;
+  return s > 0.0 && std::isfinite(s) && (inverse.IsIdentity() || inverse.Invert());
+}
+
 void AppendLine(std::string& text, const std::string& line) {
   if (!text.empty()) text += "\n";
   text += line;
@@ -319,9 +328,9 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
       C3Matrix ms;
       if (!PoseAt(*record.segment, i, ms)) continue;
       const double s = ms[2].Length();
-      C3Matrix ns = ms;
+      C3Matrix ns;
       // A pose without volume cannot be inverted: its frame tells nothing of this segment.
-      if (!(s > 0.0) || !std::isfinite(s) || (!ns.IsIdentity() && !ns.Invert())) {
+      if (!HasVolume(ms, ns)) {
         if (record.first_flat_frame < 0) record.first_flat_frame = i;
         continue;
       }
@@ -330,9 +339,9 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
 
       C3Matrix mp;
       if (record.parent && record.joint && PoseAt(*record.parent, i, mp)) {
-        C3Matrix np = mp;
+        C3Matrix np;
         const double p = mp[2].Length();
-        const bool parent_usable = p > 0.0 && std::isfinite(p) && (np.IsIdentity() || np.Invert());
+        const bool parent_usable = HasVolume(mp, np);
         // Both places given: the segment's position in the parent is where the joint is, and
         // keeps its value; only the joint's position is carried across.
         const bool place_given = record.position_from_parent && !record.optimised;
@@ -456,6 +465,9 @@ bool VKinematicModelScaler::EstimateJointCentre(VDataSegment& parent, VDataSegme
     C3Matrix mp;
     C3Matrix ms;
     if (!PoseAt(parent, i, mp) || !PoseAt(segment, i, ms)) continue;
+    // A frame in which either pose has no volume says nothing of where the two turn about.
+    C3Matrix inverse;
+    if (!HasVolume(mp, inverse) || !HasVolume(ms, inverse)) continue;
     SPose p;
     SPose s;
     for (int r = 0; r < 3; ++r) {

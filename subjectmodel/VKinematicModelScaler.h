@@ -14,7 +14,8 @@
 // value decomposition.
 //
 // Degenerate input is found and named, never turned into numbers that are not numbers: a pose
-// without volume (defining markers on one line) is left out of its frame; a segment that no
+// without volume (defining markers on one line) is left out of its frame, for the sizes and
+// places and for a joint centre estimated from the motion alike; a segment that no
 // frame poses keeps its model values, and so does any position that no frame estimates (a
 // segment's place in a parent that no frame poses with it, a joint point given as numbers while
 // the place is left to the frames); a joint centre that the motion does not determine (too

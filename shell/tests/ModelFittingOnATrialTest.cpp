@@ -86,8 +86,9 @@ SPoint InThigh(int frame, const SPoint& p) {
 }
 
 // The trial: subject Pat, whose marker set "Pat" lies beside it. Without the pelvis, its four
-// markers are missing from every frame.
-std::string HipTrial(bool with_pelvis) {
+// markers are missing from every frame; the thigh's lateral marker lies on the line of its origin
+// and anterior marker in the frames from `flat_from` to `flat_to`.
+std::string HipTrial(bool with_pelvis, int flat_from = -1, int flat_to = -1) {
   c3dtest::C3DTestWriter w;
   w.floatData = true;
   w.AddGroup("POINT");
@@ -102,10 +103,15 @@ std::string HipTrial(bool with_pelvis) {
   w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
   w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
   for (int f = 0; f < kFrames; ++f) {
-    const std::vector<SPoint> points = {InPelvis(f, {0, 0, 0}),   InPelvis(f, {100, 0, 0}),
-                                        InPelvis(f, {0, 100, 0}), InPelvis(f, {0, 0, 150}),
-                                        InThigh(f, {0, 0, 0}),    InThigh(f, {100, 0, 0}),
-                                        InThigh(f, {0, 100, 0}),  InThigh(f, {0, 0, 400})};
+    const std::vector<SPoint> points = {
+        InPelvis(f, {0, 0, 0}),
+        InPelvis(f, {100, 0, 0}),
+        InPelvis(f, {0, 100, 0}),
+        InPelvis(f, {0, 0, 150}),
+        InThigh(f, {0, 0, 0}),
+        InThigh(f, {100, 0, 0}),
+        f >= flat_from && f <= flat_to ? InThigh(f, {200, 0, 0}) : InThigh(f, {0, 100, 0}),
+        InThigh(f, {0, 0, 400})};
     std::vector<c3dtest::PointSample> samples;
     for (size_t i = 0; i < points.size(); ++i) {
       const int16_t residual = i < 4 && !with_pelvis ? -1 : 0;
@@ -154,7 +160,7 @@ std::vector<double> Numbers(const std::string& text) {
 
 class ModelFittingOnATrialTest : public ReportAppFixture {
  protected:
-  void StartWith(bool with_pelvis) {
+  void StartWith(const std::string& trial_file) {
     fs::create_directories(home().path() + "/trials");
     fs::create_directories(home().path() + "/reports/Hip");
     VPreferences::Instance().report_root_directory = home().path() + "/reports/Hip";
@@ -163,7 +169,7 @@ class ModelFittingOnATrialTest : public ReportAppFixture {
     plat::ui::pump_pending();
     ASSERT_NE(ActiveReport(), nullptr);
     home().write_file("trials/Pat.mkr", plat::testkit::read_test_data("subjectmodel/Pat.mkr"));
-    VTreeNode* trial = ImportTrialAt(home().write_file("trials/Walk.c3d", HipTrial(with_pelvis)));
+    VTreeNode* trial = ImportTrialAt(home().write_file("trials/Walk.c3d", trial_file));
     ASSERT_NE(trial, nullptr);
     for (int32_t i = 0; i < trial->GetChildCount(); ++i) {
       if (trial->GetChild(i)->GetDisplayName() == "Pat") pat_ = trial->GetChild(i);
@@ -234,7 +240,7 @@ class ModelFittingOnATrialTest : public ReportAppFixture {
 // the parameters take the hip the joint point and the poses give, and the joint point keeps the
 // file's numbers.
 TEST_F(ModelFittingOnATrialTest, AJointPointGivenAsNumbersKeepsThemWhenThePlaceIsFitted) {
-  ASSERT_NO_FATAL_FAILURE(StartWith(true));
+  ASSERT_NO_FATAL_FAILURE(StartWith(HipTrial(true)));
   ASSERT_NO_FATAL_FAILURE(GiveTheSegmentsTheirPoses());
   const std::string model =
       Replaced(ReadFile(plat::testkit::test_data_path("subjectmodel/free-hip.qsk")),
@@ -262,7 +268,7 @@ TEST_F(ModelFittingOnATrialTest, AJointPointGivenAsNumbersKeepsThemWhenThePlaceI
 // and its place in the pelvis and its joint point, which no frame can estimate without the
 // pelvis, keep the file's numbers.
 TEST_F(ModelFittingOnATrialTest, APlaceNoFrameEstimatesKeepsTheFilesNumbers) {
-  ASSERT_NO_FATAL_FAILURE(StartWith(false));
+  ASSERT_NO_FATAL_FAILURE(StartWith(HipTrial(false)));
   ASSERT_NO_FATAL_FAILURE(GiveTheSegmentsTheirPoses());
   const std::string model =
       Replaced(ReadFile(plat::testkit::test_data_path("subjectmodel/leg-model.qsk")),
@@ -286,6 +292,35 @@ TEST_F(ModelFittingOnATrialTest, APlaceNoFrameEstimatesKeepsTheFilesNumbers) {
   }
   EXPECT_NEAR(Numbers(Attribute(saved, "LFemur", "", "SIZE")).at(0), 400.0, 0.01);
   EXPECT_NEAR(Numbers(Attribute(saved, "Pelvis", "", "SIZE")).at(0), 150.0, 1e-6);
+}
+
+// A hip left to the motion, on a trial whose thigh markers lie on one line in ten of its frames:
+// those frames pose no thigh and say nothing of the hip, which is found where the trial has it.
+TEST_F(ModelFittingOnATrialTest, FramesWithMarkersOnOneLineSayNothingOfTheHip) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(HipTrial(true, 20, 29)));
+  ASSERT_NO_FATAL_FAILURE(GiveTheSegmentsTheirPoses());
+  ASSERT_TRUE(ClickFolder(pat_));
+  prompts().expect_file_open().pick_file(
+      plat::testkit::test_data_path("subjectmodel/free-hip.qsk"));
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kModelScaleQuestion).answer(prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kScaleOptimisingJoint).answer(prompt::kAnswerOk);
+  ASSERT_TRUE(Choose(VFileManager::kCommandLoadSubjectModel));
+  ASSERT_TRUE(prompts().verify());
+
+  const std::string saved = SaveModelAs("saved.qsk");
+  struct SExpected {
+    const char* parameter;
+    double millimetres;
+  };
+  for (const SExpected& expected :
+       {SExpected{"LHipX", kHipInPelvis.x}, SExpected{"LHipY", kHipInPelvis.y},
+        SExpected{"LHipZ", kHipInPelvis.z}, SExpected{"LFemurHeadX", kHipInThigh.x},
+        SExpected{"LFemurHeadY", kHipInThigh.y}, SExpected{"LFemurHeadZ", kHipInThigh.z}}) {
+    const std::vector<double> value = Numbers(Attribute(saved, expected.parameter, "", "VALUE"));
+    ASSERT_EQ(value.size(), 1u) << expected.parameter << "\n" << saved;
+    EXPECT_NEAR(value[0], expected.millimetres, 0.01) << expected.parameter;
+  }
 }
 
 }  // namespace
