@@ -1,25 +1,38 @@
-// A subject's model parameters where two reports meet: the walk of testdata/model with its marker
-// set and model file, loaded and scaled through the menus in two reports, each saved; opened
-// again one beside the other, each report's parameters drive its own model (the paths they keep
-// name the same nodes in both), so that Save Subject Model writes the parameters' names, and a
-// scaling changes the parameters of the report it ran in alone.
+// A subject's model parameters where two reports meet, and where a trial read again meets its
+// subject measurements. The walk of testdata/model with its marker set and model file, loaded and
+// scaled through the menus in two reports, each saved; opened again one beside the other, each
+// report's parameters drive its own model (the paths they keep name the same nodes in both), so
+// that Save Subject Model writes the parameters' names, and a scaling changes the parameters of
+// the report it ran in alone. The walk opened from the data-management control, whose session
+// keeps the walker's leg length, and a model whose thigh is that long: when the walk's file has
+// changed and is read again, the trial keeps its measurement and the model is loaded again with
+// the thigh bound to it.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "datamodel/IDataManagementControl.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VTreeNodeSegment.h"
 #include "fileio/VFileManager.h"
 #include "platform/testkit/TestData.h"
+#include "prefstore/VPreferences.h"
+#include "resources/strings/FileioStrings.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "subjectmodel/VDataParameter.h"
 #include "subjectmodel/VDataSegment.h"
+#include "subjectmodel/VDataSubjectMeasurement.h"
+#include "units/VUnitManager.h"
 
 namespace shell::test {
 namespace {
@@ -129,6 +142,105 @@ TEST_F(ModelFittingReportsTest, EachReportOpenedBesideAnotherBindsItsOwnParamete
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0], Segment(jane, "LFemur")) << "the report's own thigh";
   }
+}
+
+// Trial 11 of a session: its node file beside its C3D file; Jane's leg length is 420 mm.
+class SessionControl : public IDataManagementControl {
+ public:
+  std::string folder;
+
+  std::optional<std::string> GetDiscreteDataFromPath(const std::string& node_file,
+                                                     const std::string& section,
+                                                     const std::string& field) override {
+    if (node_file != GetTNFNodePath(11) || section != "SUBJECT_MEASUREMENTS Jane") return {};
+    if (field == "$LegLength") return std::string("420");
+    return {};
+  }
+  std::optional<std::string> EnumDiscreteDataFromPath(const std::string& node_file,
+                                                      const std::string& data,
+                                                      const std::string& section) override {
+    if (node_file != GetTNFNodePath(11) || data != "SESSION" ||
+        section != "SUBJECT_MEASUREMENTS Jane")
+      return std::nullopt;
+    return std::string("$LegLength;");
+  }
+  std::string GetTNFNodePath(int32_t node) override {
+    return node == 11 ? folder + "/Trial11.tnf" : std::string();
+  }
+  std::string GetNodePath(int32_t node) override {
+    return node == 11 ? folder + "/Trial11" : std::string();
+  }
+};
+
+TEST_F(ModelFittingReportsTest, ATrialReadAgainKeepsItsMeasurementAndItsModel) {
+  const std::string session = home().path() + "/db/Jane/Session";
+  fs::create_directories(session);
+  SessionControl control;
+  control.folder = session;
+  const ScopedDataManagementControl installed(control);
+  const std::string trial_path = session + "/Trial11.c3d";
+  fs::copy_file(Trial("Walk.c3d"), trial_path);
+  std::ofstream(session + "/Trial11.tnf") << "[TRIAL_INFO]\n";
+  // Jane's model, her left thigh as long as her leg length.
+  std::string model;
+  {
+    std::ifstream in(Trial("Jane.qsk"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    model = text.str();
+  }
+  const std::string size = "SIZE=\"LFemurLength\"";
+  ASSERT_NE(model.find(size), std::string::npos);
+  model.replace(model.find(size), size.size(), "SIZE=\"LegLength\"");
+  const std::string model_path = home().write_file("Jane.qsk", model);
+
+  StartAuthoring();
+  VPreferences::Instance().AcceptMeasurementRange(
+      "LegLength", SRange::Between(0.0, 1.5, VUnitManager::Instance().FindUnit("mm")));
+  const std::string folder = home().path() + "/reports/Session";
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  // The person opens the trial in the data-management control.
+  auto* authoring = dynamic_cast<VValdrinAuthorApp*>(app_.get());
+  ASSERT_NE(authoring, nullptr);
+  ASSERT_TRUE(authoring->OpenNodeFile(trial_path, 11));
+  plat::ui::pump_pending();
+  VTreeNode* jane = FolderAt(report->GetRoot(), {"Trial11.c3d", "Jane"});
+  ASSERT_NE(jane, nullptr);
+  ASSERT_NE(dynamic_cast<VDataSubjectMeasurement*>(jane->FindData("LegLength", false, true)),
+            nullptr)
+      << "the session's measurement";
+  ASSERT_TRUE(ClickFolder(jane));
+  ImportFile(Trial("Jane.mkr"));
+
+  ASSERT_TRUE(ClickFolder(jane));
+  prompts().expect_file_open().pick_file(model_path);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kModelScaleQuestion).answer(plat::prompt::kAnswerNo);
+  ASSERT_TRUE(Command(VFileManager::kCommandLoadSubjectModel));
+  ASSERT_TRUE(prompts().verify());
+  const auto expect_bound = [](VTreeNode* subject) {
+    VDataParameter* parameter = SizeParameter(subject, "LFemur");
+    ASSERT_NE(parameter, nullptr) << "the thigh's size is the measurement";
+    EXPECT_NE(dynamic_cast<VDataSubjectMeasurement*>(parameter), nullptr);
+    EXPECT_EQ(parameter->GetDisplayName(), "LegLength");
+    EXPECT_DOUBLE_EQ(parameter->GetValue(), 0.42);
+  };
+  expect_bound(jane);
+  ExitSavingEach({"Session"});
+
+  // The trial's file changes; the report is opened and the person reads the trial again.
+  fs::last_write_time(trial_path, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  StartAuthoring();
+  prompts().expect_message_box(ids::kImportFileModified).answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kModelUpdateFolder).answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kModelScaleQuestion).answer(plat::prompt::kAnswerNo);
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(prompts().verify());
+  jane = FolderAt(report->GetRoot(), {"Trial11.c3d", "Jane"});
+  ASSERT_NE(jane, nullptr);
+  expect_bound(jane);
 }
 
 }  // namespace
