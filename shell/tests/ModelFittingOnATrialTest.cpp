@@ -1,8 +1,9 @@
-// What a model scaled to a trial keeps of its file where the trial gives it nothing to fit: a C3D
-// trial of a pelvis and a left thigh whose hip turns as a ball joint, a model file loaded through
-// File > Load Subject Model and scaled, and the model saved with Save Subject Model As. A joint
-// point or a segment's place that no frame of the trial estimates keeps the file's number, in
-// millimetres, instead of becoming 0 0 0.
+// A model scaled to a trial where the trial gives little or bad to fit: a C3D trial of a pelvis
+// and a left thigh whose hip turns as a ball joint, a model file loaded through File > Load
+// Subject Model and scaled, and the model saved with Save Subject Model As. A joint point or a
+// segment's place that no frame of the trial estimates keeps the file's number, in millimetres,
+// instead of becoming 0 0 0; frames whose markers lie on one line say nothing of a hip found from
+// the motion, which stays where the trial has it.
 
 #include <gtest/gtest.h>
 
