@@ -176,6 +176,9 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
         OfferTheReportsEvents(folder, held);
         folder.LetGoContents(std::move(held));
         RedoKeptImports(folder, kept);
+        // The subject measurements the data-management control keeps for the trial, as its
+        // first import took them: a model file kept for the trial may be bound to them.
+        if (!node_file_path_.empty()) folder.AssignDatabaseInfo(node_file_path_);
         content_before_reimport_ = std::move(before);
       } else {
         folder.PutBackContents(std::move(held));

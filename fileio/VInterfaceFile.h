@@ -48,7 +48,8 @@ class VInterfaceFile : public VInterface {
   std::string GetPath() const override { return path_; }
   void SetPath(const std::string& path) override { path_ = path; }
   // Drops a file that no longer opens (false); asks whether to reload one modified since it was
-  // read and, on Yes, empties the folder and imports again, marking the importer as reimported.
+  // read and, on Yes, empties the folder and imports again, marking the importer as reimported;
+  // a trial the data-management control gave takes its subject measurements again.
   bool CheckFileTime(VTreeNode& folder) override;
   // The imports made into the folder after its own (a marker set imported into one of its
   // subjects) are made again, in their order, into the same places of the new content.

@@ -42,6 +42,15 @@ bool IsFinite(const C3Vector& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Whether a pose has volume, and with it an inverse: one whose defining markers lie on one line
+// (or meet) tells nothing of its segment, and its frame is left out. The inverse is written to
+// `inverse` (the pose itself when it is the identity).
+bool HasVolume(const C3Matrix& pose, C3Matrix& inverse) {
+  const double s = pose[2].Length();
+  inverse = pose;
+  return s > 0.0 && std::isfinite(s) && (inverse.IsIdentity() || inverse.Invert());
+}
+
 void AppendLine(std::string& text, const std::string& line) {
   if (!text.empty()) text += "\n";
   text += line;
@@ -292,17 +301,18 @@ void VKinematicModelScaler::NormaliseUnfitted(const SScalerSegment& record) {
   record.segment->SetInertia(scaled(record.inertia, own));
 
   const bool unposed = record.posed_frames == 0;
+  const bool own_values = unposed || !record.parent || !record.joint;
   VVectorGaussian position;
-  if (unposed || !record.parent) {
+  if (own_values || (!record.place_fitted && !record.place_kept && !record.optimised)) {
     // The segment's place in its parent is not fitted: in units of the parent's size.
     position = record.original_segment_position;
     if (record.parent) position *= inverse_of(record.parent->GetSizeRef().GetMean());
     record.segment->SetPosition(position, false);
-    if (record.joint) {
-      position = record.original_joint_position;
-      position *= own;
-      record.joint->SetPosition(position, false);
-    }
+  }
+  if (record.joint && (own_values || (!record.joint_fitted && !record.optimised))) {
+    position = record.original_joint_position;
+    position *= own;
+    record.joint->SetPosition(position, false);
   }
   for (const SScalerMarker& entry : record.markers) {
     if (!unposed && entry.fitted) continue;
@@ -318,9 +328,9 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
       C3Matrix ms;
       if (!PoseAt(*record.segment, i, ms)) continue;
       const double s = ms[2].Length();
-      C3Matrix ns = ms;
+      C3Matrix ns;
       // A pose without volume cannot be inverted: its frame tells nothing of this segment.
-      if (!(s > 0.0) || !std::isfinite(s) || (!ns.IsIdentity() && !ns.Invert())) {
+      if (!HasVolume(ms, ns)) {
         if (record.first_flat_frame < 0) record.first_flat_frame = i;
         continue;
       }
@@ -329,9 +339,9 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
 
       C3Matrix mp;
       if (record.parent && record.joint && PoseAt(*record.parent, i, mp)) {
-        C3Matrix np = mp;
+        C3Matrix np;
         const double p = mp[2].Length();
-        const bool parent_usable = p > 0.0 && std::isfinite(p) && (np.IsIdentity() || np.Invert());
+        const bool parent_usable = HasVolume(mp, np);
         // Both places given: the segment's position in the parent is where the joint is, and
         // keeps its value; only the joint's position is carried across.
         const bool place_given = record.position_from_parent && !record.optimised;
@@ -346,11 +356,16 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
             v[k] = record.joint_factors[k];
             any_parameter = true;
           }
-          if (!record.position_from_parent && any_parameter)
+          if (!record.position_from_parent && any_parameter) {
             record.joint->SetPosition(Estimate(v), true);
+            record.joint_fitted = true;
+          }
           ms.Transform(v);
           np.Transform(v);
-          if (IsFinite(v)) record.segment->SetPosition(Estimate(v), true);
+          if (IsFinite(v)) {
+            record.segment->SetPosition(Estimate(v), true);
+            record.place_fitted = true;
+          }
         }
         if (parent_usable && record.position_from_parent) {
           C3Vector w = record.segment_position.GetMean();
@@ -361,11 +376,16 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
             w[k] = record.position_factors[k];
             any_parameter = true;
           }
-          if (!record.joint_from_segment && any_parameter)
+          if (!record.joint_from_segment && any_parameter) {
             record.segment->SetPosition(Estimate(w), true);
+            record.place_fitted = true;
+          }
           mp.Transform(w);
           ns.Transform(w);
-          if (IsFinite(w)) record.joint->SetPosition(Estimate(w), true);
+          if (IsFinite(w)) {
+            record.joint->SetPosition(Estimate(w), true);
+            record.joint_fitted = true;
+          }
         }
       }
 
@@ -400,6 +420,19 @@ void VKinematicModelScaler::FitFrames(int32_t first, int32_t last) {
     for (const SScalerMarker& entry : record.markers) {
       if (!entry.fitted) entry.marker->SetPosition(entry.position, false);
     }
+    // A position no frame estimated keeps its value: the model's own (absolute, brought into
+    // the normalised form with the rest of what is not fitted), or the centre estimated from the
+    // motion (normalised already).
+    if (record.parent && record.joint) {
+      if (!record.place_fitted && !record.place_kept) {
+        record.segment->SetPosition(
+            record.optimised ? record.segment_position : record.original_segment_position, false);
+      }
+      if (!record.joint_fitted) {
+        record.joint->SetPosition(
+            record.optimised ? record.joint_position : record.original_joint_position, false);
+      }
+    }
     // The kept place, in units of the parent's fitted size: it is the same place again when
     // the model is switched to its absolute form.
     const double p = record.parent ? record.parent->GetSizeRef().GetMean() : 0.0;
@@ -432,6 +465,9 @@ bool VKinematicModelScaler::EstimateJointCentre(VDataSegment& parent, VDataSegme
     C3Matrix mp;
     C3Matrix ms;
     if (!PoseAt(parent, i, mp) || !PoseAt(segment, i, ms)) continue;
+    // A frame in which either pose has no volume says nothing of where the two turn about.
+    C3Matrix inverse;
+    if (!HasVolume(mp, inverse) || !HasVolume(ms, inverse)) continue;
     SPose p;
     SPose s;
     for (int r = 0; r < 3; ++r) {

@@ -14,8 +14,11 @@
 // value decomposition.
 //
 // Degenerate input is found and named, never turned into numbers that are not numbers: a pose
-// without volume (defining markers on one line) is left out of its frame; a segment that no
-// frame poses keeps its model values; a joint centre that the motion does not determine (too
+// without volume (defining markers on one line) is left out of its frame, for the sizes and
+// places and for a joint centre estimated from the motion alike; a segment that no
+// frame poses keeps its model values, and so does any position that no frame estimates (a
+// segment's place in a parent that no frame poses with it, a joint point given as numbers while
+// the place is left to the frames); a joint centre that the motion does not determine (too
 // few frames, or no turn between the segments) fails the scaling with the joint's name. A
 // scaling that fails puts the model back as it was, and its error text says why.
 //
@@ -139,6 +142,10 @@ class VKinematicModelScaler {
     int32_t posed_frames = 0;
     // The segment's position keeps its value (both places given, and a frame posed both).
     bool place_kept = false;
+    // Whether a frame estimated the segment's position in its parent and the joint's position
+    // in the segment; one that none estimated keeps its value from before the scaling.
+    bool place_fitted = false;
+    bool joint_fitted = false;
     int32_t first_flat_frame = -1;
   };
 

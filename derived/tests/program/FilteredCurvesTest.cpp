@@ -178,6 +178,64 @@ TEST_F(FilteredCurvesTest, FilteredCurvesOfAMarkerOnACircleAreItsMotionAtEveryFr
   }
 }
 
+// Two markers chosen together for one "Filtered" command, each of its own size and start: each
+// curve is its own marker's motion, at every frame it has.
+TEST_F(FilteredCurvesTest, MarkersFilteredTogetherEachDrawTheirOwnMotion) {
+  // CIRC on the circle from frame 0; WAVE from frame 40 on, swinging 50 mm along x once a second.
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.frameRate = kRate;
+  w.AddGroup("POINT");
+  w.AddInts("POINT", "USED", {2});
+  w.AddFloats("POINT", "RATE", {kRate});
+  w.AddStrings("POINT", "LABELS", {"CIRC", "WAVE"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  auto wave = [](double t) { return 0.05 * std::sin(2.0 * kPi * t); };
+  for (int f = 0; f <= 200; ++f) {
+    const double t = f / static_cast<double>(kRate);
+    w.AddFrame({{static_cast<float>(1000.0 * kRadius * std::cos(kOmega * t)),
+                 static_cast<float>(1000.0 * kRadius * std::sin(kOmega * t)), 100.0f, 0},
+                {static_cast<float>(1000.0 * wave(t)), 300.0f, 100.0f,
+                 f < 40 ? int16_t{-1} : int16_t{0}}});
+  }
+  ASSERT_NE(NewReport("Walk"), nullptr);
+  VTreeNode* trial = ImportTrialAt(home().write_file("trials/two.c3d", w.Write()));
+  ASSERT_NE(trial, nullptr);
+  VDataTimeSeries* circle = shell::testing::FindSeries(trial, "CIRC");
+  VDataTimeSeries* swing = shell::testing::FindSeries(trial, "WAVE");
+  ASSERT_NE(circle, nullptr);
+  ASSERT_NE(swing, nullptr);
+
+  for (uint32_t command : {kPositionX, kVelocityX}) {
+    SCOPED_TRACE(command);
+    const std::vector<VVisualGraphTrace*> traces = CurvesFromRows({circle, swing}, command);
+    ASSERT_EQ(traces.size(), 2u);
+    for (const VVisualGraphTrace* trace : traces) {
+      const bool is_circle = trace->GetName().find("CIRC") != std::string::npos;
+      SCOPED_TRACE(trace->GetName());
+      const std::vector<double>& values = trace->GetSamples().GetValues();
+      ASSERT_EQ(values.size(), 201u);
+      for (size_t i = 0; i < values.size(); ++i) {
+        const double t = static_cast<double>(i) / 100.0;
+        if (!is_circle && i < 40) {
+          ASSERT_TRUE(std::isnan(values[i])) << "frame " << i;
+          continue;
+        }
+        const bool end = i < 10 || i > 190 || (!is_circle && i < 50);
+        double expected = 0.0;
+        if (command == kPositionX) {
+          expected = is_circle ? kRadius * std::cos(kOmega * t) : wave(t);
+        } else {
+          expected = is_circle ? -kRadius * kOmega * std::sin(kOmega * t)
+                               : 0.05 * 2.0 * kPi * std::cos(2.0 * kPi * t);
+        }
+        ASSERT_NEAR(values[i], expected, command == kPositionX ? 1e-5 : (end ? 1e-2 : 1e-4))
+            << "frame " << i;
+      }
+    }
+  }
+}
+
 // With the preference "Use GCV Filter" off, "Filtered" smooths to the noise the preference "MSE
 // parameter" gives (20: a variance of 0.02 square millimetres for markers in millimetres, 0.02
 // square degrees for angles in degrees): the curve keeps to the motion of a clean marker
