@@ -42,6 +42,7 @@
 #include "shell/VDlgTrialsToExport.h"
 #include "shell/VMainFrame.h"
 #include "shell/testing/DataBarRows.h"
+#include "shell/testing/FindSeries.h"
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
