@@ -1,0 +1,242 @@
+// Movies in reports as a person keeps them: a movie imported into a report, shown in a pane, saved
+// and opened again in both programs; its file gone when the report opens; two reports showing it
+// at once. The frame a pane shows at a clock time is checked against the frame worked out from
+// the movie file's own rate (25 frames a second) and the trial's delay.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataMovie.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/tests/C3DTestWriter.h"
+#include "platform/testkit/MovieClip.h"
+#include "platform/ui/MessageQueue.h"
+#include "resources/strings/FoundationStrings.h"
+#include "resources/strings/MovieStrings.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MoviePane.h"
+#include "shell/tests/BothProgramsFixture.h"
+#include "units/VUnitManager.h"
+#include "views/VValdrinTimeManager.h"
+#include "views/VViewVideo.h"
+#include "views/tests/MovieTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A walk of one marker over two seconds at 50 frames a second whose camera started `delay`
+// seconds into it (the trial's MOVIE_DELAY, its movie named as the trial).
+std::string TrialWithMovieDelay(const std::string& trial_name, float delay) {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddInts("POINT", "USED", {1});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"LASI"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddFloats("POINT", "MOVIE_DELAY", {delay}, {1});
+  w.AddStrings("POINT", "MOVIE_ID", {trial_name});
+  w.AddInts("ANALOG", "USED", {0});
+  for (int f = 0; f < 100; ++f) w.AddFrame({{10.0f * static_cast<float>(f), 0, 900, 0}});
+  return w.Write();
+}
+
+// Two seconds of film at 25 frames a second.
+constexpr double kClipRate = 25.0;
+bool WriteClip(const std::string& path) {
+  plat::testkit::ClipSpec clip;
+  clip.width = 80;
+  clip.height = 64;
+  clip.frames = 50;
+  clip.rate = static_cast<int32_t>(kClipRate);
+  return plat::testkit::write_movie_clip(path, clip);
+}
+
+// The movie's frame shown at report time t for a movie starting at `start`.
+int64_t FrameAt(double t, double start) {
+  return static_cast<int64_t>(std::floor((t - start) * kClipRate + 1e-9));
+}
+
+VDouble Seconds(double value) { return VDouble(value, VUnitManager::Instance().FindUnit("s")); }
+
+class MovieReportsTest : public shell::test::BothProgramsFixture {
+ protected:
+  VValdrinAuthorApp& Author() { return dynamic_cast<VValdrinAuthorApp&>(*app_); }
+
+  static std::vector<VViewVideo*> MoviePanes(VValdrinViewerDoc* report) {
+    std::vector<VViewVideo*> panes;
+    for (plat::fw::View* view :
+         report != nullptr ? report->views() : std::vector<plat::fw::View*>()) {
+      if (auto* pane = dynamic_cast<VViewVideo*>(view)) {
+        ShowUpwards(pane->handle());
+        panes.push_back(pane);
+      }
+    }
+    return panes;
+  }
+
+  // The report's one movie pane once its worker has answered: "start end frame", with the clock
+  // moved to t first when t is given, or what is missing.
+  static std::string PaneAt(VValdrinViewerDoc* report, double t = -1.0) {
+    if (report == nullptr) return "no report";
+    std::vector<VViewVideo*> panes = MoviePanes(report);
+    if (panes.size() != 1) return std::to_string(panes.size()) + " movie panes";
+    VViewVideo& pane = *panes[0];
+    if (!shell::testing::SettleMoviePane(pane)) return "the worker owes an answer";
+    if (!pane.IsMovieOpen()) return "no movie open";
+    if (t >= 0.0 && !report->GetTimeManager()->SetTime(Seconds(t)))
+      return "the clock refused the time";
+    shell::testing::SettleMoviePane(pane);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f %.3f %lld", pane.GetStartTime(), pane.GetEndTime(),
+                  static_cast<long long>(pane.GetShownFrame()));
+    return text;
+  }
+  static double Now(VValdrinViewerDoc* report) {
+    return report != nullptr ? report->GetTimeManager()->GetCurrentTime().GetValue() : -1.0;
+  }
+};
+
+// A trial's movie starts where the trial's delay puts it, and so once the report is saved and
+// opened again in either program.
+TEST_F(MovieReportsTest, ATrialsMovieKeepsItsDelayThroughASaveInBothPrograms) {
+  const std::string folder = home().path() + "/reports/Walk";
+  fs::create_directories(home().path() + "/trials");
+  const std::string trial_file =
+      home().write_file("trials/Walk01.c3d", TrialWithMovieDelay("Walk01", 0.5f));
+  ASSERT_TRUE(WriteClip(home().path() + "/trials/Walk01.avi"));
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrialAt(trial_file);
+  ASSERT_NE(trial, nullptr);
+  VDataMovie* movie = movietest::FindMovie(trial);
+  ASSERT_NE(movie, nullptr);
+  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+  const std::string expected = "0.500 2.500 " + std::to_string(FrameAt(1.2, 0.5));
+  ASSERT_EQ(PaneAt(report, 1.2), expected);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  StartAuthoring();
+  EXPECT_EQ(PaneAt(OpenReport(folder), 1.2), expected) << "korvath";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  EXPECT_EQ(PaneAt(ActiveReport(), 1.2), expected) << "valdrinviewer";
+}
+
+// A movie whose file is gone when its report opens: the report says which file, its pane keeps
+// the movie through a save, and once the file is back the pane shows it again, in both programs.
+TEST_F(MovieReportsTest, AMovieWhoseFileIsGoneKeepsItsPaneThroughASave) {
+  const std::string folder = home().path() + "/reports/Walk";
+  const std::string media = home().path() + "/media";
+  fs::create_directories(media);
+  ASSERT_TRUE(WriteClip(media + "/Side.avi"));
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(
+      movietest::ImportAndShowMovie(Input(), prompts(), Author(), *report, media + "/Side.avi"),
+      nullptr);
+  const std::string shown = "0.000 2.000 " + std::to_string(FrameAt(0.8, 0.0));
+  ASSERT_EQ(PaneAt(report, 0.8), shown);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(fs::exists(folder + "/Side.avi")) << "the save takes the movie into the report";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  // Gone from the report's folder and from where it came from.
+  const std::string away = home().path() + "/Side.avi";
+  fs::rename(folder + "/Side.avi", away);
+  fs::remove(media + "/Side.avi");
+  StartAuthoring();
+  prompts().expect_message_box(resources::ids::kCouldNotLocateFile).with_text("Side.avi");
+  prompts().expect_message_box(resources::ids::kMovieCannotBeShown).with_text("Side.avi");
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(PaneAt(report), "no movie open");
+  EXPECT_TRUE(prompts().verify());
+  report->set_modified(true);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  // Back in place: both programs show it again.
+  fs::rename(away, folder + "/Side.avi");
+  StartAuthoring();
+  EXPECT_EQ(PaneAt(OpenReport(folder), 0.8), shown) << "korvath";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  EXPECT_EQ(PaneAt(ActiveReport(), 0.8), shown) << "valdrinviewer";
+}
+
+// Two reports open at once, each showing the same movie in a pane whose span is the report's
+// only time: each pane shows the frame of its own report's time, whatever the other report's
+// clock does, and each report opens again at the time it was saved at, in both programs (the
+// movie's span is on the clock before the report's time is read back).
+TEST_F(MovieReportsTest, TwoReportsShowOneMovieEachAtItsOwnTime) {
+  const std::string media = home().path() + "/media";
+  const std::string walk_folder = home().path() + "/reports/Walk";
+  const std::string run_folder = home().path() + "/reports/Run";
+  fs::create_directories(media);
+  ASSERT_TRUE(WriteClip(media + "/Side.avi"));
+  StartAuthoring();
+  VValdrinViewerDoc* walk = OpenReport(walk_folder);
+  ASSERT_NE(walk, nullptr);
+  ASSERT_NE(movietest::ImportAndShowMovie(Input(), prompts(), Author(), *walk, media + "/Side.avi"),
+            nullptr);
+  VValdrinViewerDoc* run = OpenReport(run_folder);
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(run, walk);
+  ASSERT_NE(movietest::ImportAndShowMovie(Input(), prompts(), Author(), *run, media + "/Side.avi"),
+            nullptr);
+  const std::string walk_shown = "0.000 2.000 " + std::to_string(FrameAt(0.4, 0.0));
+  ASSERT_EQ(PaneAt(walk, 0.4), walk_shown);
+  ASSERT_EQ(PaneAt(run, 1.2), "0.000 2.000 " + std::to_string(FrameAt(1.2, 0.0)));
+  EXPECT_EQ(PaneAt(walk), walk_shown) << "the other report's time reached this pane";
+
+  // The active report plays; the other stays where it is.
+  ASSERT_EQ(ActiveReport(), run);
+  run->GetTimeManager()->PlayForward();
+  for (int tick = 0; tick < 10; ++tick) {
+    time_->advance(40);
+    plat::ui::pump_pending();
+  }
+  run->GetTimeManager()->Stop();
+  const double t = Now(run);
+  EXPECT_GT(t, 1.2);
+  const std::string run_shown = "0.000 2.000 " + std::to_string(FrameAt(t, 0.0));
+  EXPECT_EQ(PaneAt(run), run_shown);
+  EXPECT_EQ(PaneAt(walk), walk_shown);
+
+  ASSERT_TRUE(walk->OnSaveDocument(std::string()));
+  ASSERT_TRUE(run->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  walk = OpenReport(walk_folder);
+  run = OpenReport(run_folder);
+  EXPECT_NEAR(Now(walk), 0.4, 1e-9);
+  EXPECT_NEAR(Now(run), t, 1e-9);
+  EXPECT_EQ(PaneAt(walk), walk_shown) << "korvath";
+  EXPECT_EQ(PaneAt(run), run_shown) << "korvath";
+  StopProgram();
+  RemoveOpenReportFolder(walk_folder);
+  RemoveOpenReportFolder(run_folder);
+  StartViewer(run_folder);
+  EXPECT_NEAR(Now(ActiveReport()), t, 1e-9);
+  EXPECT_EQ(PaneAt(ActiveReport()), run_shown) << "valdrinviewer";
+}
+
+}  // namespace
