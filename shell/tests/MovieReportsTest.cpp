@@ -14,14 +14,19 @@
 #include "datamodel/VDataMovie.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VDlgDataDestination.h"
 #include "fileio/tests/C3DTestWriter.h"
+#include "platform/dlg/DialogDriver.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefs/templates/VDlgPlaceholder.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/MovieStrings.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MoviePane.h"
+#include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/PlaceholderDialog.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "units/VUnitManager.h"
 #include "views/VValdrinTimeManager.h"
@@ -237,6 +242,80 @@ TEST_F(MovieReportsTest, TwoReportsShowOneMovieEachAtItsOwnTime) {
   StartViewer(run_folder);
   EXPECT_NEAR(Now(ActiveReport()), t, 1e-9);
   EXPECT_EQ(PaneAt(ActiveReport()), run_shown) << "valdrinviewer";
+}
+
+// A template whose pane shows its trial's movie: a report made from it keeps the pane's movie,
+// awaited, through a save while its placeholder is empty, and shows the movie of the trial
+// applied to the placeholder, also after a save and in the viewer.
+TEST_F(MovieReportsTest, ATemplatesMoviePaneShowsTheMovieOfTheTrialAppliedToItsPlaceholder) {
+  const std::string templates = home().path() + "/templates";
+  fs::create_directories(templates);
+  fs::create_directories(home().path() + "/trials");
+  const std::string walk =
+      home().write_file("trials/Walk01.c3d", TrialWithMovieDelay("Walk01", 0.5f));
+  ASSERT_TRUE(WriteClip(home().path() + "/trials/Walk01.avi"));
+  const std::string run = home().write_file("trials/Run01.c3d", TrialWithMovieDelay("Run01", 0.2f));
+  ASSERT_TRUE(WriteClip(home().path() + "/trials/Run01.avi"));
+  StartAuthoring();
+  VPreferences::Instance().template_directory = templates;
+  VPreferences::Instance().report_root_directory = home().path() + "/reports";
+  shell::testing::AnswerNewReport(prompts(), "Walk");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  ShowUpwards(report->GetFrame()->handle());
+  VTreeNode* trial = ImportTrialAt(walk);
+  ASSERT_NE(trial, nullptr);
+  VDataMovie* movie = movietest::FindMovie(trial);
+  ASSERT_NE(movie, nullptr);
+  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+  ASSERT_EQ(PaneAt(report, 1.2), "0.500 2.500 " + std::to_string(FrameAt(1.2, 0.5)));
+
+  // "Save As Template..." with the walk as its placeholder.
+  const std::string path = templates + "/Walk.tpl";
+  const std::string box = trial->GetDisplayName() + " (" + trial->GetDescriptionText() + ")";
+  prompts().expect_file_save().pick_file(path);
+  prompts()
+      .expect_dialog(VDlgPlaceholder::kTemplateId)
+      .drive([box](plat::dlg::DialogDriver& dialog) {
+        shell::testing::ClickPlaceholderBox(dialog, box);
+      })
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  ASSERT_TRUE(fs::exists(path));
+
+  // "New (Template)...", saved and opened again with its placeholder empty, then the run
+  // applied to the placeholder.
+  const std::string folder = home().path() + "/reports/Run";
+  prompts().expect_file_open().pick_file(path);
+  shell::testing::AnswerNewReport(prompts(), "Run");
+  ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
+  VValdrinViewerDoc* made = ActiveReport();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made, report);
+  ASSERT_EQ(PaneAt(made), "no movie open");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+  StartAuthoring();
+  made = OpenReport(folder);
+  ASSERT_NE(made, nullptr);
+  const std::string placeholder = made->GetRoot()->GetChild(0)->GetDisplayName();
+  prompts().expect_file_open().pick_files({run});
+  prompts()
+      .expect_dialog(VDlgDataDestination::kTemplateId)
+      .drive([placeholder](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
+      })
+      .answer(plat::prompt::kDialogOk);
+  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  plat::ui::pump_pending();
+  const std::string shown = "0.200 2.200 " + std::to_string(FrameAt(1.2, 0.2));
+  EXPECT_EQ(PaneAt(made, 1.2), shown);
+  ASSERT_TRUE(made->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  EXPECT_EQ(PaneAt(ActiveReport(), 1.2), shown) << "valdrinviewer";
 }
 
 }  // namespace
