@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/templates/VDlgPlaceholder.h"
+#include "resources/strings/FileioStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/MovieStrings.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -316,6 +318,43 @@ TEST_F(MovieReportsTest, ATemplatesMoviePaneShowsTheMovieOfTheTrialAppliedToItsP
   RemoveOpenReportFolder(folder);
   StartViewer(folder);
   EXPECT_EQ(PaneAt(ActiveReport(), 1.2), shown) << "valdrinviewer";
+}
+
+// A trial read again from its changed file, as its report opens, keeps its movie in the pane with
+// the file's new delay, in both programs; the movie, imported again with the trial, is not said
+// to be lost.
+TEST_F(MovieReportsTest, ATrialReadAgainFromItsChangedFileKeepsItsMovieWithTheNewDelay) {
+  const std::string folder = home().path() + "/reports/Walk";
+  fs::create_directories(home().path() + "/trials");
+  const std::string trial_file =
+      home().write_file("trials/Walk01.c3d", TrialWithMovieDelay("Walk01", 0.5f));
+  ASSERT_TRUE(WriteClip(home().path() + "/trials/Walk01.avi"));
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrialAt(trial_file);
+  ASSERT_NE(trial, nullptr);
+  VDataMovie* movie = movietest::FindMovie(trial);
+  ASSERT_NE(movie, nullptr);
+  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+  ASSERT_EQ(PaneAt(report, 1.2), "0.500 2.500 " + std::to_string(FrameAt(1.2, 0.5)));
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  home().write_file("trials/Walk01.c3d", TrialWithMovieDelay("Walk01", 0.3f));
+  fs::last_write_time(trial_file, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  StartAuthoring();
+  prompts()
+      .expect_message_box(resources::ids::kImportFileModified)
+      .answer(plat::prompt::kAnswerYes);
+  report = OpenReport(folder);
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(PaneAt(report, 1.2), "0.300 2.300 " + std::to_string(FrameAt(1.2, 0.3)));
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  EXPECT_EQ(PaneAt(ActiveReport(), 1.2), "0.300 2.300 " + std::to_string(FrameAt(1.2, 0.3)));
 }
 
 }  // namespace
