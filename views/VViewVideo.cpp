@@ -11,6 +11,7 @@
 #include "datamodel/VRange.h"
 #include "drawing/VVisualMovie.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
@@ -122,7 +123,8 @@ void VViewVideo::SetMovieVisual(VDataMovie* movie) {
 bool VViewVideo::LoadMovie(const std::string& path, bool show) {
   ReleaseMovie();
   if (path.empty()) return false;
-  std::filesystem::path file(path);
+  // A saved report keeps its movies' names relative to its folder, with "\" between folders.
+  std::filesystem::path file(plat::files::native_path(path));
   if (file.is_relative()) {
     IReportDocument* report = ReportOf(*this);
     if (report && !report->GetReportFolder().empty()) {

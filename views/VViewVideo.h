@@ -84,9 +84,9 @@ class VViewVideo : public plat::fw::View,
   ~VViewVideo() override;
 
   // --- the movie
-  // Asks the worker to open the file (a path relative to the report's folder is taken from
-  // there). With `show` the pane places the movie on the report's clock once it is open. False
-  // when the path is empty.
+  // Asks the worker to open the file (a path relative to the report's folder, as a save leaves
+  // it, is taken from there). With `show` the pane places the movie on the report's clock once it
+  // is open. False when the path is empty.
   bool LoadMovie(const std::string& path, bool show);
   // Lets the movie go: the clock forgets its span and the pane shows its background.
   void ReleaseMovie();

@@ -1,7 +1,8 @@
 // Movies in reports as a person keeps them: a movie imported into a report, shown in a pane, saved
 // and opened again in both programs; its file gone when the report opens; two reports showing it
-// at once. The frame a pane shows at a clock time is checked against the frame worked out from
-// the movie file's own rate (25 frames a second) and the trial's delay.
+// at once; a template's movie pane; a trial read again from its changed file; a movie beside the
+// report and a copy saved elsewhere. The frame a pane shows at a clock time is checked against the
+// frame worked out from the movie file's own rate (25 frames a second) and the trial's delay.
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,12 @@
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefs/templates/VDlgPlaceholder.h"
+#include "prefstore/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/MovieStrings.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MoviePane.h"
@@ -355,6 +359,57 @@ TEST_F(MovieReportsTest, ATrialReadAgainFromItsChangedFileKeepsItsMovieWithTheNe
   RemoveOpenReportFolder(folder);
   StartViewer(folder);
   EXPECT_EQ(PaneAt(ActiveReport(), 1.2), "0.300 2.300 " + std::to_string(FrameAt(1.2, 0.3)));
+}
+
+// A movie kept beside its report's folder: the save names it from the report's folder ("..\\"),
+// and the movie still shows when it is shown again after the save, when the report opens again,
+// and from the copy that Save As makes elsewhere (which takes the movie in), in both programs.
+TEST_F(MovieReportsTest, AMovieBesideItsReportShowsAfterASaveAndFromACopyElsewhere) {
+  const std::string folder = home().path() + "/reports/Walk";
+  const std::string beside = home().path() + "/reports/Side.avi";
+  const std::string copy = home().path() + "/elsewhere/Clinic/Gait";
+  fs::create_directories(fs::path(copy).parent_path());
+  ASSERT_TRUE(WriteClip(beside));
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VDataMovie* movie = movietest::ImportAndShowMovie(Input(), prompts(), Author(), *report, beside);
+  ASSERT_NE(movie, nullptr);
+  const std::string shown = "0.000 2.000 " + std::to_string(FrameAt(0.8, 0.0));
+  ASSERT_EQ(PaneAt(report, 0.8), shown);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  EXPECT_FALSE(fs::exists(folder + "/Side.avi")) << "a movie beside the report stays there";
+  // "Show" on the movie's row again.
+  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+  EXPECT_EQ(PaneAt(report, 0.8), shown) << "shown again after the save";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  StartAuthoring();
+  report = OpenReport(folder);
+  EXPECT_EQ(PaneAt(report, 0.8), shown) << "opened again";
+  VPreferences::Instance().report_root_directory = fs::path(copy).parent_path().string();
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Gait"));
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSaveAs));
+  ASSERT_EQ(report->GetReportFolder(), copy);
+  EXPECT_TRUE(fs::exists(copy + "/Side.avi"));
+  StopProgram();
+
+  fs::remove(beside);
+  StartAuthoring();
+  EXPECT_EQ(PaneAt(OpenReport(copy), 0.8), shown) << "the copy, korvath";
+  StopProgram();
+  RemoveOpenReportFolder(copy);
+  StartViewer(copy);
+  EXPECT_EQ(PaneAt(ActiveReport(), 0.8), shown) << "the copy, valdrinviewer";
 }
 
 }  // namespace
