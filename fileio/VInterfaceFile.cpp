@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataMovie.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VOperationDataLoad.h"
@@ -203,8 +204,14 @@ void CollectContentPaths(const VTreeNode& top, const VTreeNode& folder,
                          std::vector<std::string>& paths) {
   const std::string here = PathBelow(top, folder);
   const std::string prefix = here.empty() ? std::string() : here + "/";
-  for (int32_t i = 0; i < folder.GetDataCount(); ++i)
-    paths.push_back(prefix + folder.GetData(i)->GetDisplayName());
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+    VData* data = folder.GetData(i);
+    // A movie is named by its file's path, in whatever form the report last stored it; the same
+    // movie imported again is the same file.
+    auto* movie = dynamic_cast<VDataMovie*>(data);
+    paths.push_back(prefix +
+                    (movie ? GetFileNamePart(movie->GetFilePath()) : data->GetDisplayName()));
+  }
   for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
     const VTreeNode& child = *folder.GetChild(i);
     paths.push_back(prefix + child.GetDisplayName());

@@ -11,6 +11,7 @@
 #include "datamodel/VRange.h"
 #include "drawing/VVisualMovie.h"
 #include "foundation/VObjectStreamerIOStream.h"
+#include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
 #include "platform/fw/CommandTarget.h"
@@ -122,7 +123,8 @@ void VViewVideo::SetMovieVisual(VDataMovie* movie) {
 bool VViewVideo::LoadMovie(const std::string& path, bool show) {
   ReleaseMovie();
   if (path.empty()) return false;
-  std::filesystem::path file(path);
+  // A saved report keeps its movies' names relative to its folder, with "\" between folders.
+  std::filesystem::path file(plat::files::native_path(path));
   if (file.is_relative()) {
     IReportDocument* report = ReportOf(*this);
     if (report && !report->GetReportFolder().empty()) {
@@ -131,6 +133,7 @@ bool VViewVideo::LoadMovie(const std::string& path, bool show) {
   }
   show_ = show;
   given_up_ = false;
+  open_answered_ = false;
   // The worker's answers come to the window: without one yet, the movie is opened when it is
   // made.
   if (!has_window()) {
@@ -203,15 +206,35 @@ void VViewVideo::OnPlayerReport(uintptr_t what) {
   if (!player_ || given_up_) return;
   switch (what) {
     case plat::media::MoviePlayer::kReportOpened:
-      if (player_->status() == plat::media::MoviePlayer::Status::kReady) OnMovieOpened();
+      if (!open_answered_ && player_->status() == plat::media::MoviePlayer::Status::kReady) {
+        open_answered_ = true;
+        OnMovieOpened();
+      }
       break;
     case plat::media::MoviePlayer::kReportFailed:
-      if (player_->status() == plat::media::MoviePlayer::Status::kFailed) {
+      if (!open_answered_ && player_->status() == plat::media::MoviePlayer::Status::kFailed) {
+        open_answered_ = true;
         GiveUp(resources::ids::kMovieCannotBeShown);
       }
       break;
     case plat::media::MoviePlayer::kReportFrame:
       Refresh();
+      break;
+    default:
+      break;
+  }
+}
+
+void VViewVideo::AwaitOpen() {
+  if (!player_ || given_up_ || open_answered_) return;
+  player_->wait_idle(kOpenWaitOnReadMs);
+  // The answer the worker has posted is taken in now; its message finds it taken.
+  switch (player_->status()) {
+    case plat::media::MoviePlayer::Status::kReady:
+      OnPlayerReport(plat::media::MoviePlayer::kReportOpened);
+      break;
+    case plat::media::MoviePlayer::Status::kFailed:
+      OnPlayerReport(plat::media::MoviePlayer::kReportFailed);
       break;
     default:
       break;
@@ -587,6 +610,8 @@ void VViewVideo::LoadViewContent(VObjectStreamer& stream) {
       ReleaseMovie();
     } else {
       LoadMovie(file, stream.IsDocumentStream());
+      // The clock reads its time after the panes: the movie's span must be there by then.
+      if (stream.IsDocumentStream()) AwaitOpen();
     }
   }
   if (stream.IsClipboard()) {

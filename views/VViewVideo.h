@@ -5,11 +5,13 @@
 // frame of the clock's time; before the movie's start it waits on its first frame, and after its
 // end it stays on its last.
 //
-// The pane never waits for the movie. A worker of its own (plat::media::MoviePlayer) opens the
-// file and decodes the frames the clock asks for, newest first, and tells the pane when a frame
-// is ready; the pane paints the newest frame it has. A movie that cannot be read, or whose
-// worker owes an answer longer than kAnswerLimitMs, is given up with a message and the pane
-// shows its background.
+// The pane never waits for the movie's frames. A worker of its own (plat::media::MoviePlayer)
+// opens the file and decodes the frames the clock asks for, newest first, and tells the pane when
+// a frame is ready; the pane paints the newest frame it has. A movie that cannot be read, or
+// whose worker owes an answer longer than kAnswerLimitMs, is given up with a message and the pane
+// shows its background. Only while a report or a link is read does the pane wait, at most
+// kOpenWaitOnReadMs, for its movie to open: the movie's span must be on the clock before the
+// clock reads back its time, or a time beyond the other panes' spans would be lost.
 //
 // The video is drawn at its own size in the middle of the pane, or filling the pane, either way
 // keeping the movie's aspect ratio when asked ("Fill View", "Keep Aspect Ratio"; the next pane
@@ -75,14 +77,16 @@ class VViewVideo : public plat::fw::View,
   // often the pane looks.
   static constexpr uint32_t kAnswerLimitMs = 5000;
   static constexpr uint32_t kWaitCheckMs = 250;
+  // How long a pane read with its report waits for its movie to open (ms).
+  static constexpr uint32_t kOpenWaitOnReadMs = 2000;
 
   VViewVideo();
   ~VViewVideo() override;
 
   // --- the movie
-  // Asks the worker to open the file (a path relative to the report's folder is taken from
-  // there). With `show` the pane places the movie on the report's clock once it is open. False
-  // when the path is empty.
+  // Asks the worker to open the file (a path relative to the report's folder, as a save leaves
+  // it, is taken from there). With `show` the pane places the movie on the report's clock once it
+  // is open. False when the path is empty.
   bool LoadMovie(const std::string& path, bool show);
   // Lets the movie go: the clock forgets its span and the pane shows its background.
   void ReleaseMovie();
@@ -162,6 +166,8 @@ class VViewVideo : public plat::fw::View,
   void SetMovieVisual(VDataMovie* movie);
   // The worker's answers.
   void OnPlayerReport(uintptr_t what);
+  // Waits, at most kOpenWaitOnReadMs, for the worker to open the movie and takes its answer in.
+  void AwaitOpen();
   void OnMovieOpened();
   void GiveUp(uint32_t message_id);
   void CheckWaiting();
@@ -179,6 +185,7 @@ class VViewVideo : public plat::fw::View,
   std::string deferred_path_;  // a movie asked for before the window was made
   bool show_ = false;
   bool given_up_ = false;
+  bool open_answered_ = false;  // the worker's answer to the open is taken in
   bool wait_timer_ = false;
   uint32_t background_ = 0xFFFFFF;
   bool right_button_down_ = false;

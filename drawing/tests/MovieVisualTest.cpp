@@ -149,6 +149,30 @@ TEST_F(MovieVisualTest, APathToNoMovieLeavesItEmptyWithAMessage) {
   }
 }
 
+// A movie the report lacks when the record is read (its file could not be imported again, a
+// template's placeholder is empty) is named again by the visual's record, so that the pane finds
+// it once the report holds it.
+TEST_F(MovieVisualTest, AMovieTheReportLacksIsNamedAgainAndFoundOnceThere) {
+  const std::string path = movie_->GetPath(true, 0);
+  const std::string record = Version1Record(path);
+  trial_->RemoveElement(movie_.get());
+  std::string messages;
+  VVisualMovie* read = Read(record, &messages);
+  EXPECT_EQ(read->GetMovie(), nullptr);
+  EXPECT_EQ(read->GetAwaitedPath(), path);
+  EXPECT_EQ(read->GetFileName(), "");
+  EXPECT_NE(messages, "");
+  const std::string kept = WriteFile([&](VObjectStreamer& s) { read->Save(s); });
+  read->Release();
+
+  trial_->AddData(movie_.get());
+  read = Read(kept, &messages);
+  EXPECT_EQ(read->GetMovie(), movie_.get());
+  EXPECT_EQ(read->GetAwaitedPath(), "");
+  EXPECT_EQ(messages, "");
+  read->Release();
+}
+
 TEST_F(MovieVisualTest, UnknownVersionsFailAndAMovieGoingLeavesTheVisual) {
   for (int version : {0, 3}) {
     const std::string file = WriteFile([&](VObjectStreamer& s) { s.WriteByte(version); });

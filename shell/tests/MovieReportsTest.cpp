@@ -1,0 +1,415 @@
+// Movies in reports as a person keeps them: a movie imported into a report, shown in a pane, saved
+// and opened again in both programs; its file gone when the report opens; two reports showing it
+// at once; a template's movie pane; a trial read again from its changed file; a movie beside the
+// report and a copy saved elsewhere. The frame a pane shows at a clock time is checked against the
+// frame worked out from the movie file's own rate (25 frames a second) and the trial's delay.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamodel/VDataMovie.h"
+#include "datamodel/VDouble.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VDlgDataDestination.h"
+#include "fileio/tests/C3DTestWriter.h"
+#include "platform/dlg/DialogDriver.h"
+#include "platform/testkit/MovieClip.h"
+#include "platform/ui/MessageQueue.h"
+#include "prefs/templates/VDlgPlaceholder.h"
+#include "prefstore/VPreferences.h"
+#include "resources/strings/FileioStrings.h"
+#include "resources/strings/FoundationStrings.h"
+#include "resources/strings/MovieStrings.h"
+#include "resources/strings/ShellStrings.h"
+#include "shell/VDlgDirectory.h"
+#include "shell/VValdrinAuthorApp.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/MoviePane.h"
+#include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/PlaceholderDialog.h"
+#include "shell/tests/BothProgramsFixture.h"
+#include "units/VUnitManager.h"
+#include "views/VValdrinTimeManager.h"
+#include "views/VViewVideo.h"
+#include "views/tests/MovieTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A walk of one marker over two seconds at 50 frames a second whose camera started `delay`
+// seconds into it (the trial's MOVIE_DELAY, its movie named as the trial).
+std::string TrialWithMovieDelay(const std::string& trial_name, float delay) {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddInts("POINT", "USED", {1});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"LASI"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddFloats("POINT", "MOVIE_DELAY", {delay}, {1});
+  w.AddStrings("POINT", "MOVIE_ID", {trial_name});
+  w.AddInts("ANALOG", "USED", {0});
+  for (int f = 0; f < 100; ++f) w.AddFrame({{10.0f * static_cast<float>(f), 0, 900, 0}});
+  return w.Write();
+}
+
+// Two seconds of film at 25 frames a second.
+constexpr double kClipRate = 25.0;
+bool WriteClip(const std::string& path) {
+  plat::testkit::ClipSpec clip;
+  clip.width = 80;
+  clip.height = 64;
+  clip.frames = 50;
+  clip.rate = static_cast<int32_t>(kClipRate);
+  return plat::testkit::write_movie_clip(path, clip);
+}
+
+// The movie's frame shown at report time t for a movie starting at `start`.
+int64_t FrameAt(double t, double start) {
+  return static_cast<int64_t>(std::floor((t - start) * kClipRate + 1e-9));
+}
+
+VDouble Seconds(double value) { return VDouble(value, VUnitManager::Instance().FindUnit("s")); }
+
+class MovieReportsTest : public shell::test::BothProgramsFixture {
+ protected:
+  VValdrinAuthorApp& Author() { return dynamic_cast<VValdrinAuthorApp&>(*app_); }
+
+  static std::vector<VViewVideo*> MoviePanes(VValdrinViewerDoc* report) {
+    std::vector<VViewVideo*> panes;
+    for (plat::fw::View* view :
+         report != nullptr ? report->views() : std::vector<plat::fw::View*>()) {
+      if (auto* pane = dynamic_cast<VViewVideo*>(view)) {
+        ShowUpwards(pane->handle());
+        panes.push_back(pane);
+      }
+    }
+    return panes;
+  }
+
+  // The report's one movie pane once its worker has answered: "start end frame", with the clock
+  // moved to t first when t is given, or what is missing.
+  static std::string PaneAt(VValdrinViewerDoc* report, double t = -1.0) {
+    if (report == nullptr) return "no report";
+    std::vector<VViewVideo*> panes = MoviePanes(report);
+    if (panes.size() != 1) return std::to_string(panes.size()) + " movie panes";
+    VViewVideo& pane = *panes[0];
+    if (!shell::testing::SettleMoviePane(pane)) return "the worker owes an answer";
+    if (!pane.IsMovieOpen()) return "no movie open";
+    if (t >= 0.0 && !report->GetTimeManager()->SetTime(Seconds(t)))
+      return "the clock refused the time";
+    shell::testing::SettleMoviePane(pane);
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f %.3f %lld", pane.GetStartTime(), pane.GetEndTime(),
+                  static_cast<long long>(pane.GetShownFrame()));
+    return text;
+  }
+  static double Now(VValdrinViewerDoc* report) {
+    return report != nullptr ? report->GetTimeManager()->GetCurrentTime().GetValue() : -1.0;
+  }
+};
+
+// A trial's movie starts where the trial's delay puts it, and so once the report is saved and
+// opened again in either program.
+TEST_F(MovieReportsTest, ATrialsMovieKeepsItsDelayThroughASaveInBothPrograms) {
+  const std::string folder = home().path() + "/reports/Walk";
+  fs::create_directories(home().path() + "/trials");
+  const std::string trial_file =
+      home().write_file("trials/Walk01.c3d", TrialWithMovieDelay("Walk01", 0.5f));
+  ASSERT_TRUE(WriteClip(home().path() + "/trials/Walk01.avi"));
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrialAt(trial_file);
+  ASSERT_NE(trial, nullptr);
+  VDataMovie* movie = movietest::FindMovie(trial);
+  ASSERT_NE(movie, nullptr);
+  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+  const std::string expected = "0.500 2.500 " + std::to_string(FrameAt(1.2, 0.5));
+  ASSERT_EQ(PaneAt(report, 1.2), expected);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  StartAuthoring();
+  EXPECT_EQ(PaneAt(OpenReport(folder), 1.2), expected) << "korvath";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  EXPECT_EQ(PaneAt(ActiveReport(), 1.2), expected) << "valdrinviewer";
+}
+
+// A movie whose file is gone when its report opens: the report says which file, its pane keeps
+// the movie through a save, and once the file is back the pane shows it again, in both programs.
+TEST_F(MovieReportsTest, AMovieWhoseFileIsGoneKeepsItsPaneThroughASave) {
+  const std::string folder = home().path() + "/reports/Walk";
+  const std::string media = home().path() + "/media";
+  fs::create_directories(media);
+  ASSERT_TRUE(WriteClip(media + "/Side.avi"));
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(
+      movietest::ImportAndShowMovie(Input(), prompts(), Author(), *report, media + "/Side.avi"),
+      nullptr);
+  const std::string shown = "0.000 2.000 " + std::to_string(FrameAt(0.8, 0.0));
+  ASSERT_EQ(PaneAt(report, 0.8), shown);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(fs::exists(folder + "/Side.avi")) << "the save takes the movie into the report";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  // Gone from the report's folder and from where it came from.
+  const std::string away = home().path() + "/Side.avi";
+  fs::rename(folder + "/Side.avi", away);
+  fs::remove(media + "/Side.avi");
+  StartAuthoring();
+  prompts().expect_message_box(resources::ids::kCouldNotLocateFile).with_text("Side.avi");
+  prompts().expect_message_box(resources::ids::kMovieCannotBeShown).with_text("Side.avi");
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(PaneAt(report), "no movie open");
+  EXPECT_TRUE(prompts().verify());
+  report->set_modified(true);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  // Back in place: both programs show it again.
+  fs::rename(away, folder + "/Side.avi");
+  StartAuthoring();
+  EXPECT_EQ(PaneAt(OpenReport(folder), 0.8), shown) << "korvath";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  EXPECT_EQ(PaneAt(ActiveReport(), 0.8), shown) << "valdrinviewer";
+}
+
+// Two reports open at once, each showing the same movie in a pane whose span is the report's
+// only time: each pane shows the frame of its own report's time, whatever the other report's
+// clock does, and each report opens again at the time it was saved at, in both programs (the
+// movie's span is on the clock before the report's time is read back).
+TEST_F(MovieReportsTest, TwoReportsShowOneMovieEachAtItsOwnTime) {
+  const std::string media = home().path() + "/media";
+  const std::string walk_folder = home().path() + "/reports/Walk";
+  const std::string run_folder = home().path() + "/reports/Run";
+  fs::create_directories(media);
+  ASSERT_TRUE(WriteClip(media + "/Side.avi"));
+  StartAuthoring();
+  VValdrinViewerDoc* walk = OpenReport(walk_folder);
+  ASSERT_NE(walk, nullptr);
+  ASSERT_NE(movietest::ImportAndShowMovie(Input(), prompts(), Author(), *walk, media + "/Side.avi"),
+            nullptr);
+  VValdrinViewerDoc* run = OpenReport(run_folder);
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(run, walk);
+  ASSERT_NE(movietest::ImportAndShowMovie(Input(), prompts(), Author(), *run, media + "/Side.avi"),
+            nullptr);
+  const std::string walk_shown = "0.000 2.000 " + std::to_string(FrameAt(0.4, 0.0));
+  ASSERT_EQ(PaneAt(walk, 0.4), walk_shown);
+  ASSERT_EQ(PaneAt(run, 1.2), "0.000 2.000 " + std::to_string(FrameAt(1.2, 0.0)));
+  EXPECT_EQ(PaneAt(walk), walk_shown) << "the other report's time reached this pane";
+
+  // The active report plays; the other stays where it is.
+  ASSERT_EQ(ActiveReport(), run);
+  run->GetTimeManager()->PlayForward();
+  for (int tick = 0; tick < 10; ++tick) {
+    time_->advance(40);
+    plat::ui::pump_pending();
+  }
+  run->GetTimeManager()->Stop();
+  const double t = Now(run);
+  EXPECT_GT(t, 1.2);
+  const std::string run_shown = "0.000 2.000 " + std::to_string(FrameAt(t, 0.0));
+  EXPECT_EQ(PaneAt(run), run_shown);
+  EXPECT_EQ(PaneAt(walk), walk_shown);
+
+  ASSERT_TRUE(walk->OnSaveDocument(std::string()));
+  ASSERT_TRUE(run->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  walk = OpenReport(walk_folder);
+  run = OpenReport(run_folder);
+  EXPECT_NEAR(Now(walk), 0.4, 1e-9);
+  EXPECT_NEAR(Now(run), t, 1e-9);
+  EXPECT_EQ(PaneAt(walk), walk_shown) << "korvath";
+  EXPECT_EQ(PaneAt(run), run_shown) << "korvath";
+  StopProgram();
+  RemoveOpenReportFolder(walk_folder);
+  RemoveOpenReportFolder(run_folder);
+  StartViewer(run_folder);
+  EXPECT_NEAR(Now(ActiveReport()), t, 1e-9);
+  EXPECT_EQ(PaneAt(ActiveReport()), run_shown) << "valdrinviewer";
+}
+
+// A template whose pane shows its trial's movie: a report made from it keeps the pane's movie,
+// awaited, through a save while its placeholder is empty, and shows the movie of the trial
+// applied to the placeholder, also after a save and in the viewer.
+TEST_F(MovieReportsTest, ATemplatesMoviePaneShowsTheMovieOfTheTrialAppliedToItsPlaceholder) {
+  const std::string templates = home().path() + "/templates";
+  fs::create_directories(templates);
+  fs::create_directories(home().path() + "/trials");
+  const std::string walk =
+      home().write_file("trials/Walk01.c3d", TrialWithMovieDelay("Walk01", 0.5f));
+  ASSERT_TRUE(WriteClip(home().path() + "/trials/Walk01.avi"));
+  const std::string run = home().write_file("trials/Run01.c3d", TrialWithMovieDelay("Run01", 0.2f));
+  ASSERT_TRUE(WriteClip(home().path() + "/trials/Run01.avi"));
+  StartAuthoring();
+  VPreferences::Instance().template_directory = templates;
+  VPreferences::Instance().report_root_directory = home().path() + "/reports";
+  shell::testing::AnswerNewReport(prompts(), "Walk");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
+  VValdrinViewerDoc* report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  ShowUpwards(report->GetFrame()->handle());
+  VTreeNode* trial = ImportTrialAt(walk);
+  ASSERT_NE(trial, nullptr);
+  VDataMovie* movie = movietest::FindMovie(trial);
+  ASSERT_NE(movie, nullptr);
+  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+  ASSERT_EQ(PaneAt(report, 1.2), "0.500 2.500 " + std::to_string(FrameAt(1.2, 0.5)));
+
+  // "Save As Template..." with the walk as its placeholder.
+  const std::string path = templates + "/Walk.tpl";
+  const std::string box = trial->GetDisplayName() + " (" + trial->GetDescriptionText() + ")";
+  prompts().expect_file_save().pick_file(path);
+  prompts()
+      .expect_dialog(VDlgPlaceholder::kTemplateId)
+      .drive([box](plat::dlg::DialogDriver& dialog) {
+        shell::testing::ClickPlaceholderBox(dialog, box);
+      })
+      .answer(plat::dlg::kIdOk);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
+  ASSERT_TRUE(fs::exists(path));
+
+  // "New (Template)...", saved and opened again with its placeholder empty, then the run
+  // applied to the placeholder.
+  const std::string folder = home().path() + "/reports/Run";
+  prompts().expect_file_open().pick_file(path);
+  shell::testing::AnswerNewReport(prompts(), "Run");
+  ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
+  VValdrinViewerDoc* made = ActiveReport();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made, report);
+  ASSERT_EQ(PaneAt(made), "no movie open");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+  StartAuthoring();
+  made = OpenReport(folder);
+  ASSERT_NE(made, nullptr);
+  const std::string placeholder = made->GetRoot()->GetChild(0)->GetDisplayName();
+  prompts().expect_file_open().pick_files({run});
+  prompts()
+      .expect_dialog(VDlgDataDestination::kTemplateId)
+      .drive([placeholder](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
+      })
+      .answer(plat::prompt::kDialogOk);
+  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  plat::ui::pump_pending();
+  const std::string shown = "0.200 2.200 " + std::to_string(FrameAt(1.2, 0.2));
+  EXPECT_EQ(PaneAt(made, 1.2), shown);
+  ASSERT_TRUE(made->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  EXPECT_EQ(PaneAt(ActiveReport(), 1.2), shown) << "valdrinviewer";
+}
+
+// A trial read again from its changed file, as its report opens, keeps its movie in the pane with
+// the file's new delay, in both programs; the movie, imported again with the trial, is not said
+// to be lost.
+TEST_F(MovieReportsTest, ATrialReadAgainFromItsChangedFileKeepsItsMovieWithTheNewDelay) {
+  const std::string folder = home().path() + "/reports/Walk";
+  fs::create_directories(home().path() + "/trials");
+  const std::string trial_file =
+      home().write_file("trials/Walk01.c3d", TrialWithMovieDelay("Walk01", 0.5f));
+  ASSERT_TRUE(WriteClip(home().path() + "/trials/Walk01.avi"));
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrialAt(trial_file);
+  ASSERT_NE(trial, nullptr);
+  VDataMovie* movie = movietest::FindMovie(trial);
+  ASSERT_NE(movie, nullptr);
+  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+  ASSERT_EQ(PaneAt(report, 1.2), "0.500 2.500 " + std::to_string(FrameAt(1.2, 0.5)));
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  home().write_file("trials/Walk01.c3d", TrialWithMovieDelay("Walk01", 0.3f));
+  fs::last_write_time(trial_file, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  StartAuthoring();
+  prompts()
+      .expect_message_box(resources::ids::kImportFileModified)
+      .answer(plat::prompt::kAnswerYes);
+  report = OpenReport(folder);
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(PaneAt(report, 1.2), "0.300 2.300 " + std::to_string(FrameAt(1.2, 0.3)));
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  EXPECT_EQ(PaneAt(ActiveReport(), 1.2), "0.300 2.300 " + std::to_string(FrameAt(1.2, 0.3)));
+}
+
+// A movie kept beside its report's folder: the save names it from the report's folder ("..\\"),
+// and the movie still shows when it is shown again after the save, when the report opens again,
+// and from the copy that Save As makes elsewhere (which takes the movie in), in both programs.
+TEST_F(MovieReportsTest, AMovieBesideItsReportShowsAfterASaveAndFromACopyElsewhere) {
+  const std::string folder = home().path() + "/reports/Walk";
+  const std::string beside = home().path() + "/reports/Side.avi";
+  const std::string copy = home().path() + "/elsewhere/Clinic/Gait";
+  fs::create_directories(fs::path(copy).parent_path());
+  ASSERT_TRUE(WriteClip(beside));
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VDataMovie* movie = movietest::ImportAndShowMovie(Input(), prompts(), Author(), *report, beside);
+  ASSERT_NE(movie, nullptr);
+  const std::string shown = "0.000 2.000 " + std::to_string(FrameAt(0.8, 0.0));
+  ASSERT_EQ(PaneAt(report, 0.8), shown);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  EXPECT_FALSE(fs::exists(folder + "/Side.avi")) << "a movie beside the report stays there";
+  // "Show" on the movie's row again.
+  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+  EXPECT_EQ(PaneAt(report, 0.8), shown) << "shown again after the save";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  StartAuthoring();
+  report = OpenReport(folder);
+  EXPECT_EQ(PaneAt(report, 0.8), shown) << "opened again";
+  VPreferences::Instance().report_root_directory = fs::path(copy).parent_path().string();
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .drive([](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Gait"));
+      })
+      .answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_message_box(resources::ids::kShellCreateFolderQuestion)
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSaveAs));
+  ASSERT_EQ(report->GetReportFolder(), copy);
+  EXPECT_TRUE(fs::exists(copy + "/Side.avi"));
+  StopProgram();
+
+  fs::remove(beside);
+  StartAuthoring();
+  EXPECT_EQ(PaneAt(OpenReport(copy), 0.8), shown) << "the copy, korvath";
+  StopProgram();
+  RemoveOpenReportFolder(copy);
+  StartViewer(copy);
+  EXPECT_EQ(PaneAt(ActiveReport(), 0.8), shown) << "the copy, valdrinviewer";
+}
+
+}  // namespace
