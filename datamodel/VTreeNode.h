@@ -255,6 +255,7 @@ class VTreeNode : public VDataBarElement {
   void SetDatabaseInfo(std::string section, std::string attribute);
   std::string GetAttribute(const std::string& key) const;
   void SetAttribute(const std::string& key, const std::string& text);
+  void RemoveAttribute(const std::string& key) { properties_.erase(key); }
   const std::map<std::string, std::string>& GetProperties() const { return properties_; }
   const std::string& GetInfoSection() const { return info_section_; }
   void SetInfoSection(std::string section) { info_section_ = std::move(section); }
