@@ -202,6 +202,7 @@ VTreeNode::VTreeNode(const VTreeNode& source)
   }
   // Data objects are shared between the source and the copy, not copied.
   for (const VRef<VData>& data : source.data_) AddData(data.get());
+  kept_points_ = source.kept_points_;
 }
 
 VTreeNode::~VTreeNode() {
@@ -703,7 +704,9 @@ VDataBarElement* VTreeNode::MatchesPath(std::string& path, bool use_key) {
 
 void VTreeNode::Write(VObjectStreamer& stream) {
   const WriteDepth depth(stream, *this);
-  stream.WriteByte(kRecordVersion);
+  const std::vector<KeptPoint> kept =
+      IsPlaceholder() ? KeptPoints(stream) : std::vector<KeptPoint>();
+  stream.WriteByte(kept.empty() ? kRecordVersion : kKeptPointsVersion);
   VDataBarElement::Write(stream);
   stream.WriteBool(node_file_flag_);
   stream.WriteInt(GetChildCount());
@@ -736,6 +739,12 @@ void VTreeNode::Write(VObjectStreamer& stream) {
       stream.WriteString(data->GetClassName());
       data->Write(stream);
     }
+  } else if (!kept.empty()) {
+    stream.WriteInt(static_cast<int32_t>(kept.size()));
+    for (const KeptPoint& point : kept) {
+      stream.WriteString(point.class_name);
+      stream.WriteBuffer(point.record);
+    }
   }
 
   stream.WriteInt(static_cast<int32_t>(properties_.size()));
@@ -755,7 +764,7 @@ void VTreeNode::Read(VObjectStreamer& stream) {
   const ReadDepth depth(stream);
   uint8_t version = 0;
   stream.ReadByte(version);
-  if (version < 1 || version > 5) stream.FailUnknownVersion(version);
+  if (version < 1 || version > kKeptPointsVersion) stream.FailUnknownVersion(version);
   VDataBarElement::Read(stream);
   node_file_flag_ = 0;
   if (version >= 4) stream.ReadBool(node_file_flag_);
@@ -816,7 +825,19 @@ void VTreeNode::Read(VObjectStreamer& stream) {
 
   bool has_data = false;
   stream.ReadBool(has_data);
-  if (has_data && !IsPlaceholder()) {
+  kept_points_.clear();
+  if (has_data && IsPlaceholder() && version >= kKeptPointsVersion) {
+    int32_t count = 0;
+    stream.ReadInt(count);
+    if (count < 0) stream.Fail(resources::ids::kStreamUnknownFormat);
+    for (int32_t i = 0; i < count; ++i) {
+      KeptPoint point;
+      stream.ReadString(point.class_name);
+      stream.ReadBuffer(point.record);
+      if (!VDataClassFactory::Get().CreateData(point.class_name)) fail_class(point.class_name);
+      kept_points_.push_back(std::move(point));
+    }
+  } else if (has_data && !IsPlaceholder()) {
     ReadingDataOf reading(*this);
     int32_t data_count = 0;
     stream.ReadInt(data_count);

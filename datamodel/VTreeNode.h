@@ -13,11 +13,17 @@
 // root's key "$". Written with a path style, the trial's key is replaced by as many leading
 // letters of "ACTIVE" and resolves through the trial selected on the data bar.
 //
-// Record (version 5; versions 1 to 5 are read): version byte, the element record, node-file
+// Record (version 5; versions 1 to 6 are read): version byte, the element record, node-file
 // flag (4+), child count and each child as class name and record, database section and
 // attribute (2+), placeholder flag, the importer object (tag and record) when there is one, the
 // data objects as class name and record (unless the importer restores them), the properties
 // (3+), the info section and info attributes (5).
+//
+// A placeholder is written without its data, except the virtual points computed from its
+// trial's markers, which wait in it for the trial that fills it: a placeholder that keeps any is
+// written as version 6, whose data objects are the kept points, each as its class name and a
+// buffer holding a stream of its own (head and record). They are read as records; a folder that
+// stops being a placeholder makes them its last data objects, bound to the markers they name.
 //
 // Every structural change (a folder or data object added or removed, contents cleared) marks
 // the active report's data modified (SetActiveDataModified).
@@ -41,6 +47,8 @@ class VType;
 class VTreeNode : public VDataBarElement {
  public:
   static constexpr uint8_t kRecordVersion = 5;
+  // The record of a placeholder that keeps virtual points.
+  static constexpr uint8_t kKeptPointsVersion = 6;
 
   VTreeNode();
   // A folder of the type, named after it (the type's string-table text).
@@ -156,6 +164,8 @@ class VTreeNode : public VDataBarElement {
   // Templates: a placeholder is a folder saved without data and filled later from a trial.
   // Setting marks the subtree; clearing also clears every ancestor; Muscle Set folders ignore it.
   bool IsPlaceholder(bool recursive) const;
+  // The virtual points a placeholder keeps for the trial that fills it, read and not yet made.
+  size_t GetKeptPointCount() const { return kept_points_.size(); }
   // Placeholder folders (and those above one) show generic names ("File 2") until restored.
   void ShowTemplateNames();
   void RestoreDisplayNames();
@@ -245,6 +255,7 @@ class VTreeNode : public VDataBarElement {
   void SetDatabaseInfo(std::string section, std::string attribute);
   std::string GetAttribute(const std::string& key) const;
   void SetAttribute(const std::string& key, const std::string& text);
+  void RemoveAttribute(const std::string& key) { properties_.erase(key); }
   const std::map<std::string, std::string>& GetProperties() const { return properties_; }
   const std::string& GetInfoSection() const { return info_section_; }
   void SetInfoSection(std::string section) { info_section_ = std::move(section); }
@@ -269,6 +280,16 @@ class VTreeNode : public VDataBarElement {
                         std::map<uint32_t, int32_t>& counts);
   void MergeContents(VTreeNode* incoming);
   VTreeNode* FindNodeOfTypeIn(uint32_t type);
+  // A placeholder's records of its virtual points: the kept ones read, then those of its own
+  // data objects, each written as a stream of its own.
+  struct KeptPoint {
+    std::string class_name;
+    std::vector<uint8_t> record;
+  };
+  std::vector<KeptPoint> KeptPoints(VObjectStreamer& stream) const;
+  // The kept points become the folder's last data objects, read from their records; in every
+  // folder of the subtree that is no longer a placeholder.
+  void MakeKeptPoints();
 
   std::vector<VRef<VData>> data_;
   int32_t copy_contents_ = 1;
@@ -288,4 +309,5 @@ class VTreeNode : public VDataBarElement {
   std::map<std::string, std::string> properties_;
   std::string info_section_;
   std::map<std::string, std::string> info_attributes_;
+  std::vector<KeptPoint> kept_points_;
 };

@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/ITreeCommandHost.h"
 #include "datamodel/TreeNodeNames.h"
 #include "datamodel/VData.h"
+#include "datamodel/VDataClassFactory.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VElementType.h"
@@ -17,6 +22,9 @@
 #include "datamodel/VInterface.h"
 #include "datamodel/VOperationDataCalcTempParams.h"
 #include "datamodel/VTreeNode.h"
+#include "foundation/VException.h"
+#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamError.h"
 #include "platform/files/FolderListing.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
@@ -32,6 +40,13 @@ namespace ids = resources::ids;
 namespace et = element_type;
 
 using tree_names::EqualsIgnoringCase;
+
+// A point computed at each frame from markers of its trial (a virtual point made in the 3-D pane):
+// a template keeps it in its placeholder, and it computes on the trial that fills it.
+bool IsVirtualPoint(const VData& data) {
+  const std::string name = data.GetClassName();
+  return name == "VDataPercentMarker" || name == "VDataDualPercentMarker";
+}
 
 // One line of a template's log: the formatted text and CR LF.
 void AppendLog(std::string& log, uint32_t id, std::initializer_list<plat::res::FormatArg> args) {
@@ -184,7 +199,50 @@ void VTreeNode::SetPlaceholder(intptr_t marker, bool recursive) {
     std::vector<VRef<VTreeNode>> children = children_;
     for (const VRef<VTreeNode>& child : children) child->SetPlaceholder(marker, recursive);
   }
+  // A folder that waits no longer holds the points it kept as its own data.
+  if (placeholder_ == 0) MakeKeptPoints();
   if (placeholder_ == 0 && parent_) parent_->SetPlaceholder(0, false);
+}
+
+std::vector<VTreeNode::KeptPoint> VTreeNode::KeptPoints(VObjectStreamer& stream) const {
+  std::vector<KeptPoint> kept = kept_points_;
+  for (const VRef<VData>& data : data_) {
+    if (!IsVirtualPoint(*data)) continue;
+    std::ostringstream out(std::ios::binary);
+    {
+      VObjectStreamerIOStream writer(out, stream.GetDocument(), nullptr, 0, std::string());
+      data->Write(writer);
+      writer.Flush();
+    }
+    const std::string record = out.str();
+    kept.push_back({data->GetClassName(), std::vector<uint8_t>(record.begin(), record.end())});
+  }
+  return kept;
+}
+
+void VTreeNode::MakeKeptPoints() {
+  const std::vector<VRef<VTreeNode>> children = children_;
+  for (const VRef<VTreeNode>& child : children) child->MakeKeptPoints();
+  if (IsPlaceholder() || kept_points_.empty()) return;
+  const std::vector<KeptPoint> points = std::exchange(kept_points_, {});
+  for (const KeptPoint& point : points) {
+    VRef<VData> data = VDataClassFactory::Get().CreateData(point.class_name);
+    if (!data) continue;
+    // Read before it is added: the record binds the markers it names, which the trial that
+    // filled the folder holds now, and the point comes after them.
+    try {
+      std::istringstream in(std::string(point.record.begin(), point.record.end()),
+                            std::ios::binary);
+      VObjectStreamerIOStream reader(in, nullptr, nullptr, std::string(), 0, 1);
+      data->Read(reader);
+    } catch (const VStreamError&) {
+      continue;
+    } catch (const VException&) {
+      continue;
+    }
+    AddData(data.get());
+  }
+  if (VDataSource* source = GetDataSource()) source->UpdateDataBar(this, true);
 }
 
 bool VTreeNode::IsPlaceholder(bool recursive) const {
@@ -223,6 +281,8 @@ bool VTreeNode::ApplyToTemplate(VTreeNode* source, std::string& log) {
   AppendLog(log, ids::kTemplateApplying, {source->GetDisplayName(), GetDisplayName()});
   std::map<uint32_t, int32_t> counts;
   if (FillPlaceholders(source, nullptr, log, counts)) {
+    // The points the placeholders kept, on the markers that filled them.
+    MakeKeptPoints();
     AppendLog(log, IsPlaceholder(true) ? ids::kTemplateStillPlaceholders : ids::kTemplateNowFull,
               {GetDisplayName()});
     if (VDataSource* data_source = GetDataSource()) data_source->PlaceholdersFilled();
@@ -255,8 +315,17 @@ bool VTreeNode::FillPlaceholders(VTreeNode* source_root, VTreeNode* matched_pare
 
     if (found) {
       AppendLog(log, ids::kTemplateMatching, {found->GetDisplayName(), GetDisplayName()});
+      // The points the placeholder kept come after the trial's data, which take the keys by
+      // which the template's panes name them.
+      std::vector<VRef<VData>> points;
+      for (size_t i = data_.size(); i-- > 0;) {
+        if (!IsVirtualPoint(*data_[i])) continue;
+        points.insert(points.begin(), data_[i]);
+        ReleaseDataAt(i);
+      }
       const int32_t added = found->GetDataCount();
       for (int32_t i = 0; i < added; ++i) AddData(found->GetData(i));
+      for (const VRef<VData>& point : points) AddData(point.get());
       if (added > 0) AppendLog(log, ids::kTemplateAddedData, {added, GetDisplayName()});
       if (type == et::kFile) {
         SetDescriptionText(GetDisplayName());

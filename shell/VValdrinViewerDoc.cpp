@@ -15,7 +15,9 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <streambuf>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -1447,20 +1449,50 @@ plat::Handle VValdrinViewerDoc::GetFrameWindow() const {
 
 VDataBarElement* VValdrinViewerDoc::FindElsewhere(const std::string& path) {
   if (finding_former_path_) return nullptr;
+  // The path under the trial's path now, once: a path that names nothing under it is not looked
+  // up again.
+  auto under = [this, &path](VDataBarElement& trial, const std::string& shown) -> VDataBarElement* {
+    const std::string rest = path.substr(shown.size());
+    if (rest.empty()) return &trial;
+    finding_former_path_ = true;
+    VDataBarElement* found = FindData(trial.GetPath(false, 0) + rest);
+    finding_former_path_ = false;
+    return found;
+  };
   for (auto former = former_trial_paths_.rbegin(); former != former_trial_paths_.rend(); ++former) {
     const auto& [shown, key] = *former;
     if (shown.empty() || !path.starts_with(shown)) continue;
     VDataBarElement* trial = FindData(key);
     if (trial == nullptr) continue;
-    const std::string rest = path.substr(shown.size());
-    if (rest.empty()) return trial;
-    // The trial's path now, once: a path that names nothing under it is not looked up again.
-    finding_former_path_ = true;
-    VDataBarElement* found = FindData(trial->GetPath(false, 0) + rest);
-    finding_former_path_ = false;
-    if (found != nullptr) return found;
+    if (VDataBarElement* found = under(*trial, shown)) return found;
+  }
+  VTreeNode* root = GetRoot();
+  for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
+    VTreeNode* trial = root->GetChild(i);
+    for (const std::string& shown : GetFormerPaths(*trial)) {
+      if (!path.starts_with(shown)) continue;
+      if (VDataBarElement* found = under(*trial, shown)) return found;
+    }
   }
   return nullptr;
+}
+
+std::vector<std::string> VValdrinViewerDoc::GetFormerPaths(const VTreeNode& trial) {
+  std::vector<std::string> paths;
+  std::istringstream lines(trial.GetAttribute(kFormerPathsProperty));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) paths.push_back(line);
+  }
+  return paths;
+}
+
+void VValdrinViewerDoc::AddFormerPath(VTreeNode& trial, const std::string& shown) {
+  if (shown.empty() || shown.find('\n') != std::string::npos) return;
+  const std::vector<std::string> known = GetFormerPaths(trial);
+  if (std::find(known.begin(), known.end(), shown) != known.end()) return;
+  std::string lines = trial.GetAttribute(kFormerPathsProperty);
+  if (!lines.empty() && lines.back() != '\n') lines += '\n';
+  trial.SetAttribute(kFormerPathsProperty, lines + shown);
 }
 
 void VValdrinViewerDoc::UpdateAllViewsAndTimeBar() {

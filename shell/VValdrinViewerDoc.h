@@ -169,8 +169,15 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   void DestroyView(IStreamView* view) override;
 
   // A report looks up nothing outside its own tree; a shown path a trial had before (a
-  // placeholder's name before it was filled) names the trial of that key.
+  // placeholder's name before it was filled, the trial's name in the report a template was made
+  // from) names the trial of that key.
   VDataBarElement* FindElsewhere(const std::string& path) override;
+  // The property of a trial that keeps the shown paths it had before ("Walk/walk01.c3d/"), one
+  // a line: the links and layouts made then name the trial by them, also in a report saved and
+  // opened again.
+  static constexpr const char* kFormerPathsProperty = "FormerShownPaths";
+  static std::vector<std::string> GetFormerPaths(const VTreeNode& trial);
+  static void AddFormerPath(VTreeNode& trial, const std::string& shown);
   // The stored name of a file the report refers to: a file beside the report folder is stored
   // as "..\" and its name; any other is copied into the report folder (when it is not there
   // yet) and stored by its name. Every stored name joins the report's file list. A file that

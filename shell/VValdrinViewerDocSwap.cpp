@@ -303,6 +303,8 @@ bool VValdrinViewerDoc::RepointTrialPaths() {
       found.push_back(shown);
       replacements.push_back(now);
       former_trial_paths_.emplace_back(shown, key);
+      // The links made before keep naming it so, in the report saved too.
+      if (auto* folder = dynamic_cast<VTreeNode*>(trial)) AddFormerPath(*folder, shown);
     }
     shown = now;
   }

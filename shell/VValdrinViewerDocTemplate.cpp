@@ -338,16 +338,40 @@ void VValdrinViewerDoc::OnSaveAsTemplate() {
   if (!answer.confirmed) return;
   VTreeNode* root = GetRoot();
   PlaceholderMarks marks(root);
+  // The shown path of each trial in this report, before the placeholder dialog names them: the
+  // links name the trials by it.
+  std::vector<std::pair<VTreeNode*, std::string>> shown;
+  for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
+    if (VTreeNode* trial = root->GetChild(i)) shown.emplace_back(trial, trial->GetPath(false, 0));
+  }
   VDlgPlaceholder dialog(root, main_window());
   if (VValdrinApp* app = VValdrinApp::GetApp(); app != nullptr && app->GetMainFrame() != nullptr)
     dialog.SetElementImages(app->GetMainFrame()->GetElementImages());
   if (dialog.do_modal() == plat::dlg::kIdOk) {
+    // The template keeps that path with each placeholder trial, by which a report made from it
+    // finds the trial that fills the placeholder; this report's trials stay as they were.
+    std::vector<std::pair<VTreeNode*, std::optional<std::string>>> former;
+    for (const auto& [trial, path] : shown) {
+      if (!trial->IsPlaceholder(true)) continue;
+      former.emplace_back(
+          trial, GetFormerPaths(*trial).empty()
+                     ? std::nullopt
+                     : std::optional<std::string>(trial->GetAttribute(kFormerPathsProperty)));
+      AddFormerPath(*trial, path);
+    }
     // Placeholders show the names the person gave them, else their generic names.
     for (int32_t i = 0; root != nullptr && i < root->GetChildCount(); ++i) {
       VTreeNode* child = root->GetChild(i);
       if (child != nullptr && !child->GetSavedName()) child->ShowTemplateNames();
     }
     WriteTemplate(plat::files::native_path(answer.path()));
+    for (const auto& [trial, lines] : former) {
+      if (lines) {
+        trial->SetAttribute(kFormerPathsProperty, *lines);
+      } else {
+        trial->RemoveAttribute(kFormerPathsProperty);
+      }
+    }
   }
   if (root != nullptr) root->RestoreDisplayNames();
   marks.Restore();

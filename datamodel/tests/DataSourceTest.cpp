@@ -281,8 +281,8 @@ TEST_F(DataSourceTest, Record_FailuresNameWhatWasFound) {
   } cases[] = {
       {"source version", [](VObjectStreamer& s) { s.WriteByte(4); }, 52401,
        "Unknown version number 4 found!"},
-      {"folder version", [](VObjectStreamer& s) { s.WriteByte(3).WriteByte(6); }, 52401,
-       "Unknown version number 6 found!"},
+      {"folder version", [](VObjectStreamer& s) { s.WriteByte(3).WriteByte(7); }, 52401,
+       "Unknown version number 7 found!"},
       {"element version 3", [](VObjectStreamer& s) { s.WriteByte(3).WriteByte(5).WriteByte(3); },
        52401, "Unknown version number 3 found!"},
       {"element version 0", [](VObjectStreamer& s) { s.WriteByte(3).WriteByte(5).WriteByte(0); },
