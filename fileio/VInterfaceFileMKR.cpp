@@ -263,6 +263,17 @@ bool VInterfaceFileMKR::WriteTo(VObjectStreamer& stream, VTreeNode&) {
   stream.WriteBool(skeleton_built_ != 0);
   std::vector<std::string> lines;
   bool has_text = FileOpens() && ReadFileLines(GetPath(), lines);
+  if (has_text && !stored_text_.empty()) {
+    // A file another program has since made unreadable as a marker set (a line naming a label
+    // it does not define, another header) would take the place of the text the display sets were
+    // read from, and the report would come back without them: the report keeps its text.
+    CMKRFile file(GetPath());
+    file.SetQuiet(true);
+    if (!file.Read()) {
+      lines.clear();
+      has_text = false;
+    }
+  }
   if (!has_text && !stored_text_.empty()) {
     size_t start = 0;
     while (start < stored_text_.size()) {

@@ -1,0 +1,122 @@
+// Marker sets (MKR files) in reports as a person meets them: a C3D trial imported through
+// Data > Import File... brings the marker set its subject names from beside it; the report keeps
+// a copy of the set's text, so that it shows the display sets in the authoring program and the
+// viewer whatever another program has since done to the file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/tests/C3DTestWriter.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/ui/MessageQueue.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/BothProgramsFixture.h"
+#include "subjectmodel/VDataTimeMKRDisplaySet.h"
+
+namespace marker_set_report_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace et = element_type;
+
+// A trial of four pelvis markers over three frames; its one subject, Pat, names the marker set
+// "Pat" (found beside the trial as Pat.mkr).
+std::string TrialWithMarkerSet() {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddGroup("SUBJECTS");
+  w.AddInts("POINT", "USED", {4});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"LASI", "RASI", "LPSI", "RPSI"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddInts("ANALOG", "USED", {0});
+  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
+  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
+  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
+  for (int f = 0; f < 3; ++f) {
+    const float x = 10.0f * static_cast<float>(f);
+    w.AddFrame({{x, 0, 900, 0}, {x, 250, 900, 0}, {x - 150, 50, 920, 0}, {x - 150, 200, 920, 0}});
+  }
+  return w.Write();
+}
+
+constexpr const char* kMarkerSet =
+    "!MKR#2\r\n"
+    "[Pelvis markers]\r\n"
+    "LASI left front\r\nRASI right front\r\nLPSI left back\r\nRPSI right back\r\n"
+    "Pelvis = LASI, RASI, LPSI, RPSI\r\n"
+    "LASI, RASI\r\n"
+    "LPSI, RPSI\r\n";
+
+class MarkerSetReportTest : public shell::test::BothProgramsFixture {
+ protected:
+  std::string TrialFile(const std::string& name, const std::string& content) {
+    return home().write_file("trials/" + name, content);
+  }
+  // The display sets of the first trial's subject Pat in the active report; null when none.
+  static VTreeNode* DisplaySets() {
+    VValdrinViewerDoc* report = ActiveReport();
+    VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
+    VTreeNode* trial = root != nullptr && root->GetChildCount() > 0 ? root->GetChild(0) : nullptr;
+    return trial != nullptr ? trial->FindNodeOfType(et::kDisplaySets) : nullptr;
+  }
+  // The names of the display sets shown, with their sticks' count each.
+  static std::vector<std::string> SetsShown() {
+    std::vector<std::string> shown;
+    VTreeNode* sets = DisplaySets();
+    for (int32_t i = 0; sets != nullptr && i < sets->GetDataCount(); ++i) {
+      auto* set = dynamic_cast<VDataTimeMKRDisplaySet*>(sets->GetData(i));
+      if (set == nullptr) continue;
+      std::vector<VData*> first;
+      std::vector<VData*> second;
+      set->GetStickTrajectories(first, second);
+      shown.push_back(set->GetDisplayName() + " " + std::to_string(first.size()));
+    }
+    return shown;
+  }
+};
+
+// A marker set that another program writes again, unreadably, between its import and the
+// report's save: the report keeps the text its display sets were read from. Its copy of the file
+// is the unreadable one, which each open says, and the display sets show in both programs from
+// the kept text, where the save kept the unreadable text and they were gone for good.
+TEST_F(MarkerSetReportTest, AMarkerSetMadeUnreadableBeforeTheSaveStillShows) {
+  const std::string folder = home().path() + "/reports/Walk";
+  TrialFile("Pat.mkr", kMarkerSet);
+  const std::string walk = TrialFile("Walk01.c3d", TrialWithMarkerSet());
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder), nullptr);
+  ASSERT_NE(ImportTrialAt(walk), nullptr);
+  EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
+  // Written again with a link to a label the set does not define.
+  TrialFile("Pat.mkr", "!MKR#2\r\n[Pelvis markers]\r\nLASI left front\r\nLASI, RSAI\r\n");
+  ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
+  EXPECT_TRUE(prompts().verify()) << "the save says nothing of the file";
+  StopProgram();
+
+  const std::string unreadable = "MKR line contained an unrecognized marker label:\n 4: LASI, RSAI";
+  StartAuthoring();
+  prompts().expect_message_box().with_text(unreadable);
+  ASSERT_NE(OpenReport(folder), nullptr);
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
+  // Saved again, it still keeps the text.
+  ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
+  StopProgram();
+
+  prompts().expect_message_box().with_text(unreadable);
+  StartViewer(folder);
+  ASSERT_NE(ActiveReport(), nullptr);
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
+}
+
+}  // namespace
+}  // namespace marker_set_report_test
