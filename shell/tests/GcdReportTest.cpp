@@ -132,5 +132,26 @@ TEST_F(GcdReportTest, EveryWayOfWritingTheNumbersGivesTheFilesNumbers) {
   }
 }
 
+// A number a gait cycle file holds in a form no export writes (a decimal comma) is said with the
+// variable's name and the text that is no number, where the message showed all the rest of the
+// curve's text, hundreds of numbers, without saying which variable it was.
+TEST_F(GcdReportTest, AnUnreadableNumberIsSaidWithItsVariable) {
+  const std::string curve = Curve(1.0, 0.5, " ", "\n", "%.4f");
+  const std::string file = WriteGcd("Walk01.gcd", "#!DST 1.0\n!LeftKneeFlexExt 51\n" + curve +
+                                                      "!RightKneeFlexExt 51\n1,5 0.5\n" + curve);
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  prompts().expect_file_open().pick_files({file});
+  prompts()
+      .expect_message_box()
+      .with_text("Cannot decode: !RightKneeFlexExt: ,5")
+      .answer(plat::prompt::kAnswerOk);
+  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  VTreeNode* trial = shell::testing::ImportedTrial(file, std::source_location::current());
+  ASSERT_NE(trial, nullptr);
+  EXPECT_TRUE(prompts().verify());
+  ExpectCurve(trial->FindData("LKneeFlexExt", false, true), curve, "the curve before it");
+}
+
 }  // namespace
 }  // namespace gcd_report_test
