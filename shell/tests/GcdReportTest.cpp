@@ -153,5 +153,71 @@ TEST_F(GcdReportTest, AnUnreadableNumberIsSaidWithItsVariable) {
   ExpectCurve(trial->FindData("LKneeFlexExt", false, true), curve, "the curve before it");
 }
 
+// One file imported into two reports reads as the file holds it in each, after they are saved
+// and opened again, and in the viewer; the file changed since, Yes to "Reload?" reads its new
+// curve, which the report then saves.
+TEST_F(GcdReportTest, CurvesReadAsTheFileHoldsThemInBothProgramsAndAfterAReload) {
+  const std::string left = Curve(-10.0, 0.75, " ", "\r\n", "%.4f");
+  const std::string right = Curve(5.0, -0.25, " ", "\r\n", "%.4f");
+  const std::string file =
+      WriteGcd("Walk01.gcd", "#!DST 1.0\r\n!LeftKneeFlexExt 51\r\n" + left +
+                                 "!RightKneeFlexExt 51\r\n" + right + "$LeftCadence\r\n112.5\r\n");
+  const std::string first = home().path() + "/reports/First";
+  const std::string second = home().path() + "/reports/Second";
+  auto expect_trial = [&](VValdrinViewerDoc* report, const std::string& where) {
+    SCOPED_TRACE(where);
+    ASSERT_NE(report, nullptr);
+    VTreeNode* trial = report->GetRoot()->FindNode("Walk01.gcd", true);
+    ASSERT_NE(trial, nullptr);
+    ExpectCurve(trial->FindData("LKneeFlexExt", false, true), left, "left");
+    ExpectCurve(trial->FindData("RKneeFlexExt", false, true), right, "right");
+    VData* cadence = trial->FindData("LCadence", false, true);
+    ASSERT_NE(cadence, nullptr);
+    // Held as strides a second: two steps a stride.
+    EXPECT_NEAR(cadence->GetValueAt(0).AsDouble(), 112.5 / 120.0, 1e-9);
+  };
+  StartAuthoring();
+  VValdrinViewerDoc* one = OpenReport(first);
+  ASSERT_NE(ImportTrialAt(file), nullptr);
+  VValdrinViewerDoc* two = OpenReport(second);
+  ASSERT_NE(ImportTrialAt(file), nullptr);
+  expect_trial(one, "first, imported");
+  expect_trial(two, "second, imported");
+  ASSERT_TRUE(one->OnSaveDocument(std::string()));
+  ASSERT_TRUE(two->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  expect_trial(OpenReport(first), "first, reopened");
+  expect_trial(OpenReport(second), "second, reopened");
+  StopProgram();
+  StartViewer(first);
+  expect_trial(ActiveReport(), "viewer");
+  StopProgram();
+  const std::string changed = Curve(1.0, 0.5, " ", "\n", "%.4f");
+  WriteGcd("Walk01.gcd", "#!DST 1.0\n!LeftKneeFlexExt 51\n" + changed + "!RightKneeFlexExt 51\n" +
+                             right + "$LeftCadence\n112.5\n");
+  fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  StartAuthoring();
+  prompts()
+      .expect_message_box()
+      .with_text("File has been modified! Reload?")
+      .answer(plat::prompt::kAnswerYes);
+  VValdrinViewerDoc* reread = OpenReport(first);
+  EXPECT_TRUE(prompts().verify());
+  ASSERT_NE(reread, nullptr);
+  VTreeNode* trial = reread->GetRoot()->FindNode("Walk01.gcd", true);
+  ASSERT_NE(trial, nullptr);
+  ExpectCurve(trial->FindData("LKneeFlexExt", false, true), changed, "reloaded");
+  ASSERT_TRUE(reread->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  reread = OpenReport(first);
+  EXPECT_TRUE(prompts().verify());
+  ASSERT_NE(reread, nullptr);
+  trial = reread->GetRoot()->FindNode("Walk01.gcd", true);
+  ASSERT_NE(trial, nullptr);
+  ExpectCurve(trial->FindData("LKneeFlexExt", false, true), changed, "reloaded, saved");
+}
+
 }  // namespace
 }  // namespace gcd_report_test
