@@ -86,6 +86,13 @@ std::unique_ptr<VInterface> VInterfaceFileMKR::CloneForReimport() const {
   return clone;
 }
 
+std::unique_ptr<VInterface> VInterfaceFileMKR::CloneForCopiedFolder() const {
+  auto clone = std::unique_ptr<VInterfaceFileMKR>(new VInterfaceFileMKR(*this));
+  clone->stored_text_ = stored_text_;
+  clone->SetNodeFilePath(GetNodeFilePath());
+  return clone;
+}
+
 bool VInterfaceFileMKR::CanRead(const std::string& path, bool) {
   if (!plat::files::equal_ignoring_case(GetFileExtension(path), GetExtension())) return false;
   if (!FileOpens(path)) return false;

@@ -42,6 +42,9 @@ class VInterfaceFileMKR : public VInterfaceFile {
   // A clone that keeps the stored text and builds its skeleton again (the subject it goes to
   // has none yet).
   std::unique_ptr<VInterface> CloneForReimport() const override;
+  // A clone with the stored text and the skeleton flag (the copy takes the skeleton along): a
+  // copied folder of display sets, pasted into another report, shows them and keeps them there.
+  std::unique_ptr<VInterface> CloneForCopiedFolder() const override;
   // 1 when the file (else the stored text) was read; on failure the tree is left as it was.
   int32_t Import(VTreeNode& folder) override;
   bool MustBePlaceholder() const override { return true; }

@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "databar/VTreeDialogbar.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
 #include "fileio/tests/C3DTestWriter.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 
@@ -115,6 +119,46 @@ TEST_F(MarkerSetReportTest, AMarkerSetMadeUnreadableBeforeTheSaveStillShows) {
   StartViewer(folder);
   ASSERT_NE(ActiveReport(), nullptr);
   EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
+}
+
+// A trial copied in the data bar of one report and pasted into another shows its marker set there,
+// and keeps it through the other report's save, in both programs, after the first report and the
+// marker set's file are gone: the copy left the display sets behind, and the pasted trial showed
+// a display set without sticks or segments, for good.
+TEST_F(MarkerSetReportTest, ATrialPastedIntoAnotherReportShowsItsMarkerSetThere) {
+  const std::string first = home().path() + "/reports/Walk";
+  const std::string second = home().path() + "/reports/Other";
+  TrialFile("Pat.mkr", kMarkerSet);
+  const std::string walk = TrialFile("Walk01.c3d", TrialWithMarkerSet());
+  StartAuthoring();
+  VValdrinViewerDoc* one = OpenReport(first);
+  ASSERT_NE(one, nullptr);
+  VTreeNode* trial = ImportTrialAt(walk);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_TRUE(one->OnSaveDocument(std::string()));
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trial));
+  BarCommand(VTreeDialogbar::kCmdCopy);
+  VValdrinViewerDoc* two = OpenReport(second);
+  ASSERT_NE(two, nullptr);
+  ASSERT_NE(two, one);
+  shell::testing::ChooseAt(Input(), prompts(), shell::testing::ShownBarTree(*Bar()), {30, 8},
+                           VTreeDialogbar::kCmdPaste);
+  plat::ui::pump_pending();
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
+  ASSERT_TRUE(two->OnSaveDocument(std::string()));
+  StopProgram();
+
+  fs::remove_all(first);
+  fs::remove(home().path() + "/trials/Pat.mkr");
+  StartAuthoring();
+  ASSERT_NE(OpenReport(second), nullptr);
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
+  StopProgram();
+  StartViewer(second);
+  ASSERT_NE(ActiveReport(), nullptr);
   EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
 }
 
