@@ -51,6 +51,27 @@ std::string TrialWithMarkerSet() {
   return w.Write();
 }
 
+// The same trial whose subject names no marker set.
+std::string TrialWithoutMarkerSet() {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddGroup("SUBJECTS");
+  w.AddInts("POINT", "USED", {4});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"LASI", "RASI", "LPSI", "RPSI"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddInts("ANALOG", "USED", {0});
+  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
+  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
+  for (int f = 0; f < 3; ++f) {
+    const float x = 10.0f * static_cast<float>(f);
+    w.AddFrame({{x, 0, 900, 0}, {x, 250, 900, 0}, {x - 150, 50, 920, 0}, {x - 150, 200, 920, 0}});
+  }
+  return w.Write();
+}
+
 constexpr const char* kMarkerSet =
     "!MKR#2\r\n"
     "[Pelvis markers]\r\n"
@@ -119,6 +140,56 @@ TEST_F(MarkerSetReportTest, AMarkerSetMadeUnreadableBeforeTheSaveStillShows) {
   StartViewer(folder);
   ASSERT_NE(ActiveReport(), nullptr);
   EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
+}
+
+// A marker set imported on its own is refused while no subject is selected in the data bar, and
+// the report it was meant for stays as it was, unmodified; imported into the trial's subject, it
+// shows there after a save, and after the trial is read again from its changed file, in both
+// programs, its file gone from the trials' folder.
+TEST_F(MarkerSetReportTest, AMarkerSetImportedAloneStaysWithItsSubjectThroughTheTrialsReload) {
+  const std::string folder = home().path() + "/reports/Walk";
+  const std::string walk = TrialFile("Walk01.c3d", TrialWithoutMarkerSet());
+  const std::string set = TrialFile("Pat.mkr", kMarkerSet);
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrialAt(walk);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trial));
+  prompts().expect_file_open().pick_files({set});
+  prompts().expect_message_box().with_text("No Subject Node selected!");
+  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(report->GetModified(), 0);
+  EXPECT_EQ(DisplaySets(), nullptr);
+  EXPECT_EQ(report->GetRoot()->GetChildCount(), 1);
+
+  VTreeNode* subject = trial->FindNodeOfType(et::kSubjectData);
+  ASSERT_NE(subject, nullptr);
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), subject));
+  prompts().expect_file_open().pick_files({set});
+  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+
+  fs::remove(set);
+  fs::last_write_time(walk, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  StartAuthoring();
+  prompts()
+      .expect_message_box()
+      .with_text("File has been modified! Reload?")
+      .answer(plat::prompt::kAnswerYes);
+  ASSERT_NE(OpenReport(folder), nullptr);
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
+  ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
+  StopProgram();
+  StartViewer(folder);
+  ASSERT_NE(ActiveReport(), nullptr);
   EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
 }
 
