@@ -85,17 +85,20 @@ class MarkerSetReportTest : public shell::test::BothProgramsFixture {
   std::string TrialFile(const std::string& name, const std::string& content) {
     return home().write_file("trials/" + name, content);
   }
-  // The display sets of the first trial's subject Pat in the active report; null when none.
-  static VTreeNode* DisplaySets() {
+  // The display sets of a trial (the first unless another is named) in the active report; null
+  // when none.
+  static VTreeNode* DisplaySets(int32_t trial_index = 0) {
     VValdrinViewerDoc* report = ActiveReport();
     VTreeNode* root = report != nullptr ? report->GetRoot() : nullptr;
-    VTreeNode* trial = root != nullptr && root->GetChildCount() > 0 ? root->GetChild(0) : nullptr;
+    VTreeNode* trial = root != nullptr && root->GetChildCount() > trial_index
+                           ? root->GetChild(trial_index)
+                           : nullptr;
     return trial != nullptr ? trial->FindNodeOfType(et::kDisplaySets) : nullptr;
   }
-  // The names of the display sets shown, with their sticks' count each.
-  static std::vector<std::string> SetsShown() {
+  // The names of the display sets a trial shows, with their sticks' count each.
+  static std::vector<std::string> SetsShown(int32_t trial_index = 0) {
     std::vector<std::string> shown;
-    VTreeNode* sets = DisplaySets();
+    VTreeNode* sets = DisplaySets(trial_index);
     for (int32_t i = 0; sets != nullptr && i < sets->GetDataCount(); ++i) {
       auto* set = dynamic_cast<VDataTimeMKRDisplaySet*>(sets->GetData(i));
       if (set == nullptr) continue;
@@ -109,9 +112,8 @@ class MarkerSetReportTest : public shell::test::BothProgramsFixture {
 };
 
 // A marker set that another program writes again, unreadably, between its import and the
-// report's save: the report keeps the text its display sets were read from. Its copy of the file
-// is the unreadable one, which each open says, and the display sets show in both programs from
-// the kept text, where the save kept the unreadable text and they were gone for good.
+// report's save: the report keeps the text its display sets were read from, and shows them from
+// it in both programs, where the save kept the unreadable text and they were gone for good.
 TEST_F(MarkerSetReportTest, AMarkerSetMadeUnreadableBeforeTheSaveStillShows) {
   const std::string folder = home().path() + "/reports/Walk";
   TrialFile("Pat.mkr", kMarkerSet);
@@ -126,9 +128,7 @@ TEST_F(MarkerSetReportTest, AMarkerSetMadeUnreadableBeforeTheSaveStillShows) {
   EXPECT_TRUE(prompts().verify()) << "the save says nothing of the file";
   StopProgram();
 
-  const std::string unreadable = "MKR line contained an unrecognized marker label:\n 4: LASI, RSAI";
   StartAuthoring();
-  prompts().expect_message_box().with_text(unreadable);
   ASSERT_NE(OpenReport(folder), nullptr);
   EXPECT_TRUE(prompts().verify());
   EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
@@ -136,7 +136,6 @@ TEST_F(MarkerSetReportTest, AMarkerSetMadeUnreadableBeforeTheSaveStillShows) {
   ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
   StopProgram();
 
-  prompts().expect_message_box().with_text(unreadable);
   StartViewer(folder);
   ASSERT_NE(ActiveReport(), nullptr);
   EXPECT_TRUE(prompts().verify());
@@ -231,6 +230,40 @@ TEST_F(MarkerSetReportTest, ATrialPastedIntoAnotherReportShowsItsMarkerSetThere)
   StartViewer(second);
   ASSERT_NE(ActiveReport(), nullptr);
   EXPECT_EQ(SetsShown(), std::vector<std::string>{"Pelvis markers 2"});
+}
+
+// The same subject's marker set of two sessions, one file name in two session folders, each
+// beside its trial: the report's folder holds one copy of that name, and each trial shows its own
+// set after the save, in both programs, where both showed the set of the session saved last.
+TEST_F(MarkerSetReportTest, TwoSessionsMarkerSetsOfOneNameEachStayWithTheirTrial) {
+  const std::string folder = home().path() + "/reports/Walk";
+  home().write_file("trials/Before/Pat.mkr", kMarkerSet);
+  const std::string before = home().write_file("trials/Before/Walk01.c3d", TrialWithMarkerSet());
+  home().write_file("trials/After/Pat.mkr", "!MKR#2\r\n[Front]\r\nLASI\r\nRASI\r\nLASI, RASI\r\n");
+  const std::string after = home().write_file("trials/After/Walk02.c3d", TrialWithMarkerSet());
+  const auto expect_sets = [](const char* where) {
+    SCOPED_TRACE(where);
+    VValdrinViewerDoc* report = ActiveReport();
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->GetRoot()->GetChildCount(), 2);
+    EXPECT_EQ(SetsShown(0), std::vector<std::string>{"Pelvis markers 2"});
+    EXPECT_EQ(SetsShown(1), std::vector<std::string>{"Front 1"});
+  };
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(ImportTrialAt(before), nullptr);
+  ASSERT_NE(ImportTrialAt(after), nullptr);
+  expect_sets("imported");
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder), nullptr);
+  expect_sets("reopened");
+  ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
+  StopProgram();
+  StartViewer(folder);
+  expect_sets("viewer");
 }
 
 }  // namespace
