@@ -64,6 +64,10 @@ class VInterface {
   // After an import, whether the folder keeps this importer as its own (the trial importers
   // that track their file do); the load operation then hands it over.
   virtual bool StaysWithFolder() const { return false; }
+  // The importer a copy of the folder takes along (the data bar's Copy), for the kinds whose
+  // folder is rebuilt by its importer and shows nothing without it; null (the default) leaves the
+  // copy without an importer, holding the data it shares with the folder.
+  virtual std::unique_ptr<VInterface> CloneForCopiedFolder() const { return nullptr; }
 
   // A new importer of the tag, or null when no kind bears it. Asks the lookup in force (the
   // importer list installs one when it is made); without one there is no importer.

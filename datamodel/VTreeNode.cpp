@@ -203,6 +203,8 @@ VTreeNode::VTreeNode(const VTreeNode& source)
   // Data objects are shared between the source and the copy, not copied.
   for (const VRef<VData>& data : source.data_) AddData(data.get());
   kept_points_ = source.kept_points_;
+  // A folder its importer rebuilds (a marker set's display sets) takes an importer along.
+  if (source.file_interface_) file_interface_ = source.file_interface_->CloneForCopiedFolder();
 }
 
 VTreeNode::~VTreeNode() {

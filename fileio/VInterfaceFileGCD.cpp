@@ -1,5 +1,6 @@
 #include "fileio/VInterfaceFileGCD.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -48,13 +49,31 @@ class TextFilePosition : public VC3DInput {
   uint64_t length_;
 };
 
-// One line without its line end, as Windows-1252 text turned into UTF-8.
+// One line without its line end, as Windows-1252 text turned into UTF-8. A tab separates as a
+// blank does: exports that put tabs between a variable's name and count, or between its numbers,
+// lost the variable or its numbers.
 bool ReadLine(std::istream& input, std::string& line) {
   std::string raw;
   if (!std::getline(input, raw)) return false;
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  std::replace(raw.begin(), raw.end(), '\t', ' ');
   line = plat::cp1252_to_utf8(raw);
   return true;
+}
+
+// A value line with its exponents written "E": the values read "1.5e-3" as 1.5 followed by text
+// that is no number, and the variable lost its numbers from there on. Only an "e" between a
+// digit (or the point after one) and a digit or sign is an exponent.
+std::string WithUpperExponents(std::string line) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t i = 1; i + 1 < line.size(); ++i) {
+    if (line[i] != 'e') continue;
+    const char before = line[i - 1];
+    const char after = line[i + 1];
+    if ((digit(before) || before == '.') && (digit(after) || after == '+' || after == '-'))
+      line[i] = 'E';
+  }
+  return line;
 }
 
 void TrimBoth(std::string& text) {
@@ -169,7 +188,7 @@ void VInterfaceFileGCD::ReadVariables(std::istream& input, uint64_t length, VTre
     }
     if (header.empty()) continue;  // values before the first variable
     values += ' ';
-    values += line;
+    values += WithUpperExponents(line);
     TrimBoth(values);
   }
   process_pending();

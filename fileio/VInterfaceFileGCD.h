@@ -2,12 +2,12 @@
 // The importer of GCD files: text exports of gait-cycle data (normalised curves and scalar
 // results). Line 1 begins with "#!DST"; every further line, stripped of leading blanks, is a
 // header line ("!" or "$" first: a variable's name, a blank and its count) or one of the value
-// lines of the variable before it; "{*" to "*}" is a comment. A "!" variable with a count above
-// 0 is a series of value and deviation pairs. Each variable goes to the mapping file's data
-// object (VStringToObjectMapper, loaded from the preference "GCD Mapper File" on the first
-// import through this object and kept with it); the trial then gets the frame range 0 to 50
-// percent of the gait cycle and the normalised contexts "Avg", or "Left" and "Right" when any
-// variable matched a side.
+// lines of the variable before it (a tab counts as a blank, and an exponent may be written "e"
+// or "E"); "{*" to "*}" is a comment. A "!" variable with a count above 0 is a series of value
+// and deviation pairs. Each variable goes to the mapping file's data object
+// (VStringToObjectMapper, loaded from the preference "GCD Mapper File" on the first import through
+// this object and kept with it); the trial then gets the frame range 0 to 50 percent of the gait
+// cycle and the normalised contexts "Avg", or "Left" and "Right" when any variable matched a side.
 //
 // Block of a report stream: version byte 1, the file's path, the file time (64-bit; 32-bit in
 // streams of build 207 and before; no block before build 55). The folder's data is stored with

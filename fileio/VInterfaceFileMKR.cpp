@@ -1,5 +1,6 @@
 #include "fileio/VInterfaceFileMKR.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -86,6 +87,13 @@ std::unique_ptr<VInterface> VInterfaceFileMKR::CloneForReimport() const {
   return clone;
 }
 
+std::unique_ptr<VInterface> VInterfaceFileMKR::CloneForCopiedFolder() const {
+  auto clone = std::unique_ptr<VInterfaceFileMKR>(new VInterfaceFileMKR(*this));
+  clone->stored_text_ = stored_text_;
+  clone->SetNodeFilePath(GetNodeFilePath());
+  return clone;
+}
+
 bool VInterfaceFileMKR::CanRead(const std::string& path, bool) {
   if (!plat::files::equal_ignoring_case(GetFileExtension(path), GetExtension())) return false;
   if (!FileOpens(path)) return false;
@@ -101,7 +109,16 @@ bool VInterfaceFileMKR::ReadStoredText(CMKRFile& file) const {
   return file.ReadFromStream(input, false);
 }
 
+bool VInterfaceFileMKR::NamesReportsCopy() const {
+  const std::string path = plat::files::native_path(GetPath());
+  return !path.empty() && !std::filesystem::path(path).is_absolute();
+}
+
 bool VInterfaceFileMKR::ReadDefinitions(CMKRFile& file) {
+  // A saved report names its own copy of the file, which the copy of another subject's marker
+  // set of the same name (the same subject's set of another session) may have replaced: the text
+  // the report kept is this set's own.
+  if (NamesReportsCopy() && ReadStoredText(file)) return true;
   if (FileOpens() && file.Read()) {
     // The report keeps the text it was built from, so that it reads without the file.
     std::vector<std::string> lines;
@@ -262,7 +279,20 @@ bool VInterfaceFileMKR::WriteTo(VObjectStreamer& stream, VTreeNode&) {
   stream.WriteByte(kMKRBlockVersion);
   stream.WriteBool(skeleton_built_ != 0);
   std::vector<std::string> lines;
-  bool has_text = FileOpens() && ReadFileLines(GetPath(), lines);
+  // The report's copy of the file may be another set's (ReadDefinitions): its own text stays.
+  bool has_text = !(NamesReportsCopy() && !stored_text_.empty()) && FileOpens() &&
+                  ReadFileLines(GetPath(), lines);
+  if (has_text && !stored_text_.empty()) {
+    // A file another program has since made unreadable as a marker set (a line naming a label
+    // it does not define, another header) would take the place of the text the display sets were
+    // read from, and the report would come back without them: the report keeps its text.
+    CMKRFile file(GetPath());
+    file.SetQuiet(true);
+    if (!file.Read()) {
+      lines.clear();
+      has_text = false;
+    }
+  }
   if (!has_text && !stored_text_.empty()) {
     size_t start = 0;
     while (start < stored_text_.size()) {

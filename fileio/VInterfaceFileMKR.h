@@ -10,8 +10,9 @@
 //
 // The importer stays with its folder after a successful import. It keeps a copy of the text it
 // last read (from the file, else from the report), so that a report whose MKR file has gone
-// still shows its display sets; the display-set nodes are never
-// stored but rebuilt from the file (else from the copy) whenever the report is read.
+// still shows its display sets; the display-set nodes are never stored but rebuilt whenever the
+// report is read: from that copy once the report has saved it (the report folder's file of that
+// name may be another set's), else from the file.
 //
 // Block (version 3; 1 to 3 read): version byte, skeleton-built flag (3+), has-text flag (2+),
 // the lines as (true, text) pairs ended by false, the path (relative to the report folder).
@@ -42,6 +43,9 @@ class VInterfaceFileMKR : public VInterfaceFile {
   // A clone that keeps the stored text and builds its skeleton again (the subject it goes to
   // has none yet).
   std::unique_ptr<VInterface> CloneForReimport() const override;
+  // A clone with the stored text and the skeleton flag (the copy takes the skeleton along): a
+  // copied folder of display sets, pasted into another report, shows them and keeps them there.
+  std::unique_ptr<VInterface> CloneForCopiedFolder() const override;
   // 1 when the file (else the stored text) was read; on failure the tree is left as it was.
   int32_t Import(VTreeNode& folder) override;
   bool MustBePlaceholder() const override { return true; }
@@ -69,7 +73,10 @@ class VInterfaceFileMKR : public VInterfaceFile {
   VInterfaceFileMKR(const VInterfaceFileMKR& other);
 
  private:
-  // Reads the file (and keeps its text), else the stored text.
+  // Whether the path is relative to the report folder: a saved report's copy of the file.
+  bool NamesReportsCopy() const;
+  // Reads the stored text when the path names the report's copy, else the file (and keeps its
+  // text), else the stored text.
   bool ReadDefinitions(CMKRFile& file);
 
   std::string stored_text_;

@@ -1,5 +1,6 @@
 #include "fileio/VStringToObjectMapper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -72,12 +73,31 @@ std::unique_ptr<VType> MakeValue(const VStringToObjectMapper::SFileMapper& entry
   return value;
 }
 
+// The string-table text "Error! Cannot decode: ".
+constexpr uint32_t kCannotDecode = 51817;
+// How much of a text that holds no value its message shows.
+constexpr size_t kShownOfUnreadable = 40;
+
+// A variable's text that holds no value where one is due. The message names the variable and
+// shows the text from there up to its next blank: the whole rest of a curve's text, hundreds of
+// numbers, said neither which variable nor which number.
+class VExceptionUnreadable : public VException {
+ public:
+  VExceptionUnreadable(const std::string& variable, const std::string& rest)
+      : VException(variable + ": " + rest.substr(0, std::min(rest.find(' '), kShownOfUnreadable))) {
+  }
+  std::string GetMessage() const override {
+    return plat::res::load_string(kCannotDecode) + GetText();
+  }
+};
+
 // The value parses itself from the front of the text; a text it cannot read (nothing taken)
 // is an error rather than an endless loop.
-void ParseFront(VType& value, VString& text) {
+void ParseFront(VType& value, VString& text, const std::string& variable) {
   const size_t before = text.GetText().size();
   value.Parse(text);
-  if (!text.IsEmpty() && text.GetText().size() >= before) throw VException(text.GetText());
+  if (!text.IsEmpty() && text.GetText().size() >= before)
+    throw VExceptionUnreadable(variable, text.GetText());
 }
 
 void ReportUnmappable(const std::string& pattern, const std::string& message) {
@@ -258,12 +278,12 @@ VData* VStringToObjectMapper::MapVariable(const std::string& variable_name, std:
         VVector corners[4];
         for (VVector& corner : corners) {
           corner.SetUnit(unit);
-          ParseFront(corner, text);
+          ParseFront(corner, text, variable_name);
           corner.z -= thickness;
           if (series) {
             VVector deviation;
             deviation.SetUnit(unit);
-            ParseFront(deviation, text);
+            ParseFront(deviation, text, variable_name);
           }
         }
         if (auto* plate = dynamic_cast<VDataTimeForcePlate*>(data)) {
@@ -271,11 +291,11 @@ VData* VStringToObjectMapper::MapVariable(const std::string& variable_name, std:
         }
         return data;
       }
-      ParseFront(*value, text);
+      ParseFront(*value, text, variable_name);
       std::unique_ptr<VType> deviation;
       if (series) {
         deviation = value->Clone();
-        ParseFront(*deviation, text);
+        ParseFront(*deviation, text, variable_name);
       }
       if (component == 0) {
         data->AppendValue(std::move(value), std::move(deviation));

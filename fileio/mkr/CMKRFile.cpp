@@ -42,8 +42,9 @@ std::vector<std::string> FieldsUpToEmpty(std::string_view text) {
   return fields;
 }
 
-// Shows a grammar message with its %1 replaced by the context.
-void ShowMessage(uint32_t id, const std::string& context) {
+// Shows a grammar message with its %1 replaced by the context, unless the file is read quietly.
+void ShowMessage(uint32_t id, const std::string& context, bool quiet) {
+  if (quiet) return;
   std::string text = plat::res::load_string(id);
   const size_t at = text.find("%1");
   if (at != std::string::npos) text.replace(at, 2, context);
@@ -87,7 +88,7 @@ bool CMKRFile::ReadFromStream(std::istream& input, bool refuse_long_lines) {
     input.seekg(start);
     std::string shown;
     if (const int32_t line = FindLongLine(input, &shown)) {
-      ShowMessage(ids::kMKRLineTooLong, " " + std::to_string(line) + ": " + shown + "...");
+      ShowMessage(ids::kMKRLineTooLong, " " + std::to_string(line) + ": " + shown + "...", quiet_);
       return false;
     }
     input.clear();
@@ -152,7 +153,7 @@ bool CMKRFile::ReadVersion2(std::istream& input) {
       if (!current->IsEmpty()) sets_.push_back(std::move(current));
       current.reset();
       if (name.empty()) {
-        ShowMessage(ids::kMKRBadSetName, context);
+        ShowMessage(ids::kMKRBadSetName, context, quiet_);
         return false;
       }
       current = std::make_unique<CMKRDisplaySet>(name);
@@ -218,7 +219,7 @@ bool CMKRFile::ReadVersion2(std::istream& input) {
       current->AddLabel(std::move(entry));
     }
     if (failure) {
-      ShowMessage(failure, context);
+      ShowMessage(failure, context, quiet_);
       return false;
     }
   }
@@ -254,10 +255,10 @@ bool CMKRFile::ReadVersion1(std::istream& input) {
           if (CMKRLabelEntry* entry = set->FindLabel(trimmed)) {
             link->Add(entry);
           } else {
-            ShowMessage(ids::kMKRUnknownLabel, line);
+            ShowMessage(ids::kMKRUnknownLabel, line, quiet_);
           }
         }
-        if (link->GetCount() < 2) ShowMessage(ids::kMKRLinkNeedsLabels, line);
+        if (link->GetCount() < 2) ShowMessage(ids::kMKRLinkNeedsLabels, line, quiet_);
         set->AddLabelLink(std::move(link));
       }
     }

@@ -45,6 +45,9 @@ class CMKRFile : public CQuelmFile {
   // there is none.
   static int32_t FindLongLine(std::istream& input, std::string* start = nullptr);
   void Clear() { sets_.clear(); }
+  // Whether the reads that follow show their messages (the default) or only fail: a file looked
+  // at without being imported says nothing.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
 
   int32_t GetDisplaySetCount() const { return static_cast<int32_t>(sets_.size()); }
   // The index must be within the count.
@@ -83,4 +86,5 @@ class CMKRFile : public CQuelmFile {
   bool ReadVersion2(std::istream& input);
 
   std::vector<std::unique_ptr<CMKRDisplaySet>> sets_;
+  bool quiet_ = false;
 };

@@ -428,9 +428,8 @@ TEST_F(ReportImportersTest, AMarkerSetWithAMegabyteLineIsRefusedAndTheReportStil
   EXPECT_TRUE(prompts().verify()) << "saved without a word";
   report->OnCloseDocument();
   plat::ui::pump_pending();
-  // The first trial's marker set, the same file, is refused when the report is read; its display
-  // sets come from the text the report kept.
-  prompts().expect_message_box().with_text("MKR line is longer than 199 characters:\n 10: LKNE k");
+  // The first trial's display sets come from the text the report kept, not from the report's copy
+  // of the file, which now holds the long line.
   ASSERT_NE(app_->open_document_file(folder), nullptr);
   plat::ui::pump_pending();
   EXPECT_TRUE(prompts().verify());
