@@ -1,6 +1,7 @@
 #pragma once
 // The answers a person gives when File > New asks for a report: the report's name typed into the
-// folder dialog and OK, then Yes to making its folder.
+// folder dialog and OK, then Yes to making its folder; and the same when File > Save As... asks
+// for the new folder to save the report in.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,13 @@ inline void AnswerNewReport(plat::testkit::ScriptedProvider& prompts, const std:
       .answer(plat::dlg::kIdOk);
   prompts.expect_message_box(resources::ids::kShellCreateFolderQuestion)
       .answer(plat::prompt::kAnswerYes);
+}
+
+// File > Save As...: the new folder's name typed into the folder dialog and OK, then Yes to making
+// it.
+inline void AnswerSaveAsNewFolder(plat::testkit::ScriptedProvider& prompts,
+                                  const std::string& name) {
+  AnswerNewReport(prompts, name);
 }
 
 }  // namespace shell::testing

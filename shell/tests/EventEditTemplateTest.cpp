@@ -17,7 +17,6 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
-#include "fileio/VDlgDataDestination.h"
 #include "fileio/VFileManager.h"
 #include "fileio/tests/C3DSampleFile.h"
 #include "platform/dlg/Dialog.h"
@@ -25,16 +24,16 @@
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/NewReportAnswers.h"
-#include "shell/testing/PlaceholderDialog.h"
+#include "shell/testing/TemplateAnswers.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/C3DFileEvents.h"
+#include "shell/tests/TemplateReportFixture.h"
 #include "views/VPlaybackClockServices.h"
 
 namespace {
@@ -43,13 +42,11 @@ namespace fs = std::filesystem;
 namespace ui = plat::ui;
 using TimedEvents = std::vector<std::pair<std::string, double>>;
 
-class EventEditTemplateTest : public shell::test::BothProgramsFixture {
+class EventEditTemplateTest : public shell::test::TemplateReportFixture {
  protected:
   void SetUp() override {
-    BothProgramsFixture::SetUp();
-    templates_ = home().path() + "/templates";
+    TemplateReportFixture::SetUp();
     trials_ = home().path() + "/trials";
-    fs::create_directories(templates_);
     fs::create_directories(trials_);
     fs::copy_file(plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d"),
                   trials_ + "/Walk01.c3d");
@@ -57,11 +54,6 @@ class EventEditTemplateTest : public shell::test::BothProgramsFixture {
       fs::copy_file(plat::testkit::test_data_path(std::string("model/cgm24/") + name),
                     trials_ + "/" + name);
     }
-  }
-  void StartAuthoringHere() {
-    StartAuthoring();
-    VPreferences::Instance().template_directory = templates_;
-    VPreferences::Instance().report_root_directory = home().path() + "/reports";
   }
   static VEventContext* ContextIn(VTreeNode* trial, const std::string& name) {
     VTreeNode* events = trial ? trial->FindNodeOfType(element_type::kEvents) : nullptr;
@@ -90,44 +82,16 @@ class EventEditTemplateTest : public shell::test::BothProgramsFixture {
     return bar ? bar->GetTimeBarContext(VPlaybackClockServices::kUpperBar) : nullptr;
   }
 
-  // "Save As Template..." with the trial the person marks as the placeholder.
-  void SaveAsTemplate(const std::string& path, VTreeNode& trial) {
-    const std::string shown = trial.GetDisplayName() + " (" + trial.GetDescriptionText() + ")";
-    prompts().expect_file_save().pick_file(path);
-    prompts()
-        .expect_dialog(VDlgPlaceholder::kTemplateId)
-        .drive([shown](plat::dlg::DialogDriver& dialog) {
-          shell::testing::ClickPlaceholderBox(dialog, shown);
-        })
-        .answer(plat::dlg::kIdOk);
-    ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
-    ASSERT_TRUE(fs::exists(path));
-  }
-  // "New (Template)..." with the template picked and the report's name typed.
-  VValdrinViewerDoc* NewFromTemplate(const std::string& path, const std::string& name) {
-    prompts().expect_file_open().pick_file(path);
-    shell::testing::AnswerNewReport(prompts(), name);
-    EXPECT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
-    ui::pump_pending();
-    return ActiveReport();
-  }
   // Data > Import File, the file picked, then the report's first trial (the placeholder) as its
   // destination.
   VTreeNode* ApplyToThePlaceholder(VValdrinViewerDoc* report, const std::string& file) {
     const std::string placeholder = report->GetRoot()->GetChild(0)->GetDisplayName();
-    prompts().expect_file_open().pick_files({file});
-    prompts()
-        .expect_dialog(VDlgDataDestination::kTemplateId)
-        .drive([placeholder](plat::dlg::DialogDriver& dialog) {
-          EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
-        })
-        .answer(plat::prompt::kDialogOk);
+    shell::testing::AnswerImportToPlaceholder(prompts(), file, placeholder);
     EXPECT_TRUE(Command(VFileManager::kCommandImportFile));
     ui::pump_pending();
     return shell::testing::ImportedTrial(file, std::source_location::current());
   }
 
-  std::string templates_;
   std::string trials_;
 };
 

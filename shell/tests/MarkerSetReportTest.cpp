@@ -14,11 +14,11 @@
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
-#include "fileio/tests/C3DTestWriter.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
+#include "shell/testing/PelvisTrial.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 
@@ -27,58 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace et = element_type;
-
-// A trial of four pelvis markers over three frames; its one subject, Pat, names the marker set
-// "Pat" (found beside the trial as Pat.mkr).
-std::string TrialWithMarkerSet() {
-  c3dtest::C3DTestWriter w;
-  w.floatData = true;
-  w.AddGroup("POINT");
-  w.AddGroup("ANALOG");
-  w.AddGroup("SUBJECTS");
-  w.AddInts("POINT", "USED", {4});
-  w.AddFloats("POINT", "RATE", {50.0f});
-  w.AddStrings("POINT", "LABELS", {"LASI", "RASI", "LPSI", "RPSI"});
-  w.AddStrings("POINT", "UNITS", {"mm"});
-  w.AddInts("ANALOG", "USED", {0});
-  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
-  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
-  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
-  for (int f = 0; f < 3; ++f) {
-    const float x = 10.0f * static_cast<float>(f);
-    w.AddFrame({{x, 0, 900, 0}, {x, 250, 900, 0}, {x - 150, 50, 920, 0}, {x - 150, 200, 920, 0}});
-  }
-  return w.Write();
-}
-
-// The same trial whose subject names no marker set.
-std::string TrialWithoutMarkerSet() {
-  c3dtest::C3DTestWriter w;
-  w.floatData = true;
-  w.AddGroup("POINT");
-  w.AddGroup("ANALOG");
-  w.AddGroup("SUBJECTS");
-  w.AddInts("POINT", "USED", {4});
-  w.AddFloats("POINT", "RATE", {50.0f});
-  w.AddStrings("POINT", "LABELS", {"LASI", "RASI", "LPSI", "RPSI"});
-  w.AddStrings("POINT", "UNITS", {"mm"});
-  w.AddInts("ANALOG", "USED", {0});
-  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
-  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
-  for (int f = 0; f < 3; ++f) {
-    const float x = 10.0f * static_cast<float>(f);
-    w.AddFrame({{x, 0, 900, 0}, {x, 250, 900, 0}, {x - 150, 50, 920, 0}, {x - 150, 200, 920, 0}});
-  }
-  return w.Write();
-}
-
-constexpr const char* kMarkerSet =
-    "!MKR#2\r\n"
-    "[Pelvis markers]\r\n"
-    "LASI left front\r\nRASI right front\r\nLPSI left back\r\nRPSI right back\r\n"
-    "Pelvis = LASI, RASI, LPSI, RPSI\r\n"
-    "LASI, RASI\r\n"
-    "LPSI, RPSI\r\n";
 
 class MarkerSetReportTest : public shell::test::BothProgramsFixture {
  protected:
@@ -116,8 +64,8 @@ class MarkerSetReportTest : public shell::test::BothProgramsFixture {
 // it in both programs, where the save kept the unreadable text and they were gone for good.
 TEST_F(MarkerSetReportTest, AMarkerSetMadeUnreadableBeforeTheSaveStillShows) {
   const std::string folder = home().path() + "/reports/Walk";
-  TrialFile("Pat.mkr", kMarkerSet);
-  const std::string walk = TrialFile("Walk01.c3d", TrialWithMarkerSet());
+  TrialFile("Pat.mkr", shell::testing::kPelvisMarkerSet);
+  const std::string walk = TrialFile("Walk01.c3d", shell::testing::PelvisTrial());
   StartAuthoring();
   ASSERT_NE(OpenReport(folder), nullptr);
   ASSERT_NE(ImportTrialAt(walk), nullptr);
@@ -148,8 +96,8 @@ TEST_F(MarkerSetReportTest, AMarkerSetMadeUnreadableBeforeTheSaveStillShows) {
 // programs, its file gone from the trials' folder.
 TEST_F(MarkerSetReportTest, AMarkerSetImportedAloneStaysWithItsSubjectThroughTheTrialsReload) {
   const std::string folder = home().path() + "/reports/Walk";
-  const std::string walk = TrialFile("Walk01.c3d", TrialWithoutMarkerSet());
-  const std::string set = TrialFile("Pat.mkr", kMarkerSet);
+  const std::string walk = TrialFile("Walk01.c3d", shell::testing::PelvisTrial(false));
+  const std::string set = TrialFile("Pat.mkr", shell::testing::kPelvisMarkerSet);
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
@@ -199,8 +147,8 @@ TEST_F(MarkerSetReportTest, AMarkerSetImportedAloneStaysWithItsSubjectThroughThe
 TEST_F(MarkerSetReportTest, ATrialPastedIntoAnotherReportShowsItsMarkerSetThere) {
   const std::string first = home().path() + "/reports/Walk";
   const std::string second = home().path() + "/reports/Other";
-  TrialFile("Pat.mkr", kMarkerSet);
-  const std::string walk = TrialFile("Walk01.c3d", TrialWithMarkerSet());
+  TrialFile("Pat.mkr", shell::testing::kPelvisMarkerSet);
+  const std::string walk = TrialFile("Walk01.c3d", shell::testing::PelvisTrial());
   StartAuthoring();
   VValdrinViewerDoc* one = OpenReport(first);
   ASSERT_NE(one, nullptr);
@@ -237,10 +185,12 @@ TEST_F(MarkerSetReportTest, ATrialPastedIntoAnotherReportShowsItsMarkerSetThere)
 // set after the save, in both programs, where both showed the set of the session saved last.
 TEST_F(MarkerSetReportTest, TwoSessionsMarkerSetsOfOneNameEachStayWithTheirTrial) {
   const std::string folder = home().path() + "/reports/Walk";
-  home().write_file("trials/Before/Pat.mkr", kMarkerSet);
-  const std::string before = home().write_file("trials/Before/Walk01.c3d", TrialWithMarkerSet());
+  home().write_file("trials/Before/Pat.mkr", shell::testing::kPelvisMarkerSet);
+  const std::string before =
+      home().write_file("trials/Before/Walk01.c3d", shell::testing::PelvisTrial());
   home().write_file("trials/After/Pat.mkr", "!MKR#2\r\n[Front]\r\nLASI\r\nRASI\r\nLASI, RASI\r\n");
-  const std::string after = home().write_file("trials/After/Walk02.c3d", TrialWithMarkerSet());
+  const std::string after =
+      home().write_file("trials/After/Walk02.c3d", shell::testing::PelvisTrial());
   const auto expect_sets = [](const char* where) {
     SCOPED_TRACE(where);
     VValdrinViewerDoc* report = ActiveReport();

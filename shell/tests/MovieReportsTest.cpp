@@ -16,23 +16,20 @@
 #include "datamodel/VDataMovie.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VTreeNode.h"
-#include "fileio/VDlgDataDestination.h"
 #include "fileio/tests/C3DTestWriter.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
-#include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/MovieStrings.h"
 #include "resources/strings/ShellStrings.h"
-#include "shell/VDlgDirectory.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/MoviePane.h"
 #include "shell/testing/NewReportAnswers.h"
-#include "shell/testing/PlaceholderDialog.h"
+#include "shell/testing/TemplateAnswers.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "units/VUnitManager.h"
 #include "views/VValdrinTimeManager.h"
@@ -115,6 +112,30 @@ class MovieReportsTest : public shell::test::BothProgramsFixture {
   static double Now(VValdrinViewerDoc* report) {
     return report != nullptr ? report->GetTimeManager()->GetCurrentTime().GetValue() : -1.0;
   }
+
+  // Data > Import File... with the trial at the path, then "Show" on its movie's row; the trial,
+  // or null after failing the test.
+  VTreeNode* ImportAndShowTrialsMovie(const std::string& file) {
+    VTreeNode* trial = ImportTrialAt(file);
+    if (trial == nullptr) return nullptr;
+    VDataMovie* movie = movietest::FindMovie(trial);
+    EXPECT_NE(movie, nullptr) << "the trial brought no movie";
+    if (movie == nullptr) return nullptr;
+    movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+    return trial;
+  }
+
+  // The saved report at the folder opened in the authoring program, then in the viewer: each
+  // shows `shown` in its movie pane at time t (the failures named `which` and the program).
+  void ExpectShownInBothPrograms(const std::string& folder, double t, const std::string& shown,
+                                 const std::string& which = "") {
+    StartAuthoring();
+    EXPECT_EQ(PaneAt(OpenReport(folder), t), shown) << which << "korvath";
+    StopProgram();
+    RemoveOpenReportFolder(folder);
+    StartViewer(folder);
+    EXPECT_EQ(PaneAt(ActiveReport(), t), shown) << which << "valdrinviewer";
+  }
 };
 
 // A trial's movie starts where the trial's delay puts it, and so once the report is saved and
@@ -128,23 +149,14 @@ TEST_F(MovieReportsTest, ATrialsMovieKeepsItsDelayThroughASaveInBothPrograms) {
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = ImportTrialAt(trial_file);
-  ASSERT_NE(trial, nullptr);
-  VDataMovie* movie = movietest::FindMovie(trial);
-  ASSERT_NE(movie, nullptr);
-  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+  ASSERT_NE(ImportAndShowTrialsMovie(trial_file), nullptr);
   const std::string expected = "0.500 2.500 " + std::to_string(FrameAt(1.2, 0.5));
   ASSERT_EQ(PaneAt(report, 1.2), expected);
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   StopProgram();
   RemoveOpenReportFolder(folder);
 
-  StartAuthoring();
-  EXPECT_EQ(PaneAt(OpenReport(folder), 1.2), expected) << "korvath";
-  StopProgram();
-  RemoveOpenReportFolder(folder);
-  StartViewer(folder);
-  EXPECT_EQ(PaneAt(ActiveReport(), 1.2), expected) << "valdrinviewer";
+  ExpectShownInBothPrograms(folder, 1.2, expected);
 }
 
 // A movie whose file is gone when its report opens: the report says which file, its pane keeps
@@ -185,12 +197,7 @@ TEST_F(MovieReportsTest, AMovieWhoseFileIsGoneKeepsItsPaneThroughASave) {
 
   // Back in place: both programs show it again.
   fs::rename(away, folder + "/Side.avi");
-  StartAuthoring();
-  EXPECT_EQ(PaneAt(OpenReport(folder), 0.8), shown) << "korvath";
-  StopProgram();
-  RemoveOpenReportFolder(folder);
-  StartViewer(folder);
-  EXPECT_EQ(PaneAt(ActiveReport(), 0.8), shown) << "valdrinviewer";
+  ExpectShownInBothPrograms(folder, 0.8, shown);
 }
 
 // Two reports open at once, each showing the same movie in a pane whose span is the report's
@@ -270,31 +277,20 @@ TEST_F(MovieReportsTest, ATemplatesMoviePaneShowsTheMovieOfTheTrialAppliedToItsP
   VValdrinViewerDoc* report = ActiveReport();
   ASSERT_NE(report, nullptr);
   ShowUpwards(report->GetFrame()->handle());
-  VTreeNode* trial = ImportTrialAt(walk);
+  VTreeNode* trial = ImportAndShowTrialsMovie(walk);
   ASSERT_NE(trial, nullptr);
-  VDataMovie* movie = movietest::FindMovie(trial);
-  ASSERT_NE(movie, nullptr);
-  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
   ASSERT_EQ(PaneAt(report, 1.2), "0.500 2.500 " + std::to_string(FrameAt(1.2, 0.5)));
 
   // "Save As Template..." with the walk as its placeholder.
   const std::string path = templates + "/Walk.tpl";
-  const std::string box = trial->GetDisplayName() + " (" + trial->GetDescriptionText() + ")";
-  prompts().expect_file_save().pick_file(path);
-  prompts()
-      .expect_dialog(VDlgPlaceholder::kTemplateId)
-      .drive([box](plat::dlg::DialogDriver& dialog) {
-        shell::testing::ClickPlaceholderBox(dialog, box);
-      })
-      .answer(plat::dlg::kIdOk);
+  shell::testing::AnswerSaveAsTemplate(prompts(), path, *trial);
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
   ASSERT_TRUE(fs::exists(path));
 
   // "New (Template)...", saved and opened again with its placeholder empty, then the run
   // applied to the placeholder.
   const std::string folder = home().path() + "/reports/Run";
-  prompts().expect_file_open().pick_file(path);
-  shell::testing::AnswerNewReport(prompts(), "Run");
+  shell::testing::AnswerNewFromTemplate(prompts(), path, "Run");
   ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
   VValdrinViewerDoc* made = ActiveReport();
   ASSERT_NE(made, nullptr);
@@ -306,13 +302,7 @@ TEST_F(MovieReportsTest, ATemplatesMoviePaneShowsTheMovieOfTheTrialAppliedToItsP
   made = OpenReport(folder);
   ASSERT_NE(made, nullptr);
   const std::string placeholder = made->GetRoot()->GetChild(0)->GetDisplayName();
-  prompts().expect_file_open().pick_files({run});
-  prompts()
-      .expect_dialog(VDlgDataDestination::kTemplateId)
-      .drive([placeholder](plat::dlg::DialogDriver& dialog) {
-        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
-      })
-      .answer(plat::prompt::kDialogOk);
+  shell::testing::AnswerImportToPlaceholder(prompts(), run, placeholder);
   ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
   plat::ui::pump_pending();
   const std::string shown = "0.200 2.200 " + std::to_string(FrameAt(1.2, 0.2));
@@ -336,11 +326,7 @@ TEST_F(MovieReportsTest, ATrialReadAgainFromItsChangedFileKeepsItsMovieWithTheNe
   StartAuthoring();
   VValdrinViewerDoc* report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
-  VTreeNode* trial = ImportTrialAt(trial_file);
-  ASSERT_NE(trial, nullptr);
-  VDataMovie* movie = movietest::FindMovie(trial);
-  ASSERT_NE(movie, nullptr);
-  movietest::ShowMovie(Input(), prompts(), Author(), *movie);
+  ASSERT_NE(ImportAndShowTrialsMovie(trial_file), nullptr);
   ASSERT_EQ(PaneAt(report, 1.2), "0.500 2.500 " + std::to_string(FrameAt(1.2, 0.5)));
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   StopProgram();
@@ -389,27 +375,14 @@ TEST_F(MovieReportsTest, AMovieBesideItsReportShowsAfterASaveAndFromACopyElsewhe
   report = OpenReport(folder);
   EXPECT_EQ(PaneAt(report, 0.8), shown) << "opened again";
   VPreferences::Instance().report_root_directory = fs::path(copy).parent_path().string();
-  prompts()
-      .expect_dialog(VDlgDirectory::kTemplateId)
-      .drive([](plat::dlg::DialogDriver& dialog) {
-        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Gait"));
-      })
-      .answer(plat::dlg::kIdOk);
-  prompts()
-      .expect_message_box(resources::ids::kShellCreateFolderQuestion)
-      .answer(plat::prompt::kAnswerYes);
+  shell::testing::AnswerSaveAsNewFolder(prompts(), "Gait");
   ASSERT_TRUE(Command(plat::fw::cmd::kFileSaveAs));
   ASSERT_EQ(report->GetReportFolder(), copy);
   EXPECT_TRUE(fs::exists(copy + "/Side.avi"));
   StopProgram();
 
   fs::remove(beside);
-  StartAuthoring();
-  EXPECT_EQ(PaneAt(OpenReport(copy), 0.8), shown) << "the copy, korvath";
-  StopProgram();
-  RemoveOpenReportFolder(copy);
-  StartViewer(copy);
-  EXPECT_EQ(PaneAt(ActiveReport(), 0.8), shown) << "the copy, valdrinviewer";
+  ExpectShownInBothPrograms(copy, 0.8, shown, "the copy, ");
 }
 
 }  // namespace

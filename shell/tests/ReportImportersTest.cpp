@@ -41,6 +41,7 @@
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
+#include "shell/testing/PelvisTrial.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "subjectmodel/VDataTimeMKRDisplaySet.h"
 #include "views/VViewStreamServices.h"
@@ -49,37 +50,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace et = element_type;
-
-// A trial of four pelvis markers over three frames; its one subject, Pat, names the marker set
-// "Pat" (found beside the trial as Pat.mkr).
-std::string TrialWithMarkerSet() {
-  c3dtest::C3DTestWriter w;
-  w.floatData = true;
-  w.AddGroup("POINT");
-  w.AddGroup("ANALOG");
-  w.AddGroup("SUBJECTS");
-  w.AddInts("POINT", "USED", {4});
-  w.AddFloats("POINT", "RATE", {50.0f});
-  w.AddStrings("POINT", "LABELS", {"LASI", "RASI", "LPSI", "RPSI"});
-  w.AddStrings("POINT", "UNITS", {"mm"});
-  w.AddInts("ANALOG", "USED", {0});
-  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
-  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
-  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
-  for (int f = 0; f < 3; ++f) {
-    const float x = 10.0f * static_cast<float>(f);
-    w.AddFrame({{x, 0, 900, 0}, {x, 250, 900, 0}, {x - 150, 50, 920, 0}, {x - 150, 200, 920, 0}});
-  }
-  return w.Write();
-}
-
-constexpr const char* kMarkerSet =
-    "!MKR#2\r\n"
-    "[Pelvis markers]\r\n"
-    "LASI left front\r\nRASI right front\r\nLPSI left back\r\nRPSI right back\r\n"
-    "Pelvis = LASI, RASI, LPSI, RPSI\r\n"
-    "LASI, RASI\r\n"
-    "LPSI, RPSI\r\n";
 
 // Pat's bones: the pelvis and the thigh, each on four markers.
 constexpr const char* kBones =
@@ -183,8 +153,9 @@ TEST_F(ReportImportersTest, AReportHoldingEveryImporterKindSavesAndReopens) {
   VFileManager& files = *app_->GetFileManager();
 
   // The trial with its subject's marker set beside it.
-  TrialFile("Pat.mkr", kMarkerSet);
-  VTreeNode* trial = files.ImportFile(TrialFile("Walk01.c3d", TrialWithMarkerSet()), "", false);
+  TrialFile("Pat.mkr", shell::testing::kPelvisMarkerSet);
+  VTreeNode* trial =
+      files.ImportFile(TrialFile("Walk01.c3d", shell::testing::PelvisTrial()), "", false);
   ASSERT_NE(trial, nullptr);
   VTreeNode* display_sets = Folder(*trial, {"Pat", "Display Sets"});
   ASSERT_NE(display_sets, nullptr);
@@ -310,7 +281,7 @@ TEST_F(ReportImportersTest, AReloadedTrialKeepsTheSubjectModelLoadedIntoIt) {
   VMainFrame& frame = *app_->GetMainFrame();
 
   TrialFile("Pat.mkr", kBones);
-  const std::string trial_path = TrialFile("Walk01.c3d", TrialWithMarkerSet());
+  const std::string trial_path = TrialFile("Walk01.c3d", shell::testing::PelvisTrial());
   VTreeNode* trial = ImportTrialAt(trial_path);
   ASSERT_NE(trial, nullptr);
   ASSERT_NE(Folder(*trial, {"Pat", "Skeleton", "Thigh"}), nullptr) << "the bones, side by side";
@@ -342,7 +313,7 @@ TEST_F(ReportImportersTest, AReloadedTrialKeepsTheSubjectModelLoadedIntoIt) {
   plat::ui::pump_pending();
 
   // The trial file changes on disk; the report is opened and the person reloads the trial.
-  TrialFile("Walk01.c3d", TrialWithMarkerSet());
+  TrialFile("Walk01.c3d", shell::testing::PelvisTrial());
   fs::last_write_time(trial_path, fs::file_time_type::clock::now() + std::chrono::hours(1));
   prompts()
       .expect_message_box(resources::ids::kImportFileModified)
@@ -410,10 +381,11 @@ TEST_F(ReportImportersTest, AMarkerSetWithAMegabyteLineIsRefusedAndTheReportStil
   VValdrinViewerDoc* report = NewReportIn(folder);
   ASSERT_NE(report, nullptr);
 
-  TrialFile("Pat.mkr", kMarkerSet);
-  ASSERT_NE(ImportTrialAt(TrialFile("Walk01.c3d", TrialWithMarkerSet())), nullptr);
-  TrialFile("Pat.mkr", std::string(kMarkerSet) + "LKNE " + std::string(1 << 20, 'k') + "\r\n");
-  prompts().expect_file_open().pick_files({TrialFile("Walk02.c3d", TrialWithMarkerSet())});
+  TrialFile("Pat.mkr", shell::testing::kPelvisMarkerSet);
+  ASSERT_NE(ImportTrialAt(TrialFile("Walk01.c3d", shell::testing::PelvisTrial())), nullptr);
+  TrialFile("Pat.mkr", std::string(shell::testing::kPelvisMarkerSet) + "LKNE " +
+                           std::string(1 << 20, 'k') + "\r\n");
+  prompts().expect_file_open().pick_files({TrialFile("Walk02.c3d", shell::testing::PelvisTrial())});
   prompts().expect_message_box().with_text("MKR line is longer than 199 characters:\n 10: LKNE k");
   prompts().expect_message_box().with_text(
       "The trial Walk02.c3d names files that could not be imported with it:\nPat.mkr");

@@ -13,7 +13,6 @@
 
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
-#include "fileio/VDlgDataDestination.h"
 #include "fileio/VFileManager.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
@@ -21,7 +20,6 @@
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
-#include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
 #include "scene3d/VVisualS3d.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -29,10 +27,10 @@
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/FindVisuals.h"
 #include "shell/testing/ImportThroughMenu.h"
-#include "shell/testing/NewReportAnswers.h"
-#include "shell/testing/PlaceholderDialog.h"
+#include "shell/testing/TemplateAnswers.h"
 #include "shell/testing/TextPoints.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/TemplateReportFixture.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VViewText.h"
@@ -44,19 +42,8 @@ namespace fs = std::filesystem;
 namespace ui = plat::ui;
 using shell::testing::AllVisuals;
 
-class TemplateLinkTest : public shell::test::BothProgramsFixture {
+class TemplateLinkTest : public shell::test::TemplateReportFixture {
  protected:
-  void SetUp() override {
-    BothProgramsFixture::SetUp();
-    templates_ = home().path() + "/templates";
-    fs::create_directories(templates_);
-  }
-  void StartAuthoringHere() {
-    StartAuthoring();
-    VPreferences::Instance().template_directory = templates_;
-    VPreferences::Instance().report_root_directory = home().path() + "/reports";
-  }
-
   // The markers RSK3 and RFT1 the report's 3-D panes show, each "drawn" while it has data, else
   // "none"; "no 3-D pane" without one.
   static std::string ThreeD(VValdrinViewerDoc* report) {
@@ -76,14 +63,9 @@ class TemplateLinkTest : public shell::test::BothProgramsFixture {
   // The walk's report: RSK3 and RFT1 shown in a 3-D pane (Show Objects on both rows), and the
   // word "results" of its text pane made a link of the whole layout. The walk's trial.
   VTreeNode* WalkWithLink() {
-    shell::testing::AnswerNewReport(prompts(), "Walk");
-    EXPECT_TRUE(Command(plat::fw::cmd::kFileNew));
-    VValdrinViewerDoc* report = ActiveReport();
-    if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
-    ShowUpwards(report->GetFrame()->handle());
-    VTreeNode* trial = ImportTrialAt();
+    VTreeNode* trial = NewReportWithWalk("Walk");
     if (trial == nullptr) return nullptr;
-    ui::pump_pending();
+    VValdrinViewerDoc* report = ActiveReport();
     EXPECT_TRUE(shell::testing::SelectBarRows(
         Input(), *Bar(), {FindSeries(trial, "RSK3"), FindSeries(trial, "RFT1")}));
     BarCommand(kShowObjects);
@@ -98,29 +80,6 @@ class TemplateLinkTest : public shell::test::BothProgramsFixture {
     return trial;
   }
 
-  // "Save As Template..." with the trial the person marks as the placeholder.
-  void SaveAsTemplate(const std::string& path, VTreeNode& trial) {
-    const std::string shown = trial.GetDisplayName() + " (" + trial.GetDescriptionText() + ")";
-    prompts().expect_file_save().pick_file(path);
-    prompts()
-        .expect_dialog(VDlgPlaceholder::kTemplateId)
-        .drive([shown](plat::dlg::DialogDriver& dialog) {
-          shell::testing::ClickPlaceholderBox(dialog, shown);
-        })
-        .answer(plat::dlg::kIdOk);
-    ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
-    ASSERT_TRUE(fs::exists(path));
-  }
-
-  // "New (Template)..." with the template picked and the report's name typed.
-  VValdrinViewerDoc* NewFromTemplate(const std::string& path, const std::string& name) {
-    prompts().expect_file_open().pick_file(path);
-    shell::testing::AnswerNewReport(prompts(), name);
-    EXPECT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
-    ui::pump_pending();
-    return ActiveReport();
-  }
-
   // Data > Import File, the walk picked, then the report's placeholder as its destination.
   void ApplyWalkToThePlaceholder(VValdrinViewerDoc& report) {
     std::string placeholder;
@@ -130,13 +89,7 @@ class TemplateLinkTest : public shell::test::BothProgramsFixture {
     }
     ASSERT_FALSE(placeholder.empty());
     const std::string walk = plat::testkit::test_data_path("c3d/Eb015si.c3d");
-    prompts().expect_file_open().pick_files({walk});
-    prompts()
-        .expect_dialog(VDlgDataDestination::kTemplateId)
-        .drive([placeholder](plat::dlg::DialogDriver& dialog) {
-          EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
-        })
-        .answer(plat::prompt::kDialogOk);
+    shell::testing::AnswerImportToPlaceholder(prompts(), walk, placeholder);
     ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
     ui::pump_pending();
     ASSERT_NE(shell::testing::ImportedTrial(walk, std::source_location::current()), nullptr);
@@ -156,8 +109,6 @@ class TemplateLinkTest : public shell::test::BothProgramsFixture {
                   shell::testing::PointAtCharacter(control, static_cast<int32_t>(at) + 2));
     ui::pump_pending();
   }
-
-  std::string templates_;
 };
 
 TEST_F(TemplateLinkTest, ALinkOfTheTemplateShowsTheWalkThatFillsThePlaceholder) {

@@ -22,7 +22,6 @@
 #include "drawing/VVisualGraphCache.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "drawing/VVisualPolarTrace.h"
-#include "fileio/VDlgDataDestination.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
 #include "platform/dlg/Dialog.h"
@@ -36,7 +35,6 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VDlgNewDataObject.h"
-#include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "scene3d/VVisualS3d.h"
@@ -48,10 +46,11 @@
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
-#include "shell/testing/PlaceholderDialog.h"
+#include "shell/testing/TemplateAnswers.h"
 #include "shell/testing/TextPoints.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/ShellTest.h"
+#include "shell/tests/TemplateReportFixture.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperlinkRegister.h"
 #include "views/VValdrinTimeManager.h"
@@ -76,7 +75,7 @@ std::string TraceDataOf(VVisualGraphTrace& trace) {
          data->GetDisplayName();
 }
 
-class TemplatePanesTest : public shell::test::BothProgramsFixture {
+class TemplatePanesTest : public shell::test::TemplateReportFixture {
  protected:
   // File > Save, the program ended and started again, and the report of the name opened: the
   // trajectories of its first trial, or null.
@@ -87,16 +86,6 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
     VValdrinViewerDoc* reopened = OpenReport(home().path() + "/reports/" + name);
     if (reopened == nullptr || reopened->GetRoot()->GetChildCount() == 0) return nullptr;
     return reopened->GetRoot()->GetChild(0)->FindNodeOfType(element_type::kTrajectories);
-  }
-  void SetUp() override {
-    BothProgramsFixture::SetUp();
-    templates_ = home().path() + "/templates";
-    fs::create_directories(templates_);
-  }
-  void StartAuthoringHere() {
-    StartAuthoring();
-    VPreferences::Instance().template_directory = templates_;
-    VPreferences::Instance().report_root_directory = home().path() + "/reports";
   }
 
   // The graph views of the report.
@@ -145,14 +134,9 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
   // markers (each Components > All from the data bar) and a phase plot of two of them.
   VTreeNode* ReportWithGraphs(const std::string& name) {
     // File > New gives the report its text pane.
-    shell::testing::AnswerNewReport(prompts(), name);
-    EXPECT_TRUE(Command(plat::fw::cmd::kFileNew));
-    VValdrinViewerDoc* report = ActiveReport();
-    if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
-    ShowUpwards(report->GetFrame()->handle());
-    VTreeNode* trial = ImportTrialAt();
+    VTreeNode* trial = NewReportWithWalk(name);
     if (trial == nullptr) return nullptr;
-    ui::pump_pending();
+    VValdrinViewerDoc* report = ActiveReport();
     for (const char* marker : {"RSK3", "RFT1", "RSK1"}) {
       VDataTimeSeries* series = FindSeries(trial, marker);
       EXPECT_NE(series, nullptr) << marker;
@@ -170,32 +154,6 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
     BarCommand(kShowObjects);
     ui::pump_pending();
     return trial;
-  }
-
-  // "Save As Template..." with the trial the person marks as the placeholder.
-  void SaveAsTemplate(const std::string& path, VTreeNode& trial) {
-    const std::string shown = trial.GetDisplayName() + " (" + trial.GetDescriptionText() + ")";
-    prompts().expect_file_save().pick_file(path);
-    prompts()
-        .expect_dialog(VDlgPlaceholder::kTemplateId)
-        .drive([shown](plat::dlg::DialogDriver& dialog) {
-          shell::testing::ClickPlaceholderBox(dialog, shown);
-        })
-        .answer(plat::dlg::kIdOk);
-    ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
-    ASSERT_TRUE(fs::exists(path));
-  }
-
-  // "New (Template)..." with the template picked and the report's name typed, then the prompts
-  // the template brings; the new report.
-  VValdrinViewerDoc* NewFromTemplate(const std::string& path, const std::string& name,
-                                     const std::function<void()>& then = {}) {
-    prompts().expect_file_open().pick_file(path);
-    shell::testing::AnswerNewReport(prompts(), name);
-    if (then) then();
-    EXPECT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
-    ui::pump_pending();
-    return ActiveReport();
   }
 
   // File > Save, then the program ended; the report opened again in the authoring program, then
@@ -218,13 +176,7 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
   void ApplyWalkToThePlaceholder(VValdrinViewerDoc* report) {
     const std::string placeholder = report->GetRoot()->GetChild(0)->GetDisplayName();
     const std::string walk = plat::testkit::test_data_path("c3d/Eb015si.c3d");
-    prompts().expect_file_open().pick_files({walk});
-    prompts()
-        .expect_dialog(VDlgDataDestination::kTemplateId)
-        .drive([placeholder](plat::dlg::DialogDriver& dialog) {
-          EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
-        })
-        .answer(plat::prompt::kDialogOk);
+    shell::testing::AnswerImportToPlaceholder(prompts(), walk, placeholder);
     ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
     ui::pump_pending();
     ASSERT_NE(shell::testing::ImportedTrial(walk, std::source_location::current()), nullptr);
@@ -275,8 +227,6 @@ class TemplatePanesTest : public shell::test::BothProgramsFixture {
     ExpectTheWalkDrawn(report, tabs);
     ExpectTabsAfterReopening(folder, tabs);
   }
-
-  std::string templates_;
 };
 
 // The template's graphs stay with the new report through its first save, empty while its

@@ -19,7 +19,6 @@
 
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VVector.h"
-#include "fileio/VDlgDataDestination.h"
 #include "fileio/tests/C3DSampleFile.h"
 #include "fileio/tests/C3DTestWriter.h"
 #include "modeldialogs/VDlgVirtualMarkerSettings.h"
@@ -28,8 +27,7 @@
 #include "platform/testkit/TestData.h"
 #include "prefs/templates/VDlgPlaceholder.h"
 #include "resources/strings/WorkspaceEditStrings.h"
-#include "shell/testing/NewReportAnswers.h"
-#include "shell/testing/PlaceholderDialog.h"
+#include "shell/testing/TemplateAnswers.h"
 #include "subjectmodel/VDataPercentMarker.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
 
@@ -138,22 +136,14 @@ class TemplatePointTest : public WorkspacePickFixture {
 
   // "Save As Template..." with the trial the person marks as the placeholder.
   void SaveAsTemplate(const std::string& path, VTreeNode& trial) {
-    const std::string shown = trial.GetDisplayName() + " (" + trial.GetDescriptionText() + ")";
-    prompts().expect_file_save().pick_file(path);
-    prompts()
-        .expect_dialog(VDlgPlaceholder::kTemplateId)
-        .drive([shown](plat::dlg::DialogDriver& dialog) {
-          shell::testing::ClickPlaceholderBox(dialog, shown);
-        })
-        .answer(plat::dlg::kIdOk);
+    shell::testing::AnswerSaveAsTemplate(prompts(), path, trial);
     ASSERT_TRUE(Choose(VValdrinViewerDoc::kCmdSaveAsTemplate));
     ASSERT_TRUE(fs::exists(path));
   }
 
   // "New (Template)..." with the template picked and the report's name typed.
   VValdrinViewerDoc* NewFromTemplate(const std::string& path, const std::string& name) {
-    prompts().expect_file_open().pick_file(path);
-    shell::testing::AnswerNewReport(prompts(), name);
+    shell::testing::AnswerNewFromTemplate(prompts(), path, name);
     EXPECT_TRUE(Choose(VValdrinAuthorApp::kCmdNewFromTemplate));
     ui::pump_pending();
     return ActiveReport();
@@ -165,13 +155,7 @@ class TemplatePointTest : public WorkspacePickFixture {
     VTreeNode* waiting = Placeholder(report);
     if (waiting == nullptr) return nullptr;
     const std::string placeholder = waiting->GetDisplayName();
-    prompts().expect_file_open().pick_files({file});
-    prompts()
-        .expect_dialog(VDlgDataDestination::kTemplateId)
-        .drive([placeholder](plat::dlg::DialogDriver& dialog) {
-          EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
-        })
-        .answer(plat::prompt::kDialogOk);
+    shell::testing::AnswerImportToPlaceholder(prompts(), file, placeholder);
     EXPECT_TRUE(Choose(VFileManager::kCommandImportFile));
     ui::pump_pending();
     return shell::testing::ImportedTrial(file, std::source_location::current());

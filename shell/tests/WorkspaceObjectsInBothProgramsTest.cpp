@@ -24,7 +24,6 @@
 #include "datamodel/VDouble.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
-#include "fileio/VDlgDataDestination.h"
 #include "fileio/VFileManager.h"
 #include "modeldialogs/VDlgVirtualMarkerSettings.h"
 #include "platform/dlg/DialogDriver.h"
@@ -34,7 +33,6 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
-#include "prefs/templates/VDlgPlaceholder.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/CS3dNode.h"
@@ -45,10 +43,9 @@
 #include "scene3d/VVisualS3dKinds.h"
 #include "scene3d/VVisualS3dMassCentre.h"
 #include "scene3d/VVisualS3dTrace.h"
-#include "shell/VDlgDirectory.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/testing/NewReportAnswers.h"
-#include "shell/testing/PlaceholderDialog.h"
+#include "shell/testing/TemplateAnswers.h"
 #include "shell/testing/WorkspaceMarkers.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "units/VUnit.h"
@@ -475,19 +472,11 @@ TEST_F(WorkspaceObjectsInBothProgramsTest, ObjectsOfATemplatesPaneDrawTheWalkApp
 
   // Saved as a template with the walk as its placeholder.
   const std::string path = templates + "/Walk.tpl";
-  const std::string shown = trial->GetDisplayName() + " (" + trial->GetDescriptionText() + ")";
-  prompts().expect_file_save().pick_file(path);
-  prompts()
-      .expect_dialog(VDlgPlaceholder::kTemplateId)
-      .drive([shown](plat::dlg::DialogDriver& dialog) {
-        shell::testing::ClickPlaceholderBox(dialog, shown);
-      })
-      .answer(plat::dlg::kIdOk);
+  shell::testing::AnswerSaveAsTemplate(prompts(), path, *trial);
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdSaveAsTemplate));
 
   // A report made from it: the objects wait for the placeholder's walk.
-  prompts().expect_file_open().pick_file(path);
-  shell::testing::AnswerNewReport(prompts(), "Run");
+  shell::testing::AnswerNewFromTemplate(prompts(), path, "Run");
   ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
   ui::pump_pending();
   report = ActiveReport();
@@ -503,13 +492,7 @@ TEST_F(WorkspaceObjectsInBothProgramsTest, ObjectsOfATemplatesPaneDrawTheWalkApp
 
   // The walk applied to the placeholder.
   const std::string placeholder = report->GetRoot()->GetChild(0)->GetDisplayName();
-  prompts().expect_file_open().pick_files({walk_file});
-  prompts()
-      .expect_dialog(VDlgDataDestination::kTemplateId)
-      .drive([placeholder](plat::dlg::DialogDriver& dialog) {
-        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
-      })
-      .answer(plat::prompt::kDialogOk);
+  shell::testing::AnswerImportToPlaceholder(prompts(), walk_file, placeholder);
   ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
   ui::pump_pending();
   SetTime(*report, t);
@@ -579,15 +562,7 @@ TEST_F(WorkspaceObjectsInBothProgramsTest, ACopySavedElsewhereDrawsThePanesObjec
 
   // File > Save As..., the new folder typed in its dialog.
   VPreferences::Instance().report_root_directory = home().path() + "/elsewhere";
-  prompts()
-      .expect_dialog(VDlgDirectory::kTemplateId)
-      .drive([](plat::dlg::DialogDriver& dialog) {
-        EXPECT_TRUE(dialog.set_text(VDlgDirectory::kNewFolderControl, "Gait"));
-      })
-      .answer(plat::dlg::kIdOk);
-  prompts()
-      .expect_message_box(resources::ids::kShellCreateFolderQuestion)
-      .answer(plat::prompt::kAnswerYes);
+  shell::testing::AnswerSaveAsNewFolder(prompts(), "Gait");
   ASSERT_TRUE(Command(plat::fw::cmd::kFileSaveAs));
   ASSERT_EQ(report->GetReportFolder(), copy);
   EXPECT_EQ(drawn(*Workspace(report)), made) << "saved as";
