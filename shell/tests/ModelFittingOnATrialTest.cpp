@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <source_location>
 #include <sstream>
@@ -30,6 +29,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/testing/DataBarRows.h"
+#include "shell/testing/LegTrial.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "subjectmodel/VDataSegment.h"
 
@@ -40,101 +40,25 @@ namespace et = element_type;
 namespace ids = resources::ids;
 namespace prompt = plat::prompt;
 
-constexpr int kFrames = 50;
-constexpr double kPi = 3.14159265358979323846;
+using shell::testing::InMovingThigh;
+using shell::testing::kHipFrames;
+using shell::testing::kHipInPelvis;
+using shell::testing::kHipInThigh;
+using shell::testing::ReadFile;
+using shell::testing::Replaced;
+using shell::testing::SPoint;
 
-struct SPoint {
-  double x, y, z;
-};
-
-SPoint Add(const SPoint& a, const SPoint& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-SPoint Times(const SPoint& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-SPoint TurnedAboutX(const SPoint& p, double angle) {
-  return {p.x, p.y * std::cos(angle) - p.z * std::sin(angle),
-          p.y * std::sin(angle) + p.z * std::cos(angle)};
-}
-SPoint TurnedAboutY(const SPoint& p, double angle) {
-  return {p.x * std::cos(angle) + p.z * std::sin(angle), p.y,
-          -p.x * std::sin(angle) + p.z * std::cos(angle)};
-}
-SPoint TurnedAboutZ(const SPoint& p, double angle) {
-  return {p.x * std::cos(angle) - p.y * std::sin(angle),
-          p.x * std::sin(angle) + p.y * std::cos(angle), p.z};
-}
-
-// The hip (millimetres) in the pelvis's frame and in the thigh's (from its origin at the knee, up
-// the thigh); the pelvis is 150 mm from its origin to its proximal marker, the thigh 400 mm.
-const SPoint kHipInPelvis = {25.0, 85.0, -65.0};
-const SPoint kHipInThigh = {8.0, -6.0, 410.0};
-
-double Phase(int frame) { return 2.0 * kPi * frame / kFrames; }
-// A pelvis point (in its frame) in the laboratory: the pelvis walks along x, tilting and turning.
-SPoint InPelvis(int frame, const SPoint& p) {
-  const double t = Phase(frame);
-  const SPoint turned = TurnedAboutZ(
-      TurnedAboutX(TurnedAboutY(p, 0.08 * std::sin(2 * t)), 0.06 * std::sin(t)), 0.1 * std::cos(t));
-  return Add({20.0 * frame, 5.0 * std::sin(t), 900.0 + 10.0 * std::sin(2 * t)}, turned);
-}
-// A thigh point (in its frame) in the laboratory: the thigh swings, rolls out and turns about the
-// hip.
-SPoint InThigh(int frame, const SPoint& p) {
-  const double t = Phase(frame);
-  const SPoint from_hip = Add(p, Times(kHipInThigh, -1.0));
-  const SPoint in_pelvis = TurnedAboutZ(
-      TurnedAboutX(TurnedAboutY(from_hip, 0.45 * std::sin(t)), 0.14 * std::sin(2 * t + 0.3)),
-      0.1 * std::cos(t));
-  return InPelvis(frame, Add(kHipInPelvis, in_pelvis));
-}
-
-// The trial: subject Pat, whose marker set "Pat" lies beside it. Without the pelvis, its four
-// markers are missing from every frame; the thigh's lateral marker lies on the line of its origin
-// and anterior marker in the frames from `flat_from` to `flat_to`.
+// The trial: subject Pat, its hip moving as a ball joint. Without the pelvis, its four markers
+// are missing from every frame; the thigh's lateral marker lies on the line of its origin and
+// anterior marker in the frames from `flat_from` to `flat_to`.
 std::string HipTrial(bool with_pelvis, int flat_from = -1, int flat_to = -1) {
-  c3dtest::C3DTestWriter w;
-  w.floatData = true;
-  w.AddGroup("POINT");
-  w.AddGroup("ANALOG");
-  w.AddGroup("SUBJECTS");
-  w.AddInts("POINT", "USED", {8});
-  w.AddFloats("POINT", "RATE", {50.0f});
-  w.AddStrings("POINT", "LABELS", {"PELO", "PELA", "PELL", "PELP", "LFEO", "LFEA", "LFEL", "LFEP"});
-  w.AddStrings("POINT", "UNITS", {"mm"});
-  w.AddInts("ANALOG", "USED", {0});
-  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
-  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
-  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
-  for (int f = 0; f < kFrames; ++f) {
-    const std::vector<SPoint> points = {
-        InPelvis(f, {0, 0, 0}),
-        InPelvis(f, {100, 0, 0}),
-        InPelvis(f, {0, 100, 0}),
-        InPelvis(f, {0, 0, 150}),
-        InThigh(f, {0, 0, 0}),
-        InThigh(f, {100, 0, 0}),
-        f >= flat_from && f <= flat_to ? InThigh(f, {200, 0, 0}) : InThigh(f, {0, 100, 0}),
-        InThigh(f, {0, 0, 400})};
-    std::vector<c3dtest::PointSample> samples;
-    for (size_t i = 0; i < points.size(); ++i) {
-      const int16_t residual = i < 4 && !with_pelvis ? -1 : 0;
-      samples.push_back({static_cast<float>(points[i].x), static_cast<float>(points[i].y),
-                         static_cast<float>(points[i].z), residual});
-    }
-    w.AddFrame(samples);
-  }
-  return w.Write();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Replaced(std::string text, const std::string& part, const std::string& by) {
-  const size_t at = text.find(part);
-  if (at != std::string::npos) text.replace(at, part.size(), by);
-  return text;
+  return shell::testing::PatTrial(shell::testing::kLegMarkers, kHipFrames, [&](int f) {
+    std::vector<SPoint> points = shell::testing::MovingLegMarkers(f);
+    if (f >= flat_from && f <= flat_to) points[6] = InMovingThigh(f, {200, 0, 0});
+    std::vector<c3dtest::PointSample> samples = shell::testing::Samples(points);
+    for (size_t i = 0; i < 4 && !with_pelvis; ++i) samples[i].residual = -1;
+    return samples;
+  });
 }
 
 // The attribute's text of the first element of the tag after the element named NAME="name" (the
@@ -159,82 +83,25 @@ std::vector<double> Numbers(const std::string& text) {
   return numbers;
 }
 
-class ModelFittingOnATrialTest : public ReportAppFixture {
+class ModelFittingOnATrialTest : public shell::testing::PatTrialFixture {
  protected:
-  void StartWith(const std::string& trial_file) {
-    fs::create_directories(home().path() + "/trials");
-    fs::create_directories(home().path() + "/reports/Hip");
-    VPreferences::Instance().report_root_directory = home().path() + "/reports/Hip";
-    prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
-    app_->on_file_new();
-    plat::ui::pump_pending();
-    ASSERT_NE(ActiveReport(), nullptr);
-    home().write_file("trials/Pat.mkr", plat::testkit::read_test_data("subjectmodel/Pat.mkr"));
-    VTreeNode* trial = ImportTrialAt(home().write_file("trials/Walk.c3d", trial_file));
-    ASSERT_NE(trial, nullptr);
-    for (int32_t i = 0; i < trial->GetChildCount(); ++i) {
-      if (trial->GetChild(i)->GetDisplayName() == "Pat") pat_ = trial->GetChild(i);
-    }
-    ASSERT_NE(pat_, nullptr);
-    ASSERT_NE(pat_->FindNode("LFemur", true), nullptr) << "the marker set's bones";
-  }
+  void StartWith(const std::string& trial_file) { ImportPatTrial("Hip", trial_file); }
 
-  VDataSegment* Segment(const std::string& name) {
-    auto* folder = dynamic_cast<VTreeNodeSegment*>(pat_->FindNode(name, true));
-    return folder ? dynamic_cast<VDataSegment*>(folder->GetSegmentData()) : nullptr;
-  }
-
-  // A segment finds its defining markers among the trajectories of its subject; where it does
-  // not look inside the trial's Trajectories folder, they are put beside it.
   void GiveTheSegmentsTheirPoses() {
     VDataSegment* thigh = Segment("LFemur");
     ASSERT_NE(thigh, nullptr);
     if (thigh->GetValueAt(1).IsSet()) return;
-    VTreeNode* trajectories = pat_->FindNodeOfType(et::kTrajectories);
-    ASSERT_NE(trajectories, nullptr);
-    while (trajectories->GetDataCount() > 0) {
-      VRef<VData> marker(trajectories->GetData(0));
-      trajectories->RemoveElement(marker.get());
-      pat_->AddData(marker.get());
-    }
-    for (const char* bone : {"Pelvis", "LFemur"}) Segment(bone)->ResolveMarkers();
+    ASSERT_NO_FATAL_FAILURE(PutTheMarkersBesideTheSegments());
     ASSERT_TRUE(thigh->GetValueAt(1).IsSet()) << "the thigh has a pose in the trial";
   }
 
-  bool ClickFolder(VTreeNode* folder,
-                   std::source_location where = std::source_location::current()) {
-    return shell::testing::ClickBarFolder(Input(), *app_->GetMainFrame()->GetTreeDialogbar(),
-                                          folder, where);
-  }
-
   // File > Load Subject Model on Pat, Yes to replacing the skeleton and to scaling.
-  void LoadAndScale(const std::string& path) {
-    ASSERT_TRUE(ClickFolder(pat_));
-    const bool has_muscle_set = pat_->FindNodeOfType(et::kMuscleSet) != nullptr;
-    prompts().expect_file_open().pick_file(path);
-    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
-    if (has_muscle_set)
-      prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
-    prompts().expect_message_box(ids::kModelScaleQuestion).answer(prompt::kAnswerYes);
-    ASSERT_TRUE(Choose(VFileManager::kCommandLoadSubjectModel));
-    ASSERT_TRUE(prompts().verify());
-  }
-
-  std::string SaveModelAs(const std::string& name) {
-    const std::string path = home().file(name);
-    EXPECT_TRUE(ClickFolder(pat_));
-    prompts().expect_file_save().pick_file(path);
-    EXPECT_TRUE(Choose(VFileManager::kCommandSaveSubjectModelAs));
-    EXPECT_TRUE(prompts().verify());
-    return ReadFile(path);
-  }
+  void LoadAndScale(const std::string& path) { LoadModel(path, true); }
 
   double SizeOf(const std::string& name) {
     VDataSegment* segment = Segment(name);
     return segment ? segment->GetSizeRef().GetMean() : std::nan("");
   }
-
-  VTreeNode* pat_ = nullptr;
 };
 
 // The thigh's joint point given as numbers while its place in the pelvis is left to parameters:

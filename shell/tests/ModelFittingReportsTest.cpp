@@ -28,6 +28,7 @@
 #include "resources/strings/FileioStrings.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "shell/testing/DataBarRows.h"
+#include "shell/testing/LegTrial.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "subjectmodel/VDataParameter.h"
 #include "subjectmodel/VDataSegment.h"
@@ -41,17 +42,7 @@ namespace fs = std::filesystem;
 namespace et = element_type;
 namespace ids = resources::ids;
 
-VTreeNode* FolderAt(VTreeNode* top, const std::vector<std::string>& names) {
-  VTreeNode* at = top;
-  for (const std::string& name : names) {
-    VTreeNode* next = nullptr;
-    for (int32_t i = 0; at && i < at->GetChildCount() && !next; ++i) {
-      if (at->GetChild(i)->GetDisplayName() == name) next = at->GetChild(i);
-    }
-    at = next;
-  }
-  return at;
-}
+using testing::FolderAt;
 
 class ModelFittingReportsTest : public BothProgramsFixture {
  protected:

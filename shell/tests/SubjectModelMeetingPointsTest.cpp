@@ -11,9 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +35,7 @@
 #include "resources/ModelBuildingResources.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "shell/testing/DataBarRows.h"
+#include "shell/testing/LegTrial.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/PlaceholderDialog.h"
 #include "shell/tests/BothProgramsFixture.h"
@@ -57,56 +56,18 @@ namespace ids = resources::ids;
 
 using SNumbers = std::vector<std::pair<std::string, uint64_t>>;
 
-std::string TextOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string Replaced(std::string text, const std::string& part, const std::string& by) {
-  const size_t at = text.find(part);
-  if (at != std::string::npos) text.replace(at, part.size(), by);
-  return text;
-}
-
-VTreeNode* FolderAt(VTreeNode* top, const std::vector<std::string>& names) {
-  VTreeNode* at = top;
-  for (const std::string& name : names) {
-    VTreeNode* next = nullptr;
-    for (int32_t i = 0; at && i < at->GetChildCount() && !next; ++i) {
-      if (at->GetChild(i)->GetDisplayName() == name) next = at->GetChild(i);
-    }
-    at = next;
-  }
-  return at;
-}
+using testing::FolderAt;
+using testing::ReadFile;
+using testing::Replaced;
 
 // A trial of a pelvis and a left thigh standing still (their defining markers, in millimetres),
 // subject Pat, whose marker set "Pat" lies beside the trial.
 std::string StillLegTrial() {
-  c3dtest::C3DTestWriter w;
-  w.floatData = true;
-  w.AddGroup("POINT");
-  w.AddGroup("ANALOG");
-  w.AddGroup("SUBJECTS");
-  w.AddInts("POINT", "USED", {8});
-  w.AddFloats("POINT", "RATE", {50.0f});
-  w.AddStrings("POINT", "LABELS", {"PELO", "PELA", "PELL", "PELP", "LFEO", "LFEA", "LFEL", "LFEP"});
-  w.AddStrings("POINT", "UNITS", {"mm"});
-  w.AddInts("ANALOG", "USED", {0});
-  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
-  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
-  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
-  for (int f = 0; f < 10; ++f) {
-    w.AddFrame({{0, 0, 900, 0},
-                {100, 0, 900, 0},
-                {0, 100, 900, 0},
-                {0, 0, 1050, 0},
-                {0, 80, 450, 0},
-                {-100, 80, 450, 0},
-                {0, 180, 450, 0},
-                {0, 80, 850, 0}});
-  }
-  return w.Write();
+  return testing::PatTrial(testing::kLegMarkers, 10, [](int) {
+    return std::vector<c3dtest::PointSample>{{0, 0, 900, 0},   {100, 0, 900, 0}, {0, 100, 900, 0},
+                                             {0, 0, 1050, 0},  {0, 80, 450, 0},  {-100, 80, 450, 0},
+                                             {0, 180, 450, 0}, {0, 80, 850, 0}};
+  });
 }
 
 class SubjectModelMeetingPointsTest : public BothProgramsFixture {
@@ -120,7 +81,7 @@ class SubjectModelMeetingPointsTest : public BothProgramsFixture {
                     trials_ + "/" + name);
     }
     // Her model file with two markers of the thigh, which scaling places from their trajectories.
-    const std::string model = TextOf(plat::testkit::test_data_path("model/Jane.qsk"));
+    const std::string model = ReadFile(plat::testkit::test_data_path("model/Jane.qsk"));
     home().write_file("trials/Jane.qsk",
                       Replaced(model, "  <MuscleSet>",
                                "  <MarkerSet NAME=\"Jane\">\n    <Markers>\n"
@@ -415,7 +376,7 @@ TEST_F(SubjectModelMeetingPointsTest, ASaveOverAModelFileAnotherReportSavedAsks)
   ASSERT_TRUE(ClickFolder(second));
   ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModel));
   ASSERT_TRUE(prompts().verify());
-  const std::string saved = TextOf(Trial("Jane.qsk"));
+  const std::string saved = ReadFile(Trial("Jane.qsk"));
   ASSERT_NE(saved.find("NAME=\"LRectusFemorisLong\""), std::string::npos);
 
   BringToFront(*first_report);
@@ -423,13 +384,13 @@ TEST_F(SubjectModelMeetingPointsTest, ASaveOverAModelFileAnotherReportSavedAsks)
   prompts().expect_message_box(ids::kModelFileChangedSinceLoad).answer(plat::prompt::kAnswerNo);
   ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModel));
   ASSERT_TRUE(prompts().verify());
-  EXPECT_EQ(TextOf(Trial("Jane.qsk")), saved) << "the second report's muscle is kept";
+  EXPECT_EQ(ReadFile(Trial("Jane.qsk")), saved) << "the second report's muscle is kept";
 
   // Yes writes the first report's model; the second report, asked in turn, keeps it with No.
   prompts().expect_message_box(ids::kModelFileChangedSinceLoad).answer(plat::prompt::kAnswerYes);
   ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModel));
   ASSERT_TRUE(prompts().verify());
-  const std::string replaced = TextOf(Trial("Jane.qsk"));
+  const std::string replaced = ReadFile(Trial("Jane.qsk"));
   EXPECT_EQ(replaced.find("LRectusFemorisLong"), std::string::npos);
   EXPECT_NE(replaced.find("NAME=\"LRectusFemoris\""), std::string::npos);
   // Its own file, saved again, is written without a question.
@@ -441,7 +402,7 @@ TEST_F(SubjectModelMeetingPointsTest, ASaveOverAModelFileAnotherReportSavedAsks)
   prompts().expect_message_box(ids::kModelFileChangedSinceLoad).answer(plat::prompt::kAnswerNo);
   ASSERT_TRUE(Command(VFileManager::kCommandSaveSubjectModel));
   ASSERT_TRUE(prompts().verify());
-  EXPECT_EQ(TextOf(Trial("Jane.qsk")), replaced);
+  EXPECT_EQ(ReadFile(Trial("Jane.qsk")), replaced);
 }
 
 // A report whose trial carries a subject model, saved as a template with that trial as its
@@ -483,7 +444,7 @@ TEST_F(SubjectModelMeetingPointsTest, ATrialPutInATemplatesPlaceholderTakesItsMo
 
   // The model file changed since: the trial takes the file as it is now.
   home().write_file("trials/Leg.qsk",
-                    Replaced(TextOf(Trial("Leg.qsk")), "MAX-FORCE=\"780\"", "MAX-FORCE=\"800\""));
+                    Replaced(ReadFile(Trial("Leg.qsk")), "MAX-FORCE=\"780\"", "MAX-FORCE=\"800\""));
   prompts().expect_file_open().pick_file(path);
   testing::AnswerNewReport(prompts(), "Run");
   ASSERT_TRUE(Command(VValdrinAuthorApp::kCmdNewFromTemplate));
@@ -522,7 +483,7 @@ TEST_F(SubjectModelMeetingPointsTest, ATrialPutInATemplatesPlaceholderTakesItsMo
   // placeholder with the marker set's skeleton, the log names the file it could not load, and
   // the report still keeps that file for the trial (for a load once it is mended). (The
   // template's placeholder keeps its folders, the subject's model among them.)
-  const std::string model = TextOf(Trial("Leg.qsk"));
+  const std::string model = ReadFile(Trial("Leg.qsk"));
   home().write_file("trials/Leg.qsk", model.substr(0, model.size() / 2));
   prompts().expect_file_open().pick_file(path);
   testing::AnswerNewReport(prompts(), "Run 2");
@@ -653,7 +614,7 @@ TEST_F(SubjectModelMeetingPointsTest, AFileThatIsNoModelIsRefusedByNameAndTheRep
   VValdrinViewerDoc* report = ActiveReport();
   ASSERT_NE(report->GetModified(), 0);
   const SNumbers before = ModelNumbers(jane);
-  const std::string model = TextOf(Trial("Jane.qsk"));
+  const std::string model = ReadFile(Trial("Jane.qsk"));
   const struct {
     const char* name;
     std::string text;     // written under the name, unless empty (the file is there already)
@@ -661,7 +622,7 @@ TEST_F(SubjectModelMeetingPointsTest, AFileThatIsNoModelIsRefusedByNameAndTheRep
   } files[] = {
       {"Empty.qsk", " ", "invalid document structure"},
       {"Short.qsk", model.substr(0, model.size() / 2), "input ended before all started tags"},
-      {"Walk.qsk", TextOf(Trial("Walk.c3d")), "Fatal Error at line 1, column 1"},
+      {"Walk.qsk", ReadFile(Trial("Walk.c3d")), "Fatal Error at line 1, column 1"},
       {"Jane.xml", model, "is not a subject model file"},
       {"Walk.c3d", "", "is not a subject model file"},
   };

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <source_location>
 #include <sstream>
@@ -35,6 +34,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinAuthorApp.h"
 #include "shell/testing/DataBarRows.h"
+#include "shell/testing/LegTrial.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "subjectmodel/VDataJoint.h"
@@ -52,17 +52,15 @@ namespace prompt = plat::prompt;
 constexpr int kFrames = 20;
 constexpr double kPi = 3.14159265358979323846;
 
-struct SPoint {
-  double x, y, z;
-};
-
-SPoint Add(const SPoint& a, const SPoint& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-SPoint Times(const SPoint& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-// Turned about the laboratory's y axis.
-SPoint TurnedAboutY(const SPoint& p, double angle) {
-  return {p.x * std::cos(angle) + p.z * std::sin(angle), p.y,
-          -p.x * std::sin(angle) + p.z * std::cos(angle)};
-}
+using shell::testing::Add;
+using shell::testing::kHipFrames;
+using shell::testing::kHipInPelvis;
+using shell::testing::kHipInThigh;
+using shell::testing::MovingHip;
+using shell::testing::ReadFile;
+using shell::testing::SPoint;
+using shell::testing::Times;
+using shell::testing::TurnedAboutY;
 
 // Where the trial puts things (millimetres): the pelvis walks along x with its axes the
 // laboratory's, 150 mm from its origin to its proximal marker; the thigh hangs from the hip,
@@ -78,115 +76,23 @@ SPoint InThigh(int frame, const SPoint& p) {
 
 // The trial: subject Pat, whose marker set "Pat" lies beside it.
 std::string LegTrial() {
-  c3dtest::C3DTestWriter w;
-  w.floatData = true;
-  w.AddGroup("POINT");
-  w.AddGroup("ANALOG");
-  w.AddGroup("SUBJECTS");
-  w.AddInts("POINT", "USED", {8});
-  w.AddFloats("POINT", "RATE", {50.0f});
-  w.AddStrings("POINT", "LABELS", {"PELO", "PELA", "PELL", "PELP", "LFEO", "LFEA", "LFEL", "LFEP"});
-  w.AddStrings("POINT", "UNITS", {"mm"});
-  w.AddInts("ANALOG", "USED", {0});
-  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
-  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
-  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
-  for (int f = 0; f < kFrames; ++f) {
+  return shell::testing::PatTrial(shell::testing::kLegMarkers, kFrames, [](int f) {
     const SPoint o = PelvisOrigin(f);
-    const std::vector<SPoint> points = {o,
-                                        Add(o, {100, 0, 0}),
-                                        Add(o, {0, 100, 0}),
-                                        Add(o, {0, 0, 150}),
-                                        InThigh(f, {0, 0, 0}),
-                                        InThigh(f, {100, 0, 0}),
-                                        InThigh(f, {0, 100, 0}),
-                                        InThigh(f, {0, 0, 400})};
-    std::vector<c3dtest::PointSample> samples;
-    for (const SPoint& p : points) {
-      samples.push_back(
-          {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), 0});
-    }
-    w.AddFrame(samples);
-  }
-  return w.Write();
+    return shell::testing::Samples(
+        {o, Add(o, {100, 0, 0}), Add(o, {0, 100, 0}), Add(o, {0, 0, 150}), InThigh(f, {0, 0, 0}),
+         InThigh(f, {100, 0, 0}), InThigh(f, {0, 100, 0}), InThigh(f, {0, 0, 400})});
+  });
 }
 
-// A hip that moves as a ball joint: the pelvis walks along x, tilting and turning a little; the
-// thigh swings, rolls out and turns about its head, which lies 25 85 -65 mm in the pelvis and
-// 8 -6 410 mm in the thigh (from its origin at the knee, up the thigh). The trial carries the
-// centre as a marker of its own, LHJC.
-constexpr int kHipFrames = 50;
-const SPoint kHipInPelvis = {25.0, 85.0, -65.0};
-const SPoint kHipInThigh = {8.0, -6.0, 410.0};
-
-SPoint TurnedAboutX(const SPoint& p, double angle) {
-  return {p.x, p.y * std::cos(angle) - p.z * std::sin(angle),
-          p.y * std::sin(angle) + p.z * std::cos(angle)};
-}
-SPoint TurnedAboutZ(const SPoint& p, double angle) {
-  return {p.x * std::cos(angle) - p.y * std::sin(angle),
-          p.x * std::sin(angle) + p.y * std::cos(angle), p.z};
-}
-double Phase(int frame) { return 2.0 * kPi * frame / kHipFrames; }
-// A pelvis point (in its frame) in the laboratory.
-SPoint InMovingPelvis(int frame, const SPoint& p) {
-  const double t = Phase(frame);
-  const SPoint turned = TurnedAboutZ(
-      TurnedAboutX(TurnedAboutY(p, 0.08 * std::sin(2 * t)), 0.06 * std::sin(t)), 0.1 * std::cos(t));
-  return Add({20.0 * frame, 5.0 * std::sin(t), 900.0 + 10.0 * std::sin(2 * t)}, turned);
-}
-SPoint MovingHip(int frame) { return InMovingPelvis(frame, kHipInPelvis); }
-// A thigh point (in its frame) in the laboratory: turned about the hip, first in flexion, then
-// out and about the thigh's length, then with the pelvis.
-SPoint InMovingThigh(int frame, const SPoint& p) {
-  const double t = Phase(frame);
-  const SPoint from_hip = Add(p, Times(kHipInThigh, -1.0));
-  const SPoint in_pelvis = TurnedAboutZ(
-      TurnedAboutX(TurnedAboutY(from_hip, 0.45 * std::sin(t)), 0.14 * std::sin(2 * t + 0.3)),
-      0.1 * std::cos(t));
-  return InMovingPelvis(frame, Add(kHipInPelvis, in_pelvis));
-}
-
+// A hip that moves as a ball joint, whose trial carries the centre as a marker of its own, LHJC.
 std::string HipTrial() {
-  c3dtest::C3DTestWriter w;
-  w.floatData = true;
-  w.AddGroup("POINT");
-  w.AddGroup("ANALOG");
-  w.AddGroup("SUBJECTS");
-  w.AddInts("POINT", "USED", {9});
-  w.AddFloats("POINT", "RATE", {50.0f});
-  w.AddStrings("POINT", "LABELS",
-               {"PELO", "PELA", "PELL", "PELP", "LFEO", "LFEA", "LFEL", "LFEP", "LHJC"});
-  w.AddStrings("POINT", "UNITS", {"mm"});
-  w.AddInts("ANALOG", "USED", {0});
-  w.AddStrings("SUBJECTS", "NAMES", {"Pat"});
-  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Pat"});
-  w.AddInts("SUBJECTS", "USES_PREFIXES", {0});
-  for (int f = 0; f < kHipFrames; ++f) {
-    const std::vector<SPoint> points = {InMovingPelvis(f, {0, 0, 0}),
-                                        InMovingPelvis(f, {100, 0, 0}),
-                                        InMovingPelvis(f, {0, 100, 0}),
-                                        InMovingPelvis(f, {0, 0, 150}),
-                                        InMovingThigh(f, {0, 0, 0}),
-                                        InMovingThigh(f, {100, 0, 0}),
-                                        InMovingThigh(f, {0, 100, 0}),
-                                        InMovingThigh(f, {0, 0, 400}),
-                                        MovingHip(f)};
-    std::vector<c3dtest::PointSample> samples;
-    for (const SPoint& p : points) {
-      samples.push_back(
-          {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), 0});
-    }
-    w.AddFrame(samples);
-  }
-  return w.Write();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::vector<std::string> labels = shell::testing::kLegMarkers;
+  labels.push_back("LHJC");
+  return shell::testing::PatTrial(labels, kHipFrames, [](int f) {
+    std::vector<SPoint> points = shell::testing::MovingLegMarkers(f);
+    points.push_back(MovingHip(f));
+    return shell::testing::Samples(points);
+  });
 }
 
 // The numbers of an attribute of the element named NAME="name" in a written model file.
@@ -206,36 +112,15 @@ std::vector<double> Numbers(const std::string& file, const std::string& name,
   return numbers;
 }
 
-class SubjectModelOnATrialTest : public ReportAppFixture {
+class SubjectModelOnATrialTest : public shell::testing::PatTrialFixture {
  protected:
   void SetUp() override {
-    ReportAppFixture::SetUp();
-    fs::create_directories(home().path() + "/trials");
-    fs::create_directories(home().path() + "/reports/Leg");
-    VPreferences::Instance().report_root_directory = home().path() + "/reports/Leg";
-    prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
-    app_->on_file_new();
-    plat::ui::pump_pending();
-    ASSERT_NE(ActiveReport(), nullptr);
-
-    home().write_file("trials/Pat.mkr", plat::testkit::read_test_data("subjectmodel/Pat.mkr"));
-    trial_ = ImportTrialAt(home().write_file("trials/Walk.c3d", Trial()));
-    ASSERT_NE(trial_, nullptr);
-    pat_ = Folder(*trial_, {"Pat"});
-    ASSERT_NE(pat_, nullptr);
-    ASSERT_NE(pat_->FindNode("LFemur", true), nullptr) << "the marker set's bones";
+    PatTrialFixture::SetUp();
+    ImportPatTrial("Leg", Trial());
   }
 
   // The C3D trial the test imports.
   virtual std::string Trial() const { return LegTrial(); }
-
-  VMainFrame& Frame() { return *app_->GetMainFrame(); }
-  // The folder selected in the data bar as a person selects it: a click on its item in the bar's
-  // tree, each closed folder above it opened first.
-  bool ClickFolder(VTreeNode* folder,
-                   std::source_location where = std::source_location::current()) {
-    return shell::testing::ClickBarFolder(Input(), *Frame().GetTreeDialogbar(), folder, where);
-  }
 
   static VTreeNode* Folder(VTreeNode& root, const std::vector<std::string>& names) {
     VTreeNode* at = &root;
@@ -249,27 +134,13 @@ class SubjectModelOnATrialTest : public ReportAppFixture {
     return at;
   }
 
-  VDataSegment* Segment(const std::string& name) {
-    auto* folder = dynamic_cast<VTreeNodeSegment*>(pat_->FindNode(name, true));
-    return folder ? dynamic_cast<VDataSegment*>(folder->GetSegmentData()) : nullptr;
-  }
-
-  // A segment finds its defining markers among the trajectories of its subject; where it does
-  // not look inside the trial's Trajectories folder, they are put beside it.
   void GiveTheSegmentsTheirPoses() {
     VDataSegment* pelvis = Segment("Pelvis");
     ASSERT_NE(pelvis, nullptr);
     if (pelvis->GetValueAt(1).IsSet()) return;
-    VTreeNode* trajectories = pat_->FindNodeOfType(et::kTrajectories);
-    ASSERT_NE(trajectories, nullptr);
-    while (trajectories->GetDataCount() > 0) {
-      VRef<VData> marker(trajectories->GetData(0));
-      trajectories->RemoveElement(marker.get());
-      pat_->AddData(marker.get());
-    }
+    ASSERT_NO_FATAL_FAILURE(PutTheMarkersBesideTheSegments());
     std::string names;
     for (const char* bone : {"Pelvis", "LFemur"}) {
-      Segment(bone)->ResolveMarkers();
       for (const std::string& name : Segment(bone)->GetMarkerNames()) names += name + " ";
     }
     std::string posed;
@@ -284,34 +155,6 @@ class SubjectModelOnATrialTest : public ReportAppFixture {
         << "; its markers: " << names << "; the first of Pat's data: "
         << (pat_->GetDataCount() > 0 ? pat_->GetData(0)->GetDisplayName() : std::string());
   }
-
-  // File > Load Subject Model on Pat: Yes to replacing the skeleton (and the muscle set when Pat
-  // has one), and the answer given to scaling.
-  void LoadModel(const std::string& path, bool scale) {
-    ASSERT_TRUE(ClickFolder(pat_));
-    const bool has_muscle_set = pat_->FindNodeOfType(et::kMuscleSet) != nullptr;
-    prompts().expect_file_open().pick_file(path);
-    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
-    if (has_muscle_set)
-      prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
-    prompts()
-        .expect_message_box(ids::kModelScaleQuestion)
-        .answer(scale ? prompt::kAnswerYes : prompt::kAnswerNo);
-    ASSERT_TRUE(Choose(VFileManager::kCommandLoadSubjectModel));
-    ASSERT_TRUE(prompts().verify());
-  }
-
-  std::string SaveModelAs(const std::string& name) {
-    const std::string path = home().file(name);
-    EXPECT_TRUE(ClickFolder(pat_));
-    prompts().expect_file_save().pick_file(path);
-    EXPECT_TRUE(Choose(VFileManager::kCommandSaveSubjectModelAs));
-    EXPECT_TRUE(prompts().verify());
-    return ReadFile(path);
-  }
-
-  VTreeNode* trial_ = nullptr;
-  VTreeNode* pat_ = nullptr;
 };
 
 TEST_F(SubjectModelOnATrialTest, LoadScaleAndSaveKeepWhatScalingDoesNotFit) {
