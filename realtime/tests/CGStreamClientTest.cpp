@@ -248,7 +248,11 @@ TEST_F(CGStreamClientTest, AServerSendingUnaskedNeverStopsTheClientReading) {
   std::atomic<bool> sent{false};
   std::thread server([&] { sent = peer_.send(burst); });
 
-  const bool read_all = WaitForEvents("dynamic");
+  // The client posts nothing until the frame after the burst: on a slow machine (a sanitised
+  // build beside other work) reading the burst outlasts one wait, so a jammed client is told
+  // from a slow one after a minute.
+  bool read_all = false;
+  for (int wait = 0; wait < 6 && !read_all; ++wait) read_all = WaitForEvents("dynamic");
   if (!read_all) client_->Stop();  // a jammed client: its end lets the server's send return
   server.join();
   ASSERT_TRUE(read_all) << "the client stopped reading";
