@@ -460,8 +460,10 @@ struct Presenter::Shown {
   // The desktop lost what it showed (a window over it went away) while the screen's pixels still
   // hold the window as last presented: they are sent again as they are, not composed again.
   bool lost = false;
-  // Exposures of the window still queued that take_exposures has already made lost.
-  int exposures_counted = 0;
+  // The newest exposure that busy work has sent again (take_exposures), so that it is not sent
+  // again at each of the work's frames; the loop, taking the event at its turn, sends it once more.
+  bool busy_exposure_seen = false;
+  uint32_t busy_exposure_at = 0;
 };
 
 Presenter::Presenter() = default;
@@ -597,23 +599,14 @@ void Presenter::take_exposures() {
   const int got =
       SDL_PeepEvents(events + count, kLooked, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
   if (got > 0) count += got;
-  std::vector<std::pair<Shown*, int>> exposures;
   for (int i = 0; i < count; ++i) {
-    if (events[i].window.event != SDL_WINDOWEVENT_EXPOSED) continue;
-    Shown* s = shown_for(events[i].window.windowID);
-    if (!s) continue;
-    auto it = std::find_if(exposures.begin(), exposures.end(),
-                           [s](const auto& e) { return e.first == s; });
-    if (it == exposures.end()) {
-      exposures.emplace_back(s, 1);
-    } else {
-      ++it->second;
-    }
-  }
-  for (auto& [s, queued] : exposures) {
-    if (queued <= s->exposures_counted) continue;
+    const SDL_WindowEvent& e = events[i].window;
+    if (e.event != SDL_WINDOWEVENT_EXPOSED) continue;
+    Shown* s = shown_for(e.windowID);
+    if (!s || (s->busy_exposure_seen && e.timestamp <= s->busy_exposure_at)) continue;
     s->lost = true;
-    s->exposures_counted = queued;
+    s->busy_exposure_seen = true;
+    s->busy_exposure_at = e.timestamp;
   }
 }
 
@@ -903,11 +896,6 @@ bool Presenter::take_events() {
             input = true;
             break;
           case SDL_WINDOWEVENT_EXPOSED:
-            // Sent again already, while the program was busy.
-            if (s->exposures_counted > 0) {
-              --s->exposures_counted;
-              break;
-            }
             // The desktop lost the pixels, not the screen's image of them.
             s->lost = true;
             break;

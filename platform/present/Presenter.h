@@ -74,8 +74,9 @@ class Presenter final : public ui::DisplayLink {
   bool take_events();
   // Pixels the desktop lost while the program is busy (a dialog closed before long work): the
   // exposures waiting in the queue mark their windows' pixels lost, so that the busy work's
-  // presenting sends them again. The events stay queued in their order among the input;
-  // take_events passes over those counted here.
+  // presenting sends them again. The events stay queued in their order among the input, and the
+  // loop takes them at their turn as ever (the desktop may replace a queued exposure by a newer
+  // one, so none is passed over there).
   void take_exposures();
   // Presents unless the last presenting was less than a frame ago; then holds it back until the
   // frame is due.
