@@ -160,6 +160,14 @@ void RebindVirtualPoints(VTreeNode& folder) {
   }
 }
 
+// Whether the folder is the other one or lies below it.
+bool IsWithin(const VTreeNode* folder, const VTreeNode* other) {
+  for (const VTreeNode* up = folder; up; up = up->GetParent()) {
+    if (up == other) return true;
+  }
+  return false;
+}
+
 bool IsBelowAny(VTreeNode* node, VTreeNode* top, const std::set<VTreeNode*>& folders) {
   for (VTreeNode* up = node->GetParent(); up && up != top; up = up->GetParent()) {
     if (folders.count(up)) return true;
@@ -311,7 +319,8 @@ void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
       const auto& b = record->bounds;
       data->SetBounds(VVector(b[0] * 0.001, b[1] * 0.001, b[2] * 0.001),
                       VVector(b[3] * 0.001, b[4] * 0.001, b[5] * 0.001));
-      parents[record->segment_id] = node;
+      // Id 0 names the skeleton as a parent, whatever segment the server numbers so.
+      if (record->segment_id != 0) parents[record->segment_id] = node;
       entry.segments[record->segment_id] = VRef<VDataRealTimeSegment>(data);
       placed.emplace_back(record, node);
     }
@@ -323,9 +332,11 @@ void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
       VRef<VTreeNode> held = skeleton->RemoveChild(node);
       if (!held) continue;
       auto parent = parents.find(record->parent_id);
-      VTreeNode* target =
-          parent != parents.end() && parent->second != node ? parent->second : skeleton;
-      if (IsBelowAny(target, skeleton, leaving) || target->GetParent() == nullptr)
+      VTreeNode* target = parent != parents.end() ? parent->second : skeleton;
+      // A parent that came out with the folder (parent ids that name each other) would make the
+      // folder its own ancestor.
+      if (IsWithin(target, node) || IsBelowAny(target, skeleton, leaving) ||
+          target->GetParent() == nullptr)
         target = skeleton;
       target->AddChild(held.get(), true);
     }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -394,6 +396,60 @@ TEST_F(RealTimeTreeBuilderTest, UndescribedParentsAndCyclesEndUnderTheSkeleton) 
   VTreeNode* a = Child(skeleton, "A");
   ASSERT_TRUE(a);
   EXPECT_TRUE(Child(a, "B"));
+}
+
+// Parent ids as a server may send them, however odd: a segment numbered 0, which is not the
+// skeleton its children name by 0; and segments below one that leaves the description, which
+// name each other as parents. The tree stays a tree (every segment found once below the skeleton)
+// and the build ends.
+TEST_F(RealTimeTreeBuilderTest, OddParentIdsLeaveEverySegmentOnceBelowTheSkeleton) {
+  struct Case {
+    const char* what;
+    std::vector<SSegmentInfo> first, second;
+    // Each segment of the second description and the folder it hangs in.
+    std::vector<std::pair<std::string, std::string>> parents;
+  };
+  const Case cases[] = {
+      {"a segment numbered 0",
+       {},
+       {Segment(0, 0, "Zero"), Segment(5, 0, "Five")},
+       {{"Zero", "Skeleton"}, {"Five", "Skeleton"}}},
+      {"a cycle below a segment that leaves",
+       {Segment(1, 0, "Left"), Segment(2, 1, "N"), Segment(3, 2, "P")},
+       {Segment(2, 3, "N"), Segment(3, 2, "P")},
+       {{"N", "Skeleton"}, {"P", "N"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Root()->DeleteContents();
+    VCGStaticObjects description = PatDescription();
+    std::unique_ptr<VRTTreeBuilder> first;
+    if (!c.first.empty()) {
+      description.subjects[0].segments = c.first;
+      first = std::make_unique<VRTTreeBuilder>(app_, description);
+    }
+    description.subjects[0].segments = c.second;
+    description.subjects[0].attachments = {{11, 0}};
+    VRTTreeBuilder second(app_, description);
+    first.reset();
+
+    VTreeNode* skeleton = Skeleton(Pat());
+    ASSERT_TRUE(skeleton);
+    std::vector<VTreeNode*> segments;
+    skeleton->CollectNodesOfType(et::kSegment, segments);
+    ASSERT_EQ(segments.size(), c.parents.size());
+    for (const auto& [name, parent] : c.parents) {
+      const auto found = std::count_if(segments.begin(), segments.end(),
+                                       [&](VTreeNode* s) { return s->GetDisplayName() == name; });
+      ASSERT_EQ(found, 1) << name;
+      VTreeNode* segment = *std::find_if(segments.begin(), segments.end(),
+                                         [&](VTreeNode* s) { return s->GetDisplayName() == name; });
+      ASSERT_TRUE(segment->GetParent()) << name;
+      EXPECT_EQ(segment->GetParent()->GetDisplayName(), parent) << name;
+    }
+    // The marker attached to 0 is the skeleton's.
+    EXPECT_TRUE(skeleton->FindData("RKNE", false, false)) << "not on the skeleton";
+  }
 }
 
 }  // namespace
