@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -450,6 +451,56 @@ TEST_F(RealTimeTreeBuilderTest, OddParentIdsLeaveEverySegmentOnceBelowTheSkeleto
     // The marker attached to 0 is the skeleton's.
     EXPECT_TRUE(skeleton->FindData("RKNE", false, false)) << "not on the skeleton";
   }
+}
+
+// A server's chain of twenty thousand segments, each the parent of the next: the folders nest no
+// deeper than a hundred below the skeleton, so that no walk down the tree runs out of stack, and
+// each segment is there once and takes its poses; the same description again reuses them all.
+TEST_F(RealTimeTreeBuilderTest, AChainOfSegmentsDeeperThanABodyIsFoldedBelowTheSkeleton) {
+  const uint32_t count = 20000;
+  VCGStaticObjects description = PatDescription();
+  description.subjects[0].segments.clear();
+  for (uint32_t id = 1; id <= count; ++id)
+    description.subjects[0].segments.push_back(Segment(id, id - 1, "S" + std::to_string(id)));
+  auto first = std::make_unique<VRTTreeBuilder>(app_, description);
+  VTreeNode* skeleton = Skeleton(Pat());
+  ASSERT_TRUE(skeleton);
+  const auto depths = [&] {
+    std::vector<VTreeNode*> segments;
+    skeleton->CollectNodesOfType(et::kSegment, segments);
+    std::map<std::string, int> depth;
+    for (VTreeNode* segment : segments) {
+      int d = 0;
+      for (VTreeNode* up = segment; up != skeleton; up = up->GetParent()) ++d;
+      depth[segment->GetDisplayName()] = d;
+    }
+    EXPECT_EQ(segments.size(), depth.size()) << "a segment is there twice";
+    return depth;
+  };
+  std::map<std::string, int> depth = depths();
+  ASSERT_EQ(depth.size(), count);
+  int deepest = 0;
+  for (const auto& [name, d] : depth) deepest = std::max(deepest, d);
+  EXPECT_LE(deepest, 100);
+  EXPECT_EQ(depth["S100"], 100);
+
+  const std::string last = "S" + std::to_string(count);
+  VTreeNode* last_folder = skeleton->FindNode(last, true);
+  ASSERT_TRUE(last_folder);
+  VDataRealTimeSegment* last_data = SegmentData(last_folder);
+  VCGDynamicObjects frame;
+  VGlobalSegments poses;
+  poses.subject_id = 1;
+  poses.segments.push_back({count, {1000, 2000, 3000}, {1, 0, 0, 0, 1, 0, 0, 0, 1}});
+  frame.global_segments.push_back(poses);
+  first->BeginFrame();
+  first->ApplyFrame(frame);
+  EXPECT_DOUBLE_EQ(last_data->GetValueAt(0).AsVVector().y, 2.0);
+
+  VRTTreeBuilder second(app_, description);
+  first.reset();
+  EXPECT_EQ(depths(), depth);
+  EXPECT_EQ(SegmentData(skeleton->FindNode(last, true)), last_data);
 }
 
 }  // namespace
