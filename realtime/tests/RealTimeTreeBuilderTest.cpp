@@ -503,6 +503,66 @@ TEST_F(RealTimeTreeBuilderTest, AChainOfSegmentsDeeperThanABodyIsFoldedBelowTheS
   EXPECT_EQ(SegmentData(skeleton->FindNode(last, true)), last_data);
 }
 
+// Names as a server may send them: empty, the program's own folder names, path characters, one
+// of a hundred thousand characters, each for a subject, its segments and its markers. Every
+// subject gets a folder of its own beside the stream's time, every marker takes its own frame
+// values, and the same description again keeps every object.
+TEST_F(RealTimeTreeBuilderTest, AnyNamesKeepEveryObjectApartAndFedByItsId) {
+  const std::vector<std::string> names = {"",         "Anonymous",
+                                          "$",        "a/b",
+                                          "a\\b",     "..",
+                                          "Time",     "Trajectories",
+                                          "Skeleton", std::string(100000, 'x'),
+                                          "$Pat",     "Pat"};
+  VCGStaticObjects description;
+  description.stream_info.period = 1350000;
+  for (uint32_t s = 0; s < names.size(); ++s) {
+    std::vector<SMarkerInfo> markers;
+    for (uint32_t m = 0; m < names.size(); ++m) markers.push_back({m + 1, names[m]});
+    std::vector<SSegmentInfo> segments;
+    for (uint32_t m = 0; m < names.size(); ++m) segments.push_back(Segment(m + 1, m, names[m]));
+    description.subjects.push_back(Subject(s + 1, names[s], segments, markers, {{1, 1}, {2, 0}}));
+  }
+  std::vector<VDataRealTimeMarker*> objects;
+  for (int round = 0; round < 2; ++round) {
+    VRTTreeBuilder builder(app_, description);
+    VCGDynamicObjects frame;
+    frame.frame_info.frame_number = 7;
+    for (uint32_t s = 0; s < names.size(); ++s) {
+      for (uint32_t m = 0; m < names.size(); ++m) {
+        SLabeledRecon recon;
+        recon.subject_id = s + 1;
+        recon.marker_id = m + 1;
+        recon.position = {1000.0 * s, 1000.0 * m, 5.0};
+        frame.labeled_recons.recons.push_back(recon);
+      }
+    }
+    builder.BeginFrame();
+    builder.ApplyFrame(frame);
+    std::vector<VDataRealTimeMarker*> seen;
+    for (int32_t i = 0; i < Root()->GetChildCount(); ++i) {
+      VTreeNode* subject = Root()->GetChild(i);
+      VTreeNode* trajectories = Trajectories(subject);
+      if (!trajectories) continue;
+      for (int32_t k = 0; k < trajectories->GetDataCount(); ++k) {
+        auto* marker = dynamic_cast<VDataRealTimeMarker*>(trajectories->GetData(k));
+        ASSERT_TRUE(marker);
+        const VVector v = marker->GetValueAt(0).AsVVector();
+        EXPECT_DOUBLE_EQ(v.x, i - 1.0) << subject->GetDisplayName();
+        EXPECT_DOUBLE_EQ(v.y, k);
+        seen.push_back(marker);
+      }
+    }
+    EXPECT_EQ(seen.size(), names.size() * names.size());
+    if (round == 0) {
+      objects = seen;
+    } else {
+      EXPECT_EQ(seen, objects);
+    }
+    EXPECT_EQ(Root()->GetChildCount(), static_cast<int32_t>(names.size() + 1));
+  }
+}
+
 }  // namespace
 
 }  // namespace tree_builder_test
