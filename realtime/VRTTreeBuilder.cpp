@@ -160,6 +160,37 @@ void RebindVirtualPoints(VTreeNode& folder) {
   }
 }
 
+// Segments nest no deeper below the skeleton than this: a body's chain of segments is far
+// shorter, and a folder nested deeper would exhaust the stack of every walk down the tree. A
+// segment that would lie deeper hangs from the skeleton.
+constexpr int32_t kMaxSegmentDepth = 100;
+
+// Folders from the skeleton down to the folder (1 for the skeleton's own children); the limit
+// when the folder lies that deep or not below the skeleton.
+int32_t DepthBelow(const VTreeNode* folder, const VTreeNode* skeleton) {
+  int32_t depth = 0;
+  for (const VTreeNode* up = folder; up != skeleton; up = up->GetParent()) {
+    if (up == nullptr || ++depth >= kMaxSegmentDepth) return kMaxSegmentDepth;
+  }
+  return depth;
+}
+
+// Levels of folders below the folder (0 for one without children).
+int32_t Height(const VTreeNode& folder) {
+  int32_t height = 0;
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i)
+    height = std::max(height, 1 + Height(*folder.GetChild(i)));
+  return height;
+}
+
+// Whether the folder is the other one or lies below it.
+bool IsWithin(const VTreeNode* folder, const VTreeNode* other) {
+  for (const VTreeNode* up = folder; up; up = up->GetParent()) {
+    if (up == other) return true;
+  }
+  return false;
+}
+
 bool IsBelowAny(VTreeNode* node, VTreeNode* top, const std::set<VTreeNode*>& folders) {
   for (VTreeNode* up = node->GetParent(); up && up != top; up = up->GetParent()) {
     if (folders.count(up)) return true;
@@ -291,7 +322,9 @@ void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
         VRef<VTreeNodeSegment> made = MakeRef<VTreeNodeSegment>(true);
         made->SetName(record->name);
         auto parent = parents.find(record->parent_id);
-        (parent != parents.end() ? parent->second : skeleton)->AddChild(made.get(), true);
+        VTreeNode* target = parent != parents.end() ? parent->second : skeleton;
+        if (DepthBelow(target, skeleton) >= kMaxSegmentDepth) target = skeleton;
+        target->AddChild(made.get(), true);
         node = made.get();
       }
       // The folder keeps only the model markers that may be attached again.
@@ -311,7 +344,8 @@ void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
       const auto& b = record->bounds;
       data->SetBounds(VVector(b[0] * 0.001, b[1] * 0.001, b[2] * 0.001),
                       VVector(b[3] * 0.001, b[4] * 0.001, b[5] * 0.001));
-      parents[record->segment_id] = node;
+      // Id 0 names the skeleton as a parent, whatever segment the server numbers so.
+      if (record->segment_id != 0) parents[record->segment_id] = node;
       entry.segments[record->segment_id] = VRef<VDataRealTimeSegment>(data);
       placed.emplace_back(record, node);
     }
@@ -323,9 +357,12 @@ void VRTTreeBuilder::Build(const VCGStaticObjects& description) {
       VRef<VTreeNode> held = skeleton->RemoveChild(node);
       if (!held) continue;
       auto parent = parents.find(record->parent_id);
-      VTreeNode* target =
-          parent != parents.end() && parent->second != node ? parent->second : skeleton;
-      if (IsBelowAny(target, skeleton, leaving) || target->GetParent() == nullptr)
+      VTreeNode* target = parent != parents.end() ? parent->second : skeleton;
+      // A parent that came out with the folder (parent ids that name each other) would make the
+      // folder its own ancestor.
+      if (IsWithin(target, node) || IsBelowAny(target, skeleton, leaving) ||
+          target->GetParent() == nullptr ||
+          DepthBelow(target, skeleton) + 1 + Height(*node) > kMaxSegmentDepth)
         target = skeleton;
       target->AddChild(held.get(), true);
     }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -369,6 +371,65 @@ TEST_F(AnalogueLinkTest, AUnitThatGoesInsideAPacketLosesOnlyThatPacket) {
   ASSERT_TRUE(counting_.WaitForCount(1));
   EXPECT_EQ(store_.GetFillCount(), 1);
   EXPECT_EQ(store_.GetFrame(0)[1], 41);
+  EXPECT_TRUE(errors_.Texts().empty());
+}
+
+// A long recording through a record buffer a few packets deep: packets of many sizes, up to a
+// quarter of the buffer, wrap round it many times, each sent by itself or in a burst
+// with others. Every frame the unit sent is in the store, in order, each sample as sent, up to
+// the store's 1000 frames.
+TEST_F(AnalogueLinkTest, ARecordingThatWrapsTheBufferKeepsEveryFrameAsSent) {
+  ASSERT_TRUE(link_.Start("127.0.0.1"));
+  ASSERT_TRUE(peer_.accept());
+  // Frames per packet in turn; 64 channels of 8 frames take 1024 of the buffer's 4096 bytes.
+  const uint32_t frames_per_packet[] = {1, 8, 3, 7, 2, 8, 8, 5, 6, 1, 4, 8};
+  const uint16_t channels = 64;
+  std::vector<std::vector<int16_t>> sent;
+  int packets = 0;
+  std::vector<uint8_t> burst;
+  for (size_t i = 0; sent.size() < 1000; ++i) {
+    const uint32_t frames = std::min<uint32_t>(frames_per_packet[i % std::size(frames_per_packet)],
+                                               static_cast<uint32_t>(1000 - sent.size()));
+    // Frame f of this packet, channel k: a value of its own, negative for odd frames.
+    std::vector<uint8_t> data;
+    PutU32(data, 1);
+    PutU32(data, 8 + 2u * channels * frames);
+    PutU16(data, 0);
+    PutU16(data, channels);
+    PutU32(data, frames * 100 + 99);  // the count word's remainder is not a frame
+    for (uint32_t f = 0; f < frames; ++f) {
+      std::vector<int16_t> row(channels);
+      const auto n = static_cast<int>(sent.size());
+      for (uint16_t k = 0; k < channels; ++k) {
+        row[k] = static_cast<int16_t>((n % 2 ? -1 : 1) * ((n * 7 + k * 131) % 32000));
+        PutU16(data, static_cast<uint16_t>(row[k]));
+      }
+      sent.push_back(row);
+    }
+    const std::vector<uint8_t> packet = Packet({Field(0, {9, 9, 9, 9}), Field(1, data)});
+    burst.insert(burst.end(), packet.begin(), packet.end());
+    ++packets;
+    if (i % 3 != 1) {
+      ASSERT_TRUE(Send(burst));
+      burst.clear();
+      ASSERT_TRUE(counting_.WaitForCount(packets)) << "packet " << packets;
+    }
+  }
+  if (!burst.empty()) {
+    ASSERT_TRUE(Send(burst));
+  }
+  ASSERT_TRUE(counting_.WaitForCount(packets));
+  ASSERT_GT(packets, 3 * 4096 / 200) << "the buffer did not wrap";
+
+  ASSERT_EQ(store_.GetFillCount(), 1000);
+  EXPECT_EQ(store_.GetChannelCount(), channels);
+  for (int16_t row = 0; row < 1000; ++row) {
+    const std::vector<int16_t> stored = store_.GetFrame(row);
+    ASSERT_EQ(std::vector<int16_t>(stored.begin(), stored.begin() + channels),
+              sent[static_cast<size_t>(row)])
+        << "frame " << row;
+  }
+  EXPECT_TRUE(link_.IsRunning());
   EXPECT_TRUE(errors_.Texts().empty());
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -394,6 +397,170 @@ TEST_F(RealTimeTreeBuilderTest, UndescribedParentsAndCyclesEndUnderTheSkeleton) 
   VTreeNode* a = Child(skeleton, "A");
   ASSERT_TRUE(a);
   EXPECT_TRUE(Child(a, "B"));
+}
+
+// Parent ids as a server may send them, however odd: a segment numbered 0, which is not the
+// skeleton its children name by 0; and segments below one that leaves the description, which
+// name each other as parents. The tree stays a tree (every segment found once below the skeleton)
+// and the build ends.
+TEST_F(RealTimeTreeBuilderTest, OddParentIdsLeaveEverySegmentOnceBelowTheSkeleton) {
+  struct Case {
+    const char* what;
+    std::vector<SSegmentInfo> first, second;
+    // Each segment of the second description and the folder it hangs in.
+    std::vector<std::pair<std::string, std::string>> parents;
+  };
+  const Case cases[] = {
+      {"a segment numbered 0",
+       {},
+       {Segment(0, 0, "Zero"), Segment(5, 0, "Five")},
+       {{"Zero", "Skeleton"}, {"Five", "Skeleton"}}},
+      {"a cycle below a segment that leaves",
+       {Segment(1, 0, "Left"), Segment(2, 1, "N"), Segment(3, 2, "P")},
+       {Segment(2, 3, "N"), Segment(3, 2, "P")},
+       {{"N", "Skeleton"}, {"P", "N"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Root()->DeleteContents();
+    VCGStaticObjects description = PatDescription();
+    std::unique_ptr<VRTTreeBuilder> first;
+    if (!c.first.empty()) {
+      description.subjects[0].segments = c.first;
+      first = std::make_unique<VRTTreeBuilder>(app_, description);
+    }
+    description.subjects[0].segments = c.second;
+    description.subjects[0].attachments = {{11, 0}};
+    VRTTreeBuilder second(app_, description);
+    first.reset();
+
+    VTreeNode* skeleton = Skeleton(Pat());
+    ASSERT_TRUE(skeleton);
+    std::vector<VTreeNode*> segments;
+    skeleton->CollectNodesOfType(et::kSegment, segments);
+    ASSERT_EQ(segments.size(), c.parents.size());
+    for (const auto& [name, parent] : c.parents) {
+      const auto found = std::count_if(segments.begin(), segments.end(),
+                                       [&](VTreeNode* s) { return s->GetDisplayName() == name; });
+      ASSERT_EQ(found, 1) << name;
+      VTreeNode* segment = *std::find_if(segments.begin(), segments.end(),
+                                         [&](VTreeNode* s) { return s->GetDisplayName() == name; });
+      ASSERT_TRUE(segment->GetParent()) << name;
+      EXPECT_EQ(segment->GetParent()->GetDisplayName(), parent) << name;
+    }
+    // The marker attached to 0 is the skeleton's.
+    EXPECT_TRUE(skeleton->FindData("RKNE", false, false)) << "not on the skeleton";
+  }
+}
+
+// A server's chain of twenty thousand segments, each the parent of the next: the folders nest no
+// deeper than a hundred below the skeleton, so that no walk down the tree runs out of stack, and
+// each segment is there once and takes its poses; the same description again reuses them all.
+TEST_F(RealTimeTreeBuilderTest, AChainOfSegmentsDeeperThanABodyIsFoldedBelowTheSkeleton) {
+  const uint32_t count = 20000;
+  VCGStaticObjects description = PatDescription();
+  description.subjects[0].segments.clear();
+  for (uint32_t id = 1; id <= count; ++id)
+    description.subjects[0].segments.push_back(Segment(id, id - 1, "S" + std::to_string(id)));
+  auto first = std::make_unique<VRTTreeBuilder>(app_, description);
+  VTreeNode* skeleton = Skeleton(Pat());
+  ASSERT_TRUE(skeleton);
+  const auto depths = [&] {
+    std::vector<VTreeNode*> segments;
+    skeleton->CollectNodesOfType(et::kSegment, segments);
+    std::map<std::string, int> depth;
+    for (VTreeNode* segment : segments) {
+      int d = 0;
+      for (VTreeNode* up = segment; up != skeleton; up = up->GetParent()) ++d;
+      depth[segment->GetDisplayName()] = d;
+    }
+    EXPECT_EQ(segments.size(), depth.size()) << "a segment is there twice";
+    return depth;
+  };
+  std::map<std::string, int> depth = depths();
+  ASSERT_EQ(depth.size(), count);
+  int deepest = 0;
+  for (const auto& [name, d] : depth) deepest = std::max(deepest, d);
+  EXPECT_LE(deepest, 100);
+  EXPECT_EQ(depth["S100"], 100);
+
+  const std::string last = "S" + std::to_string(count);
+  VTreeNode* last_folder = skeleton->FindNode(last, true);
+  ASSERT_TRUE(last_folder);
+  VDataRealTimeSegment* last_data = SegmentData(last_folder);
+  VCGDynamicObjects frame;
+  VGlobalSegments poses;
+  poses.subject_id = 1;
+  poses.segments.push_back({count, {1000, 2000, 3000}, {1, 0, 0, 0, 1, 0, 0, 0, 1}});
+  frame.global_segments.push_back(poses);
+  first->BeginFrame();
+  first->ApplyFrame(frame);
+  EXPECT_DOUBLE_EQ(last_data->GetValueAt(0).AsVVector().y, 2.0);
+
+  VRTTreeBuilder second(app_, description);
+  first.reset();
+  EXPECT_EQ(depths(), depth);
+  EXPECT_EQ(SegmentData(skeleton->FindNode(last, true)), last_data);
+}
+
+// Names as a server may send them: empty, the program's own folder names, path characters, one
+// of a hundred thousand characters, each for a subject, its segments and its markers. Every
+// subject gets a folder of its own beside the stream's time, every marker takes its own frame
+// values, and the same description again keeps every object.
+TEST_F(RealTimeTreeBuilderTest, AnyNamesKeepEveryObjectApartAndFedByItsId) {
+  const std::vector<std::string> names = {"",         "Anonymous",
+                                          "$",        "a/b",
+                                          "a\\b",     "..",
+                                          "Time",     "Trajectories",
+                                          "Skeleton", std::string(100000, 'x'),
+                                          "$Pat",     "Pat"};
+  VCGStaticObjects description;
+  description.stream_info.period = 1350000;
+  for (uint32_t s = 0; s < names.size(); ++s) {
+    std::vector<SMarkerInfo> markers;
+    for (uint32_t m = 0; m < names.size(); ++m) markers.push_back({m + 1, names[m]});
+    std::vector<SSegmentInfo> segments;
+    for (uint32_t m = 0; m < names.size(); ++m) segments.push_back(Segment(m + 1, m, names[m]));
+    description.subjects.push_back(Subject(s + 1, names[s], segments, markers, {{1, 1}, {2, 0}}));
+  }
+  std::vector<VDataRealTimeMarker*> objects;
+  for (int round = 0; round < 2; ++round) {
+    VRTTreeBuilder builder(app_, description);
+    VCGDynamicObjects frame;
+    frame.frame_info.frame_number = 7;
+    for (uint32_t s = 0; s < names.size(); ++s) {
+      for (uint32_t m = 0; m < names.size(); ++m) {
+        SLabeledRecon recon;
+        recon.subject_id = s + 1;
+        recon.marker_id = m + 1;
+        recon.position = {1000.0 * s, 1000.0 * m, 5.0};
+        frame.labeled_recons.recons.push_back(recon);
+      }
+    }
+    builder.BeginFrame();
+    builder.ApplyFrame(frame);
+    std::vector<VDataRealTimeMarker*> seen;
+    for (int32_t i = 0; i < Root()->GetChildCount(); ++i) {
+      VTreeNode* subject = Root()->GetChild(i);
+      VTreeNode* trajectories = Trajectories(subject);
+      if (!trajectories) continue;
+      for (int32_t k = 0; k < trajectories->GetDataCount(); ++k) {
+        auto* marker = dynamic_cast<VDataRealTimeMarker*>(trajectories->GetData(k));
+        ASSERT_TRUE(marker);
+        const VVector v = marker->GetValueAt(0).AsVVector();
+        EXPECT_DOUBLE_EQ(v.x, i - 1.0) << subject->GetDisplayName();
+        EXPECT_DOUBLE_EQ(v.y, k);
+        seen.push_back(marker);
+      }
+    }
+    EXPECT_EQ(seen.size(), names.size() * names.size());
+    if (round == 0) {
+      objects = seen;
+    } else {
+      EXPECT_EQ(seen, objects);
+    }
+    EXPECT_EQ(Root()->GetChildCount(), static_cast<int32_t>(names.size() + 1));
+  }
 }
 
 }  // namespace
