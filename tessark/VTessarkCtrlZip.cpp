@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -44,8 +45,12 @@ constexpr int kDeflatedEntry = 8;
 
 // The parts of an entry name below the destination, ".." and "." resolved; nothing when the
 // name is absolute, names a drive, holds a control character, or climbs above the destination.
+// A colon elsewhere is a character of the name as any other: a capture's note named after the
+// time it was taken is packed and unpacked with its name.
 std::optional<std::vector<std::string>> EntryParts(std::string_view name) {
   if (name.empty() || paths::IsSeparator(name.front())) return std::nullopt;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+    return std::nullopt;
   std::vector<std::string> parts;
   size_t start = 0;
   while (start <= name.size()) {
@@ -60,7 +65,7 @@ std::optional<std::vector<std::string>> EntryParts(std::string_view name) {
       continue;
     }
     for (char c : part) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == ':') return std::nullopt;
+      if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
     }
     parts.emplace_back(part);
   }

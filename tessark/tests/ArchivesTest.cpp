@@ -159,6 +159,63 @@ TEST_F(Archives, ATrialGoesToAZipThatUnpacksElsewhereByteForByte) {
   EXPECT_EQ(Texts(ctl::tvi::kRoot), (Strings{"", "Ann"}));
 }
 
+// A trial whose files have names of every kind (blanks, a colon, letters beyond ASCII, signs, a
+// file with nothing in it, a large one that does not pack) goes into the archive whole, and the
+// archive unpacked over an older copy of the hierarchy (older, longer files, one of them
+// read-only) gives back every file byte for byte.
+TEST_F(Archives, OddNamesEmptyAndLargeFilesComeBackByteForByteOverAnOlderCopy) {
+  std::string large(3 << 20, '\0');
+  uint32_t state = 12345;
+  for (char& c : large) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  const std::map<std::string, std::string> kept = {
+      {"Ann/Gait1/Walk1.c3d", Binary(70000, 1)},
+      {"Ann/Gait1/Walk1.notes 10:30.txt", "at half past ten"},
+      {"Ann/Gait1/Walk1.G\xC3\xA5ng \xC3\xBC.txt", "letters beyond ASCII"},
+      {"Ann/Gait1/Walk1.#1 & (a) [b] 50% $HOME 'q'.txt", "signs"},
+      {"Ann/Gait1/Walk1.empty.dat", ""},
+      {"Ann/Gait1/Walk1.large.bin", large},
+      {"Ann/Gait1/cal 1.cal", Binary(600, 4)},
+      {"Ann/Gait1/cal 1.txt", ""},
+  };
+  for (const auto& [file, bytes] : kept) Write("db/" + file, bytes);
+  Write("db/Ann/Gait1/Walk1.Trial 1.tnf",
+        "[Node Information]\r\nPARENT=Session 1\r\n[TRIAL_INFO]\r\nCALIBRATION=cal 1\r\n");
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  const std::string archive = home().file("walk1.zip");
+  prompts().expect_file_save().pick_file(archive);
+  prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
+  Choose(walk1, VTessarkCtrl::kCmdExportZip);
+  std::map<std::string, std::string> exported = kept;
+  for (const char* file : {"Ann/Gait1/Walk1.Trial 1.tnf", "Ann/Gait1/Gait1.Session 1.tnf",
+                           "Ann/Ann.Patient 1.tnf", "Gait.tni", "Gait.tnf"})
+    exported[file] = ReadBytes(folder_ + file);
+
+  // An older copy of the hierarchy where the archive is unpacked: every file there is longer
+  // than the archive's, and one cannot be written.
+  const std::string elsewhere = home().file("restored");
+  for (const auto& [file, bytes] : exported) {
+    const std::string path = elsewhere + "/Gait/" + file;
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes << std::string(5000, 'o');
+  }
+  fs::permissions(elsewhere + "/Gait/Ann/Gait1/Walk1.c3d", fs::perms::owner_read);
+  prompts().expect_file_open().pick_file(archive);
+  prompts().expect_folder().pick_folder(elsewhere);
+  prompts().expect_message_box(ids::kArchiveFolderExists).answer(plat::prompt::kAnswerYes);
+  ImportZip();
+  Strings expected;
+  for (const auto& [file, bytes] : exported) {
+    expected.push_back(file);
+    EXPECT_EQ(ReadBytes(elsewhere + "/Gait/" + file), bytes) << file;
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Files(elsewhere + "/Gait"), expected);
+}
+
 TEST_F(Archives, ExportIsOnlyForTrialsAndCancelWritesNothing) {
   Open();
   const plat::menu::MenuSnapshot session = MenuOn(Open({"Ann", "Gait1"}));
