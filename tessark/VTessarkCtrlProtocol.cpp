@@ -117,7 +117,18 @@ void VTessarkCtrl::AdvanceProtocol() {
     if (dialog.definition != nullptr && !dialog.chosenValue.empty())
       SetDiscreteData(0, dialog.definition->GetStereotype(), std::string(), {},
                       VTessarkVariant::Text(dialog.chosenValue));
-    SetDiscreteData(0, "DESCRIPTION", std::string(), {}, VTessarkVariant::Text(dialog.description));
+    const VTessarkVariant description = VTessarkVariant::Text(dialog.description);
+    if (SetDiscreteData(0, "DESCRIPTION", std::string(), {}, description) != plat::kOk) {
+      // Definitions that hold none for a description would drop what the person typed: it is
+      // kept among the node's own data then, where its session file and its columns find it.
+      SItemInfo* active = DataNode(0);
+      if (active != nullptr && active->type != nullptr) {
+        std::string section = active->type->GetData();
+        section = section.substr(0, section.find(';'));
+        if (section.empty()) section = active->type->GetStereotype() + "_INFO";
+        SetDiscreteData(0, section, std::string(), "DESCRIPTION", description);
+      }
+    }
   }
   if (m_window != plat::kNullHandle)
     plat::ui::post_message(m_window, plat::ui::msg::kCommand, kCmdNextInProtocol, 0);

@@ -964,6 +964,77 @@ TEST_F(Protocols, ANewSessionRunsItsProtocolThroughEveryStep) {
   Call(VTessarkCtrl::kDispAdvanceProtocol);  // no step: nothing is asked
 }
 
+// The capture software makes each step's trial from the step's event and reports the step done:
+// the classification chosen and the description typed when the step is confirmed are the
+// trial's, in its node file and in the session file the capture software reads, also where the
+// definitions hold none for a description.
+TEST_F(Protocols, AConfirmedStepLeavesItsDescriptionAndClassificationOnItsTrial) {
+  Write("module/Gait Study.csv",
+        "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE,CLASSIFICATION,WEBLINK\r\n"
+        "TRIAL,2,Walk,Walk at ease,Walking,GAIT,\r\n");
+  Open();
+  const Item ann = Open({"Ann"});
+  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(ann)))});
+  prompts()
+      .expect_dialog(VDlgSelectProtocol::kDialogId)
+      .set_field("561", "Gait Study")
+      .answer(plat::prompt::kDialogOk);
+  prompts()
+      .expect_dialog(VDlgProtocolSelection::kDialogId)
+      .answer(VDlgProtocolSelection::kChooseStep);
+  const Variant session =
+      Call(VTessarkCtrl::kDispCreateNode,
+           {Variant::from_int(static_cast<int32_t>(Id(ann))), Variant::from_text("SESSION"),
+            Variant::from_text(""), Variant::from_bool(true)});
+  ASSERT_NE(session.to_int().value_or(0), 0);
+  plat::ui::pump_pending();
+
+  struct Step {
+    const char* gait;
+    const char* description;
+  };
+  const Step steps[] = {{"Crouch", "stumbled once"}, {"Normal", "Walk at ease"}};
+  std::vector<std::string> trials;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.description);
+    std::vector<Variant> event = Events(VTessarkCtrl::kEventProtocolNodeCreated);
+    ASSERT_GE(event.size(), 3u);
+    const std::string name = event[event.size() - 1].to_text().value_or("");
+    sink_->events.clear();
+    const Variant trial = Call(
+        VTessarkCtrl::kDispCreateNode,
+        {session, Variant::from_text("TRIAL"), Variant::from_text(name), Variant::from_bool(true)});
+    ASSERT_NE(trial.to_int().value_or(0), 0);
+    SItemInfo* node = ctrl().ResolveNodeId(static_cast<uint32_t>(trial.to_int().value_or(0)));
+    ASSERT_NE(node, nullptr);
+    trials.push_back(node->FilePath());
+    prompts()
+        .expect_dialog(VDlgProceedProtocol::kDialogId)
+        .set_field("576", step.gait)
+        .set_field("516", step.description)
+        .answer(plat::prompt::kDialogOk);
+    prompts()
+        .expect_dialog(VDlgProtocolSelection::kDialogId)
+        .answer(VDlgProtocolSelection::kChooseStep);
+    Call(VTessarkCtrl::kDispAdvanceProtocol);
+    plat::ui::pump_pending();
+  }
+  ASSERT_EQ(trials.size(), 2u);
+  EXPECT_NE(trials[0], trials[1]);
+  SItemInfo* made = ctrl().ResolveNodeId(static_cast<uint32_t>(session.to_int().value_or(0)));
+  ASSERT_NE(made, nullptr);
+  Choose(made->treeItem, VTessarkCtrl::kCmdGenerateSes);
+  const std::string ses = folder_ + "Ann/Gait Study/Gait Study.SES";
+  for (size_t i = 0; i < trials.size(); ++i) {
+    SCOPED_TRACE(trials[i]);
+    EXPECT_EQ(Key(trials[i], "TRIAL_INFO", "GAIT"), steps[i].gait);
+    EXPECT_EQ(Key(trials[i], "TRIAL_INFO", "DESCRIPTION"), steps[i].description);
+    const std::string name = VHierarchyDatabase::GetNodeNamePart(trials[i]);
+    EXPECT_EQ(Key(ses, "Trials", "T" + std::to_string(i + 1)), name);
+    EXPECT_EQ(Key(ses, name, "DESCRIPTION"), steps[i].description);
+  }
+}
+
 // A host that does not take the step's event makes no node for it: the person is told which step
 // was not made, and the run ends rather than waiting for a node that never comes.
 TEST_F(Protocols, AStepNoProgramTakesIsSaidAndEndsTheRun) {
