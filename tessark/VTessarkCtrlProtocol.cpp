@@ -1,5 +1,6 @@
 // Protocol runs (a guided sequence of trial captures) and session files (".SES"), which sum up a
 // session and its trials for the capture software.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -30,6 +31,9 @@ namespace {
 namespace ids = resources::control_ids;
 namespace paths = tessark::paths;
 using plat::com::Variant;
+
+// How many numbers past the step's own a trial name is looked for among the session's nodes.
+constexpr int32_t kProtocolNameTries = 10000;
 
 }  // namespace
 
@@ -82,13 +86,36 @@ void VTessarkCtrl::NextInProtocol() {
   }
   if (dialog.chosen < 0 || static_cast<size_t>(dialog.chosen) >= m_protocol.size()) return;
   m_currentStep = dialog.chosen;
-  const STessarkProtocolEntry& step = m_protocol[static_cast<size_t>(m_currentStep)];
+  STessarkProtocolEntry& step = m_protocol[static_cast<size_t>(m_currentStep)];
   const VTessarkNode* type = step.nodeType != nullptr ? step.nodeType : m_db.GetDefaultNodeType();
+  // The step's trial is named after the step and its repetition. A step repeated is captured
+  // again into the trial it repeats; any other step's name is one no node of the protocol's
+  // session has yet: the capture software takes a node of the name it is given, and a later step
+  // of an earlier step's name (walks after the runs) would capture into that step's trial.
+  if (step.offeredAt != step.stepsDone || step.offeredName.empty()) {
+    std::vector<std::string> taken_names;
+    if (SItemInfo* session = m_protocolNode != 0 ? ResolveNodeId(m_protocolNode) : nullptr) {
+      if (const Item item = ItemOfNode(session)) {
+        BuildChildren(item);
+        for (Item child : ChildrenOf(item)) taken_names.push_back(ItemText(child));
+      }
+    }
+    const auto in_use = [&taken_names](const std::string& name) {
+      return std::any_of(taken_names.begin(), taken_names.end(), [&name](const std::string& t) {
+        return plat::ascii_equal_ignoring_case(t, name);
+      });
+    };
+    int32_t number = step.stepsDone + 1;
+    std::string name = VHierarchyDatabase::FormatNodeTag(*type, number, step.name);
+    while (in_use(name) && number < step.stepsDone + 1 + kProtocolNameTries)
+      name = VHierarchyDatabase::FormatNodeTag(*type, ++number, step.name);
+    step.offeredName = std::move(name);
+    step.offeredAt = step.stepsDone;
+  }
   const bool taken =
       FireEvent(kEventProtocolNodeCreated,
                 {Variant::from_text(type->GetStereotype()), Variant::from_text(step.trialType),
-                 Variant::from_text(
-                     VHierarchyDatabase::FormatNodeTag(*type, step.stepsDone + 1, step.name))});
+                 Variant::from_text(step.offeredName)});
   if (!taken) {
     // The step's node is made by a program that records trials; a host that makes none is no
     // way through the protocol: the person is told, and the run ends.

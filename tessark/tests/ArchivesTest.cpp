@@ -839,6 +839,58 @@ class Protocols : public Archives {
     fs::create_directories(module_);
     VDlgNewDB::SetTemplatesFolder(module_);
   }
+  // A new session for Ann runs the protocol of the file: picked, named after it, its first step
+  // chosen. The session's id.
+  Variant StartRun(const std::string& protocol) {
+    Write("module/Gait Study.csv", protocol);
+    Open();
+    const Item ann = Open({"Ann"});
+    Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(ann)))});
+    prompts()
+        .expect_dialog(VDlgSelectProtocol::kDialogId)
+        .set_field("561", "Gait Study")
+        .answer(plat::prompt::kDialogOk);
+    prompts()
+        .expect_dialog(VDlgProtocolSelection::kDialogId)
+        .answer(VDlgProtocolSelection::kChooseStep);
+    const Variant session =
+        Call(VTessarkCtrl::kDispCreateNode,
+             {Variant::from_int(static_cast<int32_t>(Id(ann))), Variant::from_text("SESSION"),
+              Variant::from_text(""), Variant::from_bool(true)});
+    EXPECT_NE(session.to_int().value_or(0), 0);
+    plat::ui::pump_pending();
+    return session;
+  }
+  // What the capture software does with the step's event: it makes the trial of the name the
+  // event gives in the session, active, and records its capture there. The trial's node file.
+  std::string CaptureStep(const Variant& session, const std::string& bytes) {
+    const std::vector<Variant> event = Events(VTessarkCtrl::kEventProtocolNodeCreated);
+    EXPECT_GE(event.size(), 3u);
+    if (event.size() < 3) return {};
+    const std::string name = event.back().to_text().value_or("");
+    sink_->events.clear();
+    const Variant trial = Call(
+        VTessarkCtrl::kDispCreateNode,
+        {session, Variant::from_text("TRIAL"), Variant::from_text(name), Variant::from_bool(true)});
+    SItemInfo* node = ctrl().ResolveNodeId(static_cast<uint32_t>(trial.to_int().value_or(0)));
+    EXPECT_NE(node, nullptr);
+    if (node == nullptr) return {};
+    Write("db/Ann/Gait Study/" + name + ".c3d", bytes);
+    return node->FilePath();
+  }
+  // The capture software reports the step done; the person proceeds (OK, with the value and the
+  // description when given) or repeats the step (Cancel), then picks the step offered next.
+  void ConfirmStep(int answer, const char* value, const char* description) {
+    auto& proceed = prompts().expect_dialog(VDlgProceedProtocol::kDialogId);
+    if (value != nullptr) proceed.set_field("576", value);
+    if (description != nullptr) proceed.set_field("516", description);
+    proceed.answer(answer);
+    prompts()
+        .expect_dialog(VDlgProtocolSelection::kDialogId)
+        .answer(VDlgProtocolSelection::kChooseStep);
+    Call(VTessarkCtrl::kDispAdvanceProtocol);
+    plat::ui::pump_pending();
+  }
   std::string module_;
 };
 
@@ -969,26 +1021,9 @@ TEST_F(Protocols, ANewSessionRunsItsProtocolThroughEveryStep) {
 // trial's, in its node file and in the session file the capture software reads, also where the
 // definitions hold none for a description.
 TEST_F(Protocols, AConfirmedStepLeavesItsDescriptionAndClassificationOnItsTrial) {
-  Write("module/Gait Study.csv",
-        "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE,CLASSIFICATION,WEBLINK\r\n"
-        "TRIAL,2,Walk,Walk at ease,Walking,GAIT,\r\n");
-  Open();
-  const Item ann = Open({"Ann"});
-  Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(ann)))});
-  prompts()
-      .expect_dialog(VDlgSelectProtocol::kDialogId)
-      .set_field("561", "Gait Study")
-      .answer(plat::prompt::kDialogOk);
-  prompts()
-      .expect_dialog(VDlgProtocolSelection::kDialogId)
-      .answer(VDlgProtocolSelection::kChooseStep);
-  const Variant session =
-      Call(VTessarkCtrl::kDispCreateNode,
-           {Variant::from_int(static_cast<int32_t>(Id(ann))), Variant::from_text("SESSION"),
-            Variant::from_text(""), Variant::from_bool(true)});
-  ASSERT_NE(session.to_int().value_or(0), 0);
-  plat::ui::pump_pending();
-
+  const Variant session = StartRun(
+      "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE,CLASSIFICATION,WEBLINK\r\n"
+      "TRIAL,2,Walk,Walk at ease,Walking,GAIT,\r\n");
   struct Step {
     const char* gait;
     const char* description;
@@ -997,27 +1032,8 @@ TEST_F(Protocols, AConfirmedStepLeavesItsDescriptionAndClassificationOnItsTrial)
   std::vector<std::string> trials;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.description);
-    std::vector<Variant> event = Events(VTessarkCtrl::kEventProtocolNodeCreated);
-    ASSERT_GE(event.size(), 3u);
-    const std::string name = event[event.size() - 1].to_text().value_or("");
-    sink_->events.clear();
-    const Variant trial = Call(
-        VTessarkCtrl::kDispCreateNode,
-        {session, Variant::from_text("TRIAL"), Variant::from_text(name), Variant::from_bool(true)});
-    ASSERT_NE(trial.to_int().value_or(0), 0);
-    SItemInfo* node = ctrl().ResolveNodeId(static_cast<uint32_t>(trial.to_int().value_or(0)));
-    ASSERT_NE(node, nullptr);
-    trials.push_back(node->FilePath());
-    prompts()
-        .expect_dialog(VDlgProceedProtocol::kDialogId)
-        .set_field("576", step.gait)
-        .set_field("516", step.description)
-        .answer(plat::prompt::kDialogOk);
-    prompts()
-        .expect_dialog(VDlgProtocolSelection::kDialogId)
-        .answer(VDlgProtocolSelection::kChooseStep);
-    Call(VTessarkCtrl::kDispAdvanceProtocol);
-    plat::ui::pump_pending();
+    trials.push_back(CaptureStep(session, "c3d"));
+    ConfirmStep(plat::prompt::kDialogOk, step.gait, step.description);
   }
   ASSERT_EQ(trials.size(), 2u);
   EXPECT_NE(trials[0], trials[1]);
@@ -1033,6 +1049,41 @@ TEST_F(Protocols, AConfirmedStepLeavesItsDescriptionAndClassificationOnItsTrial)
     EXPECT_EQ(Key(ses, "Trials", "T" + std::to_string(i + 1)), name);
     EXPECT_EQ(Key(ses, name, "DESCRIPTION"), steps[i].description);
   }
+}
+
+// A protocol that comes back to a step of an earlier step's name (walks before and after the
+// runs): each step's trial is a trial of its own with its own capture, where a repeated step
+// (Repeat Last Step) is captured again into the trial it repeats.
+TEST_F(Protocols, EveryStepsCaptureIsATrialOfItsOwnAndARepeatReplacesOnlyItsOwn) {
+  const Variant session = StartRun(
+      "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE,CLASSIFICATION,WEBLINK\r\n"
+      "TRIAL,2,Walk,,Walking,,\r\n"
+      "TRIAL,1,Run,,Running,,\r\n"
+      "TRIAL,1,Walk,,Walking,,\r\n");
+  struct Capture {
+    const char* bytes;
+    int answer;  // OK: proceed; Cancel: repeat the step
+  };
+  const Capture captures[] = {{"first walk", plat::prompt::kDialogOk},
+                              {"second walk, stumbled", plat::prompt::kDialogCancel},
+                              {"second walk again", plat::prompt::kDialogOk},
+                              {"run", plat::prompt::kDialogOk},
+                              {"walk after the runs", plat::prompt::kDialogOk}};
+  std::map<std::string, std::string> kept;
+  for (const Capture& capture : captures) {
+    SCOPED_TRACE(capture.bytes);
+    const std::string trial = CaptureStep(session, capture.bytes);
+    kept[VHierarchyDatabase::GetNodeNamePart(trial)] = capture.bytes;
+    ConfirmStep(capture.answer, nullptr, nullptr);
+  }
+  EXPECT_EQ(kept.size(), 4u) << "four steps, four trials";
+  for (const auto& [name, bytes] : kept)
+    EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait Study/" + name + ".c3d"), bytes) << name;
+  std::map<std::string, std::string> expected = {{"Walk01", "first walk"},
+                                                 {"Walk02", "second walk again"},
+                                                 {"Run01", "run"},
+                                                 {"Walk03", "walk after the runs"}};
+  EXPECT_EQ(kept, expected);
 }
 
 // A host that does not take the step's event makes no node for it: the person is told which step
