@@ -551,6 +551,47 @@ TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
   EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
 }
 
+// Files of every kind in an archived session (names with a colon, letters beyond ASCII, signs,
+// wildcards or a line break, a hidden file, one without a full stop, an empty one, a large one, a
+// sub-folder's) go to the archive and come back from it byte for byte; the node files, which
+// the archive marks, are left to the test above.
+TEST_F(Archives, FilesOfEveryKindGoToTheArchiveAndComeBackByteForByte) {
+  std::string large(3 << 20, '\0');
+  uint32_t state = 99;
+  for (char& c : large) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  const std::map<std::string, std::string> extra = {
+      {"Walk1.notes 10:30.txt", "colon"},
+      {"G\xC3\xA5ng \xC3\xBC.txt", "letters"},
+      {".hidden", "hidden"},
+      {"README", "no full stop"},
+      {"empty.dat", ""},
+      {"large.bin", large},
+      {"sub dir/deeper/x.bin", "deep"},
+      {"star*q?.txt", "wildcards"},
+      {"[a] {b} $c 'd\".txt", "signs"},
+      {"line\nbreak.txt", "line break"},
+  };
+  for (const auto& [file, bytes] : extra) Write("db/Ann/Gait1/" + file, bytes);
+  Open();
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait1);
+  std::map<std::string, std::string> original;
+  for (const std::string& file : Files(folder_ + "Ann/Gait1")) {
+    if (!file.ends_with(".tnf")) original[file] = ReadBytes(folder_ + "Ann/Gait1/" + file);
+  }
+  const std::string store = ArchiveToStore(gait1, false, true);
+  for (const auto& [file, bytes] : original) {
+    EXPECT_EQ(ReadBytes(store + "/Gait1/" + file), bytes) << "archived " << file;
+    EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/" + file)) << file;
+  }
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+  for (const auto& [file, bytes] : original)
+    EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/" + file), bytes) << "restored " << file;
+}
+
 // Archive takes the node the person selected, whatever node is active; a node it cannot take is
 // named in the refusal.
 TEST_F(Archives, ArchiveTakesTheSelectedNodeAndNamesOneItRefuses) {
