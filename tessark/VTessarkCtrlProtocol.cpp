@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/base/AsciiCase.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/WholeFile.h"
@@ -28,6 +29,7 @@
 
 namespace {
 
+namespace ctl = plat::ctl;
 namespace ids = resources::control_ids;
 namespace paths = tessark::paths;
 using plat::com::Variant;
@@ -125,6 +127,19 @@ void VTessarkCtrl::NextInProtocol() {
   }
 }
 
+uint32_t VTessarkCtrl::StepTrial(const STessarkProtocolEntry& step) {
+  SItemInfo* session = m_protocolNode != 0 ? ResolveNodeId(m_protocolNode) : nullptr;
+  const Item item = session != nullptr ? ItemOfNode(session) : 0;
+  ctl::TreeView* tree = Tree();
+  if (item == 0 || tree == nullptr || step.offeredName.empty()) return 0;
+  if (tree->next(item, ctl::tvgn::kChild) == 0) BuildChildren(item);
+  for (Item child : ChildrenOf(item)) {
+    if (!plat::ascii_equal_ignoring_case(ItemText(child), step.offeredName)) continue;
+    if (const SItemInfo* node = NodeOfItem(child)) return node->id;
+  }
+  return 0;
+}
+
 void VTessarkCtrl::AdvanceProtocol() {
   if (m_currentStep < 0 || static_cast<size_t>(m_currentStep) >= m_protocol.size()) return;
   STessarkProtocolEntry& step = m_protocol[static_cast<size_t>(m_currentStep)];
@@ -135,6 +150,10 @@ void VTessarkCtrl::AdvanceProtocol() {
   if (!step.classification.empty())
     dialog.definition = m_db.FindDiscreteDataForKey(step.classification, {});
   if (dialog.DoModal() == plat::prompt::kDialogOk) {
+    // The step's values go to the trial made for the step, found in the protocol's session by
+    // the name the step offered; the active node only when there is none such: the person may
+    // have opened an earlier trial while the step was captured.
+    const uint32_t trial = StepTrial(step);
     ++step.stepsDone;
     // Done counts are never reset: a step met again after the last one moves on after each
     // completion, as its count is reached already.
@@ -142,18 +161,18 @@ void VTessarkCtrl::AdvanceProtocol() {
       m_currentStep =
           static_cast<int32_t>((static_cast<size_t>(m_currentStep) + 1) % m_protocol.size());
     if (dialog.definition != nullptr && !dialog.chosenValue.empty())
-      SetDiscreteData(0, dialog.definition->GetStereotype(), std::string(), {},
+      SetDiscreteData(trial, dialog.definition->GetStereotype(), std::string(), {},
                       VTessarkVariant::Text(dialog.chosenValue));
     const VTessarkVariant description = VTessarkVariant::Text(dialog.description);
-    if (SetDiscreteData(0, "DESCRIPTION", std::string(), {}, description) != plat::kOk) {
+    if (SetDiscreteData(trial, "DESCRIPTION", std::string(), {}, description) != plat::kOk) {
       // Definitions that hold none for a description would drop what the person typed: it is
       // kept among the node's own data then, where its session file and its columns find it.
-      SItemInfo* active = DataNode(0);
-      if (active != nullptr && active->type != nullptr) {
-        std::string section = active->type->GetData();
+      SItemInfo* node = DataNode(trial);
+      if (node != nullptr && node->type != nullptr) {
+        std::string section = node->type->GetData();
         section = section.substr(0, section.find(';'));
-        if (section.empty()) section = active->type->GetStereotype() + "_INFO";
-        SetDiscreteData(0, section, std::string(), "DESCRIPTION", description);
+        if (section.empty()) section = node->type->GetStereotype() + "_INFO";
+        SetDiscreteData(trial, section, std::string(), "DESCRIPTION", description);
       }
     }
   }

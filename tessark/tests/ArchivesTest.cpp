@@ -27,6 +27,7 @@
 #include "platform/testkit/DamagedCopies.h"
 #include "platform/testkit/MenuChoice.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/zip/ZipArchive.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDlgArchive.h"
@@ -1092,15 +1093,38 @@ TEST_F(Protocols, AConfirmedStepLeavesItsDescriptionAndClassificationOnItsTrial)
   }
 }
 
+// The person opens an earlier trial of the session while a step is captured: the value and the
+// description confirmed for the step are the step's trial's, and the earlier trial keeps its own.
+TEST_F(Protocols, AStepConfirmedWhileAnEarlierTrialIsOpenLabelsTheStepsTrial) {
+  const Variant session = StartRun(
+      "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE,CLASSIFICATION,WEBLINK\r\n"
+      "TRIAL,2,Walk,Walk at ease,Walking,GAIT\r\n");
+  const std::string first = CaptureStep(session, "first walk");
+  ConfirmStep(plat::prompt::kDialogOk, "Crouch", "tired");
+  const std::string second = CaptureStep(session, "second walk");
+  const std::string earlier_name = VHierarchyDatabase::GetNodeNamePart(first);
+  const Item earlier = Open({"Ann", "Gait Study", earlier_name.c_str()});
+  ASSERT_NE(earlier, 0u);
+  Input().click(ctrl().GetWindow(),
+                plat::testkit::TreeItemPoint(ctrl().GetWindow(), earlier).value());
+  Input().key(plat::ui::vk::kReturn);
+  ASSERT_EQ(ctrl().GetActiveItem(), earlier);
+  ConfirmStep(plat::prompt::kDialogOk, "Normal", "rested");
+  EXPECT_EQ(Key(first, "TRIAL_INFO", "GAIT"), "Crouch");
+  EXPECT_EQ(Key(first, "TRIAL_INFO", "DESCRIPTION"), "tired");
+  EXPECT_EQ(Key(second, "TRIAL_INFO", "GAIT"), "Normal");
+  EXPECT_EQ(Key(second, "TRIAL_INFO", "DESCRIPTION"), "rested");
+}
+
 // A protocol that comes back to a step of an earlier step's name (walks before and after the
 // runs): each step's trial is a trial of its own with its own capture, where a repeated step
 // (Repeat Last Step) is captured again into the trial it repeats.
 TEST_F(Protocols, EveryStepsCaptureIsATrialOfItsOwnAndARepeatReplacesOnlyItsOwn) {
   const Variant session = StartRun(
-      "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE,CLASSIFICATION,WEBLINK\r\n"
-      "TRIAL,2,Walk,,Walking,,\r\n"
-      "TRIAL,1,Run,,Running,,\r\n"
-      "TRIAL,1,Walk,,Walking,,\r\n");
+      "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE\r\n"
+      "TRIAL,2,Walk,Walk at ease,Walking\r\n"
+      "TRIAL,1,Run,Run at ease,Running\r\n"
+      "TRIAL,1,Walk,Walk again,Walking\r\n");
   struct Capture {
     const char* bytes;
     int answer;  // OK: proceed; Cancel: repeat the step
