@@ -139,8 +139,16 @@ void VTessarkCtrl::ExportToZip(SItemInfo* node) {
   dialog.initialName = VHierarchyDatabase::GetNodeNamePart(node->FilePath());
   if (dialog.DoModal() != plat::prompt::kDialogOk) return;
   const std::string archive = paths::Native(dialog.path);
+  // The archive is made whole beside its place and only then takes it: an export that fails (a
+  // disk that fills) leaves the archive there before as it was.
+  std::string made = archive + ".new";
+  const auto taken = [](const std::string& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+  };
+  for (int i = 1; taken(made) && i < 1000; ++i) made = archive + ".new" + std::to_string(i);
   VZIPStream zip;
-  zip.open(archive);
+  zip.open(made);
   if (!zip) {
     plat::prompt::message_box(ids::kCannotOpenArchive, {archive}, plat::prompt::kOk,
                               plat::prompt::kIconError);
@@ -225,9 +233,10 @@ void VTessarkCtrl::ExportToZip(SItemInfo* node) {
   }
   zip.close(comment);
   // The archive is read back before the command counts it done.
-  if (!zip || !ReadsBackAsWritten(archive, written)) {
+  std::error_code error;
+  if (!zip || !ReadsBackAsWritten(made, written) || (fs::rename(made, archive, error), error)) {
     std::error_code ignored;
-    fs::remove(archive, ignored);
+    fs::remove(made, ignored);
     plat::prompt::message_box(ids::kZipVerifyFailed, {archive}, plat::prompt::kOk,
                               plat::prompt::kIconWarning);
   }

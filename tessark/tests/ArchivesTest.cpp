@@ -232,6 +232,43 @@ TEST_F(Archives, ExportIsOnlyForTrialsAndCancelWritesNothing) {
   Choose(walk1, VTessarkCtrl::kCmdExportZip);
 }
 
+// A trial exported again over its archive on a disk that fills during the export: the person is
+// told, and the archive there before stays as it was.
+TEST_F(Archives, AnExportThatCannotBeWrittenKeepsTheArchiveItWasToReplace) {
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  const std::string archive = home().file("walk1.zip");
+  prompts().expect_file_save().pick_file(archive);
+  prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
+  Choose(walk1, VTessarkCtrl::kCmdExportZip);
+  const std::string before = ReadBytes(archive);
+  ASSERT_FALSE(before.empty());
+
+  Write("db/Ann/Gait1/Walk1.c3d", std::string(200000, 'x') + Binary(70000, 5));
+  prompts().expect_file_save().pick_file(archive);
+  prompts().expect_message_box().with_text("already exists").answer(plat::prompt::kAnswerYes);
+  prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box().with_icon(plat::prompt::kIconWarning);
+  {
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Choose(walk1, VTessarkCtrl::kCmdExportZip);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+  }
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_TRUE(ReadBytes(archive) == before) << "the earlier archive is kept";
+  for (const auto& entry : fs::directory_iterator(fs::path(archive).parent_path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "walk1.zip" || name.find("walk1") == std::string::npos)
+        << "no half archive is left: " << name;
+  }
+}
+
 // A zip archive made by hand, as another program or an attacker could make it.
 std::string MakeZip(const std::string& path,
                     const std::vector<std::pair<std::string, std::string>>& entries,
