@@ -511,6 +511,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   std::string SelectProtocol(SItemInfo* node);
   void NextInProtocol();
   void AdvanceProtocol();
+  // The id of the trial made for the step in the protocol's session (named as the step offered
+  // it), or 0 (the active node) when there is none.
+  uint32_t StepTrial(const STessarkProtocolEntry& step);
   void GenerateSessionFile();
   // Dispatches the messages waiting in the thread's queue.
   void PumpMessages();

@@ -161,7 +161,10 @@ void VTessarkCtrl::EditDiscreteData(uint32_t node_id, std::string_view data_type
   if (!set.empty()) dialog.m_caption += ' ' + std::string(set);
   if (variable_data != nullptr) dialog.m_caption += ": " + variable_data->GetDescription();
   dialog.m_text = current.ToText();
-  if (dialog.DoModal() == 1) {
+  const std::string shown = dialog.m_text;
+  // OK on the text as it was shown changes nothing: the value another program saved while the
+  // dialog was open stays.
+  if (dialog.DoModal() == 1 && dialog.m_text != shown) {
     VTessarkVariant edited_value = VTessarkVariant::Text(dialog.m_text);
     m_db.AccessDiscreteData(datalink, node, edited_value, data_type, set, variable, true, true);
   }

@@ -1,5 +1,6 @@
 // Protocol runs (a guided sequence of trial captures) and session files (".SES"), which sum up a
 // session and its trials for the capture software.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "platform/base/AsciiCase.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/files/FileStatus.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/WholeFile.h"
@@ -27,9 +29,13 @@
 
 namespace {
 
+namespace ctl = plat::ctl;
 namespace ids = resources::control_ids;
 namespace paths = tessark::paths;
 using plat::com::Variant;
+
+// How many numbers past the step's own a trial name is looked for among the session's nodes.
+constexpr int32_t kProtocolNameTries = 10000;
 
 }  // namespace
 
@@ -82,13 +88,36 @@ void VTessarkCtrl::NextInProtocol() {
   }
   if (dialog.chosen < 0 || static_cast<size_t>(dialog.chosen) >= m_protocol.size()) return;
   m_currentStep = dialog.chosen;
-  const STessarkProtocolEntry& step = m_protocol[static_cast<size_t>(m_currentStep)];
+  STessarkProtocolEntry& step = m_protocol[static_cast<size_t>(m_currentStep)];
   const VTessarkNode* type = step.nodeType != nullptr ? step.nodeType : m_db.GetDefaultNodeType();
+  // The step's trial is named after the step and its repetition. A step repeated is captured
+  // again into the trial it repeats; any other step's name is one no node of the protocol's
+  // session has yet: the capture software takes a node of the name it is given, and a later step
+  // of an earlier step's name (walks after the runs) would capture into that step's trial.
+  if (step.offeredAt != step.stepsDone || step.offeredName.empty()) {
+    std::vector<std::string> taken_names;
+    if (SItemInfo* session = m_protocolNode != 0 ? ResolveNodeId(m_protocolNode) : nullptr) {
+      if (const Item item = ItemOfNode(session)) {
+        BuildChildren(item);
+        for (Item child : ChildrenOf(item)) taken_names.push_back(ItemText(child));
+      }
+    }
+    const auto in_use = [&taken_names](const std::string& name) {
+      return std::any_of(taken_names.begin(), taken_names.end(), [&name](const std::string& t) {
+        return plat::ascii_equal_ignoring_case(t, name);
+      });
+    };
+    int32_t number = step.stepsDone + 1;
+    std::string name = VHierarchyDatabase::FormatNodeTag(*type, number, step.name);
+    while (in_use(name) && number < step.stepsDone + 1 + kProtocolNameTries)
+      name = VHierarchyDatabase::FormatNodeTag(*type, ++number, step.name);
+    step.offeredName = std::move(name);
+    step.offeredAt = step.stepsDone;
+  }
   const bool taken =
       FireEvent(kEventProtocolNodeCreated,
                 {Variant::from_text(type->GetStereotype()), Variant::from_text(step.trialType),
-                 Variant::from_text(
-                     VHierarchyDatabase::FormatNodeTag(*type, step.stepsDone + 1, step.name))});
+                 Variant::from_text(step.offeredName)});
   if (!taken) {
     // The step's node is made by a program that records trials; a host that makes none is no
     // way through the protocol: the person is told, and the run ends.
@@ -96,6 +125,19 @@ void VTessarkCtrl::NextInProtocol() {
                               plat::prompt::kIconInformation);
     m_currentStep = -1;
   }
+}
+
+uint32_t VTessarkCtrl::StepTrial(const STessarkProtocolEntry& step) {
+  SItemInfo* session = m_protocolNode != 0 ? ResolveNodeId(m_protocolNode) : nullptr;
+  const Item item = session != nullptr ? ItemOfNode(session) : 0;
+  ctl::TreeView* tree = Tree();
+  if (item == 0 || tree == nullptr || step.offeredName.empty()) return 0;
+  if (tree->next(item, ctl::tvgn::kChild) == 0) BuildChildren(item);
+  for (Item child : ChildrenOf(item)) {
+    if (!plat::ascii_equal_ignoring_case(ItemText(child), step.offeredName)) continue;
+    if (const SItemInfo* node = NodeOfItem(child)) return node->id;
+  }
+  return 0;
 }
 
 void VTessarkCtrl::AdvanceProtocol() {
@@ -108,6 +150,10 @@ void VTessarkCtrl::AdvanceProtocol() {
   if (!step.classification.empty())
     dialog.definition = m_db.FindDiscreteDataForKey(step.classification, {});
   if (dialog.DoModal() == plat::prompt::kDialogOk) {
+    // The step's values go to the trial made for the step, found in the protocol's session by
+    // the name the step offered; the active node only when there is none such: the person may
+    // have opened an earlier trial while the step was captured.
+    const uint32_t trial = StepTrial(step);
     ++step.stepsDone;
     // Done counts are never reset: a step met again after the last one moves on after each
     // completion, as its count is reached already.
@@ -115,9 +161,20 @@ void VTessarkCtrl::AdvanceProtocol() {
       m_currentStep =
           static_cast<int32_t>((static_cast<size_t>(m_currentStep) + 1) % m_protocol.size());
     if (dialog.definition != nullptr && !dialog.chosenValue.empty())
-      SetDiscreteData(0, dialog.definition->GetStereotype(), std::string(), {},
+      SetDiscreteData(trial, dialog.definition->GetStereotype(), std::string(), {},
                       VTessarkVariant::Text(dialog.chosenValue));
-    SetDiscreteData(0, "DESCRIPTION", std::string(), {}, VTessarkVariant::Text(dialog.description));
+    const VTessarkVariant description = VTessarkVariant::Text(dialog.description);
+    if (SetDiscreteData(trial, "DESCRIPTION", std::string(), {}, description) != plat::kOk) {
+      // Definitions that hold none for a description would drop what the person typed: it is
+      // kept among the node's own data then, where its session file and its columns find it.
+      SItemInfo* node = DataNode(trial);
+      if (node != nullptr && node->type != nullptr) {
+        std::string section = node->type->GetData();
+        section = section.substr(0, section.find(';'));
+        if (section.empty()) section = node->type->GetStereotype() + "_INFO";
+        SetDiscreteData(trial, section, std::string(), "DESCRIPTION", description);
+      }
+    }
   }
   if (m_window != plat::kNullHandle)
     plat::ui::post_message(m_window, plat::ui::msg::kCommand, kCmdNextInProtocol, 0);

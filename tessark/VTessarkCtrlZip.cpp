@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -44,8 +45,12 @@ constexpr int kDeflatedEntry = 8;
 
 // The parts of an entry name below the destination, ".." and "." resolved; nothing when the
 // name is absolute, names a drive, holds a control character, or climbs above the destination.
+// A colon elsewhere is a character of the name as any other: a capture's note named after the
+// time it was taken is packed and unpacked with its name.
 std::optional<std::vector<std::string>> EntryParts(std::string_view name) {
   if (name.empty() || paths::IsSeparator(name.front())) return std::nullopt;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+    return std::nullopt;
   std::vector<std::string> parts;
   size_t start = 0;
   while (start <= name.size()) {
@@ -60,7 +65,7 @@ std::optional<std::vector<std::string>> EntryParts(std::string_view name) {
       continue;
     }
     for (char c : part) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == ':') return std::nullopt;
+      if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
     }
     parts.emplace_back(part);
   }
@@ -134,8 +139,16 @@ void VTessarkCtrl::ExportToZip(SItemInfo* node) {
   dialog.initialName = VHierarchyDatabase::GetNodeNamePart(node->FilePath());
   if (dialog.DoModal() != plat::prompt::kDialogOk) return;
   const std::string archive = paths::Native(dialog.path);
+  // The archive is made whole beside its place and only then takes it: an export that fails (a
+  // disk that fills) leaves the archive there before as it was.
+  std::string made = archive + ".new";
+  const auto taken = [](const std::string& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+  };
+  for (int i = 1; taken(made) && i < 1000; ++i) made = archive + ".new" + std::to_string(i);
   VZIPStream zip;
-  zip.open(archive);
+  zip.open(made);
   if (!zip) {
     plat::prompt::message_box(ids::kCannotOpenArchive, {archive}, plat::prompt::kOk,
                               plat::prompt::kIconError);
@@ -220,9 +233,10 @@ void VTessarkCtrl::ExportToZip(SItemInfo* node) {
   }
   zip.close(comment);
   // The archive is read back before the command counts it done.
-  if (!zip || !ReadsBackAsWritten(archive, written)) {
+  std::error_code error;
+  if (!zip || !ReadsBackAsWritten(made, written) || (fs::rename(made, archive, error), error)) {
     std::error_code ignored;
-    fs::remove(archive, ignored);
+    fs::remove(made, ignored);
     plat::prompt::message_box(ids::kZipVerifyFailed, {archive}, plat::prompt::kOk,
                               plat::prompt::kIconWarning);
   }

@@ -81,6 +81,14 @@ void VTessarkCtrl::ExportToExcel(Item start_item) {
     Item item = tree->next(start_item, ctl::tvgn::kChild);
     while (item != 0) {
       SItemInfo* node = NodeOfItem(item);
+      // The children the record says the node has are loaded before its row is written: a count
+      // of them in its columns is then the count of the rows below it, not the count its node
+      // file kept from before later captures.
+      if (node != nullptr && node->childState != SItemFields::kNoChildren &&
+          tree->next(item, ctl::tvgn::kChild) == 0) {
+        BuildTree(item, false);
+        node = NodeOfItem(item);
+      }
       if (node != nullptr && node->type != nullptr) {
         sheet.set_cell(row, 1, node->type->GetStereotype());
         std::string name = ItemText(item);
@@ -105,13 +113,9 @@ void VTessarkCtrl::ExportToExcel(Item start_item) {
         }
       }
       ++row;
-      // Pre-order: the first child (loaded when the record says there are children), else the
-      // next sibling, else the next sibling of the nearest ancestor below the start.
+      // Pre-order: the first child (loaded above), else the next sibling, else the next sibling of
+      // the nearest ancestor below the start.
       Item next = tree->next(item, ctl::tvgn::kChild);
-      if (next == 0 && node != nullptr && node->childState != SItemFields::kNoChildren) {
-        BuildTree(item, false);
-        next = tree->next(item, ctl::tvgn::kChild);
-      }
       for (Item up = item; next == 0 && up != 0 && up != start_item;
            up = tree->next(up, ctl::tvgn::kParent)) {
         next = tree->next(up, ctl::tvgn::kNext);

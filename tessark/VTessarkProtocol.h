@@ -27,6 +27,10 @@ struct STessarkProtocolEntry {
   std::string trialType;
   std::string classification;
   std::string webLink;
+  // The trial name last offered for this step, and the done count it was offered at: a step
+  // offered again at the same count (Repeat Last Step) is captured again into that trial.
+  std::string offeredName;
+  int32_t offeredAt = -1;
 
   bool Completed() const { return stepsDone >= repetitions; }
 };

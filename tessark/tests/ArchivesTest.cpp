@@ -27,6 +27,7 @@
 #include "platform/testkit/DamagedCopies.h"
 #include "platform/testkit/MenuChoice.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/zip/ZipArchive.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDlgArchive.h"
@@ -159,6 +160,63 @@ TEST_F(Archives, ATrialGoesToAZipThatUnpacksElsewhereByteForByte) {
   EXPECT_EQ(Texts(ctl::tvi::kRoot), (Strings{"", "Ann"}));
 }
 
+// A trial whose files have names of every kind (blanks, a colon, letters beyond ASCII, signs, a
+// file with nothing in it, a large one that does not pack) goes into the archive whole, and the
+// archive unpacked over an older copy of the hierarchy (older, longer files, one of them
+// read-only) gives back every file byte for byte.
+TEST_F(Archives, OddNamesEmptyAndLargeFilesComeBackByteForByteOverAnOlderCopy) {
+  std::string large(3 << 20, '\0');
+  uint32_t state = 12345;
+  for (char& c : large) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  const std::map<std::string, std::string> kept = {
+      {"Ann/Gait1/Walk1.c3d", Binary(70000, 1)},
+      {"Ann/Gait1/Walk1.notes 10:30.txt", "at half past ten"},
+      {"Ann/Gait1/Walk1.G\xC3\xA5ng \xC3\xBC.txt", "letters beyond ASCII"},
+      {"Ann/Gait1/Walk1.#1 & (a) [b] 50% $HOME 'q'.txt", "signs"},
+      {"Ann/Gait1/Walk1.empty.dat", ""},
+      {"Ann/Gait1/Walk1.large.bin", large},
+      {"Ann/Gait1/cal 1.cal", Binary(600, 4)},
+      {"Ann/Gait1/cal 1.txt", ""},
+  };
+  for (const auto& [file, bytes] : kept) Write("db/" + file, bytes);
+  Write("db/Ann/Gait1/Walk1.Trial 1.tnf",
+        "[Node Information]\r\nPARENT=Session 1\r\n[TRIAL_INFO]\r\nCALIBRATION=cal 1\r\n");
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  const std::string archive = home().file("walk1.zip");
+  prompts().expect_file_save().pick_file(archive);
+  prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
+  Choose(walk1, VTessarkCtrl::kCmdExportZip);
+  std::map<std::string, std::string> exported = kept;
+  for (const char* file : {"Ann/Gait1/Walk1.Trial 1.tnf", "Ann/Gait1/Gait1.Session 1.tnf",
+                           "Ann/Ann.Patient 1.tnf", "Gait.tni", "Gait.tnf"})
+    exported[file] = ReadBytes(folder_ + file);
+
+  // An older copy of the hierarchy where the archive is unpacked: every file there is longer
+  // than the archive's, and one cannot be written.
+  const std::string elsewhere = home().file("restored");
+  for (const auto& [file, bytes] : exported) {
+    const std::string path = elsewhere + "/Gait/" + file;
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes << std::string(5000, 'o');
+  }
+  fs::permissions(elsewhere + "/Gait/Ann/Gait1/Walk1.c3d", fs::perms::owner_read);
+  prompts().expect_file_open().pick_file(archive);
+  prompts().expect_folder().pick_folder(elsewhere);
+  prompts().expect_message_box(ids::kArchiveFolderExists).answer(plat::prompt::kAnswerYes);
+  ImportZip();
+  Strings expected;
+  for (const auto& [file, bytes] : exported) {
+    expected.push_back(file);
+    EXPECT_EQ(ReadBytes(elsewhere + "/Gait/" + file), bytes) << file;
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Files(elsewhere + "/Gait"), expected);
+}
+
 TEST_F(Archives, ExportIsOnlyForTrialsAndCancelWritesNothing) {
   Open();
   const plat::menu::MenuSnapshot session = MenuOn(Open({"Ann", "Gait1"}));
@@ -172,6 +230,43 @@ TEST_F(Archives, ExportIsOnlyForTrialsAndCancelWritesNothing) {
   prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
   prompts().expect_message_box().with_text("Cannot open").with_icon(plat::prompt::kIconError);
   Choose(walk1, VTessarkCtrl::kCmdExportZip);
+}
+
+// A trial exported again over its archive on a disk that fills during the export: the person is
+// told, and the archive there before stays as it was.
+TEST_F(Archives, AnExportThatCannotBeWrittenKeepsTheArchiveItWasToReplace) {
+  Open();
+  const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+  const std::string archive = home().file("walk1.zip");
+  prompts().expect_file_save().pick_file(archive);
+  prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
+  Choose(walk1, VTessarkCtrl::kCmdExportZip);
+  const std::string before = ReadBytes(archive);
+  ASSERT_FALSE(before.empty());
+
+  Write("db/Ann/Gait1/Walk1.c3d", std::string(200000, 'x') + Binary(70000, 5));
+  prompts().expect_file_save().pick_file(archive);
+  prompts().expect_message_box().with_text("already exists").answer(plat::prompt::kAnswerYes);
+  prompts().expect_dialog(CSaveArchiveDlg::kTemplateId).answer(plat::prompt::kDialogOk);
+  prompts().expect_message_box().with_icon(plat::prompt::kIconWarning);
+  {
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Choose(walk1, VTessarkCtrl::kCmdExportZip);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+  }
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_TRUE(ReadBytes(archive) == before) << "the earlier archive is kept";
+  for (const auto& entry : fs::directory_iterator(fs::path(archive).parent_path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "walk1.zip" || name.find("walk1") == std::string::npos)
+        << "no half archive is left: " << name;
+  }
 }
 
 // A zip archive made by hand, as another program or an attacker could make it.
@@ -494,6 +589,47 @@ TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
   EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
 }
 
+// Files of every kind in an archived session (names with a colon, letters beyond ASCII, signs,
+// wildcards or a line break, a hidden file, one without a full stop, an empty one, a large one, a
+// sub-folder's) go to the archive and come back from it byte for byte; the node files, which
+// the archive marks, are left to the test above.
+TEST_F(Archives, FilesOfEveryKindGoToTheArchiveAndComeBackByteForByte) {
+  std::string large(3 << 20, '\0');
+  uint32_t state = 99;
+  for (char& c : large) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  const std::map<std::string, std::string> extra = {
+      {"Walk1.notes 10:30.txt", "colon"},
+      {"G\xC3\xA5ng \xC3\xBC.txt", "letters"},
+      {".hidden", "hidden"},
+      {"README", "no full stop"},
+      {"empty.dat", ""},
+      {"large.bin", large},
+      {"sub dir/deeper/x.bin", "deep"},
+      {"star*q?.txt", "wildcards"},
+      {"[a] {b} $c 'd\".txt", "signs"},
+      {"line\nbreak.txt", "line break"},
+  };
+  for (const auto& [file, bytes] : extra) Write("db/Ann/Gait1/" + file, bytes);
+  Open();
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ctrl().ExpandItem(gait1);
+  std::map<std::string, std::string> original;
+  for (const std::string& file : Files(folder_ + "Ann/Gait1")) {
+    if (!file.ends_with(".tnf")) original[file] = ReadBytes(folder_ + "Ann/Gait1/" + file);
+  }
+  const std::string store = ArchiveToStore(gait1, false, true);
+  for (const auto& [file, bytes] : original) {
+    EXPECT_EQ(ReadBytes(store + "/Gait1/" + file), bytes) << "archived " << file;
+    EXPECT_FALSE(Exists(folder_ + "Ann/Gait1/" + file)) << file;
+  }
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+  for (const auto& [file, bytes] : original)
+    EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/" + file), bytes) << "restored " << file;
+}
+
 // Archive takes the node the person selected, whatever node is active; a node it cannot take is
 // named in the refusal.
 TEST_F(Archives, ArchiveTakesTheSelectedNodeAndNamesOneItRefuses) {
@@ -782,6 +918,58 @@ class Protocols : public Archives {
     fs::create_directories(module_);
     VDlgNewDB::SetTemplatesFolder(module_);
   }
+  // A new session for Ann runs the protocol of the file: picked, named after it, its first step
+  // chosen. The session's id.
+  Variant StartRun(const std::string& protocol) {
+    Write("module/Gait Study.csv", protocol);
+    Open();
+    const Item ann = Open({"Ann"});
+    Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(ann)))});
+    prompts()
+        .expect_dialog(VDlgSelectProtocol::kDialogId)
+        .set_field("561", "Gait Study")
+        .answer(plat::prompt::kDialogOk);
+    prompts()
+        .expect_dialog(VDlgProtocolSelection::kDialogId)
+        .answer(VDlgProtocolSelection::kChooseStep);
+    const Variant session =
+        Call(VTessarkCtrl::kDispCreateNode,
+             {Variant::from_int(static_cast<int32_t>(Id(ann))), Variant::from_text("SESSION"),
+              Variant::from_text(""), Variant::from_bool(true)});
+    EXPECT_NE(session.to_int().value_or(0), 0);
+    plat::ui::pump_pending();
+    return session;
+  }
+  // What the capture software does with the step's event: it makes the trial of the name the
+  // event gives in the session, active, and records its capture there. The trial's node file.
+  std::string CaptureStep(const Variant& session, const std::string& bytes) {
+    const std::vector<Variant> event = Events(VTessarkCtrl::kEventProtocolNodeCreated);
+    EXPECT_GE(event.size(), 3u);
+    if (event.size() < 3) return {};
+    const std::string name = event.back().to_text().value_or("");
+    sink_->events.clear();
+    const Variant trial = Call(
+        VTessarkCtrl::kDispCreateNode,
+        {session, Variant::from_text("TRIAL"), Variant::from_text(name), Variant::from_bool(true)});
+    SItemInfo* node = ctrl().ResolveNodeId(static_cast<uint32_t>(trial.to_int().value_or(0)));
+    EXPECT_NE(node, nullptr);
+    if (node == nullptr) return {};
+    Write("db/Ann/Gait Study/" + name + ".c3d", bytes);
+    return node->FilePath();
+  }
+  // The capture software reports the step done; the person proceeds (OK, with the value and the
+  // description when given) or repeats the step (Cancel), then picks the step offered next.
+  void ConfirmStep(int answer, const char* value, const char* description) {
+    auto& proceed = prompts().expect_dialog(VDlgProceedProtocol::kDialogId);
+    if (value != nullptr) proceed.set_field("576", value);
+    if (description != nullptr) proceed.set_field("516", description);
+    proceed.answer(answer);
+    prompts()
+        .expect_dialog(VDlgProtocolSelection::kDialogId)
+        .answer(VDlgProtocolSelection::kChooseStep);
+    Call(VTessarkCtrl::kDispAdvanceProtocol);
+    plat::ui::pump_pending();
+  }
   std::string module_;
 };
 
@@ -905,6 +1093,99 @@ TEST_F(Protocols, ANewSessionRunsItsProtocolThroughEveryStep) {
   advance("Run (2 / 1)", false, Then::kLeave);
   EXPECT_EQ(ctrl().GetCurrentStep(), -1);
   Call(VTessarkCtrl::kDispAdvanceProtocol);  // no step: nothing is asked
+}
+
+// The capture software makes each step's trial from the step's event and reports the step done:
+// the classification chosen and the description typed when the step is confirmed are the
+// trial's, in its node file and in the session file the capture software reads, also where the
+// definitions hold none for a description.
+TEST_F(Protocols, AConfirmedStepLeavesItsDescriptionAndClassificationOnItsTrial) {
+  const Variant session = StartRun(
+      "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE,CLASSIFICATION,WEBLINK\r\n"
+      "TRIAL,2,Walk,Walk at ease,Walking,GAIT,\r\n");
+  struct Step {
+    const char* gait;
+    const char* description;
+  };
+  const Step steps[] = {{"Crouch", "stumbled once"}, {"Normal", "Walk at ease"}};
+  std::vector<std::string> trials;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.description);
+    trials.push_back(CaptureStep(session, "c3d"));
+    ConfirmStep(plat::prompt::kDialogOk, step.gait, step.description);
+  }
+  ASSERT_EQ(trials.size(), 2u);
+  EXPECT_NE(trials[0], trials[1]);
+  SItemInfo* made = ctrl().ResolveNodeId(static_cast<uint32_t>(session.to_int().value_or(0)));
+  ASSERT_NE(made, nullptr);
+  Choose(made->treeItem, VTessarkCtrl::kCmdGenerateSes);
+  const std::string ses = folder_ + "Ann/Gait Study/Gait Study.SES";
+  for (size_t i = 0; i < trials.size(); ++i) {
+    SCOPED_TRACE(trials[i]);
+    EXPECT_EQ(Key(trials[i], "TRIAL_INFO", "GAIT"), steps[i].gait);
+    EXPECT_EQ(Key(trials[i], "TRIAL_INFO", "DESCRIPTION"), steps[i].description);
+    const std::string name = VHierarchyDatabase::GetNodeNamePart(trials[i]);
+    EXPECT_EQ(Key(ses, "Trials", "T" + std::to_string(i + 1)), name);
+    EXPECT_EQ(Key(ses, name, "DESCRIPTION"), steps[i].description);
+  }
+}
+
+// The person opens an earlier trial of the session while a step is captured: the value and the
+// description confirmed for the step are the step's trial's, and the earlier trial keeps its own.
+TEST_F(Protocols, AStepConfirmedWhileAnEarlierTrialIsOpenLabelsTheStepsTrial) {
+  const Variant session = StartRun(
+      "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE,CLASSIFICATION,WEBLINK\r\n"
+      "TRIAL,2,Walk,Walk at ease,Walking,GAIT\r\n");
+  const std::string first = CaptureStep(session, "first walk");
+  ConfirmStep(plat::prompt::kDialogOk, "Crouch", "tired");
+  const std::string second = CaptureStep(session, "second walk");
+  const std::string earlier_name = VHierarchyDatabase::GetNodeNamePart(first);
+  const Item earlier = Open({"Ann", "Gait Study", earlier_name.c_str()});
+  ASSERT_NE(earlier, 0u);
+  Input().click(ctrl().GetWindow(),
+                plat::testkit::TreeItemPoint(ctrl().GetWindow(), earlier).value());
+  Input().key(plat::ui::vk::kReturn);
+  ASSERT_EQ(ctrl().GetActiveItem(), earlier);
+  ConfirmStep(plat::prompt::kDialogOk, "Normal", "rested");
+  EXPECT_EQ(Key(first, "TRIAL_INFO", "GAIT"), "Crouch");
+  EXPECT_EQ(Key(first, "TRIAL_INFO", "DESCRIPTION"), "tired");
+  EXPECT_EQ(Key(second, "TRIAL_INFO", "GAIT"), "Normal");
+  EXPECT_EQ(Key(second, "TRIAL_INFO", "DESCRIPTION"), "rested");
+}
+
+// A protocol that comes back to a step of an earlier step's name (walks before and after the
+// runs): each step's trial is a trial of its own with its own capture, where a repeated step
+// (Repeat Last Step) is captured again into the trial it repeats.
+TEST_F(Protocols, EveryStepsCaptureIsATrialOfItsOwnAndARepeatReplacesOnlyItsOwn) {
+  const Variant session = StartRun(
+      "STEREOTYPE,REPETITIONS,NAME,DESCRIPTION,TRIALTYPE\r\n"
+      "TRIAL,2,Walk,Walk at ease,Walking\r\n"
+      "TRIAL,1,Run,Run at ease,Running\r\n"
+      "TRIAL,1,Walk,Walk again,Walking\r\n");
+  struct Capture {
+    const char* bytes;
+    int answer;  // OK: proceed; Cancel: repeat the step
+  };
+  const Capture captures[] = {{"first walk", plat::prompt::kDialogOk},
+                              {"second walk, stumbled", plat::prompt::kDialogCancel},
+                              {"second walk again", plat::prompt::kDialogOk},
+                              {"run", plat::prompt::kDialogOk},
+                              {"walk after the runs", plat::prompt::kDialogOk}};
+  std::map<std::string, std::string> kept;
+  for (const Capture& capture : captures) {
+    SCOPED_TRACE(capture.bytes);
+    const std::string trial = CaptureStep(session, capture.bytes);
+    kept[VHierarchyDatabase::GetNodeNamePart(trial)] = capture.bytes;
+    ConfirmStep(capture.answer, nullptr, nullptr);
+  }
+  EXPECT_EQ(kept.size(), 4u) << "four steps, four trials";
+  for (const auto& [name, bytes] : kept)
+    EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait Study/" + name + ".c3d"), bytes) << name;
+  std::map<std::string, std::string> expected = {{"Walk01", "first walk"},
+                                                 {"Walk02", "second walk again"},
+                                                 {"Run01", "run"},
+                                                 {"Walk03", "walk after the runs"}};
+  EXPECT_EQ(kept, expected);
 }
 
 // A host that does not take the step's event makes no node for it: the person is told which step

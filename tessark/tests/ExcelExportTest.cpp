@@ -192,3 +192,42 @@ TEST(ExcelExportSummary, FileSummariesNameTheirTypesAndStatuses) {
 }
 
 }  // namespace
+
+// A session not opened yet whose node file counts fewer trials than its folder holds (trials
+// captured since it was last counted): its row in the workbook counts the trials listed below it.
+TEST_F(ExcelExport, ACollapsedSessionsRowCountsTheTrialsListedBelowIt) {
+  Write("db/Gait.tni",
+        "[NODE 1]\nTYPE=Patient\nSTEREOTYPE=PATIENT\nCHILDNODES=2\n"
+        "[NODE 2]\nTYPE=Session\nSTEREOTYPE=SESSION\nCHILDNODES=3,4\n"
+        "INFORMATION=CHILDCOUNT(TRIAL)\n"
+        "[NODE 3]\nTYPE=Trial;Trials\nSTEREOTYPE=TRIAL\nHASFOLDER=False\n"
+        "[NODE 4]\nTYPE=Report\nSTEREOTYPE=REPORT\nHASFOLDER=False\n");
+  Write("db/Ann/Gait1/Gait1.Session 1.tnf",
+        "[Node Information]\r\nPARENT=Patient 1\r\nHASCHILD=TRUE\r\n[Child Count]\r\nTRIAL=1\r\n");
+  Write("db/Ann/Gait1/Walk3.Trial 3.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
+  int32_t trials = 0;
+  for (const auto& entry : fs::directory_iterator(folder_ + "Ann/Gait1"))
+    trials += entry.path().filename().string().find(".Trial ") != std::string::npos ? 1 : 0;
+  ASSERT_EQ(trials, 3);
+  Open();
+  const Item ann = Open({"Ann"});
+  const std::string path = home().file("Ann.xlsx");
+  prompts().expect_file_save().pick_file(path);
+  Choose(ann, VTessarkCtrl::kCmdExportExcel);
+  auto book = plat::office::XlsxWorkbook::open(path);
+  plat::office::Worksheet& sheet = *book->sheet(1);
+  EXPECT_EQ(to_text(sheet.cell(1, 2)), "Gait1");
+  EXPECT_EQ(to_text(sheet.cell(1, 3)), std::to_string(trials) + " Trials");
+  int32_t listed = 0;
+  for (int32_t row = 2; !to_text(sheet.cell(row, 1)).empty(); ++row)
+    listed += to_text(sheet.cell(row, 1)) == "TRIAL" ? 1 : 0;
+  EXPECT_EQ(listed, trials);
+  // The spreadsheet program shows the same count.
+  if (plat::testkit::office_suite_installed()) {
+    const std::map<std::string, std::string> sheets = plat::testkit::workbook_as_shown(path);
+    ASSERT_EQ(sheets.size(), 1u);
+    const std::string& shown = sheets.begin()->second;
+    EXPECT_EQ(shown.substr(0, shown.find('\n')),
+              "SESSION,Gait1," + std::to_string(trials) + " Trials");
+  }
+}

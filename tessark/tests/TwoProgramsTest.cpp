@@ -21,6 +21,7 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/ui/Input.h"
+#include "resources/control/ControlDialogs.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDirectoryTreeWatcher.h"
 #include "tessark/VDlgArchive.h"
@@ -661,3 +662,42 @@ TEST_F(TwoPrograms, AFontChosenInOneProgramStaysWhenTheOtherClosesLast) {
 }
 
 }  // namespace
+
+// A trial's note is open in the text dialog while the other program saves the note: OK with the
+// text as it was shown keeps the other program's save, and a text the person changed is saved.
+TEST_F(TwoPrograms, ADetailOpenInItsDialogKeepsTheOtherProgramsSaveUnlessThePersonChangedIt) {
+  const std::string walk1 = folder_ + "Ann/Gait1/Walk1.Trial 1.tnf";
+  struct Case {
+    const char* what;
+    const char* typed;  // nothing: OK on the text as shown
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"OK on the text shown", nullptr, "the other program's note"},
+      {"a text typed", "my note", "my note"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(ctrl().SetDiscreteData(Id(Open({"Ann", "Gait1", "Walk1"})), "TRIAL_INFO", "", "NOTES",
+                                     VTessarkVariant::Text("first walk")),
+              plat::kOk);
+    Settle();
+    {
+      HeardWhileAsked meanwhile(prompts(), [&] {
+        AsOther([&] {
+          EXPECT_EQ(
+              ctrl().SetDiscreteData(Id(Open({"Ann", "Gait1", "Walk1"})), "TRIAL_INFO", "", "NOTES",
+                                     VTessarkVariant::Text("the other program's note")),
+              plat::kOk);
+        });
+      });
+      auto& dialog = prompts().expect_dialog(ids::kDialogEnterText);
+      if (c.typed != nullptr) dialog.set_field("1026", c.typed);
+      dialog.answer(plat::prompt::kDialogOk);
+      ctrl().EditDiscreteData(Id(Open({"Ann", "Gait1", "Walk1"})), "TRIAL_INFO", "", "NOTES");
+      EXPECT_TRUE(meanwhile.done());
+    }
+    EXPECT_EQ(prompts().transcript().back().dialog_fields.at(0).second, "first walk");
+    EXPECT_EQ(Key(walk1, "TRIAL_INFO", "NOTES"), c.expected);
+  }
+}
