@@ -233,7 +233,9 @@ bool CRichEditCtrl2::SelectionSplitsHyperlink() {
     int32_t s = keep.saved().min;
     int32_t e = keep.saved().max;
     int32_t length = GetTextLength();
-    if (s > 0) {
+    // A start at the end of the text has no character after it: a link that ends the text ends
+    // there, and the selection splits nothing (a query there tells the link's own format).
+    if (s > 0 && s < length) {
       uint32_t before = Query(s - 1, s).lcid;
       uint32_t after = Query(s, s + 1).lcid;
       if (before == after && before != 0) answer = true;

@@ -1,0 +1,234 @@
+// The text pane's words and links as a person finds them again: text outside ASCII, with the
+// characters rich text uses for its own marks, a long text and a link over all of it, saved and
+// opened again in either program.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datamodel/VData.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
+#include "fileio/tests/C3DSampleFile.h"
+#include "graphview/VViewGraph.h"
+#include "platform/dlg/Dialog.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Window.h"
+#include "resources/ViewDialogs.h"
+#include "resources/strings/FileioStrings.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/ImportThroughMenu.h"
+#include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/TemplateAnswers.h"
+#include "shell/testing/TextPoints.h"
+#include "shell/tests/C3DFileEvents.h"
+#include "shell/tests/TemplateReportFixture.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VHyperBase.h"
+#include "views/VHyperlinkRegister.h"
+#include "views/VViewText.h"
+#include "views/VVisualiseData.h"
+
+namespace shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = plat::ui;
+namespace ids = resources::ids;
+
+// The code points of a UTF-8 text.
+std::u32string CodePoints(std::string_view utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<uint8_t>(utf8[i]);
+    const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = n == 1 ? b : b & (0x7F >> n);
+    for (int k = 1; k < n && i + k < utf8.size(); ++k)
+      c = (c << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    out.push_back(c);
+    i += n;
+  }
+  return out;
+}
+
+class ViewsProbeTextAndLinksTest : public TemplateReportFixture {
+ protected:
+  static VViewText* Pane(VValdrinViewerDoc* report) {
+    return report != nullptr ? report->GetTextView() : nullptr;
+  }
+  static CRichEditCtrl2& Control(VValdrinViewerDoc* report) {
+    return *Pane(report)->GetRichEditCtrl2();
+  }
+  static std::string Text(VValdrinViewerDoc* report) {
+    return ui::window_text(Control(report).handle());
+  }
+  static VHyperlinkRegister& Links(VValdrinViewerDoc* report) {
+    return *report->GetHyperlinkRegister();
+  }
+  static uint32_t IdAt(VValdrinViewerDoc* report, int32_t position) {
+    CRichEditCtrl2& control = Control(report);
+    const auto saved = control.GetSel();
+    control.SetSel(position, position + 1);
+    const uint32_t id = control.GetSelectionCharFormat().lcid;
+    control.SetSel(saved.min, saved.max);
+    return id;
+  }
+  // The characters typed as keys into the pane that has the keyboard, each as the character the
+  // desktop gives for its key.
+  static void Type(std::string_view utf8) {
+    for (char32_t c : CodePoints(utf8)) ui::inject_char(static_cast<uint32_t>(c));
+    ui::pump_pending();
+  }
+  // The text put on the clipboard by another program and pasted with Ctrl+V.
+  void Paste(const std::string& utf8, plat::Handle window) {
+    ASSERT_TRUE(ui::open_clipboard(window));
+    ui::empty_clipboard();
+    ASSERT_TRUE(ui::set_clipboard_text(utf8));
+    ui::close_clipboard();
+    Input().chord(ui::vk::kControl, 'V');
+  }
+  // File > New with the report named, its frame shown, the keyboard in its text pane.
+  VValdrinViewerDoc* NewReport(const std::string& name) {
+    shell::testing::AnswerNewReport(prompts(), name);
+    EXPECT_TRUE(Command(plat::fw::cmd::kFileNew));
+    VValdrinViewerDoc* report = ActiveReport();
+    if (report == nullptr || report->GetFrame() == nullptr || Pane(report) == nullptr)
+      return nullptr;
+    ShowUpwards(report->GetFrame()->handle());
+    ui::set_focus(Control(report).handle());
+    return report;
+  }
+  // "Hyperlink" (the whole layout) placed at the caret under the name, or made on the selected
+  // text without a question.
+  void LayoutLink(const std::string& name) {
+    if (!name.empty()) {
+      prompts()
+          .expect_dialog(ids::kDialogNewHyperlink)
+          .set_field(std::to_string(ids::kNewHyperlinkTextControl), name)
+          .answer(plat::prompt::kDialogOk);
+    }
+    EXPECT_TRUE(Command(VValdrinViewerDoc::kCommandGlobalHyperlink));
+    ui::pump_pending();
+  }
+  // A click on the character at the position of the report's text pane.
+  void ClickAt(VValdrinViewerDoc* report, int32_t position) {
+    CRichEditCtrl2& control = Control(report);
+    ShowUpwards(control.handle());
+    clock().advance(2000);
+    Input().click(control.handle(), shell::testing::PointAtCharacter(control, position));
+    ui::pump_pending();
+  }
+  std::string Folder(const std::string& name) const { return home().path() + "/reports/" + name; }
+};
+
+// Words outside ASCII (in the code page and beyond it), the characters rich text uses for its
+// own marks typed as text, a link named outside ASCII and a long text pasted after them: the
+// pane shows all of it again, the link at its place and followed on a click, once the report is
+// saved and opened again in the authoring program and in the viewer. A link made on the whole
+// long text lets the report be saved, and comes back over all of it.
+TEST_F(ViewsProbeTextAndLinksTest, TextOutsideAsciiRtfMarksAndLongTextComeBackWithTheirLinks) {
+  StartAuthoringHere();
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  const std::string typed = "Gång över 5° – knee {flexion} \\par\\b0 C:\\data\\x ü€ Ωμ ? end";
+  Type(typed);
+  ASSERT_EQ(Text(report), typed);
+  Type(" ");
+  LayoutLink("Knä Ω");
+  ASSERT_EQ(Links(report).GetTextList().size(), 1u);
+  const uint32_t link = Links(report).GetTextList().front()->GetId();
+  const auto link_at = static_cast<int32_t>(CodePoints(typed).size()) + 1;
+  ASSERT_EQ(IdAt(report, link_at), link);
+  // A long text (some seventy thousand characters, more than a stored name holds) pasted after the
+  // link, on lines of its own.
+  std::string lines;
+  for (int i = 0; i < 1500; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "\rRow %05d: hip %d.%d°, knee – {%d} \\ 𝔊 end of row", i,
+                  i % 90, i % 10, i);
+    lines += line;
+  }
+  Control(report).SetSel(-1, -1);
+  Paste(lines, Control(report).handle());
+  const std::string whole = typed + " Knä Ω" + lines;
+  ASSERT_GT(CodePoints(lines).size(), 70000u) << "more characters than a stored name holds";
+  std::string shown = Text(report);
+  std::erase(shown, '\n');
+  ASSERT_EQ(shown.size(), whole.size());
+  ASSERT_EQ(shown, whole);
+  // The pasted text is the person's own, not part of the link before it.
+  EXPECT_EQ(IdAt(report, link_at + 4), link);
+  EXPECT_EQ(IdAt(report, link_at + 5), 0u);
+  EXPECT_EQ(IdAt(report, link_at + 6), 0u);
+
+  const auto check = [&](VValdrinViewerDoc* opened, const char* program) {
+    SCOPED_TRACE(program);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(Pane(opened), nullptr);
+    std::string text = Text(opened);
+    std::erase(text, '\n');
+    EXPECT_EQ(text.size(), whole.size());
+    EXPECT_TRUE(text == whole) << text.substr(0, 200);
+    ASSERT_EQ(Links(opened).GetTextList().size(), 1u);
+    EXPECT_EQ(IdAt(opened, link_at), link);
+    EXPECT_EQ(IdAt(opened, link_at - 1), 0u);
+    EXPECT_EQ(IdAt(opened, link_at + 5), 0u);
+    EXPECT_EQ(Links(opened).GetTextList().front()->GetAnchorText(), "Knä Ω");
+    ClickAt(opened, link_at + 1);
+    EXPECT_EQ(Links(opened).GetHistory().size(), 1u) << "the link is followed";
+  };
+
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(report->GetModified(), 0);
+  StopProgram();
+  StartAuthoringHere();
+  check(OpenReport(Folder("Walk")), "authoring program");
+  StopProgram();
+  RemoveOpenReportFolder(Folder("Walk"));
+  StartViewer(Folder("Walk"));
+  check(ActiveReport(), "viewer");
+  StopProgram();
+
+  // A link over the whole text: the report is saved, and the link comes back over every
+  // character of it.
+  StartAuthoringHere();
+  report = OpenReport(Folder("Walk"));
+  ASSERT_NE(report, nullptr);
+  ui::set_focus(Control(report).handle());
+  Control(report).SetSel(link_at + 5, -1);
+  LayoutLink(std::string());
+  ASSERT_EQ(Links(report).GetTextList().size(), 2u);
+  const uint32_t long_link = Links(report).GetTextList().back()->GetId();
+  ASSERT_EQ(IdAt(report, link_at + 6), long_link);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(report->GetModified(), 0) << "the save is done";
+  StopProgram();
+  RemoveOpenReportFolder(Folder("Walk"));
+  StartViewer(Folder("Walk"));
+  report = ActiveReport();
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(Links(report).GetTextList().size(), 2u);
+  const auto length = static_cast<int32_t>(CodePoints(whole).size());
+  // (The line break that starts the selection stays out of the link, as a link never starts
+  // with one.)
+  for (int32_t at : {link_at + 6, link_at + 7, length / 2, length - 1})
+    EXPECT_EQ(IdAt(report, at), long_link) << at;
+  EXPECT_EQ(IdAt(report, link_at + 1), link);
+}
+
+}  // namespace
+}  // namespace shell::test
