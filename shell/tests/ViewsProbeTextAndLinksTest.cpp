@@ -1,6 +1,8 @@
-// The text pane's words and links as a person finds them again: text outside ASCII, with the
-// characters rich text uses for its own marks, a long text and a link over all of it, saved and
-// opened again in either program.
+// The text pane's words, links and fields as a person finds them again: text outside ASCII, with
+// the characters rich text uses for its own marks, a long text and a link over all of it, saved
+// and opened again in either program; a template whose text holds fields and a link, and the
+// report made from it once another walk fills its placeholder; two reports open, each with a
+// link of its own.
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,181 @@ TEST_F(ViewsProbeTextAndLinksTest, TextOutsideAsciiRtfMarksAndLongTextComeBackWi
   for (int32_t at : {link_at + 6, link_at + 7, length / 2, length - 1})
     EXPECT_EQ(IdAt(report, at), long_link) << at;
   EXPECT_EQ(IdAt(report, link_at + 1), link);
+}
+
+// A report whose text names its walk and two of its left foot's events in fields, with a link of
+// the layout, saved as a template with the walk as its placeholder; a report made from it, and
+// another walk put into the placeholder: the fields show that walk's name and the event times its
+// file holds, in the authoring program and, after a save, in the viewer, and the link follows.
+TEST_F(ViewsProbeTextAndLinksTest, FieldsOfATemplateShowTheWalkThatFillsThePlaceholder) {
+  const std::string cgm_path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
+  const c3dsample::C3DSampleFile cgm(cgm_path);
+  StartAuthoringHere();
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), cgm_path,
+      std::source_location::current());
+  ASSERT_NE(trial, nullptr);
+  auto* left = dynamic_cast<VEventContext*>(trial->FindNode("Left", true));
+  ASSERT_NE(left, nullptr);
+  std::vector<VData*> events;
+  for (int32_t i = 0; i < left->GetDataCount() && events.size() < 2; ++i)
+    events.push_back(left->GetData(i));
+  ASSERT_EQ(events.size(), 2u);
+
+  ui::set_focus(Control(report).handle());
+  Type("Trial ");
+  ASSERT_TRUE(testing::ClickBarFolder(Input(), *Bar(), trial));
+  testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), VVisualiseDataText::kInsertName);
+  ui::set_focus(Control(report).handle());
+  Control(report).SetSel(-1, -1);
+  Type(" strikes ");
+  ASSERT_TRUE(testing::SelectBarRows(Input(), *Bar(), events));
+  BarCommand(VData::kCommandDisplayText);
+  ui::set_focus(Control(report).handle());
+  Control(report).SetSel(-1, -1);
+  Type(" see ");
+  LayoutLink("Layout");
+  ASSERT_EQ(Links(report).GetTextList().size(), 4u);
+
+  std::set<std::string> left_times;
+  for (double seconds : FileEventTimes(cgm, "Left")) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f s", seconds);
+    left_times.insert(time);
+  }
+  const auto fields = [](VValdrinViewerDoc* shown_in) {
+    std::map<uint32_t, std::string> texts;
+    Links(shown_in).CollectTextFieldTexts(texts, false);
+    std::vector<std::string> in_order;
+    for (const auto& [id, text] : texts) in_order.push_back(text);
+    return in_order;
+  };
+  std::vector<std::string> shown = fields(report);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(left_times.count(shown[1]), 1u) << shown[1];
+  EXPECT_EQ(left_times.count(shown[2]), 1u) << shown[2];
+  const std::vector<std::string> times(shown.begin() + 1, shown.end());
+
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+
+  // The same walk under another name fills the made report's placeholder.
+  const std::string second = home().path() + "/Second.c3d";
+  fs::copy_file(cgm_path, second);
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(Links(made).GetTextList().size(), 4u);
+  std::string placeholder;
+  for (int32_t i = 0; i < made->GetRoot()->GetChildCount(); ++i) {
+    if (made->GetRoot()->GetChild(i)->IsPlaceholder(true))
+      placeholder = made->GetRoot()->GetChild(i)->GetDisplayName();
+  }
+  ASSERT_FALSE(placeholder.empty());
+  prompts().expect_file_open().pick_files({second});
+  prompts()
+      .expect_message_box(resources::ids::kImportBesideTrialFailed)
+      .answer(plat::prompt::kAnswerOk);
+  prompts()
+      .expect_dialog(VDlgDataDestination::kTemplateId)
+      .drive([placeholder](plat::dlg::DialogDriver& dialog) {
+        EXPECT_TRUE(dialog.select_text(VDlgDataDestination::kListBox, placeholder));
+      })
+      .answer(plat::prompt::kDialogOk);
+  ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+  ui::pump_pending();
+  VTreeNode* filled = testing::ImportedTrial(second, std::source_location::current());
+  ASSERT_NE(filled, nullptr);
+  const std::string name = filled->GetDisplayName();
+  ASSERT_EQ(name, "Second.c3d");
+
+  const auto check = [&](VValdrinViewerDoc* opened, const char* program) {
+    SCOPED_TRACE(program);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(Pane(opened), nullptr);
+    const std::vector<std::string> now = fields(opened);
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[0].substr(0, name.size()), name);
+    EXPECT_EQ(std::vector<std::string>(now.begin() + 1, now.end()), times);
+    // (The trial's description beside its name, which the data bar gives the trial once it
+    // shows it, is not looked at.)
+    const std::string shown = Text(opened);
+    EXPECT_EQ(shown.substr(0, 6 + name.size()), "Trial " + name) << shown;
+    const std::string rest = " strikes " + times[0] + times[1] + " see Layout";
+    ASSERT_GT(shown.size(), rest.size());
+    EXPECT_EQ(shown.substr(shown.size() - rest.size()), rest) << shown;
+    const size_t at = CodePoints(shown).size() - 4;
+    ClickAt(opened, static_cast<int32_t>(at));
+    EXPECT_EQ(Links(opened).GetHistory().size(), 1u) << "the link is followed";
+  };
+  check(made, "made from the template");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+  StartAuthoringHere();
+  check(OpenReport(Folder("Run")), "authoring program");
+  StopProgram();
+  RemoveOpenReportFolder(Folder("Run"));
+  StartViewer(Folder("Run"));
+  check(ActiveReport(), "viewer");
+}
+
+// Two reports open, each with a link of its layout under the same number: a click on a report's
+// link lays out that report alone, Go Back gives it back its panes, and so again once both are
+// saved and opened together.
+TEST_F(ViewsProbeTextAndLinksTest, TwoReportsEachFollowTheirOwnLink) {
+  const auto graphs = [](VValdrinViewerDoc* report) {
+    int count = 0;
+    for (plat::fw::View* view : report->views()) count += dynamic_cast<VViewGraph*>(view) ? 1 : 0;
+    return count;
+  };
+  StartAuthoringHere();
+  VValdrinViewerDoc* walk = NewReport("Walk");
+  ASSERT_NE(walk, nullptr);
+  Type("Walk: ");
+  LayoutLink("one pane");
+  ASSERT_NE(NewGraphPane(walk), nullptr);
+  VValdrinViewerDoc* run = NewReport("Run");
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(run, walk);
+  ui::set_focus(Control(run).handle());
+  Type("Run: ");
+  LayoutLink("text alone");
+  ASSERT_NE(NewGraphPane(run), nullptr);
+  ASSERT_EQ(Links(walk).GetTextList().front()->GetId(), Links(run).GetTextList().front()->GetId());
+
+  const auto follow_both = [&](VValdrinViewerDoc* first, VValdrinViewerDoc* second,
+                               const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(graphs(first), 1);
+    ASSERT_EQ(graphs(second), 1);
+    BringToFront(*second);
+    ClickAt(second, 7);
+    EXPECT_EQ(graphs(second), 0) << "run's link followed";
+    EXPECT_EQ(graphs(first), 1) << "walk untouched";
+    BringToFront(*first);
+    ClickAt(first, 7);
+    EXPECT_EQ(graphs(first), 0) << "walk's link followed";
+    EXPECT_EQ(graphs(second), 0) << "run untouched";
+    EXPECT_EQ(Links(first).GetHistory().size(), 1u);
+    EXPECT_EQ(Links(second).GetHistory().size(), 1u);
+    ASSERT_TRUE(Command(VHyperlinkRegister::kGoBackCommand));
+    EXPECT_EQ(graphs(first), 1) << "walk's panes back";
+    EXPECT_EQ(graphs(second), 0) << "run untouched by walk's Go Back";
+    BringToFront(*second);
+    ASSERT_TRUE(Command(VHyperlinkRegister::kGoBackCommand));
+    EXPECT_EQ(graphs(second), 1) << "run's panes back";
+    EXPECT_EQ(graphs(first), 1);
+  };
+  follow_both(walk, run, "both made");
+  ExitSavingEach({"Run", "Walk"});
+
+  StartAuthoringHere();
+  walk = OpenReport(Folder("Walk"));
+  run = OpenReport(Folder("Run"));
+  ASSERT_NE(walk, nullptr);
+  ASSERT_NE(run, nullptr);
+  follow_both(walk, run, "both opened again");
 }
 
 }  // namespace
