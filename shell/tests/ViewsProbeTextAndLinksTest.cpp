@@ -19,21 +19,25 @@
 #include "datamodel/VData.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VTreeNode.h"
+#include "drawing/VVisualTrace.h"
 #include "fileio/VFileManager.h"
 #include "fileio/tests/C3DSampleFile.h"
 #include "graphview/VViewGraph.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/testkit/OfficeSuite.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
+#include "resources/OfficeExportResources.h"
 #include "resources/ViewDialogs.h"
 #include "resources/strings/FileioStrings.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/ImportThroughMenu.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/TemplateAnswers.h"
 #include "shell/testing/TextPoints.h"
@@ -42,6 +46,7 @@
 #include "views/CRichEditCtrl2.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlinkRegister.h"
+#include "views/VHyperlinkSource.h"
 #include "views/VViewText.h"
 #include "views/VVisualiseData.h"
 
@@ -405,6 +410,132 @@ TEST_F(ViewsProbeTextAndLinksTest, TwoReportsEachFollowTheirOwnLink) {
   ASSERT_NE(walk, nullptr);
   ASSERT_NE(run, nullptr);
   follow_both(walk, run, "both opened again");
+}
+
+// Export To Word of a text outside ASCII, with the characters rich text uses for its own marks,
+// a tab, and a field of one of the walk's events: the document, read back by the office suite,
+// holds the text as the pane shows it and the event's time as the walk's file holds it.
+TEST_F(ViewsProbeTextAndLinksTest, TheWordExportOfTheTextReadsBackAsThePaneShowsIt) {
+  if (!plat::testkit::office_suite_installed()) GTEST_SKIP() << "no office suite to read it back";
+  const std::string cgm_path = plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d");
+  const c3dsample::C3DSampleFile cgm(cgm_path);
+  StartAuthoringHere();
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), cgm_path,
+      std::source_location::current());
+  ASSERT_NE(trial, nullptr);
+  auto* left = dynamic_cast<VEventContext*>(trial->FindNode("Left", true));
+  ASSERT_NE(left, nullptr);
+  ASSERT_GT(left->GetDataCount(), 0);
+
+  ui::set_focus(Control(report).handle());
+  const std::string first = "Gång över 5° – knee {flexion} \\par\\b0 C:\\data ü€ Ωμ";
+  Type(first + "\r\tStrike: ");
+  ASSERT_TRUE(testing::SelectBarRows(Input(), *Bar(), {left->GetData(0)}));
+  BarCommand(VData::kCommandDisplayText);
+  ui::set_focus(Control(report).handle());
+  Control(report).SetSel(-1, -1);
+  Type("\rEnd «ok»");
+  std::map<uint32_t, std::string> texts;
+  Links(report).CollectTextFieldTexts(texts, false);
+  ASSERT_EQ(texts.size(), 1u);
+  const std::string time = texts.begin()->second;
+  char from_file[32];
+  std::snprintf(from_file, sizeof from_file, "%.2f s", FileEventTimes(cgm, "Left").front());
+  std::set<std::string> left_times;
+  for (double seconds : FileEventTimes(cgm, "Left")) {
+    std::snprintf(from_file, sizeof from_file, "%.2f s", seconds);
+    left_times.insert(from_file);
+  }
+  ASSERT_EQ(left_times.count(time), 1u) << time;
+
+  const std::string document = home().path() + "/Walk.docx";
+  prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().with_flags(plat::prompt::kFileOverwritePrompt).pick_file(document);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdExportToWord));
+  ASSERT_TRUE(fs::exists(document));
+  const std::optional<std::string> read = plat::testkit::document_as_text(document);
+  ASSERT_TRUE(read.has_value());
+  std::string lines = *read;
+  std::erase(lines, '\r');
+  EXPECT_NE(lines.find(first + "\n\tStrike: " + time + "\nEnd «ok»"), std::string::npos) << lines;
+}
+
+// A link of a graph pane of the walk's foot marker, the walk then deleted from the data bar:
+// the link says the walk is not present, and a click on it leaves the report's panes working,
+// in the authoring program and, after a save, in the viewer.
+TEST_F(ViewsProbeTextAndLinksTest, ALinkToAGraphOfADeletedTrialSaysSoAndFollowsSafely) {
+  StartAuthoringHere();
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  // A link of the layout of the text alone, at the end of the text.
+  Type("Foot marker, text ");
+  LayoutLink("alone");
+  VTreeNode* trial = ImportTrialAt();
+  ASSERT_NE(trial, nullptr);
+  ui::pump_pending();
+  SelectRow(FindSeries(trial, "RFT1"));
+  BarCommand(kAllComponents);
+  const auto traces = [](VValdrinViewerDoc* shown_in) {
+    std::vector<std::string> found;
+    for (plat::fw::View* view : shown_in->views()) {
+      auto* graph = dynamic_cast<VViewGraph*>(view);
+      if (graph == nullptr) continue;
+      std::vector<VVisualTrace*> all;
+      CollectVisuals(graph->GetRootVisual(), all);
+      for (VVisualTrace* trace : all)
+        found.push_back(trace->GetData() != nullptr ? trace->GetData()->GetName(false) : "none");
+    }
+    return found;
+  };
+  ASSERT_EQ(traces(report).size(), 3u);
+  VViewGraph* graph = nullptr;
+  for (plat::fw::View* view : report->views())
+    if (auto* g = dynamic_cast<VViewGraph*>(view)) graph = g;
+  ASSERT_NE(graph, nullptr);
+
+  ui::set_focus(Control(report).handle());
+  Control(report).SetSel(0, 4);
+  shell::testing::ChooseAt(Input(), prompts(), graph->handle(),
+                           ui::client_rect(graph->handle()).center(),
+                           VHyperlinkSource::kCommandCreateHyperlink);
+  ui::pump_pending();
+  ASSERT_EQ(Links(report).GetTextList().size(), 2u);
+  const uint32_t link = Links(report).GetTextList().back()->GetId();
+  ASSERT_EQ(IdAt(report, 1), link);
+
+  // The text alone shown again, so that nothing shows the walk, which is then deleted.
+  ClickAt(report, 20);
+  ASSERT_TRUE(traces(report).empty());
+  for (plat::fw::View* view : report->views()) ASSERT_EQ(dynamic_cast<VViewGraph*>(view), nullptr);
+  ASSERT_TRUE(testing::ClickBarFolder(Input(), *Bar(), trial));
+  BarCommand(VTreeDialogbar::kCmdDelete);
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 0);
+  EXPECT_NE(Links(report).DescribeById(link).find("Not Present"), std::string::npos)
+      << Links(report).DescribeById(link);
+
+  const auto follow = [&](VValdrinViewerDoc* in, const char* program) {
+    SCOPED_TRACE(program);
+    const auto graph_panes = [in] {
+      int count = 0;
+      for (plat::fw::View* view : in->views()) count += dynamic_cast<VViewGraph*>(view) ? 1 : 0;
+      return count;
+    };
+    ClickAt(in, 2);
+    EXPECT_EQ(graph_panes(), 1) << "the link is followed";
+    for (const std::string& shown : traces(in)) EXPECT_EQ(shown, "none");
+    EXPECT_NE(Pane(in), nullptr);
+  };
+  follow(report, "authoring program");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+  RemoveOpenReportFolder(Folder("Walk"));
+  StartViewer(Folder("Walk"));
+  ASSERT_NE(ActiveReport(), nullptr);
+  EXPECT_NE(Links(ActiveReport()).DescribeById(link).find("Not Present"), std::string::npos);
+  follow(ActiveReport(), "viewer");
 }
 
 }  // namespace
