@@ -538,5 +538,59 @@ TEST_F(ViewsProbeTextAndLinksTest, ALinkToAGraphOfADeletedTrialSaysSoAndFollowsS
   follow(ActiveReport(), "viewer");
 }
 
+// A link to another report: followed once it opens that report; followed again from the first
+// report while the other is open, it brings the other in front; once the other's folder is gone,
+// a click says so and leaves the first report as it was.
+TEST_F(ViewsProbeTextAndLinksTest, ALinkToAnotherReportOpenOrGone) {
+  StartAuthoringHere();
+  VValdrinViewerDoc* run = NewReport("Run");
+  ASSERT_NE(run, nullptr);
+  Type("The run");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+
+  StartAuthoringHere();
+  VValdrinViewerDoc* walk = NewReport("Walk");
+  ASSERT_NE(walk, nullptr);
+  Type("Compare with the run.");
+  Control(walk).SetSel(17, 20);
+  prompts().expect_file_open().pick_file(Folder("Run") + "/Run.dat");
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandLinkToOtherReport));
+  ASSERT_NE(IdAt(walk, 18), 0u);
+  ClickAt(walk, 18);
+  run = ActiveReport();
+  ASSERT_NE(run, walk);
+  ASSERT_EQ(fs::path(run->GetReportFolder()).filename(), "Run");
+  BringToFront(*walk);
+  ClickAt(walk, 18);
+  EXPECT_EQ(ActiveReport(), run) << "the open report in front";
+  BringToFront(*walk);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  StopProgram();
+
+  // The other report's folder renamed by the person: the link says so, in either program.
+  fs::rename(Folder("Run"), Folder("Run old"));
+  for (int program = 0; program < 2; ++program) {
+    SCOPED_TRACE(program == 0 ? "authoring program" : "viewer");
+    if (program == 0) {
+      StartAuthoringHere();
+      walk = OpenReport(Folder("Walk"));
+    } else {
+      RemoveOpenReportFolder(Folder("Walk"));
+      StartViewer(Folder("Walk"));
+      walk = ActiveReport();
+    }
+    ASSERT_NE(walk, nullptr);
+    prompts().expect_message_box().answer(plat::prompt::kAnswerOk);
+    ClickAt(walk, 18);
+    EXPECT_TRUE(prompts().verify());
+    EXPECT_EQ(ActiveReport(), walk);
+    EXPECT_EQ(Text(walk), "Compare with the run.");
+    EXPECT_NE(IdAt(walk, 18), 0u);
+    EXPECT_FALSE(fs::exists(Folder("Run"))) << "no report made in the link's place";
+    StopProgram();
+  }
+}
+
 }  // namespace
 }  // namespace shell::test
