@@ -233,7 +233,9 @@ bool CRichEditCtrl2::SelectionSplitsHyperlink() {
     int32_t s = keep.saved().min;
     int32_t e = keep.saved().max;
     int32_t length = GetTextLength();
-    if (s > 0) {
+    // A start at the end of the text has no character after it: a link that ends the text ends
+    // there, and the selection splits nothing (a query there tells the link's own format).
+    if (s > 0 && s < length) {
       uint32_t before = Query(s - 1, s).lcid;
       uint32_t after = Query(s, s + 1).lcid;
       if (before == after && before != 0) answer = true;
@@ -386,9 +388,40 @@ int32_t CRichEditCtrl2::CollectHyperlinkRanges(HyperlinkRangeMap& map, int32_t s
     if (f.mask & cfm::kLcid) {
       if (f.lcid == 0 || map.count(f.lcid)) return to;
       uint32_t id = f.lcid;
+      // The run grows to either side while it stays of one id. A wider range of one id holds
+      // every narrower one, so the ends are found by doubling steps and then halving them: a
+      // step of one character at a time asked the text about the whole run at every step, and a
+      // link over a long passage took minutes.
+      const auto uniform = [&](int32_t a, int32_t b) {
+        return (Query(a, b).mask & cfm::kLcid) != 0;
+      };
       int32_t s = from, e = to;
-      while (s - 1 >= 0 && (Query(s - 1, e).mask & cfm::kLcid)) --s;
-      while (e + 1 <= length && (Query(s, e + 1).mask & cfm::kLcid)) ++e;
+      {
+        int32_t good = s, step = 1;
+        while (good - step >= 0 && uniform(good - step, e)) {
+          good -= step;
+          step *= 2;
+        }
+        int32_t bad = std::max(good - step, -1);
+        while (good - bad > 1) {
+          const int32_t middle = bad + (good - bad) / 2;
+          (uniform(middle, e) ? good : bad) = middle;
+        }
+        s = good;
+      }
+      {
+        int32_t good = e, step = 1;
+        while (good + step <= length && uniform(s, good + step)) {
+          good += step;
+          step *= 2;
+        }
+        int32_t bad = std::min(good + step, length + 1);
+        while (bad - good > 1) {
+          const int32_t middle = good + (bad - good) / 2;
+          (uniform(s, middle) ? good : bad) = middle;
+        }
+        e = good;
+      }
       SetSel(s, e);
       std::string text = GetSelText();
       if (!text.empty() && (text[0] == '\r' || s == 0)) {

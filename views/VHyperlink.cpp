@@ -39,6 +39,21 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
+// The link's text as its record keeps it: no more characters than a stored text holds (each
+// character is one byte there). A link's text in the rich text is read from its characters again
+// when the text is shown, so the stored copy of a link over a long passage loses nothing by
+// ending early, where a longer one could not be written and the report could not be saved.
+std::string_view StoredAnchorText(std::string_view text) {
+  size_t characters = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    // A byte that starts a character (no UTF-8 continuation byte).
+    if ((static_cast<uint8_t>(text[at]) & 0xC0) == 0x80) continue;
+    if (characters == VObjectStreamer::kMaxTextBytes) return text.substr(0, at);
+    ++characters;
+  }
+  return text;
+}
+
 uint16_t LengthBefore(const std::vector<uint8_t>& bytes, size_t position) {
   return static_cast<uint16_t>(bytes[position - 2] | (bytes[position - 1] << 8));
 }
@@ -366,7 +381,7 @@ void VHyperlink::SaveLinkRecord(VObjectStreamer& stream) {
   stream.WriteULong(GetId());
   stream.WriteString(GetDescription());
   stream.WriteULong(view_kind_mask_);
-  stream.WriteString(GetAnchorText());
+  stream.WriteString(StoredAnchorText(GetAnchorText()));
   stream.WriteULong(graph_size_.width).WriteULong(graph_size_.height);
   stream.WriteString(caption_);
   stream.WriteBool(erase_on_export_);

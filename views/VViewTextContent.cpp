@@ -106,8 +106,12 @@ void VViewText::SaveViewContent(VObjectStreamer& stream) {
   stream.WriteBool(false);
 
   // The selected text marks the link's place in the text when it occurs nowhere before it.
+  // A selection longer than a stored text holds (one byte a character) cannot be kept: it
+  // is neither offered nor written, and the link keeps the stored first line instead.
   std::string keyword;
-  if (control_->has_window() && selection.max > selection.min) {
+  const bool storable =
+      static_cast<size_t>(selection.max - selection.min) <= VObjectStreamer::kMaxTextBytes;
+  if (control_->has_window() && selection.max > selection.min && storable) {
     const std::string selected = control_->GetSelText();
     const int32_t earlier = FindText(*control_, selected, {selection.min, 0}, false);
     if (earlier >= 0 && earlier < selection.min) {

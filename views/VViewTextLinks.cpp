@@ -314,6 +314,9 @@ void VViewText::OnPaste() {
     keep = RegisteredIds(*hyperlinks);
   }
   const uint32_t clipboard_link = VReportServices::Get().GetClipboardHyperlinkId();
+  // Text pasted right after a link (that ends the text or the paragraph) is the person's own,
+  // as typed text is: it does not take the link's marks.
+  control_->LeaveHyperlinkAtCaret();
   const CharRange before = control_->GetSel();
   if (foreign) {
     control_->PasteWithoutHyperlinks(clipboard_link);
