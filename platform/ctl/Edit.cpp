@@ -448,7 +448,9 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       return 1 + static_cast<LResult>(std::count(text.begin(), text.end(), '\n'));
     }
     case ui::msg::kChar: {
-      auto c = static_cast<uint32_t>(wparam);
+      // A character beyond U+FFFF comes as two units: the first waits for the second.
+      const char32_t c = typed_.take(static_cast<uint32_t>(wparam));
+      if (c == 0) return 0;
       // The control characters of Ctrl+C, X, V, Z and A.
       switch (c) {
         case 0x03:
@@ -485,16 +487,8 @@ LResult Edit::on_message(uint32_t message, WParam wparam, LParam lparam) {
         return 0;
       }
       if (c < 0x20 || c == 0x7F) return 0;
-      char32_t u = c;
       std::string utf8;
-      if (u < 0x80) {
-        utf8 = static_cast<char>(u);
-      } else if (u < 0x800) {
-        utf8 = {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
-      } else {
-        utf8 = {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-                static_cast<char>(0x80 | (u & 0x3F))};
-      }
+      plat::append_utf8(utf8, c);
       remember_for_undo(true);
       replace_selection(utf8, true);
       return 0;

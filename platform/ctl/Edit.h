@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Utf8.h"
 #include "platform/ctl/Control.h"
 
 namespace plat::ctl {
@@ -73,7 +74,8 @@ class Edit : public Control {
   size_t undo_anchor_ = 0;
   size_t undo_caret_ = 0;
   bool can_undo_ = false;
-  bool typing_ = false;  // the last change was typed, so more typing joins it
+  bool typing_ = false;      // the last change was typed, so more typing joins it
+  plat::Utf16Joiner typed_;  // the characters typed, joined from their units
   int32_t first_line_ = 0;
   int32_t x_offset_ = 0;
   bool reveal_caret_ = false;  // the caret moved: the next layout scrolls it into view

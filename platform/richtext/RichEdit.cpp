@@ -972,7 +972,8 @@ LResult RichEdit::on_message(uint32_t message, WParam wparam, LParam lparam) {
       notify_link(message, wparam, lparam);
       return 0;
     case ui::msg::kChar:
-      type_char(static_cast<char32_t>(wparam));
+      // A character beyond U+FFFF comes as two units: the first waits for the second.
+      if (const char32_t c = typed_.take(static_cast<uint32_t>(wparam))) type_char(c);
       return 0;
     case ui::msg::kKeyDown:
       key_down(static_cast<uint32_t>(wparam));

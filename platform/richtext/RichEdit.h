@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Utf8.h"
 #include "platform/richtext/RichDocument.h"
 
 namespace plat::gfx {
@@ -123,6 +124,8 @@ class RichEdit {
   RichDocument doc_;
   int32_t anchor_ = 0;
   int32_t caret_ = 0;
+  // The characters typed, joined from their units.
+  plat::Utf16Joiner typed_;
   int32_t limit_ = 32767;
   bool modified_ = false;
   uint32_t event_mask_ = 0;

@@ -268,6 +268,12 @@ void inject_key_up(uint32_t virtual_key) {
 }
 
 void inject_char(uint32_t character) {
+  // A character beyond U+FFFF goes as its two UTF-16 units, as the desktop types it.
+  if (character >= 0x10000 && character <= 0x10FFFF) {
+    inject_char(0xD800 + ((character - 0x10000) >> 10));
+    inject_char(0xDC00 + ((character - 0x10000) & 0x3FF));
+    return;
+  }
   detail::QueuedItem item;
   item.input = detail::InputKind::Char;
   item.m.message = msg::kChar;

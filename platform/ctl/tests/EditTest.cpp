@@ -43,6 +43,20 @@ TEST_F(EditTest, TypingReplacesTheSelectionAndTellsUpdateThenChange) {
   EXPECT_EQ(ui::send_message(e, em::kGetModify, 0, 0), 1);
 }
 
+// A character beyond U+FFFF is typed as two units; the text holds the character, and a half
+// without its other half is dropped rather than stored as a broken character.
+TEST_F(EditTest, CharactersBeyondTheBasicPlaneAreTypedWhole) {
+  Handle e = make("Edit", 0, {10, 10, 200, 30}, 5, "");
+  ui::set_focus(e);
+  type("x\U0001D50A\u00E9\U0001F600");
+  EXPECT_EQ(ui::window_text(e), "x\U0001D50A\u00E9\U0001F600");
+  ui::inject_char(0xD835);  // a first half the desktop never completed
+  type("a");
+  ui::inject_char(0xDD0A);  // a second half alone
+  ui::pump_pending();
+  EXPECT_EQ(ui::window_text(e), "x\U0001D50A\u00E9\U0001F600a");
+}
+
 TEST_F(EditTest, KeysMoveSelectAndDelete) {
   Handle e = make("Edit", 0, {10, 10, 200, 30}, 5, "abcdef");
   ui::set_focus(e);

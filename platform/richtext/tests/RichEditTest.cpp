@@ -247,6 +247,17 @@ TEST_F(RichEditTest, TypingTakesTheInsertionFormatAndUndoRedoes) {
   EXPECT_EQ(text(), "abcd");
 }
 
+// A character beyond U+FFFF arrives as two units, which make one character of the text; a half
+// alone makes none.
+TEST_F(RichEditTest, CharactersBeyondTheBasicPlaneAreTypedWhole) {
+  set_text("ab");
+  select(1, 1);
+  for (uint32_t unit : {0xD835u, 0xDD0Au, 0xDC00u, 0xD83Du, uint32_t{'c'}, 0xD83Du, 0xDE00u})
+    send(ui::msg::kChar, unit, 0);
+  EXPECT_EQ(text(), "a\U0001D50Ac\U0001F600b");
+  EXPECT_EQ(selection().min, 4);
+}
+
 // The numbers by which a caller tells a new step from one that moved between Undo and Redo.
 TEST_F(RichEditTest, EachUndoStepKeepsItsNumberBetweenUndoAndRedo) {
   set_text("ab");
