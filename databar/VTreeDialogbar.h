@@ -163,6 +163,8 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   std::string GetValueBoxText() const;
   std::string GetExpressionBoxText() const;
   VListCtrl* GetValueList() const { return list_.get(); }
+  // The report that holds the element is changed, so that closing it asks to save the change.
+  static void MarkChanged(const VDataBarElement& element);
   // Selects exactly the row (-1: none), as a click does.
   void SelectRow(int32_t row);
   // The row of the object of that name; -1 when none.

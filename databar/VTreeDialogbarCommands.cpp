@@ -419,6 +419,7 @@ bool AverageWithinTrial(VTreeNode* folder, VTreeDialogbar& bar) {
   averaged->SetAcrossContexts(dialog.m_across_contexts != 0);
   averaged->SetNominatedCycles(dialog.m_nominated_cycles != 0);
   averaged->SetPointCount(static_cast<uint32_t>(std::max(dialog.m_sample_points, 0)));
+  VTreeDialogbar::MarkChanged(*averaged);
   if (!averaged->GetSourceTrials().empty()) {
     averaged->Recalculate(true);
   } else {
@@ -473,13 +474,43 @@ bool VTreeDialogbar::AddContext() {
   return true;
 }
 
+namespace {
+
+// The objects below the folder that name the context of the events folder by the name, each
+// renamed to the new one.
+void RenameObjectsContext(VTreeNode& folder, const VTreeNode* events, const std::string& name,
+                          const std::string& renamed) {
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+    VData* data = folder.GetData(i);
+    if (data->GetContextName() == name && data->FindEventsFolder() == events)
+      data->SetContextName(renamed);
+  }
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i)
+    RenameObjectsContext(*folder.GetChild(i), events, name, renamed);
+}
+
+}  // namespace
+
+void VTreeDialogbar::MarkChanged(const VDataBarElement& element) {
+  if (VDataSource* source = element.GetDataSource()) source->SetModified(1);
+}
+
 bool VTreeDialogbar::RenameContext() {
   auto* context = dynamic_cast<VEventContext*>(SelectedFolder());
   if (context == nullptr) return false;
   VDlgEnterText dialog;
   dialog.m_text = context->GetDisplayName();
   if (dialog.DoModal() == 1 && !dialog.m_text.empty()) {
+    const std::string name = context->GetDisplayName();
     context->SetName(dialog.m_text);
+    // The trial's objects that go with the context by its name go with it under the new one: an
+    // object the person put into it would otherwise fall back to the trial's first context.
+    VTreeNode* events = context->GetParent();
+    if (events != nullptr && name != dialog.m_text) {
+      VTreeNode* trial = events->GetParent() != nullptr ? events->GetParent() : events;
+      RenameObjectsContext(*trial, events, name, dialog.m_text);
+    }
+    MarkChanged(*context);
     if (VDataTreeCtrl* tree = GetCurrentTree()) tree->RefreshNode(context->GetParent());
     SelectNode(context);
   }
@@ -508,6 +539,7 @@ bool VTreeDialogbar::AssignContext(int32_t n) {
       if (data == nullptr) continue;
       if (VEventContext* context = data->GetNthEvent(n)) {
         data->SetContextName(context->GetDisplayName());
+        MarkChanged(*data);
       }
     }
   }

@@ -141,6 +141,7 @@ bool VTreeDialogbar::ExecuteNodeCommand(uint32_t id) {
       const bool ignore = averaged->GetIgnoreStdev() == 0;
       averaged->SetIgnoreStdev(ignore ? 1 : 0);
       averaged->SetElementType(ignore ? kAveragedIgnoringStdevType : kAveragedType);
+      MarkChanged(*averaged);
       UpdateSource(folder->GetDataSource(), folder, true);
       return true;
     }
