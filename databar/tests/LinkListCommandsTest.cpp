@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,14 +17,17 @@
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TabControl.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/LoopbackPeer.h"
+#include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -368,6 +372,31 @@ TEST_F(LinkListCommandsTest, UpdateFromFileReadsTheTrialsFileAgainIntoIt) {
   ASSERT_TRUE(ClickFolder(trial));
   BarCommand(33200);  // "Update"
   EXPECT_EQ(report->GetRoot()->GetChildCount(), trials);
+}
+
+// "Update" of a trial whose file is no longer where it was read from says that the file is not
+// found, naming it, and leaves the trial as it is.
+TEST_F(LinkListCommandsTest, UpdateFromFileSaysWhenTheTrialsFileIsGone) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  const std::string copy = home().path() + "/Walk01.c3d";
+  std::filesystem::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), copy);
+  VTreeNode* trial =
+      dynamic_cast<VValdrinAuthorApp&>(*app_).GetFileManager()->ImportFile(copy, {}, false);
+  ASSERT_NE(trial, nullptr);
+  const int32_t markers = trial->FindNodeOfType(element_type::kTrajectories)->GetDataCount();
+  std::filesystem::remove(copy);
+  ASSERT_TRUE(ClickFolder(trial));
+  prompts()
+      .expect_message_box()
+      .with_text("File not found: " + copy)
+      .with_icon(plat::prompt::kIconWarning)
+      .answer(plat::prompt::kAnswerOk);
+  BarCommand(33200);
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 1);
+  EXPECT_EQ(report->GetRoot()->GetChild(0), trial);
+  EXPECT_EQ(trial->FindNodeOfType(element_type::kTrajectories)->GetDataCount(), markers);
 }
 
 }  // namespace
