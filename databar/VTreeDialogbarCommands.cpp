@@ -872,9 +872,50 @@ bool VTreeDialogbar::OnDoubleClick(plat::Handle window) {
 
 // ---------------------------------------------------------------- dragging
 
+namespace {
+
+// The list's row under the screen point, -1 when none.
+int32_t ListRowAt(plat::Handle list, plat::Point screen) {
+  ctl::ListHitTest hit;
+  hit.pt = ui::screen_to_client(list, screen);
+  ui::send_message(list, ctl::lvm::kHitTest, 0, reinterpret_cast<ui::LParam>(&hit));
+  return ui::window_from_point(screen) == list ? hit.item : -1;
+}
+
+void SetDropHighlight(plat::Handle list, int32_t row) {
+  ctl::ListItemRecord clear;
+  clear.state_mask = ctl::lvis::kDropHilited;
+  ui::send_message(list, ctl::lvm::kSetItemState, static_cast<ui::WParam>(-1),
+                   reinterpret_cast<ui::LParam>(&clear));
+  if (row < 0) return;
+  ctl::ListItemRecord mark;
+  mark.state = ctl::lvis::kDropHilited;
+  mark.state_mask = ctl::lvis::kDropHilited;
+  ui::send_message(list, ctl::lvm::kSetItemState, static_cast<ui::WParam>(row),
+                   reinterpret_cast<ui::LParam>(&mark));
+}
+
+}  // namespace
+
+void VTreeDialogbar::DragOver(plat::Point screen) {
+  if (dragged_slide_row_ < 0 || !list_) return;
+  const int32_t row = ListRowAt(list_->handle(), screen);
+  SetDropHighlight(list_->handle(), row != dragged_slide_row_ ? row : -1);
+}
+
 void VTreeDialogbar::BeginDrag() {
   dragged_.clear();
-  if (!list_ || list_shows_links_) return;
+  dragged_slide_row_ = -1;
+  if (!list_) return;
+  if (list_shows_links_) {
+    // Slides are moved within their list; the links of the Links page are not dragged.
+    VDataBarPages::STreeLinks* page = pages_.GetCurrent();
+    const std::vector<int32_t> rows = SelectedRows();
+    if (page == nullptr || page->kind != VDataBarPages::kSlides || rows.empty()) return;
+    dragged_slide_row_ = rows.front();
+    dragging_ = true;
+    return;
+  }
   for (int32_t row : SelectedRows()) {
     for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
       if (VData* data = cells_.GetCell(row, column)) dragged_.push_back(data);
@@ -887,6 +928,20 @@ bool VTreeDialogbar::EndDrag(plat::Point screen) {
   const std::vector<VDataBarElement*> dragged = std::move(dragged_);
   dragged_.clear();
   dragging_ = false;
+  const int32_t slide_row = dragged_slide_row_;
+  dragged_slide_row_ = -1;
+  if (slide_row >= 0) {
+    if (!list_ || !list_shows_links_) return false;
+    SetDropHighlight(list_->handle(), -1);
+    const int32_t row = ListRowAt(list_->handle(), screen);
+    IReportDocument* report = VReportServices::Get().GetActiveReport();
+    VHyperlinkRegister* links = report != nullptr ? report->GetHyperlinkRegister() : nullptr;
+    if (row < 0 || row == slide_row || links == nullptr) return false;
+    if (!links->MovePresentationEntry(list_->GetItemData(slide_row), list_->GetItemData(row)))
+      return false;
+    FillLinkList();
+    return true;
+  }
   if (dragged.empty()) return false;
   // The pane under the mouse: the first window up from the one there that is a view showing
   // visuals.

@@ -1,6 +1,7 @@
 // The commands of the data bar's Links and Slides lists in the running authoring program: a link
 // is located in the report's text pane, switched between setting the time or not, copied to the
-// main frame's link clipboard, and slides are deleted after the question.
+// main frame's link clipboard, slides are deleted after the question and moved by dragging; a
+// trial is read again from its file.
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,51 @@ TEST_F(LinkListCommandsTest, SlidesAreDeletedOnlyAfterYes) {
   ASSERT_EQ(hyperlinks.GetPresentationList().size(), 1u);
   EXPECT_EQ(hyperlinks.GetPresentationList()[0].get(), kept);
   EXPECT_EQ(Bar()->GetValueList()->GetItemCount(), 1);
+}
+
+// A slide dragged in the Slides list onto another slide moves to just before it: the report is
+// changed and keeps the new order when it is saved and opened again; released on itself it
+// stays where it was.
+TEST_F(LinkListCommandsTest, ASlideDraggedOntoAnotherMovesBeforeIt) {
+  StartAuthoring();
+  const std::string folder = home().path() + "/reports/Walk";
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VHyperlinkRegister& hyperlinks = *report->GetHyperlinkRegister();
+  for (const char* name : {"Overview", "Knees", "Hips"}) {
+    hyperlinks.AddToPresentation(std::make_unique<VHyperlinkPanedWnd>(report, false, false, false),
+                                 name);
+  }
+  ASSERT_TRUE(report->do_file_save());
+  auto order = [](VHyperlinkRegister& links) {
+    std::string names;
+    for (const auto& slide : links.GetPresentationList()) names += slide->GetAnchorText() + " ";
+    return names;
+  };
+  const plat::Handle list = Bar()->GetValueList()->handle();
+  auto row_point = [list](int32_t row) {
+    plat::Rect rect{};
+    ui::send_message(list, plat::ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                     reinterpret_cast<ui::LParam>(&rect));
+    return plat::Point{rect.left + 8, rect.center().y};
+  };
+
+  SelectListRow(kSlidesTab, 2);
+  Input().drag(list, row_point(2), row_point(2));
+  EXPECT_EQ(order(hyperlinks), "Overview Knees Hips ");
+  EXPECT_EQ(report->GetModified(), 0);
+
+  Input().drag(list, row_point(2), row_point(0));
+  EXPECT_EQ(order(hyperlinks), "Hips Overview Knees ");
+  EXPECT_EQ(Bar()->GetValueList()->GetItemText(0, 0), "Hips");
+  EXPECT_NE(report->GetModified(), 0);
+
+  ASSERT_TRUE(report->do_file_save());
+  StopProgram();
+  StartAuthoring();
+  VValdrinViewerDoc* again = OpenReport(folder);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(order(*again->GetHyperlinkRegister()), "Hips Overview Knees ");
 }
 
 // "Paste" on the Slides list: a copied slide comes back under the title typed, before the chosen
