@@ -498,22 +498,35 @@ void VTreeDialogbar::MarkChanged(const VDataBarElement& element) {
 bool VTreeDialogbar::RenameContext() {
   auto* context = dynamic_cast<VEventContext*>(SelectedFolder());
   if (context == nullptr) return false;
+  VTreeNode* events = context->GetParent();
+  const std::string name = context->GetDisplayName();
   VDlgEnterText dialog;
-  dialog.m_text = context->GetDisplayName();
-  if (dialog.DoModal() == 1 && !dialog.m_text.empty()) {
-    const std::string name = context->GetDisplayName();
-    context->SetName(dialog.m_text);
-    // The trial's objects that go with the context by its name go with it under the new one: an
-    // object the person put into it would otherwise fall back to the trial's first context.
-    VTreeNode* events = context->GetParent();
-    if (events != nullptr && name != dialog.m_text) {
-      VTreeNode* trial = events->GetParent() != nullptr ? events->GetParent() : events;
-      RenameObjectsContext(*trial, events, name, dialog.m_text);
+  dialog.m_text = name;
+  // Another context of the trial's by the new name would take the objects that go with this one
+  // by their name: such a name is refused and asked for again.
+  auto taken = [events, context](const std::string& text) {
+    for (int32_t i = 0; events != nullptr && i < events->GetChildCount(); ++i) {
+      VTreeNode* other = events->GetChild(i);
+      if (other != context && other->GetDisplayName() == text) return true;
     }
-    MarkChanged(*context);
-    if (VDataTreeCtrl* tree = GetCurrentTree()) tree->RefreshNode(context->GetParent());
-    SelectNode(context);
+    return false;
+  };
+  while (true) {
+    if (dialog.DoModal() != 1 || dialog.m_text.empty() || dialog.m_text == name) return true;
+    if (!taken(dialog.m_text)) break;
+    plat::prompt::message_box(ids::kDataBarNameNotUnique, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
   }
+  context->SetName(dialog.m_text);
+  // The trial's objects that go with the context by its name go with it under the new one: an
+  // object the person put into it would otherwise fall back to the trial's first context.
+  if (events != nullptr) {
+    VTreeNode* trial = events->GetParent() != nullptr ? events->GetParent() : events;
+    RenameObjectsContext(*trial, events, name, dialog.m_text);
+  }
+  MarkChanged(*context);
+  if (VDataTreeCtrl* tree = GetCurrentTree()) tree->RefreshNode(context->GetParent());
+  SelectNode(context);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // Edits a person makes through the data bar on the walk with left and right gait events are the
 // report's changes: closing the report asks to save each of them, and the saved report brings it
 // back. A context renamed takes the objects that go with it by its name along (an object the
-// person put into it, as well as the trial's own), in both programs.
+// person put into it, as well as the trial's own), in both programs; the name of another context
+// of the trial is refused.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "platform/ui/Window.h"
 #include "prefs/dialogs/VDlgAverageWithinTrial.h"
 #include "resources/ModelBuildingResources.h"
+#include "resources/strings/DataBarStrings.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "views/VDlgNonModal.h"
 
@@ -120,13 +122,20 @@ TEST_F(EditsAskToBeSavedTest, ARenamedContextTakesItsObjectsAlongInBothPrograms)
 
   VTreeNode* left = FindFolder(trial_, "Left");
   ASSERT_NE(left, nullptr);
+  // The other context's name is refused: the objects of both would go with one of them.
   ChooseInFolderMenu(left, VTreeDialogbar::kCmdContextName, [this] {
+    prompts()
+        .expect_dialog(kEnterTextDialog)
+        .set_field(kEnterTextEdit, "Right")
+        .answer(plat::dlg::kIdOk);
+    prompts().expect_message_box(ids::kDataBarNameNotUnique).answer(plat::prompt::kAnswerOk);
     prompts()
         .expect_dialog(kEnterTextDialog)
         .set_field(kEnterTextEdit, "Links")
         .answer(plat::dlg::kIdOk);
   });
   EXPECT_EQ(left->GetDisplayName(), "Links");
+  ASSERT_NE(FindFolder(trial_, "Right"), nullptr);
   EXPECT_EQ(ContextOf(trial_, "PELO"), "Links") << "the person's object fell back";
   EXPECT_EQ(ContextOf(trial_, "LKneeAngles"), "Links");
   EXPECT_EQ(ContextOf(trial_, "RKneeAngles"), "Right");
