@@ -92,7 +92,10 @@ class VDataBarList : public VListCtrl {
             return 0;
           }
         }
-        if (bar_.IsDragging()) return 0;
+        if (bar_.IsDragging()) {
+          bar_.DragOver(ui::client_to_screen(handle(), PointOf(lparam)));
+          return 0;
+        }
         break;
       case ui::msg::kLButtonUp:
         pressed_ = false;

@@ -163,6 +163,8 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   std::string GetValueBoxText() const;
   std::string GetExpressionBoxText() const;
   VListCtrl* GetValueList() const { return list_.get(); }
+  // The report that holds the element is changed, so that closing it asks to save the change.
+  static void MarkChanged(const VDataBarElement& element);
   // Selects exactly the row (-1: none), as a click does.
   void SelectRow(int32_t row);
   // The row of the object of that name; -1 when none.
@@ -223,12 +225,15 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   // The menu a right click would show there; null when none would be shown.
   std::unique_ptr<plat::menu::Menu> BuildContextMenu(plat::Handle window);
 
-  // --- dragging rows onto panes
+  // --- dragging rows onto panes, and slides within the Slides list
   // The selected rows' objects are being dragged (the list saw the mouse move with the button
-  // down).
+  // down); on the Slides page the first selected slide is.
   void BeginDrag();
-  // The drag ended at the screen point: a pane there that takes the objects shows them; true
-  // when one did.
+  // While a slide is dragged the row under the screen point is drop-highlighted.
+  void DragOver(plat::Point screen);
+  // The drag ended at the screen point: a pane there that takes the objects shows them; a slide
+  // released over another row of the Slides list moves to just before that row's slide. True when
+  // one of them happened.
   bool EndDrag(plat::Point screen);
   bool IsDragging() const { return dragging_; }
 
@@ -335,6 +340,8 @@ class VTreeDialogbar : public plat::fw::DialogBar,
   VValdrinTimeManager* clock_ = nullptr;
   bool dragging_ = false;
   std::vector<VDataBarElement*> dragged_;
+  // The row of the slide being dragged in the Slides list, -1 when none.
+  int32_t dragged_slide_row_ = -1;
   // The splitter being dragged (0 none, 1 the right edge, 2 the split), where it was taken,
   // the last layout, and the width the edge was dragged to (0: the template's).
   int splitter_ = 0;

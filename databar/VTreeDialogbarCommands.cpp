@@ -419,6 +419,7 @@ bool AverageWithinTrial(VTreeNode* folder, VTreeDialogbar& bar) {
   averaged->SetAcrossContexts(dialog.m_across_contexts != 0);
   averaged->SetNominatedCycles(dialog.m_nominated_cycles != 0);
   averaged->SetPointCount(static_cast<uint32_t>(std::max(dialog.m_sample_points, 0)));
+  VTreeDialogbar::MarkChanged(*averaged);
   if (!averaged->GetSourceTrials().empty()) {
     averaged->Recalculate(true);
   } else {
@@ -473,16 +474,59 @@ bool VTreeDialogbar::AddContext() {
   return true;
 }
 
+namespace {
+
+// The objects below the folder that name the context of the events folder by the name, each
+// renamed to the new one.
+void RenameObjectsContext(VTreeNode& folder, const VTreeNode* events, const std::string& name,
+                          const std::string& renamed) {
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+    VData* data = folder.GetData(i);
+    if (data->GetContextName() == name && data->FindEventsFolder() == events)
+      data->SetContextName(renamed);
+  }
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i)
+    RenameObjectsContext(*folder.GetChild(i), events, name, renamed);
+}
+
+}  // namespace
+
+void VTreeDialogbar::MarkChanged(const VDataBarElement& element) {
+  if (VDataSource* source = element.GetDataSource()) source->SetModified(1);
+}
+
 bool VTreeDialogbar::RenameContext() {
   auto* context = dynamic_cast<VEventContext*>(SelectedFolder());
   if (context == nullptr) return false;
+  VTreeNode* events = context->GetParent();
+  const std::string name = context->GetDisplayName();
   VDlgEnterText dialog;
-  dialog.m_text = context->GetDisplayName();
-  if (dialog.DoModal() == 1 && !dialog.m_text.empty()) {
-    context->SetName(dialog.m_text);
-    if (VDataTreeCtrl* tree = GetCurrentTree()) tree->RefreshNode(context->GetParent());
-    SelectNode(context);
+  dialog.m_text = name;
+  // Another context of the trial's by the new name would take the objects that go with this one
+  // by their name: such a name is refused and asked for again.
+  auto taken = [events, context](const std::string& text) {
+    for (int32_t i = 0; events != nullptr && i < events->GetChildCount(); ++i) {
+      VTreeNode* other = events->GetChild(i);
+      if (other != context && other->GetDisplayName() == text) return true;
+    }
+    return false;
+  };
+  while (true) {
+    if (dialog.DoModal() != 1 || dialog.m_text.empty() || dialog.m_text == name) return true;
+    if (!taken(dialog.m_text)) break;
+    plat::prompt::message_box(ids::kDataBarNameNotUnique, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
   }
+  context->SetName(dialog.m_text);
+  // The trial's objects that go with the context by its name go with it under the new one: an
+  // object the person put into it would otherwise fall back to the trial's first context.
+  if (events != nullptr) {
+    VTreeNode* trial = events->GetParent() != nullptr ? events->GetParent() : events;
+    RenameObjectsContext(*trial, events, name, dialog.m_text);
+  }
+  MarkChanged(*context);
+  if (VDataTreeCtrl* tree = GetCurrentTree()) tree->RefreshNode(context->GetParent());
+  SelectNode(context);
   return true;
 }
 
@@ -508,6 +552,7 @@ bool VTreeDialogbar::AssignContext(int32_t n) {
       if (data == nullptr) continue;
       if (VEventContext* context = data->GetNthEvent(n)) {
         data->SetContextName(context->GetDisplayName());
+        MarkChanged(*data);
       }
     }
   }
@@ -840,9 +885,50 @@ bool VTreeDialogbar::OnDoubleClick(plat::Handle window) {
 
 // ---------------------------------------------------------------- dragging
 
+namespace {
+
+// The list's row under the screen point, -1 when none.
+int32_t ListRowAt(plat::Handle list, plat::Point screen) {
+  ctl::ListHitTest hit;
+  hit.pt = ui::screen_to_client(list, screen);
+  ui::send_message(list, ctl::lvm::kHitTest, 0, reinterpret_cast<ui::LParam>(&hit));
+  return ui::window_from_point(screen) == list ? hit.item : -1;
+}
+
+void SetDropHighlight(plat::Handle list, int32_t row) {
+  ctl::ListItemRecord clear;
+  clear.state_mask = ctl::lvis::kDropHilited;
+  ui::send_message(list, ctl::lvm::kSetItemState, static_cast<ui::WParam>(-1),
+                   reinterpret_cast<ui::LParam>(&clear));
+  if (row < 0) return;
+  ctl::ListItemRecord mark;
+  mark.state = ctl::lvis::kDropHilited;
+  mark.state_mask = ctl::lvis::kDropHilited;
+  ui::send_message(list, ctl::lvm::kSetItemState, static_cast<ui::WParam>(row),
+                   reinterpret_cast<ui::LParam>(&mark));
+}
+
+}  // namespace
+
+void VTreeDialogbar::DragOver(plat::Point screen) {
+  if (dragged_slide_row_ < 0 || !list_) return;
+  const int32_t row = ListRowAt(list_->handle(), screen);
+  SetDropHighlight(list_->handle(), row != dragged_slide_row_ ? row : -1);
+}
+
 void VTreeDialogbar::BeginDrag() {
   dragged_.clear();
-  if (!list_ || list_shows_links_) return;
+  dragged_slide_row_ = -1;
+  if (!list_) return;
+  if (list_shows_links_) {
+    // Slides are moved within their list; the links of the Links page are not dragged.
+    VDataBarPages::STreeLinks* page = pages_.GetCurrent();
+    const std::vector<int32_t> rows = SelectedRows();
+    if (page == nullptr || page->kind != VDataBarPages::kSlides || rows.empty()) return;
+    dragged_slide_row_ = rows.front();
+    dragging_ = true;
+    return;
+  }
   for (int32_t row : SelectedRows()) {
     for (int32_t column = 0; column < cells_.GetColumnCount(); ++column) {
       if (VData* data = cells_.GetCell(row, column)) dragged_.push_back(data);
@@ -855,6 +941,20 @@ bool VTreeDialogbar::EndDrag(plat::Point screen) {
   const std::vector<VDataBarElement*> dragged = std::move(dragged_);
   dragged_.clear();
   dragging_ = false;
+  const int32_t slide_row = dragged_slide_row_;
+  dragged_slide_row_ = -1;
+  if (slide_row >= 0) {
+    if (!list_ || !list_shows_links_) return false;
+    SetDropHighlight(list_->handle(), -1);
+    const int32_t row = ListRowAt(list_->handle(), screen);
+    IReportDocument* report = VReportServices::Get().GetActiveReport();
+    VHyperlinkRegister* links = report != nullptr ? report->GetHyperlinkRegister() : nullptr;
+    if (row < 0 || row == slide_row || links == nullptr) return false;
+    if (!links->MovePresentationEntry(list_->GetItemData(slide_row), list_->GetItemData(row)))
+      return false;
+    FillLinkList();
+    return true;
+  }
   if (dragged.empty()) return false;
   // The pane under the mouse: the first window up from the one there that is a view showing
   // visuals.

@@ -13,8 +13,10 @@
 #include "fileio/VInterfaceFile.h"
 #include "platform/files/WholeFile.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
+#include "resources/strings/FoundationStrings.h"
 #include "views/IReportDocument.h"
 #include "views/VReportServices.h"
 #include "views/VValdrinTimeManager.h"
@@ -68,6 +70,12 @@ void VTreeDialogbar::UpdateFromFile(VTreeNode& folder) {
     if (trial != nullptr)
       report->GetSubjectModelFile(trial, VFileManager::SubjectIndex(folder), model);
     if (files->LoadSubjectModel(&folder, model, true)) updated = &folder;
+  } else if (reader != nullptr) {
+    // The trial's file is gone (moved, renamed, on a drive not there now): the person is told,
+    // where the command did nothing and the folder looked updated.
+    plat::prompt::message_box(plat::res::load_string(resources::ids::kFileNotFound) + path,
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    return;
   }
   if (updated == nullptr) return;
   UpdateSource(report, updated, true);
@@ -141,6 +149,7 @@ bool VTreeDialogbar::ExecuteNodeCommand(uint32_t id) {
       const bool ignore = averaged->GetIgnoreStdev() == 0;
       averaged->SetIgnoreStdev(ignore ? 1 : 0);
       averaged->SetElementType(ignore ? kAveragedIgnoringStdevType : kAveragedType);
+      MarkChanged(*averaged);
       UpdateSource(folder->GetDataSource(), folder, true);
       return true;
     }

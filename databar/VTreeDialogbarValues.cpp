@@ -387,6 +387,7 @@ void VTreeDialogbar::CommitExpression() {
   if (text == only->GetExpression()) return;
   const std::string previous = only->GetExpression();
   if (only->SetExpression(text, only->GetParent()) != 0) {
+    MarkChanged(*only);
     ShowSelectionValues();
     return;
   }

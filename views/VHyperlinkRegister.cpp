@@ -473,6 +473,27 @@ void VHyperlinkRegister::DeleteFromPresentation(const std::vector<const VHyperBa
   MarkModified();
 }
 
+bool VHyperlinkRegister::MovePresentationEntry(int32_t from, int32_t before) {
+  const auto count = static_cast<int32_t>(presentation_list_.size());
+  if (from < 0 || from >= count || before < 0 || before >= count || from == before) return false;
+  const VHyperBase* current = current_entry_ >= 0 && current_entry_ < count
+                                  ? presentation_list_[static_cast<size_t>(current_entry_)].get()
+                                  : nullptr;
+  const VHyperBase* target = presentation_list_[static_cast<size_t>(before)].get();
+  std::unique_ptr<VHyperBase> moved = std::move(presentation_list_[static_cast<size_t>(from)]);
+  presentation_list_.erase(presentation_list_.begin() + from);
+  auto at = std::find_if(
+      presentation_list_.begin(), presentation_list_.end(),
+      [target](const std::unique_ptr<VHyperBase>& entry) { return entry.get() == target; });
+  presentation_list_.insert(at, std::move(moved));
+  for (int32_t i = 0; i < count; ++i) {
+    if (current != nullptr && presentation_list_[static_cast<size_t>(i)].get() == current)
+      current_entry_ = i;
+  }
+  MarkModified();
+  return true;
+}
+
 void VHyperlinkRegister::OnPresentation() {
   VDlgPresentation dialog;
   for (size_t i = 0; i < presentation_list_.size(); ++i) {

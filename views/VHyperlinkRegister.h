@@ -88,6 +88,10 @@ class VHyperlinkRegister {
   // Deletes the presentation's entries among the objects and marks the report modified when any
   // went; the current entry stays on its link, or goes when its link did.
   void DeleteFromPresentation(const std::vector<const VHyperBase*>& objects);
+  // Moves the presentation's entry at the index to just before the entry at the other index
+  // and marks the report modified; the current entry stays on its link. False (nothing moved)
+  // for an index outside the list or the same entry.
+  bool MovePresentationEntry(int32_t from, int32_t before);
   // -1 when there is no current entry.
   int32_t GetCurrentPresentationIndex() const { return current_entry_; }
   void SetCurrentPresentationIndex(int32_t index) { current_entry_ = index; }

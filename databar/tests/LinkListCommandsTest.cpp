@@ -1,10 +1,12 @@
 // The commands of the data bar's Links and Slides lists in the running authoring program: a link
 // is located in the report's text pane, switched between setting the time or not, copied to the
-// main frame's link clipboard, and slides are deleted after the question.
+// main frame's link clipboard, slides are deleted after the question and moved by dragging; a
+// trial is read again from its file.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,14 +18,17 @@
 #include "datamodel/VDataTreeCtrl.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
 #include "platform/ctl/ListView.h"
 #include "platform/ctl/TabControl.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/LoopbackPeer.h"
+#include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Message.h"
 #include "platform/ui/MessageQueue.h"
@@ -243,6 +248,51 @@ TEST_F(LinkListCommandsTest, SlidesAreDeletedOnlyAfterYes) {
   EXPECT_EQ(Bar()->GetValueList()->GetItemCount(), 1);
 }
 
+// A slide dragged in the Slides list onto another slide moves to just before it: the report is
+// changed and keeps the new order when it is saved and opened again; released on itself it
+// stays where it was.
+TEST_F(LinkListCommandsTest, ASlideDraggedOntoAnotherMovesBeforeIt) {
+  StartAuthoring();
+  const std::string folder = home().path() + "/reports/Walk";
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VHyperlinkRegister& hyperlinks = *report->GetHyperlinkRegister();
+  for (const char* name : {"Overview", "Knees", "Hips"}) {
+    hyperlinks.AddToPresentation(std::make_unique<VHyperlinkPanedWnd>(report, false, false, false),
+                                 name);
+  }
+  ASSERT_TRUE(report->do_file_save());
+  auto order = [](VHyperlinkRegister& links) {
+    std::string names;
+    for (const auto& slide : links.GetPresentationList()) names += slide->GetAnchorText() + " ";
+    return names;
+  };
+  const plat::Handle list = Bar()->GetValueList()->handle();
+  auto row_point = [list](int32_t row) {
+    plat::Rect rect{};
+    ui::send_message(list, plat::ctl::lvm::kGetItemRect, static_cast<ui::WParam>(row),
+                     reinterpret_cast<ui::LParam>(&rect));
+    return plat::Point{rect.left + 8, rect.center().y};
+  };
+
+  SelectListRow(kSlidesTab, 2);
+  Input().drag(list, row_point(2), row_point(2));
+  EXPECT_EQ(order(hyperlinks), "Overview Knees Hips ");
+  EXPECT_EQ(report->GetModified(), 0);
+
+  Input().drag(list, row_point(2), row_point(0));
+  EXPECT_EQ(order(hyperlinks), "Hips Overview Knees ");
+  EXPECT_EQ(Bar()->GetValueList()->GetItemText(0, 0), "Hips");
+  EXPECT_NE(report->GetModified(), 0);
+
+  ASSERT_TRUE(report->do_file_save());
+  StopProgram();
+  StartAuthoring();
+  VValdrinViewerDoc* again = OpenReport(folder);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(order(*again->GetHyperlinkRegister()), "Hips Overview Knees ");
+}
+
 // "Paste" on the Slides list: a copied slide comes back under the title typed, before the chosen
 // slide; a link of one pane is no slide, and Cancel pastes nothing.
 TEST_F(LinkListCommandsTest, PasteMakesACopiedWholeLayoutLinkASlideBeforeTheChosenOne) {
@@ -368,6 +418,31 @@ TEST_F(LinkListCommandsTest, UpdateFromFileReadsTheTrialsFileAgainIntoIt) {
   ASSERT_TRUE(ClickFolder(trial));
   BarCommand(33200);  // "Update"
   EXPECT_EQ(report->GetRoot()->GetChildCount(), trials);
+}
+
+// "Update" of a trial whose file is no longer where it was read from says that the file is not
+// found, naming it, and leaves the trial as it is.
+TEST_F(LinkListCommandsTest, UpdateFromFileSaysWhenTheTrialsFileIsGone) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  const std::string copy = home().path() + "/Walk01.c3d";
+  std::filesystem::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), copy);
+  VTreeNode* trial =
+      dynamic_cast<VValdrinAuthorApp&>(*app_).GetFileManager()->ImportFile(copy, {}, false);
+  ASSERT_NE(trial, nullptr);
+  const int32_t markers = trial->FindNodeOfType(element_type::kTrajectories)->GetDataCount();
+  std::filesystem::remove(copy);
+  ASSERT_TRUE(ClickFolder(trial));
+  prompts()
+      .expect_message_box()
+      .with_text("File not found: " + copy)
+      .with_icon(plat::prompt::kIconWarning)
+      .answer(plat::prompt::kAnswerOk);
+  BarCommand(33200);
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 1);
+  EXPECT_EQ(report->GetRoot()->GetChild(0), trial);
+  EXPECT_EQ(trial->FindNodeOfType(element_type::kTrajectories)->GetDataCount(), markers);
 }
 
 }  // namespace
