@@ -476,7 +476,23 @@ void VVisualGraphCache::DropOnto(VVisualGraphCache* target) {
   target->ShowAllTraces();
 }
 
-void VVisualGraphCache::ShowAllTraces() {
+namespace {
+
+// The range reaching over the curves' range and the range fixed for the axis, in the fixed
+// range's unit, as the ruler's Full Range gives it; the curves' range alone when nothing is
+// fixed or the fixed range measures another quantity.
+VRange WithFixedRange(const VRange& curves, const VRange& fixed) {
+  if (!curves.IsSet() || !fixed.IsSet() || !curves.GetUnit() || !fixed.GetUnit() ||
+      !fixed.GetUnit()->IsQuantity(curves.GetUnit()->GetQuantityName()))
+    return curves;
+  VRange united = fixed;
+  united.Unite(curves);
+  return united;
+}
+
+}  // namespace
+
+void VVisualGraphCache::ShowAllTraces(const VRange& fixed_time, const VRange& fixed_value) {
   VVisual* root = GetRoot();
   if (root == this) return;
   // The graph that took the curves is the one shown, and its axes reach over every curve it now
@@ -490,8 +506,8 @@ void VVisualGraphCache::ShowAllTraces() {
   }
   VRange value;
   GetProperty(VVisualGraphTrace::kPropertyGraphValueRange, value);
-  if (time.IsSet()) root->SetProperty(kPropertyTimeRange, time);
-  if (value.IsSet()) root->SetProperty(kPropertyValueRange, value);
+  if (time.IsSet()) root->SetProperty(kPropertyTimeRange, WithFixedRange(time, fixed_time));
+  if (value.IsSet()) root->SetProperty(kPropertyValueRange, WithFixedRange(value, fixed_value));
 }
 
 void VVisualGraphCache::SwapInGrid(VVisualGraphCache* target) {

@@ -141,8 +141,9 @@ class VVisualGraphCache : public VVisualCache {
   static constexpr uint32_t kDropDone = 5;
   // Moves every trace of this pane into the target, or deletes this pane without a target.
   void DropOnto(VVisualGraphCache* target);
-  // Makes this pane the graph shown, its axes reaching over all of its curves.
-  void ShowAllTraces();
+  // Makes this pane the graph shown, its axes reaching over all of its curves and over the
+  // ranges fixed for them (through "Axis Properties...") when given, as the rulers' Full Range.
+  void ShowAllTraces(const VRange& fixed_time = VRange(), const VRange& fixed_value = VRange());
   // This pane and the target exchange their places on the thumbnail page.
   void SwapInGrid(VVisualGraphCache* target);
 

@@ -521,6 +521,17 @@ int32_t VVisualRootNode::OnCommand(uint32_t id, int32_t extra) {
       // undo step brings back all of them, as they were.
       if (IsCommandEnabled(id)) SaveUndoSnapshot();
       break;
+    case VVisualGraphTrace::kCommandAddNumericLabel:
+    case VVisualGraphTrace::kCommandAddKeyLabel:
+    case VVisualGraphTrace::kCommandAddTextLabel: {
+      // A label put on a curve is a step of its own, as the curve was: an Undo of an earlier
+      // step then never reads back a layout without it. A text label whose text was not given
+      // is no step.
+      std::string before = WriteUndoImage();
+      const int32_t handled = VVisualCache::OnCommand(id, extra);
+      if (WriteUndoImage() != before) KeepUndoSnapshot(std::move(before));
+      return handled;
+    }
     case kCommandFilterTwice:
       if (ToggleFilterTwice()) return 1;
       break;

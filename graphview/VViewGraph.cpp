@@ -1,5 +1,6 @@
 #include "graphview/VViewGraph.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -647,7 +648,22 @@ void VViewGraph::FitGraphsToTraces() {
   const bool any_shown = root_->GetProperty(kPropertyCurrentGraph, shown) != 0;
   std::vector<VVisualGraphCache*> graphs;
   CollectGraphCaches(root_, graphs);
-  for (VVisualGraphCache* graph : graphs) graph->ShowAllTraces();
+  // An axis the person fixed through "Axis Properties..." (in a template, say) keeps reaching
+  // over what was fixed, as its Full Range does: the curves taken in widen it, never replace it.
+  VRange fixed_time;
+  VRange fixed_value;
+  std::function<void(VVisual*)> rulers = [&](VVisual* visual) {
+    if (auto* ruler = dynamic_cast<VVisualRuler*>(visual)) {
+      if (!ruler->IsHorizontal()) {
+        fixed_value = ruler->GetFixedRange();
+      } else if (dynamic_cast<VVisualGraphTraceRuler*>(ruler) != nullptr) {
+        fixed_time = ruler->GetFixedRange();
+      }
+    }
+    for (int32_t i = 0; i < visual->GetChildCount(); ++i) rulers(visual->ChildAt(i));
+  };
+  rulers(root_);
+  for (VVisualGraphCache* graph : graphs) graph->ShowAllTraces(fixed_time, fixed_value);
   if (any_shown) root_->SetProperty(kPropertyCurrentGraph, VString(shown.GetText()));
   root_->Invalidate(VVisualArea::kStateLayout);
   Refresh();
