@@ -12,6 +12,7 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Message.h"
+#include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefs/templates/VDlgPlaceholder.h"
 
