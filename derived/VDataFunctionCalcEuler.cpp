@@ -391,13 +391,16 @@ bool VDataFunctionCalcEuler::TakeAwaitedReferences() {
 }
 
 int VDataFunctionCalcEuler::Update(int code, VHint* hint) {
+  // A reference or marker replaced by another (a trial read again) is followed there, each
+  // marker by its own notice; the six are looked up again by name at the next evaluation only
+  // when one goes. Looked up while a trial is read again, they would be found among the nodes
+  // about to go, and then missed while their replacements are not yet in their folders.
   if (reference_.OnNotify(code, hint)) {
-    ClearMarkers();
+    if (!reference_.IsBound()) ClearMarkers();
   } else {
-    // A marker that goes or is replaced: the six are looked up again at the next evaluation.
     for (VDataFunctionReference& marker : markers_) {
       if (marker.OnNotify(code, hint)) {
-        ClearMarkers();
+        if (!marker.IsBound()) ClearMarkers();
         break;
       }
     }

@@ -156,13 +156,14 @@ bool VDataFunctionMassCentre::TakeAwaitedReferences() {
 }
 
 int VDataFunctionMassCentre::Update(int code, VHint* hint) {
-  // A segment that goes leaves the list; a replaced one is not followed.
-  if (code == kCodeDestroyed) {
-    for (auto it = segments_.begin(); it != segments_.end(); ++it) {
-      if ((*it)->OnNotify(code, hint)) {
-        segments_.erase(it);
-        break;
-      }
+  // A segment that goes leaves the list. One replaced by a segment (its trial read again) is
+  // followed to it: left in place, it would leave the list as the old segment went, and the
+  // centre would weigh the input's segment alone and a save lose the segment for good.
+  for (auto it = segments_.begin(); it != segments_.end();) {
+    if ((*it)->OnNotify(code, hint) && !(*it)->IsBound()) {
+      it = segments_.erase(it);
+    } else {
+      ++it;
     }
   }
   return VObservationNode::Update(code, hint);

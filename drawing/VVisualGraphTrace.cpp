@@ -109,6 +109,8 @@ VVisualGraphTrace::~VVisualGraphTrace() {
   VHint hint(this);
   VObservationNode::Notify(kCodeTraceGoing, &hint);
   StopObservingContext();
+  if (observed_function_) StopObserving(observed_function_);
+  observed_function_ = nullptr;
   Source().SetData(nullptr);
 }
 
@@ -135,6 +137,26 @@ void VVisualGraphTrace::ObserveContext(VEventContext* context) {
 void VVisualGraphTrace::StopObservingContext() {
   if (context_) StopObserving(context_);
   context_ = nullptr;
+}
+
+void VVisualGraphTrace::UseFunction(VDataFunctionBase* function) {
+  // The old function may go with the reference given back: it is no longer observed by then.
+  if (observed_function_) StopObserving(observed_function_);
+  observed_function_ = nullptr;
+  Source().SetFunction(function);
+  if (auto* node = dynamic_cast<VObservationNode*>(GetFunction())) {
+    observed_function_ = node;
+    Observe(node);
+  }
+}
+
+bool VVisualGraphTrace::IsSubject(const VObservationNode* node) const {
+  Position position = 0;
+  for (VObservationNode* subject = GetFirstSubject(position); subject != nullptr;
+       subject = GetNextSubject(position)) {
+    if (subject == node) return true;
+  }
+  return false;
 }
 
 void VVisualGraphTrace::ReplaceData(VData* data) {
@@ -197,7 +219,7 @@ void VVisualGraphTrace::Bind(VData* data, VDataFunctionBase* function) {
   deviation_line_style_ = 0;
 
   if (!function) function = std::make_unique<VDataFunctionIdentity>().release();
-  Source().SetFunction(function);
+  UseFunction(function);
 
   if (data) {
     if (GetName().empty()) SetName(data->GetName(false));
@@ -568,6 +590,12 @@ int VVisualGraphTrace::Update(int code, VHint* hint) {
         Source().SetData(nullptr);
         // The parent may hold the last reference: nothing of the trace is touched after this.
         if (VVisual* parent = GetParentVisual()) parent->RemoveChild(this);
+      } else if (sender && observed_function_ && GetData() && !IsSubject(sender)) {
+        // A node the function refers to went (the function has let it go): the curve loses
+        // what it measured from it.
+        InvalidateFunctionCache();
+        Sample();
+        Invalidate(kStateLayout);
       }
       return 0;
     default:
@@ -631,7 +659,7 @@ void VVisualGraphTrace::Load(VObjectStreamer& stream) {
   if (version < 1 || version > kTraceRecordVersion) stream.FailUnknownVersion(version);
   VVisualArea::Load(stream);
   // The function read replaces the current one only once its record is complete.
-  Source().SetFunction(ReadDataFunctionRecord(stream).release());
+  UseFunction(ReadDataFunctionRecord(stream).release());
 
   uint32_t number = 0;
   stream.ReadULong(number);

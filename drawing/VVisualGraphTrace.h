@@ -276,6 +276,12 @@ class VVisualGraphTrace : public VVisualTrace {
   void InvalidateFunctionCache();
   void ObserveContext(VEventContext* context);
   void StopObservingContext();
+  // Takes the function and observes it when it refers to other data nodes, so that their
+  // changes (a second marker read again, a segment gone) reach the trace through it and the
+  // curve is sampled again.
+  void UseFunction(VDataFunctionBase* function);
+  // Whether the trace observes the node itself (not through its function).
+  bool IsSubject(const VObservationNode* node) const;
   void ReplaceData(VData* data);
   // Takes the data of the stored path where the application now holds it (a live node the stream
   // has made since the report was read), and the nodes its function awaits likewise.
@@ -343,6 +349,8 @@ class VVisualGraphTrace : public VVisualTrace {
   int32_t side_by_side_count_ = 0;
   bool side_by_side_pending_ = false;
   VEventContext* context_ = nullptr;
+  // The function, when it is an observation node (one that refers to other data nodes).
+  VObservationNode* observed_function_ = nullptr;
   int32_t display_mode_ = kModeNoContext;
   int32_t saved_display_mode_ = kModeCurrent;
   VRange context_window_;

@@ -207,6 +207,72 @@ TEST_F(AngleFunctionTest, Euler_LostReferenceGivesNoValueAndReplacementIsFollowe
   EXPECT_FALSE(euler.Evaluate(*segment, 0, false)->IsSet());
 }
 
+// A trace of an angle between marker-built segments: it follows its own marker's replacement and
+// evaluates the function at every notice the function passes on, as a graph trace samples its
+// curve again.
+class AngleWatcher : public VObservationNode {
+ public:
+  AngleWatcher(VDataFunctionCalcEuler& euler, VData* input) : euler_(euler), input_(input) {
+    Observe(&euler_);
+    Observe(input_);
+  }
+  ~AngleWatcher() override {
+    StopObserving(&euler_);
+    if (input_) StopObserving(input_);
+  }
+  int Update(int code, VHint* hint) override {
+    auto* pointer = dynamic_cast<VHintPointer*>(hint);
+    if (code == 44 && pointer && hint->GetSender() == input_) {
+      StopObserving(input_);
+      input_ = static_cast<VData*>(pointer->GetPointer());
+      Observe(input_);
+    }
+    if (input_) last_ = Angle(euler_, *input_);
+    return 0;
+  }
+  double last_ = kNaN;
+
+ private:
+  VDataFunctionCalcEuler& euler_;
+  VData* input_;
+};
+
+// The trial read again into its folder replaces every marker, one after the other: the angle
+// drawn after the last replacement is the one of the markers read now, in either order of the
+// segments in the file.
+TEST_F(AngleFunctionTest, Euler_MarkersOfATrialReadAgainAreFollowedThroughTheMerge) {
+  for (const bool pelvis_first : {true, false}) {
+    SCOPED_TRACE(pelvis_first ? "pelvis first" : "thigh first");
+    VDataSource source;
+    VRef<VTreeNode> root = MakeRef<VTreeNode>("Report", 0);
+    root->SetDataSource(&source);
+    VRef<VTreeNode> folder = MakeRef<VTreeNode>("Walk 1", 0);
+    root->AddChild(folder.get(), true);
+    auto fill = [&](VTreeNode& into, double turn) {
+      if (pelvis_first) SegmentMarkers(into, "Pel", C3Matrix());
+      SegmentMarkers(into, "Thi", Rz(turn));
+      if (!pelvis_first) SegmentMarkers(into, "Pel", C3Matrix());
+    };
+    fill(*folder, 0.3);
+    VDataFunctionCalcEuler euler(folder->FindData("PelO", false, false),
+                                 VDataFunctionCalcEuler::kXYZ, 3);
+    AngleWatcher trace(euler, folder->FindData("ThiO", false, false));
+    trace.Update(45, nullptr);
+    EXPECT_NEAR(trace.last_, -0.3, 1e-6);
+
+    VRef<VTreeNode> again = MakeRef<VTreeNode>("Walk 1", 0);
+    fill(*again, 0.5);
+    root->MergeNode(again.get(), false);
+    EXPECT_NEAR(trace.last_, -0.5, 1e-6) << "the curve drawn last";
+    EXPECT_NEAR(Angle(euler, *folder->FindData("ThiO", false, false)), -0.5, 1e-6);
+    for (const char* name : {"PelO", "PelA", "ThiL"}) {
+      VData* now = folder->FindData(name, false, false);
+      ASSERT_NE(now, nullptr) << name;
+      EXPECT_EQ(now->GetParent(), folder.get()) << name;
+    }
+  }
+}
+
 TEST_F(AngleFunctionTest, Euler_ContinuityPrefersTheSecondSolutionWhenItIsNearer) {
   // Raw XYZ angles (pi - 0.05, 0.1, pi - 0.05) from rest: the same rotation as
   // (-0.05, pi - 0.1, -0.05), which lies nearer to the previous angles (0, 0, 0).

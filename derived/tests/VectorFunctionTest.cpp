@@ -316,6 +316,42 @@ TEST_F(VectorFunctionTest, MassCentre_LabelsSegmentsGoingRecordAndClones) {
   EXPECT_EQ(dynamic_cast<VDataFunctionMassCentre&>(*made).GetOutput(), 3u);
 }
 
+// The trial read again into its folder: each listed segment is replaced by the one of the same
+// name read now, and the centre weighs the new segments, where it used to drop every listed
+// segment as the old one went and then weigh the input's alone, and a save lost them.
+TEST_F(VectorFunctionTest, MassCentre_SegmentsOfATrialReadAgainStayListed) {
+  VDataSource source;
+  VRef<VTreeNode> root = MakeRef<VTreeNode>("Report", 0);
+  root->SetDataSource(&source);
+  VRef<VTreeNode> folder = MakeRef<VTreeNode>("Walk 1", 0);
+  root->AddChild(folder.get(), true);
+  // The trunk's mass centre at 1 m and the thigh's at `thigh_z`: 60 and 20 kg.
+  auto fill = [](VTreeNode& into, double thigh_z) {
+    VRef<TestSegment> trunk = MakeRef<TestSegment>("Trunk", 60.0, C3Vector(0.0, 0.0, 1.0));
+    VRef<TestSegment> thigh = MakeRef<TestSegment>("Thigh", 20.0, C3Vector(0.0, 0.0, thigh_z));
+    trunk->SetValueAt(0, std::make_unique<VMatrix>(C3Matrix()), nullptr);
+    thigh->SetValueAt(0, std::make_unique<VMatrix>(C3Matrix()), nullptr);
+    into.AddData(trunk.get());
+    into.AddData(thigh.get());
+  };
+  fill(*folder, 0.2);
+  VDataFunctionMassCentre centre({folder->FindData("Thigh", false, false)},
+                                 VDataFunctionMassCentre::kZ);
+  EXPECT_NEAR(ValueOf(centre.Evaluate(*folder->FindData("Trunk", false, false), 0, false)), 0.8,
+              1e-12);
+
+  VRef<VTreeNode> again = MakeRef<VTreeNode>("Walk 1", 0);
+  fill(*again, 0.6);
+  root->MergeNode(again.get(), false);
+  VData* thigh = folder->FindData("Thigh", false, false);
+  ASSERT_EQ(centre.GetSegmentCount(), 1u);
+  EXPECT_EQ(centre.GetSegment(0), thigh);
+  EXPECT_NEAR(ValueOf(centre.Evaluate(*folder->FindData("Trunk", false, false), 0, false)), 0.9,
+              1e-12);
+  const std::string record = Record([&](VObjectStreamer& s) { centre.Save(s); });
+  EXPECT_NE(record.find(thigh->GetPath(true, 0)), std::string::npos) << "kept in the record";
+}
+
 class MarkerMomentTest : public FunctionTest {
  protected:
   // A 0.6 m by 0.4 m plate at z = 0 centred on (0.3, 0.2, 0), 100 frames per second; each frame
