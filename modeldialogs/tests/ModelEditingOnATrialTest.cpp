@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VElementType.h"
@@ -179,6 +180,69 @@ TEST_F(ModelEditingOnATrialTest, ANameChangedInTheEditorIsTheElementsName) {
   EXPECT_NE(saved.find("NAME=\"LKneeRoller\""), std::string::npos);
   EXPECT_NE(saved.find("WRAP-OBJECTS=\"LKneeRoller\""), std::string::npos);
   EXPECT_EQ(saved.find("LKneeCylinder"), std::string::npos);
+}
+
+// A segment deleted in the data bar while a wrap object's and a muscle's editor are open beside
+// the report, and then chosen in their segment lists as those still show it: the element takes no
+// segment rather than one that is no more, each editor asks for a segment again, and the model
+// file names only the segments the report still holds. The editors stay over the main window
+// while the person works in the data bar.
+TEST_F(ModelEditingOnATrialTest, ASegmentDeletedWhileEditorsAreOpenIsNotTakenFromTheirLists) {
+  VTreeNode* wraps = jane_->FindNodeOfType(et::kWrapObjects);
+  ASSERT_NE(wraps, nullptr);
+  auto* cylinder = dynamic_cast<VDataWrapObject*>(wraps->FindData("LKneeCylinder", false, false));
+  auto* gluteus = dynamic_cast<VDataMuscle*>(muscles_->FindData("LGluteusMaximus", false, false));
+  ASSERT_NE(cylinder, nullptr);
+  ASSERT_NE(gluteus, nullptr);
+  ChooseOnRow(cylinder, ids::kCommandEditWrapObject);
+  ChooseOnRow(gluteus, ids::kCommandEditMuscle);
+  ASSERT_EQ(VDlgNonModal::OpenCount(), 2u);
+  VDlgNonModal* wrap_editor = VDlgNonModal::GetOpen(0);
+  VDlgNonModal* muscle_editor = VDlgNonModal::GetOpen(1);
+
+  // Her right leg, which nothing of her model lies on, deleted in the data bar.
+  VTreeNode* femur = jane_->FindNode("RFemur", true);
+  ASSERT_NE(femur, nullptr);
+  ASSERT_EQ(femur->GetElementType(), et::kSegment);
+  ChooseOnFolder(femur, VTreeDialogbar::kCmdDelete);
+  ASSERT_EQ(jane_->FindNode("RFemur", true), nullptr);
+
+  // The muscle's editor, opened last, lies over the wrap object's.
+  {
+    plat::dlg::DialogDriver dialog(*muscle_editor);
+    ASSERT_TRUE(dialog.select_text(VDlgEditMuscle::kInsertionSegmentControl, "RFoot"));
+    EXPECT_EQ(gluteus->GetInsertionSegment(), nullptr);
+    prompts().expect_message_box(ids::kMuscleSegmentMissing).answer(prompt::kAnswerOk);
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    ASSERT_TRUE(prompts().verify());
+    ASSERT_TRUE(dialog.is_open());
+    ASSERT_TRUE(dialog.select_text(VDlgEditMuscle::kInsertionSegmentControl, "LTibia"));
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    EXPECT_FALSE(dialog.is_open());
+  }
+
+  {
+    plat::dlg::DialogDriver dialog(*wrap_editor);
+    ASSERT_TRUE(dialog.select_text(VDlgEditWrapObject::kSegmentControl, "RTibia"));
+    EXPECT_EQ(cylinder->GetSegment(), nullptr);
+    prompts().expect_message_box(ids::kWrapSegmentMissing).answer(prompt::kAnswerOk);
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    ASSERT_TRUE(prompts().verify());
+    ASSERT_TRUE(dialog.is_open());
+    ASSERT_TRUE(dialog.select_text(VDlgEditWrapObject::kSegmentControl, "LTibia"));
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    EXPECT_FALSE(dialog.is_open());
+  }
+  const std::string saved = SaveModel();
+  for (const char* name : {"LKneeCylinder", "LGluteusMaximus"}) {
+    const size_t at = saved.find(std::string("NAME=\"") + name + "\"");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << saved;
+    const size_t start = saved.rfind('<', at);
+    const std::string element = saved.substr(start, saved.find('>', at) - start);
+    EXPECT_NE(element.find("SEGMENT=\"LTibia\""), std::string::npos) << element;
+  }
+  EXPECT_EQ(saved.find("RTibia"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("RFoot"), std::string::npos) << saved;
 }
 
 }  // namespace
