@@ -12,6 +12,7 @@
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTreeNodeSubject.h"
 #include "fileio/VFileManager.h"
 #include "modeldialogs/VDlgEditMuscle.h"
@@ -243,6 +244,69 @@ TEST_F(ModelEditingOnATrialTest, ASegmentDeletedWhileEditorsAreOpenIsNotTakenFro
   }
   EXPECT_EQ(saved.find("RTibia"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("RFoot"), std::string::npos) << saved;
+}
+
+// Cancel gives a wrap object and a muscle back what they had when their editors opened, but only
+// what the report still holds: both moved onto her right thigh and kept, then reopened and moved
+// back to the left, her right leg deleted in the data bar meanwhile and the editors cancelled.
+// They stay on the left thigh rather than take a segment that is no more, and her model is still
+// saved whole.
+TEST_F(ModelEditingOnATrialTest, CancelAfterTheirFormerSegmentWasDeletedKeepsThemOnOneStillThere) {
+  VTreeNode* wraps = jane_->FindNodeOfType(et::kWrapObjects);
+  ASSERT_NE(wraps, nullptr);
+  auto* cylinder = dynamic_cast<VDataWrapObject*>(wraps->FindData("LKneeCylinder", false, false));
+  auto* gluteus = dynamic_cast<VDataMuscle*>(muscles_->FindData("LGluteusMaximus", false, false));
+  ASSERT_NE(cylinder, nullptr);
+  ASSERT_NE(gluteus, nullptr);
+  const struct {
+    VData* element;
+    uint32_t command;
+    int32_t segment_control;
+  } edits[] = {{cylinder, ids::kCommandEditWrapObject, VDlgEditWrapObject::kSegmentControl},
+               {gluteus, ids::kCommandEditMuscle, VDlgEditMuscle::kInsertionSegmentControl}};
+  for (const auto& edit : edits) {
+    ChooseOnRow(edit.element, edit.command);
+    ASSERT_NE(OpenEditor(), nullptr);
+    plat::dlg::DialogDriver dialog(*OpenEditor());
+    ASSERT_TRUE(dialog.select_text(edit.segment_control, "RFemur"));
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    ASSERT_FALSE(dialog.is_open());
+  }
+  EXPECT_EQ(cylinder->GetSegment(), gluteus->GetInsertionSegment());
+  ASSERT_NE(cylinder->GetSegment(), nullptr);
+
+  std::vector<VDlgNonModal*> editors;
+  for (const auto& edit : edits) {
+    ChooseOnRow(edit.element, edit.command);
+    ASSERT_EQ(VDlgNonModal::OpenCount(), editors.size() + 1);
+    editors.push_back(VDlgNonModal::GetOpen(editors.size()));
+    plat::dlg::DialogDriver dialog(*editors.back());
+    ASSERT_TRUE(dialog.select_text(edit.segment_control, "LFemur"));
+  }
+  VTreeNode* femur = jane_->FindNode("RFemur", true);
+  ASSERT_NE(femur, nullptr);
+  ChooseOnFolder(femur, VTreeDialogbar::kCmdDelete);
+  ASSERT_EQ(jane_->FindNode("RFemur", true), nullptr);
+  // The muscle's editor, opened last, lies over the wrap object's.
+  for (auto editor = editors.rbegin(); editor != editors.rend(); ++editor) {
+    plat::dlg::DialogDriver dialog(**editor);
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdCancel));
+    EXPECT_FALSE(dialog.is_open());
+  }
+  VTreeNode* left = jane_->FindNode("LFemur", true);
+  ASSERT_NE(dynamic_cast<VTreeNodeSegment*>(left), nullptr);
+  EXPECT_EQ(cylinder->GetSegment(), static_cast<VTreeNodeSegment*>(left)->GetSegmentData());
+  EXPECT_EQ(gluteus->GetInsertionSegment(), cylinder->GetSegment());
+
+  const std::string saved = SaveModel();
+  for (const char* name : {"LKneeCylinder", "LGluteusMaximus"}) {
+    const size_t at = saved.find(std::string("NAME=\"") + name + "\"");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << saved;
+    const size_t start = saved.rfind('<', at);
+    const std::string element = saved.substr(start, saved.find('>', at) - start);
+    EXPECT_NE(element.find("SEGMENT=\"LFemur\""), std::string::npos) << element;
+  }
+  EXPECT_EQ(saved.find("RFemur"), std::string::npos) << saved;
 }
 
 }  // namespace
