@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "datamodel/VData.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSegment.h"
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ui/MessageQueue.h"
@@ -112,6 +117,32 @@ void SetText(plat::Handle control, std::string_view text) {
 
 std::string GetText(plat::Handle control) {
   return control == plat::kNullHandle ? std::string() : plat::ui::window_text(control);
+}
+
+VData* ChosenSegment(plat::Handle combo, VTreeNode* subject) {
+  const int32_t chosen = ComboSelection(combo);
+  if (chosen < 0 || subject == nullptr) return nullptr;
+  const intptr_t item = ComboItemData(combo, chosen);
+  std::vector<VTreeNode*> folders;
+  subject->CollectNodesOfType(element_type::kSegment, folders);
+  for (VTreeNode* node : folders) {
+    auto* folder = dynamic_cast<VTreeNodeSegment*>(node);
+    VData* data = folder ? folder->GetSegmentData() : nullptr;
+    if (data != nullptr && reinterpret_cast<intptr_t>(data) == item) return data;
+  }
+  return nullptr;
+}
+
+VData* ChosenFolderData(plat::Handle combo, VTreeNode* root, uint32_t folder_type) {
+  const int32_t chosen = ComboSelection(combo);
+  VTreeNode* folder = root != nullptr ? root->FindNodeOfType(folder_type) : nullptr;
+  if (chosen < 0 || folder == nullptr) return nullptr;
+  const intptr_t item = ComboItemData(combo, chosen);
+  for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+    VData* data = folder->GetData(i);
+    if (reinterpret_cast<intptr_t>(data) == item) return data;
+  }
+  return nullptr;
 }
 
 std::string FormatNumber(double value) {

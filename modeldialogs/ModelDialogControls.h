@@ -10,6 +10,9 @@
 
 #include "platform/base/HandleTable.h"
 
+class VData;
+class VTreeNode;
+
 namespace model_dialogs {
 
 void ResetCombo(plat::Handle combo);
@@ -33,6 +36,14 @@ void Enable(plat::Handle control, bool enable);
 void Show(plat::Handle control, bool show);
 void SetText(plat::Handle control, std::string_view text);
 std::string GetText(plat::Handle control);
+
+// The object of the combo's chosen item (its item data) while the report still holds it where
+// the list was filled from: the segment data of a segment folder under the subject, or an
+// object of the first folder of the type under the root. None when nothing is chosen or the
+// object went meanwhile (a folder or row deleted in the data bar while the dialog is open), so
+// that a setter never takes an object that is no more.
+VData* ChosenSegment(plat::Handle combo, VTreeNode* subject);
+VData* ChosenFolderData(plat::Handle combo, VTreeNode* root, uint32_t folder_type);
 
 // A number as the fields show it ("%g").
 std::string FormatNumber(double value);

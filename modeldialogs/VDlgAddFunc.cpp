@@ -15,8 +15,8 @@ std::string LoadText(uint32_t id) { return id == 0 ? std::string() : plat::res::
 }  // namespace
 
 VDlgAddFunc::VDlgAddFunc(VDataExpressionValue& value, VTreeNode& subject,
-                         const SExpressionEditorSetup& setup)
-    : VDlgBase(value, subject, kTemplateId),
+                         const SExpressionEditorSetup& setup, plat::Handle parent)
+    : VDlgBase(value, subject, kTemplateId, parent),
       function_(LoadText(setup.function_name_id)),
       description_(LoadText(setup.description_id)) {
   for (size_t i = 0; i < prompts_.size(); ++i) prompts_[i] = LoadText(setup.prompt_ids[i]);

@@ -22,7 +22,8 @@ class VDlgAddFunc : public VDlgBase {
   static constexpr std::array<int32_t, 4> kPromptControls = {1336, 1337, 1338, 1340};
 
   // The function's name, description and argument prompts from the string table.
-  VDlgAddFunc(VDataExpressionValue& value, VTreeNode& subject, const SExpressionEditorSetup& setup);
+  VDlgAddFunc(VDataExpressionValue& value, VTreeNode& subject, const SExpressionEditorSetup& setup,
+              plat::Handle parent = plat::kNullHandle);
 
   std::string GetNameField() const override { return name_; }
   void SetNameField(const std::string& name) override { name_ = name; }

@@ -21,8 +21,8 @@ int32_t AxisIndex(char letter) {
 
 }  // namespace
 
-VDlgAddSegment::VDlgAddSegment(VDataExpressionValue& value, VTreeNode& subject)
-    : VDlgBase(value, subject, kTemplateId) {}
+VDlgAddSegment::VDlgAddSegment(VDataExpressionValue& value, VTreeNode& subject, plat::Handle parent)
+    : VDlgBase(value, subject, kTemplateId, parent) {}
 
 std::string VDlgAddSegment::BuildExpression() const {
   return "[" + origin_ + "," + dominant_ + "," + secondary_ + "," + axes_ + "]";

@@ -22,7 +22,8 @@ class VDlgAddSegment : public VDlgBase {
   static constexpr int32_t kSecondaryControl = 1328;
   static constexpr std::array<int32_t, 3> kAxisControls = {1329, 1330, 1331};
 
-  VDlgAddSegment(VDataExpressionValue& value, VTreeNode& subject);
+  VDlgAddSegment(VDataExpressionValue& value, VTreeNode& subject,
+                 plat::Handle parent = plat::kNullHandle);
 
   std::string GetNameField() const override { return name_; }
   void SetNameField(const std::string& name) override { name_ = name; }

@@ -2,8 +2,9 @@
 
 #include "platform/dlg/DataExchange.h"
 
-VDlgAddVirtMarker::VDlgAddVirtMarker(VDataExpressionValue& value, VTreeNode& subject)
-    : VDlgBase(value, subject, kTemplateId) {}
+VDlgAddVirtMarker::VDlgAddVirtMarker(VDataExpressionValue& value, VTreeNode& subject,
+                                     plat::Handle parent)
+    : VDlgBase(value, subject, kTemplateId, parent) {}
 
 void VDlgAddVirtMarker::Prefill(const std::string& expression,
                                 const std::vector<std::string>& selected) {

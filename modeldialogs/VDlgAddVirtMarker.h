@@ -12,7 +12,8 @@ class VDlgAddVirtMarker : public VDlgBase {
   static constexpr uint32_t kTemplateId = 250;
   static constexpr int32_t kExpressionControl = 1325;
 
-  VDlgAddVirtMarker(VDataExpressionValue& value, VTreeNode& subject);
+  VDlgAddVirtMarker(VDataExpressionValue& value, VTreeNode& subject,
+                    plat::Handle parent = plat::kNullHandle);
 
   std::string GetNameField() const override { return name_; }
   void SetNameField(const std::string& name) override { name_ = name; }

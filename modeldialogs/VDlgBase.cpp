@@ -3,8 +3,9 @@
 #include "datamodel/VDataExpressionValue.h"
 #include "platform/ui/Window.h"
 
-VDlgBase::VDlgBase(VDataExpressionValue& value, VTreeNode& subject, uint32_t dialog_id)
-    : VDlgNonModal(&value, &subject, dialog_id) {}
+VDlgBase::VDlgBase(VDataExpressionValue& value, VTreeNode& subject, uint32_t dialog_id,
+                   plat::Handle parent)
+    : VDlgNonModal(&value, &subject, dialog_id, parent) {}
 
 VDataExpressionValue& VDlgBase::GetValue() const {
   return *static_cast<VDataExpressionValue*>(GetElement());

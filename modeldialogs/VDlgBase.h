@@ -22,7 +22,8 @@ class VDlgBase : public VDlgNonModal {
  public:
   static constexpr int32_t kNameControl = 1077;
 
-  VDlgBase(VDataExpressionValue& value, VTreeNode& subject, uint32_t dialog_id);
+  VDlgBase(VDataExpressionValue& value, VTreeNode& subject, uint32_t dialog_id,
+           plat::Handle parent = plat::kNullHandle);
 
   // The caption the window takes when it opens; an empty title gives an empty caption.
   virtual void SetTitle(const std::string& title) { title_ = title; }

@@ -287,9 +287,23 @@ bool VDlgEditMuscle::on_command(uint32_t id, uint16_t code, plat::Handle control
   const auto control_id = static_cast<int32_t>(id);
   VDataMuscle& muscle = GetMuscle();
   VDataMuscle::SDefinition& d = muscle.GetDefinition();
-  const auto chosen_data = [this](int32_t combo_id) {
+  // What the lists offer as the report holds it now: an object deleted in the data bar while
+  // the editor is open gives none.
+  const auto chosen_data = [this](int32_t combo_id) -> VData* {
     const plat::Handle combo = item(combo_id);
-    return reinterpret_cast<VData*>(ComboItemData(combo, ComboSelection(combo)));
+    switch (combo_id) {
+      case kOriginSegmentControl:
+      case kInsertionSegmentControl:
+        return ChosenSegment(combo, GetNode());
+      case kModelControl:
+        return ChosenFolderData(combo, GetNode(), kMuscleModelsFolder);
+      case kChannelControl:
+        return ChosenFolderData(combo, GetNode()->FindAncestorOfType(et::kFile), et::kAnalogueData);
+      case kWrapChoiceControl:
+        return ChosenFolderData(combo, GetNode(), et::kWrapObjects);
+      default:
+        return nullptr;
+    }
   };
   if (control_id == kWrapListControl) {
     if (code == ctl::lbn::kSelChange) {

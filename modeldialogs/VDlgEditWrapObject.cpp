@@ -463,9 +463,7 @@ bool VDlgEditWrapObject::on_command(uint32_t id, uint16_t code, plat::Handle con
       return true;
     }
     if (control_id == kSegmentControl) {
-      const plat::Handle combo = item(kSegmentControl);
-      GetWrapObject().SetSegment(
-          reinterpret_cast<VData*>(ComboItemData(combo, ComboSelection(combo))));
+      GetWrapObject().SetSegment(ChosenSegment(item(kSegmentControl), GetNode()));
       MarkChanged();
       return true;
     }

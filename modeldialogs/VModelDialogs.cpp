@@ -19,6 +19,9 @@
 
 namespace {
 
+// The modeless editors (these and the muscle and wrap-object editors below) are owned by the
+// main window: they stay over it while the person works in the data bar or the workspace beside
+// them, as the program has no other way back to them.
 class VExpressionEditors : public VExpressionEditorOpener {
  public:
   // extra: the data selected in the data bar (std::vector<VData*>*), or 0.
@@ -28,13 +31,13 @@ class VExpressionEditors : public VExpressionEditorOpener {
     std::unique_ptr<VDlgBase> editor;
     switch (setup.kind) {
       case SExpressionEditorSetup::Kind::kFunction:
-        editor = std::make_unique<VDlgAddFunc>(value, subject, setup);
+        editor = std::make_unique<VDlgAddFunc>(value, subject, setup, prefs_dialogs::MainWindow());
         break;
       case SExpressionEditorSetup::Kind::kSegment:
-        editor = std::make_unique<VDlgAddSegment>(value, subject);
+        editor = std::make_unique<VDlgAddSegment>(value, subject, prefs_dialogs::MainWindow());
         break;
       case SExpressionEditorSetup::Kind::kVirtualMarker:
-        editor = std::make_unique<VDlgAddVirtMarker>(value, subject);
+        editor = std::make_unique<VDlgAddVirtMarker>(value, subject, prefs_dialogs::MainWindow());
         if (setup.title_id != 0) editor->SetTitle(plat::res::load_string(setup.title_id));
         break;
     }
@@ -53,10 +56,12 @@ class VExpressionEditors : public VExpressionEditorOpener {
 class VModelEditors : public VModelEditorOpener {
  public:
   IElementEditor* OpenMuscleEditor(VDataMuscle& muscle, VTreeNode& subject) override {
-    return VDlgNonModal::Open(std::make_unique<VDlgEditMuscle>(muscle, subject));
+    return VDlgNonModal::Open(
+        std::make_unique<VDlgEditMuscle>(muscle, subject, prefs_dialogs::MainWindow()));
   }
   IElementEditor* OpenWrapObjectEditor(VDataWrapObject& wrap, VTreeNode& subject) override {
-    return VDlgNonModal::Open(std::make_unique<VDlgEditWrapObject>(wrap, subject));
+    return VDlgNonModal::Open(
+        std::make_unique<VDlgEditWrapObject>(wrap, subject, prefs_dialogs::MainWindow()));
   }
   bool EditSegmentAppearance(SSegmentAppearance& settings) override {
     return EditSegmentDrawing(settings.shape, settings.mesh_file, settings.mesh_name,

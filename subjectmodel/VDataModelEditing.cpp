@@ -6,6 +6,7 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VHintPointer.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSegment.h"
 #include "platform/menu/Menu.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
@@ -80,6 +81,32 @@ int OpenEditing(Element& element, VTreeNode* folder, KeepBackup&& keep_backup, O
 // Closes the element's editing: a new element goes into its folder; a placed element takes the
 // name typed in its editor, or, when the editor was cancelled, gets its backup back (`restore`)
 // and tells its observers.
+// What a cancelled editor gives back is only what the report still holds: a segment, channel,
+// muscle model, wrap object or angle deleted in the data bar while the editor was open is not
+// taken again. The objects are compared by address only, as the one kept may be gone.
+void CollectHeld(VTreeNode& folder, std::vector<VData*>& held) {
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) held.push_back(folder.GetData(i));
+  if (auto* segment = dynamic_cast<VTreeNodeSegment*>(&folder)) {
+    held.push_back(segment->GetSegmentData());
+  }
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) CollectHeld(*folder.GetChild(i), held);
+}
+std::vector<VData*> HeldInReport(VTreeNode* folder) {
+  std::vector<VData*> held;
+  if (!folder) return held;
+  while (folder->GetParent()) folder = folder->GetParent();
+  CollectHeld(*folder, held);
+  return held;
+}
+template <typename Object>
+Object* StillHeld(Object* kept, const std::vector<VData*>& held) {
+  if (!kept) return nullptr;
+  for (VData* data : held) {
+    if (auto* object = dynamic_cast<Object*>(data); object && object == kept) return object;
+  }
+  return nullptr;
+}
+
 template <typename Element, typename Restore>
 void CloseEditing(Element& element, VTreeNode* folder, bool cancelled, Restore&& restore) {
   element.SetEditor(nullptr);
@@ -116,14 +143,22 @@ int VDataMuscle::Edit(intptr_t first, intptr_t) {
 }
 
 void VDataMuscle::EndEdit(intptr_t first, intptr_t second) {
-  CloseEditing(*this, reinterpret_cast<VTreeNode*>(first), second != 0, [this] {
+  VTreeNode* folder = reinterpret_cast<VTreeNode*>(first);
+  CloseEditing(*this, folder, second != 0, [this, folder] {
+    const std::vector<VData*> held = HeldInReport(EditingSubject(folder, *this));
     SetName(backup_.name);
     edit_name_ = backup_.name;
-    SetOriginSegment(backup_.origin);
-    SetInsertionSegment(backup_.insertion);
-    SetEmgChannel(backup_.emg);
-    SetMuscleModel(backup_.model);
-    SetWrapObjects(backup_.wraps);
+    // A segment gone meanwhile leaves the muscle on the one the editor gave it, so that it is
+    // still saved with the model.
+    if (VData* origin = StillHeld(backup_.origin, held)) SetOriginSegment(origin);
+    if (VData* insertion = StillHeld(backup_.insertion, held)) SetInsertionSegment(insertion);
+    SetEmgChannel(StillHeld(backup_.emg, held));
+    SetMuscleModel(StillHeld(backup_.model, held));
+    std::vector<VDataWrapObject*> kept_wraps;
+    for (VDataWrapObject* wrap : backup_.wraps) {
+      if (VDataWrapObject* still = StillHeld(wrap, held)) kept_wraps.push_back(still);
+    }
+    SetWrapObjects(kept_wraps);
     definition_ = backup_.definition;
     extent_known_ = false;
   });
@@ -145,15 +180,24 @@ int VDataWrapObject::Edit(intptr_t first, intptr_t) {
 }
 
 void VDataWrapObject::EndEdit(intptr_t first, intptr_t second) {
-  CloseEditing(*this, reinterpret_cast<VTreeNode*>(first), second != 0, [this] {
+  VTreeNode* folder = reinterpret_cast<VTreeNode*>(first);
+  CloseEditing(*this, folder, second != 0, [this, folder] {
     SetName(backup_.name);
     edit_name_ = backup_.name;
-    SetSegment(backup_.segment);
-    segment_path_ = backup_.segment_path;
+    const std::vector<VData*> held = HeldInReport(EditingSubject(folder, *this));
+    // A segment gone meanwhile leaves the wrap object on the one the editor gave it, so that it
+    // is still saved with the model.
+    if (VData* segment = StillHeld(backup_.segment, held)) {
+      SetSegment(segment);
+      segment_path_ = backup_.segment_path;
+    }
     SetLocalMatrix(backup_.local_matrix);
     SetConstraintPoint(backup_.constraint_point);
     ClearActiveRanges();
-    for (const SActiveRange& range : backup_.ranges) AddActiveRange(range);
+    for (SActiveRange range : backup_.ranges) {
+      range.data = StillHeld(range.data, held);
+      AddActiveRange(range);
+    }
     SetKind(backup_.kind);
   });
 }

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VTreeNodeSegment.h"
 #include "datamodel/VTreeNodeSubject.h"
 #include "fileio/VFileManager.h"
 #include "modeldialogs/VDlgEditMuscle.h"
@@ -179,6 +181,132 @@ TEST_F(ModelEditingOnATrialTest, ANameChangedInTheEditorIsTheElementsName) {
   EXPECT_NE(saved.find("NAME=\"LKneeRoller\""), std::string::npos);
   EXPECT_NE(saved.find("WRAP-OBJECTS=\"LKneeRoller\""), std::string::npos);
   EXPECT_EQ(saved.find("LKneeCylinder"), std::string::npos);
+}
+
+// A segment deleted in the data bar while a wrap object's and a muscle's editor are open beside
+// the report, and then chosen in their segment lists as those still show it: the element takes no
+// segment rather than one that is no more, each editor asks for a segment again, and the model
+// file names only the segments the report still holds. The editors stay over the main window
+// while the person works in the data bar.
+TEST_F(ModelEditingOnATrialTest, ASegmentDeletedWhileEditorsAreOpenIsNotTakenFromTheirLists) {
+  VTreeNode* wraps = jane_->FindNodeOfType(et::kWrapObjects);
+  ASSERT_NE(wraps, nullptr);
+  auto* cylinder = dynamic_cast<VDataWrapObject*>(wraps->FindData("LKneeCylinder", false, false));
+  auto* gluteus = dynamic_cast<VDataMuscle*>(muscles_->FindData("LGluteusMaximus", false, false));
+  ASSERT_NE(cylinder, nullptr);
+  ASSERT_NE(gluteus, nullptr);
+  ChooseOnRow(cylinder, ids::kCommandEditWrapObject);
+  ChooseOnRow(gluteus, ids::kCommandEditMuscle);
+  ASSERT_EQ(VDlgNonModal::OpenCount(), 2u);
+  VDlgNonModal* wrap_editor = VDlgNonModal::GetOpen(0);
+  VDlgNonModal* muscle_editor = VDlgNonModal::GetOpen(1);
+
+  // Her right leg, which nothing of her model lies on, deleted in the data bar.
+  VTreeNode* femur = jane_->FindNode("RFemur", true);
+  ASSERT_NE(femur, nullptr);
+  ASSERT_EQ(femur->GetElementType(), et::kSegment);
+  ChooseOnFolder(femur, VTreeDialogbar::kCmdDelete);
+  ASSERT_EQ(jane_->FindNode("RFemur", true), nullptr);
+
+  // The muscle's editor, opened last, lies over the wrap object's.
+  {
+    plat::dlg::DialogDriver dialog(*muscle_editor);
+    ASSERT_TRUE(dialog.select_text(VDlgEditMuscle::kInsertionSegmentControl, "RFoot"));
+    EXPECT_EQ(gluteus->GetInsertionSegment(), nullptr);
+    prompts().expect_message_box(ids::kMuscleSegmentMissing).answer(prompt::kAnswerOk);
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    ASSERT_TRUE(prompts().verify());
+    ASSERT_TRUE(dialog.is_open());
+    ASSERT_TRUE(dialog.select_text(VDlgEditMuscle::kInsertionSegmentControl, "LTibia"));
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    EXPECT_FALSE(dialog.is_open());
+  }
+
+  {
+    plat::dlg::DialogDriver dialog(*wrap_editor);
+    ASSERT_TRUE(dialog.select_text(VDlgEditWrapObject::kSegmentControl, "RTibia"));
+    EXPECT_EQ(cylinder->GetSegment(), nullptr);
+    prompts().expect_message_box(ids::kWrapSegmentMissing).answer(prompt::kAnswerOk);
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    ASSERT_TRUE(prompts().verify());
+    ASSERT_TRUE(dialog.is_open());
+    ASSERT_TRUE(dialog.select_text(VDlgEditWrapObject::kSegmentControl, "LTibia"));
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    EXPECT_FALSE(dialog.is_open());
+  }
+  const std::string saved = SaveModel();
+  for (const char* name : {"LKneeCylinder", "LGluteusMaximus"}) {
+    const size_t at = saved.find(std::string("NAME=\"") + name + "\"");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << saved;
+    const size_t start = saved.rfind('<', at);
+    const std::string element = saved.substr(start, saved.find('>', at) - start);
+    EXPECT_NE(element.find("SEGMENT=\"LTibia\""), std::string::npos) << element;
+  }
+  EXPECT_EQ(saved.find("RTibia"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("RFoot"), std::string::npos) << saved;
+}
+
+// Cancel gives a wrap object and a muscle back what they had when their editors opened, but only
+// what the report still holds: both moved onto her right thigh and kept, then reopened and moved
+// back to the left, her right leg deleted in the data bar meanwhile and the editors cancelled.
+// They stay on the left thigh rather than take a segment that is no more, and her model is still
+// saved whole.
+TEST_F(ModelEditingOnATrialTest, CancelAfterTheirFormerSegmentWasDeletedKeepsThemOnOneStillThere) {
+  VTreeNode* wraps = jane_->FindNodeOfType(et::kWrapObjects);
+  ASSERT_NE(wraps, nullptr);
+  auto* cylinder = dynamic_cast<VDataWrapObject*>(wraps->FindData("LKneeCylinder", false, false));
+  auto* gluteus = dynamic_cast<VDataMuscle*>(muscles_->FindData("LGluteusMaximus", false, false));
+  ASSERT_NE(cylinder, nullptr);
+  ASSERT_NE(gluteus, nullptr);
+  const struct {
+    VData* element;
+    uint32_t command;
+    int32_t segment_control;
+  } edits[] = {{cylinder, ids::kCommandEditWrapObject, VDlgEditWrapObject::kSegmentControl},
+               {gluteus, ids::kCommandEditMuscle, VDlgEditMuscle::kInsertionSegmentControl}};
+  for (const auto& edit : edits) {
+    ChooseOnRow(edit.element, edit.command);
+    ASSERT_NE(OpenEditor(), nullptr);
+    plat::dlg::DialogDriver dialog(*OpenEditor());
+    ASSERT_TRUE(dialog.select_text(edit.segment_control, "RFemur"));
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdOk));
+    ASSERT_FALSE(dialog.is_open());
+  }
+  EXPECT_EQ(cylinder->GetSegment(), gluteus->GetInsertionSegment());
+  ASSERT_NE(cylinder->GetSegment(), nullptr);
+
+  std::vector<VDlgNonModal*> editors;
+  for (const auto& edit : edits) {
+    ChooseOnRow(edit.element, edit.command);
+    ASSERT_EQ(VDlgNonModal::OpenCount(), editors.size() + 1);
+    editors.push_back(VDlgNonModal::GetOpen(editors.size()));
+    plat::dlg::DialogDriver dialog(*editors.back());
+    ASSERT_TRUE(dialog.select_text(edit.segment_control, "LFemur"));
+  }
+  VTreeNode* femur = jane_->FindNode("RFemur", true);
+  ASSERT_NE(femur, nullptr);
+  ChooseOnFolder(femur, VTreeDialogbar::kCmdDelete);
+  ASSERT_EQ(jane_->FindNode("RFemur", true), nullptr);
+  // The muscle's editor, opened last, lies over the wrap object's.
+  for (auto editor = editors.rbegin(); editor != editors.rend(); ++editor) {
+    plat::dlg::DialogDriver dialog(**editor);
+    ASSERT_TRUE(dialog.click(plat::dlg::kIdCancel));
+    EXPECT_FALSE(dialog.is_open());
+  }
+  VTreeNode* left = jane_->FindNode("LFemur", true);
+  ASSERT_NE(dynamic_cast<VTreeNodeSegment*>(left), nullptr);
+  EXPECT_EQ(cylinder->GetSegment(), static_cast<VTreeNodeSegment*>(left)->GetSegmentData());
+  EXPECT_EQ(gluteus->GetInsertionSegment(), cylinder->GetSegment());
+
+  const std::string saved = SaveModel();
+  for (const char* name : {"LKneeCylinder", "LGluteusMaximus"}) {
+    const size_t at = saved.find(std::string("NAME=\"") + name + "\"");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << saved;
+    const size_t start = saved.rfind('<', at);
+    const std::string element = saved.substr(start, saved.find('>', at) - start);
+    EXPECT_NE(element.find("SEGMENT=\"LFemur\""), std::string::npos) << element;
+  }
+  EXPECT_EQ(saved.find("RFemur"), std::string::npos) << saved;
 }
 
 }  // namespace
