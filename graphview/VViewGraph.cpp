@@ -1,6 +1,5 @@
 #include "graphview/VViewGraph.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +86,20 @@ void CollectValueRulerRanges(VVisual* visual, std::vector<VRange>& ranges) {
     ranges.push_back(ruler->GetRange());
   for (int32_t i = 0; i < visual->GetChildCount(); ++i)
     CollectValueRulerRanges(visual->ChildAt(i), ranges);
+}
+
+// The ranges fixed for the pane's time and value axes (through "Axis Properties..."), the last
+// ruler of each in tree order; unset where none is fixed.
+void FindFixedRanges(VVisual* visual, VRange& time, VRange& value) {
+  if (auto* ruler = dynamic_cast<VVisualRuler*>(visual)) {
+    if (!ruler->IsHorizontal()) {
+      value = ruler->GetFixedRange();
+    } else if (dynamic_cast<VVisualGraphTraceRuler*>(ruler) != nullptr) {
+      time = ruler->GetFixedRange();
+    }
+  }
+  for (int32_t i = 0; i < visual->GetChildCount(); ++i)
+    FindFixedRanges(visual->ChildAt(i), time, value);
 }
 
 }  // namespace
@@ -652,17 +665,7 @@ void VViewGraph::FitGraphsToTraces() {
   // over what was fixed, as its Full Range does: the curves taken in widen it, never replace it.
   VRange fixed_time;
   VRange fixed_value;
-  std::function<void(VVisual*)> rulers = [&](VVisual* visual) {
-    if (auto* ruler = dynamic_cast<VVisualRuler*>(visual)) {
-      if (!ruler->IsHorizontal()) {
-        fixed_value = ruler->GetFixedRange();
-      } else if (dynamic_cast<VVisualGraphTraceRuler*>(ruler) != nullptr) {
-        fixed_time = ruler->GetFixedRange();
-      }
-    }
-    for (int32_t i = 0; i < visual->GetChildCount(); ++i) rulers(visual->ChildAt(i));
-  };
-  rulers(root_);
+  FindFixedRanges(root_, fixed_time, fixed_value);
   for (VVisualGraphCache* graph : graphs) graph->ShowAllTraces(fixed_time, fixed_value);
   if (any_shown) root_->SetProperty(kPropertyCurrentGraph, VString(shown.GetText()));
   root_->Invalidate(VVisualArea::kStateLayout);

@@ -78,9 +78,6 @@ int OpenEditing(Element& element, VTreeNode* folder, KeepBackup&& keep_backup, O
   return editor ? 1 : 0;
 }
 
-// Closes the element's editing: a new element goes into its folder; a placed element takes the
-// name typed in its editor, or, when the editor was cancelled, gets its backup back (`restore`)
-// and tells its observers.
 // What a cancelled editor gives back is only what the report still holds: a segment, channel,
 // muscle model, wrap object or angle deleted in the data bar while the editor was open is not
 // taken again. The objects are compared by address only, as the one kept may be gone.
@@ -93,9 +90,7 @@ void CollectHeld(VTreeNode& folder, std::vector<VData*>& held) {
 }
 std::vector<VData*> HeldInReport(VTreeNode* folder) {
   std::vector<VData*> held;
-  if (!folder) return held;
-  while (folder->GetParent()) folder = folder->GetParent();
-  CollectHeld(*folder, held);
+  if (folder) CollectHeld(*folder->GetRoot(), held);
   return held;
 }
 template <typename Object>
@@ -107,6 +102,9 @@ Object* StillHeld(Object* kept, const std::vector<VData*>& held) {
   return nullptr;
 }
 
+// Closes the element's editing: a new element goes into its folder; a placed element takes the
+// name typed in its editor, or, when the editor was cancelled, gets its backup back (`restore`)
+// and tells its observers.
 template <typename Element, typename Restore>
 void CloseEditing(Element& element, VTreeNode* folder, bool cancelled, Restore&& restore) {
   element.SetEditor(nullptr);
