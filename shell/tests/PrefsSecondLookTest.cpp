@@ -146,5 +146,32 @@ TEST_F(PrefsSecondLookTest, OkOfTheSheetKeepsWhatTheOtherProgramSavedWhileItWasO
   EXPECT_EQ(VPreferences::Instance().floor_tile_size_x, 1200);
 }
 
+// The rules file cannot be written (a folder stands in its place): OK says so and the dialog
+// stays with the person's rule; once the file can be written, OK again keeps it.
+TEST_F(PrefsSecondLookTest, TemplateRulesThatCannotBeWrittenAreSaidAndTheDialogKeepsThem) {
+  const std::string rules = program_folder() + "/" + VDlgTemplateSetup::kSetupFile;
+  fs::create_directories(rules);
+  const std::string chosen = program_folder() + "/Gait.tpl";
+  write_file(chosen, "");
+  prompts().expect_dialog(VDlgTemplateSetup::kTemplateId).drive([&](DialogDriver& dialog) {
+    EXPECT_TRUE(dialog.click(ids::kTemplateSetupAdd));
+    prompts().expect_file_open().pick_file(chosen);
+    EXPECT_TRUE(dialog.double_click_item(ids::kTemplateSetupList, 0));
+    prompts()
+        .expect_message_box(ids::kTemplateRulesNotWritten)
+        .with_text(rules)
+        .answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(dialog.click(kIdOk));
+    EXPECT_TRUE(dialog.is_open()) << "closed over rules it could not keep";
+    EXPECT_EQ(dialog.item_count(ids::kTemplateSetupList), 1);
+    fs::remove(rules);
+    EXPECT_TRUE(dialog.click(kIdOk));
+    EXPECT_FALSE(dialog.is_open());
+  });
+  EXPECT_TRUE(choose(VValdrinAuthorApp::kCmdTemplateSetup));
+  EXPECT_EQ(read_file(rules), "1 " + chosen + "\n");
+  EXPECT_EQ(VDlgTemplateSetup::GetTemplateForCount(1), chosen);
+}
+
 }  // namespace
 }  // namespace shell::test
