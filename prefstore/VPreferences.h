@@ -363,6 +363,8 @@ class VPreferences {
   ~VPreferences();
   friend struct std::default_delete<VPreferences>;
 
+  // Selects the scheme of the current name, else the first scheme for this run.
+  void SelectCurrentOrFirstScheme();
   void DetermineFiles();
   void SetDefaults();
   void MakeItems(const std::string& ini_path);

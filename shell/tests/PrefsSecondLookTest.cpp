@@ -173,5 +173,41 @@ TEST_F(PrefsSecondLookTest, TemplateRulesThatCannotBeWrittenAreSaidAndTheDialogK
   EXPECT_EQ(VDlgTemplateSetup::GetTemplateForCount(1), chosen);
 }
 
+// The person's default scheme is in a line of the scheme file that is damaged: this run cuts
+// cycles with the first scheme, and the settings saved (Preferences OK) leave the person's
+// choice stored, so that it is back once the line is mended.
+TEST_F(PrefsSecondLookTest, ADefaultSchemeTheListLacksForNowIsNotSavedOver) {
+  stop_app();
+  const std::string schemes = program_folder() + "/" + VPreferences::kNormalisationFile;
+  const std::string kinetic = "Kinetic;;2;;1;;255;;65280;;0;;Kinetic;;\n";
+  write_file(schemes, "Gait Cycle;;1;;1;;192;;49152;;12582912;;Gait Cycle;;\n" +
+                          kinetic.substr(0, 14) + "\n");
+  ASSERT_TRUE(VPreferenceStorage::Profile().write_string(SPreference::SectionName(),
+                                                         "Default Norm Scheme", "Kinetic"));
+  start_app();
+  VPreferences& preferences = VPreferences::Instance();
+  EXPECT_EQ(preferences.GetCurrentNormScheme().name, "Gait Cycle");
+  preferences.last_active_page = 1;
+  prompts()
+      .expect_dialog(VDlgPreference::kSheetId)
+      .drive([](DialogDriver& sheet) { EXPECT_TRUE(sheet.set_text(1064, "30")); })
+      .answer(kIdOk);
+  ASSERT_TRUE(choose(VPreferencesEdit::kCmdPreferences));
+  EXPECT_EQ(
+      VPreferenceStorage::Profile().get_string(SPreference::SectionName(), "Default Norm Scheme"),
+      "Kinetic");
+  EXPECT_EQ(Stored("Marker Diameter"), 30);
+
+  // The person mends the line; the next start cuts cycles with the scheme chosen.
+  stop_app();
+  std::string text = read_file(schemes);
+  const size_t cut = text.find(kinetic.substr(0, 14));
+  ASSERT_NE(cut, std::string::npos);
+  text.replace(cut, 14, kinetic.substr(0, kinetic.size() - 1));
+  write_file(schemes, text);
+  start_app();
+  EXPECT_EQ(VPreferences::Instance().GetCurrentNormScheme().name, "Kinetic");
+}
+
 }  // namespace
 }  // namespace shell::test
