@@ -209,5 +209,52 @@ TEST_F(PrefsSecondLookTest, ADefaultSchemeTheListLacksForNowIsNotSavedOver) {
   EXPECT_EQ(VPreferences::Instance().GetCurrentNormScheme().name, "Kinetic");
 }
 
+// The viewer runs from a report's export folder and reads the lists exported beside it. A setting
+// saved in one export's viewer (its sheet's OK rewrites the scheme file) does not carry that
+// export's schemes over into the next export the person opens: each reads its own.
+TEST_F(PrefsSecondLookTest, EachExportsViewerReadsTheSchemesExportedBesideIt) {
+  stop_app();
+  struct Export {
+    std::string folder;
+    std::string scheme;
+  };
+  const Export exports[] = {{home().path() + "/exports/Walk", "Lab A Cycle"},
+                            {home().path() + "/exports/Run", "Lab B Cycle"}};
+  for (const Export& e : exports) {
+    write_file(e.folder + "/" + VPreferences::kNormalisationFile,
+               e.scheme + ";;1;;1;;192;;49152;;12582912;;" + e.scheme + ";;\n");
+  }
+  // The viewer's own folder of the person, as the viewer sets it at its start.
+  struct UserFolder {
+    explicit UserFolder(const std::string& folder) { VPreferences::SetUserFolder(folder); }
+    ~UserFolder() { VPreferences::SetUserFolder({}); }
+  } person(home().path() + "/.local/share/valdrinviewer");
+
+  for (const Export& e : exports) {
+    SCOPED_TRACE(e.folder);
+    VPreferences::DeleteInstance();
+    VPreferences::SetProgramFolder(e.folder);
+    VValdrinViewerApp viewer;
+    ASSERT_TRUE(viewer.init_instance());
+    VPreferences& preferences = VPreferences::Instance();
+    ASSERT_EQ(preferences.GetNormSchemes().size(), 1u);
+    EXPECT_EQ(preferences.GetNormScheme(0)->name, e.scheme);
+    EXPECT_EQ(preferences.GetCurrentNormScheme().name, e.scheme);
+    // The person changes a setting of the viewer.
+    preferences.last_active_page = 1;
+    prompts()
+        .expect_dialog(VDlgPreference::kSheetId)
+        .drive([](DialogDriver& sheet) { EXPECT_TRUE(sheet.set_text(1064, "31")); })
+        .answer(kIdOk);
+    EXPECT_TRUE(viewer.execute_command(VPreferencesEdit::kCmdPreferences));
+    if (viewer.main_frame() != nullptr && viewer.main_frame()->has_window())
+      viewer.main_frame()->destroy();
+    plat::ui::pump_pending();
+    viewer.exit_instance();
+  }
+  VPreferences::DeleteInstance();
+  VPreferences::SetProgramFolder(program_folder());
+}
+
 }  // namespace
 }  // namespace shell::test
