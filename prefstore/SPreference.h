@@ -38,6 +38,13 @@ class SPreference {
   // it there: the person's other programs may have stored another since. A value this program
   // changed, or one read from a preference file, stays.
   void TakeInStored();
+  // The value in effect is a stand-in the program chose for a stored value it cannot use (a
+  // scheme the list lacks): not this program's change, so that saving every item leaves the
+  // stored value for the person's other programs and later runs. A value read from a
+  // preference file is still written.
+  void TakeAsUnchanged() {
+    if (stored_) stored_ = GetText();
+  }
   // The value as its control shows it.
   virtual std::string GetText() const = 0;
   // Takes the value from its control's text.

@@ -117,10 +117,7 @@ void VPreferences::Load(const std::string& ini_path) {
   ReadVariableRanges();
   ReadNormalisationInfo();
   text_object_context_colour = text_data_object_colour;
-  if (!SelectCurrentNormScheme() && !norm_schemes_.empty()) {
-    default_norm_scheme = norm_schemes_.front()->name;
-    SelectCurrentNormScheme();
-  }
+  SelectCurrentOrFirstScheme();
   ReadDefaultParameters();
 }
 
@@ -149,6 +146,17 @@ void VPreferences::ReadSettingsAgain() {
     temporal_stored_[i] = value;
   }
   SelectCurrentNormScheme();
+}
+
+void VPreferences::SelectCurrentOrFirstScheme() {
+  if (SelectCurrentNormScheme() || norm_schemes_.empty()) return;
+  default_norm_scheme = norm_schemes_.front()->name;
+  SelectCurrentNormScheme();
+  // The first scheme stands in for this run only: the name stored (a scheme of a list file
+  // damaged or of another folder's lists, as the viewer of an exported report reads them) is
+  // not written over when the settings are saved, and comes back with the scheme.
+  if (SPreference* item = FindItem(static_cast<int32_t>(ids::kPrefsDefaultNormScheme)))
+    item->TakeAsUnchanged();
 }
 
 void VPreferences::FreeLists() {

@@ -228,7 +228,8 @@ class VPreferences {
   const std::string& GetUserFolder() const { return user_folder_; }
   // The lists in effect: the person's own copy in the user's folder when there is one, else
   // the defaults shipped in the program folder. Edits are written to the person's copy (to the
-  // program folder only when no user's folder is known).
+  // program folder only when no user's folder is known). The viewer reads and writes the lists
+  // of its program folder, the ones exported with the report beside it.
   std::string GetVariableRangesPath() const { return ListFile(kVariableRangesFile); }
   std::string GetNormalisationPath() const { return ListFile(kNormalisationFile); }
   std::string GetParameterPath() const { return ListFile(kParameterFile); }
@@ -363,9 +364,13 @@ class VPreferences {
   ~VPreferences();
   friend struct std::default_delete<VPreferences>;
 
+  // Selects the scheme of the current name, else the first scheme for this run.
+  void SelectCurrentOrFirstScheme();
   void DetermineFiles();
   void SetDefaults();
   void MakeItems(const std::string& ini_path);
+  // Whether the person has lists of their own in the user's folder (the authoring program's).
+  bool KeepsListsOfItsOwn() const;
   std::string ListFile(const char* name) const;
   // Where an edited list is written; the user's folder is made when missing.
   std::string OwnListFile(const char* name) const;

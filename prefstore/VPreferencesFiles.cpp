@@ -322,8 +322,15 @@ std::string VPreferences::SplitField(std::string& line) {
   return field;
 }
 
+bool VPreferences::KeepsListsOfItsOwn() const {
+  // The viewer runs from a report's export folder, which holds the lists the report was made
+  // with: those are the viewer's, read and written there. A copy of the person's would stand
+  // for every export the viewer opens afterwards, whatever lists it came with.
+  return !user_folder_.empty() && GetRole() == Role::kAuthoring;
+}
+
 std::string VPreferences::ListFile(const char* name) const {
-  if (!user_folder_.empty()) {
+  if (KeepsListsOfItsOwn()) {
     if (std::optional<std::string> own = plat::files::find_ignoring_case(user_folder_ + "/" + name))
       return *own;
   }
@@ -331,7 +338,7 @@ std::string VPreferences::ListFile(const char* name) const {
 }
 
 std::string VPreferences::OwnListFile(const char* name) const {
-  if (user_folder_.empty()) return program_folder_ + "/" + name;
+  if (!KeepsListsOfItsOwn()) return program_folder_ + "/" + name;
   std::error_code ignored;
   std::filesystem::create_directories(user_folder_, ignored);
   return user_folder_ + "/" + name;

@@ -45,13 +45,23 @@ void VDlgPreference::ApplyPages() {
   }
 }
 
+bool VDlgPreference::ShownPageChecksOut() {
+  plat::dlg::PropertyPage* shown = page(active_index());
+  return shown == nullptr || !shown->created() || shown->update_data(true);
+}
+
 void VDlgPreference::on_ok() {
+  // A number refused on the shown page keeps the sheet open with nothing taken; the pages left
+  // before were checked as they were left.
+  if (!ShownPageChecksOut()) return;
   ApplyPages();
   plat::dlg::PropertySheet::on_ok();
 }
 
 bool VDlgPreference::on_command(uint32_t id, uint16_t code, plat::Handle control) {
   if (static_cast<int32_t>(id) == kApplyId && code == plat::ctl::bn::kClicked) {
+    // The shown page's numbers are checked first: one refused keeps the sheet as it is.
+    if (!ShownPageChecksOut()) return true;
     ApplyPages();
     VPreferences::Instance().Save(0);
   }

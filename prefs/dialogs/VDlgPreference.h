@@ -31,6 +31,8 @@ class VDlgPreference : public plat::dlg::PropertySheet {
 
   // The shown pages' values go to their items.
   void ApplyPages();
+  // Whether the numbers of the page shown check out; one that does not is said and focused.
+  bool ShownPageChecksOut();
 
  protected:
   void on_ok() override;

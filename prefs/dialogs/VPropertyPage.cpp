@@ -1,10 +1,12 @@
 #include "prefs/dialogs/VPropertyPage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 
 #include "platform/ctl/ControlMessages.h"
 #include "platform/ctl/OwnerDraw.h"
+#include "platform/dlg/DataExchange.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
@@ -12,6 +14,7 @@
 #include "prefs/dialogs/VDlgPreference.h"
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefstore/SPreference.h"
+#include "prefstore/SPreferenceInteger.h"
 #include "prefstore/VPreferences.h"
 
 namespace {
@@ -37,6 +40,39 @@ const PageButtons kPages[] = {
 };
 
 bool IsViewer() { return VPreferences::GetRole() == VPreferences::Role::kViewer; }
+
+// The numbers the program can use of the items whose users cannot take every number: each
+// takes another in its place (a default, a nearest one), so the sheet would show a value that
+// is not the one in effect.
+struct NumberLimits {
+  int32_t key;
+  int32_t least;
+  int32_t most;
+};
+constexpr int32_t kNoMost = INT32_MAX;
+const NumberLimits kNumberLimits[] = {
+    {1092, 2, kNoMost},  // sample points of an average: its 0 and its 100 percent at least
+    {1065, 1, kNoMost},  // floor tiles, in millimetres
+    {1062, 1, kNoMost},
+    {1064, 1, kNoMost},  // marker diameter
+    {1158, 1, kNoMost},  // graph label sizes
+    {1159, 1, kNoMost},
+    {1146, 1, kNoMost},  // text indentation step and table column width, in millimetres
+    {1176, 1, kNoMost},
+    {1168, 0, 9},  // decimals shown
+};
+// The thumbnails' height to width, a decimal number.
+constexpr int32_t kAspectRatioKey = 1143;
+constexpr double kLeastAspectRatio = 0.01;
+constexpr double kMostAspectRatio = 100.0;
+
+// Whether the text starts with a number, after blanks: the items take its leading digits.
+bool StartsWithNumber(const std::string& text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) return false;
+  if (text[i] == '-' || text[i] == '+') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
 
 }  // namespace
 
@@ -98,6 +134,33 @@ void VPropertyPage::Fill() {
     }
   }
   filling_ = false;
+}
+
+void VPropertyPage::do_data_exchange(plat::dlg::DataExchange& dx) {
+  // The page fills itself from the items; only its numbers are checked here.
+  if (!dx.saving()) return;
+  for (const auto& preference : items_) {
+    const int32_t id = preference->GetKeyId();
+    const plat::Handle control = item(id);
+    // Swatches and boxes give numbers of their own; a greyed edit is not the person's.
+    if (control == plat::kNullHandle || FindButton(id) != nullptr ||
+        !plat::ui::is_window_enabled(control))
+      continue;
+    if (id == kAspectRatioKey) {
+      double ratio = 0.0;
+      dx.number(id, ratio);
+      dx.range(ratio, kLeastAspectRatio, kMostAspectRatio);
+      continue;
+    }
+    if (dynamic_cast<const SPreferenceInteger*>(preference.get()) == nullptr) continue;
+    std::string text;
+    dx.text(id, text);
+    if (!StartsWithNumber(text)) dx.fail(plat::dlg::kIdParseInt);
+    const int32_t value = SPreference::TextToInt(text);
+    for (const NumberLimits& limits : kNumberLimits) {
+      if (limits.key == id) dx.range(value, limits.least, limits.most);
+    }
+  }
 }
 
 VCustomButton* VPropertyPage::FindButton(int32_t id) const {

@@ -38,8 +38,11 @@ class VPropertyPage : public plat::dlg::PropertyPage {
 
  protected:
   bool on_init_dialog() override;
-  // The page's values are checked by their items, not here.
-  bool on_kill_active() override { return true; }
+  // Leaving the page (for another page, OK or Apply) checks its numbers: an edit that holds
+  // no number, or one the program cannot use (a size of 0, fewer than two sample points), is
+  // refused with a message and takes the focus, and the page stays; the values are taken by
+  // their items only when every one checks out.
+  void do_data_exchange(plat::dlg::DataExchange& dx) override;
   bool on_command(uint32_t id, uint16_t code, plat::Handle control) override;
   plat::ui::LResult on_message(uint32_t message, plat::ui::WParam wparam,
                                plat::ui::LParam lparam) override;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "platform/ctl/CustomDraw.h"
 #include "platform/ctl/ListView.h"
@@ -258,12 +259,20 @@ void VDlgTemplateSetup::OnEdit() {
 void VDlgTemplateSetup::on_ok() {
   // The person's changes go into the rules as the file has them now, so that a rule the other
   // program saved meanwhile stays. A file that cannot be read now takes the rows as they are.
+  std::vector<SRule> rules = m_rules;
   if (const std::optional<std::string> text = plat::files::read_whole_file(
           GetSetupFilePath(), plat::files::whole_file_limit::kSettings)) {
-    m_rules = MergeRules(opened_rules_, m_rules, RulesOf(*text));
+    rules = MergeRules(opened_rules_, m_rules, RulesOf(*text));
   }
-  // A file that cannot be written keeps the old rules; the dialog closes all the same.
-  WriteRules(m_rules);
+  // A file that cannot be written keeps the old rules. The person is told, and the dialog stays
+  // with the changes, which closing it would lose unseen: OK again once the file can be written,
+  // or Cancel.
+  if (!WriteRules(rules)) {
+    plat::prompt::message_box(ids::kTemplateRulesNotWritten, {GetSetupFilePath()},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    return;
+  }
+  m_rules = std::move(rules);
   end_dialog(plat::dlg::kIdOk);
 }
 

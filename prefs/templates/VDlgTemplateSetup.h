@@ -9,8 +9,9 @@
 // a rule for one more trial than there are rows, "Edit" (or a double click) picks the selected
 // row's template file, "Remove" clears its path. OK writes the person's changes into the file as
 // it is then (the person's other program may have saved rules while the dialog was open, which
-// stay); Cancel leaves it. A line of the file that is no rule is no row: the dialog names it as
-// it opens, and the file keeps it.
+// stay); when the file cannot be written the person is told and the dialog stays open with the
+// changes. Cancel leaves the file. A line of the file that is no rule is no row: the dialog names
+// it as it opens, and the file keeps it.
 //
 // User-interface thread only.
 

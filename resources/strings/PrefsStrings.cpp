@@ -164,6 +164,9 @@ constexpr plat::res::StringEntry kStrings[] = {
      "These lines of %s could not be read and are not in the list:\n\n%s\nThey stay in the "
      "file as they are. Mend them there to have them in the list."},
     {53214, "%s holds no preferences. Your preferences are left as they were."},
+    {53215,
+     "The automatic template rules could not be saved to %s.\nThe list keeps your changes: "
+     "press OK again once the file can be written, or Cancel to leave the rules as they were."},
 };
 }  // namespace
 

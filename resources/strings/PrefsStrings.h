@@ -52,6 +52,8 @@ inline constexpr uint32_t kPrefsFileNotWritten = 53212;
 inline constexpr uint32_t kPrefsListLinesUnread = 53213;
 // A file chosen to load the preferences from that holds none.
 inline constexpr uint32_t kPrefsFileHoldsNone = 53214;
+// The automatic template rules could not be written on OK of Template Setup.
+inline constexpr uint32_t kTemplateRulesNotWritten = 53215;
 
 // The data bar: the names of its pages, the value list's single column, the registry section
 // and value names of the column widths, and the texts of the two boxes below the list.
