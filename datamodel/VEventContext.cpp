@@ -182,6 +182,9 @@ void VEventContext::AddData(VData* data) {
 
 bool VEventContext::RemoveElement(VDataBarElement* element) {
   if (!VTreeNode::RemoveElement(element)) return false;
+  // The cycles name their events by position: once the events left make no cycle, a cycle kept
+  // would stand between whatever events now hold those positions.
+  if (!HasFirstCycle()) ClearCycles();
   BuildCycles(false, true, false);
   Changed(kCodeEventsChanged);
   return true;

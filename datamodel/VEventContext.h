@@ -191,6 +191,8 @@ class VEventContext : public VTreeNode {
   // The time of the first event inside the range of another kind than the scheme's (or of the
   // kind given); no value when none.
   VDouble FindPhaseEvent(const VRange& range, int32_t kind) const;
+  // The time of the earliest event of the kind inside the range (its ends included), the first
+  // in the folder's order among events at one time; no value when none.
   VDouble FindEventInRange(uint32_t kind, const VRange& range) const;
   // A time on the cycle: in percent when the unit's symbol is "%", else seconds from the start.
   static VDouble ToCycleValue(double time, VUnit* unit, const VRange& range);

@@ -368,15 +368,21 @@ VDouble VEventContext::FindPhaseEvent(const VRange& range, int32_t kind) const {
 }
 
 VDouble VEventContext::FindEventInRange(uint32_t kind, const VRange& range) const {
+  // The earliest of the kind in the range, the first added of those at one time. The events
+  // stand in the order the file listed them or the person added them, not in time: a cycle that
+  // holds two events of a kind (the opposite foot off after its start and the next one at its
+  // end) took whichever came first in that order, and gave supports of less than no time.
+  VDouble found;
+  found.SetStatus(VType::kStatusUnset);
   for (int32_t i = 0; i < GetDataCount(); ++i) {
     auto* event = dynamic_cast<VDataEventInstant*>(GetData(i));
     if (!event || event->GetKind() != kind) continue;
     const VType& time = event->GetValueAt(0);
-    if (range.Contains(time)) return VDouble(time.AsDouble(), time.GetUnit());
+    if (!range.Contains(time)) continue;
+    if (found.IsSet() && !(time.AsDouble() < found.AsDouble())) continue;
+    found = VDouble(time.AsDouble(), time.GetUnit());
   }
-  VDouble none;
-  none.SetStatus(VType::kStatusUnset);
-  return none;
+  return found;
 }
 
 VDouble VEventContext::ToCycleValue(double time, VUnit* unit, const VRange& range) {

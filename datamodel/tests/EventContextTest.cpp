@@ -5,6 +5,7 @@
 #include "datamodel/VDataClassRegistry.h"
 #include "datamodel/VDataSingleValue.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VTemporalParameters.h"
 #include "datamodel/tests/EventContextSupport.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "foundation/VStreamError.h"
@@ -272,6 +273,26 @@ TEST_F(ContextTest, RemovingAnEvent_PrunesTheCycles) {
   EXPECT_EQ(left->GetCycleCount(), 1);
   VRef<VDataEventInstant> stranger = MakeRef<VDataEventInstant>("E", FC, 1.0);
   EXPECT_FALSE(left->RemoveElement(stranger.get()));
+}
+
+// A removal that leaves no cycle leaves none: the last cycle named its events by position, and
+// kept it would span the events that move into those positions (a foot off and the contact).
+TEST_F(ContextTest, RemovingAnEventOfTheLastCycle_LeavesNoCycle) {
+  for (int32_t gone : {0, 1}) {
+    SCOPED_TRACE(gone);
+    events_->DeleteContents();
+    VEventContext* left =
+        AddContext("Left", {{FC, 1.0}, {FC, 2.2}, {FO, 1.6}, {FO, 2.8}, {GE, 3.0}});
+    ASSERT_EQ(left->GetCycleCount(), 1);
+    ASSERT_TRUE(left->RemoveElement(left->GetData(gone)));
+    EXPECT_EQ(left->GetCycleCount(), 0);
+    EXPECT_FALSE(left->GetCycleRange(0, false).IsSet());
+    EXPECT_FALSE(left->GetCycleParameter(VTemporalParameters::kStrideTime, 0).IsSet());
+    // A contact put back makes the cycle again.
+    AddEvent(*left, FC, gone == 0 ? 1.0 : 2.2);
+    ASSERT_EQ(left->GetCycleCount(), 1);
+    EXPECT_EQ(Range(left->GetCycleRange(0, false)), (std::pair<double, double>{1.0, 2.2}));
+  }
 }
 
 TEST_F(ContextTest, DefaultContexts_AreMadeOnceWithTwoFootContacts) {

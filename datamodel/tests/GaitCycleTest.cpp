@@ -232,6 +232,13 @@ TEST_F(GaitCycleTest, PhaseEvents_AreFoundInsideTheRangeOnTheCycleScale) {
   EXPECT_DOUBLE_EQ(left->FindPhaseEvent(cycle, -1).GetValue(), 1.2);  // kind 0 comes first
   EXPECT_FALSE(left->FindPhaseEvent(VRange(3.0, 4.0, U("s")), -1).IsSet());
   EXPECT_DOUBLE_EQ(left->FindEventInRange(FC, cycle).GetValue(), 1.0);
+  // Two of a kind in the cycle, the later one first in the folder (as a file may list them, or
+  // as the person added them): the earlier one is the cycle's.
+  VEventContext* right =
+      AddContext("Right", {{FO, 1.95}, {FC, 1.5}, {FC, 0.4}, {FO, 1.1}, {FO, 1.1}});
+  EXPECT_DOUBLE_EQ(right->FindEventInRange(FO, cycle).GetValue(), 1.1);
+  EXPECT_DOUBLE_EQ(right->FindEventInRange(FC, cycle).GetValue(), 1.5);
+  EXPECT_FALSE(right->FindEventInRange(GE, cycle).IsSet());
 
   EXPECT_DOUBLE_EQ(VEventContext::ToCycleValue(1.6, U("%"), cycle).GetValue(), 60.0);
   EXPECT_NEAR(VEventContext::ToCycleValue(1.6, U("s"), cycle).GetValue(), 0.6, 1e-12);

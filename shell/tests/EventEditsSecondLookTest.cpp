@@ -1,0 +1,394 @@
+// The CGM2.4 walk's gait events edited on the time bar's lane, and what follows from them: each
+// side's gait cycles and their temporal parameters, in the event bar's read-out of a cycle and in
+// the trial's Analysis folder, are those the file's own event times (with the person's edits) and
+// toe markers give, worked out in the test; after each edit, its Undo and Redo, and in the viewer
+// from the saved report.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VDataEventInstant.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VEventContext.h"
+#include "datamodel/VRange.h"
+#include "datamodel/VTemporalParameters.h"
+#include "datamodel/VTreeNode.h"
+#include "drawing/VVisualBar.h"
+#include "drawing/VVisualBitmapCursor.h"
+#include "fileio/tests/C3DSampleFile.h"
+#include "graphview/VViewTimebar.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
+#include "prefstore/VPreferences.h"
+#include "shell/VMainFrame.h"
+#include "shell/VTimeDialogBar.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/ImportThroughMenu.h"
+#include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/C3DFileEvents.h"
+#include "views/VVisualiseData.h"
+
+namespace event_edits_second_look {
+
+namespace ui = plat::ui;
+using P = VTemporalParameters;
+using Position = std::array<double, 3>;
+
+constexpr const char* kWalk = "CGM24_Walking01.c3d";
+constexpr uint32_t kStrike = VDataEventInstant::kFootContact;
+constexpr uint32_t kOff = VDataEventInstant::kFootOff;
+
+plat::Point Centre(const plat::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// One side's foot strikes and foot offs (s), earliest first.
+struct Side {
+  std::vector<double> strikes;
+  std::vector<double> offs;
+};
+
+class EventEditsSecondLookTest : public shell::test::BothProgramsFixture {
+ protected:
+  EventEditsSecondLookTest()
+      : path_(plat::testkit::test_data_path(std::string("c3d/") + kWalk)), file_(path_) {}
+
+  Side FileSide(const std::string& side) const {
+    return {shell::test::FileEventTimes(file_, side, "Foot Strike"),
+            shell::test::FileEventTimes(file_, side, "Foot Off")};
+  }
+
+  // The toe marker's position (m) at the frame nearest the time, as the file holds it.
+  std::optional<Position> ToeAt(const std::string& marker, double time) const {
+    const int point = file_.IndexOf("POINT:LABELS", marker);
+    if (point < 0) return std::nullopt;
+    const double rate = file_.PointRate();
+    const double first = static_cast<double>(file_.FirstFrame() - 1) / rate;
+    const long k = std::lround((time - first) * rate);
+    if (k < 0 || static_cast<size_t>(k) >= file_.Frames()) return std::nullopt;
+    if (file_.Point(static_cast<size_t>(k), static_cast<size_t>(point), 3) < 0) return std::nullopt;
+    const double to_metres = file_.Text("POINT:UNITS") == "mm" ? 0.001 : 1.0;
+    Position p{};
+    for (size_t c = 0; c < 3; ++c)
+      p[c] = file_.Point(static_cast<size_t>(k), static_cast<size_t>(point), c) * to_metres;
+    return p;
+  }
+
+  static std::optional<double> FirstIn(const std::vector<double>& times, double s, double e) {
+    for (double t : times) {
+      if (t >= s && t <= e) return t;
+    }
+    return std::nullopt;
+  }
+
+  // The side's cycles (foot strike to the next) and each one's parameters in the program's
+  // stored units (strides a second, seconds, percent of the cycle, metres, m/s).
+  std::vector<std::pair<std::pair<double, double>, std::map<int, double>>> Worked(
+      const std::string& name, const Side& own, const Side& other) const {
+    const std::string own_toe = name.substr(0, 1) + "TOE";
+    const std::string other_toe = (name == "Left" ? "R" : "L") + std::string("TOE");
+    std::vector<std::pair<std::pair<double, double>, std::map<int, double>>> out;
+    for (size_t i = 0; i + 1 < own.strikes.size(); ++i) {
+      const double s = own.strikes[i];
+      const double e = own.strikes[i + 1];
+      const double T = e - s;
+      const auto percent = [&](double t) { return (t - s) / T * 100; };
+      std::map<int, double> p;
+      p[P::kCadence] = 1 / T;
+      p[P::kStrideTime] = T;
+      const std::optional<double> off = FirstIn(own.offs, s, e);
+      const std::optional<double> other_off = FirstIn(other.offs, s, e);
+      const std::optional<double> other_on = FirstIn(other.strikes, s, e);
+      if (off) p[P::kFootOff] = percent(*off);
+      if (other_off) p[P::kOppositeFootOff] = percent(*other_off);
+      if (other_on) {
+        p[P::kOppositeFootContact] = percent(*other_on);
+        p[P::kStepTime] = e - *other_on;
+      }
+      if (other_off && other_on) p[P::kSingleSupport] = *other_on - *other_off;
+      if (other_off && other_on && off) {
+        p[P::kDoubleSupport] = (*other_off - s) + (*off - *other_on);
+        p[P::kLimpIndex] =
+            (p[P::kSingleSupport] + p[P::kDoubleSupport]) / (T - p[P::kSingleSupport]);
+      }
+      const std::optional<Position> a = ToeAt(own_toe, s);
+      const std::optional<Position> b = ToeAt(own_toe, e);
+      if (a && b) {
+        const Position d{(*b)[0] - (*a)[0], (*b)[1] - (*a)[1], (*b)[2] - (*a)[2]};
+        const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        p[P::kStrideLength] = std::sqrt(dd);
+        p[P::kWalkingSpeed] = std::sqrt(dd) / T;
+        const std::optional<Position> q = other_on ? ToeAt(other_toe, *other_on) : std::nullopt;
+        if (q && dd > 0) {
+          const Position w{(*b)[0] - (*q)[0], (*b)[1] - (*q)[1], (*b)[2] - (*q)[2]};
+          const double along = (d[0] * w[0] + d[1] * w[1] + d[2] * w[2]) / dd;
+          double length = 0;
+          double width = 0;
+          for (size_t c = 0; c < 3; ++c) {
+            length += (d[c] * along) * (d[c] * along);
+            width += (w[c] - d[c] * along) * (w[c] - d[c] * along);
+          }
+          p[P::kStepLength] = std::sqrt(length);
+          p[P::kStepWidth] = std::sqrt(width);
+        }
+      }
+      out.push_back({{s, e}, p});
+    }
+    return out;
+  }
+
+  static VEventContext* ContextOf(VTreeNode* trial, const std::string& name) {
+    VTreeNode* events = trial ? trial->FindNodeOfType(element_type::kEvents) : nullptr;
+    return events ? dynamic_cast<VEventContext*>(events->FindNode(name, true)) : nullptr;
+  }
+  static std::vector<double> Held(const VEventContext* context, uint32_t kind) {
+    std::vector<double> held;
+    for (int32_t i = 0; context != nullptr && i < context->GetDataCount(); ++i) {
+      auto* event = dynamic_cast<const VDataEventInstant*>(context->GetData(i));
+      if (event != nullptr && event->GetKind() == kind) held.push_back(event->GetTime());
+    }
+    std::sort(held.begin(), held.end());
+    return held;
+  }
+  static VDataEventInstant* EventAt(VEventContext* context, uint32_t kind, double time) {
+    for (int32_t i = 0; context != nullptr && i < context->GetDataCount(); ++i) {
+      auto* event = dynamic_cast<VDataEventInstant*>(context->GetData(i));
+      if (event && event->GetKind() == kind && std::abs(event->GetTime() - time) < 1e-6)
+        return event;
+    }
+    return nullptr;
+  }
+
+  // What the report holds of the walk follows the events it holds: each side's cycles, each
+  // cycle's parameters as the event bar asks them, and the Analysis folder's means, against the
+  // expected events and the file's toe markers.
+  void ExpectTheNumbersOf(VTreeNode* trial, const Side& left, const Side& right) {
+    ASSERT_NE(trial, nullptr);
+    VTreeNode* analysis = trial->FindNodeOfType(element_type::kAnalysis);
+    ASSERT_NE(analysis, nullptr);
+    double cadences = 0;
+    int sides = 0;
+    for (const auto& [name, own, other] :
+         {std::tuple<std::string, Side, Side>{"Left", left, right}, {"Right", right, left}}) {
+      SCOPED_TRACE(name);
+      VEventContext* context = ContextOf(trial, name);
+      ASSERT_NE(context, nullptr);
+      ASSERT_EQ(Held(context, kStrike).size(), own.strikes.size());
+      for (size_t i = 0; i < own.strikes.size(); ++i)
+        EXPECT_NEAR(Held(context, kStrike)[i], own.strikes[i], 1e-6);
+      EXPECT_EQ(Held(context, kOff).size(), own.offs.size());
+      const auto worked = Worked(name, own, other);
+      ASSERT_EQ(context->GetCycleCount(), static_cast<int32_t>(worked.size()));
+      std::map<int, std::pair<double, int>> sums;
+      for (int32_t n = 0; n < context->GetCycleCount(); ++n) {
+        SCOPED_TRACE("cycle " + std::to_string(n));
+        const VRange range = context->GetCycleRange(n, false);
+        ASSERT_TRUE(range.IsSet());
+        EXPECT_NEAR(range.GetMinimum(), worked[n].first.first, 1e-6);
+        EXPECT_NEAR(range.GetMaximum(), worked[n].first.second, 1e-6);
+        for (int32_t k = 0; k < P::kCount; ++k) {
+          const VDouble shown = context->GetCycleParameter(k, n);
+          const auto expected = worked[n].second.find(k);
+          if (expected == worked[n].second.end()) {
+            EXPECT_FALSE(shown.IsSet()) << P::GetName(k);
+            continue;
+          }
+          ASSERT_TRUE(shown.IsSet()) << P::GetName(k);
+          EXPECT_NEAR(shown.AsDouble(), expected->second, 1e-5) << P::GetName(k);
+          sums[k].first += expected->second;
+          ++sums[k].second;
+        }
+      }
+      // A cycle past the last gives nothing.
+      EXPECT_FALSE(context->GetCycleParameter(P::kStrideTime, context->GetCycleCount()).IsSet());
+      for (int32_t k = 0; k < P::kCount; ++k) {
+        VData* stored = analysis->FindData(name + " " + P::GetName(k), false, false);
+        const auto sum = sums.find(k);
+        if (sum == sums.end()) {
+          EXPECT_EQ(stored, nullptr) << P::GetName(k) << " of a side without its cycles";
+          continue;
+        }
+        ASSERT_NE(stored, nullptr) << P::GetName(k);
+        EXPECT_NEAR(stored->GetValueAt(0).AsDouble(), sum->second.first / sum->second.second, 1e-5)
+            << P::GetName(k);
+        if (k == P::kCadence) {
+          cadences += sum->second.first / sum->second.second;
+          ++sides;
+        }
+      }
+    }
+    VData* cadence = analysis->FindData("Cadence", false, false);
+    if (sides == 0) {
+      EXPECT_EQ(cadence, nullptr);
+      return;
+    }
+    ASSERT_NE(cadence, nullptr);
+    EXPECT_NEAR(cadence->GetValueAt(0).AsDouble(), cadences / sides, 1e-6);
+  }
+
+  // ------------------------------------------------------------ the time bar's lane
+
+  VTimeDialogBar* TimeBar() { return app_->GetMainFrame()->GetTimeDialogBar(); }
+  VViewTimebar* Line() { return TimeBar()->GetTimebarView(); }
+  VVisualBar* LaneOf(const VEventContext* context) {
+    for (bool upper : {true, false}) {
+      VVisualBar* lane = TimeBar()->GetEventBar(upper);
+      if (lane != nullptr && lane->GetEventContext() == context) return lane;
+    }
+    return nullptr;
+  }
+  void Redraw() {
+    ShowUpwards(Line()->handle());
+    ui::pump_pending();
+    ui::update_window(Line()->handle());
+  }
+  VVisualBitmapCursor* MarkerOf(const VEventContext* context, const VDataEventInstant* event) {
+    Redraw();
+    VVisualBar* lane = LaneOf(context);
+    for (int32_t i = 0; lane != nullptr && i < lane->GetChildCount(); ++i) {
+      auto* marker = dynamic_cast<VVisualBitmapCursor*>(lane->ChildAt(i));
+      if (marker && marker->GetValue() == event) return marker;
+    }
+    return nullptr;
+  }
+  // "Show Context Events" from the menu of the context's row in the data bar.
+  void ShowInTheTimeBar(VEventContext* context) {
+    ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), context));
+    shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(),
+                                         VVisualiseDataTimebar::kShowContext);
+    ASSERT_NE(LaneOf(context), nullptr);
+  }
+  // "Remove Event" from the menu a right click on the event's marker opens.
+  void RemoveOnTheLane(VEventContext* context, uint32_t kind, double time) {
+    VVisualBitmapCursor* marker = MarkerOf(context, EventAt(context, kind, time));
+    ASSERT_NE(marker, nullptr) << time;
+    ASSERT_FALSE(marker->GetDrawnRect().is_empty());
+    prompts().expect_popup_menu().choose(VVisualBar::kCommandRemoveEvent);
+    Input().click(Line()->handle(), Centre(marker->GetDrawnRect()), ui::MouseButton::Right);
+    ui::pump_pending();
+    ASSERT_EQ(EventAt(context, kind, time), nullptr) << time;
+  }
+  // The event's marker dragged along its lane by dx pixels: the time it was moved to.
+  double DragOnTheLane(VEventContext* context, uint32_t kind, double time, int32_t dx) {
+    VDataEventInstant* event = EventAt(context, kind, time);
+    VVisualBitmapCursor* marker = MarkerOf(context, event);
+    EXPECT_NE(marker, nullptr) << time;
+    if (marker == nullptr) return time;
+    const plat::Point grip = Centre(marker->GetDrawnRect());
+    Input().drag(Line()->handle(), grip, {grip.x + dx, grip.y}, 8);
+    ui::pump_pending();
+    return event->GetTime();
+  }
+  static std::vector<double> Without(std::vector<double> times, double gone) {
+    std::erase_if(times, [gone](double t) { return std::abs(t - gone) < 1e-6; });
+    return times;
+  }
+  static std::vector<double> Moved(std::vector<double> times, double from, double to) {
+    for (double& t : times) {
+      if (std::abs(t - from) < 1e-6) t = to;
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+  }
+
+  std::string path_;
+  c3dsample::C3DSampleFile file_;
+};
+
+// A left foot strike dragged later on the lane, then the left strikes removed there down to the
+// last: each side's cycles and parameters follow every edit, its Undo and its Redo, and the saved
+// report opens in the viewer alike.
+// - The cycle the drag lengthens holds two of the right side's foot offs, one after its start
+//   and the next at its end, which the file lists first: the cycle's are the earlier ones, where
+//   the file's order gave the later one and a single support of less than no time.
+// - With one strike left the side has no cycle and none of its parameters, where its last cycle
+//   stayed bound to the positions its events had held, spanned a foot off and the remaining
+//   strike, and gave a stride time, a cadence and the rest from them.
+TEST_F(EventEditsSecondLookTest, CyclesAndParametersFollowEachRemovalAndMoveOnTheLane) {
+  const std::string folder = home().path() + "/reports/Walk";
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder), nullptr);
+  VPreferences& preferences = VPreferences::Instance();
+  preferences.left_foot_marker = "LTOE";
+  preferences.right_foot_marker = "RTOE";
+  preferences.nominated_cycles[VPreferences::kNominatedForTemporal] = 1;  // every cycle
+  preferences.autogenerate_temporal_params = 1;
+  VTreeNode* trial = shell::testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), path_, std::source_location::current());
+  ASSERT_NE(trial, nullptr);
+  VEventContext* left = ContextOf(trial, "Left");
+  ASSERT_NE(left, nullptr);
+  ShowInTheTimeBar(left);
+
+  const Side right = FileSide("Right");
+  Side edited = FileSide("Left");
+  ASSERT_GE(edited.strikes.size(), 3u);
+  {
+    SCOPED_TRACE("as imported");
+    ExpectTheNumbersOf(trial, edited, right);
+  }
+
+  // The second strike dragged later: its two cycles follow it, and come back with Undo.
+  const double from = edited.strikes[1];
+  const double to = DragOnTheLane(left, kStrike, from, 30);
+  ASSERT_GT(to, from + 0.01);
+  const Side imported = edited;
+  edited.strikes = Moved(edited.strikes, from, to);
+  {
+    SCOPED_TRACE("dragged");
+    ExpectTheNumbersOf(trial, edited, right);
+  }
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  ExpectTheNumbersOf(trial, imported, right);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
+  ExpectTheNumbersOf(trial, edited, right);
+
+  // The strikes after the dragged one go, latest first, then the earliest: the dragged one
+  // stays alone.
+  std::vector<double> order(edited.strikes.rbegin(), edited.strikes.rend() - 2);
+  order.push_back(edited.strikes.front());
+  std::vector<Side> before;
+  for (double strike : order) {
+    SCOPED_TRACE("strike at " + std::to_string(strike) + " removed");
+    before.push_back(edited);
+    RemoveOnTheLane(left, kStrike, strike);
+    edited.strikes = Without(edited.strikes, strike);
+    ExpectTheNumbersOf(trial, edited, right);
+  }
+  ASSERT_EQ(edited.strikes.size(), 1u);
+  EXPECT_EQ(left->GetCycleCount(), 0);
+
+  // Taken back one by one and made again.
+  for (size_t i = before.size(); i-- > 0;) {
+    SCOPED_TRACE("undo " + std::to_string(i));
+    ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+    ExpectTheNumbersOf(trial, before[i], right);
+  }
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE("redo " + std::to_string(i));
+    ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
+    ExpectTheNumbersOf(trial, i + 1 < before.size() ? before[i + 1] : edited, right);
+  }
+  ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  SCOPED_TRACE("viewer");
+  StartViewer(folder);
+  ASSERT_NE(ActiveReport(), nullptr);
+  VPreferences::Instance().left_foot_marker = "LTOE";
+  VPreferences::Instance().right_foot_marker = "RTOE";
+  ExpectTheNumbersOf(ActiveReport()->GetRoot()->FindNode(kWalk, false), edited, right);
+}
+
+}  // namespace event_edits_second_look
