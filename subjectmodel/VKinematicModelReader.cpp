@@ -118,6 +118,35 @@ std::string WithoutSpaces(const std::string& text) {
   return out;
 }
 
+void CollectParameters(VTreeNode& folder, std::vector<VDataParameter*>& out) {
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+    if (auto* parameter = dynamic_cast<VDataParameter*>(folder.GetData(i)))
+      out.push_back(parameter);
+  }
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) CollectParameters(*folder.GetChild(i), out);
+}
+
+// The parameter of the subject that a SIZE names: the one of that name, else the one whose name
+// without its spaces is that name. A SIZE is read without its spaces, and the parameter made
+// for a segment without SIZE is named after the segment, spaces and all ("Left ThighSize").
+VDataParameter* FindParameterWithoutSpaces(VTreeNode& subject, const std::string& name) {
+  if (VDataParameter* parameter = VDataParameter::FindByName(&subject, name)) return parameter;
+  if (name.empty()) return nullptr;
+  std::vector<VDataParameter*> parameters;
+  CollectParameters(subject, parameters);
+  for (VDataParameter* parameter : parameters) {
+    const std::string without = WithoutSpaces(parameter->GetDisplayName());
+    if (without.size() == name.size() &&
+        std::equal(without.begin(), without.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return parameter;
+    }
+  }
+  return nullptr;
+}
+
 // The place of `wanted` among the elements from `from` on, in document order (`from` is 0).
 bool CountElementsTo(const VXMLElementConstRef& from, const VXMLElementConstRef& wanted,
                      size_t& index) {
@@ -691,8 +720,10 @@ bool VKinematicModelReader::ReadSegment(VDataCharacter& character, VTreeNode& pa
       if (!reference.empty() && reference[0] == '-') {
         factor = -1.0;
         reference.erase(0, 1);
+        // "-", the separator and the name, as the writer writes a factor of -1.
+        while (!reference.empty() && reference[0] == GetSeparator()) reference.erase(0, 1);
       }
-      size_parameter = VDataParameter::FindByName(subject, reference);
+      size_parameter = FindParameterWithoutSpaces(*subject, reference);
       if (!size_parameter) {
         SetError(Text(ids::kModelFileUnidentifiedReference, {"Segment", "SIZE", size_text}));
         return false;

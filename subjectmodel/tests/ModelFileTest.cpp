@@ -780,6 +780,55 @@ TEST_F(ModelFileTest, PositionsReadNumbersAndParameterReferences) {
   }
 }
 
+// A SIZE names its parameter without the spaces of the text, with the writer's "-" and
+// separator before the name for a factor of -1 in either version; a parameter named with a space
+// (the one made for a segment named "Left Thigh" that has no SIZE is "Left ThighSize") is found
+// by its name without spaces.
+TEST_F(ModelFileTest, SizesFindTheirParameterWithoutSpaces) {
+  struct SCase {
+    const char* version;
+    const char* size;
+    const char* parameter;
+    double factor;
+  };
+  const SCase cases[] = {
+      {"1.5", "LegLength", "LegLength", 1.0},
+      {"1.5", "- Leg Length", "LegLength", -1.0},
+      {"2.0", "-,LegLength", "LegLength", -1.0},
+      {"1.5", "Left ThighSize", "Left ThighSize", 1.0},
+      {"2.0", "-,Left ThighSize", "Left ThighSize", -1.0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + c.size);
+    const std::string file = std::string("<KinematicModel VERSION=\"") + c.version +
+                             "\"><Skeleton><Segment NAME=\"Pelvis\" SIZE=\"" + c.size +
+                             "\"><JointFree/></Segment></Skeleton></KinematicModel>";
+    VTreeNode* joe = AddBareSubject("Joe");
+    VRef<VTreeNode> parameters = MakeRef<VTreeNode>(element_type::kSubjectParameters);
+    joe->AddChild(parameters.get(), true);
+    for (const auto& [name, value] : {std::pair<const char*, double>{"LegLength", 0.42},
+                                      std::pair<const char*, double>{"Left ThighSize", 0.38}}) {
+      VRef<VDataParameter> parameter =
+          MakeRef<VDataParameter>(VDouble(value, U("mm")), VDouble(1e20, U("mm")));
+      parameter->SetName(name);
+      parameters->AddData(parameter.get());
+    }
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    VKinematicModelReader reader;
+    ASSERT_TRUE(reader.Load(home().write_file("size.qsk", file), joe, false))
+        << reader.GetErrorText();
+    auto* pelvis = dynamic_cast<VTreeNodeSegment*>(joe->FindNode("Pelvis", true));
+    double factor = 0.0;
+    VDataParameter* bound = VDataParameter::FindSegmentSizeBinding(SegmentOf(*pelvis), factor);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetDisplayName(), c.parameter);
+    EXPECT_EQ(factor, c.factor);
+    // The size takes the parameter's value, the factor not applied.
+    EXPECT_EQ(SegmentOf(*pelvis)->GetSizeRef().GetMean(), bound->GetValue());
+    trial_->RemoveChild(joe);
+  }
+}
+
 TEST_F(ModelFileTest, JointAttributesTakeTheirDefaultsAndForms) {
   const std::string file =
       "<KinematicModel VERSION=\"2.0\"><Skeleton><Segment NAME=\"Pelvis\" SIZE=\"1000\">"
@@ -1322,3 +1371,4 @@ TEST_F(MuscleSetFileTest, AModelMarkerWithoutItsTrajectoryStaysAfterTheLoad) {
 }
 
 }  // namespace
+
