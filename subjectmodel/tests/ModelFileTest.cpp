@@ -1372,3 +1372,36 @@ TEST_F(MuscleSetFileTest, AModelMarkerWithoutItsTrajectoryStaysAfterTheLoad) {
 
 }  // namespace
 
+// Names holding XML's own characters and letters beyond ASCII come back as they were, in every
+// element that names something or refers to it.
+TEST_F(MuscleSetFileTest, NamesWithAwkwardCharactersComeBack) {
+  const std::string knee_name = "Knie <li> & \"ä\" 'x'";
+  auto* knee = dynamic_cast<VDataMarker*>(thigh_->FindData("LKNE", false, false));
+  ASSERT_NE(knee, nullptr);
+  knee->SetName(knee_name);
+  knee->SetLabel(knee_name);
+  character_->SetSticks({VMarkerStick("LASI", knee_name, VVector(C3Vector(1, 2, 3)))});
+  character_->SetSkeletonName("Körper & Co <1>");
+  character_->SetMarkerSetName("Ärzte \"Set\"");
+  leg_->SetName("Länge<Bein>");
+  model_->SetName("Générique & \"A\"");
+  hip_->SetName("Hüft<Kugel>");
+  rectus_->SetName("Rectus fémoris <R&D>");
+  const std::string path = home().file("awkward.qsk");
+  ASSERT_TRUE(Save(path));
+  EXPECT_NE(ReadFile(path).find("NAME=\"Knie &lt;li> &amp; &quot;ä&quot; 'x'\""),
+            std::string::npos);
+
+  VTreeNode* joe = AddBareSubject("Joe");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  ASSERT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+  ExpectSameModel(*subject_, *joe);
+  EXPECT_EQ(ModelText(*joe), ModelText(*subject_));
+  VDataMuscle* rectus = Muscle(*joe, "Rectus fémoris <R&D>");
+  ASSERT_NE(rectus, nullptr);
+  ASSERT_NE(rectus->GetMuscleModel(), nullptr);
+  EXPECT_EQ(rectus->GetMuscleModel()->GetDisplayName(), "Générique & \"A\"");
+  ASSERT_EQ(rectus->GetWrapObjects().size(), 2u);
+  EXPECT_EQ(rectus->GetWrapObjects()[0]->GetDisplayName(), "Hüft<Kugel>");
+}
