@@ -1405,3 +1405,27 @@ TEST_F(MuscleSetFileTest, NamesWithAwkwardCharactersComeBack) {
   ASSERT_EQ(rectus->GetWrapObjects().size(), 2u);
   EXPECT_EQ(rectus->GetWrapObjects()[0]->GetDisplayName(), "Hüft<Kugel>");
 }
+
+// A muscle named after its own muscle model takes that model and its numbers from the file also
+// where the subject's Muscles folder comes before its Muscle Models folder (muscles made by hand
+// before a model file brought the models): the muscle of that name hid the model, so the muscle
+// kept what it had, its model and numbers not read, and the load said nothing.
+TEST_F(MuscleSetFileTest, AMuscleNamedAfterItsModelTakesItFromTheFile) {
+  VTreeNode* models = muscle_set_->FindNodeOfType(46);
+  VRef<VTreeNode> keep(models);
+  muscle_set_->RemoveChild(models);
+  muscle_set_->AddChild(models, true);
+  model_->SetName("LRectus");
+  const std::string path = home().file("muscles.qsk");
+  ASSERT_TRUE(Save(path));
+  rectus_->SetParameters({100, 1, 2, 3, 4});
+  rectus_->SetMuscleModel(nullptr);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  ASSERT_TRUE(reader.Load(path, subject_.get(), false)) << reader.GetErrorText();
+  VDataMuscle* rectus = Muscle(*subject_, "LRectus");
+  ASSERT_NE(rectus, nullptr);
+  EXPECT_EQ(rectus->GetMuscleModel(), model_.get());
+  EXPECT_EQ(rectus->GetParameters().maximum_force, 780);
+}
