@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "datamodel/TreeNodeNames.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
@@ -135,14 +136,8 @@ VDataParameter* FindParameterWithoutSpaces(VTreeNode& subject, const std::string
   std::vector<VDataParameter*> parameters;
   CollectParameters(subject, parameters);
   for (VDataParameter* parameter : parameters) {
-    const std::string without = WithoutSpaces(parameter->GetDisplayName());
-    if (without.size() == name.size() &&
-        std::equal(without.begin(), without.end(), name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) ==
-                 std::tolower(static_cast<unsigned char>(b));
-        })) {
+    if (tree_names::EqualsIgnoringCase(WithoutSpaces(parameter->GetDisplayName()), name))
       return parameter;
-    }
   }
   return nullptr;
 }
