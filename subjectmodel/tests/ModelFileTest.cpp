@@ -1373,7 +1373,8 @@ TEST_F(MuscleSetFileTest, AModelMarkerWithoutItsTrajectoryStaysAfterTheLoad) {
 }  // namespace
 
 // Names holding XML's own characters and letters beyond ASCII come back as they were, in every
-// element that names something or refers to it.
+// element that names something or refers to it; joint labels of two words come back whole, in
+// a file of the version whose lists are separated by commas, muscle set and all.
 TEST_F(MuscleSetFileTest, NamesWithAwkwardCharactersComeBack) {
   const std::string knee_name = "Knie <li> & \"ä\" 'x'";
   auto* knee = dynamic_cast<VDataMarker*>(thigh_->FindData("LKNE", false, false));
@@ -1387,10 +1388,13 @@ TEST_F(MuscleSetFileTest, NamesWithAwkwardCharactersComeBack) {
   model_->SetName("Générique & \"A\"");
   hip_->SetName("Hüft<Kugel>");
   rectus_->SetName("Rectus fémoris <R&D>");
+  JointOf(*thigh_)->SetLabels({"Hüft Flexion", "Hip Abduction", "Hip Rotation"});
   const std::string path = home().file("awkward.qsk");
   ASSERT_TRUE(Save(path));
-  EXPECT_NE(ReadFile(path).find("NAME=\"Knie &lt;li> &amp; &quot;ä&quot; 'x'\""),
-            std::string::npos);
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("NAME=\"Knie &lt;li> &amp; &quot;ä&quot; 'x'\""), std::string::npos);
+  EXPECT_NE(text.find("<KinematicModel VERSION=\"2.0\">"), std::string::npos);
+  EXPECT_NE(text.find("WRAP-OBJECTS=\"Hüft&lt;Kugel>,KneeWrap\""), std::string::npos) << text;
 
   VTreeNode* joe = AddBareSubject("Joe");
   prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
@@ -1404,6 +1408,7 @@ TEST_F(MuscleSetFileTest, NamesWithAwkwardCharactersComeBack) {
   EXPECT_EQ(rectus->GetMuscleModel()->GetDisplayName(), "Générique & \"A\"");
   ASSERT_EQ(rectus->GetWrapObjects().size(), 2u);
   EXPECT_EQ(rectus->GetWrapObjects()[0]->GetDisplayName(), "Hüft<Kugel>");
+  EXPECT_EQ(rectus->GetParameters().tendon_slack_length, 346);
 }
 
 // A muscle named after its own muscle model takes that model and its numbers from the file also
