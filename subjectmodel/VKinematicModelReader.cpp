@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "datamodel/TreeNodeNames.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
@@ -116,6 +117,29 @@ std::string WithoutSpaces(const std::string& text) {
     if (c != ' ') out += c;
   }
   return out;
+}
+
+void CollectParameters(VTreeNode& folder, std::vector<VDataParameter*>& out) {
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
+    if (auto* parameter = dynamic_cast<VDataParameter*>(folder.GetData(i)))
+      out.push_back(parameter);
+  }
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) CollectParameters(*folder.GetChild(i), out);
+}
+
+// The parameter of the subject that a SIZE names: the one of that name, else the one whose name
+// without its spaces is that name. A SIZE is read without its spaces, and the parameter made
+// for a segment without SIZE is named after the segment, spaces and all ("Left ThighSize").
+VDataParameter* FindParameterWithoutSpaces(VTreeNode& subject, const std::string& name) {
+  if (VDataParameter* parameter = VDataParameter::FindByName(&subject, name)) return parameter;
+  if (name.empty()) return nullptr;
+  std::vector<VDataParameter*> parameters;
+  CollectParameters(subject, parameters);
+  for (VDataParameter* parameter : parameters) {
+    if (tree_names::EqualsIgnoringCase(WithoutSpaces(parameter->GetDisplayName()), name))
+      return parameter;
+  }
+  return nullptr;
 }
 
 // The place of `wanted` among the elements from `from` on, in document order (`from` is 0).
@@ -691,8 +715,10 @@ bool VKinematicModelReader::ReadSegment(VDataCharacter& character, VTreeNode& pa
       if (!reference.empty() && reference[0] == '-') {
         factor = -1.0;
         reference.erase(0, 1);
+        // "-", the separator and the name, as the writer writes a factor of -1.
+        while (!reference.empty() && reference[0] == GetSeparator()) reference.erase(0, 1);
       }
-      size_parameter = VDataParameter::FindByName(subject, reference);
+      size_parameter = FindParameterWithoutSpaces(*subject, reference);
       if (!size_parameter) {
         SetError(Text(ids::kModelFileUnidentifiedReference, {"Segment", "SIZE", size_text}));
         return false;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <map>
 
+#include "datamodel/TreeNodeNames.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
 #include "datamodel/VMatrix.h"
@@ -85,8 +86,16 @@ VDataWrapObject* FindWrapObject(VTreeNode& muscle_set, const std::string& name) 
   return nullptr;
 }
 
+// The muscle model of that name in the folder's subtree. Only muscle models are looked at: a
+// muscle or wrap object of the same name in a folder before the models' (a muscle named after
+// its own model) does not hide the model.
 VDataMuscleModel* FindMuscleModel(VTreeNode& folder, const std::string& name) {
-  return dynamic_cast<VDataMuscleModel*>(folder.FindData(name, false, true));
+  std::vector<VDataMuscleModel*> all;
+  CollectData(folder, all);
+  for (VDataMuscleModel* model : all) {
+    if (tree_names::EqualsIgnoringCase(model->GetDisplayName(), name)) return model;
+  }
+  return nullptr;
 }
 
 void AnnounceChange(VData& data) {

@@ -85,6 +85,10 @@ std::string VKinematicModelWriter::Items(const std::vector<std::string>& items) 
   return text;
 }
 
+void VKinematicModelWriter::NoteItem(const std::string& item) const {
+  if (item.find(GetSeparator()) != std::string::npos) item_holds_separator_ = true;
+}
+
 std::string VKinematicModelWriter::Reference(const VDataParameter& parameter, double factor) const {
   const std::string& name = parameter.GetDisplayName();
   return factor < 0 ? std::string("-") + GetSeparator() + name : name;
@@ -108,17 +112,33 @@ VXMLDocumentRef VKinematicModelWriter::BuildDocument(VTreeNode* node,
       skeleton ? dynamic_cast<VDataCharacter*>(skeleton->FindDataOfType(et::kSkeleton)) : nullptr;
   if (!character) return VXMLDocumentRef::None();
 
-  VXMLDocumentRef document;
-  VXMLElementRef root = document.SetRootElement(header_.GetRootName());
-  if (root.IsEmpty()) return VXMLDocumentRef::None();
-  root.SetAttribute("VERSION", header_.GetVersionText());
-
-  // The file holds the absolute form; a normalised model is converted while it is written, and
-  // the model itself is left untouched (a save never changes it).
-  normalised_ = character->IsNormalised();
-  parent_size_ = 1.0;
-  const bool written = WriteModel(*character, *subject, document, root);
-  return written ? document : VXMLDocumentRef(VXMLDocumentRef::None());
+  auto build = [&]() {
+    VXMLDocumentRef document;
+    VXMLElementRef root = document.SetRootElement(header_.GetRootName());
+    if (root.IsEmpty()) return VXMLDocumentRef(VXMLDocumentRef::None());
+    root.SetAttribute("VERSION", header_.GetVersionText());
+    // The file holds the absolute form; a normalised model is converted while it is written,
+    // and the model itself is left untouched (a save never changes it).
+    normalised_ = character->IsNormalised();
+    parent_size_ = 1.0;
+    item_holds_separator_ = false;
+    const bool written = WriteModel(*character, *subject, document, root);
+    return written ? document : VXMLDocumentRef(VXMLDocumentRef::None());
+  };
+  VXMLDocumentRef document = build();
+  // An item of a list that holds the version's blank (a joint's label "Hip Flexion", a parameter
+  // named "Knee Width" that a position refers to) would be read back as two items: the labels
+  // would be wrong and the position's reference lost. Such a model is written in the version
+  // whose separator is the comma, when no item holds a comma.
+  if (document.HasDocument() && item_holds_separator_ && header_.GetSeparator() == ' ') {
+    const VKinematicModelFileInfo asked = header_;
+    header_.version = VKinematicModelFileInfo::kVersion20;
+    VXMLDocumentRef commas = build();
+    if (commas.HasDocument() && !item_holds_separator_) return commas;
+    header_ = asked;
+    document = build();
+  }
+  return document;
 }
 
 bool VKinematicModelWriter::Save(const std::string& path, VTreeNode* node,
@@ -240,6 +260,7 @@ bool VKinematicModelWriter::WriteSegment(VDataCharacter& character, VTreeNode& s
     if (VDataParameter* p =
             VDataParameter::FindSegmentPositionBinding(segment, component, factor)) {
       items.push_back(Reference(*p, factor));
+      NoteItem(p->GetDisplayName());
     } else {
       items.push_back(Number(position.GetMean()[component] * g * kPerMetre));
     }
@@ -308,6 +329,7 @@ bool VKinematicModelWriter::WriteJoint(VDataJoint& joint, VXMLDocumentRef& docum
   for (int32_t component = 0; component < 3; ++component) {
     if (VDataParameter* p = VDataParameter::FindJointPositionBinding(&joint, component, factor)) {
       items.push_back(Reference(*p, factor));
+      NoteItem(p->GetDisplayName());
     } else {
       items.push_back(Number(position.GetMean()[component] * own_scale_ * kPerMetre));
     }
@@ -328,6 +350,7 @@ bool VKinematicModelWriter::WriteJoint(VDataJoint& joint, VXMLDocumentRef& docum
   for (const std::string& label : labels) any_label |= !label.empty();
   for (size_t k = 0; k < n; ++k) {
     if (labels[k].empty()) labels[k] = std::to_string(k);
+    NoteItem(labels[k]);
   }
   Set(element, "LABELS", any_label ? Items(labels) : std::string());
   constexpr const char* kOrders[] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
@@ -378,6 +401,7 @@ bool VKinematicModelWriter::WriteMarker(VDataMarker& marker, VTreeNode& holder,
   for (int32_t component = 0; component < 3; ++component) {
     if (VDataParameter* p = VDataParameter::FindMarkerPositionBinding(&marker, component, factor)) {
       items.push_back(Reference(*p, factor));
+      NoteItem(p->GetDisplayName());
     } else {
       items.push_back(Number(position.GetMean()[component] * own_scale_ * kPerMetre));
     }

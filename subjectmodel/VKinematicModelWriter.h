@@ -12,6 +12,11 @@
 // the root); a wrap object or muscle that has lost its segment is left out, since the reader
 // would refuse the whole file over it.
 //
+// The file is written in the version the caller gives, except that a model whose list items
+// hold a blank (joint labels, names of parameters that positions refer to) is written in version
+// "2.0", whose lists are separated by commas: the blank-separated versions cannot hold such an
+// item, and would read it back as two.
+//
 // One writer serves one save. User-interface thread only.
 
 #include <string>
@@ -78,6 +83,8 @@ class VKinematicModelWriter {
   std::string Items(const std::vector<std::string>& items) const;
   // A parameter reference: the name, or "-", the separator and the name for a factor of -1.
   std::string Reference(const VDataParameter& parameter, double factor) const;
+  // Notes an item of a list (a label, a name) that holds the separator between the items.
+  void NoteItem(const std::string& item) const;
 
  private:
   VXMLElementRef Append(VXMLDocumentRef& document, VXMLElementRef& parent, const char* name,
@@ -90,4 +97,6 @@ class VKinematicModelWriter {
   bool normalised_ = false;
   double parent_size_ = 1.0;
   double own_scale_ = 1.0;
+  // Whether an item of a list written so far holds the separator between the items.
+  mutable bool item_holds_separator_ = false;
 };

@@ -196,7 +196,9 @@ bool VKinematicModelWriter::WriteMuscles(VTreeNode& muscle_set, VXMLDocumentRef&
     item.SetAttribute("MAX-VELOCITY", Number(p.maximum_velocity));
     std::vector<std::string> names;
     for (VDataWrapObject* wrap : muscle->GetWrapObjects()) {
-      if (wrap && IsWritten(*wrap)) names.push_back(WrapObjectFileName(wrap->GetDisplayName()));
+      if (!wrap || !IsWritten(*wrap)) continue;
+      names.push_back(WrapObjectFileName(wrap->GetDisplayName()));
+      NoteItem(names.back());
     }
     item.SetAttribute("WRAP-OBJECTS", Items(names));
   }

@@ -780,6 +780,55 @@ TEST_F(ModelFileTest, PositionsReadNumbersAndParameterReferences) {
   }
 }
 
+// A SIZE names its parameter without the spaces of the text, with the writer's "-" and
+// separator before the name for a factor of -1 in either version; a parameter named with a space
+// (the one made for a segment named "Left Thigh" that has no SIZE is "Left ThighSize") is found
+// by its name without spaces.
+TEST_F(ModelFileTest, SizesFindTheirParameterWithoutSpaces) {
+  struct SCase {
+    const char* version;
+    const char* size;
+    const char* parameter;
+    double factor;
+  };
+  const SCase cases[] = {
+      {"1.5", "LegLength", "LegLength", 1.0},
+      {"1.5", "- Leg Length", "LegLength", -1.0},
+      {"2.0", "-,LegLength", "LegLength", -1.0},
+      {"1.5", "Left ThighSize", "Left ThighSize", 1.0},
+      {"2.0", "-,Left ThighSize", "Left ThighSize", -1.0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + c.size);
+    const std::string file = std::string("<KinematicModel VERSION=\"") + c.version +
+                             "\"><Skeleton><Segment NAME=\"Pelvis\" SIZE=\"" + c.size +
+                             "\"><JointFree/></Segment></Skeleton></KinematicModel>";
+    VTreeNode* joe = AddBareSubject("Joe");
+    VRef<VTreeNode> parameters = MakeRef<VTreeNode>(element_type::kSubjectParameters);
+    joe->AddChild(parameters.get(), true);
+    for (const auto& [name, value] : {std::pair<const char*, double>{"LegLength", 0.42},
+                                      std::pair<const char*, double>{"Left ThighSize", 0.38}}) {
+      VRef<VDataParameter> parameter =
+          MakeRef<VDataParameter>(VDouble(value, U("mm")), VDouble(1e20, U("mm")));
+      parameter->SetName(name);
+      parameters->AddData(parameter.get());
+    }
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    VKinematicModelReader reader;
+    ASSERT_TRUE(reader.Load(home().write_file("size.qsk", file), joe, false))
+        << reader.GetErrorText();
+    auto* pelvis = dynamic_cast<VTreeNodeSegment*>(joe->FindNode("Pelvis", true));
+    double factor = 0.0;
+    VDataParameter* bound = VDataParameter::FindSegmentSizeBinding(SegmentOf(*pelvis), factor);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetDisplayName(), c.parameter);
+    EXPECT_EQ(factor, c.factor);
+    // The size takes the parameter's value, the factor not applied.
+    EXPECT_EQ(SegmentOf(*pelvis)->GetSizeRef().GetMean(), bound->GetValue());
+    trial_->RemoveChild(joe);
+  }
+}
+
 TEST_F(ModelFileTest, JointAttributesTakeTheirDefaultsAndForms) {
   const std::string file =
       "<KinematicModel VERSION=\"2.0\"><Skeleton><Segment NAME=\"Pelvis\" SIZE=\"1000\">"
@@ -1322,3 +1371,66 @@ TEST_F(MuscleSetFileTest, AModelMarkerWithoutItsTrajectoryStaysAfterTheLoad) {
 }
 
 }  // namespace
+
+// Names holding XML's own characters and letters beyond ASCII come back as they were, in every
+// element that names something or refers to it; joint labels of two words come back whole, in
+// a file of the version whose lists are separated by commas, muscle set and all.
+TEST_F(MuscleSetFileTest, NamesWithAwkwardCharactersComeBack) {
+  const std::string knee_name = "Knie <li> & \"ä\" 'x'";
+  auto* knee = dynamic_cast<VDataMarker*>(thigh_->FindData("LKNE", false, false));
+  ASSERT_NE(knee, nullptr);
+  knee->SetName(knee_name);
+  knee->SetLabel(knee_name);
+  character_->SetSticks({VMarkerStick("LASI", knee_name, VVector(C3Vector(1, 2, 3)))});
+  character_->SetSkeletonName("Körper & Co <1>");
+  character_->SetMarkerSetName("Ärzte \"Set\"");
+  leg_->SetName("Länge<Bein>");
+  model_->SetName("Générique & \"A\"");
+  hip_->SetName("Hüft<Kugel>");
+  rectus_->SetName("Rectus fémoris <R&D>");
+  JointOf(*thigh_)->SetLabels({"Hüft Flexion", "Hip Abduction", "Hip Rotation"});
+  const std::string path = home().file("awkward.qsk");
+  ASSERT_TRUE(Save(path));
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("NAME=\"Knie &lt;li> &amp; &quot;ä&quot; 'x'\""), std::string::npos);
+  EXPECT_NE(text.find("<KinematicModel VERSION=\"2.0\">"), std::string::npos);
+  EXPECT_NE(text.find("WRAP-OBJECTS=\"Hüft&lt;Kugel>,KneeWrap\""), std::string::npos) << text;
+
+  VTreeNode* joe = AddBareSubject("Joe");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  ASSERT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+  ExpectSameModel(*subject_, *joe);
+  EXPECT_EQ(ModelText(*joe), ModelText(*subject_));
+  VDataMuscle* rectus = Muscle(*joe, "Rectus fémoris <R&D>");
+  ASSERT_NE(rectus, nullptr);
+  ASSERT_NE(rectus->GetMuscleModel(), nullptr);
+  EXPECT_EQ(rectus->GetMuscleModel()->GetDisplayName(), "Générique & \"A\"");
+  ASSERT_EQ(rectus->GetWrapObjects().size(), 2u);
+  EXPECT_EQ(rectus->GetWrapObjects()[0]->GetDisplayName(), "Hüft<Kugel>");
+  EXPECT_EQ(rectus->GetParameters().tendon_slack_length, 346);
+}
+
+// A muscle named after its own muscle model takes that model and its numbers from the file also
+// where the subject's Muscles folder comes before its Muscle Models folder (muscles made by hand
+// before a model file brought the models): the muscle of that name hid the model, so the muscle
+// kept what it had, its model and numbers not read, and the load said nothing.
+TEST_F(MuscleSetFileTest, AMuscleNamedAfterItsModelTakesItFromTheFile) {
+  VTreeNode* models = muscle_set_->FindNodeOfType(46);
+  VRef<VTreeNode> keep(models);
+  muscle_set_->RemoveChild(models);
+  muscle_set_->AddChild(models, true);
+  model_->SetName("LRectus");
+  const std::string path = home().file("muscles.qsk");
+  ASSERT_TRUE(Save(path));
+  rectus_->SetParameters({100, 1, 2, 3, 4});
+  rectus_->SetMuscleModel(nullptr);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  ASSERT_TRUE(reader.Load(path, subject_.get(), false)) << reader.GetErrorText();
+  VDataMuscle* rectus = Muscle(*subject_, "LRectus");
+  ASSERT_NE(rectus, nullptr);
+  EXPECT_EQ(rectus->GetMuscleModel(), model_.get());
+  EXPECT_EQ(rectus->GetParameters().maximum_force, 780);
+}
