@@ -75,6 +75,32 @@ bool HasReportFile(const std::string& base, const char* extension) {
   return found && plat::files::file_exists(*found);
 }
 
+// The time the file was last written; nothing when it cannot be read.
+std::optional<std::filesystem::file_time_type> WrittenAt(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_time_type time = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return time;
+}
+
+// Whether the report of that base path is read from its packed file. The packed file is the
+// report, unless the report's layout and data files beside it were both written after it: a
+// protected export leaves its packed file in the report's folder, and the authoring program's
+// later saves write the pair alone, so that the packed file holds an older state of the report.
+bool ReadsPackedFile(const std::string& base) {
+  const std::optional<std::string> packed = FindReportFile(base, kPackedExtension);
+  if (!packed || !plat::files::file_exists(*packed)) return false;
+  const std::optional<std::string> layout = FindReportFile(base, kLayoutExtension);
+  const std::optional<std::string> data = FindReportFile(base, kDataExtension);
+  if (!layout || !data || !plat::files::file_exists(*layout) || !plat::files::file_exists(*data))
+    return true;
+  const auto packed_at = WrittenAt(*packed);
+  const auto layout_at = WrittenAt(*layout);
+  const auto data_at = WrittenAt(*data);
+  if (!packed_at || !layout_at || !data_at) return true;
+  return !(*layout_at > *packed_at && *data_at > *packed_at);
+}
+
 void Warn(uint32_t message, const std::string& file) {
   plat::prompt::message_box(message, {file}, plat::prompt::kOk, plat::prompt::kIconWarning);
 }
@@ -212,7 +238,7 @@ bool VViewerReportDoc::ReadReport() {
     return FindReportFile(base, extension).value_or(base + extension);
   };
   std::optional<VReadAheadFile> packed_file;
-  if (HasReportFile(base, kPackedExtension)) packed_file.emplace(on_disk(kPackedExtension));
+  if (ReadsPackedFile(base)) packed_file.emplace(on_disk(kPackedExtension));
   packed_ = packed_file && packed_file->is_open();
   std::optional<VReadAheadFile> layout_file;
   std::optional<VReadAheadFile> data_file;

@@ -53,9 +53,13 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
   write_pair(e + "/F", "R2");  // a pair named apart from its folder
   write_pair(e + "/P", "R3", "Pair");
   write_packed(e + "/P", "R3");
-  write_packed(e + "/W", "W");
+  fs::create_directories(e + "/W");
   write_file(e + "/W/W.vrf", "damaged");  // never read while W.vd is there
   write_file(e + "/W/W.dat", "damaged");
+  write_packed(e + "/W", "W");
+  // A report saved again after it was exported packed: its pair is newer than the packed file.
+  write_packed(e + "/S", "S");
+  write_pair(e + "/S", "S", "Saved since");
 
   struct Case {
     std::string path;
@@ -77,6 +81,8 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
       {e + "/P/R3.dat", e + "/P", "R3", true, "Packed"},
       {e + "/W", e + "/W", "W", true, "Packed"},
       {e + "/W/W.vd", e + "/W", "W", true, "Packed"},
+      {e + "/S", e + "/S", "S", false, "Saved since"},
+      {e + "/S/S.vd", e + "/S", "S", false, "Saved since"},
   };
   for (const Case& c : cases) {
     VViewerReportDoc* report = open(c.path);
