@@ -11,6 +11,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/files/CaseLookup.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/fw/Application.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
@@ -213,6 +214,11 @@ bool VViewerReportDoc::OnOpenDocument(const std::string& path) {
   const bool open_in_author = shell::IsReportFolderLockedElsewhere(GetReportFolder(), &author);
   // A save the authoring program could not finish is finished first: the report is one save.
   if (!open_in_author) FinishInterruptedReportSave(GetReportFolder());
+  // A save still under way there (the authoring program is putting its files in place at this
+  // moment) is the report already: its record of the switch says so, and the viewer reads it.
+  waiting_files_.clear();
+  for (const auto& [waiting, target] : PendingReportSaveFiles(GetReportFolder()))
+    waiting_files_[target] = GetReportFolder() + "/" + waiting;
   OnChangedViewList();
   if (GetFrame() != nullptr) GetFrame()->SetDocument(this);
   if (!ReadReport()) {
@@ -237,16 +243,38 @@ bool VViewerReportDoc::ReadReport() {
   const auto on_disk = [&](const char* extension) {
     return FindReportFile(base, extension).value_or(base + extension);
   };
+  // A report file that a save under way has not put in place yet is read from where it waits;
+  // one put in place meanwhile is read from its own name.
+  const auto open_file = [&](std::optional<VReadAheadFile>& file, const char* extension) {
+    const std::string path = on_disk(extension);
+    const auto waiting = waiting_files_.find(std::filesystem::path(path).filename().string());
+    if (waiting != waiting_files_.end()) {
+      file.emplace(waiting->second);
+      if (file->is_open()) return true;
+    }
+    file.emplace(path);
+    return file->is_open();
+  };
+  // The texts of the report's text panes that the save has not put in place yet are shown as
+  // the save wrote them.
+  for (const auto& [target, waiting] : waiting_files_) {
+    const std::string extension = std::filesystem::path(target).extension().string();
+    if (extension == kLayoutExtension || extension == kDataExtension ||
+        extension == kPackedExtension)
+      continue;
+    if (std::optional<std::string> text =
+            plat::files::read_whole_file(waiting, plat::files::whole_file_limit::kText)) {
+      CarryTextToSave(target, std::move(*text));
+    }
+  }
   std::optional<VReadAheadFile> packed_file;
-  if (ReadsPackedFile(base)) packed_file.emplace(on_disk(kPackedExtension));
+  if (ReadsPackedFile(base)) open_file(packed_file, kPackedExtension);
   packed_ = packed_file && packed_file->is_open();
   std::optional<VReadAheadFile> layout_file;
   std::optional<VReadAheadFile> data_file;
   if (!packed_) {
-    layout_file.emplace(on_disk(kLayoutExtension));
-    if (!layout_file->is_open()) return false;
-    data_file.emplace(on_disk(kDataExtension));
-    if (!data_file->is_open()) return false;
+    if (!open_file(layout_file, kLayoutExtension)) return false;
+    if (!open_file(data_file, kDataExtension)) return false;
   }
   std::istream packed(packed_ ? &*packed_file : nullptr);
   std::istream layout(layout_file ? &*layout_file : nullptr);

@@ -14,12 +14,14 @@
 // share a folder open side by side, and one report reached by two spellings opens once. A failed
 // open leaves nothing registered. A report the authoring program has open (its folder's lock is
 // held, VReportFolderLock.h) opens all the same, and the person is told that later changes made
-// there are not shown; the viewer takes no lock of its own and never removes one. The viewer has no
-// undo stack, never saves and never asks to save when a report closes. Destroying the document
-// makes the program folder current again.
+// there are not shown; the viewer takes no lock of its own and never removes one. A save that
+// program is putting in place at that moment is read as it will stand, from its files' waiting
+// names where they are not in place yet. The viewer has no undo stack, never saves and never asks
+// to save when a report closes. Destroying the document makes the program folder current again.
 //
 // User-interface thread only.
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -64,6 +66,9 @@ class VViewerReportDoc : public VValdrinViewerDoc {
   bool ReadReport();
 
   std::string open_key_;
+  // The files of a save under way in the report's folder while it opens, by the name of the
+  // report file each becomes, with the path it waits under.
+  std::map<std::string, std::string> waiting_files_;
   std::string opened_path_;
   bool packed_ = false;
 };
