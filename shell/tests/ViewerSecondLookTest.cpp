@@ -20,6 +20,7 @@
 #include "platform/fw/Document.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/sys/Process.h"
+#include "platform/testkit/DamagedCopies.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
@@ -256,6 +257,61 @@ TEST_F(ViewerSecondLookTest, AReportBeingSavedInTheAuthoringProgramOpensAsOneSav
     StopProgram();
     EXPECT_EQ(FilesOf(folder), before);
   }
+}
+
+// Damaged copies of a report's files as the authoring program saved and exported them, opened
+// in the viewer with File Open: each opens, or is refused with a message, leaving no report open.
+TEST_F(ViewerSecondLookTest, DamagedReportFilesAreRefusedWithAMessageAndTheViewerGoesOn) {
+  const std::string program = VPreferences::Instance().GetProgramFolder();
+  WriteFile(program + "/valdrinviewer", "viewer program");
+  const std::string exports = home().path() + "/exports";
+  fs::create_directories(exports);
+  const std::string folder = home().path() + "/reports/Walk";
+  StartAuthoring();
+  VValdrinViewerDoc* report = NewReport("Walk");
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(ImportSampleWithContext("Right"), nullptr);
+  PaneCommand(*TextPane(*report), VViewText::kCommandSaveAsRtfFile);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdProtectExportedReport));
+  VPreferences::Instance().default_import_folder = exports;
+  prompts()
+      .expect_dialog(VDlgDirectory::kTemplateId)
+      .with_caption("Export Report to Directory")
+      .answer(plat::dlg::kIdOk);
+  prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdExportUncompressed));
+  StopProgram();
+  fs::remove(folder + "/Walk.vd");
+
+  StartViewer(std::string());
+  plat::testkit::DecliningAnswers declining;
+  plat::prompt::ScopedProvider scope(declining);
+  plat::testkit::DamageOptions options;
+  options.flips = 6;
+  options.cuts = 4;
+  options.field_bytes = 0;
+  for (const std::string& file :
+       {folder + "/Walk.vrf", folder + "/Walk.dat", exports + "/Walk/Walk.vd"}) {
+    const std::string good = shell::test::read_file(file);
+    const std::string opened_as = fs::path(file).parent_path().string();
+    for (const plat::testkit::DamagedCopy& copy : plat::testkit::damaged_copies(good, options)) {
+      SCOPED_TRACE(file + ": " + copy.name);
+      WriteFile(file, copy.bytes);
+      const int messages = declining.messages;
+      plat::fw::Document* opened = app_->open_document_file(opened_as);
+      Pump();
+      if (opened != nullptr) {
+        app_->close_all_documents();
+        Pump();
+      } else {
+        EXPECT_GT(declining.messages, messages) << "a refused report says why";
+      }
+      EXPECT_EQ(ActiveReport(), nullptr);
+      EXPECT_TRUE(GetOpenReportFolders().empty());
+    }
+    WriteFile(file, good);
+  }
+  EXPECT_NE(app_->open_document_file(folder), nullptr) << "the mended report opens";
 }
 
 }  // namespace
