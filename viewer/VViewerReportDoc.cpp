@@ -245,9 +245,12 @@ bool VViewerReportDoc::ReadReport() {
   };
   // A report file that a save under way has not put in place yet is read from where it waits;
   // one put in place meanwhile is read from its own name.
+  const auto waiting_for = [&](const char* extension) {
+    return waiting_files_.find(std::filesystem::path(on_disk(extension)).filename().string());
+  };
   const auto open_file = [&](std::optional<VReadAheadFile>& file, const char* extension) {
     const std::string path = on_disk(extension);
-    const auto waiting = waiting_files_.find(std::filesystem::path(path).filename().string());
+    const auto waiting = waiting_for(extension);
     if (waiting != waiting_files_.end()) {
       file.emplace(waiting->second);
       if (file->is_open()) return true;
@@ -268,7 +271,12 @@ bool VViewerReportDoc::ReadReport() {
     }
   }
   std::optional<VReadAheadFile> packed_file;
-  if (ReadsPackedFile(base)) open_file(packed_file, kPackedExtension);
+  // The file a save under way writes is the newest of the report.
+  const bool packed_waits = waiting_for(kPackedExtension) != waiting_files_.end();
+  const bool pair_waits = waiting_for(kLayoutExtension) != waiting_files_.end() ||
+                          waiting_for(kDataExtension) != waiting_files_.end();
+  if (packed_waits || (!pair_waits && ReadsPackedFile(base)))
+    open_file(packed_file, kPackedExtension);
   packed_ = packed_file && packed_file->is_open();
   std::optional<VReadAheadFile> layout_file;
   std::optional<VReadAheadFile> data_file;

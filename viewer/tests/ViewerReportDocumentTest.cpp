@@ -348,5 +348,28 @@ TEST_F(ViewerReportDocumentTest, AReportTheAuthoringProgramHoldsOpensWithOneWord
   }
 }
 
+// The authoring program, holding the report, is putting a save in place as the viewer opens it:
+// the viewer reads that save from the names its files wait under, also where an older packed
+// file lies beside the report, and moves none of them.
+TEST_F(ViewerReportDocumentTest, ASaveUnderWayInTheAuthoringProgramIsReadFromItsWaitingFiles) {
+  const std::string report = home().path() + "/Gait";
+  write_pair(report, "Gait", "Old");
+  write_packed(report, "Gait", "Exported");
+  const std::string scratch = home().path() + "/scratch";
+  write_pair(scratch, "Gait", "New");
+  fs::rename(scratch + "/Gait.dat", report + "/tmp-7-1.dat");
+  fs::rename(scratch + "/Gait.vrf", report + "/tmp-7-2.vrf");
+  write_file(report + "/.report.save", "1\ntmp-7-1.dat\tGait.dat\ntmp-7-2.vrf\tGait.vrf\n");
+  const AuthorLockFile lock(report, plat::sys::current_process_id(), true);
+  const auto before = folder_contents(report);
+  prompts().expect_message_box(ids::kViewerReportOpenInAuthor);
+  VViewerReportDoc* opened = open(report);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(first_trial(*opened), "New");
+  EXPECT_FALSE(opened->IsPacked());
+  app_->close_all_documents();
+  EXPECT_EQ(folder_contents(report), before);
+}
+
 }  // namespace
 }  // namespace viewer::test
