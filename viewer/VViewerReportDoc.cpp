@@ -4,6 +4,7 @@
 #include <istream>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "foundation/VException.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -23,6 +24,7 @@
 #include "shell/VReportFolderLock.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
+#include "viewer/VValdrinViewerApp.h"
 #include "viewer/ViewerFileExtensions.h"
 #include "views/VProgressStatusBar.h"
 
@@ -163,8 +165,15 @@ bool VViewerReportDoc::SetReportFolder(std::string path, bool verify_files,
   } else if (plat::files::folder_exists(base)) {
     folder = base;
     name = base.substr(base.find_last_of('/') + 1);
-    // A folder renamed or copied after its report was saved holds the report under its old name.
-    if (!HasReportFile(base + "/" + name, kPackedExtension)) name = ReportNameInFolder(base);
+    // A folder renamed or copied after its report was saved holds the report under its old name:
+    // its one pair of layout and data files, else its one packed file.
+    if (!HasReportFile(base + "/" + name, kPackedExtension)) {
+      name = ReportNameInFolder(base);
+      if (!HasReportFile(base + "/" + name, kLayoutExtension)) {
+        const std::vector<std::string> titles = FindReportTitles(base);
+        if (titles.size() == 1) name = titles.front();
+      }
+    }
   }
   if (folder.empty() || name.empty()) {
     // Nothing there: the report file the path would name is missing.

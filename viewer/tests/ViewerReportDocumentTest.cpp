@@ -51,6 +51,7 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
   const std::string e = home().path() + "/E";
   write_pair(e + "/R1", "R1");
   write_pair(e + "/F", "R2");  // a pair named apart from its folder
+  write_packed(e + "/G", "R4");
   write_pair(e + "/P", "R3", "Pair");
   write_packed(e + "/P", "R3");
   fs::create_directories(e + "/W");
@@ -78,6 +79,8 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
       // The folder alone (as a report node's folder renamed after a save, or the folder of a
       // report file named on the command line): its one report.
       {e + "/F", e + "/F", "R2", false, "Trial"},
+      // A packed report's folder renamed after the export: its one packed file.
+      {e + "/G", e + "/G", "R4", true, "Packed"},
       {e + "/P/R3.dat", e + "/P", "R3", true, "Packed"},
       {e + "/W", e + "/W", "W", true, "Packed"},
       {e + "/W/W.vd", e + "/W", "W", true, "Packed"},
