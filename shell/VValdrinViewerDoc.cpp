@@ -136,29 +136,34 @@ bool is_plain_name(const std::string& name) {
 // Finishes the switch a save of the folder left unfinished, when it left one: each file that
 // still waits under its own name takes the place of the report file it names; then the record
 // goes. A record that cannot be read is removed (no file of it was moved before it was whole).
+// The moves the folder's record of a switch lists, waiting name and target each; false when the
+// record is not a plain file or cannot be read whole.
+bool read_switch_record(const std::string& folder,
+                        std::vector<std::pair<std::string, std::string>>& moves) {
+  const std::string record = folder + "/" + kSwitchRecord;
+  struct stat status {};
+  if (::lstat(record.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  std::ifstream in(record, std::ios::binary);
+  std::string line;
+  if (!std::getline(in, line) || line != "1") return false;
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) return false;
+    std::string waiting = line.substr(0, tab);
+    std::string target = line.substr(tab + 1);
+    if (!is_plain_name(waiting) || !is_plain_name(target) || !waiting.starts_with("tmp-"))
+      return false;
+    moves.emplace_back(std::move(waiting), std::move(target));
+  }
+  return true;
+}
+
 void finish_interrupted_switch(const std::string& folder) {
   const std::string record = folder + "/" + kSwitchRecord;
   struct stat status {};
   if (::lstat(record.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-  std::ifstream in(record, std::ios::binary);
-  std::string line;
   std::vector<std::pair<std::string, std::string>> moves;
-  bool readable = static_cast<bool>(std::getline(in, line)) && line == "1";
-  while (readable && std::getline(in, line)) {
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) {
-      readable = false;
-      break;
-    }
-    std::string waiting = line.substr(0, tab);
-    std::string target = line.substr(tab + 1);
-    if (!is_plain_name(waiting) || !is_plain_name(target) || !waiting.starts_with("tmp-")) {
-      readable = false;
-      break;
-    }
-    moves.emplace_back(std::move(waiting), std::move(target));
-  }
-  in.close();
+  const bool readable = read_switch_record(folder, moves);
   if (readable) {
     for (const auto& [waiting, target] : moves) {
       const std::string from = folder + "/" + waiting;
@@ -465,6 +470,12 @@ std::string ReportNameInFolder(const std::string& folder) {
     found = stem;
   }
   return found.empty() ? own : found;
+}
+
+std::vector<std::pair<std::string, std::string>> PendingReportSaveFiles(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> moves;
+  if (!read_switch_record(folder, moves)) moves.clear();
+  return moves;
 }
 
 void FinishInterruptedReportSave(const std::string& folder) {

@@ -51,6 +51,10 @@ std::string ReportNameInFolder(const std::string& folder);
 // report's new files in place), so that the folder holds that save whole; only while no other
 // program holds the folder, and nothing when no save was cut short there.
 void FinishInterruptedReportSave(const std::string& folder);
+// The files a save under way in the report folder is putting in place, as its record of the
+// switch lists them: each file's waiting name and the name of the report file it becomes. Empty
+// when no save is under way there or its record cannot be read.
+std::vector<std::pair<std::string, std::string>> PendingReportSaveFiles(const std::string& folder);
 
 class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   FW_DECLARE_CLASS()

@@ -4,6 +4,7 @@
 #include <istream>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "foundation/VException.h"
 #include "foundation/VObjectStreamerIOStream.h"
@@ -11,6 +12,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/files/CaseLookup.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/WholeFile.h"
 #include "platform/fw/Application.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
@@ -22,6 +24,7 @@
 #include "shell/VReportFolderLock.h"
 #include "shell/VReportFrame.h"
 #include "shell/VValdrinApp.h"
+#include "viewer/VValdrinViewerApp.h"
 #include "viewer/ViewerFileExtensions.h"
 #include "views/VProgressStatusBar.h"
 
@@ -73,6 +76,32 @@ std::optional<std::string> FindReportFile(const std::string& base, const char* e
 bool HasReportFile(const std::string& base, const char* extension) {
   const std::optional<std::string> found = FindReportFile(base, extension);
   return found && plat::files::file_exists(*found);
+}
+
+// The time the file was last written; nothing when it cannot be read.
+std::optional<std::filesystem::file_time_type> WrittenAt(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_time_type time = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return time;
+}
+
+// Whether the report of that base path is read from its packed file. The packed file is the
+// report, unless the report's layout and data files beside it were both written after it: a
+// protected export leaves its packed file in the report's folder, and the authoring program's
+// later saves write the pair alone, so that the packed file holds an older state of the report.
+bool ReadsPackedFile(const std::string& base) {
+  const std::optional<std::string> packed = FindReportFile(base, kPackedExtension);
+  if (!packed || !plat::files::file_exists(*packed)) return false;
+  const std::optional<std::string> layout = FindReportFile(base, kLayoutExtension);
+  const std::optional<std::string> data = FindReportFile(base, kDataExtension);
+  if (!layout || !data || !plat::files::file_exists(*layout) || !plat::files::file_exists(*data))
+    return true;
+  const auto packed_at = WrittenAt(*packed);
+  const auto layout_at = WrittenAt(*layout);
+  const auto data_at = WrittenAt(*data);
+  if (!packed_at || !layout_at || !data_at) return true;
+  return !(*layout_at > *packed_at && *data_at > *packed_at);
 }
 
 void Warn(uint32_t message, const std::string& file) {
@@ -136,8 +165,15 @@ bool VViewerReportDoc::SetReportFolder(std::string path, bool verify_files,
   } else if (plat::files::folder_exists(base)) {
     folder = base;
     name = base.substr(base.find_last_of('/') + 1);
-    // A folder renamed or copied after its report was saved holds the report under its old name.
-    if (!HasReportFile(base + "/" + name, kPackedExtension)) name = ReportNameInFolder(base);
+    // A folder renamed or copied after its report was saved holds the report under its old name:
+    // its one pair of layout and data files, else its one packed file.
+    if (!HasReportFile(base + "/" + name, kPackedExtension)) {
+      name = ReportNameInFolder(base);
+      if (!HasReportFile(base + "/" + name, kLayoutExtension)) {
+        const std::vector<std::string> titles = FindReportTitles(base);
+        if (titles.size() == 1) name = titles.front();
+      }
+    }
   }
   if (folder.empty() || name.empty()) {
     // Nothing there: the report file the path would name is missing.
@@ -187,6 +223,11 @@ bool VViewerReportDoc::OnOpenDocument(const std::string& path) {
   const bool open_in_author = shell::IsReportFolderLockedElsewhere(GetReportFolder(), &author);
   // A save the authoring program could not finish is finished first: the report is one save.
   if (!open_in_author) FinishInterruptedReportSave(GetReportFolder());
+  // A save still under way there (the authoring program is putting its files in place at this
+  // moment) is the report already: its record of the switch says so, and the viewer reads it.
+  waiting_files_.clear();
+  for (const auto& [waiting, target] : PendingReportSaveFiles(GetReportFolder()))
+    waiting_files_[target] = GetReportFolder() + "/" + waiting;
   OnChangedViewList();
   if (GetFrame() != nullptr) GetFrame()->SetDocument(this);
   if (!ReadReport()) {
@@ -211,16 +252,46 @@ bool VViewerReportDoc::ReadReport() {
   const auto on_disk = [&](const char* extension) {
     return FindReportFile(base, extension).value_or(base + extension);
   };
+  // A report file that a save under way has not put in place yet is read from where it waits;
+  // one put in place meanwhile is read from its own name.
+  const auto waiting_for = [&](const char* extension) {
+    return waiting_files_.find(std::filesystem::path(on_disk(extension)).filename().string());
+  };
+  const auto open_file = [&](std::optional<VReadAheadFile>& file, const char* extension) {
+    const std::string path = on_disk(extension);
+    const auto waiting = waiting_for(extension);
+    if (waiting != waiting_files_.end()) {
+      file.emplace(waiting->second);
+      if (file->is_open()) return true;
+    }
+    file.emplace(path);
+    return file->is_open();
+  };
+  // The texts of the report's text panes that the save has not put in place yet are shown as
+  // the save wrote them.
+  for (const auto& [target, waiting] : waiting_files_) {
+    const std::string extension = std::filesystem::path(target).extension().string();
+    if (extension == kLayoutExtension || extension == kDataExtension ||
+        extension == kPackedExtension)
+      continue;
+    if (std::optional<std::string> text =
+            plat::files::read_whole_file(waiting, plat::files::whole_file_limit::kText)) {
+      CarryTextToSave(target, std::move(*text));
+    }
+  }
   std::optional<VReadAheadFile> packed_file;
-  if (HasReportFile(base, kPackedExtension)) packed_file.emplace(on_disk(kPackedExtension));
+  // The file a save under way writes is the newest of the report.
+  const bool packed_waits = waiting_for(kPackedExtension) != waiting_files_.end();
+  const bool pair_waits = waiting_for(kLayoutExtension) != waiting_files_.end() ||
+                          waiting_for(kDataExtension) != waiting_files_.end();
+  if (packed_waits || (!pair_waits && ReadsPackedFile(base)))
+    open_file(packed_file, kPackedExtension);
   packed_ = packed_file && packed_file->is_open();
   std::optional<VReadAheadFile> layout_file;
   std::optional<VReadAheadFile> data_file;
   if (!packed_) {
-    layout_file.emplace(on_disk(kLayoutExtension));
-    if (!layout_file->is_open()) return false;
-    data_file.emplace(on_disk(kDataExtension));
-    if (!data_file->is_open()) return false;
+    if (!open_file(layout_file, kLayoutExtension)) return false;
+    if (!open_file(data_file, kDataExtension)) return false;
   }
   std::istream packed(packed_ ? &*packed_file : nullptr);
   std::istream layout(layout_file ? &*layout_file : nullptr);

@@ -6,18 +6,22 @@
 //   - one packed file R.vd: the layout records, then the data tree and the report's range lists
 //     in the same object stream.
 // A path names a report as its folder, one of its files (".vd", ".vrf", ".dat") or its files'
-// common base path; the ".vd" file is preferred over the pair.
+// common base path; the ".vd" file is preferred over the pair, unless both files of the pair were
+// written after it (a report saved again in the authoring program after a protected export left
+// its packed file in the report's folder).
 //
 // A report is registered as open under its base path (folder and name), so two reports that
 // share a folder open side by side, and one report reached by two spellings opens once. A failed
 // open leaves nothing registered. A report the authoring program has open (its folder's lock is
 // held, VReportFolderLock.h) opens all the same, and the person is told that later changes made
-// there are not shown; the viewer takes no lock of its own and never removes one. The viewer has no
-// undo stack, never saves and never asks to save when a report closes. Destroying the document
-// makes the program folder current again.
+// there are not shown; the viewer takes no lock of its own and never removes one. A save that
+// program is putting in place at that moment is read as it will stand, from its files' waiting
+// names where they are not in place yet. The viewer has no undo stack, never saves and never asks
+// to save when a report closes. Destroying the document makes the program folder current again.
 //
 // User-interface thread only.
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -62,6 +66,9 @@ class VViewerReportDoc : public VValdrinViewerDoc {
   bool ReadReport();
 
   std::string open_key_;
+  // The files of a save under way in the report's folder while it opens, by the name of the
+  // report file each becomes, with the path it waits under.
+  std::map<std::string, std::string> waiting_files_;
   std::string opened_path_;
   bool packed_ = false;
 };

@@ -51,11 +51,16 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
   const std::string e = home().path() + "/E";
   write_pair(e + "/R1", "R1");
   write_pair(e + "/F", "R2");  // a pair named apart from its folder
+  write_packed(e + "/G", "R4");
   write_pair(e + "/P", "R3", "Pair");
   write_packed(e + "/P", "R3");
-  write_packed(e + "/W", "W");
+  fs::create_directories(e + "/W");
   write_file(e + "/W/W.vrf", "damaged");  // never read while W.vd is there
   write_file(e + "/W/W.dat", "damaged");
+  write_packed(e + "/W", "W");
+  // A report saved again after it was exported packed: its pair is newer than the packed file.
+  write_packed(e + "/S", "S");
+  write_pair(e + "/S", "S", "Saved since");
 
   struct Case {
     std::string path;
@@ -74,9 +79,13 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
       // The folder alone (as a report node's folder renamed after a save, or the folder of a
       // report file named on the command line): its one report.
       {e + "/F", e + "/F", "R2", false, "Trial"},
+      // A packed report's folder renamed after the export: its one packed file.
+      {e + "/G", e + "/G", "R4", true, "Packed"},
       {e + "/P/R3.dat", e + "/P", "R3", true, "Packed"},
       {e + "/W", e + "/W", "W", true, "Packed"},
       {e + "/W/W.vd", e + "/W", "W", true, "Packed"},
+      {e + "/S", e + "/S", "S", false, "Saved since"},
+      {e + "/S/S.vd", e + "/S", "S", false, "Saved since"},
   };
   for (const Case& c : cases) {
     VViewerReportDoc* report = open(c.path);
@@ -340,6 +349,29 @@ TEST_F(ViewerReportDocumentTest, AReportTheAuthoringProgramHoldsOpensWithOneWord
     }
     fs::remove(report + "/" + shell::kReportLockFileName);
   }
+}
+
+// The authoring program, holding the report, is putting a save in place as the viewer opens it:
+// the viewer reads that save from the names its files wait under, also where an older packed
+// file lies beside the report, and moves none of them.
+TEST_F(ViewerReportDocumentTest, ASaveUnderWayInTheAuthoringProgramIsReadFromItsWaitingFiles) {
+  const std::string report = home().path() + "/Gait";
+  write_pair(report, "Gait", "Old");
+  write_packed(report, "Gait", "Exported");
+  const std::string scratch = home().path() + "/scratch";
+  write_pair(scratch, "Gait", "New");
+  fs::rename(scratch + "/Gait.dat", report + "/tmp-7-1.dat");
+  fs::rename(scratch + "/Gait.vrf", report + "/tmp-7-2.vrf");
+  write_file(report + "/.report.save", "1\ntmp-7-1.dat\tGait.dat\ntmp-7-2.vrf\tGait.vrf\n");
+  const AuthorLockFile lock(report, plat::sys::current_process_id(), true);
+  const auto before = folder_contents(report);
+  prompts().expect_message_box(ids::kViewerReportOpenInAuthor);
+  VViewerReportDoc* opened = open(report);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(first_trial(*opened), "New");
+  EXPECT_FALSE(opened->IsPacked());
+  app_->close_all_documents();
+  EXPECT_EQ(folder_contents(report), before);
 }
 
 }  // namespace
