@@ -2,22 +2,27 @@
 // "Save changes to ...?" at File > Exit, and Cancel keeps it open; a plain click that only
 // selects changes nothing the report stores, and Exit asks nothing. So do the pane's commands
 // that change the report's data rather than the pane (a marker's mass, a virtual point's
-// percentage, trajectories recentred on a marker).
+// percentage, trajectories recentred on a marker), and synchronising two trials, which the
+// subjects of trials with gait events offer.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "datamodel/VDataTimeVectors.h"
+#include "datamodel/VEventContext.h"
 #include "modeldialogs/VDlgVirtualMarkerSettings.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/Document.h"
 #include "platform/prompt/Requests.h"
+#include "platform/testkit/TestData.h"
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/WorkspaceEditStrings.h"
+#include "shell/testing/ImportThroughMenu.h"
 #include "subjectmodel/VDataPercentMarker.h"
 #include "workspace/tests/WorkspaceReportFixture.h"
 
@@ -148,6 +153,49 @@ TEST_F(WorkspaceModifiedTest, DataChangedThroughThePanesMenusIsAChange) {
     ASSERT_TRUE(change.made());
     EXPECT_NE(report_->GetModified(), 0);
   }
+  ExpectExitAsksAndCancelKeeps();
+}
+
+// Two walks whose subjects have gait events, a marker of each picked: "Synchronise" changes the
+// pairing the report's clock keeps in its layout, which a save must write.
+TEST_F(WorkspaceModifiedTest, SynchronisingTrialsIsAChange) {
+  report_ = NewReport("Pair");
+  ASSERT_NE(report_, nullptr);
+  std::vector<VTreeNode*> trials;
+  for (const char* name : {"First", "Second"}) {
+    const std::string file = home().path() + "/" + name + ".c3d";
+    std::filesystem::copy_file(plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d"), file);
+    // The walk names its model's marker set beside it, which does not come with it.
+    trials.push_back(shell::testing::ImportTrialLackingFilesThroughMenu(
+        Input(), prompts(), app_->GetMainFrame()->handle(), file, std::source_location::current()));
+    ASSERT_NE(trials.back(), nullptr) << name;
+  }
+  std::vector<VData*> shown_data;
+  VViewWorkspace* view = nullptr;
+  for (size_t i = 0; i < trials.size(); ++i) {
+    VTreeNode* markers = FindFolderOfType(trials[i], element_type::kTrajectories);
+    ASSERT_NE(markers, nullptr);
+    ASSERT_GT(markers->GetDataCount(), 1);
+    shown_data.push_back(markers->GetData(static_cast<int32_t>(i)));
+    view = ShowObject(*report_, shown_data.back());
+    ASSERT_NE(view, nullptr);
+  }
+  std::vector<VVisualS3dMarker*> shown;
+  CollectVisuals(view->GetRoot(), shown);
+  ASSERT_EQ(shown.size(), 2u);
+  for (VVisualS3dMarker* marker : shown) ASSERT_NE(marker->GetEventContext(), nullptr);
+  TakeKeyboard(*view);
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_EQ(report_->GetModified(), 0);
+
+  ClickVisual(*view, *shown[0], false);
+  ClickVisual(*view, *shown[1], true);
+  ASSERT_EQ(view->GetSelection().size(), 2u);
+  prompts().expect_message_box().answer(plat::prompt::kAnswerYes);
+  Command(*view, ids::kWorkspaceSynchronise);
+  ASSERT_TRUE(prompts().verify());
+  EXPECT_EQ(report_->GetTimeManager()->GetSyncPairs().size(), 1u);
+  EXPECT_NE(report_->GetModified(), 0);
   ExpectExitAsksAndCancelKeeps();
 }
 
