@@ -13,6 +13,7 @@
 #include "datamodel/VDocumentDataServices.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
+#include "datamodel/VHintPointer.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VSampleRecords.h"
 #include "datamodel/VTreeNode.h"
@@ -179,6 +180,20 @@ void VDataTimeVectors::SetMarkerMass(const VDouble& mass) {
   mass_ = set ? mass : VDouble();
   VHint hint(this);
   Notify(kCodeDataChanged, &hint);
+}
+
+int VDataTimeVectors::Notify(int code, VHint* hint) {
+  constexpr int kCodeReplaced = 44;
+  if (code == kCodeReplaced && mass_.IsSet()) {
+    const auto* pointer = dynamic_cast<const VHintPointer*>(hint);
+    if (pointer && pointer->GetSender() == this && pointer->GetPointer()) {
+      auto* replacement =
+          dynamic_cast<VDataTimeVectors*>(static_cast<VData*>(pointer->GetPointer()));
+      if (replacement && replacement != this && !replacement->mass_.IsSet())
+        replacement->mass_ = mass_;
+    }
+  }
+  return VDataTimeSamples<VVectorSamples>::Notify(code, hint);
 }
 
 void VDataTimeVectors::AttachToMarkerCoM() {

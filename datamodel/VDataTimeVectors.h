@@ -30,6 +30,10 @@ class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
   // folder's marker-based centre of mass (element type 57), which is created there when the
   // folder has none. Observers hear that the data changed.
   void SetMarkerMass(const VDouble& mass);
+  // A trajectory replaced by another (a trial imported again, a walk applied to a template's
+  // placeholder: notification 44) hands its mass to the replacement when that has none, so the
+  // centre of mass it fed keeps its weighting; then its observers hear of the replacement.
+  int Notify(int code, VHint* hint) override;
 
   // After the user confirms: every other trajectory of the first owner becomes relative to this
   // one (at the frames where both are set) and this one becomes zero. Only for positions.

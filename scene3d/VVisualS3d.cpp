@@ -6,6 +6,7 @@
 #include "datamodel/VBoundingBox.h"
 #include "datamodel/VData.h"
 #include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
@@ -625,7 +626,10 @@ int32_t VVisualS3d::OnCommand(uint32_t command, int32_t argument) {
     case kCommandRecenter: {
       auto* vectors = dynamic_cast<VDataTimeVectors*>(data_);
       if (!selected || !vectors) return result;
-      vectors->RecentreOn();
+      // Every trajectory of the folder moved: the report holds a change only its data keeps.
+      if (vectors->RecentreOn()) {
+        if (VDataSource* source = vectors->GetDataSource()) source->SetModified(1);
+      }
       GetRootS3d()->ApplyCurrentTime();
       return 1;
     }

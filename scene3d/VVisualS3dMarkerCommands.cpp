@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datamodel/VData.h"
+#include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "datamodel/VRef.h"
@@ -51,6 +52,12 @@ void AppendItem(mf::Menu& menu, uint32_t id, bool grayed, uint32_t text_id = 0) 
 
 bool IsPercentMarker(VData* data) { return dynamic_cast<VDataPercentMarker*>(data) != nullptr; }
 
+// The report that holds the data now holds a change that only its data file keeps: a save must
+// write it, and closing asks for one.
+void MarkDataChanged(VData& data) {
+  if (VDataSource* source = data.GetDataSource()) source->SetModified(1);
+}
+
 // A marker visual on the new node beside the visual, attached where the visual's picture hangs.
 VVisualS3dMarker* ShowVirtualPoint(VVisualS3d& beside, VData& point, uint32_t flags) {
   VVisual* parent = beside.GetParentVisual();
@@ -89,7 +96,13 @@ void VVisualS3dMarker::CollectData(std::vector<VData*>& list) {
 }
 
 void VVisualS3dMarker::SetMass(const VDouble& mass) {
-  if (auto* series = dynamic_cast<VDataTimeVectors*>(GetData())) series->SetMarkerMass(mass);
+  auto* series = dynamic_cast<VDataTimeVectors*>(GetData());
+  if (!series) return;
+  const VDouble before = series->GetMass();
+  series->SetMarkerMass(mass);
+  const VDouble& after = series->GetMass();
+  if (before.IsSet() != after.IsSet() || (after.IsSet() && before.GetValue() != after.GetValue()))
+    MarkDataChanged(*series);
 }
 
 bool VVisualS3dMarker::SetSize(double diameter) {
@@ -107,10 +120,15 @@ int32_t VVisualS3dMarker::OnCommand(uint32_t command, int32_t argument) {
         const auto first = static_cast<int16_t>(argument & 0xFFFF);
         const auto second = static_cast<int16_t>((static_cast<uint32_t>(argument) >> 16) & 0xFFFF);
         if (auto* dual = dynamic_cast<VDataDualPercentMarker*>(GetData())) {
+          const bool changed =
+              dual->GetPercentage() != first || dual->GetSecondPercentage() != second;
           dual->SetPercentage(first);
           dual->SetSecondPercentage(second);
+          if (changed) MarkDataChanged(*dual);
         } else if (auto* single = dynamic_cast<VDataPercentMarker*>(GetData())) {
+          const bool changed = single->GetPercentage() != first;
           single->SetPercentage(first);
+          if (changed) MarkDataChanged(*single);
         }
         return 0;
       }

@@ -30,7 +30,7 @@ VEventContext* FindTrialContext(const std::string& trial_path) {
   if (!report) return nullptr;
   auto* trial = dynamic_cast<VTreeNode*>(report->FindData(trial_path));
   if (!trial) return nullptr;
-  VTreeNode* events = trial->FindNthChildOfType(element_type::kEvents, 0);
+  VTreeNode* events = trial->FindNthChildOfType(element_type::kEvents, 1);
   if (!events || events->GetChildCount() == 0) return nullptr;
   return dynamic_cast<VEventContext*>(events->GetChild(0));
 }

@@ -4,6 +4,7 @@
 #include "datamodel/VDataSource.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VHint.h"
+#include "datamodel/VHintPointer.h"
 #include "datamodel/VTreeNode.h"
 #include "foundation/VObjectStreamer.h"
 #include "platform/res/ResourceModule.h"
@@ -17,6 +18,7 @@ namespace {
 using model_data::kCodeDataChanged;
 
 constexpr int kCodeChanged = 1;
+constexpr int kCodeReplaced = 44;
 
 }  // namespace
 
@@ -119,7 +121,20 @@ void VDataMarkerCoM::Invalidate() {
 
 int VDataMarkerCoM::Update(int code, VHint* hint) {
   VObservationNode* sender = hint ? hint->GetSender() : nullptr;
-  if (code == kCodeDestroyed && sender && sender != this) {
+  if (code == kCodeReplaced && sender && sender != this) {
+    // A trajectory replaced (its trial imported again, a walk applied to a template's
+    // placeholder): the replacement, which took its mass, feeds the centre in its place.
+    const auto* pointer = dynamic_cast<const VHintPointer*>(hint);
+    auto* replacement =
+        pointer && pointer->GetPointer()
+            ? dynamic_cast<VDataTimeVectors*>(static_cast<VData*>(pointer->GetPointer()))
+            : nullptr;
+    if (replacement && replacement != sender) {
+      StopObserving(sender);
+      if (replacement->GetMass().IsSet()) Observe(replacement);
+      Invalidate();
+    }
+  } else if (code == kCodeDestroyed && sender && sender != this) {
     StopObserving(sender);
     Invalidate();
   } else if ((code == kCodeChanged || code == kCodeDataChanged) && sender && sender != this) {

@@ -263,6 +263,8 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   void SetForcePlateScale();
   void Synchronise();
   void Unsynchronise();
+  // The report holds a change that the pane's own record does not show.
+  void MarkReportModified();
   void OnModelCommand(uint32_t id);
   // Whether the editor opened.
   bool EditSelectedElement(uint32_t id);

@@ -524,6 +524,8 @@ void VViewWorkspace::Synchronise() {
       plat::prompt::message_box(question, plat::prompt::kYesNo, plat::prompt::kIconQuestion);
   if (answer != plat::prompt::kAnswerYes || !clock) return;
   for (VEventContext* context : others) clock->SyncEventContexts(context, first);
+  // The report's clock keeps the pairs in its layout: a save must write them.
+  if (!others.empty()) MarkReportModified();
 }
 
 void VViewWorkspace::Unsynchronise() {
@@ -532,8 +534,15 @@ void VViewWorkspace::Unsynchronise() {
   for (VVisualS3d* visual : selection_) {
     if (!visual->IsSegmentKind()) continue;
     VEventContext* context = visual->GetEventContext();
-    if (context && IsSynchronised(*clock, *context)) clock->SyncEventContexts(context, nullptr);
+    if (context && IsSynchronised(*clock, *context)) {
+      clock->SyncEventContexts(context, nullptr);
+      MarkReportModified();
+    }
   }
+}
+
+void VViewWorkspace::MarkReportModified() {
+  if (auto* report = dynamic_cast<IReportDocument*>(document())) report->SetModified(1);
 }
 
 void VViewWorkspace::OnModelCommand(uint32_t id) {

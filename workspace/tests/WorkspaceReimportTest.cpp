@@ -1,18 +1,23 @@
 // A trial imported again from its changed C3D file while a workspace pane shows it: the pane's
 // markers, a marker's trajectory and the stick between two markers follow the trial's new data,
-// are drawn where the changed file puts the markers, and are kept by the next save.
+// are drawn where the changed file puts the markers, and are kept by the next save. So does the
+// marker-based centre of mass of markers weighed through the pane, with the markers' masses.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
 #include "platform/testkit/TestData.h"
 #include "resources/strings/WorkspaceEditStrings.h"
@@ -52,6 +57,37 @@ class C3DWords {
     float rate = 0;
     std::memcpy(&rate, &bytes_[20], 4);
     return rate;
+  }
+  // The index of the point of the label in POINT:LABELS (the parameters: groups by their
+  // negative ids, then each parameter's name, offset to the next, and its characters as a
+  // length by a count); the label count when none has it.
+  size_t PointOf(const std::string& label) const {
+    std::map<int, std::string> groups;
+    std::vector<std::string> labels;
+    size_t at = (static_cast<uint8_t>(bytes_[0]) - 1u) * 512u + 4u;
+    while (at + 4 < bytes_.size()) {
+      const int length = std::abs(static_cast<int8_t>(bytes_[at]));
+      const int group = static_cast<int8_t>(bytes_[at + 1]);
+      if (length == 0) break;
+      const std::string name(&bytes_[at + 2], static_cast<size_t>(length));
+      const size_t offset_at = at + 2 + name.size();
+      int16_t offset = 0;
+      std::memcpy(&offset, &bytes_[offset_at], 2);
+      if (group < 0) {
+        groups[-group] = name;
+      } else if (groups[group] == "POINT" && name == "LABELS") {
+        const size_t width = static_cast<uint8_t>(bytes_[offset_at + 4]);
+        const size_t count = static_cast<uint8_t>(bytes_[offset_at + 5]);
+        for (size_t i = 0; i < count; ++i) {
+          std::string text(&bytes_[offset_at + 6 + i * width], width);
+          text.erase(text.find_last_not_of(' ') + 1);
+          labels.push_back(text);
+        }
+      }
+      if (offset == 0) break;
+      at = offset_at + static_cast<size_t>(offset);
+    }
+    return static_cast<size_t>(std::find(labels.begin(), labels.end(), label) - labels.begin());
   }
 
  private:
@@ -176,6 +212,87 @@ TEST_F(WorkspaceReimportTest, ThePanesObjectsFollowTheTrialImportedAgainFromItsC
   sticks.clear();
   CollectVisuals(view->GetRoot(), sticks);
   EXPECT_EQ(sticks.size(), 1u);
+}
+
+// Two markers weighed 1 and 3 through "Set Mass" and their centre of mass shown: once the trial is
+// imported again from its changed file, the centre stands a quarter of the way from the heavier
+// to the lighter where the changed file puts them, and so after the report is saved and opened
+// again; the new trajectories carry the masses.
+TEST_F(WorkspaceReimportTest, TheCentreOfWeighedMarkersFollowsTheTrialImportedAgain) {
+  const std::string file = home().path() + "/Walk.c3d";
+  std::filesystem::copy_file(plat::testkit::test_data_path("c3d/Eb015pi.c3d"), file);
+  VValdrinViewerDoc* report = NewReport("Weighed");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrialAt(file);
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
+  VViewWorkspace* view = ShowObjects(*report, markers);
+  ASSERT_NE(view, nullptr);
+  std::vector<VVisualS3dMarker*> shown;
+  CollectVisuals(view->GetRoot(), shown);
+  VVisualS3dMarker* foot = nullptr;
+  VVisualS3dMarker* shank = nullptr;
+  for (VVisualS3dMarker* marker : shown) {
+    if (marker->GetName() == "RFT1") foot = marker;
+    if (marker->GetName() == "RSK1") shank = marker;
+  }
+  ASSERT_TRUE(foot != nullptr && shank != nullptr);
+  auto weigh = [&](VVisualS3dMarker& marker, const std::string& mass) {
+    ClickVisual(*view, marker, false);
+    prompts()
+        .expect_dialog(152)
+        .set_field(std::to_string(resources::ids::kEnterTextEditControl), mass)
+        .answer(plat::prompt::kDialogOk);
+    Command(*view, resources::ids::kWorkspaceSetMass);
+  };
+  weigh(*foot, "1");
+  weigh(*shank, "3");
+  VData* centre = markers->FindDataOfType(element_type::kMarkerCoM);
+  ASSERT_NE(centre, nullptr);
+  ASSERT_EQ(ShowObject(*report, centre), view);
+
+  const size_t k = 300;
+  const double t = k / C3DWords(file).Rate();
+  const size_t foot_point = C3DWords(file).PointOf("RFT1");
+  const size_t shank_point = C3DWords(file).PointOf("RSK1");
+  auto expect_centre = [&](VValdrinViewerDoc& shown_in, const char* when) {
+    VValdrinTimeManager* clock = shown_in.GetTimeManager();
+    clock->Stop();
+    ASSERT_TRUE(clock->SetTime(VDouble(t + 0.1, clock->GetStartTime().GetUnit())));
+    ASSERT_TRUE(clock->SetTime(VDouble(t, clock->GetStartTime().GetUnit())));
+    plat::ui::pump_pending();
+    VViewWorkspace* pane = FindWorkspace(shown_in);
+    ASSERT_NE(pane, nullptr) << when;
+    std::vector<VVisualS3dSimpleCOM*> symbols;
+    CollectVisuals(pane->GetRoot(), symbols);
+    ASSERT_EQ(symbols.size(), 1u) << when;
+    const C3Vector a = C3DWords(file).Position(k, foot_point);
+    const C3Vector b = C3DWords(file).Position(k, shank_point);
+    const C3Vector wanted((a.x + 3 * b.x) / 4, (a.y + 3 * b.y) / 4, (a.z + 3 * b.z) / 4);
+    ASSERT_TRUE(symbols[0]->IsShown()) << when;
+    EXPECT_TRUE(Near(symbols[0]->GetWorldTransform().Translation(), wanted)) << when;
+  };
+  expect_centre(*report, "weighed");
+
+  const auto written = std::filesystem::last_write_time(file);
+  C3DWords(file).MoveAlongX(foot_point, 400);
+  std::filesystem::last_write_time(file, written);
+  ASSERT_NE(ImportTrialAt(file), nullptr);
+  plat::ui::pump_pending();
+  markers = FindFolderOfType(report->GetRoot(), element_type::kTrajectories);
+  ASSERT_NE(markers, nullptr);
+  for (const char* label : {"RFT1", "RSK1"}) {
+    auto* series = dynamic_cast<VDataTimeVectors*>(shell::testing::FindSeries(markers, label));
+    ASSERT_NE(series, nullptr) << label;
+    EXPECT_TRUE(series->GetMass().IsSet()) << label << " keeps its mass";
+  }
+  expect_centre(*report, "imported again");
+
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileClose));
+  report = OpenReport(ReportsFolder() + "/Weighed");
+  ASSERT_NE(report, nullptr);
+  expect_centre(*report, "opened again");
 }
 
 }  // namespace
