@@ -28,6 +28,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
+#include "resources/ReportExportResources.h"
 #include "resources/strings/ShellStrings.h"
 #include "resources/strings/ViewerStrings.h"
 #include "shell/VDlgDirectory.h"
