@@ -1,0 +1,196 @@
+// Gait cycle files imported through Data > Import File... while the mapping file beside the
+// program is not what the program shipped: emptied or cut short while another program writes it,
+// or naming none of the file's variables. The numbers are checked against those written into the
+// file by the test.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "datamodel/VData.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/testkit/TestData.h"
+#include "platform/ui/MessageQueue.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/tests/BothProgramsFixture.h"
+
+namespace file_commands_second_look_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+// Curves are held in single precision.
+constexpr double kSingle = 1e-5;
+
+// A knee curve of 51 pairs (value and deviation, degrees), one pair a line, and its numbers.
+struct Curve {
+  std::vector<double> values;
+  std::vector<double> deviations;
+  std::string text;
+};
+Curve MakeCurve(double start, double step) {
+  Curve curve;
+  for (int i = 0; i <= 50; ++i) {
+    curve.values.push_back(start + step * i);
+    curve.deviations.push_back(0.5 + 0.01 * i);
+    char line[64];
+    std::snprintf(line, sizeof line, "%.4f %.4f\n", curve.values.back(), curve.deviations.back());
+    curve.text += line;
+  }
+  return curve;
+}
+
+void ExpectCurve(VTreeNode* trial, const Curve& curve, const std::string& where) {
+  SCOPED_TRACE(where);
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* angles = trial->FindNode("Angles", true);
+  ASSERT_NE(angles, nullptr);
+  VData* knee = angles->FindData("LKneeFlexExt", false, false);
+  ASSERT_NE(knee, nullptr);
+  ASSERT_EQ(knee->GetValueCount(), static_cast<int32_t>(curve.values.size()));
+  for (size_t i = 0; i < curve.values.size(); ++i) {
+    const auto k = static_cast<int32_t>(i);
+    EXPECT_NEAR(knee->GetValueAt(k).AsDouble(), curve.values[i] * kDegree, kSingle) << i;
+    EXPECT_NEAR(knee->GetDeviationAt(k).AsDouble(), curve.deviations[i] * kDegree, kSingle) << i;
+  }
+}
+
+class FileCommandsSecondLookTest : public shell::test::BothProgramsFixture {
+ protected:
+  void SetUp() override {
+    BothProgramsFixture::SetUp();
+    const std::string shipped = plat::testkit::test_data_dir() + "/../resources/data/GCDMap.txt";
+    std::ifstream input(shipped, std::ios::binary);
+    shipped_map_.assign(std::istreambuf_iterator<char>(input), {});
+    ASSERT_FALSE(shipped_map_.empty());
+    WriteMap(shipped_map_);
+  }
+  std::string MapPath() const { return home().path() + "/program/GCDMap.txt"; }
+  void WriteMap(const std::string& bytes) { Write(MapPath(), bytes); }
+  static std::string Write(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+  }
+  // A walk's gait cycle file: the left knee curve and the left cadence.
+  std::string WriteWalk(const std::string& name, const Curve& knee) {
+    return Write(home().path() + "/trials/" + name,
+                 "#!DST 1.0\n!LeftKneeFlexExt 51\n" + knee.text + "$LeftCadence\n112.5\n");
+  }
+  // The refusal of a gait cycle file that the mapping file takes nothing of.
+  void ExpectNothingMappedRefusal(const std::string& trial_name, const std::string& last_line) {
+    prompts()
+        .expect_message_box()
+        .with_text("No variable of the trial " + trial_name +
+                   " could be read through the GCD mapping file " + MapPath() + ".\n" + last_line)
+        .answer(plat::prompt::kAnswerOk);
+  }
+
+  std::string shipped_map_;
+};
+
+// A mapping file that takes nothing of the file refuses the import, naming the mapping file: the
+// import made a trial without one of the file's curves, without a word when the mapping file was
+// empty (caught while another program wrote it), and the report took the empty trial for one.
+TEST_F(FileCommandsSecondLookTest, AMappingFileThatTakesNothingRefusesTheImport) {
+  struct Case {
+    const char* what;
+    std::string map;
+    // What the mapping file's own reading says first, when anything.
+    const char* said_first;
+  };
+  const std::string first_line = shipped_map_.substr(0, shipped_map_.find('\n'));
+  const Case cases[] = {
+      {"empty", "", nullptr},
+      {"cut within its first line", first_line.substr(0, 8), "File invalid!"},
+      {"a blank first line", "\n" + shipped_map_, "File invalid!"},
+      {"naming other variables",
+       "&GROUPNODE 3;;Angles;;Angles;;;;\n"
+       "!RightKneeFlexExt;double;Knee;deg;RKneeFlexExt;VDataTimeDoubles;Angles;;\n",
+       nullptr},
+  };
+  const Curve knee = MakeCurve(-10.0, 0.75);
+  const std::string file = WriteWalk("Walk01.gcd", knee);
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(home().path() + "/reports/Walk");
+  ASSERT_NE(report, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteMap(c.map);
+    prompts().expect_file_open().pick_files({file});
+    if (c.said_first != nullptr) {
+      prompts().expect_message_box().with_text(c.said_first).answer(plat::prompt::kAnswerOk);
+    }
+    ExpectNothingMappedRefusal("Walk01.gcd", "The trial is not imported.");
+    ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
+    EXPECT_TRUE(prompts().verify());
+    EXPECT_EQ(report->GetRoot()->GetChildCount(), 0);
+    EXPECT_FALSE(report->is_modified());
+  }
+  // The mapping file put back, the same file imports with the numbers it holds.
+  WriteMap(shipped_map_);
+  ExpectCurve(ImportTrialAt(file), knee, "with the mapping file put back");
+  EXPECT_TRUE(prompts().verify());
+}
+
+// A report's trial read again from its changed file while the mapping file beside the program is
+// empty keeps its curve, and says so: the new import put an empty
+// trial in its place, and the save that followed lost the curve for good.
+TEST_F(FileCommandsSecondLookTest, AReloadThroughAnEmptyMappingFileKeepsTheTrial) {
+  const Curve first = MakeCurve(-10.0, 0.75);
+  const std::string file = WriteWalk("Walk01.gcd", first);
+  const std::string folder = home().path() + "/reports/Walk";
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ExpectCurve(ImportTrialAt(file), first, "imported");
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+
+  WriteWalk("Walk01.gcd", MakeCurve(20.0, -0.5));
+  fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  WriteMap("");
+  StartAuthoring();
+  prompts()
+      .expect_message_box()
+      .with_text("File has been modified! Reload?")
+      .answer(plat::prompt::kAnswerYes);
+  ExpectNothingMappedRefusal("Walk01.gcd", "The trial keeps the data it had.");
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(prompts().verify());
+  ExpectCurve(report->GetRoot()->FindNode("Walk01.gcd", true), first, "reload refused");
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+
+  // Asked again at the next open, the mapping file back: the file's new curve comes in, and the
+  // viewer shows it from the saved report.
+  const Curve changed = MakeCurve(20.0, -0.5);
+  WriteMap(shipped_map_);
+  StartAuthoring();
+  prompts()
+      .expect_message_box()
+      .with_text("File has been modified! Reload?")
+      .answer(plat::prompt::kAnswerYes);
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(prompts().verify());
+  ExpectCurve(report->GetRoot()->FindNode("Walk01.gcd", true), changed, "reloaded");
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  ExpectCurve(ActiveReport()->GetRoot()->FindNode("Walk01.gcd", true), changed, "viewer");
+}
+
+}  // namespace
+}  // namespace file_commands_second_look_test
