@@ -1,7 +1,7 @@
 // Gait cycle files imported through Data > Import File... while the mapping file beside the
 // program is not what the program shipped: emptied or cut short while another program writes it,
-// or naming none of the file's variables. The numbers are checked against those written into the
-// file by the test.
+// naming none of the file's variables, or saved by an editor as UTF-8 with its mark in front. The
+// numbers are checked against those written into the file by the test.
 
 #include <gtest/gtest.h>
 
@@ -190,6 +190,32 @@ TEST_F(FileCommandsSecondLookTest, AReloadThroughAnEmptyMappingFileKeepsTheTrial
   RemoveOpenReportFolder(folder);
   StartViewer(folder);
   ExpectCurve(ActiveReport()->GetRoot()->FindNode("Walk01.gcd", true), changed, "viewer");
+}
+
+// A mapping file saved by an editor as UTF-8 with its mark in front maps as the file the program
+// shipped, its texts read as UTF-8: the mark made the first entry's field 1 begin with three odd
+// characters, so that the "Kinematic Data" folder was refused with a message and the angles went
+// to the trial's top.
+TEST_F(FileCommandsSecondLookTest, AMappingFileSavedAsUtf8WithItsMarkMapsAsShipped) {
+  std::string map = shipped_map_;
+  const std::string plain = "Knee flexion/extension;";
+  const size_t at = map.find(plain);
+  ASSERT_NE(at, std::string::npos);
+  map.replace(at, plain.size(), "Knee flexion/extension (\xC2\xB0);");
+  WriteMap("\xEF\xBB\xBF" + map);
+  const Curve knee = MakeCurve(5.0, -0.25);
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  VTreeNode* trial = ImportTrialAt(WriteWalk("Walk01.gcd", knee));
+  EXPECT_TRUE(prompts().verify());
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* kinematics = trial->FindNode("Kinematic Data", true);
+  ASSERT_NE(kinematics, nullptr);
+  ASSERT_NE(kinematics->FindNode("Angles", true), nullptr);
+  ExpectCurve(kinematics, knee, "below Kinematic Data");
+  VData* data = kinematics->FindNode("Angles", true)->FindData("LKneeFlexExt", false, false);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetDescriptionText(), "Knee flexion/extension (\xC2\xB0)");
 }
 
 }  // namespace
