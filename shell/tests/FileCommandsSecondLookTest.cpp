@@ -100,7 +100,8 @@ class FileCommandsSecondLookTest : public shell::test::BothProgramsFixture {
 
 // A mapping file that takes nothing of the file refuses the import, naming the mapping file: the
 // import made a trial without one of the file's curves, without a word when the mapping file was
-// empty (caught while another program wrote it), and the report took the empty trial for one.
+// empty (caught while another program wrote it), and the report took the empty trial for one. The
+// report stays unmodified: the contexts made for the refused trial marked it changed.
 TEST_F(FileCommandsSecondLookTest, AMappingFileThatTakesNothingRefusesTheImport) {
   struct Case {
     const char* what;
@@ -134,7 +135,7 @@ TEST_F(FileCommandsSecondLookTest, AMappingFileThatTakesNothingRefusesTheImport)
     ASSERT_TRUE(Command(VFileManager::kCommandImportFile));
     EXPECT_TRUE(prompts().verify());
     EXPECT_EQ(report->GetRoot()->GetChildCount(), 0);
-    EXPECT_FALSE(report->is_modified());
+    EXPECT_EQ(report->GetModified(), 0);
   }
   // The mapping file put back, the same file imports with the numbers it holds.
   WriteMap(shipped_map_);
