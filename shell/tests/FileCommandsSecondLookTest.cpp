@@ -1,7 +1,9 @@
-// Gait cycle files imported through Data > Import File... while the mapping file beside the
-// program is not what the program shipped: emptied or cut short while another program writes it,
-// naming none of the file's variables, or saved by an editor as UTF-8 with its mark in front. The
-// numbers are checked against those written into the file by the test.
+// File import and Save Data as a person uses them: gait cycle files imported through Data >
+// Import File... while the mapping file beside the program is not what the program shipped
+// (emptied or cut short while another program writes it, naming none of the file's variables, or
+// saved by an editor as UTF-8 with its mark in front), and a trial written out with Save Data and
+// brought into another report. The numbers are checked against those the test wrote the files
+// with.
 
 #include <gtest/gtest.h>
 
@@ -14,13 +16,19 @@
 #include <vector>
 
 #include "datamodel/VData.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
+#include "datamodel/VVector.h"
 #include "fileio/VFileManager.h"
+#include "foundation/C3Vector.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/PelvisTrial.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "subjectmodel/VDataTimeMKRDisplaySet.h"
 
 namespace file_commands_second_look_test {
 namespace {
@@ -217,6 +225,75 @@ TEST_F(FileCommandsSecondLookTest, AMappingFileSavedAsUtf8WithItsMarkMapsAsShipp
   VData* data = kinematics->FindNode("Angles", true)->FindData("LKneeFlexExt", false, false);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->GetDescriptionText(), "Knee flexion/extension (\xC2\xB0)");
+}
+
+// A trial written out with File > Save Data and imported into another report that holds a trial
+// already: its markers hold the positions its file was written with, and its display set's sticks
+// join its own markers, not those of the trial before it, in the report as imported and after a
+// save, in both programs. The report it came from keeps its trial.
+TEST_F(FileCommandsSecondLookTest, SavedDataComesBackIntoAnotherReportWithItsNumbers) {
+  home().write_file("trials/Pat.mkr", shell::testing::kPelvisMarkerSet);
+  const std::string walk = home().write_file("trials/Walk01.c3d", shell::testing::PelvisTrial());
+  const std::string other =
+      home().write_file("trials/Other.c3d", shell::testing::PelvisTrial(false));
+  const std::string saved = home().path() + "/trials/Walk01.vdx";
+  const std::string first = home().path() + "/reports/First";
+  const std::string second = home().path() + "/reports/Second";
+  // The trial's left front marker at its three frames (counted from 1): x grows by 10 mm a frame.
+  auto expect_trial = [](VValdrinViewerDoc* report, const std::string& where) {
+    SCOPED_TRACE(where);
+    ASSERT_NE(report, nullptr);
+    VTreeNode* trial = report->GetRoot()->FindNode("Walk01.vdx", true);
+    ASSERT_NE(trial, nullptr);
+    VData* front = trial->FindData("LASI", false, true);
+    ASSERT_NE(front, nullptr);
+    for (int frame = 1; frame <= 3; ++frame) {
+      const C3Vector at = front->GetValueAt(frame).AsVVector().GetVector();
+      EXPECT_NEAR(at.x, 0.010 * (frame - 1), 1e-6) << frame;
+      EXPECT_NEAR(at.y, 0.0, 1e-6) << frame;
+      EXPECT_NEAR(at.z, 0.900, 1e-6) << frame;
+    }
+    VTreeNode* sets = trial->FindNodeOfType(element_type::kDisplaySets);
+    ASSERT_NE(sets, nullptr);
+    ASSERT_EQ(sets->GetDataCount(), 1);
+    auto* set = dynamic_cast<VDataTimeMKRDisplaySet*>(sets->GetData(0));
+    ASSERT_NE(set, nullptr);
+    std::vector<VData*> from;
+    std::vector<VData*> to;
+    set->GetStickTrajectories(from, to);
+    ASSERT_EQ(from.size(), 2u);
+    for (VData* end : from) {
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(end->GetParent()->FindAncestorOfType(element_type::kFile), trial)
+          << end->GetPath(false, 0);
+    }
+  };
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(first);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrialAt(walk);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trial));
+  prompts().expect_file_save().pick_file(saved);
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveData));
+  expect_trial(report, "written out");
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+
+  report = OpenReport(second);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(ImportTrialAt(other), nullptr);
+  ASSERT_NE(ImportTrialAt(saved), nullptr);
+  EXPECT_TRUE(prompts().verify());
+  expect_trial(report, "imported");
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  expect_trial(OpenReport(second), "reopened");
+  expect_trial(OpenReport(first), "the report it came from, reopened");
+  StopProgram();
+  RemoveOpenReportFolder(second);
+  StartViewer(second);
+  expect_trial(ActiveReport(), "viewer");
 }
 
 }  // namespace
