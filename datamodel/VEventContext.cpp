@@ -368,7 +368,7 @@ std::string VEventContext::TranslateName(const std::string& name,
 // ---------------------------------------------------------------- default contexts
 
 void VEventContext::CreateDefaultContext(VTreeNode* folder, const std::string& name,
-                                         uint32_t colour, double end_time) {
+                                         uint32_t colour, double end_time, bool mark_modified) {
   if (!folder) return;
   VTreeNode* events = folder->FindNodeOfType(element_type::kEvents);
   if (!events) {
@@ -379,7 +379,7 @@ void VEventContext::CreateDefaultContext(VTreeNode* folder, const std::string& n
   if (dynamic_cast<VEventContext*>(events->FindNode(name, true))) return;
 
   VRef<VEventContext> context = MakeRef<VEventContext>(name);
-  context->SetColour(colour, true);
+  context->SetColour(colour, mark_modified);
   const std::string contact = plat::res::load_string(VDataEventInstant::KindNameId(1));
   const double times[2] = {0.0, end_time};
   for (int i = 0; i < 2; ++i) {
@@ -398,11 +398,12 @@ bool VEventContext::CreateDefaultContexts(VTreeNode* folder, double end_time, bo
     const VPreferences& prefs = VPreferences::Instance();
     const uint32_t colour =
         prefs.presentation_mode ? prefs.stdev_colour_presentation : prefs.stdev_colour;
-    CreateDefaultContext(folder, plat::res::load_string(ids::kContextAverage), colour, end_time);
+    CreateDefaultContext(folder, plat::res::load_string(ids::kContextAverage), colour, end_time,
+                         false);
     return true;
   }
-  CreateDefaultContext(folder, plat::res::load_string(ids::kContextLeft), 192, end_time);
-  CreateDefaultContext(folder, plat::res::load_string(ids::kContextRight), 0xC000, end_time);
+  CreateDefaultContext(folder, plat::res::load_string(ids::kContextLeft), 192, end_time, false);
+  CreateDefaultContext(folder, plat::res::load_string(ids::kContextRight), 0xC000, end_time, false);
   return true;
 }
 

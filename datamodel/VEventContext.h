@@ -137,10 +137,12 @@ class VEventContext : public VTreeNode {
   std::string TranslateName(const std::string& name, const VEventContext* other) const;
 
   // A context with foot contacts at 0 and the end time in the folder's Events folder, unless
-  // one of that name is there.
+  // one of that name is there. With `mark_modified` the active report counts as changed.
   static void CreateDefaultContext(VTreeNode* folder, const std::string& name, uint32_t colour,
-                                   double end_time);
-  // "Left" and "Right", or "Avg" for averaged data. False for a null folder.
+                                   double end_time, bool mark_modified = true);
+  // "Left" and "Right", or "Avg" for averaged data, in the folder of a trial being imported: the
+  // active report is not marked changed (the import marks it once the trial is placed there, and
+  // a refused import leaves it as it was). False for a null folder.
   static bool CreateDefaultContexts(VTreeNode* folder, double end_time, bool averaged);
   // Whether two Events folders (either may be null: none) hold the same gait events: each in a
   // context of the same path below its Events folder, of the same name, kind and time. Compared

@@ -21,6 +21,7 @@
 #include "platform/files/FileStatus.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/res/MessageFormat.h"
 #include "platform/res/ResourceModule.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/FileioStrings.h"
@@ -119,8 +120,9 @@ void VInterfaceFileGCD::SplitHeader(const std::string& header, std::string& name
 int32_t VInterfaceFileGCD::Import(VTreeNode& folder) {
   if (!mapper_) {
     mapper_ = std::make_unique<VStringToObjectMapper>();
+    mapper_path_ = VPreferences::Instance().gcd_mapper_file;
     try {
-      mapper_->Load(VPreferences::Instance().gcd_mapper_file);
+      mapper_->Load(mapper_path_);
     } catch (const VExceptionFile& error) {
       error.Report();
       return 0;
@@ -140,7 +142,15 @@ int32_t VInterfaceFileGCD::Import(VTreeNode& folder) {
     if (!input) return 0;
     const auto status = plat::files::file_status(GetPath());
     if (status) SetFileTime(status->modified);
-    ReadVariables(input, status ? static_cast<uint64_t>(status->size) : 0, folder);
+    // A trial that holds none of its file's variables (the mapping file empty, cut short while
+    // another program writes it, or naming none of them) is no import: the empty trial took a
+    // placeholder of the report, or, read again, the place of the trial the report held.
+    if (ReadVariables(input, status ? static_cast<uint64_t>(status->size) : 0, folder) == 0) {
+      throw VStreamError(
+          resources::ids::kGCDNothingMapped,
+          plat::res::format_string(resources::ids::kGCDNothingMapped,
+                                   {GetFileName(), plat::files::native_path(mapper_path_)}));
+    }
   } catch (const VException& error) {
     EndProgress();
     error.Report();
@@ -153,7 +163,7 @@ int32_t VInterfaceFileGCD::Import(VTreeNode& folder) {
   return 1;
 }
 
-void VInterfaceFileGCD::ReadVariables(std::istream& input, uint64_t length, VTreeNode& folder) {
+int32_t VInterfaceFileGCD::ReadVariables(std::istream& input, uint64_t length, VTreeNode& folder) {
   std::string line;
   ReadLine(input, line);  // the key line
   TextFilePosition position(input, length);
@@ -162,6 +172,7 @@ void VInterfaceFileGCD::ReadVariables(std::istream& input, uint64_t length, VTre
 
   std::string header;
   std::string values;
+  int32_t mapped = 0;
   auto process_pending = [&]() {
     if (header.empty()) return;
     VString text(values);
@@ -174,6 +185,7 @@ void VInterfaceFileGCD::ReadVariables(std::istream& input, uint64_t length, VTre
     const bool series = name.starts_with('!') && count > 0;
     if (VData* data = mapper_->MapVariable(name, value_text, folder, series)) {
       data->SetPopulation(count);
+      ++mapped;
     }
   };
   while (ReadLine(input, line)) {
@@ -198,6 +210,7 @@ void VInterfaceFileGCD::ReadVariables(std::istream& input, uint64_t length, VTre
   folder.SetDataProperty("FrameRange", "", &frame_range);
   VEventContext::CreateDefaultContexts(&folder, 1.0, !mapper_->IsAlternativeUsed());
   EndProgress();
+  return mapped;
 }
 
 void VInterfaceFileGCD::ReadFrom(VObjectStreamer& stream, VTreeNode&) {

@@ -8,6 +8,7 @@
 // (VStringToObjectMapper, loaded from the preference "GCD Mapper File" on the first import through
 // this object and kept with it); the trial then gets the frame range 0 to 50 percent of the gait
 // cycle and the normalised contexts "Avg", or "Left" and "Right" when any variable matched a side.
+// A file of which the mapping takes no variable is refused.
 //
 // Block of a report stream: version byte 1, the file's path, the file time (64-bit; 32-bit in
 // streams of build 207 and before; no block before build 55). The folder's data is stored with
@@ -36,7 +37,8 @@ class VInterfaceFileGCD : public VInterfaceFile {
   bool CanRead(const std::string& path, bool from_node) override;
   std::unique_ptr<VInterface> Clone() const override;
   // 1 when the file was read into the folder, else 0 (the reason shown); what was added before
-  // a failure stays in the folder.
+  // a failure stays in the folder. A file of which no variable was taken into the folder throws
+  // VStreamError with the reason, naming the mapping file.
   int32_t Import(VTreeNode& folder) override;
   std::string GetTypeTag() const override { return "GCD"; }
   bool StaysWithFolder() const override { return true; }
@@ -53,7 +55,10 @@ class VInterfaceFileGCD : public VInterfaceFile {
   VInterfaceFileGCD(const VInterfaceFileGCD& other);
 
  private:
-  void ReadVariables(std::istream& input, uint64_t length, VTreeNode& folder);
+  // The number of variables the mapping took into the folder.
+  int32_t ReadVariables(std::istream& input, uint64_t length, VTreeNode& folder);
 
   std::unique_ptr<VStringToObjectMapper> mapper_;
+  // The mapping file the mapper was loaded from.
+  std::string mapper_path_;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "datamodel/VData.h"
@@ -148,11 +149,17 @@ void VStringToObjectMapper::Load(const std::string& path) {
                               : VFileException::accessDenied;
     throw VExceptionFile(VFileException(cause, errno, path));
   }
+  // A file saved by an editor as UTF-8 with its mark in front: without the mark taken off, the
+  // first entry's field 1 began with three odd characters, so that its folder was not made (its
+  // variables went elsewhere, or could not be placed) or its variable never matched.
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  const bool utf8 = text->starts_with(kUtf8Mark);
+  if (utf8) text->erase(0, kUtf8Mark.size());
   std::istringstream input(std::move(*text));
   std::string raw;
   while (std::getline(input, raw)) {
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::string line = plat::cp1252_to_utf8(raw);
+    std::string line = utf8 ? raw : plat::cp1252_to_utf8(raw);
     auto entry = std::make_unique<SFileMapper>();
     std::string* fields[] = {&entry->pattern,    &entry->type_name, &entry->description,
                              &entry->unit,       &entry->data_name, &entry->class_name,

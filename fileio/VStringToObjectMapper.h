@@ -10,9 +10,10 @@
 // alternative A, whose first character prefixes the data name); matching is case-sensitive and
 // looks only at the variable name up to its first blank.
 //
-// The file is read as Windows-1252 text. A line without its seven fields ends the entries
-// there (reported as "File invalid!"); text after the final ";;" makes the whole file invalid.
-// A variable entry whose value type, unit or data class cannot be made is reported and left out.
+// The file is read as Windows-1252 text, or as UTF-8 when it begins with the UTF-8 mark. A line
+// without its seven fields ends the entries there (reported as "File invalid!"); text after the
+// final ";;" makes the whole file invalid. A variable entry whose value type, unit or data class
+// cannot be made is reported and left out.
 //
 // User-interface thread only.
 

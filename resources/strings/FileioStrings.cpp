@@ -65,6 +65,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kReimportLostContent,
      "The trial %s was read again from its changed file. These are no longer in the "
      "report:\n%s"},
+    {ids::kGCDNothingMapped,
+     "No variable of the trial %s could be read through the GCD mapping file %s.\n"
+     "The trial is not imported."},
     {ids::kSaveDataFailed, "The data could not be written to %s.\nThe node keeps its name."},
     {ids::kC3DReadWithCorrections, "The trial %s was read with these corrections:\n%s"},
     {ids::kC3DPointCountCorrected,

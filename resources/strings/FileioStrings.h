@@ -63,6 +63,9 @@ inline constexpr uint32_t kReimportLostContent = 53116;
 // The gait events of a trial read again from its file differ from those the report held (the
 // trial): whether the report's events stay.
 inline constexpr uint32_t kReimportEventsEdited = 53117;
+// A gait cycle file of which no variable could be read through the mapping file (the trial, the
+// mapping file).
+inline constexpr uint32_t kGCDNothingMapped = 53740;
 // Save Data could not write the external data file.
 inline constexpr uint32_t kSaveDataFailed = 53115;
 // A C3D trial read with corrections (the list of them, one line each), and the corrections.
