@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,11 +25,11 @@
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/C3DFileEvents.h"
+#include "shell/tests/WorkedGaitCycle.h"
 
 namespace {
 
 using P = VTemporalParameters;
-using Position = std::array<double, 3>;
 
 constexpr const char* kWalk = "CGM24_Walking01.c3d";
 
@@ -47,23 +45,6 @@ class EventEditWalkParametersTest : public shell::test::BothProgramsFixture {
  protected:
   EventEditWalkParametersTest()
       : path_(plat::testkit::test_data_path(std::string("c3d/") + kWalk)), file_(path_) {}
-
-  // The toe marker's position (m) at the frame nearest the time.
-  std::optional<Position> ToeAt(const std::string& marker, double time) const {
-    const int point = file_.IndexOf("POINT:LABELS", marker);
-    if (point < 0) return std::nullopt;
-    const double rate = file_.PointRate();
-    const double first = static_cast<double>(file_.FirstFrame() - 1) / rate;
-    const long k = std::lround((time - first) * rate);
-    if (k < 0 || static_cast<size_t>(k) >= file_.Frames()) return std::nullopt;
-    // The fourth word of a point is negative where the marker was not seen.
-    if (file_.Point(static_cast<size_t>(k), static_cast<size_t>(point), 3) < 0) return std::nullopt;
-    const double to_metres = file_.Text("POINT:UNITS") == "mm" ? 0.001 : 1.0;
-    Position p{};
-    for (size_t c = 0; c < 3; ++c)
-      p[c] = file_.Point(static_cast<size_t>(k), static_cast<size_t>(point), c) * to_metres;
-    return p;
-  }
 
   // The one event of the side's label within the cycle (ends included); none when the file has
   // none there.
@@ -87,53 +68,18 @@ class EventEditWalkParametersTest : public shell::test::BothProgramsFixture {
     const std::vector<double> strikes = shell::test::FileEventTimes(file_, side, "Foot Strike");
     SideCycles out;
     for (size_t i = 0; i + 1 < strikes.size(); ++i) {
-      const double s = strikes[i];
-      const double e = strikes[i + 1];
-      out.cycles.emplace_back(s, e);
-      std::map<int, double> p;
-      const double T = e - s;
-      const auto percent = [&](double t) { return (t - s) / T * 100; };
-      p[P::kCadence] = 1 / T;
-      p[P::kStrideTime] = T;
-      const std::optional<double> off = EventIn(side, "Foot Off", s, e);
-      const std::optional<double> other_off = EventIn(other, "Foot Off", s, e);
-      const std::optional<double> other_on = EventIn(other, "Foot Strike", s, e);
-      if (off) p[P::kFootOff] = percent(*off);
-      if (other_off) p[P::kOppositeFootOff] = percent(*other_off);
-      if (other_on) {
-        p[P::kOppositeFootContact] = percent(*other_on);
-        p[P::kStepTime] = e - *other_on;
-      }
-      if (other_off && other_on) p[P::kSingleSupport] = *other_on - *other_off;
-      if (other_off && other_on && off) {
-        p[P::kDoubleSupport] = (*other_off - s) + (*off - *other_on);
-        p[P::kLimpIndex] =
-            (p[P::kSingleSupport] + p[P::kDoubleSupport]) / (T - p[P::kSingleSupport]);
-      }
-      const std::optional<Position> a = ToeAt(own_toe, s);
-      const std::optional<Position> b = ToeAt(own_toe, e);
-      if (a && b) {
-        const Position d{(*b)[0] - (*a)[0], (*b)[1] - (*a)[1], (*b)[2] - (*a)[2]};
-        const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        p[P::kStrideLength] = std::sqrt(dd);
-        p[P::kWalkingSpeed] = std::sqrt(dd) / T;
-        const std::optional<Position> q = other_on ? ToeAt(other_toe, *other_on) : std::nullopt;
-        if (q && dd > 0) {
-          // The own toe at the end seen from the other toe at its strike, split along the stride
-          // and across it.
-          const Position w{(*b)[0] - (*q)[0], (*b)[1] - (*q)[1], (*b)[2] - (*q)[2]};
-          const double along = (d[0] * w[0] + d[1] * w[1] + d[2] * w[2]) / dd;
-          double length = 0;
-          double width = 0;
-          for (size_t c = 0; c < 3; ++c) {
-            length += (d[c] * along) * (d[c] * along);
-            width += (w[c] - d[c] * along) * (w[c] - d[c] * along);
-          }
-          p[P::kStepLength] = std::sqrt(length);
-          p[P::kStepWidth] = std::sqrt(width);
-        }
-      }
-      out.parameters.push_back(p);
+      shell::test::CycleInput cycle;
+      cycle.s = strikes[i];
+      cycle.e = strikes[i + 1];
+      out.cycles.emplace_back(cycle.s, cycle.e);
+      cycle.off = EventIn(side, "Foot Off", cycle.s, cycle.e);
+      cycle.other_off = EventIn(other, "Foot Off", cycle.s, cycle.e);
+      cycle.other_on = EventIn(other, "Foot Strike", cycle.s, cycle.e);
+      cycle.own_toe_at_start = shell::test::FileMarkerAt(file_, own_toe, cycle.s);
+      cycle.own_toe_at_end = shell::test::FileMarkerAt(file_, own_toe, cycle.e);
+      if (cycle.other_on)
+        cycle.other_toe_at_strike = shell::test::FileMarkerAt(file_, other_toe, *cycle.other_on);
+      out.parameters.push_back(shell::test::WorkedCycleParameters(cycle));
     }
     return out;
   }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -38,13 +37,13 @@
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/C3DFileEvents.h"
+#include "shell/tests/WorkedGaitCycle.h"
 #include "views/VVisualiseData.h"
 
 namespace event_edits_second_look {
 
 namespace ui = plat::ui;
 using P = VTemporalParameters;
-using Position = std::array<double, 3>;
 
 constexpr const char* kWalk = "CGM24_Walking01.c3d";
 constexpr uint32_t kStrike = VDataEventInstant::kFootContact;
@@ -68,22 +67,6 @@ class EventEditsSecondLookTest : public shell::test::BothProgramsFixture {
             shell::test::FileEventTimes(file_, side, "Foot Off")};
   }
 
-  // The toe marker's position (m) at the frame nearest the time, as the file holds it.
-  std::optional<Position> ToeAt(const std::string& marker, double time) const {
-    const int point = file_.IndexOf("POINT:LABELS", marker);
-    if (point < 0) return std::nullopt;
-    const double rate = file_.PointRate();
-    const double first = static_cast<double>(file_.FirstFrame() - 1) / rate;
-    const long k = std::lround((time - first) * rate);
-    if (k < 0 || static_cast<size_t>(k) >= file_.Frames()) return std::nullopt;
-    if (file_.Point(static_cast<size_t>(k), static_cast<size_t>(point), 3) < 0) return std::nullopt;
-    const double to_metres = file_.Text("POINT:UNITS") == "mm" ? 0.001 : 1.0;
-    Position p{};
-    for (size_t c = 0; c < 3; ++c)
-      p[c] = file_.Point(static_cast<size_t>(k), static_cast<size_t>(point), c) * to_metres;
-    return p;
-  }
-
   static std::optional<double> FirstIn(const std::vector<double>& times, double s, double e) {
     for (double t : times) {
       if (t >= s && t <= e) return t;
@@ -99,50 +82,17 @@ class EventEditsSecondLookTest : public shell::test::BothProgramsFixture {
     const std::string other_toe = (name == "Left" ? "R" : "L") + std::string("TOE");
     std::vector<std::pair<std::pair<double, double>, std::map<int, double>>> out;
     for (size_t i = 0; i + 1 < own.strikes.size(); ++i) {
-      const double s = own.strikes[i];
-      const double e = own.strikes[i + 1];
-      const double T = e - s;
-      const auto percent = [&](double t) { return (t - s) / T * 100; };
-      std::map<int, double> p;
-      p[P::kCadence] = 1 / T;
-      p[P::kStrideTime] = T;
-      const std::optional<double> off = FirstIn(own.offs, s, e);
-      const std::optional<double> other_off = FirstIn(other.offs, s, e);
-      const std::optional<double> other_on = FirstIn(other.strikes, s, e);
-      if (off) p[P::kFootOff] = percent(*off);
-      if (other_off) p[P::kOppositeFootOff] = percent(*other_off);
-      if (other_on) {
-        p[P::kOppositeFootContact] = percent(*other_on);
-        p[P::kStepTime] = e - *other_on;
-      }
-      if (other_off && other_on) p[P::kSingleSupport] = *other_on - *other_off;
-      if (other_off && other_on && off) {
-        p[P::kDoubleSupport] = (*other_off - s) + (*off - *other_on);
-        p[P::kLimpIndex] =
-            (p[P::kSingleSupport] + p[P::kDoubleSupport]) / (T - p[P::kSingleSupport]);
-      }
-      const std::optional<Position> a = ToeAt(own_toe, s);
-      const std::optional<Position> b = ToeAt(own_toe, e);
-      if (a && b) {
-        const Position d{(*b)[0] - (*a)[0], (*b)[1] - (*a)[1], (*b)[2] - (*a)[2]};
-        const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        p[P::kStrideLength] = std::sqrt(dd);
-        p[P::kWalkingSpeed] = std::sqrt(dd) / T;
-        const std::optional<Position> q = other_on ? ToeAt(other_toe, *other_on) : std::nullopt;
-        if (q && dd > 0) {
-          const Position w{(*b)[0] - (*q)[0], (*b)[1] - (*q)[1], (*b)[2] - (*q)[2]};
-          const double along = (d[0] * w[0] + d[1] * w[1] + d[2] * w[2]) / dd;
-          double length = 0;
-          double width = 0;
-          for (size_t c = 0; c < 3; ++c) {
-            length += (d[c] * along) * (d[c] * along);
-            width += (w[c] - d[c] * along) * (w[c] - d[c] * along);
-          }
-          p[P::kStepLength] = std::sqrt(length);
-          p[P::kStepWidth] = std::sqrt(width);
-        }
-      }
-      out.push_back({{s, e}, p});
+      shell::test::CycleInput cycle;
+      cycle.s = own.strikes[i];
+      cycle.e = own.strikes[i + 1];
+      cycle.off = FirstIn(own.offs, cycle.s, cycle.e);
+      cycle.other_off = FirstIn(other.offs, cycle.s, cycle.e);
+      cycle.other_on = FirstIn(other.strikes, cycle.s, cycle.e);
+      cycle.own_toe_at_start = shell::test::FileMarkerAt(file_, own_toe, cycle.s);
+      cycle.own_toe_at_end = shell::test::FileMarkerAt(file_, own_toe, cycle.e);
+      if (cycle.other_on)
+        cycle.other_toe_at_strike = shell::test::FileMarkerAt(file_, other_toe, *cycle.other_on);
+      out.push_back({{cycle.s, cycle.e}, shell::test::WorkedCycleParameters(cycle)});
     }
     return out;
   }
