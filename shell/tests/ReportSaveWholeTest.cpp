@@ -24,6 +24,7 @@
 #include "shell/VMainFrame.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/ReportSaveReadBack.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VViewText.h"
@@ -60,30 +61,20 @@ class ReportSaveWholeTest : public shell::test::BothProgramsFixture {
     }
     ui::pump_pending();
   }
-  static VViewText* TextPane(VValdrinViewerDoc* report) {
-    for (plat::fw::View* view : report->views()) {
-      if (auto* text = dynamic_cast<VViewText*>(view)) return text;
-    }
-    return nullptr;
-  }
   // Typed at the end of the report's text pane, which has the keyboard; a report without one
   // gets one as "Add Text Pane" makes it first.
   void Type(VValdrinViewerDoc* report, const std::string& chars) {
-    if (TextPane(report) == nullptr) {
+    if (shell::test::TextPaneOf(report) == nullptr) {
       report->NewTextData(true);
       Pump();
     }
-    VViewText* pane = TextPane(report);
+    VViewText* pane = shell::test::TextPaneOf(report);
     ASSERT_NE(pane, nullptr);
     const plat::Handle control = pane->GetRichEditCtrl2()->handle();
     ui::set_focus(control);
     pane->GetRichEditCtrl2()->SetSel(-1, -1);
     for (char c : chars) ui::inject_char(static_cast<unsigned char>(c));
     Pump();
-  }
-  static std::string Shown(VValdrinViewerDoc* report) {
-    VViewText* pane = report != nullptr ? TextPane(report) : nullptr;
-    return pane != nullptr ? ui::window_text(pane->GetRichEditCtrl2()->handle()) : "(no pane)";
   }
   // File > Close, with the answer to "Save changes?".
   void CloseAnswering(int answer) {
@@ -100,26 +91,6 @@ class ReportSaveWholeTest : public shell::test::BothProgramsFixture {
         .set_field(kEnterTextEdit, name)
         .answer(plat::prompt::kDialogOk);
     ASSERT_TRUE(VDrawingServices::Get().AddEvent(context, time, VDataEventInstant::kFootContact));
-  }
-  static VEventContext* ContextIn(VValdrinViewerDoc* report, const std::string& name) {
-    if (report == nullptr || report->GetRoot() == nullptr) return nullptr;
-    for (int32_t t = 0; t < report->GetRoot()->GetChildCount(); ++t) {
-      VTreeNode* events = report->GetRoot()->GetChild(t)->FindNodeOfType(element_type::kEvents);
-      for (int32_t i = 0; events != nullptr && i < events->GetChildCount(); ++i) {
-        auto* found = dynamic_cast<VEventContext*>(events->GetChild(i));
-        if (found && found->GetName(false) == name) return found;
-      }
-    }
-    return nullptr;
-  }
-  // "old" or "new" when the report shows one save whole, else what it shows.
-  static std::string WhichSave(VValdrinViewerDoc* report) {
-    VEventContext* right = ContextIn(report, "Right");
-    const bool event = right != nullptr && right->FindData("FC1", false, false) != nullptr;
-    const std::string text = Shown(report);
-    if (text == "Before" && !event) return "old";
-    if (text == "Before and after" && event) return "new";
-    return "text \"" + text + "\"" + (event ? " with" : " without") + " the new event";
   }
 };
 
@@ -149,7 +120,7 @@ TEST_F(ReportSaveWholeTest, NoToSavingChangesLeavesEveryFileAsTheLastSaveWroteIt
       StartAuthoring();
       OpenReport(folder);
     }
-    EXPECT_EQ(Shown(ActiveReport()), "Saved words");
+    EXPECT_EQ(shell::test::TextShownIn(ActiveReport()), "Saved words");
     StopProgram();
   }
 }
@@ -198,7 +169,7 @@ TEST_F(ReportSaveWholeTest, ASaveCutShortOpensAsOneSaveInBothPrograms) {
         StartAuthoring();
         OpenReport(folder);
       }
-      EXPECT_EQ(WhichSave(ActiveReport()), cut.opens_as);
+      EXPECT_EQ(shell::test::WhichSave(ActiveReport()), cut.opens_as);
       StopProgram();
     }
     // Nothing of the cut save is left beside the report's files.

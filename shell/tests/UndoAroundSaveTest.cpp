@@ -34,6 +34,7 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/ReportSaveReadBack.h"
 
 namespace {
 
@@ -48,17 +49,6 @@ std::string BytesOf(const std::string& path) {
 
 class UndoAroundSaveTest : public shell::test::BothProgramsFixture {
  protected:
-  static VEventContext* ContextIn(VValdrinViewerDoc* report, const std::string& name) {
-    if (report == nullptr || report->GetRoot() == nullptr) return nullptr;
-    for (int32_t t = 0; t < report->GetRoot()->GetChildCount(); ++t) {
-      VTreeNode* events = report->GetRoot()->GetChild(t)->FindNodeOfType(element_type::kEvents);
-      for (int32_t i = 0; events != nullptr && i < events->GetChildCount(); ++i) {
-        auto* found = dynamic_cast<VEventContext*>(events->GetChild(i));
-        if (found && found->GetName(false) == name) return found;
-      }
-    }
-    return nullptr;
-  }
   static TimedEvents EventsOf(const VEventContext* context) {
     TimedEvents out;
     for (int32_t i = 0; context != nullptr && i < context->GetDataCount(); ++i) {
@@ -145,7 +135,7 @@ TEST_F(UndoAroundSaveTest, EditsTakenBackAfterASaveAreSavedAsShown) {
   StartAuthoring();
   report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
-  EXPECT_EQ(EventsOf(ContextIn(report, "Right")), shown);
+  EXPECT_EQ(EventsOf(shell::test::EventContextIn(report, "Right")), shown);
 }
 
 // A second report closed while the first keeps edits on its undo list: Undo and Redo in the first
@@ -171,7 +161,8 @@ TEST_F(UndoAroundSaveTest, UndoAfterAnotherReportClosedActsOnItsOwnReport) {
   StopProgram();
 
   StartAuthoring();
-  EXPECT_EQ(EventsOf(ContextIn(OpenReport(walk), "Right")), (TimedEvents{{"FC1", 1.0}}));
+  EXPECT_EQ(EventsOf(shell::test::EventContextIn(OpenReport(walk), "Right")),
+            (TimedEvents{{"FC1", 1.0}}));
 }
 
 // Trials refused at Data > Import File between two edits of a report: one cut short, one whose
@@ -239,7 +230,8 @@ TEST_F(UndoAroundSaveTest, RefusedTrialsLeaveTheReportItsUndoAndItsModifiedFlag)
   StartAuthoring();
   report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
-  EXPECT_EQ(EventsOf(ContextIn(report, "Right")), (TimedEvents{{"FC1", 1.0}, {"FC2", 2.0}}));
+  EXPECT_EQ(EventsOf(shell::test::EventContextIn(report, "Right")),
+            (TimedEvents{{"FC1", 1.0}, {"FC2", 2.0}}));
   ASSERT_EQ(report->GetRoot()->GetChildCount(), children);
   VTreeNode* trial = report->GetRoot()->FindNodeOfType(element_type::kFile);
   ASSERT_NE(trial, nullptr);
@@ -285,7 +277,7 @@ TEST_F(UndoAroundSaveTest, ARefusedReloadKeepsTheTrialItsEventsAndItsUndo) {
         .set_field(kEnterTextEdit, "Right")
         .answer(plat::prompt::kDialogOk);
     BarCommand(VTreeDialogbar::kCmdAddContext);
-    VEventContext* right = ContextIn(report, "Right");
+    VEventContext* right = shell::test::EventContextIn(report, "Right");
     ASSERT_NE(right, nullptr);
     AddContact(*right, "FC1", 1.0);
     const int32_t markers = trial->FindNodeOfType(element_type::kTrajectories)->GetDataCount();
@@ -304,7 +296,7 @@ TEST_F(UndoAroundSaveTest, ARefusedReloadKeepsTheTrialItsEventsAndItsUndo) {
     report = OpenReport(folder);
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(prompts().verify());
-    right = ContextIn(report, "Right");
+    right = shell::test::EventContextIn(report, "Right");
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(EventsOf(right), (TimedEvents{{"FC1", 1.0}}));
     trial = report->GetRoot()->FindNodeOfType(element_type::kFile);
@@ -328,7 +320,8 @@ TEST_F(UndoAroundSaveTest, ARefusedReloadKeepsTheTrialItsEventsAndItsUndo) {
         .answer(plat::prompt::kAnswerNo);
     report = OpenReport(folder);
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(EventsOf(ContextIn(report, "Right")), (TimedEvents{{"FC1", 1.0}, {"FC2", 2.0}}));
+    EXPECT_EQ(EventsOf(shell::test::EventContextIn(report, "Right")),
+              (TimedEvents{{"FC1", 1.0}, {"FC2", 2.0}}));
     trial = report->GetRoot()->FindNodeOfType(element_type::kFile);
     ASSERT_NE(trial, nullptr);
     EXPECT_EQ(trial->FindNodeOfType(element_type::kTrajectories)->GetDataCount(), markers);

@@ -36,6 +36,7 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/tests/BothProgramsFixture.h"
+#include "shell/tests/ReportSaveReadBack.h"
 #include "shell/tests/ShellTest.h"
 #include "views/CRichEditCtrl2.h"
 #include "views/VViewText.h"
@@ -93,12 +94,6 @@ class ViewerSecondLookTest : public shell::test::BothProgramsFixture {
     ShowUpwards(report->GetFrame()->handle());
     return report;
   }
-  static VViewText* TextPane(VValdrinViewerDoc& report) {
-    for (plat::fw::View* view : report.views()) {
-      if (auto* text = dynamic_cast<VViewText*>(view)) return text;
-    }
-    return nullptr;
-  }
   void TearDown() override {
     VValdrinViewerDoc::SetSaveInterruptionForTest(nullptr);
     BothProgramsFixture::TearDown();
@@ -115,36 +110,12 @@ class ViewerSecondLookTest : public shell::test::BothProgramsFixture {
   }
   // Typed at the end of the report's text pane.
   void Type(VValdrinViewerDoc& report, const std::string& chars) {
-    VViewText* pane = TextPane(report);
+    VViewText* pane = shell::test::TextPaneOf(&report);
     ASSERT_NE(pane, nullptr);
     ui::set_focus(pane->GetRichEditCtrl2()->handle());
     pane->GetRichEditCtrl2()->SetSel(-1, -1);
     for (char c : chars) ui::inject_char(static_cast<unsigned char>(c));
     Pump();
-  }
-  static std::string Shown(VValdrinViewerDoc* report) {
-    VViewText* pane = report != nullptr ? TextPane(*report) : nullptr;
-    return pane != nullptr ? ui::window_text(pane->GetRichEditCtrl2()->handle()) : "(no pane)";
-  }
-  static VEventContext* ContextIn(VValdrinViewerDoc* report, const std::string& name) {
-    if (report == nullptr || report->GetRoot() == nullptr) return nullptr;
-    for (int32_t t = 0; t < report->GetRoot()->GetChildCount(); ++t) {
-      VTreeNode* events = report->GetRoot()->GetChild(t)->FindNodeOfType(element_type::kEvents);
-      for (int32_t i = 0; events != nullptr && i < events->GetChildCount(); ++i) {
-        auto* found = dynamic_cast<VEventContext*>(events->GetChild(i));
-        if (found && found->GetName(false) == name) return found;
-      }
-    }
-    return nullptr;
-  }
-  // "old" or "new" when the report shows one save whole, else what it shows.
-  static std::string WhichSave(VValdrinViewerDoc* report) {
-    VEventContext* right = ContextIn(report, "Right");
-    const bool event = right != nullptr && right->FindData("FC1", false, false) != nullptr;
-    const std::string text = Shown(report);
-    if (text == "Before" && !event) return "old";
-    if (text == "Before and after" && event) return "new";
-    return "text \"" + text + "\"" + (event ? " with" : " without") + " the new event";
   }
   // The names of the folders under the report's root, in order.
   static std::vector<std::string> Trials(VValdrinViewerDoc& report) {
@@ -172,7 +143,7 @@ TEST_F(ViewerSecondLookTest, AReportSavedAfterAProtectedExportOpensInTheViewerAs
   ASSERT_EQ(report->GetReportFolder(), folder);
   ASSERT_NE(ImportTrialAt(), nullptr);
   // The report's text kept inside the report, as a protected export asks.
-  VViewText* text = TextPane(*report);
+  VViewText* text = shell::test::TextPaneOf(report);
   ASSERT_NE(text, nullptr);
   PaneCommand(*text, VViewText::kCommandSaveAsRtfFile);
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdProtectExportedReport));
@@ -254,7 +225,7 @@ TEST_F(ViewerSecondLookTest, AReportBeingSavedInTheAuthoringProgramOpensAsOneSav
     const std::map<std::string, std::string> before = FilesOf(folder);
     prompts().expect_message_box(ids::kViewerReportOpenInAuthor);
     StartViewer(folder);
-    EXPECT_EQ(WhichSave(ActiveReport()), cut.opens_as);
+    EXPECT_EQ(shell::test::WhichSave(ActiveReport()), cut.opens_as);
     StopProgram();
     EXPECT_EQ(FilesOf(folder), before);
   }
@@ -272,7 +243,7 @@ TEST_F(ViewerSecondLookTest, DamagedReportFilesAreRefusedWithAMessageAndTheViewe
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
   ASSERT_NE(ImportSampleWithContext("Right"), nullptr);
-  PaneCommand(*TextPane(*report), VViewText::kCommandSaveAsRtfFile);
+  PaneCommand(*shell::test::TextPaneOf(report), VViewText::kCommandSaveAsRtfFile);
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdProtectExportedReport));
   VPreferences::Instance().default_import_folder = exports;
   prompts()
