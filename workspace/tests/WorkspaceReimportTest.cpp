@@ -5,20 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VDouble.h"
+#include "fileio/tests/C3DSampleFile.h"
 #include "platform/testkit/TestData.h"
 #include "resources/strings/WorkspaceEditStrings.h"
 #include "scene3d/VAppearenceTwoEnded.h"
@@ -58,36 +56,11 @@ class C3DWords {
     std::memcpy(&rate, &bytes_[20], 4);
     return rate;
   }
-  // The index of the point of the label in POINT:LABELS (the parameters: groups by their
-  // negative ids, then each parameter's name, offset to the next, and its characters as a
-  // length by a count); the label count when none has it.
+  // The index of the point of the label in POINT:LABELS; the point count when none has it.
   size_t PointOf(const std::string& label) const {
-    std::map<int, std::string> groups;
-    std::vector<std::string> labels;
-    size_t at = (static_cast<uint8_t>(bytes_[0]) - 1u) * 512u + 4u;
-    while (at + 4 < bytes_.size()) {
-      const int length = std::abs(static_cast<int8_t>(bytes_[at]));
-      const int group = static_cast<int8_t>(bytes_[at + 1]);
-      if (length == 0) break;
-      const std::string name(&bytes_[at + 2], static_cast<size_t>(length));
-      const size_t offset_at = at + 2 + name.size();
-      int16_t offset = 0;
-      std::memcpy(&offset, &bytes_[offset_at], 2);
-      if (group < 0) {
-        groups[-group] = name;
-      } else if (groups[group] == "POINT" && name == "LABELS") {
-        const size_t width = static_cast<uint8_t>(bytes_[offset_at + 4]);
-        const size_t count = static_cast<uint8_t>(bytes_[offset_at + 5]);
-        for (size_t i = 0; i < count; ++i) {
-          std::string text(&bytes_[offset_at + 6 + i * width], width);
-          text.erase(text.find_last_not_of(' ') + 1);
-          labels.push_back(text);
-        }
-      }
-      if (offset == 0) break;
-      at = offset_at + static_cast<size_t>(offset);
-    }
-    return static_cast<size_t>(std::find(labels.begin(), labels.end(), label) - labels.begin());
+    const c3dsample::C3DSampleFile file(path_);
+    const int point = file.IndexOf("POINT:LABELS", label);
+    return point >= 0 ? static_cast<size_t>(point) : file.Points();
   }
 
  private:
