@@ -100,6 +100,18 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     plat::ui::peek_message(quit, plat::kNullHandle, plat::ui::msg::kQuit, plat::ui::msg::kQuit,
                            plat::ui::kPmRemove);
   }
+  // What is waiting runs as the program's loop runs it: keys through its key handling first.
+  void Pump() {
+    plat::ui::Message m;
+    for (int n = 0;
+         n < 10000 && plat::ui::peek_message(m, plat::kNullHandle, 0, 0, plat::ui::kPmRemove);
+         ++n) {
+      if (app_->pre_translate_message(m)) continue;
+      plat::ui::translate_message(m);
+      plat::ui::dispatch_message(m);
+    }
+    plat::ui::pump_pending();
+  }
   static void ShowUpwards(plat::Handle window) {
     for (; window != plat::kNullHandle; window = plat::ui::parent_of(window))
       plat::ui::show_window(window, plat::ui::sw::kShow);

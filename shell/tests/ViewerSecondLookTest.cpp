@@ -98,16 +98,6 @@ class ViewerSecondLookTest : public shell::test::BothProgramsFixture {
     VValdrinViewerDoc::SetSaveInterruptionForTest(nullptr);
     BothProgramsFixture::TearDown();
   }
-  // What is waiting runs as the program's loop runs it: keys through its key handling first.
-  void Pump() {
-    ui::Message m;
-    for (int n = 0; n < 10000 && ui::peek_message(m, plat::kNullHandle, 0, 0, ui::kPmRemove); ++n) {
-      if (app_->pre_translate_message(m)) continue;
-      ui::translate_message(m);
-      ui::dispatch_message(m);
-    }
-    ui::pump_pending();
-  }
   // Typed at the end of the report's text pane.
   void Type(VValdrinViewerDoc& report, const std::string& chars) {
     VViewText* pane = shell::test::TextPaneOf(&report);
