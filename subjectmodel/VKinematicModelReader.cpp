@@ -33,6 +33,7 @@
 #include "resources/strings/RealtimeStrings.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/ModelDataLinks.h"
+#include "subjectmodel/ModelFolderData.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataJoint.h"
 #include "subjectmodel/VDataMarker.h"
@@ -119,14 +120,6 @@ std::string WithoutSpaces(const std::string& text) {
   return out;
 }
 
-void CollectParameters(VTreeNode& folder, std::vector<VDataParameter*>& out) {
-  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
-    if (auto* parameter = dynamic_cast<VDataParameter*>(folder.GetData(i)))
-      out.push_back(parameter);
-  }
-  for (int32_t i = 0; i < folder.GetChildCount(); ++i) CollectParameters(*folder.GetChild(i), out);
-}
-
 // The parameter of the subject that a SIZE names: the one of that name, else the one whose name
 // without its spaces is that name. A SIZE is read without its spaces, and the parameter made
 // for a segment without SIZE is named after the segment, spaces and all ("Left ThighSize").
@@ -134,7 +127,7 @@ VDataParameter* FindParameterWithoutSpaces(VTreeNode& subject, const std::string
   if (VDataParameter* parameter = VDataParameter::FindByName(&subject, name)) return parameter;
   if (name.empty()) return nullptr;
   std::vector<VDataParameter*> parameters;
-  CollectParameters(subject, parameters);
+  subject_model::CollectData(subject, parameters);
   for (VDataParameter* parameter : parameters) {
     if (tree_names::EqualsIgnoringCase(WithoutSpaces(parameter->GetDisplayName()), name))
       return parameter;

@@ -23,6 +23,7 @@
 #include "resources/strings/DatamodelStrings.h"
 #include "resources/strings/SubjectModelStrings.h"
 #include "subjectmodel/ModelDataLinks.h"
+#include "subjectmodel/ModelFolderData.h"
 #include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/VDataMuscle.h"
 #include "subjectmodel/VDataMuscleModel.h"
@@ -44,6 +45,7 @@ using c3math::Scaled;
 using model_data::kCodeDataChanged;
 using model_data::kMuscleModels;
 using model_data::Text;
+using subject_model::CollectData;
 
 bool BeginsWithIgnoringCase(const std::string& text, const std::string& prefix) {
   if (prefix.empty() || text.size() < prefix.size()) return false;
@@ -61,14 +63,6 @@ VTreeNode* FindOrMakeChildFolder(VTreeNode& parent, uint32_t type) {
   VRef<VTreeNode> folder = MakeRef<VTreeNode>(type);
   parent.AddChild(folder.get(), true);
   return folder.get();
-}
-
-template <typename T>
-void CollectData(VTreeNode& folder, std::vector<T*>& out) {
-  for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
-    if (auto* data = dynamic_cast<T*>(folder.GetData(i))) out.push_back(data);
-  }
-  for (int32_t i = 0; i < folder.GetChildCount(); ++i) CollectData(*folder.GetChild(i), out);
 }
 
 // The wrap object of the muscle set named so in a file: by its own name first, else by its name
