@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -61,6 +62,11 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
   // A report saved again after it was exported packed: its pair is newer than the packed file.
   write_packed(e + "/S", "S");
   write_pair(e + "/S", "S", "Saved since");
+  // Files written one after the other can carry one time stamp (the clock's tick is coarse);
+  // the save came a second after the export.
+  const fs::file_time_type exported = fs::last_write_time(e + "/S/S.vd");
+  for (const char* file : {"/S/S.vrf", "/S/S.dat"})
+    fs::last_write_time(e + file, exported + std::chrono::seconds(1));
 
   struct Case {
     std::string path;
