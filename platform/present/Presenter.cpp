@@ -968,6 +968,15 @@ bool Presenter::take_events() {
         int32_t y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
         Point screen = s->place.top_left() + Point{x, y};
         if (e.type == SDL_MOUSEMOTION) {
+          // A motion without any distance moved is the library's own, made when a button event
+          // comes from another window than the last motion did (a click in a menu over the
+          // frame): it carries the place the pointer had in that other window. Where the pointer
+          // is, the display says.
+          if (e.motion.xrel == 0 && e.motion.yrel == 0 && x_fd_.load() >= 0) {
+            int pointer_x = 0, pointer_y = 0;
+            SDL_GetGlobalMouseState(&pointer_x, &pointer_y);
+            screen = Point{pointer_x, pointer_y};
+          }
           ui::inject_mouse_move(screen);
         } else {
           ui::MouseButton button = e.button.button == SDL_BUTTON_RIGHT    ? ui::MouseButton::Right

@@ -46,25 +46,6 @@ ui::LResult filled_proc(Handle h, uint32_t message, ui::WParam wparam, ui::LPara
   return 0;
 }
 
-// The environment a test changes, put back as it was.
-class EnvironmentKept {
- public:
-  explicit EnvironmentKept(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) value_ = value;
-  }
-  ~EnvironmentKept() {
-    if (value_) {
-      ::setenv(name_, value_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> value_;
-};
-
 Handle Make(Handle owner_or_parent, Rect rect, uint32_t style, const char* text) {
   ui::WindowSpec made;
   made.class_name = kClass;
@@ -80,7 +61,7 @@ TEST(BusyRepaint, TheFrameUnderADialogClosedBeforeLongWorkShowsWhileTheWorkGoesO
   ts::VirtualDisplay display;
   std::string why;
   ASSERT_TRUE(display.start(&why, {800, 600})) << why;
-  EnvironmentKept kept_display("DISPLAY"), kept_driver("SDL_VIDEODRIVER");
+  ts::EnvironmentKept kept_display("DISPLAY"), kept_driver("SDL_VIDEODRIVER");
   ::setenv("DISPLAY", display.name().c_str(), 1);
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
   std::unique_ptr<Presenter> presenter = Presenter::open(&why);

@@ -44,6 +44,18 @@ bool on_path(const std::string& name) {
   return false;
 }
 
+EnvironmentKept::EnvironmentKept(const char* name) : name_(name) {
+  if (const char* value = std::getenv(name)) value_ = value;
+}
+
+EnvironmentKept::~EnvironmentKept() {
+  if (value_) {
+    ::setenv(name_, value_->c_str(), 1);
+  } else {
+    ::unsetenv(name_);
+  }
+}
+
 namespace {
 
 // The processor time a process has used, in clock ticks; 0 once it is gone.

@@ -58,6 +58,20 @@ long programs_cpu_ticks();
 // Whether a program of the name can be started from the PATH.
 bool on_path(const std::string& name);
 
+// A variable of the test's environment (the display, the desktop library's driver) set for a
+// test and put back as it was when it ends.
+class EnvironmentKept {
+ public:
+  explicit EnvironmentKept(const char* name);
+  ~EnvironmentKept();
+  EnvironmentKept(const EnvironmentKept&) = delete;
+  EnvironmentKept& operator=(const EnvironmentKept&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
 // Waits for a child to end, with `timeout` as its patience; its exit status when it ended.
 std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds timeout);
 // Asks a child to end, then ends it.
