@@ -829,6 +829,61 @@ TEST_F(ModelFileTest, SizesFindTheirParameterWithoutSpaces) {
   }
 }
 
+// A parameter whose name begins or ends with a blank keeps the model quantities bound to it
+// through a save and a load, also beside a parameter of the same name without the blank: the
+// reader took the reference without its end blanks and bound the knee marker to no parameter, or
+// to the other one.
+TEST_F(ModelFileTest, ParametersNamedWithBlanksAtTheirEndsKeepTheirBindings) {
+  struct SCase {
+    const char* knee_width;  // the parameter the knee marker's y follows (factor -1)
+    const char* leg_length;  // the one the thigh's size follows (factor 1)
+    bool twins;              // parameters named without the blanks, bound elsewhere, beside them
+  };
+  const SCase cases[] = {
+      {"KneeWidth ", "LegLength ", false},
+      {" KneeWidth", " LegLength", false},
+      {"KneeWidth ", "LegLength ", true},
+      {" KneeWidth", " LegLength", true},
+  };
+  auto* knee = dynamic_cast<VDataMarker*>(thigh_->FindData("LKNE", false, false));
+  auto* ankle = dynamic_cast<VDataMarker*>(shank_->FindData("LANK", false, false));
+  ASSERT_TRUE(knee && ankle);
+  bool twins_made = false;  // the cases with twins come last and keep them
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.knee_width + "' '" + c.leg_length + "'" +
+                 (c.twins ? " with twins" : ""));
+    offset_->SetName(c.knee_width);
+    leg_->SetName(c.leg_length);
+    if (c.twins && !twins_made) {
+      twins_made = true;
+      AddParameter("KneeWidth", 0.07)->BindMarkerPosition(ankle, 0, 1.0);
+      AddParameter("LegLength", 0.5)->BindSegmentSize(SegmentOf(*shank_), 1.0);
+    }
+    const std::string path = home().file("blanks.qsk");
+    ASSERT_TRUE(Save(path));
+
+    VTreeNode* joe = AddBareSubject("Joe");
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    VKinematicModelReader reader;
+    ASSERT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+    EXPECT_TRUE(reader.GetErrorText().empty()) << reader.GetErrorText();
+    auto* joe_thigh = dynamic_cast<VTreeNodeSegment*>(joe->FindNode("Thigh", true));
+    ASSERT_NE(joe_thigh, nullptr);
+    double factor = 0.0;
+    VDataParameter* width = VDataParameter::FindMarkerPositionBinding(
+        joe_thigh->FindData("LKNE", false, false), 1, factor);
+    ASSERT_NE(width, nullptr) << "the knee's y is bound";
+    EXPECT_EQ(width->GetDisplayName(), c.knee_width);
+    EXPECT_EQ(factor, -1.0);
+    VDataParameter* length = VDataParameter::FindSegmentSizeBinding(SegmentOf(*joe_thigh), factor);
+    ASSERT_NE(length, nullptr) << "the thigh's size is bound";
+    EXPECT_EQ(length->GetDisplayName(), c.leg_length);
+    EXPECT_EQ(ModelText(*joe), ModelText(*subject_));
+
+    trial_->RemoveChild(joe);
+  }
+}
+
 TEST_F(ModelFileTest, JointAttributesTakeTheirDefaultsAndForms) {
   const std::string file =
       "<KinematicModel VERSION=\"2.0\"><Skeleton><Segment NAME=\"Pelvis\" SIZE=\"1000\">"
