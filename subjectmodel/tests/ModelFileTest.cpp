@@ -1128,6 +1128,81 @@ TEST_F(MuscleSetFileTest, AMuscleSetSavesAndReopensEqualTwiceWithoutDuplicates) 
   EXPECT_EQ(wraps[1]->GetActiveRanges()[0].component, 2);
 }
 
+// Two wrap objects whose names differ only by blanks ("Knee Wrap" and "KneeWrap") stay two
+// through a save and a load, each with its own shape and its own muscles: both were written as
+// "KneeWrap", so the second read over the first and the muscles of both took the one left.
+// Names that meet no such twin are still written without their blanks.
+TEST_F(MuscleSetFileTest, WrapObjectsWhoseNamesDifferOnlyByBlanksStayApart) {
+  VRef<VDataWrapObject> twin = MakeRef<VDataWrapObject>();
+  twin->SetName("KneeWrap");
+  twin->SetLocalMatrix(VMatrix(C3Matrix(C3Vector(0.03, 0.0, 0.0), C3Vector(0.0, 0.03, 0.0),
+                                        C3Vector(0.0, 0.0, 0.03), C3Vector(0.0, 0.01, 0.3))));
+  twin->SetKind(VDataWrapObject::kSphere);
+  twin->SetSegment(SegmentOf(*shank_));
+  subject_->FindNodeOfType(element_type::kWrapObjects)->AddData(twin.get());
+  VRef<VDataWrapObject> spaced = MakeRef<VDataWrapObject>();
+  spaced->SetName("Hip Ball 2");  // no twin: written without its blanks, as before
+  spaced->SetLocalMatrix(hip_->GetLocalMatrix());
+  spaced->SetKind(VDataWrapObject::kSphere);
+  spaced->SetSegment(SegmentOf(*pelvis_));
+  subject_->FindNodeOfType(element_type::kWrapObjects)->AddData(spaced.get());
+  VDataMuscle* soleus = Muscle(*subject_, "Soleus");
+  ASSERT_NE(soleus, nullptr);
+  soleus->SetWrapObjects({twin.get(), spaced.get()});
+
+  const std::string path = home().file("twins.qsk");
+  ASSERT_TRUE(Save(path));
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("NAME=\"HipBall2\""), std::string::npos) << text;
+  EXPECT_NE(text.find("NAME=\"Knee Wrap\""), std::string::npos) << text;
+  // A muscle's list holds the name with its blank: the file separates items with commas.
+  EXPECT_NE(text.find("<KinematicModel VERSION=\"2.0\">"), std::string::npos) << text;
+  EXPECT_NE(text.find("WRAP-OBJECTS=\"HipBall,Knee Wrap\""), std::string::npos) << text;
+
+  VTreeNode* joe = AddBareSubject("Joe");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  ASSERT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+  EXPECT_TRUE(reader.GetErrorText().empty()) << reader.GetErrorText();
+  std::vector<std::string> names;
+  for (VDataWrapObject* wrap : WrapObjects(*joe)) names.push_back(wrap->GetDisplayName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Knee Wrap", "HipBall", "KneeWrap", "HipBall2"}));
+  EXPECT_EQ(ModelText(*joe), ModelText(*subject_));
+  VDataMuscle* rectus = Muscle(*joe, "LRectus");
+  VDataMuscle* joe_soleus = Muscle(*joe, "Soleus");
+  ASSERT_TRUE(rectus && joe_soleus);
+  ASSERT_EQ(rectus->GetWrapObjects().size(), 2u);
+  EXPECT_EQ(rectus->GetWrapObjects()[1]->GetDisplayName(), "Knee Wrap");
+  EXPECT_EQ(rectus->GetWrapObjects()[1]->GetKind(), VDataWrapObject::kCylinder);
+  ASSERT_EQ(joe_soleus->GetWrapObjects().size(), 2u);
+  EXPECT_EQ(joe_soleus->GetWrapObjects()[0]->GetDisplayName(), "KneeWrap");
+  EXPECT_EQ(joe_soleus->GetWrapObjects()[0]->GetKind(), VDataWrapObject::kSphere);
+  ExpectMatrix(joe_soleus->GetWrapObjects()[0]->GetLocalMatrix(), twin->GetLocalMatrix(),
+               "the twin's own sphere");
+
+  // Read back over the subject that wrote it: each updates its own, none is made twice.
+  const std::string saved = ModelText(*subject_);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader again;
+  ASSERT_TRUE(again.Load(path, subject_.get(), false)) << again.GetErrorText();
+  EXPECT_EQ(WrapObjects(*subject_).size(), 4u);
+  EXPECT_EQ(ModelText(*subject_), saved);
+  EXPECT_EQ(knee_->GetKind(), VDataWrapObject::kCylinder);
+  EXPECT_EQ(twin->GetKind(), VDataWrapObject::kSphere);
+
+  // A label with a comma keeps the file in the version whose lists split at blanks: the muscles'
+  // lists name the wrap objects without blanks there, and the file still loads.
+  JointOf(*thigh_)->SetLabels({"Flexion, knee", "Abduction", "Rotation"});
+  ASSERT_TRUE(Save(path));
+  EXPECT_NE(ReadFile(path).find("<KinematicModel VERSION=\"1.5\">"), std::string::npos);
+  VTreeNode* ann = AddBareSubject("Ann");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader commas;
+  ASSERT_TRUE(commas.Load(path, ann, false)) << commas.GetErrorText();
+  EXPECT_EQ(WrapObjects(*ann).size(), 4u);
+}
+
 // The reader finds every wrap object and muscle a segment by name: one whose segment has gone
 // from the skeleton is left out of the file (a wrap object's name from the muscles' lists too),
 // so that what is saved always reads back.
