@@ -558,6 +558,8 @@ std::vector<VKinematicModelReader::SItem> VKinematicModelReader::ReadItems(const
     while (pos < text.size() && (text[pos] == separator || text[pos] == ' ')) ++pos;
   };
   while (items.size() < count) {
+    while (pos < text.size() && text[pos] == separator) ++pos;
+    size_t written = pos;
     skip();
     if (pos >= text.size()) break;
     SItem item;
@@ -566,9 +568,14 @@ std::vector<VKinematicModelReader::SItem> VKinematicModelReader::ReadItems(const
       item.is_number = true;
     } else {
       // A failed number takes its sign with it.
-      if (first == '-' || first == '+') ++pos;
+      if (first == '-' || first == '+') {
+        ++pos;
+        written = pos < text.size() && text[pos] == separator ? pos + 1 : pos;
+      }
       skip();
       const size_t end = text.find(separator, pos);
+      const size_t stop = end == std::string::npos ? text.size() : end;
+      item.written_name = text.substr(std::min(written, stop), stop - std::min(written, stop));
       item.name = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
       while (!item.name.empty() && item.name.back() == ' ') item.name.pop_back();
       pos = end == std::string::npos ? text.size() : end;
@@ -607,7 +614,10 @@ bool VKinematicModelReader::ReadPosition(const VXMLElementConstRef& element, VTr
       position[component] = item.number * kMillimetre;
       continue;
     }
-    VDataParameter* parameter = VDataParameter::FindByName(&subject, item.name);
+    VDataParameter* parameter = item.written_name != item.name
+                                    ? VDataParameter::FindByName(&subject, item.written_name)
+                                    : nullptr;
+    if (!parameter) parameter = VDataParameter::FindByName(&subject, item.name);
     if (!parameter) {
       SetError(Text(ids::kModelFileUnidentifiedReference,
                     {element.GetTagName(), "POSITION", item.name}));
@@ -711,7 +721,15 @@ bool VKinematicModelReader::ReadSegment(VDataCharacter& character, VTreeNode& pa
         // "-", the separator and the name, as the writer writes a factor of -1.
         while (!reference.empty() && reference[0] == GetSeparator()) reference.erase(0, 1);
       }
-      size_parameter = FindParameterWithoutSpaces(*subject, reference);
+      // The name as written first: a parameter may be named with a blank at an end, beside
+      // one of that name without it.
+      std::string written = size_text;
+      if (factor < 0) {
+        written.erase(0, written.find('-') + 1);
+        if (!written.empty() && written[0] == GetSeparator()) written.erase(0, 1);
+      }
+      if (written != reference) size_parameter = VDataParameter::FindByName(subject, written);
+      if (!size_parameter) size_parameter = FindParameterWithoutSpaces(*subject, reference);
       if (!size_parameter) {
         SetError(Text(ids::kModelFileUnidentifiedReference, {"Segment", "SIZE", size_text}));
         return false;

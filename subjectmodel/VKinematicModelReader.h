@@ -88,6 +88,9 @@ class VKinematicModelReader {
     bool is_number = false;
     double number = 0.0;
     std::string name;
+    // The name as the text holds it, blanks at its ends and all (the writer puts exactly one
+    // separator after a sign): a parameter may be named with a blank at an end.
+    std::string written_name;
     double factor = 1.0;
   };
   // Up to `count` items; fewer when the text ends.

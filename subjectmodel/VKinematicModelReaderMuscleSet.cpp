@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "datamodel/TreeNodeNames.h"
 #include "datamodel/VElementType.h"
@@ -66,8 +67,10 @@ VTreeNode* FindOrMakeChildFolder(VTreeNode& parent, uint32_t type) {
 }
 
 // The wrap object of the muscle set named so in a file: by its own name first, else by its name
-// without spaces (the form the writer gives it).
-VDataWrapObject* FindWrapObject(VTreeNode& muscle_set, const std::string& name) {
+// without spaces (the form the writer gives it), passing over those `taken` (already read from
+// the file under another name: "Knee Wrap" and "KneeWrap" of one file are two).
+VDataWrapObject* FindWrapObject(VTreeNode& muscle_set, const std::string& name,
+                                const std::set<const VDataWrapObject*>& taken = {}) {
   std::vector<VDataWrapObject*> all;
   CollectData(muscle_set, all);
   for (VDataWrapObject* wrap : all) {
@@ -75,7 +78,8 @@ VDataWrapObject* FindWrapObject(VTreeNode& muscle_set, const std::string& name) 
   }
   const std::string file_name = WrapObjectFileName(name);
   for (VDataWrapObject* wrap : all) {
-    if (WrapObjectFileName(wrap->GetDisplayName()) == file_name) return wrap;
+    if (WrapObjectFileName(wrap->GetDisplayName()) == file_name && !taken.contains(wrap))
+      return wrap;
   }
   return nullptr;
 }
@@ -235,6 +239,7 @@ bool VKinematicModelReader::ReadWrapObjects(VDataCharacter& character, VTreeNode
   std::vector<VXMLElementConstRef> children;
   element.GetChildren(children);
   bool ok = true;
+  std::set<const VDataWrapObject*> read;
   for (const VXMLElementConstRef& child : children) {
     const SReading reading(*this, child);
     const std::string tag = child.GetTagName();
@@ -296,13 +301,14 @@ bool VKinematicModelReader::ReadWrapObjects(VDataCharacter& character, VTreeNode
 
     std::string name;
     if (child.GetAttribute("NAME", name) != 0) return MissingAttribute(tag, "NAME");
-    VDataWrapObject* wrap = FindWrapObject(muscle_set, name);
+    VDataWrapObject* wrap = FindWrapObject(muscle_set, name, read);
     if (!wrap) {
       VRef<VDataWrapObject> made = MakeRef<VDataWrapObject>(false);
       made->SetName(name);
       folder->AddElement(made.get());
       wrap = made.get();
     }
+    read.insert(wrap);
     C3Vector position(0, 0, 0);
     if (child.GetPointAttribute("POSITION", position, separator) != 0) position = C3Vector(0, 0, 0);
     matrix[3] = position;

@@ -8,6 +8,8 @@
 // a wrap object left out from the muscles' lists, so that what is saved always reads back.
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
@@ -56,6 +58,21 @@ std::vector<T*> DataOf(VTreeNode* folder) {
     if (auto* data = dynamic_cast<T*>(folder->GetData(i))) out.push_back(data);
   }
   return out;
+}
+
+// The name a wrap object is written under: without its spaces, as model files hold wrap-object
+// names, unless another wrap object of the set has that name without spaces too ("Knee Wrap"
+// beside "KneeWrap"): such names are written as they are, so that each reads back as itself.
+std::string WrittenWrapName(const VDataWrapObject& wrap, VTreeNode& muscle_set) {
+  const std::string file_name = WrapObjectFileName(wrap.GetDisplayName());
+  for (VDataWrapObject* other :
+       DataOf<VDataWrapObject>(muscle_set.FindNodeOfType(et::kWrapObjects))) {
+    if (other != &wrap && IsWritten(*other) &&
+        WrapObjectFileName(other->GetDisplayName()) == file_name) {
+      return wrap.GetDisplayName();
+    }
+  }
+  return file_name;
 }
 
 }  // namespace
@@ -150,7 +167,7 @@ bool VKinematicModelWriter::WriteWrapObjects(VTreeNode& muscle_set, VXMLDocument
       item.SetAttribute("AXIS2", Numbers(VectorNumbers(m[1])));
       item.SetAttribute("AXIS3", Numbers(VectorNumbers(m[2])));
     }
-    item.SetAttribute("NAME", WrapObjectFileName(wrap->GetDisplayName()));
+    item.SetAttribute("NAME", WrittenWrapName(*wrap, muscle_set));
     item.SetAttribute("SEGMENT", SegmentName(wrap->GetSegment()));
     item.SetAttribute("POSITION", Numbers(VectorNumbers(m[3])));
     if (wrap->GetKind() != VDataWrapObject::kPoint)
@@ -197,8 +214,13 @@ bool VKinematicModelWriter::WriteMuscles(VTreeNode& muscle_set, VXMLDocumentRef&
     std::vector<std::string> names;
     for (VDataWrapObject* wrap : muscle->GetWrapObjects()) {
       if (!wrap || !IsWritten(*wrap)) continue;
-      names.push_back(WrapObjectFileName(wrap->GetDisplayName()));
-      NoteItem(names.back());
+      std::string name = WrittenWrapName(*wrap, muscle_set);
+      NoteItem(name);
+      // A list whose items are split at blanks (another item holds a comma, so the file cannot
+      // take the comma version) takes the name without its blanks, as it always did: split, it
+      // would name no wrap object and the file would not load.
+      if (GetSeparator() == ' ') name = WrapObjectFileName(name);
+      names.push_back(std::move(name));
     }
     item.SetAttribute("WRAP-OBJECTS", Items(names));
   }

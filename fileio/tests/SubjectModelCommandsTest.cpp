@@ -5,12 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
 
+#include "datamodel/VDataModelServices.h"
+#include "datamodel/VDataSource.h"
+#include "datamodel/VElementType.h"
+#include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
 #include "fileio/tests/ImportDoubles.h"
+#include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VXMLPlatform.h"
 #include "resources/strings/SubjectModelStrings.h"
+#include "subjectmodel/VDataCharacter.h"
 #include "subjectmodel/tests/ModelTreeSupport.h"
 
 namespace ids = resources::ids;
@@ -214,3 +222,90 @@ TEST_F(SubjectModelCommandsTest, ACancelledOrFailedLoadKeepsNoPath) {
 }
 
 }  // namespace
+
+// The report saved with Joe's model loaded from his file, and opened in a later program: Save
+// Subject Model there writes the model to the file the report keeps without a question while the
+// file is as the model was read from it, and asks before it writes over what another program (a
+// second program of the person, an editor) saved to the file meanwhile; No keeps that work.
+TEST_F(SubjectModelCommandsTest, SaveInALaterProgramAsksBeforeWritingOverAFileChangedMeanwhile) {
+  const std::string path = home().file("joe.qsk");
+  report_->selected = subject_.get();
+  prompts().expect_file_save().pick_file(path);
+  ASSERT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModelAs));
+  report_->selected = joe_.get();
+  prompts().expect_file_open().pick_file(path);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  ASSERT_TRUE(manager_.execute_command(VFileManager::kCommandLoadSubjectModel));
+  ASSERT_TRUE(prompts().verify());
+
+  // The report as its file holds it.
+  std::string saved_report;
+  {
+    std::ostringstream out;
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    source_->Write(stream);
+    stream.Flush();
+    saved_report = out.str();
+  }
+  struct SLaterProgram {
+    VDataSource report;
+    std::unique_ptr<SelectingReport> services;
+    VTreeNode* joe = nullptr;
+  };
+  // The report opened in a later program, Joe selected, the report keeping his file.
+  auto open_later = [&](SLaterProgram& later) {
+    std::istringstream in(saved_report);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+    later.report.Read(stream);
+    later.services = std::make_unique<SelectingReport>(later.report);
+    VDataModelServices::Install(later.services.get());
+    VTreeNode* trial = later.report.GetRoot()->FindNode("Walk01", false);
+    ASSERT_NE(trial, nullptr);
+    later.joe = trial->FindNode("Joe", false);
+    ASSERT_NE(later.joe, nullptr);
+    later.services->selected = later.joe;
+    files_.SetSubjectModelFile(*trial, 1, path);
+  };
+  auto skeleton_of = [&](VTreeNode& subject) -> VDataCharacter& {
+    return *dynamic_cast<VDataCharacter*>(
+        subject.FindNodeOfType(element_type::kSkeleton)->FindDataOfType(element_type::kSkeleton));
+  };
+
+  {
+    // The file as the model was read from it: saved without a question.
+    SLaterProgram later;
+    open_later(later);
+    skeleton_of(*later.joe).SetSkeletonName("Joe's legs");
+    EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
+    EXPECT_TRUE(prompts().verify());
+    EXPECT_NE(ReadFile(path).find("NAME=\"Joe's legs\""), std::string::npos);
+    VDataModelServices::Install(report_.get());
+  }
+  // The same report's file, written meanwhile by another program.
+  const std::string other =
+      "<KinematicModel VERSION=\"1.5\"><Skeleton NAME=\"Other\">"
+      "<Segment NAME=\"Pelvis\" SIZE=\"300\"><JointFree/></Segment>"
+      "</Skeleton></KinematicModel>";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << other;
+  {
+    SLaterProgram later;
+    open_later(later);
+    skeleton_of(*later.joe).SetSkeletonName("Joe's own legs");
+    prompts()
+        .expect_message_box(ids::kModelFileChangedSinceLoad)
+        .with_text(path)
+        .answer(prompt::kAnswerNo);
+    EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
+    EXPECT_TRUE(prompts().verify());
+    EXPECT_EQ(ReadFile(path), other) << "the other program's model is kept";
+
+    prompts().expect_message_box(ids::kModelFileChangedSinceLoad).answer(prompt::kAnswerYes);
+    EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
+    EXPECT_TRUE(prompts().verify());
+    EXPECT_NE(ReadFile(path).find("NAME=\"Joe's own legs\""), std::string::npos);
+    // Written by this report now: the next save asks nothing.
+    EXPECT_TRUE(manager_.execute_command(VFileManager::kCommandSaveSubjectModel));
+    EXPECT_TRUE(prompts().verify());
+    VDataModelServices::Install(report_.get());
+  }
+}

@@ -829,6 +829,61 @@ TEST_F(ModelFileTest, SizesFindTheirParameterWithoutSpaces) {
   }
 }
 
+// A parameter whose name begins or ends with a blank keeps the model quantities bound to it
+// through a save and a load, also beside a parameter of the same name without the blank: the
+// reader took the reference without its end blanks and bound the knee marker to no parameter, or
+// to the other one.
+TEST_F(ModelFileTest, ParametersNamedWithBlanksAtTheirEndsKeepTheirBindings) {
+  struct SCase {
+    const char* knee_width;  // the parameter the knee marker's y follows (factor -1)
+    const char* leg_length;  // the one the thigh's size follows (factor 1)
+    bool twins;              // parameters named without the blanks, bound elsewhere, beside them
+  };
+  const SCase cases[] = {
+      {"KneeWidth ", "LegLength ", false},
+      {" KneeWidth", " LegLength", false},
+      {"KneeWidth ", "LegLength ", true},
+      {" KneeWidth", " LegLength", true},
+  };
+  auto* knee = dynamic_cast<VDataMarker*>(thigh_->FindData("LKNE", false, false));
+  auto* ankle = dynamic_cast<VDataMarker*>(shank_->FindData("LANK", false, false));
+  ASSERT_TRUE(knee && ankle);
+  bool twins_made = false;  // the cases with twins come last and keep them
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.knee_width + "' '" + c.leg_length + "'" +
+                 (c.twins ? " with twins" : ""));
+    offset_->SetName(c.knee_width);
+    leg_->SetName(c.leg_length);
+    if (c.twins && !twins_made) {
+      twins_made = true;
+      AddParameter("KneeWidth", 0.07)->BindMarkerPosition(ankle, 0, 1.0);
+      AddParameter("LegLength", 0.5)->BindSegmentSize(SegmentOf(*shank_), 1.0);
+    }
+    const std::string path = home().file("blanks.qsk");
+    ASSERT_TRUE(Save(path));
+
+    VTreeNode* joe = AddBareSubject("Joe");
+    prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+    VKinematicModelReader reader;
+    ASSERT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+    EXPECT_TRUE(reader.GetErrorText().empty()) << reader.GetErrorText();
+    auto* joe_thigh = dynamic_cast<VTreeNodeSegment*>(joe->FindNode("Thigh", true));
+    ASSERT_NE(joe_thigh, nullptr);
+    double factor = 0.0;
+    VDataParameter* width = VDataParameter::FindMarkerPositionBinding(
+        joe_thigh->FindData("LKNE", false, false), 1, factor);
+    ASSERT_NE(width, nullptr) << "the knee's y is bound";
+    EXPECT_EQ(width->GetDisplayName(), c.knee_width);
+    EXPECT_EQ(factor, -1.0);
+    VDataParameter* length = VDataParameter::FindSegmentSizeBinding(SegmentOf(*joe_thigh), factor);
+    ASSERT_NE(length, nullptr) << "the thigh's size is bound";
+    EXPECT_EQ(length->GetDisplayName(), c.leg_length);
+    EXPECT_EQ(ModelText(*joe), ModelText(*subject_));
+
+    trial_->RemoveChild(joe);
+  }
+}
+
 TEST_F(ModelFileTest, JointAttributesTakeTheirDefaultsAndForms) {
   const std::string file =
       "<KinematicModel VERSION=\"2.0\"><Skeleton><Segment NAME=\"Pelvis\" SIZE=\"1000\">"
@@ -1071,6 +1126,81 @@ TEST_F(MuscleSetFileTest, AMuscleSetSavesAndReopensEqualTwiceWithoutDuplicates) 
   ASSERT_EQ(wraps[1]->GetActiveRanges().size(), 1u);
   EXPECT_EQ(wraps[1]->GetActiveRanges()[0].data, joe->FindData("LKNE", false, true));
   EXPECT_EQ(wraps[1]->GetActiveRanges()[0].component, 2);
+}
+
+// Two wrap objects whose names differ only by blanks ("Knee Wrap" and "KneeWrap") stay two
+// through a save and a load, each with its own shape and its own muscles: both were written as
+// "KneeWrap", so the second read over the first and the muscles of both took the one left.
+// Names that meet no such twin are still written without their blanks.
+TEST_F(MuscleSetFileTest, WrapObjectsWhoseNamesDifferOnlyByBlanksStayApart) {
+  VRef<VDataWrapObject> twin = MakeRef<VDataWrapObject>();
+  twin->SetName("KneeWrap");
+  twin->SetLocalMatrix(VMatrix(C3Matrix(C3Vector(0.03, 0.0, 0.0), C3Vector(0.0, 0.03, 0.0),
+                                        C3Vector(0.0, 0.0, 0.03), C3Vector(0.0, 0.01, 0.3))));
+  twin->SetKind(VDataWrapObject::kSphere);
+  twin->SetSegment(SegmentOf(*shank_));
+  subject_->FindNodeOfType(element_type::kWrapObjects)->AddData(twin.get());
+  VRef<VDataWrapObject> spaced = MakeRef<VDataWrapObject>();
+  spaced->SetName("Hip Ball 2");  // no twin: written without its blanks, as before
+  spaced->SetLocalMatrix(hip_->GetLocalMatrix());
+  spaced->SetKind(VDataWrapObject::kSphere);
+  spaced->SetSegment(SegmentOf(*pelvis_));
+  subject_->FindNodeOfType(element_type::kWrapObjects)->AddData(spaced.get());
+  VDataMuscle* soleus = Muscle(*subject_, "Soleus");
+  ASSERT_NE(soleus, nullptr);
+  soleus->SetWrapObjects({twin.get(), spaced.get()});
+
+  const std::string path = home().file("twins.qsk");
+  ASSERT_TRUE(Save(path));
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("NAME=\"HipBall2\""), std::string::npos) << text;
+  EXPECT_NE(text.find("NAME=\"Knee Wrap\""), std::string::npos) << text;
+  // A muscle's list holds the name with its blank: the file separates items with commas.
+  EXPECT_NE(text.find("<KinematicModel VERSION=\"2.0\">"), std::string::npos) << text;
+  EXPECT_NE(text.find("WRAP-OBJECTS=\"HipBall,Knee Wrap\""), std::string::npos) << text;
+
+  VTreeNode* joe = AddBareSubject("Joe");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader reader;
+  ASSERT_TRUE(reader.Load(path, joe, false)) << reader.GetErrorText();
+  EXPECT_TRUE(reader.GetErrorText().empty()) << reader.GetErrorText();
+  std::vector<std::string> names;
+  for (VDataWrapObject* wrap : WrapObjects(*joe)) names.push_back(wrap->GetDisplayName());
+  EXPECT_EQ(names, (std::vector<std::string>{"Knee Wrap", "HipBall", "KneeWrap", "HipBall2"}));
+  EXPECT_EQ(ModelText(*joe), ModelText(*subject_));
+  VDataMuscle* rectus = Muscle(*joe, "LRectus");
+  VDataMuscle* joe_soleus = Muscle(*joe, "Soleus");
+  ASSERT_TRUE(rectus && joe_soleus);
+  ASSERT_EQ(rectus->GetWrapObjects().size(), 2u);
+  EXPECT_EQ(rectus->GetWrapObjects()[1]->GetDisplayName(), "Knee Wrap");
+  EXPECT_EQ(rectus->GetWrapObjects()[1]->GetKind(), VDataWrapObject::kCylinder);
+  ASSERT_EQ(joe_soleus->GetWrapObjects().size(), 2u);
+  EXPECT_EQ(joe_soleus->GetWrapObjects()[0]->GetDisplayName(), "KneeWrap");
+  EXPECT_EQ(joe_soleus->GetWrapObjects()[0]->GetKind(), VDataWrapObject::kSphere);
+  ExpectMatrix(joe_soleus->GetWrapObjects()[0]->GetLocalMatrix(), twin->GetLocalMatrix(),
+               "the twin's own sphere");
+
+  // Read back over the subject that wrote it: each updates its own, none is made twice.
+  const std::string saved = ModelText(*subject_);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader again;
+  ASSERT_TRUE(again.Load(path, subject_.get(), false)) << again.GetErrorText();
+  EXPECT_EQ(WrapObjects(*subject_).size(), 4u);
+  EXPECT_EQ(ModelText(*subject_), saved);
+  EXPECT_EQ(knee_->GetKind(), VDataWrapObject::kCylinder);
+  EXPECT_EQ(twin->GetKind(), VDataWrapObject::kSphere);
+
+  // A label with a comma keeps the file in the version whose lists split at blanks: the muscles'
+  // lists name the wrap objects without blanks there, and the file still loads.
+  JointOf(*thigh_)->SetLabels({"Flexion, knee", "Abduction", "Rotation"});
+  ASSERT_TRUE(Save(path));
+  EXPECT_NE(ReadFile(path).find("<KinematicModel VERSION=\"1.5\">"), std::string::npos);
+  VTreeNode* ann = AddBareSubject("Ann");
+  prompts().expect_message_box(ids::kModelReplaceFolder).answer(prompt::kAnswerYes);
+  VKinematicModelReader commas;
+  ASSERT_TRUE(commas.Load(path, ann, false)) << commas.GetErrorText();
+  EXPECT_EQ(WrapObjects(*ann).size(), 4u);
 }
 
 // The reader finds every wrap object and muscle a segment by name: one whose segment has gone
