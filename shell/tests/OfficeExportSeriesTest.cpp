@@ -48,6 +48,7 @@
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "shell/tests/C3DFileEvents.h"
+#include "units/VUnitManager.h"
 
 namespace office_export_series_test {
 namespace {
@@ -419,7 +420,9 @@ TEST_F(OfficeExportSeriesTest, TheFrontReportsTrialGoesOutWithItsUnsavedEventEdi
   }
   ASSERT_NE(second, nullptr);
   const double moved = strikes[1] - 0.2;
-  ASSERT_TRUE(VDrawingServices::Get().MoveEvent(*second, VDouble(moved)));
+  // Dropped on the event bar, as a drag gives it: a time in seconds.
+  ASSERT_TRUE(VDrawingServices::Get().MoveEvent(
+      *second, VDouble(moved, VUnitManager::Instance().FindUnit("s"))));
   ASSERT_NE(walk_report->GetModified(), 0);
 
   Send({0});
