@@ -48,6 +48,7 @@
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
 #include "shell/tests/C3DFileEvents.h"
+#include "units/VUnitManager.h"
 
 namespace office_export_series_test {
 namespace {
@@ -226,6 +227,9 @@ TEST_F(OfficeExportSeriesTest, EveryCurveIsTheFilesOwnOverItsCycleAndGapsStayEmp
   while (plate_cycle + 2 < strikes.size() && strikes[plate_cycle + 1] <= on_plate[0]) ++plate_cycle;
   const double kinetic_start = strikes[plate_cycle];
   const double kinetic_end = strikes[plate_cycle + 1];
+  // The foot reaches the plate in a later cycle than the first: kinetic and kinematic columns
+  // come from different cycles of one side.
+  ASSERT_GT(plate_cycle, 0u);
   // A trial's curves cover its frames: from the first frame's time to the last's.
   const double plates_end = static_cast<double>(plates.Frames() - 1) / plates.PointRate();
 
@@ -272,19 +276,6 @@ TEST_F(OfficeExportSeriesTest, EveryCurveIsTheFilesOwnOverItsCycleAndGapsStayEmp
       std::source_location::current());
   ASSERT_NE(trial, nullptr);
   trial->SetName("Walk");
-  {
-    auto* ctx = dynamic_cast<VEventContext*>(trial->FindNode("Left", true));
-    for (int32_t n = 0; ctx && n < ctx->GetCycleCount(); ++n) {
-      VRange r = ctx->GetCycleRange(n, false);
-      std::cout << "cycle " << n << " " << r.GetMinimum() << ".." << r.GetMaximum()
-                << " hidden-incl " << ctx->IsCycleIncluded(n, VEventContext::kHiddenMask)
-                << " excl-incl " << ctx->IsCycleIncluded(n, VEventContext::kExcludedMask) << "\n";
-    }
-    auto* p = dynamic_cast<VDataTimeSeries*>(shell::testing::FindSeries(trial, "LHipPower"));
-    for (int f : {97, 98, 120, 166, 212})
-      std::cout << "power " << f << " " << p->GetValueAt(f).AsDouble() << " set "
-                << p->GetValueAt(f).IsSet() << "\n";
-  }
   trial = ImportTrialAt(plates_path);
   ASSERT_NE(trial, nullptr);
   trial->SetName("Plates");
@@ -355,6 +346,38 @@ TEST_F(OfficeExportSeriesTest, EveryCurveIsTheFilesOwnOverItsCycleAndGapsStayEmp
     // Nothing after the last row.
     EXPECT_TRUE(plat::office::is_empty(w.data->cell(kFirstDataRow + kElements + 1, column)));
   }
+
+  // The layout sheet names the side's cycle of the kinematic columns: the first, with the file's
+  // events inside it at their share of it. The kinetic columns are not over it.
+  plat::office::Worksheet* layout = workbooks["Walk"].book->sheet(1);
+  ASSERT_NE(layout, nullptr);
+  std::map<std::string, int32_t> headings;
+  for (int32_t column = 1; column < 40; ++column)
+    headings[plat::office::to_text(layout->cell(1, column))] = column;
+  int32_t left_row = 0;
+  for (int32_t row = 2; row < 40 && left_row == 0; ++row) {
+    if (plat::office::to_text(layout->cell(row, 1)).starts_with("NAME_CONTEXT") &&
+        plat::office::to_text(layout->cell(row, headings["VAL"])) == "Left")
+      left_row = row;
+  }
+  ASSERT_NE(left_row, 0);
+  const auto layout_number = [&](const std::string& heading) {
+    EXPECT_TRUE(headings.contains(heading)) << heading;
+    return plat::office::to_double(layout->cell(left_row, headings[heading]));
+  };
+  EXPECT_NEAR(layout_number("CONTEXTSTART"), strikes[0], 1e-4);
+  EXPECT_NEAR(layout_number("CONTEXTEND"), strikes[1], 1e-4);
+  std::vector<double> inside;
+  for (double t : shell::test::FileEventTimes(walk, "Left")) {
+    if (t > strikes[0] + 1e-4 && t < strikes[1] - 1e-4) inside.push_back(t);
+  }
+  ASSERT_FALSE(inside.empty());
+  EXPECT_EQ(layout_number("EVENT_COUNT"), static_cast<double>(inside.size()));
+  for (size_t e = 0; e < inside.size(); ++e) {
+    EXPECT_NEAR(layout_number("EVENTVAL" + std::to_string(e + 1)),
+                (inside[e] - strikes[0]) * 100 / (strikes[1] - strikes[0]), 1e-3)
+        << "event " << e + 1;
+  }
 }
 
 // Two reports open, each with a trial named "Walk": the walk's report brought in front from the
@@ -397,7 +420,9 @@ TEST_F(OfficeExportSeriesTest, TheFrontReportsTrialGoesOutWithItsUnsavedEventEdi
   }
   ASSERT_NE(second, nullptr);
   const double moved = strikes[1] - 0.2;
-  ASSERT_TRUE(VDrawingServices::Get().MoveEvent(*second, VDouble(moved)));
+  // Dropped on the event bar, as a drag gives it: a time in seconds.
+  ASSERT_TRUE(VDrawingServices::Get().MoveEvent(
+      *second, VDouble(moved, VUnitManager::Instance().FindUnit("s"))));
   ASSERT_NE(walk_report->GetModified(), 0);
 
   Send({0});
