@@ -435,8 +435,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // The rich text of a template entry: the text object's ".rtf" file as it stands in the report
   // folder (empty when there is none).
   void WriteTemplateText(VObjectStreamer& stream, VDataRTF& text);
-  // Creates the file anew in the report folder with the entry's text and lists it in `created`.
-  void ReadTemplateText(VObjectStreamer& stream, const std::string& file,
+  // Creates the file anew in the report folder with the entry's text and lists it in `created`;
+  // false when the file cannot be created.
+  bool ReadTemplateText(VObjectStreamer& stream, const std::string& file,
                         std::vector<std::string>& created);
   bool ReadReportFiles(const std::string& layout_path, const std::string& data_path);
   void WriteLayoutRecords(VObjectStreamer& stream);

@@ -286,6 +286,27 @@ TEST_F(NodeReportTest, ACancelledTemplateLeavesTheOpenReportAndTheMarkedTrialsAl
   EXPECT_FALSE(fs::exists(session_ + "/Report"));
 }
 
+// The rules name a template that is damaged (cut short): the person is told which template could
+// not be read, and no report is made for the node.
+TEST_F(NodeReportTest, ADamagedTemplateOfARuleIsNamed) {
+  const std::string whole = make_template({"Left"});
+  std::string bytes = read_file(whole);
+  bytes.resize(bytes.size() / 2);
+  const std::string damaged = home().path() + "/Damaged gait.tpl";
+  write_file(damaged, bytes);
+  write_rules("2 " + damaged + "\n");
+  control_.marked = {11, 13};
+  prompts()
+      .expect_message_box(ids::kTemplateUnreadable)
+      .with_text(damaged)
+      .answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Report/Report", 20));
+  plat::ui::pump_pending();
+  EXPECT_EQ(active(), nullptr);
+  EXPECT_EQ(control_.marked, (std::set<int32_t>{11, 13}));
+  EXPECT_TRUE(!fs::exists(session_ + "/Report") || fs::is_empty(session_ + "/Report"));
+}
+
 TEST_F(NodeReportTest, ATrialAboveTheNodeIsMarkedEvenWhenNoRuleNamesATemplate) {
   prompts().expect_message_box(ids::kTemplateAskForNewReport).answer(plat::prompt::kAnswerNo);
   EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Trial12", 12));
