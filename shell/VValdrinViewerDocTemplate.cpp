@@ -494,6 +494,8 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   // The template's panes come back once its trials are in place (the new-report step).
   layout_snapshot_ = std::move(layout);
   unsaved_template_files_ = std::move(created);
+  takes_template_files_ = true;
+  template_files_said_ = std::move(missing);
   return true;
 }
 
