@@ -53,6 +53,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kTemplatePanesUnreadable,
      "The panes of the template\n%s\ncould not be read:\n%s\nThe new report starts with its "
      "text pane only."},
+    {ids::kTemplateUnreadable, "The template\n%s\ncould not be read:\n%s"},
     {ids::kTemplateFilesMissing,
      "The template\n%s\nnames files that are not there:\n%s\nThe new report shows nothing of "
      "them."},

@@ -45,6 +45,8 @@ inline constexpr uint32_t kTemplateTextNameRefused = 53963;
 inline constexpr uint32_t kTemplatePanesUnreadable = 53990;
 // A template that names pictures or pages that are not there.
 inline constexpr uint32_t kTemplateFilesMissing = 53991;
+// A template that cannot be read, named with what went wrong.
+inline constexpr uint32_t kTemplateUnreadable = 53997;
 
 // "Automatic Template Generation Setup".
 inline constexpr uint32_t kDialogTemplateSetup = 237;

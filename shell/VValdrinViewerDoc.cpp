@@ -1001,6 +1001,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   });
   RemoveUnmappedHyperlinks();
   report_files_.clear();
+  template_files_gone_.clear();
   // An exported report holds its layout, its data and its variable ranges in one N.vd file.
   const char* layout_extension = exported_mode_ ? kExportedExtension : kLayoutExtension;
   const std::string layout_target = GetReportFilePath(layout_extension);
@@ -1223,8 +1224,17 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   texts_on_disk = true;
   carried_texts_.clear();
   unsaved_template_files_.clear();
+  takes_template_files_ = false;
+  template_files_said_.clear();
   SetModified(0);
   set_modified(false);
+  if (!template_files_gone_.empty()) {
+    std::string gone;
+    for (const std::string& file : template_files_gone_) gone += (gone.empty() ? "" : "\n") + file;
+    template_files_gone_.clear();
+    plat::prompt::message_box(ids::kCouldNotLocateFile, {gone}, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+  }
   return true;
 }
 
@@ -1589,7 +1599,17 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   if (!plat::files::file_exists(source)) {
     const std::string earlier =
         previous_folder_.empty() ? std::string() : previous_folder_ + "/" + source;
-    if (earlier.empty() || !plat::files::file_exists(earlier)) return path;
+    if (earlier.empty() || !plat::files::file_exists(earlier)) {
+      // A file the template named that went before this report's first save cannot be taken
+      // in: the person is told at the save's end.
+      if (takes_template_files_ && full_path_names_ == 0 &&
+          std::filesystem::path(source).is_absolute() &&
+          template_files_said_.find(source + "\n") == std::string::npos &&
+          std::find(template_files_gone_.begin(), template_files_gone_.end(), source) ==
+              template_files_gone_.end())
+        template_files_gone_.push_back(source);
+      return path;
+    }
     source = earlier;
   }
   std::error_code error;

@@ -435,8 +435,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // The rich text of a template entry: the text object's ".rtf" file as it stands in the report
   // folder (empty when there is none).
   void WriteTemplateText(VObjectStreamer& stream, VDataRTF& text);
-  // Creates the file anew in the report folder with the entry's text and lists it in `created`.
-  void ReadTemplateText(VObjectStreamer& stream, const std::string& file,
+  // Creates the file anew in the report folder with the entry's text and lists it in `created`;
+  // false when the file cannot be created.
+  bool ReadTemplateText(VObjectStreamer& stream, const std::string& file,
                         std::vector<std::string>& created);
   bool ReadReportFiles(const std::string& layout_path, const std::string& data_path);
   void WriteLayoutRecords(VObjectStreamer& stream);
@@ -486,6 +487,13 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // A report made from a template until its first save: the text files the template wrote.
   // Closed unsaved, the report takes them away.
   std::vector<std::string> unsaved_template_files_;
+  // A report made from a template until its first save, which takes the files the template
+  // names by their full paths into the report folder; the files of those that were not there
+  // at that save (named once it is done), and those said missing when the report was made (one
+  // a line), which are not named again.
+  bool takes_template_files_ = false;
+  std::vector<std::string> template_files_gone_;
+  std::string template_files_said_;
   int32_t view_count_ = 0;
   SExportSettings settings_;
   std::map<const VTreeNode*, std::vector<std::string>> subject_model_files_;

@@ -253,16 +253,15 @@ void VValdrinViewerDoc::WriteTemplateText(VObjectStreamer& stream, VDataRTF& tex
   stream.WriteBuffer(bytes);
 }
 
-void VValdrinViewerDoc::ReadTemplateText(VObjectStreamer& stream, const std::string& file,
+bool VValdrinViewerDoc::ReadTemplateText(VObjectStreamer& stream, const std::string& file,
                                          std::vector<std::string>& created) {
   std::vector<uint8_t> bytes;
   stream.ReadBuffer(bytes);
-  if (file.empty()) return;
+  if (file.empty()) return true;
   const std::string path = path_name() + "/" + file;
-  if (!create_new_file(path, bytes)) {
-    throw VException(plat::res::load_string(ids::kTemplateTextPaneFailed));
-  }
+  if (!create_new_file(path, bytes)) return false;
   created.push_back(path);
+  return true;
 }
 
 bool VValdrinViewerDoc::WriteTemplate(const std::string& path) {
@@ -392,6 +391,19 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
     for (const std::string& made : created) plat::files::delete_file(made);
     return false;
   };
+  // The new report's folder refuses a text file: the template is not to blame.
+  auto text_refused = [&fail] {
+    plat::prompt::message_box(ids::kTemplateTextPaneFailed, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+    return fail();
+  };
+  // A template that cannot be read is named: one made by a rule when trials are opened is not
+  // the person's choice of the moment.
+  auto unreadable = [&fail, &path](const std::string& what) {
+    plat::prompt::message_box(ids::kTemplateUnreadable, {plat::files::native_path(path), what},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    return fail();
+  };
   try {
     VObjectStreamerIOStream reader(file, this, nullptr, std::string());
     make_current(path_name());
@@ -412,19 +424,17 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
                                     plat::prompt::kIconWarning);
           return fail();
         }
-        ReadTemplateText(reader, name, created);
+        if (!ReadTemplateText(reader, name, created)) return text_refused();
       }
-    } else {
-      ReadTemplateText(reader, report_text, created);
+    } else if (!ReadTemplateText(reader, report_text, created)) {
+      return text_refused();
     }
     hyperlinks_->Load(reader);
     Read(reader);
   } catch (const VStreamError& error) {
-    plat::prompt::message_box(error.GetText(), plat::prompt::kOk, plat::prompt::kIconWarning);
-    return fail();
+    return unreadable(error.GetText());
   } catch (const VException& error) {
-    plat::prompt::message_box(error.GetMessage(), plat::prompt::kOk, plat::prompt::kIconWarning);
-    return fail();
+    return unreadable(error.GetMessage());
   }
   // The panes the template keeps, read as a layout file's are, over the template's data. Panes
   // that cannot be read leave the report with its text pane, and the person is told.
@@ -484,6 +494,8 @@ bool VValdrinViewerDoc::LoadTemplate(const std::string& path) {
   // The template's panes come back once its trials are in place (the new-report step).
   layout_snapshot_ = std::move(layout);
   unsaved_template_files_ = std::move(created);
+  takes_template_files_ = true;
+  template_files_said_ = std::move(missing);
   return true;
 }
 

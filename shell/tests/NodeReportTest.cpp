@@ -286,6 +286,53 @@ TEST_F(NodeReportTest, ACancelledTemplateLeavesTheOpenReportAndTheMarkedTrialsAl
   EXPECT_FALSE(fs::exists(session_ + "/Report"));
 }
 
+// The person moved the template the rules name: the report is not made from nothing in silence.
+// The person is told which template is gone, picks it where it lies now, and the report is made
+// from it with the marked trials.
+TEST_F(NodeReportTest, ATemplateMovedAwayFromItsRuleIsSaidAndPickedWhereItLiesNow) {
+  const std::string made_at = make_template({"Left"});
+  const std::string moved = home().path() + "/templates/Model.tpl";
+  fs::create_directories(home().path() + "/templates");
+  fs::rename(made_at, moved);
+  write_rules("2 " + made_at + "\n");
+  control_.marked = {11, 13};
+  prompts().expect_message_box(ids::kTemplateNotFound).with_text(made_at);
+  prompts().expect_file_open().pick_file(moved);
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Report/Report", 20));
+  plat::ui::pump_pending();
+  VValdrinViewerDoc* report = active();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->GetReportFolder(), session_ + "/Report");
+  EXPECT_EQ(report->GetTessarkNodeId(), 20);
+  EXPECT_TRUE(control_.marked.empty());
+  std::vector<VTreeNode*> trials;
+  report->GetRoot()->CollectNodesOfType(element_type::kFile, trials);
+  ASSERT_EQ(trials.size(), 2u);
+  EXPECT_GT(trials[0]->GetChildCount(), 0);
+  EXPECT_GT(trials[1]->GetChildCount(), 0);
+}
+
+// The rules name a template that is damaged (cut short): the person is told which template could
+// not be read, and no report is made for the node.
+TEST_F(NodeReportTest, ADamagedTemplateOfARuleIsNamed) {
+  const std::string whole = make_template({"Left"});
+  std::string bytes = read_file(whole);
+  bytes.resize(bytes.size() / 2);
+  const std::string damaged = home().path() + "/Damaged gait.tpl";
+  write_file(damaged, bytes);
+  write_rules("2 " + damaged + "\n");
+  control_.marked = {11, 13};
+  prompts()
+      .expect_message_box(ids::kTemplateUnreadable)
+      .with_text(damaged)
+      .answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Report/Report", 20));
+  plat::ui::pump_pending();
+  EXPECT_EQ(active(), nullptr);
+  EXPECT_EQ(control_.marked, (std::set<int32_t>{11, 13}));
+  EXPECT_TRUE(!fs::exists(session_ + "/Report") || fs::is_empty(session_ + "/Report"));
+}
+
 TEST_F(NodeReportTest, ATrialAboveTheNodeIsMarkedEvenWhenNoRuleNamesATemplate) {
   prompts().expect_message_box(ids::kTemplateAskForNewReport).answer(plat::prompt::kAnswerNo);
   EXPECT_TRUE(app_->OpenReportOfNode("REPORT", session_ + "/Trial12", 12));

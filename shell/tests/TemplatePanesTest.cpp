@@ -37,6 +37,7 @@
 #include "prefs/dialogs/VDlgNewDataObject.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
+#include "resources/strings/FoundationStrings.h"
 #include "scene3d/VVisualS3d.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VValdrinAuthorApp.h"
@@ -640,6 +641,37 @@ TEST_F(TemplatePanesTest, APictureTheTemplateNamesThatIsGoneIsSaid) {
   EXPECT_TRUE(made->GetRoot()->GetChild(0)->IsPlaceholder(true));
   ASSERT_NE(made->GetTextView(), nullptr);
   EXPECT_TRUE(fs::exists(home().path() + "/reports/Run/Run.rtf"));
+  // Its save says nothing more of the picture: the person knows.
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+}
+
+// The picture is there when the report is made from the template, and gone before its first save,
+// which cannot take it into the report's folder: the save says which file it could not find.
+TEST_F(TemplatePanesTest, APictureGoneBeforeTheFirstSaveIsSaidAtTheSave) {
+  StartAuthoringHere();
+  const std::string picture = home().path() + "/reports/Walk/two-colours.jpg";
+  shell::testing::AnswerNewReport(prompts(), "Walk");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
+  ShowUpwards(ActiveReport()->GetFrame()->handle());
+  VTreeNode* trial = ImportTrialAt();
+  ASSERT_NE(trial, nullptr);
+  fs::copy_file(plat::testkit::test_data_path("pictures/two-colours.jpg"), picture);
+  ASSERT_NE(ImportTrialAt(picture), nullptr);
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial);
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->GetReportFolder(), home().path() + "/reports/Run");
+  fs::remove(picture);
+  prompts()
+      .expect_message_box(resources::ids::kCouldNotLocateFile)
+      .with_text(picture)
+      .answer(plat::prompt::kAnswerOk);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_FALSE(made->is_modified());
+  // A second save says nothing more: the person knows.
+  made->SetModified(1);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
 }
 
 }  // namespace
