@@ -20,6 +20,15 @@ namespace {
 // Paths are stored with the elements' keys in the report-neutral style, the form layouts keep.
 std::string PathOf(const VDataBarElement& element) { return element.GetPath(true, 0); }
 
+// Whether the path is the element's or lies below it: a folder's path ends with "/", a data
+// object's is its folder's and its name.
+bool IsAtOrBelow(const std::string& path, const VDataBarElement* element) {
+  if (element == nullptr || path.empty()) return false;
+  const std::string at = PathOf(*element);
+  if (at.empty()) return false;
+  return at.back() == '/' ? path.starts_with(at) : path == at;
+}
+
 VDataBarElement* FindInActiveReport(const std::string& path) {
   VDataSource* source = VDataModelServices::Get().GetActiveDataSource();
   return source ? source->FindData(path) : nullptr;
@@ -113,6 +122,10 @@ void VOperationAddEvent::Undo() {
   }
 }
 
+bool VOperationAddEvent::RefersTo(const VDataBarElement* element) const {
+  return IsAtOrBelow(context_path_, element);
+}
+
 // ---------------------------------------------------------------- removing
 
 VOperationDeleteEvent::VOperationDeleteEvent(const VDataEventInstant& event)
@@ -145,6 +158,10 @@ void VOperationDeleteEvent::Undo() {
   AddInstant(*context, name_, kind_, time_);
 }
 
+bool VOperationDeleteEvent::RefersTo(const VDataBarElement* element) const {
+  return IsAtOrBelow(context_path_, element);
+}
+
 // ---------------------------------------------------------------- moving
 
 VOperationMoveEvent::VOperationMoveEvent(const VDataEventInstant& event, const VDouble& new_time)
@@ -169,4 +186,8 @@ void VOperationMoveEvent::Redo() {
 // Taken back after a save, the move is a change the saved report does not hold yet.
 void VOperationMoveEvent::Undo() {
   if (MoveTo(old_time_)) SetActiveDataModified();
+}
+
+bool VOperationMoveEvent::RefersTo(const VDataBarElement* element) const {
+  return IsAtOrBelow(event_path_, element);
 }

@@ -24,17 +24,21 @@
 #include "drawing/VVisualBitmapCursor.h"
 #include "fileio/tests/C3DSampleFile.h"
 #include "graphview/VViewTimebar.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VMainFrame.h"
+#include "shell/VOperationEvents.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/ImportThroughMenu.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/C3DFileEvents.h"
 #include "shell/tests/WorkedGaitCycle.h"
@@ -239,6 +243,36 @@ class EventEditsSecondLookTest : public shell::test::BothProgramsFixture {
     ui::pump_pending();
     return event->GetTime();
   }
+  // The walk imported through Data > Import File...: its trial in the active report.
+  VTreeNode* ImportWalk() {
+    return shell::testing::ImportTrialLackingFilesThroughMenu(
+        Input(), prompts(), app_->GetMainFrame()->handle(), path_, std::source_location::current());
+  }
+  // Add Event > Foot Contact from the menu a right click on the context's lane opens, three
+  // quarters along it, the new event named in the dialog that asks.
+  void AddOnTheLane(VEventContext* context, const std::string& name) {
+    Redraw();
+    VVisualBar* lane = LaneOf(context);
+    ASSERT_NE(lane, nullptr);
+    const plat::Rect bar = lane->GetRect();
+    prompts()
+        .expect_dialog(VOperationAddEvent::kEnterTextDialog)
+        .with_caption("Enter Event Name")
+        .set_field(std::to_string(resources::ids::kEnterTextEditControl), name)
+        .answer(plat::prompt::kDialogOk);
+    shell::testing::ChooseAt(Input(), prompts(), Line()->handle(),
+                             {bar.left + bar.width() * 3 / 4, bar.top + bar.height() / 2},
+                             VVisualBar::kCommandAddFootContact);
+    ui::pump_pending();
+    ASSERT_NE(context->FindData(name, false, false), nullptr);
+  }
+  // Whether the Edit menu, as it drops, offers the command.
+  bool Offers(uint32_t command) {
+    const plat::menu::MenuSnapshot menu = shell::testing::ShowMenuBarMenu(
+        Input(), prompts(), app_->GetMainFrame()->handle(), command);
+    const auto* item = menu.find(command);
+    return item != nullptr && !item->is_greyed();
+  }
   static std::vector<double> Without(std::vector<double> times, double gone) {
     std::erase_if(times, [gone](double t) { return std::abs(t - gone) < 1e-6; });
     return times;
@@ -339,6 +373,65 @@ TEST_F(EventEditsSecondLookTest, CyclesAndParametersFollowEachRemovalAndMoveOnTh
   VPreferences::Instance().left_foot_marker = "LTOE";
   VPreferences::Instance().right_foot_marker = "RTOE";
   ExpectTheNumbersOf(ActiveReport()->GetRoot()->FindNode(kWalk, false), edited, right);
+}
+
+// The walk's foot strike removed on the lane, then an event added on the lane of a second trial;
+// the walk deleted through the data bar and imported again, the new trial taking the deleted
+// one's place in the report's tree. Undo takes back the addition and then has nothing more to
+// take back: the removal was of a trial that is gone, where Undo and Redo acted on the new trial
+// instead (Redo removing its foot strike), which nobody had edited.
+TEST_F(EventEditsSecondLookTest, UndoLeavesATrialImportedAfterAnEditedOneWasDeleted) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  VTreeNode* gone = ImportWalk();
+  ASSERT_NE(gone, nullptr);
+  const Side file = FileSide("Left");
+  ASSERT_GE(file.strikes.size(), 3u);
+  VEventContext* gone_left = ContextOf(gone, "Left");
+  ASSERT_NE(gone_left, nullptr);
+  ShowInTheTimeBar(gone_left);
+  RemoveOnTheLane(gone_left, kStrike, file.strikes[1]);
+
+  VEventContext* other = ImportSampleWithContext("Walk");
+  ASSERT_NE(other, nullptr);
+  ShowInTheTimeBar(other);
+  AddOnTheLane(other, "Mine");
+  // A second context of that trial takes the walk's lane: a trial whose events a lane shows
+  // cannot be deleted.
+  VTreeNode* sample = other->FindAncestorOfType(element_type::kFile);
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), sample));
+  prompts()
+      .expect_dialog(kEnterTextDialog)
+      .set_field(kEnterTextEdit, "Stand")
+      .answer(plat::prompt::kDialogOk);
+  BarCommand(VTreeDialogbar::kCmdAddContext);
+  VEventContext* stand = ContextOf(sample, "Stand");
+  ASSERT_NE(stand, nullptr);
+  ShowInTheTimeBar(stand);
+  ASSERT_EQ(LaneOf(gone_left), nullptr);
+
+  // The walk chosen in the data bar's tree, then Edit > Delete.
+  const std::string key = gone->GetKey();
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), gone));
+  ASSERT_TRUE(Command(VTreeDialogbar::kCmdDelete));
+  VTreeNode* root = ActiveReport()->GetRoot();
+  ASSERT_EQ(root->GetChildCount(), 1);
+  VTreeNode* fresh = ImportWalk();
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_EQ(fresh->GetKey(), key) << "the new trial takes the deleted one's key";
+  VEventContext* fresh_left = ContextOf(fresh, "Left");
+  ASSERT_NE(fresh_left, nullptr);
+
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_EQ(other->FindData("Mine", false, false), nullptr);
+  EXPECT_FALSE(Offers(VValdrinViewerDoc::kCommandUndo));
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
+  EXPECT_NE(other->FindData("Mine", false, false), nullptr);
+  EXPECT_FALSE(Offers(VValdrinViewerDoc::kCommandRedo));
+  // The new trial holds the file's events, untouched.
+  ASSERT_EQ(Held(fresh_left, kStrike).size(), file.strikes.size());
+  for (size_t i = 0; i < file.strikes.size(); ++i)
+    EXPECT_NEAR(Held(fresh_left, kStrike)[i], file.strikes[i], 1e-6);
 }
 
 }  // namespace event_edits_second_look
