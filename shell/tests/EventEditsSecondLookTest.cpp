@@ -434,4 +434,75 @@ TEST_F(EventEditsSecondLookTest, UndoLeavesATrialImportedAfterAnEditedOneWasDele
     EXPECT_NEAR(Held(fresh_left, kStrike)[i], file.strikes[i], 1e-6);
 }
 
+// The walk with foot markers named that it lacks: its contexts' cycles give each side's cadence,
+// stride time and foot off and the overall cadence. Foot strikes removed on the lanes until one
+// right cycle is left, the report is saved and opened again; a further right strike removed, no
+// side has a cycle: those numbers go, in the program and in the report saved then, where they
+// stayed, worked out from cycles that were no more and saved as though the file had brought them.
+TEST_F(EventEditsSecondLookTest, ParametersOfCyclesNoLongerThereGoWithoutTheFootMarkers) {
+  const std::string folder = home().path() + "/reports/Walk";
+  const auto named_otherwise = [] {
+    VPreferences& preferences = VPreferences::Instance();
+    preferences.left_foot_marker = "LFOOTX";
+    preferences.right_foot_marker = "RFOOTX";
+    preferences.nominated_cycles[VPreferences::kNominatedForTemporal] = 1;
+    preferences.autogenerate_temporal_params = 1;
+  };
+  const auto computed = [](VTreeNode* trial) {
+    std::vector<std::string> names;
+    VTreeNode* analysis = trial ? trial->FindNodeOfType(element_type::kAnalysis) : nullptr;
+    for (int32_t i = 0; analysis != nullptr && i < analysis->GetDataCount(); ++i)
+      names.push_back(analysis->GetData(i)->GetDisplayName());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder), nullptr);
+  named_otherwise();
+  VTreeNode* trial = ImportWalk();
+  ASSERT_NE(trial, nullptr);
+  ASSERT_EQ(FindSeries(trial, "LFOOTX"), nullptr);
+  EXPECT_EQ(computed(trial), (std::vector<std::string>{"Cadence", "Left Cadence", "Left Foot Off",
+                                                       "Left Stride Time", "Right Cadence",
+                                                       "Right Foot Off", "Right Stride Time"}));
+  // The strikes after each side's first go, but for the right side's second.
+  for (const std::string side : {"Left", "Right"}) {
+    SCOPED_TRACE(side);
+    VEventContext* context = ContextOf(trial, side);
+    ASSERT_NE(context, nullptr);
+    ShowInTheTimeBar(context);
+    const std::vector<double> strikes = FileSide(side).strikes;
+    for (size_t i = side == "Left" ? 1 : 2; i < strikes.size(); ++i)
+      RemoveOnTheLane(context, kStrike, strikes[i]);
+  }
+  ASSERT_EQ(ContextOf(trial, "Left")->GetCycleCount(), 0);
+  ASSERT_EQ(ContextOf(trial, "Right")->GetCycleCount(), 1);
+  EXPECT_EQ(computed(trial), (std::vector<std::string>{"Cadence", "Right Cadence", "Right Foot Off",
+                                                       "Right Stride Time"}));
+  ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder), nullptr);
+  named_otherwise();
+  trial = ActiveReport()->GetRoot()->FindNode(kWalk, false);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_EQ(computed(trial).size(), 4u);
+  VEventContext* right = ContextOf(trial, "Right");
+  ASSERT_NE(right, nullptr);
+  ShowInTheTimeBar(right);
+  RemoveOnTheLane(right, kStrike, FileSide("Right").strikes[1]);
+  ASSERT_EQ(right->GetCycleCount(), 0);
+  EXPECT_EQ(computed(trial), std::vector<std::string>{});
+  ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  StartViewer(folder);
+  ASSERT_NE(ActiveReport(), nullptr);
+  EXPECT_EQ(computed(ActiveReport()->GetRoot()->FindNode(kWalk, false)),
+            std::vector<std::string>{});
+}
+
 }  // namespace event_edits_second_look
