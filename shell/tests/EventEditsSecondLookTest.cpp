@@ -505,4 +505,51 @@ TEST_F(EventEditsSecondLookTest, ParametersOfCyclesNoLongerThereGoWithoutTheFoot
             std::vector<std::string>{});
 }
 
+// A left foot strike deleted through the data bar (its row chosen in the Left context's list,
+// then Edit > Delete), another cut there, the cut undone and redone: the side's cycles and the
+// parameters in the Analysis folder follow each, as they follow a removal on the lane, where they
+// stayed those of the events before.
+TEST_F(EventEditsSecondLookTest, ParametersFollowAnEventDeletedThroughTheDataBar) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  VPreferences& preferences = VPreferences::Instance();
+  preferences.left_foot_marker = "LTOE";
+  preferences.right_foot_marker = "RTOE";
+  preferences.nominated_cycles[VPreferences::kNominatedForTemporal] = 1;
+  preferences.autogenerate_temporal_params = 1;
+  VTreeNode* trial = ImportWalk();
+  ASSERT_NE(trial, nullptr);
+  VEventContext* left = ContextOf(trial, "Left");
+  ASSERT_NE(left, nullptr);
+  const Side right = FileSide("Right");
+  Side edited = FileSide("Left");
+  ExpectTheNumbersOf(trial, edited, right);
+
+  const double last = edited.strikes.back();
+  SelectRow(EventAt(left, kStrike, last));
+  ASSERT_TRUE(Command(VTreeDialogbar::kCmdDelete));
+  ASSERT_EQ(EventAt(left, kStrike, last), nullptr);
+  edited.strikes = Without(edited.strikes, last);
+  ExpectTheNumbersOf(trial, edited, right);
+
+  // Another cut (Edit > Cut), then put back with Edit > Undo and cut again with Edit > Redo.
+  const Side before = edited;
+  const double cut = edited.strikes.back();
+  SelectRow(EventAt(left, kStrike, cut));
+  ASSERT_TRUE(Command(VTreeDialogbar::kCmdCut));
+  edited.strikes = Without(edited.strikes, cut);
+  {
+    SCOPED_TRACE("cut");
+    ExpectTheNumbersOf(trial, edited, right);
+  }
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  {
+    SCOPED_TRACE("undone");
+    ExpectTheNumbersOf(trial, before, right);
+  }
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
+  SCOPED_TRACE("redone");
+  ExpectTheNumbersOf(trial, edited, right);
+}
+
 }  // namespace event_edits_second_look
