@@ -29,6 +29,17 @@ bool IsAtOrBelow(const std::string& path, const VDataBarElement* element) {
   return at.back() == '/' ? path.starts_with(at) : path == at;
 }
 
+// A path below one of two trials that changed places and keys goes with its trial: the part
+// that named one trial names the other.
+void FollowExchange(std::string& path, const std::string& first, const std::string& second) {
+  if (first.empty() || second.empty()) return;
+  if (path.starts_with(first)) {
+    path = second + path.substr(first.size());
+  } else if (path.starts_with(second)) {
+    path = first + path.substr(second.size());
+  }
+}
+
 VDataBarElement* FindInActiveReport(const std::string& path) {
   VDataSource* source = VDataModelServices::Get().GetActiveDataSource();
   return source ? source->FindData(path) : nullptr;
@@ -126,6 +137,10 @@ bool VOperationAddEvent::RefersTo(const VDataBarElement* element) const {
   return IsAtOrBelow(context_path_, element);
 }
 
+void VOperationAddEvent::OnTrialsExchanged(const std::string& first, const std::string& second) {
+  FollowExchange(context_path_, first, second);
+}
+
 // ---------------------------------------------------------------- removing
 
 VOperationDeleteEvent::VOperationDeleteEvent(const VDataEventInstant& event)
@@ -162,6 +177,10 @@ bool VOperationDeleteEvent::RefersTo(const VDataBarElement* element) const {
   return IsAtOrBelow(context_path_, element);
 }
 
+void VOperationDeleteEvent::OnTrialsExchanged(const std::string& first, const std::string& second) {
+  FollowExchange(context_path_, first, second);
+}
+
 // ---------------------------------------------------------------- moving
 
 VOperationMoveEvent::VOperationMoveEvent(const VDataEventInstant& event, const VDouble& new_time)
@@ -190,4 +209,8 @@ void VOperationMoveEvent::Undo() {
 
 bool VOperationMoveEvent::RefersTo(const VDataBarElement* element) const {
   return IsAtOrBelow(event_path_, element);
+}
+
+void VOperationMoveEvent::OnTrialsExchanged(const std::string& first, const std::string& second) {
+  FollowExchange(event_path_, first, second);
 }

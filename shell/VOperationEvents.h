@@ -31,6 +31,7 @@ class VOperationAddEvent : public VOperation {
   // Not when the person cancelled the name question.
   bool WasMade() const override { return !cancelled_; }
   bool RefersTo(const VDataBarElement* element) const override;
+  void OnTrialsExchanged(const std::string& first, const std::string& second) override;
 
   const std::string& GetEventName() const { return name_; }
 
@@ -51,6 +52,7 @@ class VOperationDeleteEvent : public VOperation {
   // context holds an event of that name already.
   void Undo() override;
   bool RefersTo(const VDataBarElement* element) const override;
+  void OnTrialsExchanged(const std::string& first, const std::string& second) override;
 
  private:
   VDouble time_;
@@ -67,6 +69,7 @@ class VOperationMoveEvent : public VOperation {
   // Moves it back and marks the report modified: after a save the saved report holds the move.
   void Undo() override;
   bool RefersTo(const VDataBarElement* element) const override;
+  void OnTrialsExchanged(const std::string& first, const std::string& second) override;
 
  private:
   // False, changing nothing, when the instant is gone or a stored time has no value.

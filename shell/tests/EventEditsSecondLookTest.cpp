@@ -552,4 +552,41 @@ TEST_F(EventEditsSecondLookTest, ParametersFollowAnEventDeletedThroughTheDataBar
   ExpectTheNumbersOf(trial, edited, right);
 }
 
+// The walk's foot strike removed on its lane; then the walk, marked, changes places with a second
+// trial through the data bar's "Reposition marked" (the two trials exchange their keys). Undo puts
+// the strike back into the walk, and Redo takes it out again: the edits follow their trial, where
+// Undo put a strike into the other trial's context that stood where the walk's Left had stood.
+TEST_F(EventEditsSecondLookTest, UndoFollowsTheTrialThroughAnExchangeOfPlaces) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  VTreeNode* walk = ImportWalk();
+  ASSERT_NE(walk, nullptr);
+  const Side file = FileSide("Left");
+  VEventContext* left = ContextOf(walk, "Left");
+  ASSERT_NE(left, nullptr);
+  VEventContext* other = ImportSampleWithContext("Walk");
+  ASSERT_NE(other, nullptr);
+  VTreeNode* sample = other->FindAncestorOfType(element_type::kFile);
+  ShowInTheTimeBar(left);
+  RemoveOnTheLane(left, kStrike, file.strikes[1]);
+
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), walk));
+  BarCommand(VTreeDialogbar::kCmdMarkNode);
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), sample));
+  prompts().expect_message_box().answer(plat::prompt::kAnswerYes);
+  BarCommand(VTreeDialogbar::kCmdRepositionMarked);
+  VTreeNode* root = ActiveReport()->GetRoot();
+  ASSERT_EQ(root->GetChild(0), sample);
+  ASSERT_EQ(root->GetChild(1), walk);
+
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_EQ(other->GetDataCount(), 0);
+  ASSERT_EQ(Held(left, kStrike).size(), file.strikes.size());
+  for (size_t i = 0; i < file.strikes.size(); ++i)
+    EXPECT_NEAR(Held(left, kStrike)[i], file.strikes[i], 1e-6);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
+  EXPECT_EQ(EventAt(left, kStrike, file.strikes[1]), nullptr);
+  EXPECT_EQ(other->GetDataCount(), 0);
+}
+
 }  // namespace event_edits_second_look
