@@ -57,6 +57,17 @@ constexpr uint32_t kAveragedName = 36;
 constexpr uint32_t kEventsType = 27;
 constexpr uint32_t kContextType = 28;
 
+// The trial's temporal parameters follow its gait events when the data bar takes events out of
+// a context, or a context or the Events folder out of the trial (and when it puts them back), as
+// they follow an event removed on a time bar's lane. `folder` is the folder taken out of the
+// holder, null when data objects were.
+void FollowGaitEvents(VTreeNode* holder, const VTreeNode* folder) {
+  if (holder == nullptr) return;
+  const uint32_t type = folder != nullptr ? folder->GetElementType() : holder->GetElementType();
+  if (type != kContextType && type != kEventsType) return;
+  holder->CalcTemporalParameters(false, true);
+}
+
 VOperationStack* ActiveOperationStack() {
   IReportDocument* report = VReportServices::Get().GetActiveReport();
   return report != nullptr ? report->GetOperationStack() : nullptr;
@@ -184,6 +195,7 @@ class VOperationCutData : public VOperation {
     } else {
       for (VRef<VData>& data : objects_) holder_->RemoveElement(data.get());
     }
+    FollowGaitEvents(holder_.get(), folder_.get());
     Refresh();
   }
   void Undo() override {
@@ -194,6 +206,7 @@ class VOperationCutData : public VOperation {
         if (!holder_->HoldsData(data.get())) holder_->AddData(data.get());
       }
     }
+    FollowGaitEvents(holder_.get(), folder_.get());
     Refresh();
   }
   bool RefersTo(const VDataBarElement* element) const override {
@@ -283,6 +296,7 @@ void VTreeDialogbar::Delete() {
       DeleteFolderItem(holder);
       if (parent != nullptr) {
         parent->RemoveElement(holder);
+        FollowGaitEvents(parent, holder);
         if (VDataSource* source = parent->GetDataSource()) source->SetModified(1);
       }
       keep.reset();
@@ -298,6 +312,7 @@ void VTreeDialogbar::Delete() {
     }
     holder->RemoveElement(element);
   }
+  FollowGaitEvents(holder, nullptr);
   if (VDataSource* source = holder->GetDataSource()) source->SetModified(1);
   FillValueList(holder);
 }

@@ -31,6 +31,10 @@ class VOperation {
   // Whether the operation works on the element, so that the undo stack can drop it when the
   // element goes; no operation of the base refers to anything.
   virtual bool RefersTo(const VDataBarElement* element) const;
+  // The trials whose paths (with keys) were `first` and `second` changed places, each taking the
+  // other's key: an operation that finds what it works on by such a path follows its trial.
+  // Nothing in the base.
+  virtual void OnTrialsExchanged(const std::string& /*first*/, const std::string& /*second*/) {}
 
   int32_t GetDescriptionId() const { return description_id_; }
   int32_t GetResult() const { return result_; }

@@ -90,6 +90,42 @@ void ReExpress(VDataSingleValue& data, VUnit* unit) {
   data.SetValueAt(0, std::move(value), std::move(deviation));
 }
 
+// The names of the values the last run worked out, one a line, kept with the Analysis folder
+// (and saved with it): they are the program's own, told apart from the values the trial came
+// with under the same names.
+constexpr const char* kComputedAttribute = "ComputedParameters";
+
+void RememberComputed(VTreeNode& analysis, const std::vector<std::string>& names) {
+  std::string lines;
+  for (const std::string& name : names) lines += name + "\n";
+  if (lines.empty()) {
+    analysis.RemoveAttribute(kComputedAttribute);
+  } else {
+    analysis.SetAttribute(kComputedAttribute, lines);
+  }
+}
+
+// Takes out of the folder the values the last run worked out and forgets them; whether any went.
+bool ForgetComputed(VTreeNode& analysis) {
+  const std::string lines = analysis.GetAttribute(kComputedAttribute);
+  if (lines.empty()) return false;
+  analysis.RemoveAttribute(kComputedAttribute);
+  std::set<std::string> names;
+  for (size_t at = 0; at < lines.size();) {
+    const size_t end = std::min(lines.find('\n', at), lines.size());
+    names.insert(lines.substr(at, end - at));
+    at = end + 1;
+  }
+  bool removed = false;
+  for (int32_t i = analysis.GetDataCount() - 1; i >= 0; --i) {
+    VData* data = analysis.GetData(i);
+    if (!names.count(data->GetDisplayName())) continue;
+    analysis.RemoveElement(data);
+    removed = true;
+  }
+  return removed;
+}
+
 VRef<VDataSingleValue> MakeParameterValue(const std::string& name, const VDouble& mean) {
   VRef<VDataSingleValue> data = MakeRef<VDataSingleValue>();
   data->SetName(name);
@@ -195,8 +231,15 @@ void VOperationDataCalcTempParams::Redo() {
   const bool with_events =
       std::any_of(contexts.begin(), contexts.end(),
                   [](const VRef<VEventContext>& context) { return context->GetCycleCount() > 0; });
+  // Without a gait cycle nothing is worked out, and what an earlier run worked out from cycles
+  // that are no more goes: the values the trial came with stay.
+  const auto drop_computed = [&node, analysis, made_analysis] {
+    if (!ForgetComputed(*analysis) || made_analysis) return;
+    if (VDataSource* source = node.GetDataSource()) source->UpdateDataBar(analysis, false);
+  };
   if (!with_feet) {
     if (!with_events) {
+      if (analysis) drop_computed();
       ApplyPreferenceUnits();
       show_made_folder();
       return;
@@ -205,6 +248,7 @@ void VOperationDataCalcTempParams::Redo() {
     left_context = right_context = nullptr;
   }
   if (contexts.empty()) {
+    if (analysis) drop_computed();
     show_made_folder();
     return;
   }
@@ -214,17 +258,19 @@ void VOperationDataCalcTempParams::Redo() {
   } else {
     // What an earlier computation named for these contexts goes, whether or not it comes back;
     // parameters stored under other names (LCadence, a whole trial's Walking Speed) stay.
-    std::set<std::string> computed{VTemporalParameters::GetName(VTemporalParameters::kCadence)};
+    std::set<std::string> named{VTemporalParameters::GetName(VTemporalParameters::kCadence)};
     for (const VRef<VEventContext>& context : contexts) {
       for (int32_t index = 0; index < VTemporalParameters::kCount; ++index)
-        computed.insert(context->GetDisplayName() + " " + VTemporalParameters::GetName(index));
+        named.insert(context->GetDisplayName() + " " + VTemporalParameters::GetName(index));
     }
+    ForgetComputed(*analysis);
     for (int32_t i = analysis->GetDataCount() - 1; i >= 0; --i) {
       VData* data = analysis->GetData(i);
-      if (computed.count(data->GetDisplayName())) analysis->RemoveElement(data);
+      if (named.count(data->GetDisplayName())) analysis->RemoveElement(data);
     }
     ApplyPreferenceUnits();
   }
+  std::vector<std::string> computed;
   VDoubleMean cadence;
   for (int32_t index = 0; index < VTemporalParameters::kCount; ++index) {
     for (const VRef<VEventContext>& held : contexts) {
@@ -253,10 +299,9 @@ void VOperationDataCalcTempParams::Redo() {
       }
       if (!mean.HasValue()) continue;
       const VDouble context_mean = mean.GetMean();
-      analysis->AddData(
-          MakeParameterValue(context.GetDisplayName() + " " + VTemporalParameters::GetName(index),
-                             context_mean)
-              .get());
+      const std::string name = context.GetDisplayName() + " " + VTemporalParameters::GetName(index);
+      analysis->AddData(MakeParameterValue(name, context_mean).get());
+      computed.push_back(name);
       if (index == VTemporalParameters::kCadence) cadence.Add(context_mean);
     }
   }
@@ -265,7 +310,9 @@ void VOperationDataCalcTempParams::Redo() {
         MakeParameterValue(VTemporalParameters::GetName(VTemporalParameters::kCadence),
                            cadence.GetMean())
             .get());
+    computed.push_back(VTemporalParameters::GetName(VTemporalParameters::kCadence));
   }
+  RememberComputed(*analysis, computed);
   if (VDataSource* source = node.GetDataSource()) source->UpdateDataBar(analysis, false);
 }
 

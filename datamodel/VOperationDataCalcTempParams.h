@@ -10,7 +10,10 @@
 // marker's context as its opposite side, and the other way round. Without both markers, or when
 // neither has a context, the parameters already in the trial (imported with it) are re-expressed
 // in the preference units instead. Either way a trial that holds data is left with an Analysis
-// folder (made empty when it had none), the folder whose Properties name the foot markers.
+// folder (made empty when it had none), the folder whose Properties name the foot markers. The
+// folder remembers (and saves) the names of the values a run worked out; a run that finds no
+// gait cycle takes those out, so none is left from cycles that are no more, while the values the
+// trial came with stay.
 //
 // Built by its caller (VTreeNode::CalcTemporalParameters) for the trial's Subject Data folder or
 // the trial, run once and let go. User-interface thread only.

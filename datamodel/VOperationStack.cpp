@@ -92,6 +92,11 @@ void VOperationStack::RemoveOperations(const VDataBarElement* element) {
   }
 }
 
+void VOperationStack::ExchangeTrialPaths(const std::string& first, const std::string& second) {
+  for (const std::unique_ptr<VOperation>& operation : operations_)
+    operation->OnTrialsExchanged(first, second);
+}
+
 void VOperationStack::Clear() {
   operations_.clear();
   index_ = 0;

@@ -40,6 +40,9 @@ class VOperationStack {
   std::string GetRedoText() const;
   // Deletes every edit that refers to the element; the edits around them stay where they were.
   void RemoveOperations(const VDataBarElement* element);
+  // Two trials changed places and keys (their paths were `first` and `second`): every edit
+  // follows its own trial (VOperation::OnTrialsExchanged).
+  void ExchangeTrialPaths(const std::string& first, const std::string& second);
   void Clear();
 
   size_t GetCount() const { return operations_.size(); }

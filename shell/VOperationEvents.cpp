@@ -20,6 +20,26 @@ namespace {
 // Paths are stored with the elements' keys in the report-neutral style, the form layouts keep.
 std::string PathOf(const VDataBarElement& element) { return element.GetPath(true, 0); }
 
+// Whether the path is the element's or lies below it: a folder's path ends with "/", a data
+// object's is its folder's and its name.
+bool IsAtOrBelow(const std::string& path, const VDataBarElement* element) {
+  if (element == nullptr || path.empty()) return false;
+  const std::string at = PathOf(*element);
+  if (at.empty()) return false;
+  return at.back() == '/' ? path.starts_with(at) : path == at;
+}
+
+// A path below one of two trials that changed places and keys goes with its trial: the part
+// that named one trial names the other.
+void FollowExchange(std::string& path, const std::string& first, const std::string& second) {
+  if (first.empty() || second.empty()) return;
+  if (path.starts_with(first)) {
+    path = second + path.substr(first.size());
+  } else if (path.starts_with(second)) {
+    path = first + path.substr(second.size());
+  }
+}
+
 VDataBarElement* FindInActiveReport(const std::string& path) {
   VDataSource* source = VDataModelServices::Get().GetActiveDataSource();
   return source ? source->FindData(path) : nullptr;
@@ -113,6 +133,14 @@ void VOperationAddEvent::Undo() {
   }
 }
 
+bool VOperationAddEvent::RefersTo(const VDataBarElement* element) const {
+  return IsAtOrBelow(context_path_, element);
+}
+
+void VOperationAddEvent::OnTrialsExchanged(const std::string& first, const std::string& second) {
+  FollowExchange(context_path_, first, second);
+}
+
 // ---------------------------------------------------------------- removing
 
 VOperationDeleteEvent::VOperationDeleteEvent(const VDataEventInstant& event)
@@ -145,6 +173,14 @@ void VOperationDeleteEvent::Undo() {
   AddInstant(*context, name_, kind_, time_);
 }
 
+bool VOperationDeleteEvent::RefersTo(const VDataBarElement* element) const {
+  return IsAtOrBelow(context_path_, element);
+}
+
+void VOperationDeleteEvent::OnTrialsExchanged(const std::string& first, const std::string& second) {
+  FollowExchange(context_path_, first, second);
+}
+
 // ---------------------------------------------------------------- moving
 
 VOperationMoveEvent::VOperationMoveEvent(const VDataEventInstant& event, const VDouble& new_time)
@@ -169,4 +205,12 @@ void VOperationMoveEvent::Redo() {
 // Taken back after a save, the move is a change the saved report does not hold yet.
 void VOperationMoveEvent::Undo() {
   if (MoveTo(old_time_)) SetActiveDataModified();
+}
+
+bool VOperationMoveEvent::RefersTo(const VDataBarElement* element) const {
+  return IsAtOrBelow(event_path_, element);
+}
+
+void VOperationMoveEvent::OnTrialsExchanged(const std::string& first, const std::string& second) {
+  FollowExchange(event_path_, first, second);
 }

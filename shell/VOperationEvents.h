@@ -2,7 +2,10 @@
 // The undoable edits of a report's gait events: adding an event instant to an event context,
 // removing one and moving one to another time. Each finds its context or instant again by its
 // data path in the active report whenever it runs, so it stays valid while the report's folders
-// are rebuilt; when the report, the context or the instant is gone it does nothing.
+// are rebuilt; when the report, the context or the instant is gone it does nothing. An edit
+// refers to the folder or event it was made in and to every folder above it: the report's undo
+// stack lets it go when the data bar deletes one of them, so that it never acts on a trial
+// imported afterwards in the deleted one's place (which takes its key, and so its paths).
 //
 // User-interface thread only.
 
@@ -27,6 +30,8 @@ class VOperationAddEvent : public VOperation {
   void Undo() override;
   // Not when the person cancelled the name question.
   bool WasMade() const override { return !cancelled_; }
+  bool RefersTo(const VDataBarElement* element) const override;
+  void OnTrialsExchanged(const std::string& first, const std::string& second) override;
 
   const std::string& GetEventName() const { return name_; }
 
@@ -46,6 +51,8 @@ class VOperationDeleteEvent : public VOperation {
   // Puts an instant of the kind back at the stored time under the name it had; nothing when the
   // context holds an event of that name already.
   void Undo() override;
+  bool RefersTo(const VDataBarElement* element) const override;
+  void OnTrialsExchanged(const std::string& first, const std::string& second) override;
 
  private:
   VDouble time_;
@@ -61,6 +68,8 @@ class VOperationMoveEvent : public VOperation {
   void Redo() override;
   // Moves it back and marks the report modified: after a save the saved report holds the move.
   void Undo() override;
+  bool RefersTo(const VDataBarElement* element) const override;
+  void OnTrialsExchanged(const std::string& first, const std::string& second) override;
 
  private:
   // False, changing nothing, when the instant is gone or a stored time has no value.

@@ -421,8 +421,21 @@ VTreeNode* VValdrinViewerDoc::ConfirmReplacePosition(
       return nullptr;
     }
   }
+  // The report's edits follow their trials to the keys they take: the paths of the two folders
+  // just below the root that change places.
+  const auto trial_path = [](VTreeNode* folder) {
+    while (folder != nullptr && folder->GetParent() != nullptr &&
+           folder->GetParent()->GetParent() != nullptr)
+      folder = folder->GetParent();
+    return folder != nullptr && folder->GetParent() != nullptr ? folder->GetPath(true, 0)
+                                                               : std::string();
+  };
+  const std::string marked_path = trial_path(marked_folder);
+  const std::string selected_path = trial_path(selected_folder);
   const bool exchanged = marked_folder != nullptr && selected_folder != nullptr &&
                          marked_folder->SwapTrials(selected_folder);
+  if (exchanged && operation_stack_)
+    operation_stack_->ExchangeTrialPaths(marked_path, selected_path);
   if (frame != nullptr && exchanged) {
     try {
       std::istringstream image(layout, std::ios::binary);

@@ -13,6 +13,7 @@
 #include "datamodel/VTreeNodeSubject.h"
 #include "datamodel/VVector.h"
 #include "datamodel/tests/EventContextSupport.h"
+#include "datamodel/tests/RecordRoundTrip.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "office/VExcelExport.h"
 #include "platform/office/Workbook.h"
@@ -270,6 +271,58 @@ TEST_F(TemporalOperationTest, WithoutTheFootMarkers_NoParameterIsLeftStale) {
   Run(trial_);
   EXPECT_EQ(Values().count("Left Step Length"), 1u);
   EXPECT_EQ(Values().count("Right Foot Off"), 0u);
+}
+
+// The values a trial came with stay whatever its events do; the values a run worked out from the
+// cycles go once no context has a cycle left, also when they share their names with values a
+// trial came with, and also after the folder went through a report file.
+TEST_F(TemporalOperationTest, WithoutCyclesLeft_WhatARunWorkedOutGoesAndWhatTheTrialBroughtStays) {
+  VRef<VTreeNode> analysis = MakeRef<VTreeNode>(element_type::kAnalysis);
+  trial_->AddChild(analysis.get(), true);
+  const auto brought = [&analysis](const std::string& name, double value) {
+    VRef<VDataSingleValue> data = MakeRef<VDataSingleValue>();
+    data->SetName(name);
+    data->SetValueAt(0, std::make_unique<VDouble>(value, U("s")), nullptr);
+    analysis->AddData(data.get());
+  };
+  const auto names = [this] {
+    std::vector<std::string> out;
+    for (const auto& [name, value] : Values()) out.push_back(name);
+    return out;
+  };
+  const auto leave_one_contact = [](VEventContext* context) {
+    while (context->GetNthEvent(FC, 1) != nullptr)
+      ASSERT_TRUE(context->RemoveElement(context->GetNthEvent(FC, 1)));
+    ASSERT_EQ(context->GetCycleCount(), 0);
+  };
+  brought("Walking Speed", 1.2);
+  brought("Left Cadence", 0.5);
+  // Toes are named but the trial has none: the events alone give what they can.
+  Run(trial_);
+  EXPECT_EQ(names(), (std::vector<std::string>{
+                         "Cadence", "Left Cadence", "Left Foot Off", "Left Stride Time",
+                         "Right Cadence", "Right Foot Off", "Right Stride Time", "Walking Speed"}));
+  EXPECT_NEAR(ValueOf("Left Cadence"), 1.0, 1e-12) << "the computed one replaced it";
+  leave_one_contact(left_);
+  Run(trial_);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Cadence", "Right Cadence", "Right Foot Off",
+                                               "Right Stride Time", "Walking Speed"}));
+
+  // Read back from a record, the folder still knows which of its values were worked out.
+  VRef<VTreeNode> read = recordtest::RoundTrip<VTreeNode>(*analysis);
+  ASSERT_TRUE(read);
+  trial_->RemoveChild(analysis.get());
+  analysis = read;
+  trial_->AddChild(analysis.get(), true);
+  ASSERT_EQ(names().size(), 5u);
+  leave_one_contact(right_);
+  Run(trial_);
+  EXPECT_EQ(names(), std::vector<std::string>{"Walking Speed"});
+
+  // A trial that came with a side's parameter and has no cycle keeps it.
+  brought("Left Cadence", 0.5);
+  Run(trial_);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Left Cadence", "Walking Speed"}));
 }
 
 // In a workbook each side's parameter is headed with its side; the trial's overall Cadence with

@@ -24,17 +24,21 @@
 #include "drawing/VVisualBitmapCursor.h"
 #include "fileio/tests/C3DSampleFile.h"
 #include "graphview/VViewTimebar.h"
+#include "platform/menu/MenuSnapshot.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "prefstore/VPreferences.h"
+#include "resources/strings/ShellStrings.h"
 #include "shell/VMainFrame.h"
+#include "shell/VOperationEvents.h"
 #include "shell/VTimeDialogBar.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/ImportThroughMenu.h"
+#include "shell/testing/MenuChoice.h"
 #include "shell/tests/BothProgramsFixture.h"
 #include "shell/tests/C3DFileEvents.h"
 #include "shell/tests/WorkedGaitCycle.h"
@@ -239,6 +243,36 @@ class EventEditsSecondLookTest : public shell::test::BothProgramsFixture {
     ui::pump_pending();
     return event->GetTime();
   }
+  // The walk imported through Data > Import File...: its trial in the active report.
+  VTreeNode* ImportWalk() {
+    return shell::testing::ImportTrialLackingFilesThroughMenu(
+        Input(), prompts(), app_->GetMainFrame()->handle(), path_, std::source_location::current());
+  }
+  // Add Event > Foot Contact from the menu a right click on the context's lane opens, three
+  // quarters along it, the new event named in the dialog that asks.
+  void AddOnTheLane(VEventContext* context, const std::string& name) {
+    Redraw();
+    VVisualBar* lane = LaneOf(context);
+    ASSERT_NE(lane, nullptr);
+    const plat::Rect bar = lane->GetRect();
+    prompts()
+        .expect_dialog(VOperationAddEvent::kEnterTextDialog)
+        .with_caption("Enter Event Name")
+        .set_field(std::to_string(resources::ids::kEnterTextEditControl), name)
+        .answer(plat::prompt::kDialogOk);
+    shell::testing::ChooseAt(Input(), prompts(), Line()->handle(),
+                             {bar.left + bar.width() * 3 / 4, bar.top + bar.height() / 2},
+                             VVisualBar::kCommandAddFootContact);
+    ui::pump_pending();
+    ASSERT_NE(context->FindData(name, false, false), nullptr);
+  }
+  // Whether the Edit menu, as it drops, offers the command.
+  bool Offers(uint32_t command) {
+    const plat::menu::MenuSnapshot menu = shell::testing::ShowMenuBarMenu(
+        Input(), prompts(), app_->GetMainFrame()->handle(), command);
+    const auto* item = menu.find(command);
+    return item != nullptr && !item->is_greyed();
+  }
   static std::vector<double> Without(std::vector<double> times, double gone) {
     std::erase_if(times, [gone](double t) { return std::abs(t - gone) < 1e-6; });
     return times;
@@ -339,6 +373,220 @@ TEST_F(EventEditsSecondLookTest, CyclesAndParametersFollowEachRemovalAndMoveOnTh
   VPreferences::Instance().left_foot_marker = "LTOE";
   VPreferences::Instance().right_foot_marker = "RTOE";
   ExpectTheNumbersOf(ActiveReport()->GetRoot()->FindNode(kWalk, false), edited, right);
+}
+
+// The walk's foot strike removed on the lane, then an event added on the lane of a second trial;
+// the walk deleted through the data bar and imported again, the new trial taking the deleted
+// one's place in the report's tree. Undo takes back the addition and then has nothing more to
+// take back: the removal was of a trial that is gone, where Undo and Redo acted on the new trial
+// instead (Redo removing its foot strike), which nobody had edited.
+TEST_F(EventEditsSecondLookTest, UndoLeavesATrialImportedAfterAnEditedOneWasDeleted) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  VTreeNode* gone = ImportWalk();
+  ASSERT_NE(gone, nullptr);
+  const Side file = FileSide("Left");
+  ASSERT_GE(file.strikes.size(), 3u);
+  VEventContext* gone_left = ContextOf(gone, "Left");
+  ASSERT_NE(gone_left, nullptr);
+  ShowInTheTimeBar(gone_left);
+  RemoveOnTheLane(gone_left, kStrike, file.strikes[1]);
+
+  VEventContext* other = ImportSampleWithContext("Walk");
+  ASSERT_NE(other, nullptr);
+  ShowInTheTimeBar(other);
+  AddOnTheLane(other, "Mine");
+  // A second context of that trial takes the walk's lane: a trial whose events a lane shows
+  // cannot be deleted.
+  VTreeNode* sample = other->FindAncestorOfType(element_type::kFile);
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), sample));
+  prompts()
+      .expect_dialog(kEnterTextDialog)
+      .set_field(kEnterTextEdit, "Stand")
+      .answer(plat::prompt::kDialogOk);
+  BarCommand(VTreeDialogbar::kCmdAddContext);
+  VEventContext* stand = ContextOf(sample, "Stand");
+  ASSERT_NE(stand, nullptr);
+  ShowInTheTimeBar(stand);
+  ASSERT_EQ(LaneOf(gone_left), nullptr);
+
+  // The walk chosen in the data bar's tree, then Edit > Delete.
+  const std::string key = gone->GetKey();
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), gone));
+  ASSERT_TRUE(Command(VTreeDialogbar::kCmdDelete));
+  VTreeNode* root = ActiveReport()->GetRoot();
+  ASSERT_EQ(root->GetChildCount(), 1);
+  VTreeNode* fresh = ImportWalk();
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_EQ(fresh->GetKey(), key) << "the new trial takes the deleted one's key";
+  VEventContext* fresh_left = ContextOf(fresh, "Left");
+  ASSERT_NE(fresh_left, nullptr);
+
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_EQ(other->FindData("Mine", false, false), nullptr);
+  EXPECT_FALSE(Offers(VValdrinViewerDoc::kCommandUndo));
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
+  EXPECT_NE(other->FindData("Mine", false, false), nullptr);
+  EXPECT_FALSE(Offers(VValdrinViewerDoc::kCommandRedo));
+  // The new trial holds the file's events, untouched.
+  ASSERT_EQ(Held(fresh_left, kStrike).size(), file.strikes.size());
+  for (size_t i = 0; i < file.strikes.size(); ++i)
+    EXPECT_NEAR(Held(fresh_left, kStrike)[i], file.strikes[i], 1e-6);
+}
+
+// The walk with foot markers named that it lacks: its contexts' cycles give each side's cadence,
+// stride time and foot off and the overall cadence. Foot strikes removed on the lanes until one
+// right cycle is left, the report is saved and opened again; a further right strike removed, no
+// side has a cycle: those numbers go, in the program and in the report saved then, where they
+// stayed, worked out from cycles that were no more and saved as though the file had brought them.
+TEST_F(EventEditsSecondLookTest, ParametersOfCyclesNoLongerThereGoWithoutTheFootMarkers) {
+  const std::string folder = home().path() + "/reports/Walk";
+  const auto named_otherwise = [] {
+    VPreferences& preferences = VPreferences::Instance();
+    preferences.left_foot_marker = "LFOOTX";
+    preferences.right_foot_marker = "RFOOTX";
+    preferences.nominated_cycles[VPreferences::kNominatedForTemporal] = 1;
+    preferences.autogenerate_temporal_params = 1;
+  };
+  const auto computed = [](VTreeNode* trial) {
+    std::vector<std::string> names;
+    VTreeNode* analysis = trial ? trial->FindNodeOfType(element_type::kAnalysis) : nullptr;
+    for (int32_t i = 0; analysis != nullptr && i < analysis->GetDataCount(); ++i)
+      names.push_back(analysis->GetData(i)->GetDisplayName());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder), nullptr);
+  named_otherwise();
+  VTreeNode* trial = ImportWalk();
+  ASSERT_NE(trial, nullptr);
+  ASSERT_EQ(FindSeries(trial, "LFOOTX"), nullptr);
+  EXPECT_EQ(computed(trial), (std::vector<std::string>{"Cadence", "Left Cadence", "Left Foot Off",
+                                                       "Left Stride Time", "Right Cadence",
+                                                       "Right Foot Off", "Right Stride Time"}));
+  // The strikes after each side's first go, but for the right side's second.
+  for (const std::string side : {"Left", "Right"}) {
+    SCOPED_TRACE(side);
+    VEventContext* context = ContextOf(trial, side);
+    ASSERT_NE(context, nullptr);
+    ShowInTheTimeBar(context);
+    const std::vector<double> strikes = FileSide(side).strikes;
+    for (size_t i = side == "Left" ? 1 : 2; i < strikes.size(); ++i)
+      RemoveOnTheLane(context, kStrike, strikes[i]);
+  }
+  ASSERT_EQ(ContextOf(trial, "Left")->GetCycleCount(), 0);
+  ASSERT_EQ(ContextOf(trial, "Right")->GetCycleCount(), 1);
+  EXPECT_EQ(computed(trial), (std::vector<std::string>{"Cadence", "Right Cadence", "Right Foot Off",
+                                                       "Right Stride Time"}));
+  ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder), nullptr);
+  named_otherwise();
+  trial = ActiveReport()->GetRoot()->FindNode(kWalk, false);
+  ASSERT_NE(trial, nullptr);
+  ASSERT_EQ(computed(trial).size(), 4u);
+  VEventContext* right = ContextOf(trial, "Right");
+  ASSERT_NE(right, nullptr);
+  ShowInTheTimeBar(right);
+  RemoveOnTheLane(right, kStrike, FileSide("Right").strikes[1]);
+  ASSERT_EQ(right->GetCycleCount(), 0);
+  EXPECT_EQ(computed(trial), std::vector<std::string>{});
+  ASSERT_TRUE(ActiveReport()->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  StartViewer(folder);
+  ASSERT_NE(ActiveReport(), nullptr);
+  EXPECT_EQ(computed(ActiveReport()->GetRoot()->FindNode(kWalk, false)),
+            std::vector<std::string>{});
+}
+
+// A left foot strike deleted through the data bar (its row chosen in the Left context's list,
+// then Edit > Delete), another cut there, the cut undone and redone: the side's cycles and the
+// parameters in the Analysis folder follow each, as they follow a removal on the lane, where they
+// stayed those of the events before.
+TEST_F(EventEditsSecondLookTest, ParametersFollowAnEventDeletedThroughTheDataBar) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  VPreferences& preferences = VPreferences::Instance();
+  preferences.left_foot_marker = "LTOE";
+  preferences.right_foot_marker = "RTOE";
+  preferences.nominated_cycles[VPreferences::kNominatedForTemporal] = 1;
+  preferences.autogenerate_temporal_params = 1;
+  VTreeNode* trial = ImportWalk();
+  ASSERT_NE(trial, nullptr);
+  VEventContext* left = ContextOf(trial, "Left");
+  ASSERT_NE(left, nullptr);
+  const Side right = FileSide("Right");
+  Side edited = FileSide("Left");
+  ExpectTheNumbersOf(trial, edited, right);
+
+  const double last = edited.strikes.back();
+  SelectRow(EventAt(left, kStrike, last));
+  ASSERT_TRUE(Command(VTreeDialogbar::kCmdDelete));
+  ASSERT_EQ(EventAt(left, kStrike, last), nullptr);
+  edited.strikes = Without(edited.strikes, last);
+  ExpectTheNumbersOf(trial, edited, right);
+
+  // Another cut (Edit > Cut), then put back with Edit > Undo and cut again with Edit > Redo.
+  const Side before = edited;
+  const double cut = edited.strikes.back();
+  SelectRow(EventAt(left, kStrike, cut));
+  ASSERT_TRUE(Command(VTreeDialogbar::kCmdCut));
+  edited.strikes = Without(edited.strikes, cut);
+  {
+    SCOPED_TRACE("cut");
+    ExpectTheNumbersOf(trial, edited, right);
+  }
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  {
+    SCOPED_TRACE("undone");
+    ExpectTheNumbersOf(trial, before, right);
+  }
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
+  SCOPED_TRACE("redone");
+  ExpectTheNumbersOf(trial, edited, right);
+}
+
+// The walk's foot strike removed on its lane; then the walk, marked, changes places with a second
+// trial through the data bar's "Reposition marked" (the two trials exchange their keys). Undo puts
+// the strike back into the walk, and Redo takes it out again: the edits follow their trial, where
+// Undo put a strike into the other trial's context that stood where the walk's Left had stood.
+TEST_F(EventEditsSecondLookTest, UndoFollowsTheTrialThroughAnExchangeOfPlaces) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
+  VTreeNode* walk = ImportWalk();
+  ASSERT_NE(walk, nullptr);
+  const Side file = FileSide("Left");
+  VEventContext* left = ContextOf(walk, "Left");
+  ASSERT_NE(left, nullptr);
+  VEventContext* other = ImportSampleWithContext("Walk");
+  ASSERT_NE(other, nullptr);
+  VTreeNode* sample = other->FindAncestorOfType(element_type::kFile);
+  ShowInTheTimeBar(left);
+  RemoveOnTheLane(left, kStrike, file.strikes[1]);
+
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), walk));
+  BarCommand(VTreeDialogbar::kCmdMarkNode);
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), sample));
+  prompts().expect_message_box().answer(plat::prompt::kAnswerYes);
+  BarCommand(VTreeDialogbar::kCmdRepositionMarked);
+  VTreeNode* root = ActiveReport()->GetRoot();
+  ASSERT_EQ(root->GetChild(0), sample);
+  ASSERT_EQ(root->GetChild(1), walk);
+
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandUndo));
+  EXPECT_EQ(other->GetDataCount(), 0);
+  ASSERT_EQ(Held(left, kStrike).size(), file.strikes.size());
+  for (size_t i = 0; i < file.strikes.size(); ++i)
+    EXPECT_NEAR(Held(left, kStrike)[i], file.strikes[i], 1e-6);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
+  EXPECT_EQ(EventAt(left, kStrike, file.strikes[1]), nullptr);
+  EXPECT_EQ(other->GetDataCount(), 0);
 }
 
 }  // namespace event_edits_second_look
