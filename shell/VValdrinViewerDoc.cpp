@@ -30,6 +30,7 @@
 #include "datamodel/VOperationStack.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
+#include "fileio/VInterfaceFile.h"
 #include "foundation/IStreamView.h"
 #include "foundation/VException.h"
 #include "foundation/VObjectByteCounter.h"
@@ -1600,14 +1601,12 @@ bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
 std::string VValdrinViewerDoc::ReportCopyName(const std::filesystem::path& file,
                                               const std::filesystem::path& report) {
   const std::string name = file.filename().string();
-  const std::string stem = file.stem().string();
-  const std::string extension = file.extension().string();
   std::string candidate = name;
   for (int n = 2;; ++n) {
     const std::filesystem::path target = report / candidate;
     std::error_code error;
     if (!std::filesystem::exists(target, error) || SameBytes(file, target)) return candidate;
-    candidate = stem + " (" + std::to_string(n) + ")" + extension;
+    candidate = VInterfaceFile::NumberedCopyName(name, n);
   }
 }
 

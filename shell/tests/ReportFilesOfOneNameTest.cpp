@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,8 +22,10 @@
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
 #include "fileio/tests/C3DTestWriter.h"
+#include "platform/prompt/Prompt.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
+#include "resources/strings/FileioStrings.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
@@ -97,6 +100,53 @@ class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
     return held;
   }
 
+  // Monday's and Friday's Walk01 (each with its own film) and a photo.gif of each session, in
+  // trials/ below the home folder.
+  void WriteSessions() {
+    int frames = 30;
+    for (const char* session : {"Monday", "Friday"}) {
+      const std::string dir = home().path() + "/trials/" + session;
+      fs::create_directories(dir);
+      home().write_file(std::string("trials/") + session + "/Walk01.c3d", TrialWithMovie("Walk01"));
+      plat::testkit::ClipSpec clip;
+      clip.frames = frames;
+      frames += 15;
+      ASSERT_TRUE(plat::testkit::write_movie_clip(dir + "/Walk01.avi", clip));
+      home().write_file(std::string("trials/") + session + "/photo.gif",
+                        std::string("GIF89a ") + session);
+      for (const char* file : {"/Walk01.avi", "/photo.gif"})
+        sources_.emplace_back(session + std::string(file), Bytes(dir + file));
+    }
+  }
+
+  // In the running authoring program: Monday's Walk01 imported into the report at `monday`, saved
+  // and copied in the data bar, then pasted into the report at `folder` after Friday's Walk01 and
+  // both photos were imported there. The report at `folder`, or null.
+  VValdrinViewerDoc* BothSessionsInOneReport(const std::string& monday, const std::string& folder) {
+    VValdrinViewerDoc* one = OpenReport(monday);
+    if (one == nullptr) return nullptr;
+    EXPECT_TRUE(ImportThroughMenu(home().path() + "/trials/Monday/Walk01.c3d"));
+    if (one->GetRoot()->GetChildCount() != 1 || !one->OnSaveDocument(std::string())) return nullptr;
+    EXPECT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), one->GetRoot()->GetChild(0)));
+    BarCommand(VTreeDialogbar::kCmdCopy);
+
+    VValdrinViewerDoc* report = OpenReport(folder);
+    if (report == nullptr || report == one) return nullptr;
+    for (const char* file : {"Friday/Walk01.c3d", "Monday/photo.gif", "Friday/photo.gif"}) {
+      EXPECT_TRUE(ImportThroughMenu(home().path() + "/trials/" + file)) << file;
+    }
+    shell::testing::ChooseAt(Input(), prompts(), shell::testing::ShownBarTree(*Bar()), {30, 8},
+                             VTreeDialogbar::kCmdPaste);
+    plat::ui::pump_pending();
+    EXPECT_TRUE(prompts().verify());
+    const std::vector<std::string> held = ReferredFiles(report);
+    EXPECT_EQ(std::set<std::string>(held.begin(), held.end()),
+              (std::set<std::string>{"Monday/Walk01.avi", "Friday/Walk01.avi", "Monday/photo.gif",
+                                     "Friday/photo.gif"}));
+    EXPECT_EQ(held.size(), 4u);
+    return report;
+  }
+
   // The session files by name below trials/, with their bytes.
   std::vector<std::pair<std::string, std::string>> sources_;
 };
@@ -110,43 +160,11 @@ class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
 TEST_F(ReportFilesOfOneNameTest, FilesOfOneNameFromTwoFoldersKeepTheirOwnCopies) {
   const std::string monday = home().path() + "/reports/Monday";
   const std::string folder = home().path() + "/reports/Sessions";
-  int frames = 30;
-  for (const char* session : {"Monday", "Friday"}) {
-    const std::string dir = home().path() + "/trials/" + session;
-    fs::create_directories(dir);
-    home().write_file(std::string("trials/") + session + "/Walk01.c3d", TrialWithMovie("Walk01"));
-    plat::testkit::ClipSpec clip;
-    clip.frames = frames;
-    frames += 15;
-    ASSERT_TRUE(plat::testkit::write_movie_clip(dir + "/Walk01.avi", clip));
-    home().write_file(std::string("trials/") + session + "/photo.gif",
-                      std::string("GIF89a ") + session);
-    for (const char* file : {"/Walk01.avi", "/photo.gif"})
-      sources_.emplace_back(session + std::string(file), Bytes(dir + file));
-  }
+  ASSERT_NO_FATAL_FAILURE(WriteSessions());
   StartAuthoring();
-  VValdrinViewerDoc* one = OpenReport(monday);
-  ASSERT_NE(one, nullptr);
-  ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/Monday/Walk01.c3d"));
-  ASSERT_EQ(one->GetRoot()->GetChildCount(), 1);
-  ASSERT_TRUE(one->OnSaveDocument(std::string()));
-  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), one->GetRoot()->GetChild(0)));
-  BarCommand(VTreeDialogbar::kCmdCopy);
-
-  VValdrinViewerDoc* report = OpenReport(folder);
+  VValdrinViewerDoc* report = BothSessionsInOneReport(monday, folder);
   ASSERT_NE(report, nullptr);
-  ASSERT_NE(report, one);
-  for (const char* file : {"Friday/Walk01.c3d", "Monday/photo.gif", "Friday/photo.gif"}) {
-    ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/" + file)) << file;
-  }
-  shell::testing::ChooseAt(Input(), prompts(), shell::testing::ShownBarTree(*Bar()), {30, 8},
-                           VTreeDialogbar::kCmdPaste);
-  plat::ui::pump_pending();
-  EXPECT_TRUE(prompts().verify());
   const std::vector<std::string> expected = ReferredFiles(report);
-  ASSERT_EQ(std::set<std::string>(expected.begin(), expected.end()),
-            (std::set<std::string>{"Monday/Walk01.avi", "Friday/Walk01.avi", "Monday/photo.gif",
-                                   "Friday/photo.gif"}));
   ASSERT_TRUE(report->OnSaveDocument(std::string()));
   EXPECT_EQ(ReferredFiles(report), expected) << "saved";
   StopProgram();
@@ -165,6 +183,51 @@ TEST_F(ReportFilesOfOneNameTest, FilesOfOneNameFromTwoFoldersKeepTheirOwnCopies)
   RemoveOpenReportFolder(folder);
   StartViewer(folder);
   EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer, saved again";
+}
+
+// Monday's Walk01 in a report, written out with Save Data (which names it Walk01.vdx) and saved,
+// then Friday's Walk01 imported beside it and saved: Friday's film is the report's copy under a
+// number. Friday's trial read again from its changed file as the report opens brings that film
+// again, and nothing is said to be lost; each trial keeps its own film through the next save.
+TEST_F(ReportFilesOfOneNameTest, ATrialReadAgainKeepsTheFilmTheReportKeptUnderANumber) {
+  const std::string folder = home().path() + "/reports/Sessions";
+  ASSERT_NO_FATAL_FAILURE(WriteSessions());
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/Monday/Walk01.c3d"));
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 1);
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), report->GetRoot()->GetChild(0)));
+  prompts().expect_file_save().pick_file(home().path() + "/Walk01.vdx");
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveData));
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/Friday/Walk01.c3d"));
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 2);
+  const std::vector<std::string> expected = {"Monday/Walk01.avi", "Friday/Walk01.avi"};
+  ASSERT_EQ(ReferredFiles(report), expected);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  const std::string changed = home().path() + "/trials/Friday/Walk01.c3d";
+  home().write_file("trials/Friday/Walk01.c3d", TrialWithMovie("Walk01"));
+  fs::last_write_time(changed, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  StartAuthoring();
+  prompts()
+      .expect_message_box(resources::ids::kImportFileModified)
+      .with_text(changed)
+      .answer(plat::prompt::kAnswerYes);
+  report = OpenReport(folder);
+  EXPECT_TRUE(prompts().verify());
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(ReferredFiles(report), expected) << "read again";
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  fs::remove_all(home().path() + "/trials");
+  StartViewer(folder);
+  EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer";
 }
 
 }  // namespace
