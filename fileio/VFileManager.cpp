@@ -501,7 +501,13 @@ void VFileManager::OnSaveData() {
   const std::string old_name = folder->GetName(false);
   folder->SetName(GetFileNamePart(answer.path()));
   writer.SetPath(answer.path());
-  if (writer.Write(*folder)) return;
+  if (writer.Write(*folder)) {
+    // The new name is the report's to keep: closing without saving would drop it unasked.
+    if (folder->GetName(false) != old_name) {
+      if (VDataSource* source = folder->GetDataSource()) source->SetModified(1);
+    }
+    return;
+  }
   folder->SetName(old_name);
   plat::prompt::message_box(ids::kSaveDataFailed, {answer.path()}, plat::prompt::kOk,
                             plat::prompt::kIconWarning);

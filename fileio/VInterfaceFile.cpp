@@ -206,11 +206,12 @@ void CollectContentPaths(const VTreeNode& top, const VTreeNode& folder,
   const std::string prefix = here.empty() ? std::string() : here + "/";
   for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
     VData* data = folder.GetData(i);
-    // A movie is named by its file's path, in whatever form the report last stored it; the same
-    // movie imported again is the same file.
+    // A movie is named by its file's path, in whatever form the report last stored it (its copy
+    // in the report's folder may bear a number); the same movie imported again is the same file.
     auto* movie = dynamic_cast<VDataMovie*>(data);
-    paths.push_back(prefix +
-                    (movie ? GetFileNamePart(movie->GetFilePath()) : data->GetDisplayName()));
+    paths.push_back(prefix + (movie ? VInterfaceFile::NameBeforeCopyNumber(
+                                          GetFileNamePart(movie->GetFilePath()))
+                                    : data->GetDisplayName()));
   }
   for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
     const VTreeNode& child = *folder.GetChild(i);
@@ -251,6 +252,24 @@ bool HoldsImportOf(const VTreeNode& folder, const VInterface& importer) {
 }
 
 }  // namespace
+
+std::string VInterfaceFile::NumberedCopyName(const std::string& name, int n) {
+  const size_t dot = name.find_last_of('.');
+  const size_t stem = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  return name.substr(0, stem) + " (" + std::to_string(n) + ")" + name.substr(stem);
+}
+
+std::string VInterfaceFile::NameBeforeCopyNumber(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  const size_t stem = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  const size_t open = name.rfind(" (", stem);
+  if (open == std::string::npos || stem < open + 4 || name[stem - 1] != ')') return name;
+  const std::string number = name.substr(open + 2, stem - 1 - (open + 2));
+  if (number.empty() || number[0] == '0' ||
+      number.find_first_not_of("0123456789") != std::string::npos)
+    return name;
+  return name.substr(0, open) + name.substr(stem);
+}
 
 std::vector<std::string> VInterfaceFile::ContentPaths(const VTreeNode& folder) {
   std::vector<std::string> paths;

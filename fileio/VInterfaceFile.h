@@ -66,6 +66,12 @@ class VInterfaceFile : public VInterface {
   }
   // The paths of the folders and data objects below the folder, in tree order.
   static std::vector<std::string> ContentPaths(const VTreeNode& folder);
+  // The name under which a report keeps its copy of a file whose name another file's copy holds
+  // in the report's folder already: the name with the number n (from 2) added, "Walk01 (2).avi".
+  static std::string NumberedCopyName(const std::string& name, int n);
+  // The name of the file a report's copy was made of: "Walk01 (2).avi" gives "Walk01.avi";
+  // other names stay as they are.
+  static std::string NameBeforeCopyNumber(const std::string& name);
   // A new importer of the same file for importing it again into a new folder of its kind; the
   // kinds that keep more than their path carry that over. Clone here.
   virtual std::unique_ptr<VInterface> CloneForReimport() const { return Clone(); }

@@ -30,6 +30,7 @@
 #include "datamodel/VOperationStack.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
+#include "fileio/VInterfaceFile.h"
 #include "foundation/IStreamView.h"
 #include "foundation/VException.h"
 #include "foundation/VObjectByteCounter.h"
@@ -1584,6 +1585,41 @@ bool VValdrinViewerDoc::IsReportTextTitle(const std::string& title) {
   return false;
 }
 
+namespace {
+
+// Whether the two files hold the same bytes.
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(a, error);
+  if (error || std::filesystem::file_size(b, error) != size || error) return false;
+  std::ifstream first(a, std::ios::binary);
+  std::ifstream second(b, std::ios::binary);
+  if (!first || !second) return false;
+  std::vector<char> x(1 << 16);
+  std::vector<char> y(x.size());
+  while (first && second) {
+    first.read(x.data(), static_cast<std::streamsize>(x.size()));
+    second.read(y.data(), static_cast<std::streamsize>(y.size()));
+    if (first.gcount() != second.gcount()) return false;
+    if (!std::equal(x.begin(), x.begin() + first.gcount(), y.begin())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string VValdrinViewerDoc::ReportCopyName(const std::filesystem::path& file,
+                                              const std::filesystem::path& report) {
+  const std::string name = file.filename().string();
+  std::string candidate = name;
+  for (int n = 2;; ++n) {
+    const std::filesystem::path target = report / candidate;
+    std::error_code error;
+    if (!std::filesystem::exists(target, error) || SameBytes(file, target)) return candidate;
+    candidate = VInterfaceFile::NumberedCopyName(name, n);
+  }
+}
+
 std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   std::string source = plat::files::native_path(path);
   const std::string& folder = path_name();
@@ -1622,8 +1658,12 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
     // A file beside the report folder stays where it is.
     stored = "..\\" + name;
   } else {
-    stored = name;
-    const std::filesystem::path target = report / name;
+    std::filesystem::path target = report / name;
+    // Another file of that name (the same trial name of another session) may already be the
+    // report's copy: this one takes a name of its own rather than replacing it. The report's
+    // texts are its own files and keep their names.
+    if (file != target && !IsReportTextTitle(path)) target = report / ReportCopyName(file, report);
+    stored = target.filename().string();
     if (file != target) {
       // Written new and renamed into place: a link already in the report folder is replaced,
       // never written through. A page takes the pictures and style sheets it shows along.

@@ -17,6 +17,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -456,6 +457,11 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   void RememberTrialPaths();
   // Whether a text of the report's "Text Files" has the title.
   bool IsReportTextTitle(const std::string& title);
+  // The name under which the report's folder keeps its copy of the file: the file's own name,
+  // else (another file holding that name there) "name (2).ext", "name (3).ext", ..., the first
+  // that is free or already holds the same bytes.
+  static std::string ReportCopyName(const std::filesystem::path& file,
+                                    const std::filesystem::path& report);
   // Reads the panes again with each remembered trial path that has changed re-pointed to the
   // trial's path now, and remembers the new paths. False, after saying why, when the panes could
   // not be read again.

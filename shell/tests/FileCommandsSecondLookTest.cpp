@@ -17,10 +17,13 @@
 
 #include "datamodel/VData.h"
 #include "datamodel/VElementType.h"
+#include "datamodel/VInterface.h"
 #include "datamodel/VTreeNode.h"
 #include "datamodel/VVector.h"
 #include "fileio/VFileManager.h"
 #include "foundation/C3Vector.h"
+#include "platform/fw/Application.h"
+#include "platform/fw/Document.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/MessageQueue.h"
@@ -225,6 +228,42 @@ TEST_F(FileCommandsSecondLookTest, AMappingFileSavedAsUtf8WithItsMarkMapsAsShipp
   VData* data = kinematics->FindNode("Angles", true)->FindData("LKneeFlexExt", false, false);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->GetDescriptionText(), "Knee flexion/extension (\xC2\xB0)");
+}
+
+// File > Save Data on a saved report's gait cycle trial names the trial after the file written:
+// the report is then changed, so leaving the program asks whether to save it, and once saved it
+// opens again with the trial under its new name, still read from its gait cycle file. The program
+// ended without a question and the new name was dropped.
+TEST_F(FileCommandsSecondLookTest, SaveDataMarksTheReportChangedByTheTrialsNewName) {
+  const Curve knee = MakeCurve(5.0, -0.25);
+  const std::string folder = home().path() + "/reports/Walk";
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = ImportTrialAt(WriteWalk("Walk01.gcd", knee));
+  ASSERT_NE(trial, nullptr);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_EQ(report->GetModified(), 0);
+
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), trial));
+  prompts().expect_file_save().pick_file(home().path() + "/trials/Walk01.vdx");
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveData));
+  EXPECT_EQ(trial->GetDisplayName(), "Walk01.vdx");
+  EXPECT_TRUE(fs::exists(home().path() + "/trials/Walk01.vdx"));
+  EXPECT_NE(report->GetModified(), 0);
+  // File > Exit asks to save the report; Yes.
+  ExitSavingEach({"Walk"});
+  EXPECT_TRUE(prompts().verify());
+  RemoveOpenReportFolder(folder);
+
+  StartAuthoring();
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* renamed = report->GetRoot()->FindNode("Walk01.vdx", true);
+  ASSERT_NE(renamed, nullptr);
+  ASSERT_NE(renamed->GetFileInterface(), nullptr);
+  EXPECT_EQ(renamed->GetFileInterface()->GetTypeTag(), "GCD");
+  ExpectCurve(renamed, knee, "reopened");
 }
 
 // A trial written out with File > Save Data and imported into another report that holds a trial

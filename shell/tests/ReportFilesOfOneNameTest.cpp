@@ -1,0 +1,234 @@
+// Files of one name brought into one report from two folders: the same trial name recorded in two
+// sessions, each trial with its own film, and two pictures of one name. A saved report keeps a
+// copy of each file it refers to in its own folder; each object must still refer to the file it
+// was imported from once the report is saved and opened again, in both programs. The copies are
+// checked against the bytes of the files the test wrote.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "databar/VTreeDialogbar.h"
+#include "datamodel/VData.h"
+#include "datamodel/VDataHTML.h"
+#include "datamodel/VDataMovie.h"
+#include "datamodel/VTreeNode.h"
+#include "fileio/VFileManager.h"
+#include "fileio/tests/C3DTestWriter.h"
+#include "platform/prompt/Prompt.h"
+#include "platform/testkit/MovieClip.h"
+#include "platform/ui/MessageQueue.h"
+#include "resources/strings/FileioStrings.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "shell/testing/DataBarRows.h"
+#include "shell/testing/MenuChoice.h"
+#include "shell/tests/BothProgramsFixture.h"
+
+namespace report_files_of_one_name_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<" + path + " does not open>";
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A short walk of one marker whose camera film is named as the trial.
+std::string TrialWithMovie(const std::string& trial_name) {
+  c3dtest::C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddGroup("ANALOG");
+  w.AddInts("POINT", "USED", {1});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"LASI"});
+  w.AddStrings("POINT", "UNITS", {"mm"});
+  w.AddFloats("POINT", "MOVIE_DELAY", {0.0f}, {1});
+  w.AddStrings("POINT", "MOVIE_ID", {trial_name});
+  w.AddInts("ANALOG", "USED", {0});
+  for (int f = 0; f < 20; ++f) w.AddFrame({{10.0f * static_cast<float>(f), 0, 900, 0}});
+  return w.Write();
+}
+
+// The files that the movies and pictures of the folder and those below it refer to, in the order
+// the folder holds them.
+void CollectReferredFiles(VTreeNode* folder, std::vector<std::string>& files) {
+  for (int32_t i = 0; folder != nullptr && i < folder->GetDataCount(); ++i) {
+    VData* data = folder->GetData(i);
+    if (auto* movie = dynamic_cast<VDataMovie*>(data)) files.push_back(movie->GetFilePath());
+    if (dynamic_cast<VDataHTML*>(data) != nullptr) files.push_back(data->GetDisplayName());
+  }
+  for (int32_t i = 0; folder != nullptr && i < folder->GetChildCount(); ++i)
+    CollectReferredFiles(folder->GetChild(i), files);
+}
+
+class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
+ protected:
+  // Data > Import File... with the file picked in its dialog.
+  bool ImportThroughMenu(const std::string& path) {
+    prompts().expect_file_open().pick_files({path});
+    if (!shell::testing::ChooseFromMenuBar(Input(), prompts(), app_->GetMainFrame()->handle(),
+                                           VFileManager::kCommandImportFile))
+      return false;
+    plat::ui::pump_pending();
+    return true;
+  }
+
+  // For each file the report's movies and pictures refer to, in the report's order, the session
+  // file whose bytes it holds ("Monday/Walk01.avi"), else what it is.
+  std::vector<std::string> ReferredFiles(VValdrinViewerDoc* report) const {
+    std::vector<std::string> files;
+    CollectReferredFiles(report != nullptr ? report->GetRoot() : nullptr, files);
+    std::vector<std::string> held;
+    for (const std::string& file : files) {
+      const std::string bytes = Bytes(file);
+      std::string which = fs::exists(file) ? "other bytes in " + file : "no file " + file;
+      for (const auto& [source, source_bytes] : sources_) {
+        if (bytes == source_bytes) which = source;
+      }
+      held.push_back(which);
+    }
+    return held;
+  }
+
+  // Monday's and Friday's Walk01 (each with its own film) and a photo.gif of each session, in
+  // trials/ below the home folder.
+  void WriteSessions() {
+    int frames = 30;
+    for (const char* session : {"Monday", "Friday"}) {
+      const std::string dir = home().path() + "/trials/" + session;
+      fs::create_directories(dir);
+      home().write_file(std::string("trials/") + session + "/Walk01.c3d", TrialWithMovie("Walk01"));
+      plat::testkit::ClipSpec clip;
+      clip.frames = frames;
+      frames += 15;
+      ASSERT_TRUE(plat::testkit::write_movie_clip(dir + "/Walk01.avi", clip));
+      home().write_file(std::string("trials/") + session + "/photo.gif",
+                        std::string("GIF89a ") + session);
+      for (const char* file : {"/Walk01.avi", "/photo.gif"})
+        sources_.emplace_back(session + std::string(file), Bytes(dir + file));
+    }
+  }
+
+  // In the running authoring program: Monday's Walk01 imported into the report at `monday`, saved
+  // and copied in the data bar, then pasted into the report at `folder` after Friday's Walk01 and
+  // both photos were imported there. The report at `folder`, or null.
+  VValdrinViewerDoc* BothSessionsInOneReport(const std::string& monday, const std::string& folder) {
+    VValdrinViewerDoc* one = OpenReport(monday);
+    if (one == nullptr) return nullptr;
+    EXPECT_TRUE(ImportThroughMenu(home().path() + "/trials/Monday/Walk01.c3d"));
+    if (one->GetRoot()->GetChildCount() != 1 || !one->OnSaveDocument(std::string())) return nullptr;
+    EXPECT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), one->GetRoot()->GetChild(0)));
+    BarCommand(VTreeDialogbar::kCmdCopy);
+
+    VValdrinViewerDoc* report = OpenReport(folder);
+    if (report == nullptr || report == one) return nullptr;
+    for (const char* file : {"Friday/Walk01.c3d", "Monday/photo.gif", "Friday/photo.gif"}) {
+      EXPECT_TRUE(ImportThroughMenu(home().path() + "/trials/" + file)) << file;
+    }
+    shell::testing::ChooseAt(Input(), prompts(), shell::testing::ShownBarTree(*Bar()), {30, 8},
+                             VTreeDialogbar::kCmdPaste);
+    plat::ui::pump_pending();
+    EXPECT_TRUE(prompts().verify());
+    const std::vector<std::string> held = ReferredFiles(report);
+    EXPECT_EQ(std::set<std::string>(held.begin(), held.end()),
+              (std::set<std::string>{"Monday/Walk01.avi", "Friday/Walk01.avi", "Monday/photo.gif",
+                                     "Friday/photo.gif"}));
+    EXPECT_EQ(held.size(), 4u);
+    return report;
+  }
+
+  // The session files by name below trials/, with their bytes.
+  std::vector<std::pair<std::string, std::string>> sources_;
+};
+
+// Monday's Walk01 with its film, copied in the data bar from Monday's report and pasted into a
+// report holding Friday's Walk01 with its film, and a photo.gif imported from each session: after
+// the save each movie and picture shows its own file, and so once the report opens again without
+// the sessions' files and Monday's report, in either program and after a second save. The second
+// file of a name replaced the first's copy in the report's folder, and Monday's trial showed
+// Friday's film (or the first photo the second).
+TEST_F(ReportFilesOfOneNameTest, FilesOfOneNameFromTwoFoldersKeepTheirOwnCopies) {
+  const std::string monday = home().path() + "/reports/Monday";
+  const std::string folder = home().path() + "/reports/Sessions";
+  ASSERT_NO_FATAL_FAILURE(WriteSessions());
+  StartAuthoring();
+  VValdrinViewerDoc* report = BothSessionsInOneReport(monday, folder);
+  ASSERT_NE(report, nullptr);
+  const std::vector<std::string> expected = ReferredFiles(report);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  // The sessions' files and Monday's report gone: the report shows its own copies.
+  fs::remove_all(home().path() + "/trials");
+  fs::remove_all(monday);
+  StartAuthoring();
+  report = OpenReport(folder);
+  EXPECT_EQ(ReferredFiles(report), expected) << "korvath";
+  ASSERT_NE(report, nullptr);
+  report->SetModified(1);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer, saved again";
+}
+
+// Monday's Walk01 in a report, written out with Save Data (which names it Walk01.vdx) and saved,
+// then Friday's Walk01 imported beside it and saved: Friday's film is the report's copy under a
+// number. Friday's trial read again from its changed file as the report opens brings that film
+// again, and nothing is said to be lost; each trial keeps its own film through the next save.
+TEST_F(ReportFilesOfOneNameTest, ATrialReadAgainKeepsTheFilmTheReportKeptUnderANumber) {
+  const std::string folder = home().path() + "/reports/Sessions";
+  ASSERT_NO_FATAL_FAILURE(WriteSessions());
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/Monday/Walk01.c3d"));
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 1);
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), report->GetRoot()->GetChild(0)));
+  prompts().expect_file_save().pick_file(home().path() + "/Walk01.vdx");
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveData));
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/Friday/Walk01.c3d"));
+  ASSERT_EQ(report->GetRoot()->GetChildCount(), 2);
+  const std::vector<std::string> expected = {"Monday/Walk01.avi", "Friday/Walk01.avi"};
+  ASSERT_EQ(ReferredFiles(report), expected);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  const std::string changed = home().path() + "/trials/Friday/Walk01.c3d";
+  home().write_file("trials/Friday/Walk01.c3d", TrialWithMovie("Walk01"));
+  fs::last_write_time(changed, fs::file_time_type::clock::now() + std::chrono::hours(1));
+  StartAuthoring();
+  prompts()
+      .expect_message_box(resources::ids::kImportFileModified)
+      .with_text(changed)
+      .answer(plat::prompt::kAnswerYes);
+  report = OpenReport(folder);
+  EXPECT_TRUE(prompts().verify());
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(ReferredFiles(report), expected) << "read again";
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  fs::remove_all(home().path() + "/trials");
+  StartViewer(folder);
+  EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer";
+}
+
+}  // namespace
+}  // namespace report_files_of_one_name_test
