@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -225,6 +226,13 @@ bool VDataTimeVectors::RecentreOn() {
   if (answer != plat::prompt::kAnswerYes) return false;
   VTreeNode* owner = GetParent();
   const int32_t count = GetValueCount();
+  // The centre as it stands before anything moves: a series worked out from the others (a
+  // virtual point between two markers) would follow them as they change.
+  std::vector<std::optional<C3Vector>> centres(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t f = 0; f < count; ++f) {
+    const VType& own = GetValueAt(f);
+    if (own.IsSet()) centres[static_cast<size_t>(f)] = own.AsVVector().GetVector();
+  }
   std::vector<VDataTimeVectors*> moved;
   if (owner) {
     for (int32_t d = 0; d < owner->GetDataCount(); ++d) {
@@ -232,9 +240,8 @@ bool VDataTimeVectors::RecentreOn() {
       if (!other || other == this) continue;
       bool changed = false;
       for (int32_t f = 0; f < count; ++f) {
-        const VType& own = GetValueAt(f);
-        if (!own.IsSet()) continue;
-        const C3Vector centre = own.AsVVector().GetVector();
+        if (!centres[static_cast<size_t>(f)]) continue;
+        const C3Vector centre = *centres[static_cast<size_t>(f)];
         const VType& sample = other->GetValueAt(f);
         if (!sample.IsSet()) continue;
         const C3Vector v = sample.AsVVector().GetVector();

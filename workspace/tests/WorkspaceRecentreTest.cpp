@@ -1,7 +1,8 @@
 // Trajectories recentred on a marker through the workspace pane's "Recenter": what shows the
 // other markers follows at once (their graphs, a filtered curve, the marker-based centre of mass
 // of weighed markers), every recentred trajectory has the bounds of its new numbers, and the
-// saved report keeps them; each checked against the walk's C3D file read without the program.
+// saved report keeps them; each checked against the walk's C3D file read without the program. A
+// virtual point between two markers recentred on is taken where it stood before any marker moved.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "derived/tests/program/NewCurves.h"
 #include "drawing/VVisualGraphTrace.h"
 #include "fileio/tests/C3DSampleFile.h"
+#include "modeldialogs/VDlgVirtualMarkerSettings.h"
 #include "platform/fw/Document.h"
 #include "platform/prompt/Requests.h"
 #include "platform/testkit/TestData.h"
@@ -65,8 +67,8 @@ std::vector<C3Vector> Recentred(const std::vector<C3Vector>& marker,
   std::vector<C3Vector> out(marker);
   for (size_t k = 0; k < out.size(); ++k) {
     if (!Missing(marker[k]) && !Missing(centre[k]))
-      out[k] = C3Vector(marker[k].x - centre[k].x, marker[k].y - centre[k].y,
-                        marker[k].z - centre[k].z);
+      out[k] =
+          C3Vector(marker[k].x - centre[k].x, marker[k].y - centre[k].y, marker[k].z - centre[k].z);
   }
   return out;
 }
@@ -103,8 +105,8 @@ void ExpectSameBox(const VBoundingBox& shown, const VBoundingBox& expected, cons
 class WorkspaceRecentreTest : public WorkspaceReportFixture {
  protected:
   std::vector<VVisualGraphTrace*> CurvesOf(VData* row, uint32_t command) {
-    return derived_program_test::NewCurvesFromRows(Input(), prompts(), Bar(), seen_, {row},
-                                                   command, std::source_location::current());
+    return derived_program_test::NewCurvesFromRows(Input(), prompts(), Bar(), seen_, {row}, command,
+                                                   std::source_location::current());
   }
 
   std::set<VVisualGraphTrace*> seen_;
@@ -188,7 +190,8 @@ TEST_F(WorkspaceRecentreTest, WhatShowsTheOtherMarkersFollowsARecentring) {
     double (*value)(const C3Vector& knee, const C3Vector& left, const C3Vector& right);
   };
   const Expected expected[] = {
-      {"the knee's X", 1e-5, [](const C3Vector& k, const C3Vector&, const C3Vector&) { return k.x; }},
+      {"the knee's X", 1e-5,
+       [](const C3Vector& k, const C3Vector&, const C3Vector&) { return k.x; }},
       // Smoothed: near the numbers, far from the knee's place in the room.
       {"the knee's filtered X", 5e-3,
        [](const C3Vector& k, const C3Vector&, const C3Vector&) { return k.x; }},
@@ -208,8 +211,8 @@ TEST_F(WorkspaceRecentreTest, WhatShowsTheOtherMarkersFollowsARecentring) {
       const double want = expected[c].value(knee_after[k], left_after[k], zero[k]);
       if (std::fabs(values[k] - want) <= expected[c].tolerance) continue;
       if (wrong++ == 0)
-        ADD_FAILURE() << expected[c].what << " at frame " << k << ": " << values[k]
-                      << " shown, " << want << " recentred";
+        ADD_FAILURE() << expected[c].what << " at frame " << k << ": " << values[k] << " shown, "
+                      << want << " recentred";
     }
     EXPECT_EQ(wrong, 0u) << expected[c].what << ": frames shown wrong";
     EXPECT_GT(compared, values.size() / 2) << expected[c].what;
@@ -251,6 +254,99 @@ TEST_F(WorkspaceRecentreTest, WhatShowsTheOtherMarkersFollowsARecentring) {
   }
   ExpectSameBox(knee_read->GetBounds(), BoxOf(knee_after), "the knee's bounds read again");
   ExpectSameBox(right_read->GetBounds(), BoxOf(right_after), "the right hip's bounds read again");
+}
+
+// A virtual point made half way between the hips, and everything recentred on it: each marker
+// becomes relative to where the point stood, the hips half their distance either side of it, and
+// the knee's curve shows that too; not relative to a point that moved with the hips as they
+// were changed one after the other.
+TEST_F(WorkspaceRecentreTest, RecentringOnAVirtualPointTakesThePointAsItStood) {
+  const std::string file = home().path() + "/Walk.c3d";
+  std::filesystem::copy_file(plat::testkit::test_data_path("c3d/CGM24_Walking01.c3d"), file);
+  const c3dsample::C3DSampleFile c3d(file);
+  const std::vector<C3Vector> knee = PositionsOf(c3d, "LKNE");
+  const std::vector<C3Vector> left = PositionsOf(c3d, "LASI");
+  const std::vector<C3Vector> right = PositionsOf(c3d, "RASI");
+  ASSERT_FALSE(knee.empty() || left.empty() || right.empty());
+  std::vector<C3Vector> middle(left.size(), C3Vector(kNaN, kNaN, kNaN));
+  for (size_t k = 0; k < middle.size(); ++k) {
+    if (!Missing(left[k]) && !Missing(right[k]))
+      middle[k] = C3Vector((left[k].x + right[k].x) / 2, (left[k].y + right[k].y) / 2,
+                           (left[k].z + right[k].z) / 2);
+  }
+
+  VValdrinViewerDoc* report = NewReport("Middle");
+  ASSERT_NE(report, nullptr);
+  VTreeNode* trial = shell::testing::ImportTrialLackingFilesThroughMenu(
+      Input(), prompts(), app_->GetMainFrame()->handle(), file, std::source_location::current());
+  ASSERT_NE(trial, nullptr);
+  VTreeNode* markers = FindFolderOfType(trial, element_type::kTrajectories);
+  ASSERT_NE(markers, nullptr);
+  VData* knee_data = shell::testing::FindSeries(markers, "LKNE");
+  VData* left_data = shell::testing::FindSeries(markers, "LASI");
+  VData* right_data = shell::testing::FindSeries(markers, "RASI");
+  ASSERT_TRUE(knee_data && left_data && right_data);
+  VViewWorkspace* view = nullptr;
+  for (VData* shown : {left_data, right_data}) view = ShowObject(*report, shown);
+  ASSERT_NE(view, nullptr);
+  std::vector<VVisualS3dMarker*> before;
+  CollectVisuals(view->GetRoot(), before);
+  ASSERT_EQ(before.size(), 2u);
+  ClickVisual(*view, *before[0], false);
+  ClickVisual(*view, *before[1], true);
+  ASSERT_EQ(view->GetSelection().size(), 2u);
+  prompts()
+      .expect_dialog(VDlgVirtualMarkerSettings::kTemplateId)
+      .set_field(std::to_string(VDlgVirtualMarkerSettings::kPrimaryControl), "50")
+      .answer(plat::prompt::kDialogOk);
+  Command(*view, ids::kWorkspaceCreateVirtualPoint);
+  ASSERT_TRUE(prompts().verify());
+  std::vector<VVisualS3dMarker*> after;
+  CollectVisuals(view->GetRoot(), after);
+  VVisualS3dMarker* point = nullptr;
+  for (VVisualS3dMarker* marker : after) {
+    if (std::find(before.begin(), before.end(), marker) == before.end()) point = marker;
+  }
+  ASSERT_NE(point, nullptr);
+  const std::vector<VVisualGraphTrace*> made = CurvesOf(knee_data, kComponentX);
+  const auto knee_curve = std::find_if(
+      made.begin(), made.end(), [&](VVisualGraphTrace* t) { return t->GetData() == knee_data; });
+  ASSERT_NE(knee_curve, made.end());
+
+  ClickVisual(*view, *point, false);
+  ASSERT_EQ(view->GetSelection().size(), 1u);
+  prompts().expect_message_box(ids::kDataConfirmRecentre).answer(plat::prompt::kAnswerYes);
+  Command(*view, VVisualS3d::kCommandRecenter);
+  ASSERT_TRUE(prompts().verify());
+  plat::ui::pump_pending();
+
+  const std::vector<C3Vector> knee_after = Recentred(knee, middle);
+  const std::vector<C3Vector> left_after = Recentred(left, middle);
+  const auto first = static_cast<int32_t>(c3d.FirstFrame());
+  size_t wrong = 0;
+  for (size_t k = 0; k < left.size(); ++k) {
+    const VType& value = left_data->GetValueAt(first + static_cast<int32_t>(k));
+    if (Missing(left_after[k]) || !value.IsSet()) continue;
+    const C3Vector v = value.AsVVector().GetVector();
+    const C3Vector& want = left_after[k];
+    if (std::fabs(v.x - want.x) > 1e-5 || std::fabs(v.y - want.y) > 1e-5 ||
+        std::fabs(v.z - want.z) > 1e-5) {
+      if (wrong++ == 0)
+        ADD_FAILURE() << "the left hip at frame " << k << ": " << v.x << " " << v.y << " " << v.z
+                      << " held, " << want.x << " " << want.y << " " << want.z << " recentred";
+    }
+  }
+  EXPECT_EQ(wrong, 0u) << "frames of the left hip held wrong";
+  const std::vector<double>& values = (*knee_curve)->GetSamples().GetValues();
+  ASSERT_EQ(values.size(), knee.size());
+  wrong = 0;
+  for (size_t k = 0; k < values.size(); ++k) {
+    if (Missing(knee_after[k]) || Missing(middle[k]) || std::isnan(values[k])) continue;
+    if (std::fabs(values[k] - knee_after[k].x) > 1e-5 && wrong++ == 0)
+      ADD_FAILURE() << "the knee's X at frame " << k << ": " << values[k] << " shown, "
+                    << knee_after[k].x << " recentred";
+  }
+  EXPECT_EQ(wrong, 0u) << "frames of the knee's X shown wrong";
 }
 
 }  // namespace
