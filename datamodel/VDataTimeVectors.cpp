@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "datamodel/VDataClassFactory.h"
 #include "datamodel/VDataSource.h"
@@ -224,14 +226,22 @@ bool VDataTimeVectors::RecentreOn() {
   if (answer != plat::prompt::kAnswerYes) return false;
   VTreeNode* owner = GetParent();
   const int32_t count = GetValueCount();
+  // The centre as it stands before anything moves: a series worked out from the others (a
+  // virtual point between two markers) would follow them as they change.
+  std::vector<std::optional<C3Vector>> centres(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t f = 0; f < count; ++f) {
+    const VType& own = GetValueAt(f);
+    if (own.IsSet()) centres[static_cast<size_t>(f)] = own.AsVVector().GetVector();
+  }
+  std::vector<VDataTimeVectors*> moved;
   if (owner) {
     for (int32_t d = 0; d < owner->GetDataCount(); ++d) {
       auto* other = dynamic_cast<VDataTimeVectors*>(owner->GetData(d));
       if (!other || other == this) continue;
+      bool changed = false;
       for (int32_t f = 0; f < count; ++f) {
-        const VType& own = GetValueAt(f);
-        if (!own.IsSet()) continue;
-        const C3Vector centre = own.AsVVector().GetVector();
+        if (!centres[static_cast<size_t>(f)]) continue;
+        const C3Vector centre = *centres[static_cast<size_t>(f)];
         const VType& sample = other->GetValueAt(f);
         if (!sample.IsSet()) continue;
         const C3Vector v = sample.AsVVector().GetVector();
@@ -240,14 +250,48 @@ bool VDataTimeVectors::RecentreOn() {
             std::make_unique<VVector>(C3Vector(v.x - centre.x, v.y - centre.y, v.z - centre.z),
                                       sample.GetUnit()),
             nullptr);
+        changed = true;
       }
+      if (changed) moved.push_back(other);
     }
   }
+  bool zeroed = false;
   for (int32_t f = 0; f < count; ++f) {
-    if (static_cast<size_t>(f) < values_.size() && !std::isnan(values_[static_cast<size_t>(f)][0]))
+    if (static_cast<size_t>(f) < values_.size() &&
+        !std::isnan(values_[static_cast<size_t>(f)][0])) {
       values_[static_cast<size_t>(f)] = {0.0f, 0.0f, 0.0f};
+      zeroed = true;
+    }
+  }
+  if (zeroed) moved.push_back(this);
+  // Each series that moved spans its new numbers only, and what shows it or is worked out from
+  // it (graphs, filters, a centre of mass) hears that its data changed.
+  for (VDataTimeVectors* series : moved) {
+    series->BoundSamples();
+    VHint hint(series);
+    series->Notify(kCodeDataChanged, &hint);
   }
   return true;
+}
+
+void VDataTimeVectors::BoundSamples() {
+  VBoundingBox& bounds = GetMutableBounds();
+  VUnit* unit = bounds.GetUnit();
+  bool any = false;
+  C3Vector low;
+  C3Vector high;
+  for (const std::array<float, 3>& sample : values_) {
+    if (std::isnan(sample[0])) continue;
+    const C3Vector v = SampleVector(sample);
+    if (!any) {
+      low = high = v;
+      any = true;
+      continue;
+    }
+    low = C3Vector(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+    high = C3Vector(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+  }
+  if (any) bounds.Set(VVector(low, unit), VVector(high, unit));
 }
 
 bool VDataTimeVectors::GetMinMax(VType& minimum, VType& maximum) const {

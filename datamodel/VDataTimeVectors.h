@@ -36,8 +36,9 @@ class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
   int Notify(int code, VHint* hint) override;
 
   // After the user confirms: every other trajectory of the first owner becomes relative to this
-  // one (at the frames where both are set) and this one becomes zero. Only for positions.
-  // True when done.
+  // one as it stood before (at the frames where both are set) and this one becomes zero. Only for
+  // positions. Each series changed then has the bounds of its new samples, and its observers hear
+  // that its data changed. True when done.
   bool RecentreOn();
 
   bool GetMinMax(VType& minimum, VType& maximum) const override;
@@ -102,6 +103,8 @@ class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
 
  private:
   void AttachToMarkerCoM();
+  // The bounds made again from the set samples (in the bounds' unit); left when none is set.
+  void BoundSamples();
 
   VDouble mass_;
   VLazyResult<VVector> value_result_;
