@@ -59,8 +59,8 @@ constexpr uint32_t kContextType = 28;
 
 // The trial's temporal parameters follow its gait events when the data bar takes events out of
 // a context, or a context or the Events folder out of the trial (and when it puts them back), as
-// they follow an event removed on a time bar's lane. `folder` is the folder taken out of the
-// holder, null when data objects were.
+// they follow an event removed on a time bar's lane; and when it pastes them in. `folder` is the
+// folder taken out of the holder or put into it, null when data objects were.
 void FollowGaitEvents(VTreeNode* holder, const VTreeNode* folder) {
   if (holder == nullptr) return;
   const uint32_t type = folder != nullptr ? folder->GetElementType() : holder->GetElementType();
@@ -355,6 +355,8 @@ void VTreeDialogbar::Paste() {
   // A template's placeholder is saved without data: one the person pastes data into holds them
   // from now on, and so no longer waits for a trial's.
   if (!objects.empty() && target->IsPlaceholder()) target->SetPlaceholder(0, false);
+  for (VRef<VTreeNode>& folder : folders) FollowGaitEvents(folder->GetParent(), folder.get());
+  if (!objects.empty()) FollowGaitEvents(target, nullptr);
   if (VDataSource* source = target->GetDataSource()) {
     source->SetModified(1);
     source->UpdateDataBar(target, false);

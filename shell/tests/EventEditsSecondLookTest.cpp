@@ -506,9 +506,9 @@ TEST_F(EventEditsSecondLookTest, ParametersOfCyclesNoLongerThereGoWithoutTheFoot
 }
 
 // A left foot strike deleted through the data bar (its row chosen in the Left context's list,
-// then Edit > Delete), another cut there, the cut undone and redone: the side's cycles and the
-// parameters in the Analysis folder follow each, as they follow a removal on the lane, where they
-// stayed those of the events before.
+// then Edit > Delete), another cut there, the cut undone and redone, and pasted back into the
+// context: the side's cycles and the parameters in the Analysis folder follow each, as they
+// follow a removal on the lane, where they stayed those of the events before.
 TEST_F(EventEditsSecondLookTest, ParametersFollowAnEventDeletedThroughTheDataBar) {
   StartAuthoring();
   ASSERT_NE(OpenReport(home().path() + "/reports/Walk"), nullptr);
@@ -548,8 +548,17 @@ TEST_F(EventEditsSecondLookTest, ParametersFollowAnEventDeletedThroughTheDataBar
     ExpectTheNumbersOf(trial, before, right);
   }
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandRedo));
-  SCOPED_TRACE("redone");
-  ExpectTheNumbersOf(trial, edited, right);
+  {
+    SCOPED_TRACE("redone");
+    ExpectTheNumbersOf(trial, edited, right);
+  }
+
+  // The cut strike pasted back into its context, chosen in the data bar (Edit > Paste).
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), left));
+  ASSERT_TRUE(Command(VTreeDialogbar::kCmdPaste));
+  ASSERT_NE(EventAt(left, kStrike, cut), nullptr);
+  SCOPED_TRACE("pasted back");
+  ExpectTheNumbersOf(trial, before, right);
 }
 
 // The walk's foot strike removed on its lane; then the walk, marked, changes places with a second
