@@ -78,6 +78,16 @@ bool HasReportFile(const std::string& base, const char* extension) {
   return found && plat::files::file_exists(*found);
 }
 
+// Whether the path names one of a report's files rather than a report. A report's own name may
+// end like a report file ("Run.vd" or "Walk.dat", typed freely in the authoring program's File >
+// New): a folder, or the common base path of a report's files, names the report whatever its
+// ending. A path where nothing lies is read by its ending.
+bool NamesReportFile(const std::string& path) {
+  if (!HasReportExtension(path) || plat::files::folder_exists(path)) return false;
+  if (plat::files::file_exists(path)) return true;
+  return !HasReportFile(path, kPackedExtension) && !HasReportFile(path, kLayoutExtension);
+}
+
 // The time the file was last written; nothing when it cannot be read.
 std::optional<std::filesystem::file_time_type> WrittenAt(const std::string& path) {
   std::error_code error;
@@ -113,7 +123,7 @@ void Warn(uint32_t message, const std::string& file) {
 std::string LinkedReportPath(const std::string& opened_path, const std::string& link) {
   std::string start = opened_path;
   const size_t last = LastSeparator(start);
-  if (HasReportExtension(start)) {
+  if (NamesReportFile(start)) {
     if (last != std::string::npos) start.resize(last);
   } else if (last != std::string::npos) {
     // A report name inside a folder of the same name, as an export lays it out. The outer
@@ -135,8 +145,9 @@ std::string LinkedReportPath(const std::string& opened_path, const std::string& 
   } else {
     target = link;
   }
-  if (HasReportExtension(target)) target = CutExtension(target);
-  return plat::files::native_path(target);
+  target = plat::files::native_path(target);
+  if (NamesReportFile(target)) target = CutExtension(target);
+  return target;
 }
 
 VViewerReportDoc::VViewerReportDoc() = default;
@@ -153,7 +164,7 @@ bool VViewerReportDoc::SetReportFolder(std::string path, bool verify_files,
   path = std::filesystem::absolute(path).lexically_normal().string();
   if (path.size() > 1 && path.back() == '/') path.pop_back();
 
-  const std::string base = HasReportExtension(path) ? CutExtension(path) : path;
+  const std::string base = NamesReportFile(path) ? CutExtension(path) : path;
   std::string folder;
   std::string name;
   if (HasReportFile(base, kPackedExtension) || HasReportFile(base, kLayoutExtension)) {

@@ -6,9 +6,10 @@
 //   - one packed file R.vd: the layout records, then the data tree and the report's range lists
 //     in the same object stream.
 // A path names a report as its folder, one of its files (".vd", ".vrf", ".dat") or its files'
-// common base path; the ".vd" file is preferred over the pair, unless both files of the pair were
-// written after it (a report saved again in the authoring program after a protected export left
-// its packed file in the report's folder).
+// common base path (a report's name may itself end like one of its files, "Run.vd": a folder or
+// a base path is never cut); the ".vd" file is preferred over the pair, unless both files of the
+// pair were written after it (a report saved again in the authoring program after a protected
+// export left its packed file in the report's folder).
 //
 // A report is registered as open under its base path (folder and name), so two reports that
 // share a folder open side by side, and one report reached by two spellings opens once. A failed

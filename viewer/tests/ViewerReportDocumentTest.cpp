@@ -67,6 +67,10 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
   const fs::file_time_type exported = fs::last_write_time(e + "/S/S.vd");
   for (const char* file : {"/S/S.vrf", "/S/S.dat"})
     fs::last_write_time(e + file, exported + std::chrono::seconds(1));
+  // Report names are typed freely in File > New, and may end like a report file.
+  write_pair(e + "/Run.vd", "Run.vd");
+  write_packed(e + "/Walk.dat", "Walk.dat");
+  write_pair(e + "/Hop.vrf", "Hop");  // a report folder renamed so
 
   struct Case {
     std::string path;
@@ -92,6 +96,14 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
       {e + "/W/W.vd", e + "/W", "W", true, "Packed"},
       {e + "/S", e + "/S", "S", false, "Saved since"},
       {e + "/S/S.vd", e + "/S", "S", false, "Saved since"},
+      {e + "/Run.vd", e + "/Run.vd", "Run.vd", false, "Trial"},
+      {e + "/Run.vd/Run.vd", e + "/Run.vd", "Run.vd", false, "Trial"},
+      {e + "/Run.vd/Run.vd.vrf", e + "/Run.vd", "Run.vd", false, "Trial"},
+      {e + "/Run.vd/Run.vd.dat", e + "/Run.vd", "Run.vd", false, "Trial"},
+      {e + "/Walk.dat", e + "/Walk.dat", "Walk.dat", true, "Packed"},
+      {e + "/Walk.dat/Walk.dat", e + "/Walk.dat", "Walk.dat", true, "Packed"},
+      {e + "/Walk.dat/Walk.dat.vd", e + "/Walk.dat", "Walk.dat", true, "Packed"},
+      {e + "/Hop.vrf", e + "/Hop.vrf", "Hop", false, "Trial"},
   };
   for (const Case& c : cases) {
     VViewerReportDoc* report = open(c.path);
@@ -235,6 +247,39 @@ TEST_F(ViewerReportDocumentTest, ALinkedReportIsFoundFromWhereTheReportWasOpened
   const std::vector<VViewerReportDoc*> reports = open_reports();
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[1]->GetReportFolder(), e + "/R2");
+}
+
+// A report whose name ends like a report file ("Run.vd", as typed in File > New) opens with File
+// Open; links from it find their reports beside it, and a link to it, by its folder or as the
+// authoring program stores links (its data file), opens it.
+TEST_F(ViewerReportDocumentTest, AReportNamedLikeAReportFileOpensWithFileOpenAndThroughLinks) {
+  const std::string e = home().path() + "/E";
+  write_pair(e + "/Run.vd", "Run.vd", "Running");
+  write_pair(e + "/R2", "R2", "Second");
+  write_packed(e + "/Walk.dat", "Walk.dat");
+  write_pair(e + "/Hop.vrf", "Hop.vrf", "Hopping");
+  prompts().expect_folder().pick_folder(e + "/Run.vd");
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileOpen));
+  plat::ui::pump_pending();
+  ASSERT_EQ(open_reports().size(), 1u);
+  VViewerReportDoc* run = open_reports()[0];
+  EXPECT_EQ(run->GetReportFolder(), e + "/Run.vd");
+  EXPECT_EQ(first_trial(*run), "Running");
+
+  run->OpenLinkedReport("\\..\\R2\\R2.dat");
+  ASSERT_EQ(open_reports().size(), 2u);
+  VViewerReportDoc* second = open_reports()[1];
+  EXPECT_EQ(second->GetReportFolder(), e + "/R2");
+  EXPECT_EQ(first_trial(*second), "Second");
+
+  second->OpenLinkedReport("\\..\\Walk.dat");
+  ASSERT_EQ(open_reports().size(), 3u);
+  EXPECT_EQ(open_reports()[2]->GetReportFolder(), e + "/Walk.dat");
+  EXPECT_EQ(open_reports()[2]->GetReportName(), "Walk.dat");
+  second->OpenLinkedReport("\\..\\Hop.vrf\\Hop.vrf.dat");
+  ASSERT_EQ(open_reports().size(), 4u);
+  EXPECT_EQ(open_reports()[3]->GetReportFolder(), e + "/Hop.vrf");
+  EXPECT_EQ(first_trial(*open_reports()[3]), "Hopping");
 }
 
 TEST_F(ViewerReportDocumentTest, ClosingAsksNothingAndTheProgramFolderBecomesCurrent) {
