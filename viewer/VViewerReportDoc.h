@@ -17,8 +17,10 @@
 // held, VReportFolderLock.h) opens all the same, and the person is told that later changes made
 // there are not shown; the viewer takes no lock of its own and never removes one. A save that
 // program is putting in place at that moment is read as it will stand, from its files' waiting
-// names where they are not in place yet. The viewer has no undo stack, never saves and never asks
-// to save when a report closes. Destroying the document makes the program folder current again.
+// names where they are not in place yet; one that puts its files in place while the viewer opens
+// them has the files opened again, so that the layout is never one save's and the data another's.
+// The viewer has no undo stack, never saves and never asks to save when a report closes. Destroying
+// the document makes the program folder current again.
 //
 // User-interface thread only.
 
