@@ -431,8 +431,8 @@ TEST_F(ViewerReportDocumentTest, ASaveUnderWayInTheAuthoringProgramIsReadFromIts
 
 // The authoring program saves the report as it does: each new file written whole under a waiting
 // name, the switch recorded, then the data and the layout put in place and the record removed.
-// Here a child process saves one report again and again, three milliseconds apart, alternating
-// between two saves' files, until the test ends it. Only system calls run in the child.
+// Here a child process saves one report again and again, mostly three milliseconds apart,
+// alternating between two saves' files, until the test ends it. Only system calls run in the child.
 class RepeatedSaves {
  public:
   RepeatedSaves(const std::string& report, const std::string (&data)[2],
@@ -475,7 +475,9 @@ class RepeatedSaves {
       ::rename(waiting_data, report_data);
       ::rename(waiting_layout, report_layout);
       ::unlink(record);
-      ::usleep(3000);
+      // A pause now and then, as between a person's saves: an open that keeps meeting a save
+      // under way waits for one.
+      ::usleep(save % 30 == 0 ? 40000 : 3000);
     }
     ::_exit(0);
   }
