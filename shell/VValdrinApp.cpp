@@ -557,12 +557,15 @@ std::string ReportPathFromCommandLine(const std::string& command_line,
   const bool has_dot = rest.find('.') != std::string::npos;
   const bool has_separator = rest.find_first_of("\\/") != std::string::npos;
   if (!has_dot || !has_separator) return command_line;
+  std::string given = command_line;
+  std::replace(given.begin(), given.end(), '\\', '/');
+  if (!start_folder.empty() && std::filesystem::path(given).is_relative())
+    given = start_folder + "/" + given;
+  // A folder is a report folder, whatever dots its path holds ("/data/lab.2024/gait1") and
+  // whatever its name ends with (a report named "Run.vrf" in File > New).
+  if (plat::files::folder_exists(given)) return command_line;
   if (rest.find(".vrf") == std::string::npos) {
     // A report's data file stands for its report when the report's layout lies beside it.
-    std::string given = command_line;
-    std::replace(given.begin(), given.end(), '\\', '/');
-    if (!start_folder.empty() && std::filesystem::path(given).is_relative())
-      given = start_folder + "/" + given;
     std::string extension = std::filesystem::path(given).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -572,12 +575,7 @@ std::string ReportPathFromCommandLine(const std::string& command_line,
       while (cut > 0 && !IsSeparator(command_line[cut - 1])) --cut;
       return cut > 0 ? command_line.substr(0, cut - 1) : std::string();
     }
-    // A folder whose path holds a dot ("/data/lab.2024/gait1") is a report folder all the same.
-    std::string folder = command_line;
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    if (!start_folder.empty() && std::filesystem::path(folder).is_relative())
-      folder = start_folder + "/" + folder;
-    return plat::files::folder_exists(folder) ? command_line : std::string();
+    return std::string();
   }
   size_t last = command_line.size();
   while (last > 0 && !IsSeparator(command_line[last - 1])) --last;

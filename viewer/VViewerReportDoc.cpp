@@ -1,9 +1,17 @@
 #include "viewer/VViewerReportDoc.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/VException.h"
@@ -78,6 +86,59 @@ bool HasReportFile(const std::string& base, const char* extension) {
   return found && plat::files::file_exists(*found);
 }
 
+// Whether the path names one of a report's files rather than a report. A report's own name may
+// end like a report file ("Run.vd" or "Walk.dat", typed freely in the authoring program's File >
+// New): a folder, or the common base path of a report's files, names the report whatever its
+// ending. A path where nothing lies is read by its ending.
+bool NamesReportFile(const std::string& path) {
+  if (!HasReportExtension(path) || plat::files::folder_exists(path)) return false;
+  if (plat::files::file_exists(path)) return true;
+  return !HasReportFile(path, kPackedExtension) && !HasReportFile(path, kLayoutExtension);
+}
+
+// Which file lies under a path: its device and its number there; nothing when none lies there.
+using FileIdentity = std::optional<std::pair<uint64_t, uint64_t>>;
+FileIdentity IdentityOf(const struct stat& status) {
+  return std::make_pair(static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino));
+}
+FileIdentity IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return IdentityOf(status);
+}
+
+// The file under a path, held open so that its number stays its own (a file no longer under any
+// name and open nowhere gives its number to the next file made): another file seen under the
+// name later has another number.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path)
+      : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  ~HeldFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  FileIdentity Identity() const {
+    struct stat status {};
+    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) return std::nullopt;
+    return IdentityOf(status);
+  }
+
+ private:
+  int descriptor_;
+};
+
+// How often the report's files are opened again while saves keep putting theirs in place, and
+// how long a save is given to finish putting its files in place before the next time: a save's
+// switch is a few renames. The waits differ from one time to the next (about a third of a second
+// in all), so that they do not keep step with saves that follow one another at a steady pace;
+// after the last time the files are read as they were then opened.
+constexpr int kOpenAttempts = 100;
+std::chrono::microseconds SwitchWait(int attempt) {
+  return std::chrono::microseconds(1000 + 137 * (attempt % 29));
+}
+
 // The time the file was last written; nothing when it cannot be read.
 std::optional<std::filesystem::file_time_type> WrittenAt(const std::string& path) {
   std::error_code error;
@@ -113,7 +174,7 @@ void Warn(uint32_t message, const std::string& file) {
 std::string LinkedReportPath(const std::string& opened_path, const std::string& link) {
   std::string start = opened_path;
   const size_t last = LastSeparator(start);
-  if (HasReportExtension(start)) {
+  if (NamesReportFile(start)) {
     if (last != std::string::npos) start.resize(last);
   } else if (last != std::string::npos) {
     // A report name inside a folder of the same name, as an export lays it out. The outer
@@ -135,8 +196,9 @@ std::string LinkedReportPath(const std::string& opened_path, const std::string& 
   } else {
     target = link;
   }
-  if (HasReportExtension(target)) target = CutExtension(target);
-  return plat::files::native_path(target);
+  target = plat::files::native_path(target);
+  if (NamesReportFile(target)) target = CutExtension(target);
+  return target;
 }
 
 VViewerReportDoc::VViewerReportDoc() = default;
@@ -153,7 +215,7 @@ bool VViewerReportDoc::SetReportFolder(std::string path, bool verify_files,
   path = std::filesystem::absolute(path).lexically_normal().string();
   if (path.size() > 1 && path.back() == '/') path.pop_back();
 
-  const std::string base = HasReportExtension(path) ? CutExtension(path) : path;
+  const std::string base = NamesReportFile(path) ? CutExtension(path) : path;
   std::string folder;
   std::string name;
   if (HasReportFile(base, kPackedExtension) || HasReportFile(base, kLayoutExtension)) {
@@ -223,11 +285,6 @@ bool VViewerReportDoc::OnOpenDocument(const std::string& path) {
   const bool open_in_author = shell::IsReportFolderLockedElsewhere(GetReportFolder(), &author);
   // A save the authoring program could not finish is finished first: the report is one save.
   if (!open_in_author) FinishInterruptedReportSave(GetReportFolder());
-  // A save still under way there (the authoring program is putting its files in place at this
-  // moment) is the report already: its record of the switch says so, and the viewer reads it.
-  waiting_files_.clear();
-  for (const auto& [waiting, target] : PendingReportSaveFiles(GetReportFolder()))
-    waiting_files_[target] = GetReportFolder() + "/" + waiting;
   OnChangedViewList();
   if (GetFrame() != nullptr) GetFrame()->SetDocument(this);
   if (!ReadReport()) {
@@ -249,24 +306,77 @@ bool VViewerReportDoc::OnOpenDocument(const std::string& path) {
 
 bool VViewerReportDoc::ReadReport() {
   const std::string base = GetReportFilePath(std::string());
-  const auto on_disk = [&](const char* extension) {
-    return FindReportFile(base, extension).value_or(base + extension);
-  };
-  // A report file that a save under way has not put in place yet is read from where it waits;
-  // one put in place meanwhile is read from its own name.
-  const auto waiting_for = [&](const char* extension) {
-    return waiting_files_.find(std::filesystem::path(on_disk(extension)).filename().string());
-  };
-  const auto open_file = [&](std::optional<VReadAheadFile>& file, const char* extension) {
-    const std::string path = on_disk(extension);
-    const auto waiting = waiting_for(extension);
-    if (waiting != waiting_files_.end()) {
-      file.emplace(waiting->second);
-      if (file->is_open()) return true;
+  std::optional<VReadAheadFile> packed_file;
+  std::optional<VReadAheadFile> layout_file;
+  std::optional<VReadAheadFile> data_file;
+  // The files are taken as one save left them. A save that puts its files in place while they
+  // are opened could give the layout of one save with the data of another. So the record of a
+  // save under way and the file under each report file's name are looked at before the files are
+  // opened and again after: when either changed meanwhile, the files are opened again once that
+  // save has had a moment to put its files in place. When neither changed, the files opened are
+  // one save's: the record was either absent at the second look (and the names, unchanged since
+  // the first, were then one save's), or the same save was under way all along and its files were
+  // taken from where they waited or from the names it had put them under.
+  for (int attempt = 0;; ++attempt) {
+    // The report's files as they lie now (letter case as on the disk), and whether its packed
+    // file is the newest, are found before the files are watched: the look between the two
+    // watches stays short.
+    std::map<std::string, std::string> paths;
+    for (const char* extension : {kPackedExtension, kLayoutExtension, kDataExtension})
+      paths[extension] = FindReportFile(base, extension).value_or(base + extension);
+    const bool packed_newest = ReadsPackedFile(base);
+    using SaveState =
+        std::pair<std::vector<std::pair<std::string, std::string>>, std::vector<FileIdentity>>;
+    // The first look holds the files it sees until the second has looked.
+    std::vector<std::unique_ptr<HeldFile>> held;
+    SaveState before;
+    before.first = PendingReportSaveFiles(GetReportFolder());
+    for (const auto& [extension, path] : paths) {
+      held.push_back(std::make_unique<HeldFile>(path));
+      before.second.push_back(held.back()->Identity());
     }
-    file.emplace(path);
-    return file->is_open();
-  };
+    const auto watch = [&] {
+      SaveState state;
+      state.first = PendingReportSaveFiles(GetReportFolder());
+      for (const auto& [extension, path] : paths) state.second.push_back(IdentityOf(path));
+      return state;
+    };
+    // A save still under way (the authoring program is putting its files in place at this
+    // moment) is the report already: its record of the switch says so, and the viewer reads it.
+    waiting_files_.clear();
+    for (const auto& [waiting, target] : before.first)
+      waiting_files_[target] = GetReportFolder() + "/" + waiting;
+    // A report file that a save under way has not put in place yet is read from where it waits;
+    // one put in place meanwhile is read from its own name.
+    const auto waiting_for = [&](const char* extension) {
+      return waiting_files_.find(std::filesystem::path(paths[extension]).filename().string());
+    };
+    const auto open_file = [&](std::optional<VReadAheadFile>& file, const char* extension) {
+      const auto waiting = waiting_for(extension);
+      if (waiting != waiting_files_.end()) {
+        file.emplace(waiting->second);
+        if (file->is_open()) return true;
+      }
+      file.emplace(paths[extension]);
+      return file->is_open();
+    };
+    packed_file.reset();
+    layout_file.reset();
+    data_file.reset();
+    // The file a save under way writes is the newest of the report.
+    const bool packed_waits = waiting_for(kPackedExtension) != waiting_files_.end();
+    const bool pair_waits = waiting_for(kLayoutExtension) != waiting_files_.end() ||
+                            waiting_for(kDataExtension) != waiting_files_.end();
+    if (packed_waits || (!pair_waits && packed_newest)) open_file(packed_file, kPackedExtension);
+    packed_ = packed_file && packed_file->is_open();
+    const bool opened = packed_ || (open_file(layout_file, kLayoutExtension) &&
+                                    open_file(data_file, kDataExtension));
+    if (watch() == before || attempt == kOpenAttempts) {
+      if (!opened) return false;
+      break;
+    }
+    std::this_thread::sleep_for(SwitchWait(attempt));
+  }
   // The texts of the report's text panes that the save has not put in place yet are shown as
   // the save wrote them.
   for (const auto& [target, waiting] : waiting_files_) {
@@ -278,20 +388,6 @@ bool VViewerReportDoc::ReadReport() {
             plat::files::read_whole_file(waiting, plat::files::whole_file_limit::kText)) {
       CarryTextToSave(target, std::move(*text));
     }
-  }
-  std::optional<VReadAheadFile> packed_file;
-  // The file a save under way writes is the newest of the report.
-  const bool packed_waits = waiting_for(kPackedExtension) != waiting_files_.end();
-  const bool pair_waits = waiting_for(kLayoutExtension) != waiting_files_.end() ||
-                          waiting_for(kDataExtension) != waiting_files_.end();
-  if (packed_waits || (!pair_waits && ReadsPackedFile(base)))
-    open_file(packed_file, kPackedExtension);
-  packed_ = packed_file && packed_file->is_open();
-  std::optional<VReadAheadFile> layout_file;
-  std::optional<VReadAheadFile> data_file;
-  if (!packed_) {
-    if (!open_file(layout_file, kLayoutExtension)) return false;
-    if (!open_file(data_file, kDataExtension)) return false;
   }
   std::istream packed(packed_ ? &*packed_file : nullptr);
   std::istream layout(layout_file ? &*layout_file : nullptr);

@@ -6,9 +6,10 @@
 //   - one packed file R.vd: the layout records, then the data tree and the report's range lists
 //     in the same object stream.
 // A path names a report as its folder, one of its files (".vd", ".vrf", ".dat") or its files'
-// common base path; the ".vd" file is preferred over the pair, unless both files of the pair were
-// written after it (a report saved again in the authoring program after a protected export left
-// its packed file in the report's folder).
+// common base path (a report's name may itself end like one of its files, "Run.vd": a folder or
+// a base path is never cut); the ".vd" file is preferred over the pair, unless both files of the
+// pair were written after it (a report saved again in the authoring program after a protected
+// export left its packed file in the report's folder).
 //
 // A report is registered as open under its base path (folder and name), so two reports that
 // share a folder open side by side, and one report reached by two spellings opens once. A failed
@@ -16,8 +17,10 @@
 // held, VReportFolderLock.h) opens all the same, and the person is told that later changes made
 // there are not shown; the viewer takes no lock of its own and never removes one. A save that
 // program is putting in place at that moment is read as it will stand, from its files' waiting
-// names where they are not in place yet. The viewer has no undo stack, never saves and never asks
-// to save when a report closes. Destroying the document makes the program folder current again.
+// names where they are not in place yet; one that puts its files in place while the viewer opens
+// them has the files opened again, so that the layout is never one save's and the data another's.
+// The viewer has no undo stack, never saves and never asks to save when a report closes. Destroying
+// the document makes the program folder current again.
 //
 // User-interface thread only.
 

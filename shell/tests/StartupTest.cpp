@@ -218,6 +218,11 @@ TEST_F(StartupTest, ReportPathOfTheCommandLine) {
   EXPECT_EQ(ReportPathFromCommandLine(dotted), dotted);
   EXPECT_EQ(ReportPathFromCommandLine(dotted + "/Gait1.vrf"), dotted);
   EXPECT_EQ(ReportPathFromCommandLine(home().path() + "/lab.2024/Gone"), "");
+  // A report folder whose name ends like a layout file is the folder all the same.
+  const std::string named = home().path() + "/lab.2024/Run.vrf";
+  std::filesystem::create_directories(named);
+  EXPECT_EQ(ReportPathFromCommandLine(named), named);
+  EXPECT_EQ(ReportPathFromCommandLine(named + "/Run.vrf.vrf"), named);
   // A report's data file stands for its report, where the report's layout lies beside it.
   for (const char* name : {"Gait1.vrf", "Gait1.dat", "Loose.dat"})
     std::ofstream(dotted + "/" + name) << "bytes";

@@ -4,10 +4,13 @@
 // a report the authoring program has open shown with a word about it.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,6 +33,7 @@
 #include "viewer/VDlgOpenReport.h"
 #include "viewer/VViewerReportDoc.h"
 #include "viewer/tests/ViewerTest.h"
+#include "views/VValdrinTimeManager.h"
 
 namespace viewer::test {
 namespace {
@@ -67,6 +71,10 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
   const fs::file_time_type exported = fs::last_write_time(e + "/S/S.vd");
   for (const char* file : {"/S/S.vrf", "/S/S.dat"})
     fs::last_write_time(e + file, exported + std::chrono::seconds(1));
+  // Report names are typed freely in File > New, and may end like a report file.
+  write_pair(e + "/Run.vd", "Run.vd");
+  write_packed(e + "/Walk.dat", "Walk.dat");
+  write_pair(e + "/Hop.vrf", "Hop");  // a report folder renamed so
 
   struct Case {
     std::string path;
@@ -92,6 +100,14 @@ TEST_F(ViewerReportDocumentTest, APathResolvesToTheReportsFolderAndName) {
       {e + "/W/W.vd", e + "/W", "W", true, "Packed"},
       {e + "/S", e + "/S", "S", false, "Saved since"},
       {e + "/S/S.vd", e + "/S", "S", false, "Saved since"},
+      {e + "/Run.vd", e + "/Run.vd", "Run.vd", false, "Trial"},
+      {e + "/Run.vd/Run.vd", e + "/Run.vd", "Run.vd", false, "Trial"},
+      {e + "/Run.vd/Run.vd.vrf", e + "/Run.vd", "Run.vd", false, "Trial"},
+      {e + "/Run.vd/Run.vd.dat", e + "/Run.vd", "Run.vd", false, "Trial"},
+      {e + "/Walk.dat", e + "/Walk.dat", "Walk.dat", true, "Packed"},
+      {e + "/Walk.dat/Walk.dat", e + "/Walk.dat", "Walk.dat", true, "Packed"},
+      {e + "/Walk.dat/Walk.dat.vd", e + "/Walk.dat", "Walk.dat", true, "Packed"},
+      {e + "/Hop.vrf", e + "/Hop.vrf", "Hop", false, "Trial"},
   };
   for (const Case& c : cases) {
     VViewerReportDoc* report = open(c.path);
@@ -237,6 +253,39 @@ TEST_F(ViewerReportDocumentTest, ALinkedReportIsFoundFromWhereTheReportWasOpened
   EXPECT_EQ(reports[1]->GetReportFolder(), e + "/R2");
 }
 
+// A report whose name ends like a report file ("Run.vd", as typed in File > New) opens with File
+// Open; links from it find their reports beside it, and a link to it, by its folder or as the
+// authoring program stores links (its data file), opens it.
+TEST_F(ViewerReportDocumentTest, AReportNamedLikeAReportFileOpensWithFileOpenAndThroughLinks) {
+  const std::string e = home().path() + "/E";
+  write_pair(e + "/Run.vd", "Run.vd", "Running");
+  write_pair(e + "/R2", "R2", "Second");
+  write_packed(e + "/Walk.dat", "Walk.dat");
+  write_pair(e + "/Hop.vrf", "Hop.vrf", "Hopping");
+  prompts().expect_folder().pick_folder(e + "/Run.vd");
+  ASSERT_TRUE(app_->GetMainFrame()->execute_command(plat::fw::cmd::kFileOpen));
+  plat::ui::pump_pending();
+  ASSERT_EQ(open_reports().size(), 1u);
+  VViewerReportDoc* run = open_reports()[0];
+  EXPECT_EQ(run->GetReportFolder(), e + "/Run.vd");
+  EXPECT_EQ(first_trial(*run), "Running");
+
+  run->OpenLinkedReport("\\..\\R2\\R2.dat");
+  ASSERT_EQ(open_reports().size(), 2u);
+  VViewerReportDoc* second = open_reports()[1];
+  EXPECT_EQ(second->GetReportFolder(), e + "/R2");
+  EXPECT_EQ(first_trial(*second), "Second");
+
+  second->OpenLinkedReport("\\..\\Walk.dat");
+  ASSERT_EQ(open_reports().size(), 3u);
+  EXPECT_EQ(open_reports()[2]->GetReportFolder(), e + "/Walk.dat");
+  EXPECT_EQ(open_reports()[2]->GetReportName(), "Walk.dat");
+  second->OpenLinkedReport("\\..\\Hop.vrf\\Hop.vrf.dat");
+  ASSERT_EQ(open_reports().size(), 4u);
+  EXPECT_EQ(open_reports()[3]->GetReportFolder(), e + "/Hop.vrf");
+  EXPECT_EQ(first_trial(*open_reports()[3]), "Hopping");
+}
+
 TEST_F(ViewerReportDocumentTest, ClosingAsksNothingAndTheProgramFolderBecomesCurrent) {
   write_packed(program_folder(), "A");
   const std::string other = home().path() + "/Other";
@@ -378,6 +427,111 @@ TEST_F(ViewerReportDocumentTest, ASaveUnderWayInTheAuthoringProgramIsReadFromIts
   EXPECT_FALSE(opened->IsPacked());
   app_->close_all_documents();
   EXPECT_EQ(folder_contents(report), before);
+}
+
+// The authoring program saves the report as it does: each new file written whole under a waiting
+// name, the switch recorded, then the data and the layout put in place and the record removed.
+// Here a child process saves one report again and again, mostly three milliseconds apart,
+// alternating between two saves' files, until the test ends it. Only system calls run in the child.
+class RepeatedSaves {
+ public:
+  RepeatedSaves(const std::string& report, const std::string (&data)[2],
+                const std::string (&layout)[2]) {
+    child_ = ::fork();
+    if (child_ != 0) return;
+    char waiting_data[4096];
+    char waiting_layout[4096];
+    char record[4096];
+    char waiting_record[4096];
+    char report_data[4096];
+    char report_layout[4096];
+    std::snprintf(record, sizeof record, "%s/.report.save", report.c_str());
+    std::snprintf(waiting_record, sizeof waiting_record, "%s/tmp-9-0.save", report.c_str());
+    std::snprintf(report_data, sizeof report_data, "%s/Gait.dat", report.c_str());
+    std::snprintf(report_layout, sizeof report_layout, "%s/Gait.vrf", report.c_str());
+    const auto put = [](const char* path, const char* bytes, size_t size) {
+      const int file = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (file < 0) ::_exit(2);
+      while (size > 0) {
+        const ssize_t written = ::write(file, bytes, size);
+        if (written <= 0) ::_exit(2);
+        bytes += written;
+        size -= static_cast<size_t>(written);
+      }
+      ::close(file);
+    };
+    // At most a few minutes' saves, should the test not end the child.
+    for (int save = 1; save < 200000; ++save) {
+      const int which = save % 2;
+      std::snprintf(waiting_data, sizeof waiting_data, "%s/tmp-9-%d.dat", report.c_str(), save);
+      std::snprintf(waiting_layout, sizeof waiting_layout, "%s/tmp-9-%d.vrf", report.c_str(), save);
+      put(waiting_data, data[which].data(), data[which].size());
+      put(waiting_layout, layout[which].data(), layout[which].size());
+      char lines[256];
+      const int size = std::snprintf(
+          lines, sizeof lines, "1\ntmp-9-%d.dat\tGait.dat\ntmp-9-%d.vrf\tGait.vrf\n", save, save);
+      put(waiting_record, lines, static_cast<size_t>(size));
+      ::rename(waiting_record, record);
+      ::rename(waiting_data, report_data);
+      ::rename(waiting_layout, report_layout);
+      ::unlink(record);
+      // A pause now and then, as between a person's saves: an open that keeps meeting a save
+      // under way waits for one.
+      ::usleep(save % 30 == 0 ? 40000 : 3000);
+    }
+    ::_exit(0);
+  }
+  ~RepeatedSaves() {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
+  RepeatedSaves(const RepeatedSaves&) = delete;
+  RepeatedSaves& operator=(const RepeatedSaves&) = delete;
+  bool started() const { return child_ > 0; }
+
+ private:
+  pid_t child_ = -1;
+};
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// The authoring program, holding the report, saves it again and again while the viewer opens it:
+// every open shows one save, the layout with its own data, never the layout of one save with the
+// data of the other.
+TEST_F(ViewerReportDocumentTest, AReportOpenedWhileTheAuthoringProgramSavesItShowsOneSave) {
+  // Two saves, told apart by the data's trial and the layout's playback speed.
+  const std::string a = home().path() + "/A";
+  const std::string b = home().path() + "/B";
+  write_pair(a, "Gait", "A", 1, 2.0);
+  write_pair(b, "Gait", "B", 1, 3.0);
+  const std::string data[2] = {file_bytes(a + "/Gait.dat"), file_bytes(b + "/Gait.dat")};
+  const std::string layout[2] = {file_bytes(a + "/Gait.vrf"), file_bytes(b + "/Gait.vrf")};
+  const std::string report = home().path() + "/Gait";
+  write_pair(report, "Gait", "A", 1, 2.0);
+  const AuthorLockFile lock(report, plat::sys::current_process_id(), true);
+  const RepeatedSaves saves(report, data, layout);
+  ASSERT_TRUE(saves.started());
+  std::map<std::string, int> shown;
+  int mixed = 0;
+  for (int n = 0; n < 200; ++n) {
+    prompts().expect_message_box(ids::kViewerReportOpenInAuthor);
+    VViewerReportDoc* opened = open(report);
+    ASSERT_NE(opened, nullptr);
+    const std::string trial = first_trial(*opened);
+    ++shown[trial];
+    if (opened->GetTimeManager()->GetSpeed() != (trial == "A" ? 2.0 : 3.0)) ++mixed;
+    app_->close_all_documents();
+  }
+  EXPECT_EQ(mixed, 0);
+  // Both saves were there to be read.
+  EXPECT_GT(shown["A"], 0);
+  EXPECT_GT(shown["B"], 0);
 }
 
 }  // namespace

@@ -211,6 +211,40 @@ TEST_F(ViewerStartupTest, AReportFolderWithADotInItsPathOpens) {
   }
 }
 
+// Report names are typed freely in the authoring program's File > New and may end like a report
+// file ("Run.vrf"); such a report opens from the command line, by its folder or one of its files,
+// and beside the program, packed or as an uncompressed export's pair.
+TEST_F(ViewerStartupTest, AReportNamedLikeAReportFileOpensFromTheCommandLineAndBesideTheProgram) {
+  const std::string run = home().path() + "/E/Run.vrf";
+  write_pair(run, "Run.vrf", "Running");
+  for (const std::string& command_line : {run, run + "/Run.vrf.vrf", run + "/Run.vrf.dat"}) {
+    SCOPED_TRACE(command_line);
+    start_viewer(command_line);
+    const std::vector<VViewerReportDoc*> reports = open_reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]->GetReportFolder(), run);
+    EXPECT_EQ(reports[0]->GetReportName(), "Run.vrf");
+    EXPECT_EQ(first_trial(*reports[0]), "Running");
+    stop_viewer();
+  }
+
+  write_packed(program_folder(), "Walk.dat");
+  start_viewer();
+  std::vector<VViewerReportDoc*> reports = open_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]->GetReportName(), "Walk.dat");
+  EXPECT_TRUE(reports[0]->IsPacked());
+  stop_viewer();
+
+  fs::remove(program_folder() + "/Walk.dat.vd");
+  write_pair(program_folder(), "Step.vd", "Stepping");
+  start_viewer();
+  reports = open_reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]->GetReportName(), "Step.vd");
+  EXPECT_EQ(first_trial(*reports[0]), "Stepping");
+}
+
 TEST_F(ViewerStartupTest, AnApplicationRecordOfAnotherVersionFailsTheOpenWithItsNumber) {
   write_packed(program_folder(), "Bad", "Packed", 2);
   prompts()

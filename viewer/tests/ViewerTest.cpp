@@ -22,8 +22,9 @@ namespace {
 
 // The layout records as the authoring program writes them: the time state, the application
 // data record (base block, authoring block, file manager block) and the time bar's block.
-void write_layout_records(VObjectStreamer& stream, uint8_t viewer_version) {
+void write_layout_records(VObjectStreamer& stream, uint8_t viewer_version, double speed = 1.0) {
   VValdrinTimeManager clock;
+  clock.SetSpeed(speed);
   clock.Write(stream);
   stream.WriteByte(2);
   stream.WriteBool(false);
@@ -91,7 +92,7 @@ std::vector<VViewerReportDoc*> ViewerTest::open_reports() const {
 }
 
 void ViewerTest::write_pair(const std::string& folder, const std::string& name,
-                            const std::string& trial, uint8_t viewer_version) {
+                            const std::string& trial, uint8_t viewer_version, double speed) {
   std::filesystem::create_directories(folder);
   std::unique_ptr<VValdrinViewerDoc> data = make_data(name, trial);
   {
@@ -102,7 +103,7 @@ void ViewerTest::write_pair(const std::string& folder, const std::string& name,
   }
   std::ofstream file(folder + "/" + name + ".vrf", std::ios::binary | std::ios::trunc);
   VObjectStreamerIOStream writer(file, data.get(), nullptr, 0, std::string());
-  write_layout_records(writer, viewer_version);
+  write_layout_records(writer, viewer_version, speed);
   writer.Flush();
 }
 

@@ -33,9 +33,10 @@ class ViewerTest : public plat::testkit::Fixture {
 
   // N.vrf and N.dat in the folder (made when missing); the data tree's root holds one folder
   // named `trial`; `viewer_version` is the version byte of the viewer's block in the
-  // application data record.
+  // application data record; the layout's playback clock runs at `speed`.
   static void write_pair(const std::string& folder, const std::string& name,
-                         const std::string& trial = "Trial", uint8_t viewer_version = 1);
+                         const std::string& trial = "Trial", uint8_t viewer_version = 1,
+                         double speed = 1.0);
   // N.vd in the folder: the layout records, the data tree and the report's range lists.
   static void write_packed(const std::string& folder, const std::string& name,
                            const std::string& trial = "Packed", uint8_t viewer_version = 1);
