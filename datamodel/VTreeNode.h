@@ -19,11 +19,13 @@
 // data objects as class name and record (unless the importer restores them), the properties
 // (3+), the info section and info attributes (5).
 //
-// A placeholder is written without its data, except the virtual points computed from its
-// trial's markers, which wait in it for the trial that fills it: a placeholder that keeps any is
-// written as version 6, whose data objects are the kept points, each as its class name and a
-// buffer holding a stream of its own (head and record). They are read as records; a folder that
-// stops being a placeholder makes them its last data objects, bound to the markers they name.
+// A placeholder is written without its data, except the virtual points and expression values
+// computed from its trial's markers, which wait in it for the trial that fills it: a placeholder
+// that keeps any is written as version 6, whose data objects are the kept points, each as its
+// class name and a buffer holding a stream of its own (head and record). They are read as
+// records; a folder that stops being a placeholder makes them its last data objects, bound to
+// the markers they name. A Calculated folder, and each folder in it, stops being a placeholder
+// with the folder above it, as no trial holds what the report calculates.
 //
 // Every structural change (a folder or data object added or removed, contents cleared) marks
 // the active report's data modified (SetActiveDataModified).

@@ -41,11 +41,13 @@ namespace et = element_type;
 
 using tree_names::EqualsIgnoringCase;
 
-// A point computed at each frame from markers of its trial (a virtual point made in the 3-D pane):
-// a template keeps it in its placeholder, and it computes on the trial that fills it.
+// A value computed at each frame from markers of its trial (a virtual point made in the 3-D pane,
+// or an expression value such as a virtual marker added from the data bar): a template keeps it in
+// its placeholder, and it computes on the trial that fills it.
 bool IsVirtualPoint(const VData& data) {
   const std::string name = data.GetClassName();
-  return name == "VDataPercentMarker" || name == "VDataDualPercentMarker";
+  return name == "VDataPercentMarker" || name == "VDataDualPercentMarker" ||
+         name == "VDataExpressionValue";
 }
 
 // One line of a template's log: the formatted text and CR LF.
@@ -342,6 +344,11 @@ bool VTreeNode::FillPlaceholders(VTreeNode* source_root, VTreeNode* matched_pare
       placeholder_ = 0;
       RefreshContents();
       filled = true;
+    } else if (parent_->placeholder_ == 0 && FindAncestorOfType(et::kCalculated)) {
+      // What the report calculates is no trial's data: a Calculated folder, and each folder in
+      // it, stops waiting once the folder above it is filled, so that the values it keeps are
+      // made on that trial's markers and what is added to it later is saved with the report.
+      placeholder_ = 0;
     } else {
       AppendLog(log, ids::kTemplateCannotMatch, {GetDisplayName()});
     }
