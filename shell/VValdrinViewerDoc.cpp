@@ -666,9 +666,11 @@ bool VValdrinViewerDoc::SetReportFolder(std::string path, bool opening, bool ski
     return false;
   };
   if (path == path_name()) return true;
-  // A report file named on its own gives the report's name, whatever its folder is called.
+  // A report file named on its own gives the report's name, whatever its folder is called. A
+  // folder is a report's folder whatever its name ends with ("Walk.dat", as typed in File > New).
   std::string named_report;
-  if (path.ends_with(kLayoutExtension) || path.ends_with(kDataExtension)) {
+  if ((path.ends_with(kLayoutExtension) || path.ends_with(kDataExtension)) &&
+      !plat::files::folder_exists(path)) {
     const size_t cut = path.find_last_of('/');
     if (cut != std::string::npos) {
       named_report = std::filesystem::path(path).stem().string();
@@ -949,8 +951,9 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   // A report folder that another program has open is not written into.
   if (!path.empty()) {
     std::string target = OpenReportFolderSpelling(path);
-    // A report file named on its own stands for its folder.
-    if (target.ends_with(kLayoutExtension) || target.ends_with(kDataExtension))
+    // A report file named on its own stands for its folder; a folder is itself.
+    if ((target.ends_with(kLayoutExtension) || target.ends_with(kDataExtension)) &&
+        !plat::files::folder_exists(target))
       target = std::filesystem::path(target).parent_path().string();
     // Nor is the folder of another report open here: its window would save over this one.
     const std::vector<std::string>& open = GetOpenReportFolders();

@@ -276,4 +276,41 @@ TEST_F(ViewerSecondLookTest, DamagedReportFilesAreRefusedWithAMessageAndTheViewe
   EXPECT_NE(app_->open_document_file(folder), nullptr) << "the mended report opens";
 }
 
+// A report named in File > New as a report file is ("Walk.dat", "Run.vrf"): its folder of that
+// name holds the report, saved, opened again from the File menu's list in the authoring program
+// and shown in the viewer, where the report's files went into the reports folder itself under
+// the name without its ending.
+TEST_F(ViewerSecondLookTest, AReportNamedLikeAReportFileKeepsItsOwnFolder) {
+  for (const std::string name : {"Walk.dat", "Run.vrf"}) {
+    SCOPED_TRACE(name);
+    const std::string reports = home().path() + "/reports";
+    const std::string folder = reports + "/" + name;
+    StartAuthoring();
+    VValdrinViewerDoc* report = NewReport(name);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetReportFolder(), folder);
+    EXPECT_EQ(report->GetReportName(), name);
+    ASSERT_NE(ImportTrialAt(), nullptr);
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+    const std::vector<std::string> saved = Trials(*report);
+    EXPECT_TRUE(fs::exists(folder + "/" + name + ".vrf"));
+    EXPECT_TRUE(fs::exists(folder + "/" + name + ".dat"));
+    for (const auto& entry : fs::directory_iterator(reports))
+      EXPECT_TRUE(entry.is_directory()) << "a report file in the reports folder itself: " << entry;
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileClose));
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileMruFirst));
+    report = ActiveReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetReportFolder(), folder);
+    EXPECT_EQ(Trials(*report), saved);
+    StopProgram();
+
+    StartViewer(folder);
+    VValdrinViewerDoc* shown = ActiveReport();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Trials(*shown), saved);
+    StopProgram();
+  }
+}
+
 }  // namespace
