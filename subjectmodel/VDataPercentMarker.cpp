@@ -154,6 +154,8 @@ int VDataPercentMarker::Update(int code, VHint* hint) {
     return 0;
   }
   if (code == kCodeDataChanged && sender && sender != this) {
+    // A marker it lies between moved (recentred in the workspace): so did its bounds.
+    RecomputeBounds();
     VHint own(this);
     return Notify(kCodeDataChanged, &own);
   }

@@ -347,6 +347,13 @@ TEST_F(WorkspaceRecentreTest, RecentringOnAVirtualPointTakesThePointAsItStood) {
                     << knee_after[k].x << " recentred";
   }
   EXPECT_EQ(wrong, 0u) << "frames of the knee's X shown wrong";
+
+  // The point's bounds span the hips where they are now, not where they stood.
+  const std::vector<C3Vector> right_after = Recentred(right, middle);
+  std::vector<C3Vector> hips_after(left_after);
+  hips_after.insert(hips_after.end(), right_after.begin(), right_after.end());
+  ASSERT_NE(point->GetData(), nullptr);
+  ExpectSameBox(point->GetData()->GetBounds(), BoxOf(hips_after), "the point's bounds");
 }
 
 }  // namespace
