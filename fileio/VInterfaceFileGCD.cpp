@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "datamodel/VData.h"
@@ -50,16 +51,30 @@ class TextFilePosition : public VC3DInput {
   uint64_t length_;
 };
 
-// One line without its line end, as Windows-1252 text turned into UTF-8. A tab separates as a
-// blank does: exports that put tabs between a variable's name and count, or between its numbers,
-// lost the variable or its numbers.
-bool ReadLine(std::istream& input, std::string& line) {
+// One line without its line end, as Windows-1252 text turned into UTF-8 (a file an editor saved as
+// UTF-8 with its mark, `utf8`, as it stands). A tab separates as a blank does: exports that put
+// tabs between a variable's name and count, or between its numbers, lost the variable or its
+// numbers.
+bool ReadLine(std::istream& input, std::string& line, bool utf8) {
   std::string raw;
   if (!std::getline(input, raw)) return false;
   if (!raw.empty() && raw.back() == '\r') raw.pop_back();
   std::replace(raw.begin(), raw.end(), '\t', ' ');
-  line = plat::cp1252_to_utf8(raw);
+  line = utf8 ? raw : plat::cp1252_to_utf8(raw);
   return true;
+}
+
+// Whether the file starts with the mark of UTF-8, which is then passed over: without that, the
+// mark read as three characters in front of the key line, and the file was no gait cycle file.
+bool TakeUtf8Mark(std::istream& input) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  char start[3] = {};
+  input.read(start, sizeof start);
+  if (input.gcount() == sizeof start && std::string_view(start, sizeof start) == kUtf8Mark)
+    return true;
+  input.clear();
+  input.seekg(0);
+  return false;
 }
 
 // A value line with its exponents written "E": the values read "1.5e-3" as 1.5 followed by text
@@ -101,9 +116,11 @@ std::unique_ptr<VInterface> VInterfaceFileGCD::Clone() const {
 
 bool VInterfaceFileGCD::CanRead(const std::string& path, bool) {
   if (!FileOpens(path)) return false;
-  std::ifstream input(plat::files::native_path(path));
+  std::ifstream input(plat::files::native_path(path), std::ios::binary);
   std::string line;
-  return input && ReadLine(input, line) && line.starts_with(kFileKey);
+  if (!input) return false;
+  const bool utf8 = TakeUtf8Mark(input);
+  return ReadLine(input, line, utf8) && line.starts_with(kFileKey);
 }
 
 void VInterfaceFileGCD::SplitHeader(const std::string& header, std::string& name, int32_t& count) {
@@ -165,7 +182,8 @@ int32_t VInterfaceFileGCD::Import(VTreeNode& folder) {
 
 int32_t VInterfaceFileGCD::ReadVariables(std::istream& input, uint64_t length, VTreeNode& folder) {
   std::string line;
-  ReadLine(input, line);  // the key line
+  const bool utf8 = TakeUtf8Mark(input);
+  ReadLine(input, line, utf8);  // the key line
   TextFilePosition position(input, length);
   BeginProgress(&position, 0, length);
   mapper_->CreateGroupNodes(folder);
@@ -188,7 +206,7 @@ int32_t VInterfaceFileGCD::ReadVariables(std::istream& input, uint64_t length, V
       ++mapped;
     }
   };
-  while (ReadLine(input, line)) {
+  while (ReadLine(input, line, utf8)) {
     UpdateProgress();
     const size_t first = line.find_first_not_of(' ');
     line.erase(0, first == std::string::npos ? line.size() : first);

@@ -311,7 +311,9 @@ TEST_F(GCDImportTest, CanReadLooksAtTheKeyLineOnly) {
                         {"b.gcd", "#!DST\r\n", true},
                         {"c.gcd", "#!dst\n", false},
                         {"d.gcd", " #!DST\n", false},
-                        {"e.gcd", "", false}};
+                        {"e.gcd", "", false},
+                        // Saved by an editor as UTF-8 with its mark in front.
+                        {"f.gcd", "\xEF\xBB\xBF#!DST\r\n", true}};
   VInterfaceFileGCD importer;
   for (const Case& c : cases) {
     EXPECT_EQ(importer.CanRead(home().write_file(c.name, c.text), false), c.readable) << c.name;
@@ -373,6 +375,30 @@ TEST_F(GCDImportTest, AFileBecomesTheMappedDataWithAveragedContexts) {
 
   EXPECT_EQ(ContextNames(*trial), std::vector<std::string>{"Avg"});
   EXPECT_NE(importer.GetFileTime(), VInterfaceFile::kNoFileTime);
+}
+
+// A file an editor saved as UTF-8 with its mark in front: its texts are read as UTF-8, so a
+// variable named with a letter beyond ASCII finds its entry of the mapping file (Windows-1252).
+TEST_F(GCDImportTest, AFileSavedAsUtf8WithItsMarkReadsItsNamesAsUtf8) {
+  WriteMapping(std::string(kMapping) +
+               "$Schrittl\xE4nge;double;Step length;m;StepLength;VDataTimeDoubles;Scalars;;\n");
+  VInterfaceFileGCD importer;
+  const std::string text =
+      "\xEF\xBB\xBF#!DST generated\r\n"
+      "$Cadence\r\n"
+      "110\r\n"
+      "$Schrittl\xC3\xA4nge\r\n"
+      "0.62\r\n";
+  EXPECT_TRUE(importer.CanRead(home().write_file("marked.gcd", text), false));
+  VRef<VTreeNode> trial;
+  ASSERT_EQ(Import(text, trial, importer), 1);
+  VData* cadence = trial->FindData("Cadence", false, true);
+  ASSERT_NE(cadence, nullptr);
+  EXPECT_NEAR(cadence->GetValueAt(0).AsDouble(),
+              VUnitManager::Instance().FindUnit("steps/min")->ToBase(110.0), kSingle);
+  VData* step = trial->FindData("StepLength", false, true);
+  ASSERT_NE(step, nullptr) << "the variable named with a letter beyond ASCII";
+  EXPECT_NEAR(step->GetValueAt(0).AsDouble(), 0.62, kSingle);
 }
 
 TEST_F(GCDImportTest, ASidedVariableGivesLeftAndRightContexts) {
