@@ -47,15 +47,24 @@ class TemplatePointTest : public WorkspacePickFixture {
     fs::create_directories(templates_);
     VPreferences::Instance().template_directory = templates_;
     real_ = home().path() + "/trials/Real.c3d";
-    WriteRealTrial();
+    WriteRealTrial(real_, false);
   }
 
-  // A trial of the sample walk's markers, in the sample's order, that moves its own way: each
-  // marker on a curve of its own, so that no number of the sample is among its numbers.
-  void WriteRealTrial() {
+  // A trial of the sample walk's markers, in the sample's order or the other way round, that
+  // moves its own way: each marker on a curve of its own (the same curve in either order), so
+  // that no number of the sample is among its numbers.
+  static void WriteRealTrial(const std::string& path, bool reversed) {
     const c3dsample::C3DSampleFile sample(plat::testkit::test_data_path("c3d/Eb015pi.c3d"));
     std::vector<std::string> labels;
-    for (size_t p = 0; p < sample.Points(); ++p) labels.push_back(sample.Text("POINT:LABELS", p));
+    std::vector<size_t> curve;
+    for (size_t p = 0; p < sample.Points(); ++p) {
+      labels.push_back(sample.Text("POINT:LABELS", p));
+      curve.push_back(p);
+    }
+    if (reversed) {
+      std::reverse(labels.begin(), labels.end());
+      std::reverse(curve.begin(), curve.end());
+    }
     c3dtest::C3DTestWriter w;
     w.floatData = true;
     w.AddGroup("POINT");
@@ -68,15 +77,15 @@ class TemplatePointTest : public WorkspacePickFixture {
     for (int f = 0; f < kRealFrames; ++f) {
       std::vector<c3dtest::PointSample> samples;
       for (size_t p = 0; p < labels.size(); ++p) {
-        const auto i = static_cast<float>(p);
+        const auto i = static_cast<float>(curve[p]);
         const auto t = static_cast<float>(f);
         samples.push_back({-700.0f + 37.0f * i + 11.0f * t, 90.0f - 23.0f * i + 0.5f * t * t,
                            300.0f + 41.0f * i + 60.0f * std::sin(0.2f * t), 0});
       }
       w.AddFrame(samples);
     }
-    fs::create_directories(fs::path(real_).parent_path());
-    std::ofstream(real_, std::ios::binary | std::ios::trunc) << w.Write();
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << w.Write();
   }
 
   // The percent marker of the name in or below the folder, or null.
@@ -164,9 +173,10 @@ class TemplatePointTest : public WorkspacePickFixture {
   // The point is at 25 % of the way from A to B at every frame of the real trial's file, in
   // metres.
   void ExpectOnTheRealTrial(VDataPercentMarker& point, const std::array<std::string, 2>& names,
-                            std::source_location where = std::source_location::current()) {
+                            std::source_location where = std::source_location::current(),
+                            const std::string& file = {}) {
     SCOPED_TRACE(testing::Message() << "from line " << where.line());
-    const c3dsample::C3DSampleFile c3d(real_);
+    const c3dsample::C3DSampleFile c3d(file.empty() ? real_ : file);
     const int a = c3d.IndexOf("POINT:LABELS", names[0]);
     const int b = c3d.IndexOf("POINT:LABELS", names[1]);
     ASSERT_GE(a, 0) << names[0];
@@ -228,6 +238,38 @@ TEST_F(TemplatePointTest, APointMadeInTheThreeDPaneComputesOnTheTrialThatFillsTh
   point = PointIn(reopened->GetRoot(), "Between");
   ASSERT_NE(point, nullptr) << "the reopened report lost the point";
   ExpectOnTheRealTrial(*point, names);
+}
+
+// The trial that fills the placeholder holds the same markers as the walk in another order: the
+// point lies between the markers of the names it was made between, also after a save and a
+// reopening.
+TEST_F(TemplatePointTest, APointFollowsItsMarkersByNameOnATrialOfAnotherOrder) {
+  const std::string reversed = home().path() + "/trials/Reversed.c3d";
+  WriteRealTrial(reversed, true);
+  const std::array<std::string, 2> names = WalkWithPoint();
+  ASSERT_FALSE(names[0].empty()) << "the point was not made";
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial_);
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  VTreeNode* filled = ApplyToThePlaceholder(*made, reversed);
+  ASSERT_NE(filled, nullptr);
+  VDataPercentMarker* point = PointIn(filled, "Between");
+  ASSERT_NE(point, nullptr) << "the filled trial lost the point";
+  ASSERT_NE(point->GetSourceA(), nullptr);
+  ASSERT_NE(point->GetSourceB(), nullptr);
+  EXPECT_EQ(point->GetSourceA()->GetDisplayName(), names[0]);
+  EXPECT_EQ(point->GetSourceB()->GetDisplayName(), names[1]);
+  ExpectOnTheRealTrial(*point, names, std::source_location::current(), reversed);
+
+  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
+  const std::string folder = made->GetReportFolder();
+  RestartProgram();
+  VValdrinViewerDoc* reopened = OpenReport(folder);
+  ASSERT_NE(reopened, nullptr);
+  point = PointIn(reopened->GetRoot(), "Between");
+  ASSERT_NE(point, nullptr) << "the reopened report lost the point";
+  ExpectOnTheRealTrial(*point, names, std::source_location::current(), reversed);
 }
 
 // A report made from the template is saved as the template again, its placeholder still waiting:
