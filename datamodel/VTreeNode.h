@@ -173,8 +173,10 @@ class VTreeNode : public VDataBarElement {
   void RestoreDisplayNames();
   // Fills this template folder's placeholders from the source folder's subtree; what matched
   // and what did not is appended to the log (each line ends in CR LF). True when anything was
-  // filled.
-  bool ApplyToTemplate(VTreeNode* source, std::string& log);
+  // filled. The virtual points the placeholders kept that find no markers in what filled them
+  // are also said in `points_without_markers` (one paragraph each) when it is given.
+  bool ApplyToTemplate(VTreeNode* source, std::string& log,
+                       std::string* points_without_markers = nullptr);
   // Merges an imported folder into the folder of the same display name in this subtree (or adds
   // it as a new child when there is none).
   void MergeNode(VTreeNode* folder, bool root_only);

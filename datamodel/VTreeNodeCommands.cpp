@@ -51,6 +51,10 @@ bool IsVirtualPoint(const VData& data) {
 }
 
 // One line of a template's log: the formatted text and CR LF.
+// While a template is filled: what the virtual points made again on the filling trial said when
+// they could not find their markers, one paragraph a point. User-interface thread only.
+std::string* g_points_without_markers = nullptr;
+
 void AppendLog(std::string& log, uint32_t id, std::initializer_list<plat::res::FormatArg> args) {
   log += plat::res::format_string(id, args);
   log += "\r\n";
@@ -237,6 +241,11 @@ void VTreeNode::MakeKeptPoints() {
                             std::ios::binary);
       VObjectStreamerIOStream reader(in, nullptr, nullptr, std::string(), 0, 1);
       data->Read(reader);
+      if (g_points_without_markers != nullptr && !reader.GetMessageText().empty()) {
+        if (!g_points_without_markers->empty()) *g_points_without_markers += "\n\n";
+        *g_points_without_markers += plat::res::format_string(
+            ids::kTemplatePointWithoutMarkers, {data->GetDisplayName(), reader.GetMessageText()});
+      }
     } catch (const VStreamError&) {
       continue;
     } catch (const VException&) {
@@ -274,8 +283,14 @@ void VTreeNode::RestoreDisplayNames() {
   for (const VRef<VTreeNode>& child : children_) child->RestoreDisplayNames();
 }
 
-bool VTreeNode::ApplyToTemplate(VTreeNode* source, std::string& log) {
+bool VTreeNode::ApplyToTemplate(VTreeNode* source, std::string& log,
+                                std::string* points_without_markers) {
   if (!source) return false;
+  std::string said;
+  g_points_without_markers = &said;
+  struct Done {
+    ~Done() { g_points_without_markers = nullptr; }
+  } done;
   if (!IsPlaceholder(true)) {
     AppendLog(log, ids::kTemplateNoPlaceholders, {GetDisplayName()});
     return false;
@@ -285,6 +300,11 @@ bool VTreeNode::ApplyToTemplate(VTreeNode* source, std::string& log) {
   if (FillPlaceholders(source, nullptr, log, counts)) {
     // The points the placeholders kept, on the markers that filled them.
     MakeKeptPoints();
+    if (!said.empty()) {
+      log += said;
+      log += "\r\n";
+      if (points_without_markers != nullptr) *points_without_markers = said;
+    }
     AppendLog(log, IsPlaceholder(true) ? ids::kTemplateStillPlaceholders : ids::kTemplateNowFull,
               {GetDisplayName()});
     if (VDataSource* data_source = GetDataSource()) data_source->PlaceholdersFilled();

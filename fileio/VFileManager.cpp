@@ -357,7 +357,12 @@ VTreeNode* VFileManager::MatchPlaceholder(VTreeNode& root, const std::string& no
 
 void VFileManager::FillPlaceholder(VTreeNode& destination, VTreeNode& imported) {
   std::string log;
-  if (!destination.ApplyToTemplate(&imported, log)) Warn(log);
+  std::string points_without_markers;
+  if (!destination.ApplyToTemplate(&imported, log, &points_without_markers)) {
+    Warn(log);
+  } else if (!points_without_markers.empty()) {
+    Warn(points_without_markers);
+  }
 }
 
 bool VFileManager::ImportIntoPlaceholder(const std::string& path, const std::string& node_file,

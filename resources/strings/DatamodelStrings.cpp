@@ -194,6 +194,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {52807, "Finished adding data, node %s is now full"},
     {52808, "Failed to add data to template because\nnode %s has no placeholders!"},
     {52809, "Cannot match node %s to source data"},
+    {52810,
+     "The virtual point %s of the template shows no values: the trial that filled it lacks "
+     "the markers it is made from.\n%s"},
     {52596, "Is the file\n\"%s\"\nassociated with the node\n\"%s\"?"},
     {52752, "DESCRIPTION"},
     {51716, "Valdrin External Script (*.vxs)|*.vxs||"},

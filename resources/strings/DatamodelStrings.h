@@ -65,6 +65,8 @@ inline constexpr uint32_t kTemplateStillPlaceholders = 52806;
 inline constexpr uint32_t kTemplateNowFull = 52807;
 inline constexpr uint32_t kTemplateNoPlaceholders = 52808;
 inline constexpr uint32_t kTemplateCannotMatch = 52809;
+// A virtual point a template kept that finds no markers to be made from in the filling trial.
+inline constexpr uint32_t kTemplatePointWithoutMarkers = 52810;
 inline constexpr uint32_t kNodeFileConfirm = 52596;
 inline constexpr uint32_t kTreeDescriptionAttribute = 52752;
 inline constexpr uint32_t kScriptFileFilter = 51716;

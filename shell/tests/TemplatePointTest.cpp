@@ -53,11 +53,13 @@ class TemplatePointTest : public WorkspacePickFixture {
   // A trial of the sample walk's markers, in the sample's order or the other way round, that
   // moves its own way: each marker on a curve of its own (the same curve in either order), so
   // that no number of the sample is among its numbers.
-  static void WriteRealTrial(const std::string& path, bool reversed) {
+  static void WriteRealTrial(const std::string& path, bool reversed,
+                             const std::string& without = {}) {
     const c3dsample::C3DSampleFile sample(plat::testkit::test_data_path("c3d/Eb015pi.c3d"));
     std::vector<std::string> labels;
     std::vector<size_t> curve;
     for (size_t p = 0; p < sample.Points(); ++p) {
+      if (!without.empty() && sample.Text("POINT:LABELS", p) == without) continue;
       labels.push_back(sample.Text("POINT:LABELS", p));
       curve.push_back(p);
     }
@@ -270,6 +272,35 @@ TEST_F(TemplatePointTest, APointFollowsItsMarkersByNameOnATrialOfAnotherOrder) {
   point = PointIn(reopened->GetRoot(), "Between");
   ASSERT_NE(point, nullptr) << "the reopened report lost the point";
   ExpectOnTheRealTrial(*point, names, std::source_location::current(), reversed);
+}
+
+// The trial that fills the placeholder lacks one of the markers the point was made between: the
+// import says which point shows no values, where the point stood in the data bar and the 3-D pane
+// without values and without a word.
+TEST_F(TemplatePointTest, APointWhoseMarkerTheFillingTrialLacksIsSaidAtTheImport) {
+  const std::array<std::string, 2> names = WalkWithPoint();
+  ASSERT_FALSE(names[0].empty()) << "the point was not made";
+  const std::string lacking = home().path() + "/trials/Lacking.c3d";
+  WriteRealTrial(lacking, false, names[1]);
+  const std::string path = templates_ + "/Walk.tpl";
+  SaveAsTemplate(path, *trial_);
+  VValdrinViewerDoc* made = NewFromTemplate(path, "Run");
+  ASSERT_NE(made, nullptr);
+  VTreeNode* waiting = Placeholder(*made);
+  ASSERT_NE(waiting, nullptr);
+  shell::testing::AnswerImportToPlaceholder(prompts(), lacking, waiting->GetDisplayName());
+  prompts()
+      .expect_message_box()
+      .with_text("The virtual point Between of the template shows no values")
+      .answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(Choose(VFileManager::kCommandImportFile));
+  ui::pump_pending();
+  VTreeNode* filled = shell::testing::ImportedTrial(lacking, std::source_location::current());
+  ASSERT_NE(filled, nullptr);
+  EXPECT_TRUE(prompts().verify());
+  VDataPercentMarker* point = PointIn(filled, "Between");
+  ASSERT_NE(point, nullptr);
+  EXPECT_FALSE(point->HasValues());
 }
 
 // A report made from the template is saved as the template again, its placeholder still waiting:
