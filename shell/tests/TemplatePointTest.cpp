@@ -172,6 +172,16 @@ class TemplatePointTest : public WorkspacePickFixture {
     return shell::testing::ImportedTrial(file, std::source_location::current());
   }
 
+  // The report saved, the program started again and the report opened: its point "Between",
+  // or null.
+  VDataPercentMarker* SavedAndReopened(VValdrinViewerDoc& report) {
+    EXPECT_TRUE(Choose(plat::fw::cmd::kFileSave));
+    const std::string folder = report.GetReportFolder();
+    RestartProgram();
+    VValdrinViewerDoc* reopened = OpenReport(folder);
+    return reopened == nullptr ? nullptr : PointIn(reopened->GetRoot(), "Between");
+  }
+
   // The point is at 25 % of the way from A to B at every frame of the real trial's file, in
   // metres.
   void ExpectOnTheRealTrial(VDataPercentMarker& point, const std::array<std::string, 2>& names,
@@ -232,12 +242,7 @@ TEST_F(TemplatePointTest, APointMadeInTheThreeDPaneComputesOnTheTrialThatFillsTh
   EXPECT_TRUE(ShowsThePoint(*made, *point)) << "the template's 3-D pane";
 
   // Saved, the program started again and the report opened: the point is the same.
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
-  const std::string folder = made->GetReportFolder();
-  RestartProgram();
-  VValdrinViewerDoc* reopened = OpenReport(folder);
-  ASSERT_NE(reopened, nullptr);
-  point = PointIn(reopened->GetRoot(), "Between");
+  point = SavedAndReopened(*made);
   ASSERT_NE(point, nullptr) << "the reopened report lost the point";
   ExpectOnTheRealTrial(*point, names);
 }
@@ -264,12 +269,7 @@ TEST_F(TemplatePointTest, APointFollowsItsMarkersByNameOnATrialOfAnotherOrder) {
   EXPECT_EQ(point->GetSourceB()->GetDisplayName(), names[1]);
   ExpectOnTheRealTrial(*point, names, std::source_location::current(), reversed);
 
-  ASSERT_TRUE(Choose(plat::fw::cmd::kFileSave));
-  const std::string folder = made->GetReportFolder();
-  RestartProgram();
-  VValdrinViewerDoc* reopened = OpenReport(folder);
-  ASSERT_NE(reopened, nullptr);
-  point = PointIn(reopened->GetRoot(), "Between");
+  point = SavedAndReopened(*made);
   ASSERT_NE(point, nullptr) << "the reopened report lost the point";
   ExpectOnTheRealTrial(*point, names, std::source_location::current(), reversed);
 }
