@@ -311,7 +311,7 @@ VTreeNode* VFileManager::ImportFile(const std::string& path, const std::string& 
     auto* kept = dynamic_cast<VInterfaceFile*>(found->GetFileInterface());
     auto* read = dynamic_cast<VInterfaceFile*>(node->GetFileInterface());
     if (kept != nullptr && read != nullptr && kept->GetPath() == read->GetPath())
-      kept->SetFileTime(read->GetFileTime());
+      kept->SetFileStamp(read->GetFileStamp());
   }
   report->UpdateDataBar(nullptr, true);
   if (found) ReloadSubjectModels(*found);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "datamodel/VData.h"
 #include "datamodel/VDataMovie.h"
@@ -36,7 +38,9 @@ VInterfaceFile::VInterfaceFile(const VInterfaceFile& other)
       node_file_path_(other.node_file_path_),
       path_(other.path_),
       filter_text_(other.filter_text_),
-      file_time_(other.file_time_) {}
+      file_time_(other.file_time_),
+      file_time_ns_(other.file_time_ns_),
+      file_size_(other.file_size_) {}
 
 VInterfaceFile::~VInterfaceFile() = default;
 
@@ -92,16 +96,41 @@ std::string AsReloadRefusal(const std::string& text) {
 namespace {
 
 // Where a file is a plain file that may be read (as VInterfaceFile::FileOpens asks), the time of
-// its last change in seconds since 1970 (as its status gives it). Asked of its status and its
-// rights, not by opening it: a report checks each of its trials' files as it opens, and an open
-// and close cost it twice the status alone. A plain file is never a pipe to wait on.
-std::optional<int64_t> ModifiedTimeOfReadableFile(const std::string& path) {
+// its last change (seconds since 1970 and the nanoseconds past them) and its size, as its status
+// gives them. Asked of its status and its rights, not by opening it: a report checks each of its
+// trials' files as it opens, and an open and close cost it twice the status alone. A plain file
+// is never a pipe to wait on.
+std::optional<VInterfaceFile::FileStamp> StampOfReadableFile(const std::string& path) {
   const std::string target = plat::files::native_path(path);
   if (target.empty()) return std::nullopt;
   struct stat status {};
   if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   if (::faccessat(AT_FDCWD, target.c_str(), R_OK, AT_EACCESS) != 0) return std::nullopt;
-  return static_cast<int64_t>(status.st_mtim.tv_sec);
+  return VInterfaceFile::FileStamp{static_cast<int64_t>(status.st_mtim.tv_sec),
+                                   static_cast<int64_t>(status.st_mtim.tv_nsec),
+                                   static_cast<int64_t>(status.st_size)};
+}
+
+constexpr const char* kStampProperty = "ImportedFileStamp";
+
+// The folder's note of the rest of the time and the size, when it belongs to these seconds.
+std::optional<VInterfaceFile::FileStamp> StampNotedOn(const VTreeNode& folder, int64_t seconds) {
+  std::istringstream text(folder.GetAttribute(kStampProperty));
+  VInterfaceFile::FileStamp stamp;
+  if (!(text >> stamp.seconds >> stamp.nanoseconds >> stamp.size)) return std::nullopt;
+  if (stamp.seconds != seconds || stamp.nanoseconds < 0 || stamp.nanoseconds >= 1000000000 ||
+      stamp.size < 0)
+    return std::nullopt;
+  return stamp;
+}
+
+// Whether the file's status now says it changed since the stamp: a later time, or (both known)
+// another size. Seconds alone are compared while the rest is unknown.
+bool ChangedSince(const VInterfaceFile::FileStamp& held, const VInterfaceFile::FileStamp& now) {
+  if (held.nanoseconds < 0) return now.seconds > held.seconds;
+  const bool other_size = held.size >= 0 && now.size != held.size;
+  if (now.seconds != held.seconds) return now.seconds > held.seconds || other_size;
+  return now.nanoseconds > held.nanoseconds || other_size;
 }
 
 }  // namespace
@@ -143,10 +172,22 @@ void OfferTheReportsEvents(VTreeNode& folder, VTreeNode::HeldContents& held) {
 
 }  // namespace
 
+bool VInterfaceFile::NoteFileStatus(const std::string& path) {
+  const std::optional<FileStamp> stamp = StampOfReadableFile(path);
+  if (!stamp) return false;
+  SetFileStamp(*stamp);
+  return true;
+}
+
 bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
-  const std::optional<int64_t> modified = ModifiedTimeOfReadableFile(path_);
-  if (!modified) return missing_for_report_;
-  if (*modified > file_time_) {
+  const std::optional<FileStamp> now = StampOfReadableFile(path_);
+  if (!now) return missing_for_report_;
+  // A report read from its file keeps the rest of the time and the size in the folder.
+  if (file_time_ns_ < 0) {
+    if (const std::optional<FileStamp> noted = StampNotedOn(folder, file_time_))
+      SetFileStamp(*noted);
+  }
+  if (ChangedSince(GetFileStamp(), *now)) {
     const int answer = plat::prompt::message_box(ids::kImportFileModified, {path_},
                                                  plat::prompt::kYesNo, plat::prompt::kIconQuestion);
     if (answer == plat::prompt::kAnswerYes) {
@@ -159,7 +200,7 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
       VTreeNode::HeldContents held = folder.HoldContents();
       // The time of the file last read: a refused reload read nothing, and the trial's data
       // stays older than the file, so that the next open asks again.
-      const int64_t read_time = file_time_;
+      const FileStamp read_stamp = GetFileStamp();
       bool imported = false;
       reloading_ = true;
       try {
@@ -183,7 +224,7 @@ bool VInterfaceFile::CheckFileTime(VTreeNode& folder) {
         content_before_reimport_ = std::move(before);
       } else {
         folder.PutBackContents(std::move(held));
-        file_time_ = read_time;
+        SetFileStamp(read_stamp);
       }
     }
   }
@@ -338,9 +379,17 @@ void VInterfaceFile::ReadPathAndTime(VObjectStreamer& stream) {
   }
 }
 
-void VInterfaceFile::WritePathAndTime(VObjectStreamer& stream) {
+void VInterfaceFile::WritePathAndTime(VObjectStreamer& stream, VTreeNode& folder) {
   stream.WriteString(GetPath());
   stream.WriteInt64(GetFileTime());
+  // The folder's properties follow its importer's block in its record.
+  if (file_time_ns_ >= 0 && file_size_ >= 0) {
+    folder.SetAttribute(kStampProperty, std::to_string(file_time_) + " " +
+                                            std::to_string(file_time_ns_) + " " +
+                                            std::to_string(file_size_));
+  } else if (!folder.GetAttribute(kStampProperty).empty()) {
+    folder.SetAttribute(kStampProperty, std::string());
+  }
 }
 
 void VInterfaceFile::ReadReimportingBlock(VObjectStreamer& stream, VTreeNode& folder) {

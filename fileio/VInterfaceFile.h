@@ -5,7 +5,12 @@
 // It keeps the imported file's full path, the trial's data-management node file (".tnf"), the
 // filter text shown in the open-file dialog and the file's modification time when it was last
 // read (seconds since 1970 UTC; 0x7FFFFFFF, in 2038, for a kind that never reads it, so that
-// such a kind never reports a change).
+// such a kind never reports a change). Besides the seconds it keeps the rest of that time (its
+// nanoseconds) and the file's size, so that a file written again within the second it was read
+// in, or replaced by one of another size with the same time, counts as changed. The block keeps
+// the seconds; the rest goes into the folder's property "ImportedFileStamp" ("<seconds>
+// <nanoseconds> <size>"), which counts only while its seconds are the block's (a report saved by
+// a build that kept no such property, or changed the time without it, compares seconds alone).
 //
 // Paths: "\" and "/" both separate folders; a file name is the part after the last of either.
 //
@@ -87,7 +92,28 @@ class VInterfaceFile : public VInterface {
   // Whether the path (the importer's own when empty) opens for reading as a plain file.
   bool FileOpens(const std::string& path = {}) const;
   int64_t GetFileTime() const { return file_time_; }
-  void SetFileTime(int64_t time) { file_time_ = time; }
+  // The time in seconds alone; the rest of the time and the size become unknown.
+  void SetFileTime(int64_t time) {
+    file_time_ = time;
+    file_time_ns_ = -1;
+    file_size_ = -1;
+  }
+  // What the file's status said when it was last read: the seconds, the rest of that time in
+  // nanoseconds and the size (both -1 while unknown).
+  struct FileStamp {
+    int64_t seconds = kNoFileTime;
+    int64_t nanoseconds = -1;
+    int64_t size = -1;
+  };
+  FileStamp GetFileStamp() const { return {file_time_, file_time_ns_, file_size_}; }
+  void SetFileStamp(const FileStamp& stamp) {
+    file_time_ = stamp.seconds;
+    file_time_ns_ = stamp.nanoseconds;
+    file_size_ = stamp.size;
+  }
+  // Takes the time and size the path's status gives now as those of the file last read; false,
+  // with nothing changed, when it has none.
+  bool NoteFileStatus(const std::string& path);
 
   // Progress of a long read, shown on the main frame's progress bar (VImportServices): the bar
   // runs from start to end, or to the file's length when end does not lie beyond start. Nothing
@@ -119,8 +145,9 @@ class VInterfaceFile : public VInterface {
   // The path and the file's time when it was last read, as the kinds that check their file's
   // time keep them in their blocks: the path, then the time as an i64 (an i32 in streams of
   // build kLastBuild32BitTime or older).
+  // Writing also puts the rest of the time and the size into the folder's property.
   void ReadPathAndTime(VObjectStreamer& stream);
-  void WritePathAndTime(VObjectStreamer& stream);
+  void WritePathAndTime(VObjectStreamer& stream, VTreeNode& folder);
 
  private:
   // An import made below the folder after its own: where it was (the path of its parent folder
@@ -138,6 +165,8 @@ class VInterfaceFile : public VInterface {
   std::string path_;
   std::string filter_text_;
   int64_t file_time_ = kNoFileTime;
+  int64_t file_time_ns_ = -1;
+  int64_t file_size_ = -1;
   bool reimported_ = false;
   bool reloading_ = false;
   bool reimporting_for_report_ = false;

@@ -175,7 +175,7 @@ bool VInterfaceFileC3D::OpenFile() {
       open_path_ = GetPath();
       // Only a file this program could also write counts as read for the reload question.
       if (OpensForWriting(GetPath())) {
-        if (auto status = plat::files::file_status(GetPath())) SetFileTime(status->modified);
+        NoteFileStatus(GetPath());
       }
     } else {
       open_failed_ = true;
@@ -191,13 +191,13 @@ void VInterfaceFileC3D::CloseFile() {
 
 bool VInterfaceFileC3D::CanRead(const std::string& path, bool) {
   const std::string previous = GetPath();
-  const int64_t previous_time = GetFileTime();
+  const FileStamp previous_stamp = GetFileStamp();
   SetPath(path);
   bool valid = false;
   if (OpenFile()) valid = ReadHeader(*file_);
   CloseFile();
   SetPath(previous);
-  SetFileTime(previous_time);
+  SetFileStamp(previous_stamp);
   return valid;
 }
 
@@ -1297,9 +1297,9 @@ int32_t VInterfaceFileC3D::ImportTrialMovies(const std::string& trial_path,
 
 // ---------------------------------------------------------------- report streams
 
-bool VInterfaceFileC3D::WriteTo(VObjectStreamer& stream, VTreeNode&) {
+bool VInterfaceFileC3D::WriteTo(VObjectStreamer& stream, VTreeNode& folder) {
   stream.WriteByte(kC3DBlockVersion);
-  WritePathAndTime(stream);
+  WritePathAndTime(stream, folder);
   WriteBaseBlock(stream);
   return false;
 }

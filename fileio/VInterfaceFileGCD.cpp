@@ -158,7 +158,7 @@ int32_t VInterfaceFileGCD::Import(VTreeNode& folder) {
     std::ifstream input(plat::files::native_path(GetPath()), std::ios::binary);
     if (!input) return 0;
     const auto status = plat::files::file_status(GetPath());
-    if (status) SetFileTime(status->modified);
+    if (status) NoteFileStatus(GetPath());
     // A trial that holds none of its file's variables (the mapping file empty, cut short while
     // another program writes it, or naming none of them) is no import: the empty trial took a
     // placeholder of the report, or, read again, the place of the trial the report held.
@@ -239,8 +239,8 @@ void VInterfaceFileGCD::ReadFrom(VObjectStreamer& stream, VTreeNode&) {
   ReadPathAndTime(stream);
 }
 
-bool VInterfaceFileGCD::WriteTo(VObjectStreamer& stream, VTreeNode&) {
+bool VInterfaceFileGCD::WriteTo(VObjectStreamer& stream, VTreeNode& folder) {
   stream.WriteByte(kGCDBlockVersion);
-  WritePathAndTime(stream);
+  WritePathAndTime(stream, folder);
   return false;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,9 +85,10 @@ class EventEditReloadTest : public shell::test::BothProgramsFixture {
     VData* stride = analysis ? analysis->FindData("Left Stride Time", false, true) : nullptr;
     return stride ? stride->GetValueAt(0).AsDouble() : -1;
   }
-  // The file changed after the report read it: its time set an hour ahead.
+  // The file changed after the report read it: its time set an hour past the one it has (the
+  // one the report holds), whatever the clock says.
   void TouchTrialFile() {
-    fs::last_write_time(trial_file_, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    fs::last_write_time(trial_file_, fs::last_write_time(trial_file_) + std::chrono::hours(1));
   }
 
   // The walk imported into a new report, its events edited (the second left foot strike moved a
@@ -184,6 +186,48 @@ TEST_F(EventEditReloadTest, TheEventsEditedInTheReportStayUnlessThePersonTakesTh
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(EventsOf(ContextIn(report, "Left")), left_now);
     EXPECT_EQ(EventsOf(ContextIn(report, "Right")), right_now);
+    StopProgram();
+  }
+}
+
+// A trial file written again within the second the report read it, or replaced by one of another
+// size carrying the same time, is offered for reloading as any later file is: the whole time and
+// the size count, not the seconds alone.
+TEST_F(EventEditReloadTest, AFileChangedWithinTheSecondOfItsReadIsOfferedForReload) {
+  using namespace std::chrono;
+  struct Case {
+    const char* what;
+    milliseconds later;  // the file's time past the one the report read
+    bool longer;         // bytes added at the end of the file
+  };
+  const Case cases[] = {{"later in the same second", milliseconds(500), false},
+                        {"the same time, another size", milliseconds(0), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = home().path() + "/reports/" + c.what;
+    // The file's time at a fifth of a whole second, so that half a second later is the same
+    // second.
+    const auto whole = floor<seconds>(fs::last_write_time(trial_file_)) + hours(2);
+    const fs::file_time_type read_at = whole + milliseconds(200);
+    fs::last_write_time(trial_file_, read_at);
+    StartAuthoring();
+    VValdrinViewerDoc* report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(ImportTrialAt(trial_file_), nullptr);
+    ASSERT_TRUE(report->OnSaveDocument(std::string()));
+    StopProgram();
+
+    if (c.longer) {
+      std::ofstream(trial_file_, std::ios::binary | std::ios::app) << std::string(512, '\0');
+    }
+    fs::last_write_time(trial_file_, read_at + c.later);
+    StartAuthoring();
+    prompts()
+        .expect_message_box()
+        .with_text("File has been modified! Reload?")
+        .answer(plat::prompt::kAnswerNo);
+    ASSERT_NE(OpenReport(folder), nullptr);
+    EXPECT_TRUE(prompts().verify());
     StopProgram();
   }
 }
