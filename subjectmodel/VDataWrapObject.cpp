@@ -62,13 +62,18 @@ bool VDataWrapObject::SActiveRange::IsActive(int32_t frame) const {
 
 std::string VDataWrapObject::SActiveRange::GetDescription() const {
   const std::string name = data ? data->GetDisplayName() : data_path;
-  const std::string variable = FormatMessageText("%s(%u)", {name, std::to_string(component + 1)});
+  // "%s(%u)" with the component counted from 1, as the range dialog offers the components.
+  const std::string variable = name + "(" + std::to_string(component + 1) + ")";
   std::string component_text = VPreferences::Instance().GetComponentDescription(variable, Metres());
   if (component_text.empty()) component_text = std::to_string(component);
-  const std::string symbol = range.GetUnit() ? range.GetUnit()->GetSymbol() : std::string();
+  // The limits are held in the base unit; they show in the unit named beside them.
+  const VUnit* unit = range.GetUnit();
+  const std::string symbol = unit ? unit->GetSymbol() : std::string();
+  const double minimum = unit ? unit->FromBase(range.GetMinimum()) : range.GetMinimum();
+  const double maximum = unit ? unit->FromBase(range.GetMaximum()) : range.GetMaximum();
   char limits[160];
-  std::snprintf(limits, sizeof limits, "(%.1f %s to %.1f %s)", range.GetMinimum(), symbol.c_str(),
-                range.GetMaximum(), symbol.c_str());
+  std::snprintf(limits, sizeof limits, "(%.1f %s to %.1f %s)", minimum, symbol.c_str(), maximum,
+                symbol.c_str());
   return name + " " + component_text + " " + limits;
 }
 

@@ -11,6 +11,7 @@
 
 #include "datamodel/VDataExpressionValue.h"
 #include "datamodel/VDataTimeDoubles.h"
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VElementType.h"
 #include "datamodel/VExpressionServices.h"
 #include "datamodel/VHint.h"
@@ -20,6 +21,7 @@
 #include "modeldialogs/VDlgAddFunc.h"
 #include "modeldialogs/VDlgAddSegment.h"
 #include "modeldialogs/VDlgAddVirtMarker.h"
+#include "modeldialogs/VDlgDataRange.h"
 #include "modeldialogs/VDlgEditMeshSegment.h"
 #include "modeldialogs/VDlgEditMuscle.h"
 #include "modeldialogs/VDlgEditWrapObject.h"
@@ -363,6 +365,55 @@ TEST_F(ModelDialogsTest, ChangingTheKindShowsItsDefaults) {
   EXPECT_EQ(dialog.text(VDlgEditWrapObject::kRowLabels[0]), "Direction:");
   EXPECT_EQ(dialog.text(VDlgEditWrapObject::kRowLabels[1]), "Length (m):");
   EXPECT_FALSE(dialog.is_visible(VDlgEditWrapObject::kGridControls[1][1]));
+  Close(dialog);
+}
+
+// An active range added through its dialog: the list shows the component chosen and the limits
+// typed, in degrees, the unit named beside them.
+TEST_F(ModelDialogsTest, AnActiveRangeShowsItsComponentAndLimitsAsTyped) {
+  VRef<VTreeNode> angles = MakeRef<VTreeNode>("Angles", et::kAngles);
+  subject_->AddChild(angles.get(), true);
+  for (const char* name : {"LKneeAngles", "LHipAngles"}) {
+    VRef<VDataTimeVectors> angle = MakeRef<VDataTimeVectors>();
+    angle->SetName(name);
+    angles->AddData(angle.get());
+  }
+  struct Case {
+    const char* data;
+    const char* component;
+    const char* from;
+    const char* to;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"LKneeAngles", "X", "20", "80", "LKneeAngles X (20.0 deg to 80.0 deg)"},
+      {"LHipAngles", "Y", "-10", "45", "LHipAngles Y (-10.0 deg to 45.0 deg)"},
+  };
+  VRef<VDataWrapObject> wrap = MakeRef<VDataWrapObject>();
+  wrap->SetKind(VDataWrapObject::kSphere);
+  ASSERT_EQ(wrap->Edit(reinterpret_cast<intptr_t>(subject_.get()), 0), 1);
+  DialogDriver dialog(*Editor());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    prompts()
+        .expect_dialog(VDlgDataRange::kTemplateId)
+        .drive([&c](DialogDriver& range) {
+          ASSERT_TRUE(range.select_text(VDlgDataRange::kDataControl, c.data));
+          ASSERT_TRUE(range.select_text(VDlgDataRange::kComponentControl, c.component));
+          ASSERT_TRUE(range.set_text(VDlgDataRange::kFromControl, c.from));
+          ASSERT_TRUE(range.set_text(VDlgDataRange::kToControl, c.to));
+        })
+        .answer(plat::dlg::kIdOk);
+    ASSERT_TRUE(dialog.click(VDlgEditWrapObject::kAddRangeControl));
+    EXPECT_TRUE(prompts().verify());
+    EXPECT_TRUE(dialog.select_text(VDlgEditWrapObject::kRangeListControl, c.shown))
+        << (wrap->GetActiveRanges().empty() ? std::string("no range")
+                                            : wrap->GetActiveRanges().back().GetDescription());
+  }
+  // The limits are held in the base unit, as the values they are compared with.
+  ASSERT_EQ(wrap->GetActiveRanges().size(), 2u);
+  EXPECT_NEAR(wrap->GetActiveRanges()[0].range.GetMinimum(), 20 * M_PI / 180, 1e-12);
+  EXPECT_EQ(wrap->GetActiveRanges()[1].component, 1);
   Close(dialog);
 }
 
