@@ -10,6 +10,7 @@
 #include "datamodel/VDataExpressionValue.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDataTimeSeries.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VEventContext.h"
 #include "datamodel/VString.h"
 #include "datamodel/VTreeNode.h"
@@ -37,6 +38,31 @@ namespace {
 constexpr uint32_t kNoContextText = 52071;
 
 int32_t ColumnCount(const VListCtrl& list) { return list.GetColumnCount(); }
+
+// The first marker of the trial the series belongs to: its frames count the trial's clock as the
+// file numbers them.
+const VDataTimeSeries* TrialsFirstMarker(const VDataTimeSeries& series) {
+  VTreeNode* owner = series.GetParent();
+  VTreeNode* trial = owner ? owner->FindAncestorOfType(element_type::kFile) : nullptr;
+  VTreeNode* markers = trial ? trial->FindNodeOfType(element_type::kTrajectories) : nullptr;
+  for (int32_t i = 0; markers != nullptr && i < markers->GetDataCount(); ++i) {
+    const auto* marker = dynamic_cast<const VDataTimeSeries*>(markers->GetData(i));
+    if (marker != nullptr && marker->GetTimeUnit() != nullptr && marker->GetValueCount() > 0)
+      return marker;
+  }
+  return nullptr;
+}
+
+// The number a row's value is shown under at the time: every row of one trial is labelled with
+// the trial's frame as its markers count it (the file's frame number), whatever rate and first
+// sample its own samples have; a series of a trial without markers shows its own sample.
+int32_t FrameLabel(const VDataTimeSeries& series, double time, int32_t sample) {
+  const VDataTimeSeries* marker = TrialsFirstMarker(series);
+  if (marker == nullptr || marker == &series) return sample;
+  const double frame = marker->GetTimeUnit()->FromBaseRounded(time);
+  return static_cast<int32_t>(
+      std::clamp(frame, 0.0, static_cast<double>(marker->GetValueCount() - 1)));
+}
 
 }  // namespace
 
@@ -354,7 +380,7 @@ void VTreeDialogbar::ShowSelectionValues(double time) {
         if (frames != nullptr && count > 0 && std::isfinite(time)) {
           const auto frame = static_cast<int32_t>(
               std::clamp(frames->FromBaseRounded(time), 0.0, static_cast<double>(count - 1)));
-          cell.frame = frame;
+          cell.frame = FrameLabel(*series, time, frame);
           const VType& sample = series->GetSample(frame, false);
           // A plate's sample is read as its force, as a marker's is read as its position.
           const auto* plate = dynamic_cast<const VVectorTriple*>(&sample);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 #include "databar/tests/DataBarFixture.h"
 #include "datamodel/VDataTimeSeries.h"
 #include "datamodel/VDouble.h"
+#include "datamodel/VElementType.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
@@ -173,6 +175,81 @@ TEST_F(ValueBoxNumbersTest, TheViewerShowsTheSavedTrialsNumbersAtTheSameFrames) 
     EXPECT_EQ(ShownAt(report->GetRoot()->GetChild(0), times[i]), authored[i]) << times[i];
   }
   StopProgram();
+}
+
+// Every row of a trial is labelled with the file's frame at the clock, whatever its own rate:
+// a trial whose plates run at its point rate, recorded from frame 290 (at the clock of frame 479
+// the marker, the plate and the analogue rows all say "479"), and one recorded from frame 63 with
+// ten analogue samples a frame.
+TEST_F(ValueBoxNumbersTest, EveryRowOfATrialCountsTheFilesFrames) {
+  struct Case {
+    const char* trial;
+    uint16_t first;      // the file's first frame (header word 4)
+    uint16_t per_frame;  // analogue samples a frame (header word 10)
+    uint16_t frame;      // the frame shown
+  };
+  const Case cases[] = {{"c3d/Walking_Hybrid_1_1.c3d", 290, 1, 479},
+                        {"c3d/CGM24_Walking01.c3d", 63, 10, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trial);
+    // The trial with the marker set it names beside it.
+    const std::string path =
+        home().path() + "/" + std::filesystem::path(c.trial).filename().string();
+    std::filesystem::copy_file(plat::testkit::test_data_path(c.trial), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(
+        plat::testkit::test_data_path("model/cgm24/pyCGM2-LowerLimb_CGM24.mkr"),
+        home().path() + "/pyCGM2-LowerLimb_CGM24.mkr",
+        std::filesystem::copy_options::overwrite_existing);
+    const std::vector<char> bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), 512u);
+    ASSERT_EQ(Word(bytes, kFirstFrameByte), c.first);
+    ASSERT_EQ(Word(bytes, 18), c.per_frame);
+    float rate = 0;
+    std::memcpy(&rate, bytes.data() + 20, sizeof(rate));
+    ASSERT_GT(rate, 0.0f);
+
+    StartAuthoring();
+    ASSERT_NE(OpenReportWithGraph(home().path() + "/reports/Rows"), nullptr);
+    auto* author = dynamic_cast<VValdrinAuthorApp*>(app_.get());
+    ASSERT_NE(author, nullptr);
+    VTreeNode* trial = author->GetFileManager()->ImportFile(path, {}, false);
+    ASSERT_NE(trial, nullptr);
+    // The first series in the folder of the type, or in a folder below it.
+    const auto first_series_in = [trial](uint32_t type) -> VDataTimeSeries* {
+      VTreeNode* top = trial->FindNodeOfType(type);
+      std::vector<VTreeNode*> folders{top};
+      for (size_t at = 0; top != nullptr && at < folders.size(); ++at) {
+        VTreeNode* folder = folders[at];
+        for (int32_t i = 0; i < folder->GetDataCount(); ++i) {
+          if (auto* series = dynamic_cast<VDataTimeSeries*>(folder->GetData(i))) return series;
+        }
+        for (int32_t i = 0; i < folder->GetChildCount(); ++i)
+          folders.push_back(folder->GetChild(i));
+      }
+      return nullptr;
+    };
+    VDataTimeSeries* marker = first_series_in(element_type::kTrajectories);
+    ASSERT_NE(marker, nullptr);
+    std::vector<VDataTimeSeries*> rows{marker};
+    for (uint32_t type : {element_type::kForcePlates, element_type::kAnalogueData}) {
+      if (VDataTimeSeries* series = first_series_in(type)) rows.push_back(series);
+    }
+    ASSERT_GE(rows.size(), 2u) << "a plate or analogue row besides the marker";
+    GraphOf(*ActiveReport())->DropData(marker);
+    // Frame 1 is at 0 s.
+    ASSERT_TRUE(ActiveReport()->GetTimeManager()->SetTime(VDouble(
+        (c.frame - 1) / static_cast<double>(rate), VUnitManager::Instance().FindUnit("s"))));
+    const std::string label = std::to_string(c.frame) + ": ";
+    for (VDataTimeSeries* row : rows) {
+      SelectRows({row});
+      ASSERT_FALSE(HasFatalFailure());
+      Bar()->ShowSelectionValues();
+      const std::string text = Bar()->GetValueBoxText();
+      EXPECT_EQ(text.rfind(label, 0), 0u) << row->GetDisplayName() << ": " << text;
+    }
+    StopProgram();
+  }
 }
 
 }  // namespace
