@@ -42,6 +42,15 @@ bool HasOwnContext(VData& data) {
   return data.GetEventContext() != nullptr && !data.GetContextName().empty();
 }
 
+// The name without its side (LKneeAngles of the context Left: KneeAngles), when the data object
+// belongs to a side. The context of an average's own values is no side: their names stay whole
+// (AbsAnkleAngle of the context Avg does not lose its "A").
+bool SplitSide(const VData& data, std::string& rest) {
+  rest = data.GetDisplayName();
+  if (data.GetEventContextName() == AverageContextName()) return false;
+  return data.SplitContextPrefix(rest) != 0;
+}
+
 // An averaged folder, its deviations shown or ignored: it never enters another average, as a
 // curve or as a side.
 bool IsAverage(const VTreeNode& folder) {
@@ -99,8 +108,7 @@ void VTreeNodeAveraged::AccumulateTrial(VTreeNode& folder, uint32_t point_count,
       for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
         VData* source = folder.GetData(i);
         std::string rest;
-        if (HasOwnContext(*source) && source->SplitContextPrefix(rest) != 0)
-          sided_names.insert(rest);
+        if (HasOwnContext(*source) && SplitSide(*source, rest)) sided_names.insert(rest);
       }
     }
     for (int32_t i = 0; i < folder.GetDataCount(); ++i) {
@@ -113,7 +121,7 @@ void VTreeNodeAveraged::AccumulateTrial(VTreeNode& folder, uint32_t point_count,
       if (!average && IsAcrossContexts()) {
         // LKneeAngles and RKneeAngles both go into KneeAngles.
         std::string rest;
-        if (source->SplitContextPrefix(rest) != 0) {
+        if (SplitSide(*source, rest)) {
           name = rest;
           average = FindAverage(*target, name, context_name);
         }

@@ -311,6 +311,30 @@ TEST_F(AveragingTest, AddingAnAveragedTrial_RemembersItsSources) {
   EXPECT_EQ(outer->GetSourceTrials(), std::vector<std::string>{"Walk 1"});
 }
 
+// An average's own values belong to its context Avg, which is no side: averaged again with a
+// trial, their names stay whole, and the trial's sides go in under the same names.
+TEST_F(AveragingTest, AnAverageAveragedAgain_KeepsItsNamesWhole) {
+  AddSeries("LAbsAnkleAngle", "Left", 10);
+  AddSeries("RAnkleAngles_CGM_2", "Right", 20);
+  averaged_->AddSourceTrial(*trial_, 3, true);
+  ASSERT_NE(Averaged("AbsAnkleAngle"), nullptr);
+  ASSERT_NE(Averaged("AnkleAngles_CGM_2"), nullptr);
+
+  VRef<VTreeNodeAveraged> outer = MakeRef<VTreeNodeAveraged>("Outer");
+  source_.AddChildNode(outer.get());
+  outer->SetPointCount(3);
+  outer->AddSourceTrial(*averaged_, 3, true);
+  outer->AddSourceTrial(*trial_, 3, true);
+  VTreeNode* angles = outer->FindNthChildOfType(element_type::kAngles, 1);
+  ASSERT_NE(angles, nullptr);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < angles->GetDataCount(); ++i)
+    names.push_back(angles->GetData(i)->GetDisplayName());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"AbsAnkleAngle", "AnkleAngles_CGM_2"}));
+  EXPECT_EQ(outer->FindData("AbsAnkleAngle", false, true)->GetPopulationValue(), 2);
+}
+
 TEST_F(AveragingTest, Recalculate_RebuildsFromTheSourcesAndKeepsThemWhenOneIsMissing) {
   VDataTimeDoubles* knee = AddSeries("LKneeAngles", "Left", 10);
   averaged_->SetNominatedCycles(false);
