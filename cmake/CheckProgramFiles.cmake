@@ -7,7 +7,8 @@
 #   ValdrinAppName.txt, ValdrinLogo.bmp, ValdrinIcon.ico: a site's own title, logo and icon; the
 #     program uses its own name and icon without them.
 #   ValdrinScripts.vsc, ParameterInfo.txt, ValdrinAutoTemplateSetup.ini: written by the program
-#     when a person assigns scripts, edits the parameters or sets up the template rules.
+#     into the user's folder when a person assigns scripts, edits the parameters or sets up the
+#     template rules; a site may put its defaults in the program folder.
 #   VariableRanges.txt, NormalisationInfo.txt: a site's ranges and normalisation schemes; without
 #     them the program keeps no ranges and normalises over the gait cycle.
 #   RealTimeModelConfig.txt: a site's real-time model; without it none is read.

@@ -233,6 +233,10 @@ class VPreferences {
   std::string GetVariableRangesPath() const { return ListFile(kVariableRangesFile); }
   std::string GetNormalisationPath() const { return ListFile(kNormalisationFile); }
   std::string GetParameterPath() const { return ListFile(kParameterFile); }
+  // Another list of the person's kept the same way (the template rules): where it is read from,
+  // and where an edit of it is written.
+  std::string GetListPath(const char* name) const { return ListFile(name); }
+  std::string GetOwnListPath(const char* name) const { return OwnListFile(name); }
 
   // --- temporal settings ("Temporal Prefs")
   std::string left_foot_marker;

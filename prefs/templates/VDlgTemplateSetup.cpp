@@ -81,8 +81,17 @@ VDlgTemplateSetup::VDlgTemplateSetup(plat::Handle parent)
     : plat::dlg::Dialog(kTemplateId, parent) {}
 
 std::string VDlgTemplateSetup::GetSetupFilePath() {
-  const std::string& folder = VPreferences::Instance().GetProgramFolder();
-  return folder.empty() ? std::string(kSetupFile) : folder + "/" + kSetupFile;
+  const VPreferences& preferences = VPreferences::Instance();
+  if (preferences.GetProgramFolder().empty() && preferences.GetUserFolder().empty())
+    return kSetupFile;
+  return preferences.GetListPath(kSetupFile);
+}
+
+std::string VDlgTemplateSetup::GetOwnSetupFilePath() {
+  const VPreferences& preferences = VPreferences::Instance();
+  if (preferences.GetProgramFolder().empty() && preferences.GetUserFolder().empty())
+    return kSetupFile;
+  return preferences.GetOwnListPath(kSetupFile);
 }
 
 std::vector<VDlgTemplateSetup::SRule> VDlgTemplateSetup::ReadRules() {
@@ -151,7 +160,7 @@ bool VDlgTemplateSetup::WriteRules(const std::vector<SRule>& rules) {
   for (const std::string& line : ReadUnreadLines()) text += line + "\n";
   // Put in place whole, through a temporary of this program's own: the person's other program
   // may be writing the rules at the same moment.
-  return plat::store::replace_file_contents(GetSetupFilePath(), text);
+  return plat::store::replace_file_contents(GetOwnSetupFilePath(), text);
 }
 
 int32_t VDlgTemplateSetup::GetSelectedRow() const {
@@ -268,7 +277,7 @@ void VDlgTemplateSetup::on_ok() {
   // with the changes, which closing it would lose unseen: OK again once the file can be written,
   // or Cancel.
   if (!WriteRules(rules)) {
-    plat::prompt::message_box(ids::kTemplateRulesNotWritten, {GetSetupFilePath()},
+    plat::prompt::message_box(ids::kTemplateRulesNotWritten, {GetOwnSetupFilePath()},
                               plat::prompt::kOk, plat::prompt::kIconWarning);
     return;
   }

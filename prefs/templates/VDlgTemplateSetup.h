@@ -1,9 +1,11 @@
 #pragma once
 // "Automatic Template Generation Setup" (dialog 237): the rules that choose a template by the
 // number of trials opened together from the data-management control. The rules live in
-// "ValdrinAutoTemplateSetup.ini" in the program folder (despite its extension a plain text file):
-// one rule per line, the number of trials in decimal, one blank and the template's path. Several
-// rules may carry the same number; the first one counts.
+// "ValdrinAutoTemplateSetup.ini" (despite its extension a plain text file), kept as the person's
+// other lists are: the person's own copy in the user's folder, else the program folder's as the
+// default; the dialog writes the person's copy and never the program folder's. One rule per line,
+// the number of trials in decimal, one blank and the template's path. Several rules may carry the
+// same number; the first one counts.
 //
 // The dialog lists the rules (columns "Files to Import" and "Template File Name"); "Add" appends
 // a rule for one more trial than there are rows, "Edit" (or a double click) picks the selected
@@ -37,8 +39,10 @@ class VDlgTemplateSetup : public plat::dlg::Dialog {
   // The template of the first rule for the number of trials; empty when no rule names one or
   // the file is missing.
   static std::string GetTemplateForCount(int32_t count);
-  // The rules file of the program folder.
+  // The rules file in effect: the person's own, else the program folder's.
   static std::string GetSetupFilePath();
+  // Where the dialog writes the rules: the person's own file.
+  static std::string GetOwnSetupFilePath();
   // Every rule of the file, in file order; a line that does not start with a number is skipped.
   static std::vector<SRule> ReadRules();
   // The file's lines that are no rules (blank ones aside), in file order: the dialog names them

@@ -31,10 +31,13 @@
 #include "prefs/dialogs/VPreferenceDialogs.h"
 #include "prefs/dialogs/VPreferencesEdit.h"
 #include "prefs/dialogs/VPropertyPage.h"
+#include "prefs/templates/VDlgTemplateSetup.h"
 #include "prefstore/SPreference.h"
 #include "prefstore/VPreferenceStorage.h"
 #include "prefstore/VPreferences.h"
+#include "resources/ReportExportResources.h"
 #include "resources/strings/PrefsDialogStrings.h"
+#include "shell/VValdrinAuthorApp.h"
 #include "shell/tests/ShellTest.h"
 #include "subjectmodel/VSubjectModelServices.h"
 #include "units/VUnit.h"
@@ -335,6 +338,42 @@ TEST_F(PreferenceDialogsTest, APersonsListsGoToTheUserFolderAndTheProgramFolderK
     EXPECT_NE(VPreferences::Instance().FindVariableRange("Leg Length"), nullptr);
     EXPECT_EQ(VPreferences::Instance().GetVariableRangesPath(),
               first + "/" + VPreferences::kVariableRangesFile);
+    stop_app();
+  }
+}
+
+// The template rules are one of the person's lists too: read from the program folder while the
+// person has none, written by Template Setup into the person's folder, the program folder's file
+// left as shipped; another person sharing the program keeps the shipped rules.
+TEST_F(PreferenceDialogsTest, TemplateRulesGoToTheUserFolderAndTheProgramFolderKeepsTheDefaults) {
+  const std::string shipped = "1 /t/one.tpl\n";
+  WriteProgramFile(VDlgTemplateSetup::kSetupFile, shipped);
+  const std::string first = home().path() + "/data/first/korvath";
+  const std::string second = home().path() + "/data/second/korvath";
+  struct UserFolder {
+    explicit UserFolder(const std::string& folder) { VPreferences::SetUserFolder(folder); }
+    ~UserFolder() { VPreferences::SetUserFolder({}); }
+  };
+  {
+    UserFolder person(first);
+    start_app();
+    EXPECT_EQ(VDlgTemplateSetup::GetTemplateForCount(1), "/t/one.tpl");
+    prompts()
+        .expect_dialog(VDlgTemplateSetup::kTemplateId)
+        .drive([](DialogDriver& dialog) {
+          EXPECT_EQ(dialog.item_count(resources::ids::kTemplateSetupList), 1);
+          EXPECT_TRUE(dialog.click(resources::ids::kTemplateSetupAdd));
+        })
+        .answer(kIdOk);
+    ASSERT_TRUE(choose(VValdrinAuthorApp::kCmdTemplateSetup));
+    stop_app();
+  }
+  EXPECT_EQ(read_file(first + "/" + VDlgTemplateSetup::kSetupFile), "1 /t/one.tpl\n2 \n");
+  EXPECT_EQ(read_file(ProgramFile(VDlgTemplateSetup::kSetupFile)), shipped);
+  {
+    UserFolder person(second);
+    start_app();
+    EXPECT_EQ(VDlgTemplateSetup::ReadRules().size(), 1u);
     stop_app();
   }
 }
