@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 
+#include "datamodel/TreeNodeNames.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VElementType.h"
@@ -217,6 +218,63 @@ void VDataExpressionValue::ShowLoop(const std::string& name,
                             plat::prompt::kIconWarning);
 }
 
+namespace {
+
+// Whether the expression text names the operand: each part between operators and brackets,
+// blanks trimmed, compared as names are found (ignoring case).
+bool NamesOperand(const std::string& expression, const std::string& name) {
+  const std::string wanted = Trimmed(name);
+  if (wanted.empty()) return false;
+  size_t start = 0;
+  while (start <= expression.size()) {
+    size_t end = expression.find_first_of("()*/-+,<>[]{}", start);
+    if (end == std::string::npos) end = expression.size();
+    if (tree_names::EqualsIgnoringCase(Trimmed(expression.substr(start, end - start)), wanted))
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool VDataExpressionValue::ReadsNameThrough(
+    const std::string& expression, const std::string& name, VTreeNode& subject,
+    std::vector<const VDataExpressionValue*>& through) const {
+  through.clear();
+  // Only a name that finds no other object is this value's to take.
+  const VData* named = subject.FindData(name, false, true);
+  if (named != nullptr && named != this) return false;
+  if (NamesOperand(expression, name)) return true;
+  VExpressionServices& services = VExpressionServices::Get();
+  std::unique_ptr<VExpressionChain> chain;
+  try {
+    chain = services.ParseExpression(expression, subject);
+  } catch (const VExpressionError&) {
+    // A text that does not parse reads nothing here.
+  }
+  services.FreePrototypes();
+  if (!chain) return false;
+  // Depth first through the expression values the text reads, each followed once: one whose
+  // own text names the name reads this value once it stands under it.
+  std::set<const VData*> followed;
+  const std::function<bool(const std::vector<VData*>&)> names_this =
+      [&](const std::vector<VData*>& read) {
+        for (const VData* data : read) {
+          const auto* value = dynamic_cast<const VDataExpressionValue*>(data);
+          if (!value || value == this || !followed.insert(value).second) continue;
+          through.push_back(value);
+          if (NamesOperand(value->GetExpression(), name)) return true;
+          if (names_this(value->ReadDataObjects())) return true;
+          through.pop_back();
+        }
+        return false;
+      };
+  std::vector<VData*> read;
+  chain->CollectDataNodes(read);
+  return names_this(read);
+}
+
 bool VDataExpressionValue::RefuseExpression(const std::string& name, const std::string& expression,
                                             VTreeNode* node) {
   VTreeNode* subject = FindSubject(node);
@@ -230,9 +288,18 @@ bool VDataExpressionValue::RefuseExpression(const std::string& name, const std::
   }
   services.FreePrototypes();
   std::vector<const VDataExpressionValue*> through;
-  if (!chain || !ReadsItselfThrough(*chain, through)) return false;
-  ShowLoop(name, through);
-  return true;
+  if (chain && ReadsItselfThrough(*chain, through)) {
+    ShowLoop(name, through);
+    return true;
+  }
+  // A value not yet under the name (a new one, or one renamed) is not found by the texts that
+  // name it, which read it once it is placed: an expression value deleted and made again, read
+  // by one that reads nothing while it is gone.
+  if (ReadsNameThrough(expression, name, *subject, through)) {
+    ShowLoop(name, through);
+    return true;
+  }
+  return false;
 }
 
 int VDataExpressionValue::ParseQuietly() const {

@@ -156,6 +156,12 @@ class VDataExpressionValue : public VDataTimeSeries {
   // reads it through, in order. Values not parsed yet are read from their text.
   bool ReadsItselfThrough(const VExpressionChain& chain,
                           std::vector<const VDataExpressionValue*>& through) const;
+  // Whether the expression, given to this value under the name, would read it back by that name:
+  // the text names it, or an expression value it reads (at any depth) names it in its own text;
+  // `through` then holds those values in order. A name that finds another object is not this
+  // value's.
+  bool ReadsNameThrough(const std::string& expression, const std::string& name, VTreeNode& subject,
+                        std::vector<const VDataExpressionValue*>& through) const;
   // The data objects the value reads: its chain's, else those its text names; none when the
   // text does not parse.
   std::vector<VData*> ReadDataObjects() const;

@@ -350,10 +350,10 @@ TEST_F(ExpressionValuesTest, AnExpressionThatReadsItselfThroughAnotherIsRefusedI
   EXPECT_TRUE(vb->IsParsed());
 }
 
-// A loop the editor cannot see when it is made (the value read is made after the one that reads
-// it, in place of one deleted meanwhile) gives both values no value; saved and opened again, OK
-// unchanged in the reader's editor is refused with the loop, and nothing ends.
-TEST_F(ExpressionValuesTest, ALoopMadeInStepsIsSavedOpenedAndRefusedInItsEditor) {
+// A value deleted and made again under its name, with an expression that reads a value whose
+// text names it (VC reads MID; MID deleted, then made again from VC): the Add is refused with the
+// loop named, its editor stays open with what was typed, and nothing is made.
+TEST_F(ExpressionValuesTest, AValueMadeAgainFromOneThatReadsItsNameIsRefusedAtTheAdd) {
   VTreeNode* jane = ImportJane(1);
   ASSERT_NE(jane, nullptr);
   VDataExpressionValue* mid = Add(jane, ids::kCommandAddVirtualMarker, "MID",
@@ -362,75 +362,31 @@ TEST_F(ExpressionValuesTest, ALoopMadeInStepsIsSavedOpenedAndRefusedInItsEditor)
   VDataExpressionValue* vc = Add(jane, ids::kCommandAddVirtualMarker, "VC",
                                  {{VDlgAddVirtMarker::kExpressionControl, "(MID + PX) / 2"}});
   ASSERT_NE(vc, nullptr);
+  EXPECT_TRUE(vc->IsParsed());
   ASSERT_TRUE(shell::testing::SelectBarRows(Input(), Bar(), {mid}));
-  // VC, asked while MID is not there, names what it misses.
-  prompts().expect_message_box(ids::kExpressionError);
   shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(), VTreeDialogbar::kCmdDelete);
   ui::pump_pending();
   ASSERT_EQ(jane->FindData("MID", false, true), nullptr);
-  VDataExpressionValue* remade = Add(jane, ids::kCommandAddVirtualMarker, "MID",
-                                     {{VDlgAddVirtMarker::kExpressionControl, "(VC + ORIG) / 2"}});
-  ASSERT_NE(remade, nullptr);
-  ASSERT_TRUE(prompts().verify());
-  EXPECT_FALSE(vc->GetValueAt(0).IsSet());
-  EXPECT_FALSE(vc->IsParsed()) << "VC is computed from itself";
-  VValdrinViewerDoc* report = ActiveReport();
-  ASSERT_NE(report, nullptr);
-  const std::string folder = report->path_name();
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  app_->close_all_documents();
-  ui::pump_pending();
 
-  ASSERT_NE(OpenReport(folder), nullptr);
-  ActiveReport()->GetTimeManager()->NotifyTimeChanged(true);
-  ui::pump_pending();
-  jane = ActiveReport()->GetRoot()->FindNode("Jane", true);
-  ASSERT_NE(jane, nullptr);
-  vc = dynamic_cast<VDataExpressionValue*>(jane->FindData("VC", false, true));
-  ASSERT_NE(vc, nullptr);
-  EXPECT_FALSE(vc->GetValueAt(0).IsSet());
-  EXPECT_FALSE(vc->IsParsed() &&
-               dynamic_cast<VDataExpressionValue*>(jane->FindData("MID", false, true))->IsParsed())
-      << "the loop is computed";
-  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), Bar(), {vc}));
-  shell::testing::ChooseOnBarSelection(Input(), prompts(), Bar(),
-                                       VDataExpressionValue::kCommandEditExpression);
+  ChooseOnFolder(jane, ids::kCommandAddVirtualMarker);
   VDlgNonModal* editor = OpenEditor();
   ASSERT_NE(editor, nullptr);
-  plat::dlg::DialogDriver dialog(*editor);
-  prompts().expect_message_box(ids::kExpressionReadsItself);
-  ASSERT_TRUE(dialog.click(1));
-  ui::pump_pending();
-  ASSERT_TRUE(prompts().verify());
-  EXPECT_TRUE(dialog.is_open());
-  ASSERT_TRUE(dialog.click(2));
-  ui::pump_pending();
-  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
-
-  // The viewer opens the report and shows it, the loop without a value.
-  StopAuthoring();
   {
-    VValdrinViewerApp viewer;
-    viewer.SetCommandLine(folder + "/Walk.vrf");
-    ASSERT_TRUE(viewer.init_instance());
+    plat::dlg::DialogDriver dialog(*editor);
+    ASSERT_TRUE(dialog.set_text(VDlgBase::kNameControl, "MID"));
+    ASSERT_TRUE(dialog.set_text(VDlgAddVirtMarker::kExpressionControl, "(VC + ORIG) / 2"));
+    prompts().expect_message_box(ids::kExpressionReadsItself).with_text("MID > VC > MID");
+    ASSERT_TRUE(dialog.click(1));
     ui::pump_pending();
-    VValdrinViewerDoc* shown = ActiveReport();
-    ASSERT_NE(shown, nullptr);
-    shown->GetTimeManager()->NotifyTimeChanged(true);
-    ui::pump_pending();
-    VTreeNode* viewed = shown->GetRoot()->FindNode("Jane", true);
-    ASSERT_NE(viewed, nullptr);
-    auto* viewed_vc = dynamic_cast<VDataExpressionValue*>(viewed->FindData("VC", false, true));
-    ASSERT_NE(viewed_vc, nullptr);
-    EXPECT_FALSE(viewed_vc->GetValueAt(0).IsSet());
-    viewer.close_all_documents();
-    if (viewer.main_frame() && viewer.main_frame()->has_window()) viewer.main_frame()->destroy();
-    ui::pump_pending();
-    viewer.exit_instance();
+    ASSERT_TRUE(prompts().verify());
+    ASSERT_TRUE(dialog.is_open());
+    EXPECT_EQ(dialog.text(VDlgAddVirtMarker::kExpressionControl), "(VC + ORIG) / 2");
+    ASSERT_TRUE(dialog.click(2));
   }
   ui::pump_pending();
-  app_ = std::make_unique<VValdrinAuthorApp>();
-  ASSERT_TRUE(app_->init_instance());
+  EXPECT_EQ(VDlgNonModal::OpenCount(), 0u);
+  EXPECT_EQ(jane->FindData("MID", false, true), nullptr);
+  EXPECT_EQ(vc->GetExpression(), "(MID + PX) / 2");
 }
 
 }  // namespace
