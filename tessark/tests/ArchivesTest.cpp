@@ -820,6 +820,66 @@ TEST_F(Archives, RestoreAsksForTheArchiveWhenItMoved) {
   EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/back.c3d"), "back");
 }
 
+// A trial's capture that is a link to a file elsewhere (a shared capture store) is taken for the
+// file it leads to: the restore asks before the archive's copy takes the place of a newer one,
+// keeps a link whose file holds what the archive holds, and never writes through a link.
+TEST_F(Archives, RestoreTakesACaptureLinkForTheFileItLeadsTo) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> linked;  // the linked file's bytes; none: the link leads nowhere
+    bool older;                         // the linked file was last written before the archive
+    std::optional<int> answer;          // the question's answer; none: no question
+    bool linkStays;
+  };
+  const std::string archived = Binary(70000, 1);
+  const Case cases[] = {
+      {"a newer capture kept", "newer capture", false, plat::prompt::kAnswerNo, true},
+      {"a newer capture replaced", "newer capture", false, plat::prompt::kAnswerYes, false},
+      {"the archive's own bytes", archived, false, std::nullopt, true},
+      {"an older capture", "older capture", true, std::nullopt, false},
+      {"a link leading nowhere", std::nullopt, false, plat::prompt::kAnswerNo, true},
+  };
+  Open();
+  const std::string walk1 = folder_ + "Ann/Gait1/Walk1.c3d";
+  const std::string outside = home().file("captures/Walk1.c3d");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home().file("store"));
+    fs::remove(walk1);
+    Write("db/Ann/Gait1/Walk1.c3d", archived);
+    const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, false);
+    ASSERT_EQ(Bytes(store + "/Gait1/Walk1.c3d"), archived);
+    fs::remove(walk1);
+    fs::remove(outside);
+    if (c.linked) {
+      Write("captures/Walk1.c3d", *c.linked);
+      if (c.older) {
+        fs::last_write_time(
+            outside, fs::last_write_time(store + "/Gait1/Walk1.c3d") - std::chrono::hours(1));
+      }
+    }
+    fs::create_symlink(outside, walk1);
+    if (c.answer) {
+      prompts()
+          .expect_message_box(ids::kRestoreNewerFiles)
+          .with_text("Walk1.c3d")
+          .answer(*c.answer);
+    }
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    EXPECT_EQ(fs::is_symlink(walk1), c.linkStays);
+    if (!c.linkStays) {
+      EXPECT_EQ(Bytes(walk1), archived) << "the archive's copy is the trial's";
+    }
+    if (c.linked) {
+      EXPECT_EQ(Bytes(outside), *c.linked) << "nothing is written through the link";
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+    }
+    EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "")
+        << "the session is restored";
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening a node in its host program
 

@@ -646,6 +646,72 @@ TEST_F(TwoPrograms, RestoreWritesNothingThroughAFolderThatLeadsOut) {
   }
 }
 
+// A session archived with its data kept, whose report the other program saved since; the archive
+// is then copied to another place, its copies taking the time they were copied at, and the first
+// one removed. Restore From Archive from the new place asks before it replaces the newer report:
+// when the archive was made is what its record says, not what its copies' times say. An archive
+// that does not record it (made by an earlier build) restores as before.
+TEST_F(TwoPrograms, RestoreFromACopiedArchiveAsksBeforeReplacingWorkSavedSinceTheArchive) {
+  struct Round {
+    const char* what;
+    bool recorded;  // the archive records when it was made
+    std::optional<int> answer;
+    const char* report;  // the report's text after the restore
+  };
+  const Round rounds[] = {
+      {"the newer report kept", true, plat::prompt::kAnswerNo, "report with newer text"},
+      {"the newer report replaced", true, plat::prompt::kAnswerYes, "report as archived"},
+      {"an archive without its record", false, std::nullopt, "report as archived"},
+  };
+  const std::string gait = folder_ + "Ann/Gait1/";
+  const std::string session = gait + "Gait1.Session 1.tnf";
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.what);
+    fs::remove_all(home().file("drive2"));
+    Write("db/Ann/Gait1/Summary/Summary.vrf", "layout");
+    Write("db/Ann/Gait1/Summary/Summary.dat", "report as archived");
+    const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, false);
+    ASSERT_EQ(Key(session, "Node Information", "ARCHIVE"), store);
+    ASSERT_NE(Key(session, "Node Information", "ARCHIVETIME"), "");
+    if (!round.recorded) {
+      plat::store::IniFile(session).write_string("Node Information", "ARCHIVETIME", std::nullopt);
+    }
+    Settle();
+    const Strings archived = Files(store + "/Gait1");
+
+    // The other program saves text into the report.
+    Write("db/Ann/Gait1/Summary/Summary.dat", "report with newer text");
+    const fs::file_time_type saved = fs::last_write_time(gait + "Summary/Summary.dat");
+    // The archive is copied to another drive, after the save; the first one is removed.
+    const std::string moved = home().file("drive2/store");
+    fs::create_directories(moved);
+    fs::copy(store, moved, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(moved)) {
+      if (entry.is_regular_file()) fs::last_write_time(entry.path(), saved + std::chrono::hours(1));
+    }
+    fs::remove_all(store);
+    ASSERT_EQ(Files(moved + "/Gait1"), archived);
+
+    AsOther([&] {
+      prompts().expect_folder().pick_folder(moved);
+      if (round.answer) {
+        prompts()
+            .expect_message_box(ids::kRestoreNewerFiles)
+            .with_text(plat::res::format_string(
+                ids::kRestoreNewerFiles,
+                {"1", folder_ + "Ann/Gait1", gait + "Summary/Summary.dat"}))
+            .answer(*round.answer);
+      }
+      Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    });
+    EXPECT_EQ(ReadBytes(gait + "Summary/Summary.dat"), round.report);
+    EXPECT_EQ(ReadBytes(gait + "Walk1.2.c3d"), Capture(1));
+    EXPECT_EQ(Key(session, "Node Information", "ARCHIVE"), "") << "the session is restored";
+    EXPECT_EQ(Key(session, "Node Information", "ARCHIVETIME"), "");
+    Settle();
+  }
+}
+
 // The tree's font chosen in one program is the person's font from then on, also when the other
 // program, which kept the font it started with, closes its control last.
 TEST_F(TwoPrograms, AFontChosenInOneProgramStaysWhenTheOtherClosesLast) {
