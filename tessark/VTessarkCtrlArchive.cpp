@@ -458,7 +458,9 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
   std::string archive = WithTrailingSlash(paths::Native(root->archive));
   while (!ArchivedCopyExists(archive, root, root_item)) {
     plat::prompt::FolderRequest request;
-    request.prompt = plat::res::load_string(ids::kRestoreArchiveRootTitle);
+    // The chooser's title says what it asks for.
+    request.caption = plat::res::load_string(ids::kRestoreArchiveRootTitle);
+    request.prompt = request.caption;
     const std::optional<std::string> chosen = plat::prompt::choose_folder(request);
     if (!chosen || chosen->empty()) return;
     archive = WithTrailingSlash(paths::Native(*chosen));

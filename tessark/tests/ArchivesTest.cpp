@@ -553,9 +553,15 @@ TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
   const std::string store = home().file("store");
   fs::create_directories(store);
   const Strings original = Files(folder_ + "Ann/Gait1");
+  // The destination is chosen in a chooser whose title says what it asks for.
+  prompts().expect_dialog(VDlgArchive::kDialogId).answer(VDlgArchive::kBrowse);
+  prompts()
+      .expect_folder()
+      .with_caption("Specify destination folder for Archive")
+      .with_text("Specify destination folder for Archive:")
+      .pick_folder(store);
   prompts()
       .expect_dialog(VDlgArchive::kDialogId)
-      .set_field("526", store)
       .set_field("529", "0")
       .drive([](plat::dlg::DialogDriver& archive) {
         // Taken back: without the subnodes the data files go.
@@ -811,8 +817,10 @@ TEST_F(Archives, RestoreAsksForTheArchiveWhenItMoved) {
   Write("moved/Gait1/back.c3d", "back");
   Open();
   fs::create_directories(home().file("nowhere"));
+  // The chooser's title says what it asks for.
   prompts()
       .expect_folder()
+      .with_caption("Please Specify Root Folder of Archive")
       .with_text("Please Specify Root Folder of Archive")
       .pick_folder(home().file("nowhere"));
   prompts().expect_folder().pick_folder(home().file("moved"));
