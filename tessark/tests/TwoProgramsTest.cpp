@@ -356,6 +356,40 @@ TEST_F(TwoPrograms, NamingANewNodeRenamesOnlyItsOwnFiles) {
   EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Run3.Trial03.tnf"));
 }
 
+// A capture arrives under the name a new trial is being given, and both programs hear of it
+// while the person types another name: once named, the trial and the capture are two trials in
+// both programs, brought in by their watchers.
+TEST_F(TwoPrograms, ACaptureArrivingUnderANewTrialsNameShowsInBothPrograms) {
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_TRUE(ctrl().SetActiveItem(gait1, false));
+  const Variant id = Call(VTessarkCtrl::kDispCreateNode,
+                          {Variant::from_int(static_cast<int32_t>(Id(gait1))),
+                           Variant::from_text("TRIAL"), Variant{}, Variant::from_int(0)});
+  ASSERT_NE(id.integer, 0);
+  const std::string name = ctrl().ResolveNodeId(static_cast<uint32_t>(id.integer))->name;
+  Settle();
+  AsOther([&] { ASSERT_NE(Open({"Ann", "Gait1", name.c_str()}), 0u); });
+  Write("db/Ann/Gait1/" + name + ".c3d", Capture(3));
+  Settle();
+  ASSERT_NE(tree().edit_window(), plat::kNullHandle) << "the name is still being typed";
+  plat::ui::set_window_text(tree().edit_window(), "Run3");
+  tree().end_edit(false);
+  Settle();
+
+  const std::string gait = folder_ + "Ann/Gait1/";
+  EXPECT_EQ(ReadBytes(gait + name + ".c3d"), Capture(3));
+  EXPECT_TRUE(Exists(gait + "Run3.Trial03.tnf"));
+  for (bool other : {false, true}) {
+    Run(other, [&] {
+      SCOPED_TRACE(other ? "the other program" : "the program that named the trial");
+      EXPECT_NE(Open({"Ann", "Gait1", "Run3"}), 0u);
+      const Item capture = Open({"Ann", "Gait1", name.c_str()});
+      ASSERT_NE(capture, 0u) << "the capture shows";
+      EXPECT_FALSE(ctrl().NodeOfItem(capture)->HasFile()) << "known by its capture alone";
+    });
+  }
+}
+
 // Trial details saved in both programs, each before it has heard of the other's save: each save
 // writes what its program was given, and a detail only the other program changed stays as that
 // program saved it. A program's own reading of the file never stands for the file when it saves.
@@ -709,6 +743,43 @@ TEST_F(TwoPrograms, RestoreFromACopiedArchiveAsksBeforeReplacingWorkSavedSinceTh
     EXPECT_EQ(Key(session, "Node Information", "ARCHIVE"), "") << "the session is restored";
     EXPECT_EQ(Key(session, "Node Information", "ARCHIVETIME"), "");
     Settle();
+  }
+}
+
+// What one program's restore does reaches the other through its watcher: the restored node shows
+// there as it is now (not archived, every command offered) and with its children again, without
+// the other program's tree being loaded anew.
+TEST_F(TwoPrograms, ARestoreInOneProgramShowsInTheOther) {
+  struct Mode {
+    bool leaveSubnodes;
+    bool removeDataFiles;
+  };
+  for (const Mode mode : {Mode{true, false}, Mode{true, true}, Mode{false, true}}) {
+    SCOPED_TRACE(std::string(mode.leaveSubnodes ? "subnodes left" : "subnodes removed") +
+                 (mode.removeDataFiles ? ", data removed" : ", data kept"));
+    ArchiveToStore(Open({"Ann", "Gait1"}), mode.leaveSubnodes, mode.removeDataFiles);
+    Settle();
+    AsOther([&] {
+      ASSERT_NE(ctrl().NodeOfItem(Open({"Ann", "Gait1"}))->archive, "");
+      ASSERT_TRUE(MenuOn(Open({"Ann", "Gait1"})).can_choose(VTessarkCtrl::kCmdRestore));
+    });
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    ASSERT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.2.c3d"), Capture(1));
+    Settle();
+    AsOther([&] {
+      const Item gait1 = Open({"Ann", "Gait1"});
+      ctrl().ExpandItem(gait1);
+      for (const Item item :
+           {gait1, Open({"Ann", "Gait1", "Walk1"}), Open({"Ann", "Gait1", "Summary"})}) {
+        ASSERT_NE(item, 0u);
+        SCOPED_TRACE(tree().text(item));
+        EXPECT_EQ(ctrl().NodeOfItem(item)->archive, "");
+        const plat::menu::MenuSnapshot menu = MenuOn(item);
+        EXPECT_FALSE(menu.can_choose(VTessarkCtrl::kCmdRestore));
+        EXPECT_TRUE(menu.can_choose(VTessarkCtrl::kCmdDelete));
+      }
+      EXPECT_NE(Open({"Ann", "Gait1", "Walk2"}), 0u);
+    });
   }
 }
 
