@@ -82,7 +82,8 @@ std::optional<std::string> FirstDifference(const fs::path& source, const fs::pat
   for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (error) return source.string();
     const fs::file_status status = it->symlink_status(error);
-    const fs::path relative = fs::relative(it->path(), source, error);
+    // The entry's place below the source as named: a link's place, not the file it leads to.
+    const fs::path relative = it->path().lexically_relative(source);
     const fs::path other = copy / relative;
     if (fs::is_symlink(status)) {
       if (!fs::is_symlink(fs::symlink_status(other, error))) return relative.string();
@@ -267,7 +268,7 @@ RestorePlace SurveyRestore(const fs::path& source, const fs::path& target,
   for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (error) break;
     const fs::file_status status = it->symlink_status(error);
-    const fs::path other = target / fs::relative(it->path(), source, error);
+    const fs::path other = target / it->path().lexically_relative(source);
     if (fs::is_directory(status) && fs::is_symlink(fs::symlink_status(other, error))) {
       place.link = other.string();
       return place;

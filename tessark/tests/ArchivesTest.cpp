@@ -828,6 +828,28 @@ TEST_F(Archives, RestoreAsksForTheArchiveWhenItMoved) {
   EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/back.c3d"), "back");
 }
 
+// A session whose capture is a link to a file elsewhere is archived: the archive holds the link
+// as a link, the check of the copy takes it for one, the data's removal takes the link away and
+// leaves the file it leads to, and the restore brings the link back.
+TEST_F(Archives, ACaptureLinkGoesToTheArchiveAndComesBackAsALink) {
+  const std::string walk1 = folder_ + "Ann/Gait1/Walk1.c3d";
+  const std::string outside = Write("captures/Walk1.c3d", Binary(5000, 7));
+  fs::remove(walk1);
+  fs::create_symlink(outside, walk1);
+  Open();
+  const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, true);
+  ASSERT_TRUE(fs::is_symlink(store + "/Gait1/Walk1.c3d")) << "the archive was made";
+  EXPECT_EQ(fs::read_symlink(store + "/Gait1/Walk1.c3d"), outside);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(walk1))) << "the data files were removed";
+  EXPECT_EQ(Bytes(outside), Binary(5000, 7));
+
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+  ASSERT_TRUE(fs::is_symlink(walk1));
+  EXPECT_EQ(fs::read_symlink(walk1), outside);
+  EXPECT_EQ(Bytes(outside), Binary(5000, 7));
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
+}
+
 // A trial's capture that is a link to a file elsewhere (a shared capture store) is taken for the
 // file it leads to: the restore asks before the archive's copy takes the place of a newer one,
 // keeps a link whose file holds what the archive holds, and never writes through a link.
