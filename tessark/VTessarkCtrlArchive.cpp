@@ -151,6 +151,8 @@ std::optional<timespec> ParseArchiveTime(std::string_view text) {
   return time;
 }
 
+constexpr time_t kFileTimeGrain = 2;  // seconds
+
 bool Later(const timespec& a, const timespec& b) {
   return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
 }
@@ -214,9 +216,11 @@ struct NewerThanArchive {
     if (::lstat(target.c_str(), &t) != 0) return false;
     if (S_ISLNK(t.st_mode) && ::stat(target.c_str(), &t) != 0) return true;
     if (!S_ISREG(t.st_mode) || ::stat(copy.c_str(), &s) != 0) return false;
-    // A file written in the very moment the archive was made counts as written after it: when it
-    // reached the copy, the two are the same.
-    const bool changed_after = made ? !Later(*made, t.st_mtim) : Later(t.st_mtim, s.st_mtim);
+    // Some file systems keep a file's time to a second or two: a file whose time lies that close
+    // before the record may have been written after it. One written before the copy was made
+    // holds what the copy holds, and its bytes tell so.
+    const bool changed_after =
+        made ? t.st_mtim.tv_sec + kFileTimeGrain > made->tv_sec : Later(t.st_mtim, s.st_mtim);
     if (!changed_after) return false;
     if (!VHierarchyDatabase::IsNodeFileName(target)) return !SameBytes(target, copy);
     const std::optional<NodeFileValues> kept = ValuesApartFromArchiveRecords(target);
