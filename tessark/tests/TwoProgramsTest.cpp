@@ -746,39 +746,64 @@ TEST_F(TwoPrograms, RestoreFromACopiedArchiveAsksBeforeReplacingWorkSavedSinceTh
   }
 }
 
-// What one program's restore does reaches the other through its watcher: the restored node shows
-// there as it is now (not archived, every command offered) and with its children again, without
-// the other program's tree being loaded anew.
+// What one program's restore does reaches the other through its watcher: the restored nodes show
+// there as they are now (not archived, every command offered) and with their children again,
+// without the other program's tree being loaded anew; whichever program archived the node, and
+// however it was archived.
 TEST_F(TwoPrograms, ARestoreInOneProgramShowsInTheOther) {
-  struct Mode {
+  struct Round {
+    std::vector<const char*> archived;  // the node archived and restored
     bool leaveSubnodes;
     bool removeDataFiles;
+    bool restoredByOther;  // the other program restores what this one archived
   };
-  for (const Mode mode : {Mode{true, false}, Mode{true, true}, Mode{false, true}}) {
-    SCOPED_TRACE(std::string(mode.leaveSubnodes ? "subnodes left" : "subnodes removed") +
-                 (mode.removeDataFiles ? ", data removed" : ", data kept"));
-    ArchiveToStore(Open({"Ann", "Gait1"}), mode.leaveSubnodes, mode.removeDataFiles);
+  std::vector<Round> rounds;
+  for (const std::vector<const char*>& node :
+       {std::vector<const char*>{"Ann", "Gait1"}, std::vector<const char*>{"Ann"}}) {
+    for (const auto& [leave, remove] : {std::pair{true, false}, {true, true}, {false, true}}) {
+      for (bool other : {false, true}) rounds.push_back({node, leave, remove, other});
+    }
+  }
+  const auto open = [&](const std::vector<const char*>& texts) {
+    Item item = plat::ctl::tvi::kRoot;
+    for (const char* text : texts) {
+      if (item != plat::ctl::tvi::kRoot) ctrl().ExpandItem(item);
+      item = Child(item, text);
+      if (item == 0) return item;
+    }
+    return item;
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(std::string(round.archived.back()) +
+                 (round.leaveSubnodes ? ", subnodes left" : ", subnodes removed") +
+                 (round.removeDataFiles ? ", data removed" : ", data kept") +
+                 (round.restoredByOther ? ", restored by the other" : ", restored here"));
+    // The node is chosen as a person chooses it: a click selects it.
+    const Item archived = open(round.archived);
+    if (const auto at = plat::testkit::TreeItemPoint(ctrl().GetWindow(), archived))
+      Input().click(ctrl().GetWindow(), *at);
+    ArchiveToStore(archived, round.leaveSubnodes, round.removeDataFiles);
     Settle();
-    AsOther([&] {
-      ASSERT_NE(ctrl().NodeOfItem(Open({"Ann", "Gait1"}))->archive, "");
-      ASSERT_TRUE(MenuOn(Open({"Ann", "Gait1"})).can_choose(VTessarkCtrl::kCmdRestore));
+    Run(round.restoredByOther, [&] {
+      ASSERT_NE(ctrl().NodeOfItem(open(round.archived))->archive, "");
+      Choose(open(round.archived), VTessarkCtrl::kCmdRestore);
     });
-    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
     ASSERT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.2.c3d"), Capture(1));
     Settle();
-    AsOther([&] {
-      const Item gait1 = Open({"Ann", "Gait1"});
-      ctrl().ExpandItem(gait1);
-      for (const Item item :
-           {gait1, Open({"Ann", "Gait1", "Walk1"}), Open({"Ann", "Gait1", "Summary"})}) {
-        ASSERT_NE(item, 0u);
+    Run(!round.restoredByOther, [&] {
+      for (const std::vector<const char*>& path :
+           {std::vector<const char*>{"Ann"}, std::vector<const char*>{"Ann", "Gait1"},
+            std::vector<const char*>{"Ann", "Gait1", "Walk1"},
+            std::vector<const char*>{"Ann", "Gait1", "Summary"}}) {
+        const Item item = open(path);
+        ASSERT_NE(item, 0u) << path.back() << " shows";
         SCOPED_TRACE(tree().text(item));
         EXPECT_EQ(ctrl().NodeOfItem(item)->archive, "");
         const plat::menu::MenuSnapshot menu = MenuOn(item);
         EXPECT_FALSE(menu.can_choose(VTessarkCtrl::kCmdRestore));
         EXPECT_TRUE(menu.can_choose(VTessarkCtrl::kCmdDelete));
       }
-      EXPECT_NE(Open({"Ann", "Gait1", "Walk2"}), 0u);
+      EXPECT_NE(open({"Ann", "Gait1", "Walk2"}), 0u);
     });
   }
 }
