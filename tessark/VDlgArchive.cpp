@@ -51,6 +51,8 @@ int VDlgArchive::DoModal() {
     if (result == kBrowse) {
       plat::prompt::FolderRequest request;
       request.prompt = plat::res::load_string(ids::kArchiveDestinationTitle);
+      // The chooser's title says what it asks for (the prompt without its closing colon).
+      request.caption = request.prompt.substr(0, request.prompt.find_last_not_of(": ") + 1);
       if (const std::optional<std::string> folder = plat::prompt::choose_folder(request))
         destination = *folder;
       continue;

@@ -419,6 +419,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // A file or folder moved to another folder by another program: the item (0 when its level
   // is not shown) leaves its old level and the node shows at its new place.
   void ApplyMove(Item item, Item old_folder_item, const std::string& new_path);
+  // A file renamed in its folder: what still holds the old name there (a capture that came under
+  // the name a new node was being given) is a node of its own, shown when no item shows it.
+  void ShowNodeLeftUnderName(Item folder_item, const std::string& old_path);
   // The node file at the path was written (by any program): the item's node reads it again.
   void NodeFileWritten(Item item, const std::string& path);
   Item FindItemByPath(const std::string& path, Item start);

@@ -1,9 +1,13 @@
 // Archiving a node's subtree to another folder and restoring it, and opening a node in the host
 // program registered for its type.
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -78,7 +82,8 @@ std::optional<std::string> FirstDifference(const fs::path& source, const fs::pat
   for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (error) return source.string();
     const fs::file_status status = it->symlink_status(error);
-    const fs::path relative = fs::relative(it->path(), source, error);
+    // The entry's place below the source as named: a link's place, not the file it leads to.
+    const fs::path relative = it->path().lexically_relative(source);
     const fs::path other = copy / relative;
     if (fs::is_symlink(status)) {
       if (!fs::is_symlink(fs::symlink_status(other, error))) return relative.string();
@@ -96,12 +101,14 @@ std::optional<std::string> FirstDifference(const fs::path& source, const fs::pat
   return std::nullopt;
 }
 
-// The records of a node file that archiving changes by itself, not the person: the archive mark
-// and what the tree knows of the node's children (its child flag and counts).
+// The records of a node file that archiving changes by itself, not the person: the archive mark,
+// when the archive was made, and what the tree knows of the node's children (its child flag and
+// counts).
+constexpr const char* kArchiveTimeKey = "ARCHIVETIME";
 struct ArchiveRecords {
   std::string information = plat::res::load_string(ids::kSectionNodeInformation);
   std::string childCount = plat::res::load_string(ids::kSectionChildCount);
-  static constexpr const char* kInformationKeys[] = {"ARCHIVE", "HASCHILD"};
+  static constexpr const char* kInformationKeys[] = {"ARCHIVE", kArchiveTimeKey, "HASCHILD"};
 
   bool Holds(std::string_view section, std::string_view key) const {
     if (plat::ascii_equal_ignoring_case(section, childCount)) return true;
@@ -111,6 +118,64 @@ struct ArchiveRecords {
     });
   }
 };
+
+// The present moment by the clock the system sets the files' times by: a file written from here
+// on has this time or a later one.
+timespec FileClockNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+// When the archive was made, as the archived node's mark keeps it: seconds and nanoseconds since
+// 1970 ("1718000000.250000000"). Archives made by earlier builds have no such record.
+std::string ArchiveTimeText(const timespec& time) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld.%09ld", static_cast<long long>(time.tv_sec),
+                static_cast<long>(time.tv_nsec));
+  return text;
+}
+std::optional<timespec> ParseArchiveTime(std::string_view text) {
+  const size_t dot = text.find('.');
+  if (dot == std::string_view::npos || dot == 0 || text.size() - dot - 1 != 9) return std::nullopt;
+  long long seconds = 0;
+  long nanoseconds = 0;
+  const char* end = text.data() + dot;
+  if (std::from_chars(text.data(), end, seconds).ptr != end || seconds < 0) return std::nullopt;
+  end = text.data() + text.size();
+  if (std::from_chars(text.data() + dot + 1, end, nanoseconds).ptr != end || nanoseconds < 0)
+    return std::nullopt;
+  timespec time{};
+  time.tv_sec = static_cast<time_t>(seconds);
+  time.tv_nsec = nanoseconds;
+  return time;
+}
+
+constexpr time_t kFileTimeGrain = 2;  // seconds
+
+bool Later(const timespec& a, const timespec& b) {
+  return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// Whether two files (or what links lead to) hold the same bytes; false when either cannot be
+// read.
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(a, error);
+  if (error || fs::file_size(b, error) != size || error) return false;
+  std::ifstream first(a, std::ios::binary);
+  std::ifstream second(b, std::ios::binary);
+  std::vector<char> one(65536);
+  std::vector<char> two(one.size());
+  for (uintmax_t left = size; left > 0;) {
+    const auto step = static_cast<std::streamsize>(std::min<uintmax_t>(left, one.size()));
+    if (!first.read(one.data(), step) || !second.read(two.data(), step) ||
+        std::memcmp(one.data(), two.data(), static_cast<size_t>(step)) != 0)
+      return false;
+    left -= static_cast<uintmax_t>(step);
+  }
+  return true;
+}
 
 // A node file's values as its readers take them (names without regard to case, the first of a
 // name wins), the archive's records left out; nothing when it is no plain file a reader reads.
@@ -135,21 +200,33 @@ std::optional<NodeFileValues> ValuesApartFromArchiveRecords(const std::string& p
   return values;
 }
 
-// Whether the file at `target` was written after the file at `source` (its copy in an archive)
-// and holds work of the person's. A node file carries the archive's records, written after the
-// copy was made: it counts as changed only when the rest of it differs from the copy.
-bool IsNewerThan(const std::string& target, const std::string& source) {
-  struct stat t {};
-  struct stat s {};
-  if (::lstat(target.c_str(), &t) != 0 || ::stat(source.c_str(), &s) != 0) return false;
-  const bool newer =
-      S_ISREG(t.st_mode) &&
-      (t.st_mtim.tv_sec > s.st_mtim.tv_sec ||
-       (t.st_mtim.tv_sec == s.st_mtim.tv_sec && t.st_mtim.tv_nsec > s.st_mtim.tv_nsec));
-  if (!newer || !VHierarchyDatabase::IsNodeFileName(target)) return newer;
-  const std::optional<NodeFileValues> kept = ValuesApartFromArchiveRecords(target);
-  return !kept || kept != ValuesApartFromArchiveRecords(source);
-}
+// Which files of the database hold work of the person's that their copies in an archive lack: a
+// file that differs from its copy and was changed after the archive was made. When the archive
+// was made is taken from the archived node's mark; for an archive that does not record it, from
+// the copy's own time. A copy of the archive carries the time it was copied at: only the record
+// tells when the archive was made. A link is taken for the file it leads to (one whose file
+// cannot be read is never taken for older); a node file carries the archive's records, written
+// after the copy was made, and counts as changed only when the rest of it differs from the copy.
+struct NewerThanArchive {
+  std::optional<timespec> made;
+
+  bool operator()(const std::string& target, const std::string& copy) const {
+    struct stat t {};
+    struct stat s {};
+    if (::lstat(target.c_str(), &t) != 0) return false;
+    if (S_ISLNK(t.st_mode) && ::stat(target.c_str(), &t) != 0) return true;
+    if (!S_ISREG(t.st_mode) || ::stat(copy.c_str(), &s) != 0) return false;
+    // Some file systems keep a file's time to a second or two: a file whose time lies that close
+    // before the record may have been written after it. One written before the copy was made
+    // holds what the copy holds, and its bytes tell so.
+    const bool changed_after =
+        made ? t.st_mtim.tv_sec + kFileTimeGrain > made->tv_sec : Later(t.st_mtim, s.st_mtim);
+    if (!changed_after) return false;
+    if (!VHierarchyDatabase::IsNodeFileName(target)) return !SameBytes(target, copy);
+    const std::optional<NodeFileValues> kept = ValuesApartFromArchiveRecords(target);
+    return !kept || kept != ValuesApartFromArchiveRecords(copy);
+  }
+};
 
 // A newer node file kept at a restore takes the archive's records from its copy, as a replaced
 // one would: the node is no longer marked archived and its children are known again, and the
@@ -182,7 +259,8 @@ struct RestorePlace {
   std::optional<std::string> link;
   std::vector<std::string> newer;
 };
-RestorePlace SurveyRestore(const fs::path& source, const fs::path& target) {
+RestorePlace SurveyRestore(const fs::path& source, const fs::path& target,
+                           const NewerThanArchive& newer) {
   RestorePlace place;
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(target, error))) {
@@ -194,12 +272,12 @@ RestorePlace SurveyRestore(const fs::path& source, const fs::path& target) {
   for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (error) break;
     const fs::file_status status = it->symlink_status(error);
-    const fs::path other = target / fs::relative(it->path(), source, error);
+    const fs::path other = target / it->path().lexically_relative(source);
     if (fs::is_directory(status) && fs::is_symlink(fs::symlink_status(other, error))) {
       place.link = other.string();
       return place;
     }
-    if (fs::is_regular_file(status) && IsNewerThan(other.string(), it->path().string()))
+    if (fs::is_regular_file(status) && newer(other.string(), it->path().string()))
       place.newer.push_back(other.string());
   }
   return place;
@@ -250,6 +328,8 @@ void VTessarkCtrl::Archive() {
   const bool existed = fs::exists(fs::symlink_status(target, error));
   // The copy takes the node files as the tree knows them.
   SaveCountsBelow(node->treeItem);
+  // A file of the subtree written from here on may differ from its copy: the mark keeps when.
+  const timespec made = FileClockNow();
   errno = 0;
   if (!plat::files::copy_folder(folder, target, true)) {
     // The person is told why nothing was archived (a full disk, a folder not to be written, a
@@ -270,7 +350,10 @@ void VTessarkCtrl::Archive() {
   // The mark goes first: data are removed only from a node that shows it is archived, and can be
   // restored. A mark that cannot be written (a full disk) is said, and nothing is removed.
   errno = 0;
-  if (m_db.SetArchived(node, destination) == 0) {
+  const std::string information = plat::res::load_string(ids::kSectionNodeInformation);
+  if (m_db.WriteNodeKeys(node, {{information, "ARCHIVE", destination},
+                                {information, kArchiveTimeKey, ArchiveTimeText(made)}}) == 0 ||
+      m_db.SetArchived(node, destination) == 0) {
     VHierarchyDatabase::ReportLastError(errno != 0 ? errno : EIO);
     return;
   }
@@ -380,7 +463,9 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
   std::string archive = WithTrailingSlash(paths::Native(root->archive));
   while (!ArchivedCopyExists(archive, root, root_item)) {
     plat::prompt::FolderRequest request;
-    request.prompt = plat::res::load_string(ids::kRestoreArchiveRootTitle);
+    // The chooser's title says what it asks for.
+    request.caption = plat::res::load_string(ids::kRestoreArchiveRootTitle);
+    request.prompt = request.caption;
     const std::optional<std::string> chosen = plat::prompt::choose_folder(request);
     if (!chosen || chosen->empty()) return;
     archive = WithTrailingSlash(paths::Native(*chosen));
@@ -405,8 +490,12 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
   const std::string target = destination + '/' + fs::path(source).filename().string();
   // The archive's files go where the node's are: a report open there keeps its files.
   if (node->HasFile() && RefuseForOpenReport(node->FilePath(), true)) return;
+  // When the archive was made, as the archived node's file says now.
+  m_db.ReleaseNodeText(root);
+  const NewerThanArchive newer{ParseArchiveTime(m_db.ReadNodeKey(
+      root, plat::res::load_string(ids::kSectionNodeInformation), kArchiveTimeKey))};
+  const RestorePlace place = SurveyRestore(source, target, newer);
   // Nothing is written through a folder that leads elsewhere, whoever put it there.
-  const RestorePlace place = SurveyRestore(source, target);
   if (place.link || !m_db.IsFolderInsideDatabase(destination)) {
     plat::prompt::message_box(ids::kRestoreThroughLink, {place.link.value_or(destination)},
                               plat::prompt::kOk, plat::prompt::kIconWarning);
@@ -423,7 +512,12 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
   }
   std::vector<std::pair<std::string, std::string>> kept_node_files;  // the copy, the file kept
   const plat::files::ReplaceExisting replace = [&](const std::string& from, const std::string& to) {
-    if (replace_newer || !IsNewerThan(to, from)) return true;
+    if (replace_newer || !newer(to, from)) {
+      // A link whose file holds what the archive's copy holds has nothing to take back: it stays.
+      std::error_code error;
+      return !fs::is_symlink(fs::symlink_status(to, error)) ||
+             VHierarchyDatabase::IsNodeFileName(to) || !SameBytes(to, from);
+    }
     if (VHierarchyDatabase::IsNodeFileName(to)) kept_node_files.emplace_back(from, to);
     return false;
   };

@@ -272,6 +272,8 @@ void VTessarkCtrl::OnChange() {
         if (LookUpItemByPath(new_full, ctl::tvi::kRoot) == 0 && folder_item != 0 &&
             std::filesystem::is_directory(new_full, error)) {
           ApplyChange(folder_item, {}, {});
+        } else if (!folder) {
+          ShowNodeLeftUnderName(folder_item, full);
         }
         break;
       }
@@ -280,6 +282,7 @@ void VTessarkCtrl::OnChange() {
         ApplyChange(item, full, new_full);
       } else {
         ApplyFileRename(item, folder_item, full, new_full);
+        ShowNodeLeftUnderName(folder_item, full);
       }
       break;
     }
@@ -347,6 +350,30 @@ void VTessarkCtrl::ApplyFileRename(Item item, Item folder_item, const std::strin
     }
   }
   rebuild_level();
+}
+
+void VTessarkCtrl::ShowNodeLeftUnderName(Item folder_item, const std::string& old_path) {
+  if (folder_item == 0 || LevelUnread(folder_item)) return;
+  const std::string name = paths::NamePart(paths::FileName(old_path));
+  if (name.empty()) return;
+  for (Item child : ChildrenOf(folder_item)) {
+    if (plat::ascii_equal_ignoring_case(ItemText(child), name)) return;
+  }
+  // A file of the folder that makes a node, under the old name: a node file or a data file.
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator(paths::FolderPart(old_path), error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string file = it->path().filename().string();
+    if (!plat::ascii_equal_ignoring_case(paths::NamePart(file), name) ||
+        !it->is_regular_file(error))
+      continue;
+    const VTessarkFile* type = m_db.FindFileTypeByExtension(file);
+    const bool data_file =
+        LowerExtension(file) != "avi" && type != nullptr && type->GetImageIndex() > 0;
+    if (!data_file && !VHierarchyDatabase::IsNodeFileName(file)) continue;
+    if (!AddNodeFromPath(folder_item, file, false)) ApplyChange(folder_item, {}, {});
+    return;
+  }
 }
 
 void VTessarkCtrl::ApplyMove(Item item, Item old_folder_item, const std::string& new_path) {

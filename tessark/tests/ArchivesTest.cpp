@@ -553,9 +553,15 @@ TEST_F(Archives, ArchiveCopiesChecksThenCleansAndRestoreBringsTheFilesBack) {
   const std::string store = home().file("store");
   fs::create_directories(store);
   const Strings original = Files(folder_ + "Ann/Gait1");
+  // The destination is chosen in a chooser whose title says what it asks for.
+  prompts().expect_dialog(VDlgArchive::kDialogId).answer(VDlgArchive::kBrowse);
+  prompts()
+      .expect_folder()
+      .with_caption("Specify destination folder for Archive")
+      .with_text("Specify destination folder for Archive:")
+      .pick_folder(store);
   prompts()
       .expect_dialog(VDlgArchive::kDialogId)
-      .set_field("526", store)
       .set_field("529", "0")
       .drive([](plat::dlg::DialogDriver& archive) {
         // Taken back: without the subnodes the data files go.
@@ -811,13 +817,97 @@ TEST_F(Archives, RestoreAsksForTheArchiveWhenItMoved) {
   Write("moved/Gait1/back.c3d", "back");
   Open();
   fs::create_directories(home().file("nowhere"));
+  // The chooser's title says what it asks for.
   prompts()
       .expect_folder()
+      .with_caption("Please Specify Root Folder of Archive")
       .with_text("Please Specify Root Folder of Archive")
       .pick_folder(home().file("nowhere"));
   prompts().expect_folder().pick_folder(home().file("moved"));
   Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
   EXPECT_EQ(ReadBytes(folder_ + "Ann/Gait1/back.c3d"), "back");
+}
+
+// A session whose capture is a link to a file elsewhere is archived: the archive holds the link
+// as a link, the check of the copy takes it for one, the data's removal takes the link away and
+// leaves the file it leads to, and the restore brings the link back.
+TEST_F(Archives, ACaptureLinkGoesToTheArchiveAndComesBackAsALink) {
+  const std::string walk1 = folder_ + "Ann/Gait1/Walk1.c3d";
+  const std::string outside = Write("captures/Walk1.c3d", Binary(5000, 7));
+  fs::remove(walk1);
+  fs::create_symlink(outside, walk1);
+  Open();
+  const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, true);
+  ASSERT_TRUE(fs::is_symlink(store + "/Gait1/Walk1.c3d")) << "the archive was made";
+  EXPECT_EQ(fs::read_symlink(store + "/Gait1/Walk1.c3d"), outside);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(walk1))) << "the data files were removed";
+  EXPECT_EQ(Bytes(outside), Binary(5000, 7));
+
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+  ASSERT_TRUE(fs::is_symlink(walk1));
+  EXPECT_EQ(fs::read_symlink(walk1), outside);
+  EXPECT_EQ(Bytes(outside), Binary(5000, 7));
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
+}
+
+// A trial's capture that is a link to a file elsewhere (a shared capture store) is taken for the
+// file it leads to: the restore asks before the archive's copy takes the place of a newer one,
+// keeps a link whose file holds what the archive holds, and never writes through a link.
+TEST_F(Archives, RestoreTakesACaptureLinkForTheFileItLeadsTo) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> linked;  // the linked file's bytes; none: the link leads nowhere
+    bool older;                         // the linked file was last written before the archive
+    std::optional<int> answer;          // the question's answer; none: no question
+    bool linkStays;
+  };
+  const std::string archived = Binary(70000, 1);
+  const Case cases[] = {
+      {"a newer capture kept", "newer capture", false, plat::prompt::kAnswerNo, true},
+      {"a newer capture replaced", "newer capture", false, plat::prompt::kAnswerYes, false},
+      {"the archive's own bytes", archived, false, std::nullopt, true},
+      {"an older capture", "older capture", true, std::nullopt, false},
+      {"a link leading nowhere", std::nullopt, false, plat::prompt::kAnswerNo, true},
+  };
+  Open();
+  const std::string walk1 = folder_ + "Ann/Gait1/Walk1.c3d";
+  const std::string outside = home().file("captures/Walk1.c3d");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home().file("store"));
+    fs::remove(walk1);
+    Write("db/Ann/Gait1/Walk1.c3d", archived);
+    const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, false);
+    ASSERT_EQ(Bytes(store + "/Gait1/Walk1.c3d"), archived);
+    fs::remove(walk1);
+    fs::remove(outside);
+    if (c.linked) {
+      Write("captures/Walk1.c3d", *c.linked);
+      if (c.older) {
+        fs::last_write_time(
+            outside, fs::last_write_time(store + "/Gait1/Walk1.c3d") - std::chrono::hours(1));
+      }
+    }
+    fs::create_symlink(outside, walk1);
+    if (c.answer) {
+      prompts()
+          .expect_message_box(ids::kRestoreNewerFiles)
+          .with_text("Walk1.c3d")
+          .answer(*c.answer);
+    }
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    EXPECT_EQ(fs::is_symlink(walk1), c.linkStays);
+    if (!c.linkStays) {
+      EXPECT_EQ(Bytes(walk1), archived) << "the archive's copy is the trial's";
+    }
+    if (c.linked) {
+      EXPECT_EQ(Bytes(outside), *c.linked) << "nothing is written through the link";
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+    }
+    EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "")
+        << "the session is restored";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

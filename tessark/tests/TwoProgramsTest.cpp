@@ -356,6 +356,40 @@ TEST_F(TwoPrograms, NamingANewNodeRenamesOnlyItsOwnFiles) {
   EXPECT_TRUE(Exists(folder_ + "Ann/Gait1/Run3.Trial03.tnf"));
 }
 
+// A capture arrives under the name a new trial is being given, and both programs hear of it
+// while the person types another name: once named, the trial and the capture are two trials in
+// both programs, brought in by their watchers.
+TEST_F(TwoPrograms, ACaptureArrivingUnderANewTrialsNameShowsInBothPrograms) {
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_TRUE(ctrl().SetActiveItem(gait1, false));
+  const Variant id = Call(VTessarkCtrl::kDispCreateNode,
+                          {Variant::from_int(static_cast<int32_t>(Id(gait1))),
+                           Variant::from_text("TRIAL"), Variant{}, Variant::from_int(0)});
+  ASSERT_NE(id.integer, 0);
+  const std::string name = ctrl().ResolveNodeId(static_cast<uint32_t>(id.integer))->name;
+  Settle();
+  AsOther([&] { ASSERT_NE(Open({"Ann", "Gait1", name.c_str()}), 0u); });
+  Write("db/Ann/Gait1/" + name + ".c3d", Capture(3));
+  Settle();
+  ASSERT_NE(tree().edit_window(), plat::kNullHandle) << "the name is still being typed";
+  plat::ui::set_window_text(tree().edit_window(), "Run3");
+  tree().end_edit(false);
+  Settle();
+
+  const std::string gait = folder_ + "Ann/Gait1/";
+  EXPECT_EQ(ReadBytes(gait + name + ".c3d"), Capture(3));
+  EXPECT_TRUE(Exists(gait + "Run3.Trial03.tnf"));
+  for (bool other : {false, true}) {
+    Run(other, [&] {
+      SCOPED_TRACE(other ? "the other program" : "the program that named the trial");
+      EXPECT_NE(Open({"Ann", "Gait1", "Run3"}), 0u);
+      const Item capture = Open({"Ann", "Gait1", name.c_str()});
+      ASSERT_NE(capture, 0u) << "the capture shows";
+      EXPECT_FALSE(ctrl().NodeOfItem(capture)->HasFile()) << "known by its capture alone";
+    });
+  }
+}
+
 // Trial details saved in both programs, each before it has heard of the other's save: each save
 // writes what its program was given, and a detail only the other program changed stays as that
 // program saved it. A program's own reading of the file never stands for the file when it saves.
@@ -643,6 +677,134 @@ TEST_F(TwoPrograms, RestoreWritesNothingThroughAFolderThatLeadsOut) {
     });
     EXPECT_EQ(ReadBytes(outside), "someone else's file");
     EXPECT_TRUE(fs::is_symlink(gait + "Extra"));
+  }
+}
+
+// A session archived with its data kept, whose report the other program saved since; the archive
+// is then copied to another place, its copies taking the time they were copied at, and the first
+// one removed. Restore From Archive from the new place asks before it replaces the newer report:
+// when the archive was made is what its record says, not what its copies' times say. An archive
+// that does not record it (made by an earlier build) restores as before.
+TEST_F(TwoPrograms, RestoreFromACopiedArchiveAsksBeforeReplacingWorkSavedSinceTheArchive) {
+  struct Round {
+    const char* what;
+    bool recorded;  // the archive records when it was made
+    std::optional<int> answer;
+    const char* report;  // the report's text after the restore
+  };
+  const Round rounds[] = {
+      {"the newer report kept", true, plat::prompt::kAnswerNo, "report with newer text"},
+      {"the newer report replaced", true, plat::prompt::kAnswerYes, "report as archived"},
+      {"an archive without its record", false, std::nullopt, "report as archived"},
+  };
+  const std::string gait = folder_ + "Ann/Gait1/";
+  const std::string session = gait + "Gait1.Session 1.tnf";
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.what);
+    fs::remove_all(home().file("drive2"));
+    Write("db/Ann/Gait1/Summary/Summary.vrf", "layout");
+    Write("db/Ann/Gait1/Summary/Summary.dat", "report as archived");
+    const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, false);
+    ASSERT_EQ(Key(session, "Node Information", "ARCHIVE"), store);
+    ASSERT_NE(Key(session, "Node Information", "ARCHIVETIME"), "");
+    if (!round.recorded) {
+      plat::store::IniFile(session).write_string("Node Information", "ARCHIVETIME", std::nullopt);
+    }
+    Settle();
+    const Strings archived = Files(store + "/Gait1");
+
+    // The other program saves text into the report.
+    Write("db/Ann/Gait1/Summary/Summary.dat", "report with newer text");
+    const fs::file_time_type saved = fs::last_write_time(gait + "Summary/Summary.dat");
+    // The archive is copied to another drive, after the save; the first one is removed.
+    const std::string moved = home().file("drive2/store");
+    fs::create_directories(moved);
+    fs::copy(store, moved, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(moved)) {
+      if (entry.is_regular_file()) fs::last_write_time(entry.path(), saved + std::chrono::hours(1));
+    }
+    fs::remove_all(store);
+    ASSERT_EQ(Files(moved + "/Gait1"), archived);
+
+    AsOther([&] {
+      prompts().expect_folder().pick_folder(moved);
+      if (round.answer) {
+        prompts()
+            .expect_message_box(ids::kRestoreNewerFiles)
+            .with_text(plat::res::format_string(
+                ids::kRestoreNewerFiles,
+                {"1", folder_ + "Ann/Gait1", gait + "Summary/Summary.dat"}))
+            .answer(*round.answer);
+      }
+      Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    });
+    EXPECT_EQ(ReadBytes(gait + "Summary/Summary.dat"), round.report);
+    EXPECT_EQ(ReadBytes(gait + "Walk1.2.c3d"), Capture(1));
+    EXPECT_EQ(Key(session, "Node Information", "ARCHIVE"), "") << "the session is restored";
+    EXPECT_EQ(Key(session, "Node Information", "ARCHIVETIME"), "");
+    Settle();
+  }
+}
+
+// What one program's restore does reaches the other through its watcher: the restored nodes show
+// there as they are now (not archived, every command offered) and with their children again,
+// without the other program's tree being loaded anew; whichever program archived the node, and
+// however it was archived.
+TEST_F(TwoPrograms, ARestoreInOneProgramShowsInTheOther) {
+  struct Round {
+    std::vector<const char*> archived;  // the node archived and restored
+    bool leaveSubnodes;
+    bool removeDataFiles;
+    bool restoredByOther;  // the other program restores what this one archived
+  };
+  std::vector<Round> rounds;
+  for (const std::vector<const char*>& node :
+       {std::vector<const char*>{"Ann", "Gait1"}, std::vector<const char*>{"Ann"}}) {
+    for (const auto& [leave, remove] : {std::pair{true, false}, {true, true}, {false, true}}) {
+      for (bool other : {false, true}) rounds.push_back({node, leave, remove, other});
+    }
+  }
+  const auto open = [&](const std::vector<const char*>& texts) {
+    Item item = plat::ctl::tvi::kRoot;
+    for (const char* text : texts) {
+      if (item != plat::ctl::tvi::kRoot) ctrl().ExpandItem(item);
+      item = Child(item, text);
+      if (item == 0) return item;
+    }
+    return item;
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(std::string(round.archived.back()) +
+                 (round.leaveSubnodes ? ", subnodes left" : ", subnodes removed") +
+                 (round.removeDataFiles ? ", data removed" : ", data kept") +
+                 (round.restoredByOther ? ", restored by the other" : ", restored here"));
+    // The node is chosen as a person chooses it: a click selects it.
+    const Item archived = open(round.archived);
+    if (const auto at = plat::testkit::TreeItemPoint(ctrl().GetWindow(), archived))
+      Input().click(ctrl().GetWindow(), *at);
+    ArchiveToStore(archived, round.leaveSubnodes, round.removeDataFiles);
+    Settle();
+    Run(round.restoredByOther, [&] {
+      ASSERT_NE(ctrl().NodeOfItem(open(round.archived))->archive, "");
+      Choose(open(round.archived), VTessarkCtrl::kCmdRestore);
+    });
+    ASSERT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.2.c3d"), Capture(1));
+    Settle();
+    Run(!round.restoredByOther, [&] {
+      for (const std::vector<const char*>& path :
+           {std::vector<const char*>{"Ann"}, std::vector<const char*>{"Ann", "Gait1"},
+            std::vector<const char*>{"Ann", "Gait1", "Walk1"},
+            std::vector<const char*>{"Ann", "Gait1", "Summary"}}) {
+        const Item item = open(path);
+        ASSERT_NE(item, 0u) << path.back() << " shows";
+        SCOPED_TRACE(tree().text(item));
+        EXPECT_EQ(ctrl().NodeOfItem(item)->archive, "");
+        const plat::menu::MenuSnapshot menu = MenuOn(item);
+        EXPECT_FALSE(menu.can_choose(VTessarkCtrl::kCmdRestore));
+        EXPECT_TRUE(menu.can_choose(VTessarkCtrl::kCmdDelete));
+      }
+      EXPECT_NE(open({"Ann", "Gait1", "Walk2"}), 0u);
+    });
   }
 }
 
