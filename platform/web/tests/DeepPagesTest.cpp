@@ -1,11 +1,20 @@
-// Pages many levels deep: reading a damaged deep page holds memory in proportion to its size.
+// Pages many levels deep. Each is shown or given up by the work it takes, counted by kind before
+// the work is done, whatever its depth: the styling (an inherited property is looked up through
+// the ancestors), the layout (tables nested in tables lay each level out again) and the look-ups
+// of a line's edges (which go up to the element holding its floats). A deep page inherits the
+// styles a shallow one does, and reading a damaged deep page holds memory in proportion to its
+// size.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/web/HtmlPage.h"
 
@@ -48,6 +57,179 @@ std::string damaged_run(int copies) {
       "style=\"position:absolute;left:10px;top:-5px;width:1000000px\">abs</div>\n<form><input "
       "type=text value=x><select><option>o</select></form></body></html>\n";
   return head + repeated(run, copies) + tail;
+}
+
+// `depth` divisions, each in the one before, each starting with a word.
+std::string divisions(int depth) {
+  return "<html><body>" + repeated("<div>Knee ", depth) + repeated("</div>", depth) +
+         "</body></html>";
+}
+
+// What a kind of work may overrun its allowance by: the last step taken before it was spent (an
+// element laid out, with its children).
+constexpr uint64_t kLastStep = 64;
+
+TEST_F(DeepPagesTest, APageIsShownOrGivenUpByItsWorkWhateverItsDepth) {
+  struct Case {
+    const char* shape;
+    int depth;
+    std::string html;
+    bool too_complex;
+  };
+  std::vector<Case> cases;
+  // The damaged run nests tables in tables: each copy lays the ones inside out three times over,
+  // and the layout gives the page up. A thousand copies lie too deep to be built at all.
+  for (const int depth : {100, 250, 500, 934, 1000}) {
+    cases.push_back({"damaged run", depth, damaged_run(depth), true});
+  }
+  for (const int depth : {100, 250, 500, 990}) {
+    cases.push_back({"divisions", depth, divisions(depth), false});
+  }
+  cases.push_back({"divisions", 1000, divisions(1000), true});
+
+  double least_style_per_element = 0;
+  double most_style_per_element = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.depth) + " deep");
+    auto page = HtmlPage::load(home().write_file("deep.htm", c.html));
+    ASSERT_TRUE(page);
+    const int32_t height = page->layout(640);
+    EXPECT_EQ(page->too_complex(), c.too_complex);
+    const HtmlPage::Work styles = page->style_work();
+    const HtmlPage::Work layout = page->layout_work();
+    const HtmlPage::Work lines = page->line_work();
+    // No kind of work goes past its allowance, whatever the depth.
+    EXPECT_LE(styles.spent, styles.allowance + kLastStep);
+    EXPECT_LE(layout.spent, layout.allowance + kLastStep);
+    EXPECT_LE(lines.spent, lines.allowance + kLastStep);
+    if (c.depth == 1000) {
+      // Too deep to build: it stands as an empty page, and is not laid out.
+      EXPECT_LT(styles.spent, 1000u);
+      EXPECT_EQ(layout.spent, 0u);
+      continue;
+    }
+    // Every page of these shapes is styled whole well within its allowance: a look-up goes up a
+    // few levels at most, so the styling of an element takes as much at any depth.
+    EXPECT_LT(styles.spent, styles.allowance / 2);
+    if (c.too_complex) {
+      // The nested tables are what gives the damaged run up, when the layout has spent its
+      // allowance.
+      EXPECT_GE(layout.spent, layout.allowance);
+      EXPECT_EQ(height, 0);
+      EXPECT_EQ(page->link_at({10, 10}), "");
+    } else {
+      EXPECT_LT(layout.spent, layout.allowance);
+      EXPECT_LT(lines.spent, lines.allowance);
+      EXPECT_GT(height, c.depth * 10);
+      const double per_element = static_cast<double>(styles.spent) / (c.depth + 3);
+      least_style_per_element = least_style_per_element == 0
+                                    ? per_element
+                                    : std::min(least_style_per_element, per_element);
+      most_style_per_element = std::max(most_style_per_element, per_element);
+    }
+  }
+  EXPECT_LT(most_style_per_element, least_style_per_element * 1.5);
+}
+
+TEST_F(DeepPagesTest, EachKindOfWorkGivesAPageUpOnItsOwn) {
+  struct Case {
+    const char* name;
+    std::string html;
+    bool by_styles;
+    bool by_layout;
+    bool by_lines;
+  };
+  // Selectors naming an ancestor no element has look through every ancestor of every element
+  // they might match, which no kept answer shortens.
+  std::string selectors = "<style>";
+  for (int i = 0; i < 40; ++i) selectors += "q" + std::to_string(i) + " span { color: red }\n";
+  selectors += "</style>";
+  const Case cases[] = {
+      {"selectors through 900 ancestors",
+       "<html><head>" + selectors + "</head><body>" + repeated("<span>Knee ", 900) +
+           "</body></html>",
+       true, false, false},
+      {"tables nested 14 deep",
+       "<html><body>" + repeated("<table><tr><td>1</td><td colspan=2>", 14) + "Knee" +
+           repeated("</td></tr></table>", 14) + "</body></html>",
+       false, true, false},
+      {"lines 900 divisions deep",
+       "<html><body>" + repeated("<div>", 900) + repeated("Knee<br>", 3000) +
+           repeated("</div>", 900) + "</body></html>",
+       false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = HtmlPage::parse(c.html, home().path());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->layout(640), 0);
+    EXPECT_TRUE(page->too_complex());
+    const HtmlPage::Work styles = page->style_work();
+    const HtmlPage::Work layout = page->layout_work();
+    const HtmlPage::Work lines = page->line_work();
+    EXPECT_EQ(styles.spent >= styles.allowance, c.by_styles);
+    EXPECT_LE(styles.spent, styles.allowance + kLastStep);
+    EXPECT_EQ(layout.spent >= layout.allowance, c.by_layout);
+    EXPECT_LE(layout.spent, layout.allowance + kLastStep);
+    EXPECT_EQ(lines.spent >= lines.allowance, c.by_lines);
+    EXPECT_LE(lines.spent, lines.allowance + kLastStep);
+    // A page whose styles are not all known is not laid out.
+    if (c.by_styles) {
+      EXPECT_EQ(layout.spent, 0u);
+    }
+  }
+}
+
+// The colour of each line of text drawn, top to bottom: 'r' red, 'b' blue, 'g' green.
+std::string line_colours(const gfx::Bitmap& surface) {
+  std::string colours;
+  bool in_line = false;
+  for (int32_t y = 0; y < surface.height(); ++y) {
+    char seen = 0;
+    for (int32_t x = 0; x < surface.width() && seen == 0; ++x) {
+      const uint32_t p = surface.pixel(x, y);
+      const int r = red_of(p), g = green_of(p), b = blue_of(p);
+      if (r > 150 && g < 100 && b < 100) seen = 'r';
+      if (b > 150 && r < 100 && g < 100) seen = 'b';
+      if (g > 150 && r < 100 && b < 100) seen = 'g';
+    }
+    if (seen != 0 && !in_line) colours += seen;
+    in_line = seen != 0;
+  }
+  return colours;
+}
+
+TEST_F(DeepPagesTest, ADeepPageInheritsItsStylesAsAShallowOneDoes) {
+  // Red from the body down, blue from a division in the middle down, "inherit" taking it on, red
+  // again beside the blue division, and a link turning green only while it is pointed at. Nested
+  // a few levels each look-up asks every ancestor; nested hundreds, the answers kept on the way.
+  for (const int depth : {3, 400}) {
+    SCOPED_TRACE(std::to_string(depth) + " levels");
+    const std::string html =
+        "<html><head><style>p { margin: 2px 0; font: 20px Arial } a:hover { color: #00ff00 } "
+        "a { color: inherit; text-decoration: none }</style></head><body style='margin:0; "
+        "color:#ff0000'>" +
+        repeated("<div>", depth) + "<p>Knee</p><div style='color:#0000ff'>" +
+        repeated("<div>", depth) + "<p>Hip</p><div style='color:inherit'><p>Ankle</p></div>" +
+        repeated("</div>", depth) + "</div><p><a href='toe.htm'>Toe Toe Toe</a></p>" +
+        repeated("</div>", depth) + "</body></html>";
+    auto page = HtmlPage::parse(html, home().path());
+    ASSERT_TRUE(page);
+    ASSERT_GT(page->layout(300), 40);
+    ASSERT_FALSE(page->too_complex());
+    const auto draw = [&] {
+      auto surface = gfx::Bitmap::create({300, page->size().cy});
+      gfx::DeviceContext dc(surface);
+      page->draw(dc, {0, 0, 300, page->size().cy}, {0, 0}, 0xFFFFFF);
+      return line_colours(*surface);
+    };
+    EXPECT_EQ(draw(), "rbbr");
+    // Pointing at the link styles it again, and again when the pointer leaves it.
+    const int32_t link_y = page->size().cy - 12;
+    EXPECT_EQ(page->link_at({10, link_y}), "toe.htm");
+    EXPECT_EQ(draw(), "rbbr");
+    EXPECT_FALSE(page->too_complex());
+  }
 }
 
 // The most memory the process holds at once while a watch is open, above what it held when the
