@@ -21,11 +21,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 
 #include "platform/files/WholeFile.h"
 #include "platform/gfx/Bitmap.h"
@@ -150,11 +153,13 @@ std::string read_text(const std::string& path, bool* ok) {
 constexpr size_t kDeepestNesting = 1000;
 
 // Whether the elements of a markup may lie deeper than kDeepestNesting. The depth is counted from
-// the tags as written, never less than the tree the parser makes from them: each start tag opens
-// a level and each end tag closes one, except the tags that are never containers (<br>, <img>,
-// ...) and those whose end may be left out (<p>, <li>, <td>, ...), which a following sibling
-// closes without a tag. Comments, declarations and the text of scripts, styles and titles hold no
-// elements.
+// the tags as written: each start tag opens a level and each end tag closes one, except the tags
+// that are never containers (<br>, <img>, ...) and those whose end may be left out (<p>, <li>,
+// <td>, ...), which a following sibling closes without a tag. Comments, declarations and the text
+// of scripts, styles and titles hold no elements. The parser's tree may lie deeper than the
+// count: those left open hold what follows them (a table whose cell is never closed holds the
+// next table four levels down, with its body, row and cell), up to eight levels for one counted,
+// which the library's recursion still takes.
 bool nested_too_deeply(std::string_view html) {
   static constexpr std::string_view kLeaves[] = {
       "area", "base",  "br",     "col",   "embed", "hr",     "img",      "input",   "link",
@@ -225,68 +230,334 @@ bool nested_too_deeply(std::string_view html) {
   return false;
 }
 
-// What one layout of a page may spend. The library lays a table's cells out several times (for
-// their narrowest width, their widest, then the width they get), and a table inside a cell again
-// each time, so tables nested in tables multiply the work by each level. The work is counted as
-// the elements laid out and the children each of them walks; the allowance grows with the page's
-// size and stops the multiplying long before the person notices.
-class LayoutBudget {
+// What a piece of work on a page may spend: the styling of its elements, or one layout. Both
+// grow with the page's depth as well as its size. An element that does not set a property the
+// library looks up (its colour, font, spacing, ...) takes its parent's, which asks its own parent
+// in turn, up to the root; a selector naming an ancestor looks through the ancestors. And the
+// library lays a table's cells out several times (for their narrowest width, their widest, then
+// the width they get), and a table inside a cell again each time, so tables nested in tables
+// multiply the work by each level. The work is counted before each step is taken; the allowance
+// grows with the page's size, and once it is spent the work under way ends after a walk of the
+// elements it has started, long before the person notices.
+class WorkBudget {
  public:
-  // Every page may take this much work, and this much more for each byte of its markup.
-  static constexpr uint64_t kFloor = 1000000;
-  static constexpr uint64_t kPerByte = 8;
+  // Every page may take `floor` units of work, and `per_byte` more for each byte of its markup
+  // and style sheets.
+  WorkBudget(uint64_t floor, uint64_t per_byte) : floor_(floor), per_byte_(per_byte) {}
 
-  void set_page_size(size_t bytes) { allowance_ = kFloor + kPerByte * bytes; }
+  void set_page_size(uint64_t bytes) { allowance_ = floor_ + per_byte_ * bytes; }
   void start() {
     spent_ = 0;
     exhausted_ = false;
   }
-  // Takes the work of laying out an element with its children; false once the allowance is
-  // spent.
-  bool spend(size_t children) {
+  // Takes `units` of work; false once the allowance is spent.
+  bool spend(uint64_t units) {
     if (exhausted_ || spent_ >= allowance_) {
       exhausted_ = true;
       return false;
     }
-    spent_ += 1 + children;
+    spent_ += units;
     return true;
   }
   uint64_t spent() const { return spent_; }
+  uint64_t allowance() const { return allowance_; }
   bool exhausted() const { return exhausted_; }
 
  private:
-  uint64_t allowance_ = kFloor;
+  uint64_t floor_;
+  uint64_t per_byte_;
+  uint64_t allowance_ = floor_;
   uint64_t spent_ = 0;
   bool exhausted_ = false;
 };
 
-// An element of the library whose layouts are paid from the page's budget, as a block and as a
-// run of inline content. Once the budget is spent an element lays out nothing, so that the
-// layout under way ends after a walk of the elements it has started.
+// The styling of a page: its budget, counted as a unit for each element a property is looked up
+// at, each selector tried on an element and each ancestor a selector looks through; and the
+// inherited values kept while a pass over the page runs.
+//
+// Without them a look-up at an element n levels deep asks its n ancestors, for every element and
+// property: a page nested a few thousand levels deep takes seconds. So a look-up that had to go
+// far (kFarLookUp ancestors or more) keeps its answer at the element it started from, for the
+// rest of the pass: the next look-up of the property below that element stops there, and each
+// goes up a few levels at most, whatever the page's depth.
+//
+// The answers are kept only while a pass runs, over which nothing they were taken from changes.
+// A styling pass styles an element before its children, and reads the element's own style
+// (which it may change) first. A reading pass (a layout, a drawing) changes no style; a styling
+// that starts within it forgets what the reading kept, and so does whatever else sets a style.
+class StyleWork {
+ public:
+  static constexpr uint64_t kFloor = 1000000;
+  static constexpr uint64_t kPerByte = 64;
+  static constexpr uint64_t kFarLookUp = 8;
+  // The property names whose answers are kept, at most; past them a look-up goes all the way.
+  static constexpr size_t kMostNames = 512;
+
+  WorkBudget budget{kFloor, kPerByte};
+  // Set once a styling ran out of its allowance: the page's styles are not all known.
+  bool incomplete = false;
+
+  // A new styling (the page's first, or a restyling), with an allowance of its own.
+  void start() {
+    earlier_ += budget.spent();
+    budget.start();
+  }
+  bool spend(uint64_t units) {
+    if (budget.spend(units)) return true;
+    incomplete = true;
+    return false;
+  }
+  // The work of every styling so far.
+  uint64_t work() const { return earlier_ + budget.spent(); }
+
+  enum class Pass { kNone, kStyling, kReading };
+
+  // A styling pass, unless one runs; answers the pass it runs within, to be given back to
+  // end_styling.
+  Pass begin_styling() {
+    const Pass outer = pass_;
+    if (outer != Pass::kStyling) {
+      kept_.clear();
+      pass_ = Pass::kStyling;
+    }
+    return outer;
+  }
+  void end_styling(Pass outer) {
+    if (outer == Pass::kStyling) return;
+    kept_.clear();
+    pass_ = outer;
+  }
+  // A reading pass, unless a pass runs; whether it began one.
+  bool begin_reading() {
+    if (pass_ != Pass::kNone) return false;
+    pass_ = Pass::kReading;
+    return true;
+  }
+  void end_reading() {
+    kept_.clear();
+    pass_ = Pass::kNone;
+  }
+  void styles_changed() {
+    if (!kept_.empty()) kept_.clear();
+  }
+
+  // The value of a property that `asking` does not set itself, as its parent gives it: null when
+  // no ancestor sets it.
+  const char* from_parent(const litehtml::element& asking, const litehtml::element& parent,
+                          const char* name, bool inherited) {
+    // Only an element with children is asked again for the same property.
+    const std::optional<uint16_t> id =
+        pass_ != Pass::kNone && asking.get_children_count() > 0 ? name_id(name) : std::nullopt;
+    if (id) {
+      auto found = kept_.find(&asking);
+      if (found != kept_.end()) {
+        for (const Kept& kept : found->second) {
+          if (kept.name == *id && kept.inherited == inherited) return kept.value;
+        }
+      }
+    }
+    const uint64_t before = budget.spent();
+    const char* value = parent.get_style_property(name, inherited, nullptr);
+    if (id && !budget.exhausted() && budget.spent() - before >= kFarLookUp) {
+      kept_[&asking].push_back({*id, inherited, value});
+    }
+    return value;
+  }
+
+ private:
+  struct Kept {
+    uint16_t name;
+    bool inherited;
+    const char* value;
+  };
+
+  std::optional<uint16_t> name_id(const char* name) {
+    const std::string_view text(name);
+    auto found = name_ids_.find(text);
+    if (found != name_ids_.end()) return found->second;
+    if (names_.size() >= kMostNames) return std::nullopt;
+    const auto id = static_cast<uint16_t>(names_.size());
+    name_ids_.emplace(names_.emplace_back(text), id);
+    return id;
+  }
+
+  uint64_t earlier_ = 0;
+  Pass pass_ = Pass::kNone;
+  std::unordered_map<const litehtml::element*, std::vector<Kept>> kept_;
+  std::deque<std::string> names_;  // a deque keeps each name where the ids' keys point
+  std::unordered_map<std::string_view, uint16_t> name_ids_;
+};
+
+// A reading pass over a page while it lives (a layout, a drawing).
+class ReadingPass {
+ public:
+  explicit ReadingPass(StyleWork& styles) : styles_(styles), began_(styles.begin_reading()) {}
+  ~ReadingPass() {
+    if (began_) styles_.end_reading();
+  }
+  ReadingPass(const ReadingPass&) = delete;
+  ReadingPass& operator=(const ReadingPass&) = delete;
+
+ private:
+  StyleWork& styles_;
+  bool began_;
+};
+
+// The work of one page: its styling; and its layout, counted as the elements laid out with the
+// children each of them walks, and apart from them (a step costs far less) as the elements gone
+// through by the look-ups of a line's edges and floats, which go up to the element holding the
+// floats (a table cell, the body): in a page many levels deep, up to the depth for every line.
+struct PageWork {
+  StyleWork styles;
+  WorkBudget layout{1000000, 8};
+  WorkBudget lines{8000000, 64};
+
+  void set_page_size(uint64_t bytes) {
+    styles.budget.set_page_size(bytes);
+    layout.set_page_size(bytes);
+    lines.set_page_size(bytes);
+  }
+  void start_layout() {
+    layout.start();
+    lines.start();
+  }
+  bool layout_given_up() const { return layout.exhausted() || lines.exhausted(); }
+};
+
+// An element of the library whose styling and layouts are paid from the page's work. A property
+// is looked up as the library does it (the element's own value, else, when it is inherited or
+// set to "inherit", its parent's), through the answers kept by the styling under way. Once the
+// allowance is spent an element looks nothing up (each property takes its default), matches no
+// selector and lays out nothing.
 template <class Element>
 class Budgeted final : public Element {
  public:
-  Budgeted(const std::shared_ptr<litehtml::document>& document, LayoutBudget& budget)
-      : Element(document), budget_(budget) {}
+  Budgeted(const std::shared_ptr<litehtml::document>& document, PageWork& work)
+      : Element(document), work_(work) {}
+
+  const char* get_style_property(const char* name, bool inherited, const char* def) const override {
+    if (!work_.styles.spend(1)) return def;
+    // A script's or style's element holds no style of its own.
+    if constexpr (!std::is_base_of_v<litehtml::html_tag, Element>) {
+      return Element::get_style_property(name, inherited, def);
+    } else {
+      const char* own = this->m_style.get_property(name);
+      const bool inherits = own != nullptr && litehtml::t_strcasecmp(own, "inherit") == 0;
+      if (own != nullptr && !inherits) return own;
+      const litehtml::element::ptr parent = this->parent();
+      if (!parent) return own != nullptr ? own : def;
+      if (own == nullptr && !inherited) return def;
+      const char* value = work_.styles.from_parent(*this, *parent, name, inherited);
+      return value != nullptr ? value : def;
+    }
+  }
+
+  int select(const litehtml::css_selector& selector, bool apply_pseudo) override {
+    if (!work_.styles.spend(1)) return litehtml::select_no_match;
+    return Element::select(selector, apply_pseudo);
+  }
+
+  litehtml::element::ptr find_ancestor(const litehtml::css_selector& selector, bool apply_pseudo,
+                                       bool* is_pseudo) override {
+    if (!work_.styles.spend(1)) return nullptr;
+    return Element::find_ancestor(selector, apply_pseudo, is_pseudo);
+  }
+
+  void parse_styles(bool is_reparse) override {
+    const StyleWork::Pass outer = work_.styles.begin_styling();
+    Element::parse_styles(is_reparse);
+    work_.styles.end_styling(outer);
+  }
+
+  // What sets an element's own style outside a pass.
+  void apply_stylesheet(const litehtml::css& stylesheet) override {
+    work_.styles.styles_changed();
+    Element::apply_stylesheet(stylesheet);
+    work_.styles.styles_changed();
+  }
+  void refresh_styles() override {
+    work_.styles.styles_changed();
+    Element::refresh_styles();
+    work_.styles.styles_changed();
+  }
+  void parse_attributes() override {
+    work_.styles.styles_changed();
+    Element::parse_attributes();
+    work_.styles.styles_changed();
+  }
+  void add_style(const litehtml::tstring& style, const litehtml::tstring& baseurl) override {
+    work_.styles.styles_changed();
+    Element::add_style(style, baseurl);
+    work_.styles.styles_changed();
+  }
+  bool find_styles_changes(litehtml::position::vector& redraw_boxes, int x, int y) override {
+    work_.styles.styles_changed();
+    const bool changed = Element::find_styles_changes(redraw_boxes, x, y);
+    work_.styles.styles_changed();
+    return changed;
+  }
+
+  // The look-ups of a line's edges and floats, each level of their way up paid; once the
+  // allowance is spent a line has no floats beside it.
+  int get_floats_height(litehtml::element_float el_float) const override {
+    if (!work_.lines.spend(1)) return 0;
+    return Element::get_floats_height(el_float);
+  }
+  int get_left_floats_height() const override {
+    if (!work_.lines.spend(1)) return 0;
+    return Element::get_left_floats_height();
+  }
+  int get_right_floats_height() const override {
+    if (!work_.lines.spend(1)) return 0;
+    return Element::get_right_floats_height();
+  }
+  int get_line_left(int y) override {
+    if (!work_.lines.spend(1)) return 0;
+    return Element::get_line_left(y);
+  }
+  int get_line_right(int y, int def_right) override {
+    if (!work_.lines.spend(1)) return def_right;
+    return Element::get_line_right(y, def_right);
+  }
+  void get_line_left_right(int y, int def_right, int& ln_left, int& ln_right) override {
+    if (!work_.lines.spend(1)) {
+      ln_left = 0;
+      ln_right = def_right;
+      return;
+    }
+    Element::get_line_left_right(y, def_right, ln_left, ln_right);
+  }
+  void add_float(const litehtml::element::ptr& el, int x, int y) override {
+    if (!work_.lines.spend(1)) return;
+    Element::add_float(el, x, y);
+  }
+  void update_floats(int dy, const litehtml::element::ptr& parent) override {
+    if (!work_.lines.spend(1)) return;
+    Element::update_floats(dy, parent);
+  }
+  int find_next_line_top(int top, int width, int def_right) override {
+    if (!work_.lines.spend(1)) return top;
+    return Element::find_next_line_top(top, width, def_right);
+  }
 
   int render(int x, int y, int max_width, bool second_pass) override {
-    if (!budget_.spend(this->get_children_count())) return 0;
+    if (!work_.layout.spend(1 + this->get_children_count())) return 0;
     return Element::render(x, y, max_width, second_pass);
   }
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {
-    if (!budget_.spend(this->get_children_count())) return 0;
+    if (!work_.layout.spend(1 + this->get_children_count())) return 0;
     return Element::render_inline(container, max_width);
   }
 
  private:
-  LayoutBudget& budget_;
+  PageWork& work_;
 };
 
 template <class Element>
 std::shared_ptr<litehtml::element> budgeted(const std::shared_ptr<litehtml::document>& document,
-                                            LayoutBudget& budget) {
-  return std::make_shared<Budgeted<Element>>(document, budget);
+                                            PageWork& work) {
+  return std::make_shared<Budgeted<Element>>(document, work);
 }
 
 // The fonts, pictures and drawing of one page.
@@ -305,7 +576,9 @@ class Container final : public litehtml::document_container {
   std::map<std::string, std::shared_ptr<gfx::Bitmap>> images_;
   using SourceMap = std::map<std::string, std::shared_ptr<gfx::Bitmap>, std::less<>>;
   std::map<std::string, SourceMap, std::less<>> sources_;
-  LayoutBudget budget_;
+  // The work the page may take grows with its markup and the style sheets it reads.
+  PageWork work_;
+  uint64_t page_bytes_ = 0;
   // The style sheets a page reads, with their imports, and their bytes together.
   static constexpr size_t kMostStyleSheets = 64;
   size_t sheets_read_ = 0;
@@ -535,6 +808,7 @@ class Container final : public litehtml::document_container {
       refused_.push_back(url);
     }
     sheet_bytes_read_ += text.size();
+    work_.set_page_size(page_bytes_ + sheet_bytes_read_);
     baseurl = fs::path(path).parent_path().string();
   }
   void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool,
@@ -558,22 +832,22 @@ class Container final : public litehtml::document_container {
       const std::shared_ptr<litehtml::document>& document) override {
     const std::string_view name = tag ? tag : "";
     if (name == "li") return nullptr;
-    if (name == "br") return budgeted<litehtml::el_break>(document, budget_);
-    if (name == "p") return budgeted<litehtml::el_para>(document, budget_);
-    if (name == "img") return budgeted<litehtml::el_image>(document, budget_);
-    if (name == "table") return budgeted<litehtml::el_table>(document, budget_);
-    if (name == "td" || name == "th") return budgeted<litehtml::el_td>(document, budget_);
-    if (name == "link") return budgeted<litehtml::el_link>(document, budget_);
-    if (name == "title") return budgeted<litehtml::el_title>(document, budget_);
-    if (name == "a") return budgeted<litehtml::el_anchor>(document, budget_);
-    if (name == "tr") return budgeted<litehtml::el_tr>(document, budget_);
-    if (name == "style") return budgeted<litehtml::el_style>(document, budget_);
-    if (name == "base") return budgeted<litehtml::el_base>(document, budget_);
-    if (name == "body") return budgeted<litehtml::el_body>(document, budget_);
-    if (name == "div") return budgeted<litehtml::el_div>(document, budget_);
-    if (name == "script") return budgeted<litehtml::el_script>(document, budget_);
-    if (name == "font") return budgeted<litehtml::el_font>(document, budget_);
-    return budgeted<litehtml::html_tag>(document, budget_);
+    if (name == "br") return budgeted<litehtml::el_break>(document, work_);
+    if (name == "p") return budgeted<litehtml::el_para>(document, work_);
+    if (name == "img") return budgeted<litehtml::el_image>(document, work_);
+    if (name == "table") return budgeted<litehtml::el_table>(document, work_);
+    if (name == "td" || name == "th") return budgeted<litehtml::el_td>(document, work_);
+    if (name == "link") return budgeted<litehtml::el_link>(document, work_);
+    if (name == "title") return budgeted<litehtml::el_title>(document, work_);
+    if (name == "a") return budgeted<litehtml::el_anchor>(document, work_);
+    if (name == "tr") return budgeted<litehtml::el_tr>(document, work_);
+    if (name == "style") return budgeted<litehtml::el_style>(document, work_);
+    if (name == "base") return budgeted<litehtml::el_base>(document, work_);
+    if (name == "body") return budgeted<litehtml::el_body>(document, work_);
+    if (name == "div") return budgeted<litehtml::el_div>(document, work_);
+    if (name == "script") return budgeted<litehtml::el_script>(document, work_);
+    if (name == "font") return budgeted<litehtml::el_font>(document, work_);
+    return budgeted<litehtml::html_tag>(document, work_);
   }
   void get_media_features(litehtml::media_features& media) const override {
     media.type = litehtml::media_type_screen;
@@ -613,7 +887,10 @@ HtmlPage::~HtmlPage() = default;
 
 std::unique_ptr<HtmlPage> HtmlPage::parse(std::string_view html, const std::string& base_folder) {
   auto impl = std::make_unique<Impl>(base_folder);
-  impl->container.budget_.set_page_size(html.size());
+  Container& container = impl->container;
+  container.page_bytes_ = html.size();
+  container.work_.set_page_size(html.size());
+  container.work_.styles.start();
   // A page nested too deeply is not built: it stands as an empty page that is too complex to
   // show, which its viewer says.
   impl->too_deep = nested_too_deeply(html);
@@ -634,17 +911,37 @@ std::unique_ptr<HtmlPage> HtmlPage::load(const std::string& path) {
 int32_t HtmlPage::layout(int32_t width) {
   Container& container = impl_->container;
   container.client_ = {0, 0, std::max(width, 1), container.client_.height()};
-  container.budget_.start();
+  // A new width may style the page again (its media queries), then lays it out.
+  container.work_.styles.start();
+  container.work_.start_layout();
+  // A page whose styles are not all known is not laid out.
+  if (too_complex()) return 0;
+  const ReadingPass reading(container.work_.styles);
   impl_->document->media_changed();
+  if (too_complex()) return 0;
   impl_->document->render(std::max(width, 1));
   return size().cy;
 }
 
 bool HtmlPage::too_complex() const {
-  return impl_->too_deep || impl_->container.budget_.exhausted();
+  const PageWork& work = impl_->container.work_;
+  return impl_->too_deep || work.styles.incomplete || work.layout_given_up();
 }
 
-uint64_t HtmlPage::layout_work() const { return impl_->container.budget_.spent(); }
+HtmlPage::Work HtmlPage::style_work() const {
+  const StyleWork& styles = impl_->container.work_.styles;
+  return {styles.work(), styles.budget.allowance()};
+}
+
+HtmlPage::Work HtmlPage::layout_work() const {
+  const WorkBudget& layout = impl_->container.work_.layout;
+  return {layout.spent(), layout.allowance()};
+}
+
+HtmlPage::Work HtmlPage::line_work() const {
+  const WorkBudget& lines = impl_->container.work_.lines;
+  return {lines.spent(), lines.allowance()};
+}
 
 Size HtmlPage::size() const {
   if (too_complex()) return {0, 0};
@@ -659,6 +956,7 @@ void HtmlPage::draw(gfx::DeviceContext& dc, const Rect& to, Point scroll, Color 
   impl_->container.dc_ = &dc;
   impl_->container.client_ = {0, 0, to.width(), to.height()};
   const litehtml::position clip(scroll.x, scroll.y, to.width(), to.height());
+  const ReadingPass reading(impl_->container.work_.styles);
   impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&dc), to.left - scroll.x,
                         to.top - scroll.y, &clip);
   impl_->container.dc_ = nullptr;
@@ -670,6 +968,8 @@ std::string HtmlPage::link_at(Point p) {
   if (too_complex()) return {};
   litehtml::position::vector boxes;
   impl_->container.clicked_.clear();
+  // Pointing at a link may style it again (its :hover and :active rules).
+  impl_->container.work_.styles.start();
   impl_->document->on_mouse_over(p.x, p.y, p.x, p.y, boxes);
   impl_->document->on_lbutton_down(p.x, p.y, p.x, p.y, boxes);
   impl_->document->on_lbutton_up(p.x, p.y, p.x, p.y, boxes);

@@ -35,16 +35,30 @@ class HtmlPage {
   HtmlPage(const HtmlPage&) = delete;
   HtmlPage& operator=(const HtmlPage&) = delete;
 
-  // Lays the page out for a width in pixels; answers the page's height. The work a layout may
-  // take grows with the page's elements: a page that asks more (tables nested in tables, each
-  // laid out again for every pass over its parent's cells) is given up (too_complex()).
+  // Lays the page out for a width in pixels; answers the page's height. The work a page may take
+  // grows with its size (its markup and the style sheets it reads): a page that asks more is
+  // given up (too_complex()), and the work is counted before it is done, so that a page is shown
+  // or given up at once whatever its depth. The work is counted by kind (style_work(),
+  // layout_work(), line_work()): the styling at parse (and again when a new width or a pointed
+  // link restyles the page), and each layout (tables nested in tables lay each level out again
+  // for every pass over its parent's cells).
   int32_t layout(int32_t width);
-  // Whether the last layout was given up, or the page's elements lie too deep (a thousand levels)
-  // for it to be built at all. Such a page has no size and no links, and draws only its
-  // background; its viewer says why.
+  // Whether the page's styling or its last layout was given up, or the page's elements lie too
+  // deep (a thousand levels) for it to be built at all. Such a page has no size and no links, and
+  // draws only its background; its viewer says why.
   bool too_complex() const;
-  // The work of the last layout: how many times an element was laid out.
-  uint64_t layout_work() const;
+  // A kind of work the page took, beside the most it may take.
+  struct Work {
+    uint64_t spent = 0;
+    uint64_t allowance = 0;
+  };
+  // The styling so far: each element a property was looked up at, each selector tried on an
+  // element and each ancestor a selector looked through. Its allowance is that of one styling.
+  Work style_work() const;
+  // The last layout: each element laid out, with the children each walked.
+  Work layout_work() const;
+  // The last layout's look-ups of a line's edges and floats: each element they went through.
+  Work line_work() const;
   // The laid-out page's size.
   Size size() const;
   // Paints the page, scrolled by `scroll`, into the rectangle `to` of the context: the rectangle

@@ -328,37 +328,59 @@ TEST_F(HtmlViewTest, ALinkThatCannotBeShownKeepsThePageAndBackReturns) {
 
 TEST_F(HtmlViewTest, APageTooComplexToLayOutSaysSoInThePane) {
   // Eighteen tables, each in a cell of the one around it (657 bytes): each level laid the next
-  // out three times over, and the pane held the program for minutes.
-  VValdrinViewerDoc* report = NewReport("Nested");
-  ASSERT_NE(report, nullptr);
-  const std::string folder = report->GetReportFolder();
+  // out three times over, and the pane held the program for minutes. A damaged report page of
+  // 97 KB, a run with a table cell left open copied 934 times: each copy nests a table four
+  // levels deeper, and the styles looked up through its thousands of levels held the program
+  // 25 seconds at every open.
   std::string nested = "<html><body>";
   for (int i = 0; i < 18; ++i) nested += "<table><tr><td>1</td><td colspan=2>";
   nested += "<a href='next.htm'>x</a>";
   for (int i = 0; i < 18; ++i) nested += "</td></tr></table>";
   nested += "</body></html>";
-  WriteFile(folder + "/nested.htm", nested);
-  VHtmlView* view = ImportAndShow(*report, folder + "/nested.htm");
-  ASSERT_NE(view, nullptr);
-  const std::string location = view->GetLocation();
-  auto picture = Picture(*view, "html-too-complex");
-  ASSERT_TRUE(picture);
-  // The pane shows why the page is empty, and keeps the page as its location.
-  ASSERT_NE(view->GetPage(), nullptr);
-  EXPECT_FALSE(view->GetPage()->too_complex());
-  EXPECT_NE(view->GetGeneratedPage().find("nested.htm"), std::string::npos);
-  EXPECT_NE(view->GetGeneratedPage().find("too complex"), std::string::npos);
-  EXPECT_GT(view->GetPage()->size().cy, 10);
-  EXPECT_EQ(view->GetLocation(), location);
-  int dark = 0;
-  for (int32_t y = 0; y < picture->height(); ++y) {
-    for (int32_t x = 0; x < picture->width(); ++x) dark += picture->pixel(x, y) == 0 ? 1 : 0;
+  std::string damaged =
+      "<!DOCTYPE html><html><head><title>T</title><style>body{font-family:Arial;color:#333} "
+      "table td{border:1px solid red;padding:2px}</style></head>\n<body><h1>Gait report</h1>\n";
+  for (int i = 0; i < 934; ++i) {
+    damaged +=
+        "<table><tr><td c#x263A; &eacute;</p>\n<img src=\"pic.png\" width=\"20\" "
+        "height=\"10\"><img src=\"missing.gif\">\n";
   }
-  EXPECT_GT(dark, 20);
-  // Laid out again at another width, it says the same.
-  plat::ui::move_window(view->handle(), {0, 0, 300, 200}, true);
-  ASSERT_TRUE(Picture(*view, "html-too-complex-narrow"));
-  EXPECT_FALSE(view->GetPage()->too_complex());
+  damaged += "<ul><li>one<li>two</ul></body></html>\n";
+  struct Case {
+    const char* report;
+    const char* file;
+    const std::string& markup;
+  };
+  for (const Case& c :
+       {Case{"Nested", "nested.htm", nested}, Case{"Damaged", "damaged.htm", damaged}}) {
+    SCOPED_TRACE(c.file);
+    VValdrinViewerDoc* report = NewReport(c.report);
+    ASSERT_NE(report, nullptr);
+    const std::string folder = report->GetReportFolder();
+    WriteFile(folder + "/" + c.file, c.markup);
+    VHtmlView* view = ImportAndShow(*report, folder + "/" + c.file);
+    ASSERT_NE(view, nullptr);
+    const std::string location = view->GetLocation();
+    auto picture = Picture(*view, "html-too-complex");
+    ASSERT_TRUE(picture);
+    // The pane shows why the page is empty, and keeps the page as its location.
+    ASSERT_NE(view->GetPage(), nullptr);
+    EXPECT_FALSE(view->GetPage()->too_complex());
+    EXPECT_NE(view->GetGeneratedPage().find(c.file), std::string::npos);
+    EXPECT_NE(view->GetGeneratedPage().find("too complex"), std::string::npos);
+    EXPECT_GT(view->GetPage()->size().cy, 10);
+    EXPECT_EQ(view->GetLocation(), location);
+    int dark = 0;
+    for (int32_t y = 0; y < picture->height(); ++y) {
+      for (int32_t x = 0; x < picture->width(); ++x) dark += picture->pixel(x, y) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 20);
+    // Laid out again at another width, it says the same.
+    plat::ui::move_window(view->handle(), {0, 0, 300, 200}, true);
+    ASSERT_TRUE(Picture(*view, "html-too-complex-narrow"));
+    EXPECT_FALSE(view->GetPage()->too_complex());
+    EXPECT_NE(view->GetGeneratedPage().find("too complex"), std::string::npos);
+  }
 }
 
 // A page from elsewhere is kept in the report folder with the pictures and style sheets it

@@ -112,16 +112,17 @@ TEST_F(HtmlPageTest, NestedTablesAreLaidOutWithinABoundedWork) {
     EXPECT_EQ(page->too_complex(), c.too_complex) << c.depth;
     // The page's allowance (its size's share and the floor every page has) and the walk of the
     // elements started when it ran out.
-    EXPECT_LT(page->layout_work(), 1100000u) << c.depth;
+    EXPECT_LT(page->layout_work().spent, 1100000u) << c.depth;
     if (c.too_complex) {
-      if (shallowest_given_up == 0) shallowest_given_up = page->layout_work();
-      EXPECT_LT(page->layout_work(), shallowest_given_up + shallowest_given_up / 50) << c.depth;
+      if (shallowest_given_up == 0) shallowest_given_up = page->layout_work().spent;
+      EXPECT_LT(page->layout_work().spent, shallowest_given_up + shallowest_given_up / 50)
+          << c.depth;
       EXPECT_EQ(height, 0) << c.depth;
       EXPECT_EQ(page->size().cy, 0) << c.depth;
       EXPECT_EQ(page->link_at({2, 2}), "") << c.depth;
     } else {
-      EXPECT_GT(page->layout_work(), deepest_shown) << c.depth;
-      deepest_shown = page->layout_work();
+      EXPECT_GT(page->layout_work().spent, deepest_shown) << c.depth;
+      deepest_shown = page->layout_work().spent;
       EXPECT_GT(height, 10) << c.depth;
     }
   }
@@ -155,7 +156,7 @@ TEST_F(HtmlPageTest, PicturesInNestedTablesAreLookedUpOnce) {
     EXPECT_EQ(page->too_complex(), depth == 18);
     EXPECT_EQ(page->refused_sources().size(), 40u);
     EXPECT_EQ(page->loaded_images(), std::vector<std::string>{pictures() + "/transparent.gif"});
-    EXPECT_LT(page->layout_work(), 1100000u);
+    EXPECT_LT(page->layout_work().spent, 1100000u);
   }
 }
 
