@@ -149,6 +149,11 @@ void VViewText::ExportToWord() {
       links->PrepareExportById(id);
       pictures = std::move(report->GetExportPictures());
       report->GetExportPictures().clear();
+      // A text pane the link shows gives the report's text, which the document holds already
+      // (written first): it is not written again.
+      std::erase_if(pictures, [](const IReportDocument::SExportPicture& picture) {
+        return picture.kind == IReportDocument::kExportTextPane;
+      });
     }
     int32_t result = 0;
     if (!pictures.empty()) {

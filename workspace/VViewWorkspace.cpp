@@ -234,7 +234,11 @@ void VViewWorkspace::OnTimeChanged(bool real_time) {
       visual->ApplyCurrentTime();
     }
   }
-  const VDouble t = real_time ? VDouble() : clock->GetCurrentTime();
+  MoveToTime(code, real_time ? VDouble() : clock->GetCurrentTime());
+  if (!VObjectStreamerIOStream::IsReading() && !destroyed_) RedrawOverlays();
+}
+
+void VViewWorkspace::MoveToTime(int32_t code, const VDouble& t) {
   if (root_->GetCameraVisual()) {
     const VVector p0 = root_->GetCameraTarget();
     root_->SetProperty(code, t);
@@ -252,7 +256,6 @@ void VViewWorkspace::OnTimeChanged(bool real_time) {
     root_->SetProperty(code, t);
     if (tracked_) UpdateTracking();
   }
-  if (!VObjectStreamerIOStream::IsReading() && !destroyed_) RedrawOverlays();
 }
 
 void VViewWorkspace::RedrawOverlays() {

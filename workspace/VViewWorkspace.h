@@ -45,6 +45,7 @@ namespace plat::fw {
 class CommandState;
 }
 class VData;
+class VDouble;
 class VVisualS3dMarker;
 class CS3dScene;
 class VTiledFloor;
@@ -162,8 +163,9 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
   // instead and no link is made (VViewWorkspaceExport.cpp).
   VHyperlink* CreateHyperlink() override;
   // The scene's picture for the Word export at the link's size (else the report's size for
-  // workspace panes, else the pane's own), stored back into the link; the exported copy then
-  // leaves the clock.
+  // workspace panes, else the pane's own), stored back into the link, posed at the report's
+  // time and drawn on the export background, beside which what that background would hide is
+  // rimmed; the exported copy then leaves the clock.
   void CopyForExport(VHyperlink* link) override;
   void LoadViewContent(VObjectStreamer& stream) override;
   void SaveViewContent(VObjectStreamer& stream) override;
@@ -203,6 +205,10 @@ class VViewWorkspace : public CSolid3DWorkspaceView,
 
   void BuildScene();
   void CreateViewCamera();
+  // Moves every visual to the time `t` (unset for the last live frame, with the real-time code),
+  // the camera riding along with an attached or tracked visual.
+  void MoveToTime(int32_t code, const VDouble& t);
+
   void OnPaint();
   // The title and the overlay, drawn over each rendered picture before it is shown.
   void DrawOverPicture() override;
