@@ -39,29 +39,30 @@ constexpr uint32_t kNoContextText = 52071;
 
 int32_t ColumnCount(const VListCtrl& list) { return list.GetColumnCount(); }
 
-// The first marker of the trial the series belongs to: its frames count the trial's clock as the
-// file numbers them.
+// The first marker of the trial the series belongs to: its frames are numbered as the file
+// numbers them, the file's first frame at the time 0.
 const VDataTimeSeries* TrialsFirstMarker(const VDataTimeSeries& series) {
   VTreeNode* owner = series.GetParent();
   VTreeNode* trial = owner ? owner->FindAncestorOfType(element_type::kFile) : nullptr;
   VTreeNode* markers = trial ? trial->FindNodeOfType(element_type::kTrajectories) : nullptr;
   for (int32_t i = 0; markers != nullptr && i < markers->GetDataCount(); ++i) {
     const auto* marker = dynamic_cast<const VDataTimeSeries*>(markers->GetData(i));
-    if (marker != nullptr && marker->GetTimeUnit() != nullptr && marker->GetValueCount() > 0)
-      return marker;
+    if (marker != nullptr && marker->GetTimeUnit() != nullptr) return marker;
   }
   return nullptr;
 }
 
-// The number a row's value is shown under at the time: every row of one trial is labelled with
-// the trial's frame as its markers count it (the file's frame number), whatever rate and first
-// sample its own samples have; a series of a trial without markers shows its own sample.
-int32_t FrameLabel(const VDataTimeSeries& series, double time, int32_t sample) {
+// The number a row's sample is shown under: every row of a trial counts its own samples the way
+// the trial's markers count their frames, from 1 at the file's first frame (a channel at four
+// samples a frame: 1 to 4 in frame 1, 5 to 8 in frame 2), so that rows at one rate show one
+// number at one clock. A series of a trial without markers shows its own sample.
+int32_t SampleLabel(const VDataTimeSeries& series, int32_t sample) {
   const VDataTimeSeries* marker = TrialsFirstMarker(series);
   if (marker == nullptr || marker == &series) return sample;
-  const double frame = marker->GetTimeUnit()->FromBaseRounded(time);
-  return static_cast<int32_t>(
-      std::clamp(frame, 0.0, static_cast<double>(marker->GetValueCount() - 1)));
+  const VUnit* own = series.GetTimeUnit();
+  const long first_frame = std::lround(marker->GetTimeUnit()->FromBase(0.0));
+  const long own_first = std::lround(own->FromBase(0.0));
+  return static_cast<int32_t>(sample + first_frame - own_first);
 }
 
 }  // namespace
@@ -380,7 +381,7 @@ void VTreeDialogbar::ShowSelectionValues(double time) {
         if (frames != nullptr && count > 0 && std::isfinite(time)) {
           const auto frame = static_cast<int32_t>(
               std::clamp(frames->FromBaseRounded(time), 0.0, static_cast<double>(count - 1)));
-          cell.frame = FrameLabel(*series, time, frame);
+          cell.frame = SampleLabel(*series, frame);
           const VType& sample = series->GetSample(frame, false);
           // A plate's sample is read as its force, as a marker's is read as its position.
           const auto* plate = dynamic_cast<const VVectorTriple*>(&sample);

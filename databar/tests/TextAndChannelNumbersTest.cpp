@@ -123,7 +123,8 @@ TEST_F(TextAndChannelNumbersTest, AChannelsRowReadsTheFilesSampleAtTheChannelsRa
         const double seconds = static_cast<double>(k) / file.PointRate() +
                                static_cast<double>(s) / file.Number("ANALOG:RATE");
         const std::string box = BoxAt(seconds);
-        const std::string number = std::to_string(k * samples + s) + ": ";
+        // Counted from 1 at the file's first frame, as the markers count their frames.
+        const std::string number = std::to_string(k * samples + s + 1) + ": ";
         ASSERT_EQ(box.rfind(number, 0), 0u) << box;
         EXPECT_NEAR(std::stod(box.substr(number.size())), file.Analogue(k, s, channel), 0.0051)
             << box;

@@ -177,10 +177,11 @@ TEST_F(ValueBoxNumbersTest, TheViewerShowsTheSavedTrialsNumbersAtTheSameFrames) 
   StopProgram();
 }
 
-// Every row of a trial is labelled with the file's frame at the clock, whatever its own rate:
-// a trial whose plates run at its point rate, recorded from frame 290 (at the clock of frame 479
-// the marker, the plate and the analogue rows all say "479"), and one recorded from frame 63 with
-// ten analogue samples a frame.
+// Every row of a trial counts its samples as the markers count the file's frames, from 1 at the
+// file's first frame: a trial whose plates run at its point rate, recorded from frame 290 (at the
+// clock of frame 479 the marker and the plate rows both say "479"), and one recorded from frame 63
+// with ten analogue samples a frame (at frame 100 the channel and the plate, at the channels'
+// rate, say 991, their first sample there).
 TEST_F(ValueBoxNumbersTest, EveryRowOfATrialCountsTheFilesFrames) {
   struct Case {
     const char* trial;
@@ -190,6 +191,8 @@ TEST_F(ValueBoxNumbersTest, EveryRowOfATrialCountsTheFilesFrames) {
   };
   const Case cases[] = {{"c3d/Walking_Hybrid_1_1.c3d", 290, 1, 479},
                         {"c3d/CGM24_Walking01.c3d", 63, 10, 100}};
+  // The analogue rows' number at the frame's clock: their first sample in it.
+  const auto analogue_number = [](const Case& c) { return (c.frame - 1) * c.per_frame + 1; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trial);
     // The trial with the marker set it names beside it.
@@ -231,17 +234,18 @@ TEST_F(ValueBoxNumbersTest, EveryRowOfATrialCountsTheFilesFrames) {
     };
     VDataTimeSeries* marker = first_series_in(element_type::kTrajectories);
     ASSERT_NE(marker, nullptr);
-    std::vector<VDataTimeSeries*> rows{marker};
+    std::vector<std::pair<VDataTimeSeries*, int32_t>> rows{{marker, c.frame}};
     for (uint32_t type : {element_type::kForcePlates, element_type::kAnalogueData}) {
-      if (VDataTimeSeries* series = first_series_in(type)) rows.push_back(series);
+      if (VDataTimeSeries* series = first_series_in(type))
+        rows.emplace_back(series, analogue_number(c));
     }
     ASSERT_GE(rows.size(), 2u) << "a plate or analogue row besides the marker";
     GraphOf(*ActiveReport())->DropData(marker);
     // Frame 1 is at 0 s.
     ASSERT_TRUE(ActiveReport()->GetTimeManager()->SetTime(VDouble(
         (c.frame - 1) / static_cast<double>(rate), VUnitManager::Instance().FindUnit("s"))));
-    const std::string label = std::to_string(c.frame) + ": ";
-    for (VDataTimeSeries* row : rows) {
+    for (const auto& [row, number] : rows) {
+      const std::string label = std::to_string(number) + ": ";
       SelectRows({row});
       ASSERT_FALSE(HasFatalFailure());
       Bar()->ShowSelectionValues();
