@@ -164,8 +164,28 @@ class VHierarchyDatabase {
   // database) ready to be written; false, with nothing changed, when it may not be. Its folder
   // must lie inside the database. A link at the path is replaced by a new file of the database's
   // own holding what the link led to (nothing, for a link that leads nowhere), renamed over the
-  // link: the write that follows never reaches the file the link named, wherever that lies.
+  // link: the write that follows never reaches the file the link named, wherever that lies. A
+  // node file that does not read as one is never written: the person is told which (unless the
+  // write is one the person did not ask for, QuietRefusals).
   bool PrepareFileWrite(const std::string& path);
+  // Whether the file at the path, when there is one, reads as a node file: a plain file of a
+  // settings file's size holding INI text (no control characters but tabs and line ends, a
+  // section before any key). A file that is not there reads as one (a write makes it).
+  bool ReadsAsNodeFile(const std::string& path) const;
+  // Tells the person that the node file does not read as one and that nothing is written into it.
+  void TellUnreadable(const std::string& path) const;
+  // While one lives, a node file that does not read as one is left alone without a word: the
+  // writes of the counts and times the control keeps by itself are no person's edit.
+  class QuietRefusals {
+   public:
+    explicit QuietRefusals(VHierarchyDatabase& db) : m_db(db) { ++db.m_quietRefusals; }
+    ~QuietRefusals() { --m_db.m_quietRefusals; }
+    QuietRefusals(const QuietRefusals&) = delete;
+    QuietRefusals& operator=(const QuietRefusals&) = delete;
+
+   private:
+    VHierarchyDatabase& m_db;
+  };
   // Binds the node to its node file, found in the node's folder (the earliest modified of several
   // by its name), or with `create` made anew. For a look-up that creates nothing, `listing` may
   // give the folder's entries as the caller read them a moment before: all of them, or at least
@@ -368,6 +388,7 @@ class VHierarchyDatabase {
   };
   HeaderNames m_headerNames;
   bool m_countsLater = false;
+  int32_t m_quietRefusals = 0;
   // While counts are written later: the writes collected for the writer, and where each folder
   // met lies (looked up once per folder, not once per node).
   void HandCountsOver();

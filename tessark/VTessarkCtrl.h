@@ -560,6 +560,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
     kCmdDeleteFileBase = 10400,
   };
   static constexpr uint32_t kDialogAbout = 1;
+  // Posted to the tree's window when a level read meets node files that do not read as node
+  // files: the person is told of them once the tree is built.
+  static constexpr uint32_t kTellUnreadableMessage = 0x80EE;
   // The tree's own window procedure, under the control's.
   void* BaseTreeProc() const { return m_treeProc; }
 
@@ -615,6 +618,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   PathStep PathChild(Item parent, const std::string& path, bool skip_unnamed) const;
   // The record of a host's id for the data methods: 0 is the active node.
   SItemInfo* DataNode(uint32_t node_id) const;
+  // Tells the person of the node files met while levels were read that do not read as node
+  // files, each once while the control lives.
+  void TellUnreadableFiles();
   void CreateAutoReport(SItemInfo* node, std::string_view set, std::string_view variable,
                         const VTessarkVariant& value);
   // Fires one event to the host's sink; false when the sink does not take the event (a member it
@@ -742,6 +748,10 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   uint32_t m_currentCursor = 0;
   Item m_editedItem = 0;
   std::vector<Item> m_multiSelection;
+  // Node files met that do not read as node files: those told of, and those to tell of once the
+  // levels being read are built.
+  std::unordered_set<std::string> m_unreadableTold;
+  std::vector<std::string> m_unreadableToTell;
   // The clipboard.
   std::vector<std::string> m_clipboardPaths;
   std::vector<Item> m_clipboardParents;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/com/Dispatch.h"
@@ -289,6 +290,10 @@ void VTessarkCtrl::OnChange() {
     default:
       break;
   }
+}
+
+void VTessarkCtrl::TellUnreadableFiles() {
+  for (const std::string& path : std::exchange(m_unreadableToTell, {})) m_db.TellUnreadable(path);
 }
 
 void VTessarkCtrl::NodeFileWritten(Item item, const std::string& path) {

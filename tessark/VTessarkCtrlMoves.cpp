@@ -322,6 +322,12 @@ bool VTessarkCtrl::DeleteNodeItem(SItemInfo* node, bool with_files) {
 void VTessarkCtrl::SetMark(SItemInfo* node, bool mark, bool recurse) {
   if (node == nullptr || node == m_db.GetRoot() || node == m_topNode) return;
   if ((node->mark != 0) != mark) {
+    // A node whose node file does not read as one is not marked: its mark would be written into
+    // it.
+    if (mark && node->HasFile() && !m_db.ReadsAsNodeFile(node->FilePath())) {
+      m_db.TellUnreadable(node->FilePath());
+      return;
+    }
     const std::string user = GetLockUser(node);
     if (!user.empty()) {
       if (mark)

@@ -157,6 +157,8 @@ inline constexpr uint32_t kConfirmRenameActiveNode = 1965;
 inline constexpr uint32_t kArchiveFolderlessNode = 1966;
 // A protocol's step that no program here takes.
 inline constexpr uint32_t kProtocolStepNotTaken = 1967;
+// A node file whose bytes are no node file's text, by its path: nothing is written into it.
+inline constexpr uint32_t kNodeFileUnreadable = 1931;
 
 // Archives, protocols, session files and opening nodes in their host programs.
 inline constexpr uint32_t kSesFileExists = 1103;
