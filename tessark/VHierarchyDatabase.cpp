@@ -776,24 +776,51 @@ bool VHierarchyDatabase::HoldsKey(SItemInfo* node, std::string_view section, std
   return now && *now == stored;
 }
 
+bool VHierarchyDatabase::NodeIsThere(const SItemInfo* node) const {
+  if (node == nullptr) return false;
+  struct stat status {};
+  if (node->HasFile()) {
+    // Only a node file known to be gone is gone: one that cannot be looked at is left to the
+    // write to find out.
+    return ::lstat(node->FilePath().c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
+  }
+  if (node == m_root.get()) return true;
+  const std::string folder = GetNodeFolder(node);
+  const VTessarkNode* type = node->type ? node->type : &m_defaultNode;
+  if (type->HasFolder() || !node->folderName.empty())
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  if (node->name.empty()) return false;
+  for (const auto& entry : EntriesOf(folder)) {
+    if (plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), node->name)) return true;
+  }
+  return false;
+}
+
+bool VHierarchyDatabase::NodeFileForWrite(SItemInfo* node) {
+  if (node == nullptr) return false;
+  if (node->HasFile() && !IsNodeFileName(node->fileName)) FreeNodeFileItem(node);
+  if (node->HasFile()) return NodeIsThere(node);
+  return NodeIsThere(node) && EnsureNodeFile(node, true, node->name);
+}
+
 int32_t VHierarchyDatabase::WriteNodeKey(SItemInfo* node, std::string_view section,
                                          std::string_view key,
                                          std::optional<std::string_view> value) {
-  if (node == nullptr || !EnsureNodeFile(node, true, node->name)) return 0;
-  const std::string stored = value ? EncodeLineBreaks(*value, true) : std::string();
-  if (value && HoldsKey(node, section, key, stored)) return 1;
+  if (value)
+    return WriteNodeKeys(node, {{std::string(section), std::string(key), std::string(*value)}});
+  if (!NodeFileForWrite(node)) return 0;
   if (!PrepareFileWrite(node->FilePath())) return 0;
   node->text.reset();
-  plat::store::IniFile file(node->FilePath());
-  return file.write_string(section, key,
-                           value ? std::optional<std::string_view>(stored) : std::nullopt)
+  // The file is rewritten as it is now; one that has gone meanwhile is not made anew.
+  return plat::store::IniFile(node->FilePath())
+                 .update_strings({{std::string(section), std::string(key), std::nullopt}})
              ? 1
              : 0;
 }
 
 int32_t VHierarchyDatabase::WriteNodeKeys(SItemInfo* node, const std::vector<NodeKey>& keys) {
   if (keys.empty()) return 1;
-  if (node == nullptr || !EnsureNodeFile(node, true, node->name)) return 0;
+  if (!NodeFileForWrite(node)) return 0;
   std::vector<plat::store::IniFile::Write> writes;
   for (const NodeKey& entry : keys) {
     std::string stored = EncodeLineBreaks(entry.value, true);
@@ -803,8 +830,8 @@ int32_t VHierarchyDatabase::WriteNodeKeys(SItemInfo* node, const std::vector<Nod
   if (writes.empty()) return 1;
   if (!PrepareFileWrite(node->FilePath())) return 0;
   node->text.reset();
-  plat::store::IniFile file(node->FilePath());
-  return file.write_strings(writes) ? 1 : 0;
+  // The file is rewritten as it is now; one that has gone meanwhile is not made anew.
+  return plat::store::IniFile(node->FilePath()).update_strings(writes) ? 1 : 0;
 }
 
 std::string VHierarchyDatabase::ReadNodeInformation(SItemInfo* node, const VTessarkNode& type) {

@@ -186,6 +186,14 @@ class VHierarchyDatabase {
    private:
     VHierarchyDatabase& m_db;
   };
+  // Whether something of the node is still where its record says: its node file, or for a node
+  // known without one, a file or folder of its name beside its siblings (its capture), or its own
+  // folder. Another program may have renamed or deleted the node since the record was made.
+  bool NodeIsThere(const SItemInfo* node) const;
+  // The node's file, ready for its keys: a node file that has gone (another program renamed or
+  // deleted the node) is never made anew, and a node known without one (by its capture) gets
+  // one only while something of it is there. False when the node has no file to write.
+  bool NodeFileForWrite(SItemInfo* node);
   // Binds the node to its node file, found in the node's folder (the earliest modified of several
   // by its name), or with `create` made anew. For a look-up that creates nothing, `listing` may
   // give the folder's entries as the caller read them a moment before: all of them, or at least

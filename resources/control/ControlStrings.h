@@ -159,6 +159,11 @@ inline constexpr uint32_t kArchiveFolderlessNode = 1966;
 inline constexpr uint32_t kProtocolStepNotTaken = 1967;
 // A node file whose bytes are no node file's text, by its path: nothing is written into it.
 inline constexpr uint32_t kNodeFileUnreadable = 1931;
+// A node that another program renamed or deleted while it was edited here: its type, its name and
+// what was entered, which is not saved.
+inline constexpr uint32_t kNodeGoneWhileEdited = 1932;
+// A node that another program renamed or deleted, by its type and name: nothing is changed.
+inline constexpr uint32_t kNodeGone = 1933;
 
 // Archives, protocols, session files and opening nodes in their host programs.
 inline constexpr uint32_t kSesFileExists = 1103;
