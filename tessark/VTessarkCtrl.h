@@ -789,8 +789,10 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // levels being read are built.
   std::unordered_set<std::string> m_unreadableTold;
   std::vector<std::string> m_unreadableToTell;
-  // The clipboard.
+  // The clipboard: the node files (or captures' paths) and the records' ids as they were copied.
   std::vector<std::string> m_clipboardPaths;
+  std::vector<uint32_t> m_clipboardIds;
+  uint64_t m_clipboardRenamesBefore = 0;
   std::vector<Item> m_clipboardParents;
   const VTessarkNode* m_clipboardType = nullptr;
   bool m_cut = false;

@@ -9,6 +9,7 @@
 
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/files/FolderListing.h"
 #include "platform/files/Trash.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ImageList.h"
@@ -256,7 +257,21 @@ void CollectTrash(VTessarkCtrl& control, VHierarchyDatabase& db, const ctl::Tree
         if (end == std::string::npos) break;
         start = end + 1;
       }
-      if (node->HasFile()) out.push_back(node->FilePath());
+      if (node->HasFile()) {
+        out.push_back(node->FilePath());
+      } else if (!node->name.empty()) {
+        // A node known by its capture alone (no node file): its capture and the other files of
+        // its name are the node, and go with it.
+        const std::string folder = db.GetNodeFolder(node);
+        for (const auto& entry : plat::files::list_folder_kinds(folder + "*")
+                                     .value_or(std::vector<plat::files::FolderEntry>())) {
+          if ((entry.attributes & plat::files::kAttrFolder) ||
+              VHierarchyDatabase::IsNodeFileName(entry.name) ||
+              !plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), node->name))
+            continue;
+          out.push_back(folder + entry.name);
+        }
+      }
     }
   }
   for (Item child = tree.next(item, ctl::tvgn::kChild); child != 0;
