@@ -47,6 +47,9 @@ struct SItemFields {
   // The node file was last read as a plain file at its own path, not through a link; forgotten
   // when the record is bound to another file.
   bool ownFile = false;
+  // The node file, as last read, holds no node file's text (a damaged file): its bytes are not
+  // read as keys and nothing is written into it.
+  bool unreadable = false;
   int16_t number = 0;
   int32_t sortMode = kSortByTypeDefault;
   std::vector<int16_t> childCounts;

@@ -65,13 +65,51 @@ void Warn(uint32_t id, std::initializer_list<plat::res::FormatArg> args = {}) {
   plat::prompt::message_box(id, args, plat::prompt::kOk, plat::prompt::kIconWarning);
 }
 
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Whether bytes read from a node file are a node file's text. A node file is INI text: it holds
+// no control characters but tabs and line ends (a form feed, a vertical tab or an end-of-file mark
+// an old editor left are let through), and its first line that is neither blank nor a comment
+// opens a section. Anything else (a damaged file, another program's data under the name) is no
+// node file: what it holds is not read as keys, and nothing is written into it.
+bool ReadsAsNodeText(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x7F) return false;
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
+        byte != '\v' && byte != 0x1A)
+      return false;
+  }
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = Trimmed(text.substr(start, end - start));
+    start = end + 1;
+    const std::string_view content =
+        line.empty() || line.back() != '\r' ? line : Trimmed(line.substr(0, line.size() - 1));
+    if (content.empty() || content.front() == ';' || content.front() == '#' || content == "\x1A" ||
+        content == "\f" || content == "\v")
+      continue;
+    return content.front() == '[';
+  }
+  return true;
+}
+
 // The file's text in UTF-8: Windows-1252 unless it starts with a UTF-8 byte-order mark.
 // `listed_plain` says that the folder's listing showed a plain file under this name; `own_file`,
 // when given, is told whether the text was read from a plain file at the path itself (no link).
 // `folder_fd`, when open, is the path's own folder, and the file is opened by its name in it
 // (the folder's path is not walked again for each of the thousands of files of one folder).
+// `unreadable`, when given, is told whether the bytes read are no node file's text
+// (ReadsAsNodeText): the text given for them is then empty.
 std::optional<std::string> ReadText(const std::string& path, bool listed_plain = false,
-                                    bool* own_file = nullptr, int folder_fd = -1) {
+                                    bool* own_file = nullptr, int folder_fd = -1,
+                                    bool* unreadable = nullptr) {
   // Every node of a database is read this way when its folder opens: straight from the file into
   // one block (a node file fits in it), without a stream's buffers in between; plain ASCII, as
   // node files mostly are, is taken as it is, without a conversion's copy. A regular file gives
@@ -83,6 +121,7 @@ std::optional<std::string> ReadText(const std::string& path, bool listed_plain =
   // link, is looked at only when it fills the block (it may have grown large); any other is looked
   // at before it is read. A node file so costs its open, one read and its close.
   if (own_file != nullptr) *own_file = false;
+  if (unreadable != nullptr) *unreadable = false;
   bool link = false;
   const size_t slash = path.rfind('/');
   const bool by_name = folder_fd >= 0 && slash != std::string::npos && slash + 1 < path.size();
@@ -136,6 +175,10 @@ std::optional<std::string> ReadText(const std::string& path, bool listed_plain =
   ::close(fd);
   const std::string_view text =
       raw.empty() ? std::string_view(block, held) : std::string_view(raw.append(block, held));
+  if (unreadable != nullptr) {
+    *unreadable = !ReadsAsNodeText(text);
+    if (*unreadable) return std::string();
+  }
   if (text.starts_with("\xEF\xBB\xBF")) return std::string(text.substr(3));
   if (std::all_of(text.begin(), text.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
@@ -188,12 +231,6 @@ bool ReplaceLinkByOwnFile(const std::string& path) {
 int64_t ModifiedTime(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // The lines of a text, each without its CR LF.
@@ -714,8 +751,10 @@ bool VHierarchyDatabase::IsValidNodeName(std::string_view name) {
 // Node files
 
 const std::string& VHierarchyDatabase::NodeText(SItemInfo* node) {
-  if (!node->text)
-    node->text = ReadText(node->FilePath(), false, &node->ownFile).value_or(std::string());
+  if (!node->text) {
+    node->text = ReadText(node->FilePath(), false, &node->ownFile, -1, &node->unreadable)
+                     .value_or(std::string());
+  }
   return *node->text;
 }
 
@@ -737,24 +776,51 @@ bool VHierarchyDatabase::HoldsKey(SItemInfo* node, std::string_view section, std
   return now && *now == stored;
 }
 
+bool VHierarchyDatabase::NodeIsThere(const SItemInfo* node) const {
+  if (node == nullptr) return false;
+  struct stat status {};
+  if (node->HasFile()) {
+    // Only a node file known to be gone is gone: one that cannot be looked at is left to the
+    // write to find out.
+    return ::lstat(node->FilePath().c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
+  }
+  if (node == m_root.get()) return true;
+  const std::string folder = GetNodeFolder(node);
+  const VTessarkNode* type = node->type ? node->type : &m_defaultNode;
+  if (type->HasFolder() || !node->folderName.empty())
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  if (node->name.empty()) return false;
+  for (const auto& entry : EntriesOf(folder)) {
+    if (plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), node->name)) return true;
+  }
+  return false;
+}
+
+bool VHierarchyDatabase::NodeFileForWrite(SItemInfo* node) {
+  if (node == nullptr) return false;
+  if (node->HasFile() && !IsNodeFileName(node->fileName)) FreeNodeFileItem(node);
+  if (node->HasFile()) return NodeIsThere(node);
+  return NodeIsThere(node) && EnsureNodeFile(node, true, node->name);
+}
+
 int32_t VHierarchyDatabase::WriteNodeKey(SItemInfo* node, std::string_view section,
                                          std::string_view key,
                                          std::optional<std::string_view> value) {
-  if (node == nullptr || !EnsureNodeFile(node, true, node->name)) return 0;
-  const std::string stored = value ? EncodeLineBreaks(*value, true) : std::string();
-  if (value && HoldsKey(node, section, key, stored)) return 1;
+  if (value)
+    return WriteNodeKeys(node, {{std::string(section), std::string(key), std::string(*value)}});
+  if (!NodeFileForWrite(node)) return 0;
   if (!PrepareFileWrite(node->FilePath())) return 0;
   node->text.reset();
-  plat::store::IniFile file(node->FilePath());
-  return file.write_string(section, key,
-                           value ? std::optional<std::string_view>(stored) : std::nullopt)
+  // The file is rewritten as it is now; one that has gone meanwhile is not made anew.
+  return plat::store::IniFile(node->FilePath())
+                 .update_strings({{std::string(section), std::string(key), std::nullopt}})
              ? 1
              : 0;
 }
 
 int32_t VHierarchyDatabase::WriteNodeKeys(SItemInfo* node, const std::vector<NodeKey>& keys) {
   if (keys.empty()) return 1;
-  if (node == nullptr || !EnsureNodeFile(node, true, node->name)) return 0;
+  if (!NodeFileForWrite(node)) return 0;
   std::vector<plat::store::IniFile::Write> writes;
   for (const NodeKey& entry : keys) {
     std::string stored = EncodeLineBreaks(entry.value, true);
@@ -764,8 +830,8 @@ int32_t VHierarchyDatabase::WriteNodeKeys(SItemInfo* node, const std::vector<Nod
   if (writes.empty()) return 1;
   if (!PrepareFileWrite(node->FilePath())) return 0;
   node->text.reset();
-  plat::store::IniFile file(node->FilePath());
-  return file.write_strings(writes) ? 1 : 0;
+  // The file is rewritten as it is now; one that has gone meanwhile is not made anew.
+  return plat::store::IniFile(node->FilePath()).update_strings(writes) ? 1 : 0;
 }
 
 std::string VHierarchyDatabase::ReadNodeInformation(SItemInfo* node, const VTessarkNode& type) {
@@ -783,10 +849,12 @@ std::string VHierarchyDatabase::ReadNodeHeader(const std::string& path, SItemInf
   if (node == nullptr || !paths::EndsWithText(path, ".tnf")) return {};
   std::optional<std::string> read;
   if (!IsOwnFile(node, path)) {
-    read = ReadText(path, listed_plain, nullptr, folder_fd).value_or(std::string());
+    read =
+        ReadText(path, listed_plain, nullptr, folder_fd, &node->unreadable).value_or(std::string());
   } else if (!node->text) {
     // The node's own file, read as NodeText would, by the path already at hand.
-    node->text = ReadText(path, listed_plain, &node->ownFile, folder_fd).value_or(std::string());
+    node->text = ReadText(path, listed_plain, &node->ownFile, folder_fd, &node->unreadable)
+                     .value_or(std::string());
   }
   const std::string_view text = read ? std::string_view(*read) : std::string_view(*node->text);
   // The header's keys, each the first of its name in the first [Node Information], in one pass
@@ -912,8 +980,29 @@ bool VHierarchyDatabase::IsFolderInsideDatabase(const std::string& folder) const
                           (root.back() == '/' || real[root.size()] == '/'));
 }
 
+bool VHierarchyDatabase::ReadsAsNodeFile(const std::string& path) const {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return true;
+  if (!S_ISREG(status.st_mode) ||
+      static_cast<uint64_t>(status.st_size) > plat::files::whole_file_limit::kSettings)
+    return false;
+  // A file that cannot be read is left to the write to find out.
+  bool unreadable = false;
+  ReadText(path, false, nullptr, -1, &unreadable);
+  return !unreadable;
+}
+
+void VHierarchyDatabase::TellUnreadable(const std::string& path) const {
+  if (m_quietRefusals > 0) return;
+  Warn(ids::kNodeFileUnreadable, {path});
+}
+
 bool VHierarchyDatabase::PrepareFileWrite(const std::string& path) {
   if (!IsFolderInsideDatabase(paths::FolderPart(path))) return false;
+  if (IsNodeFileName(path) && !ReadsAsNodeFile(path)) {
+    TellUnreadable(path);
+    return false;
+  }
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
   return ReplaceLinkByOwnFile(path);
@@ -979,6 +1068,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
     node->number = chosen->number;
     node->text.reset();
     node->ownFile = false;
+    node->unreadable = false;
     return true;
   }
   if (!create) return false;
@@ -998,6 +1088,7 @@ bool VHierarchyDatabase::EnsureNodeFile(SItemInfo* node, bool create, std::strin
   node->number = static_cast<int16_t>(highest + 1);
   node->text.reset();
   node->ownFile = false;
+  node->unreadable = false;
   WriteNodeHeader(path, node);
   return true;
 }
@@ -1016,6 +1107,7 @@ void VHierarchyDatabase::FreeNodeFileItem(SItemInfo* node) {
   node->fileName.clear();
   node->text.reset();
   node->ownFile = false;
+  node->unreadable = false;
 }
 
 namespace {
@@ -1037,6 +1129,8 @@ std::optional<int64_t> VHierarchyDatabase::StoredCreationTime(SItemInfo* node,
 int64_t VHierarchyDatabase::GetCreationTime(SItemInfo* node, int64_t fallback) {
   const std::string section = CreationSection(node);
   if (const auto stored = StoredCreationTime(node, section)) return *stored;
+  // The time is kept for the person, not asked for by them.
+  const QuietRefusals quiet(*this);
   WriteNodeKey(node, section, kCreationKey, FormatLocalTime(fallback));
   return fallback;
 }
@@ -1102,6 +1196,12 @@ int32_t VHierarchyDatabase::RenameNode(SItemInfo* node, std::string_view name,
                               plat::prompt::kOk, plat::prompt::kIconWarning);
     return 0;
   }
+  // A node file that does not read as one keeps its name and its files theirs: the node's name
+  // would be written into it.
+  if (node->HasFile() && !ReadsAsNodeFile(node->FilePath())) {
+    TellUnreadable(node->FilePath());
+    return 0;
+  }
   const std::string old_name = node->name;
   const VTessarkNode* type = node->type ? node->type : &m_defaultNode;
   if (type->HasFolder() && node != m_root.get()) {
@@ -1162,6 +1262,7 @@ void VHierarchyDatabase::RenameNodeFiles(SItemInfo* node, std::string_view old_n
       node->fileName = new_name;
       node->text.reset();
       node->ownFile = false;
+      node->unreadable = false;
     }
   }
 }
@@ -1198,6 +1299,7 @@ void VHierarchyDatabase::RebindNodeFile(SItemInfo* node, const std::string& path
   node->fileName = IsNodeFileName(path) ? paths::FileName(paths::Native(path)) : std::string();
   node->text.reset();
   node->ownFile = false;
+  node->unreadable = false;
 }
 
 bool VHierarchyDatabase::IsNodeFileName(std::string_view path) {
@@ -1214,6 +1316,7 @@ void VHierarchyDatabase::RebindNode(SItemInfo* node, SItemInfo* parent, const st
   node->fileName.clear();
   node->text.reset();
   node->ownFile = false;
+  node->unreadable = false;
   node->folderName.clear();
   node->folder = parent_folder;
   if (type->HasFolder()) {

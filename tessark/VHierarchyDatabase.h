@@ -164,8 +164,36 @@ class VHierarchyDatabase {
   // database) ready to be written; false, with nothing changed, when it may not be. Its folder
   // must lie inside the database. A link at the path is replaced by a new file of the database's
   // own holding what the link led to (nothing, for a link that leads nowhere), renamed over the
-  // link: the write that follows never reaches the file the link named, wherever that lies.
+  // link: the write that follows never reaches the file the link named, wherever that lies. A
+  // node file that does not read as one is never written: the person is told which (unless the
+  // write is one the person did not ask for, QuietRefusals).
   bool PrepareFileWrite(const std::string& path);
+  // Whether the file at the path, when there is one, reads as a node file: a plain file of a
+  // settings file's size holding INI text (no control characters but tabs and line ends, a
+  // section before any key). A file that is not there reads as one (a write makes it).
+  bool ReadsAsNodeFile(const std::string& path) const;
+  // Tells the person that the node file does not read as one and that nothing is written into it.
+  void TellUnreadable(const std::string& path) const;
+  // While one lives, a node file that does not read as one is left alone without a word: the
+  // writes of the counts and times the control keeps by itself are no person's edit.
+  class QuietRefusals {
+   public:
+    explicit QuietRefusals(VHierarchyDatabase& db) : m_db(db) { ++db.m_quietRefusals; }
+    ~QuietRefusals() { --m_db.m_quietRefusals; }
+    QuietRefusals(const QuietRefusals&) = delete;
+    QuietRefusals& operator=(const QuietRefusals&) = delete;
+
+   private:
+    VHierarchyDatabase& m_db;
+  };
+  // Whether something of the node is still where its record says: its node file, or for a node
+  // known without one, a file or folder of its name beside its siblings (its capture), or its own
+  // folder. Another program may have renamed or deleted the node since the record was made.
+  bool NodeIsThere(const SItemInfo* node) const;
+  // The node's file, ready for its keys: a node file that has gone (another program renamed or
+  // deleted the node) is never made anew, and a node known without one (by its capture) gets
+  // one only while something of it is there. False when the node has no file to write.
+  bool NodeFileForWrite(SItemInfo* node);
   // Binds the node to its node file, found in the node's folder (the earliest modified of several
   // by its name), or with `create` made anew. For a look-up that creates nothing, `listing` may
   // give the folder's entries as the caller read them a moment before: all of them, or at least
@@ -368,6 +396,7 @@ class VHierarchyDatabase {
   };
   HeaderNames m_headerNames;
   bool m_countsLater = false;
+  int32_t m_quietRefusals = 0;
   // While counts are written later: the writes collected for the writer, and where each folder
   // met lies (looked up once per folder, not once per node).
   void HandCountsOver();

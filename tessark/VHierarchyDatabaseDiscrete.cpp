@@ -68,8 +68,10 @@ std::unique_ptr<SItemInfo> VHierarchyDatabase::MakeNode(bool new_node) const {
 
 void VHierarchyDatabase::SaveCounts(SItemInfo* node) {
   if (node == nullptr || !node->changed) return;
-  // A record whose node file is gone (deleted or moved away) never creates it anew.
-  if (!node->HasFile()) return;
+  // A record whose node file is gone (deleted or moved away) never creates it anew, and a node
+  // file that did not read as one is left as it is.
+  if (!node->HasFile() || node->unreadable) return;
+  const QuietRefusals quiet(*this);
   // Nor is a node "file" that is no plain file (a pipe, a device, a folder), or one larger than a
   // settings file may be, written: its reader never read it, a pipe no program reads would hold
   // the writer for ever, and a damaged file of gigabytes would be read and written whole.

@@ -13,6 +13,7 @@
 // User-interface thread only.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -563,6 +564,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
     kCmdDeleteFileBase = 10400,
   };
   static constexpr uint32_t kDialogAbout = 1;
+  // Posted to the tree's window when a level read meets node files that do not read as node
+  // files: the person is told of them once the tree is built.
+  static constexpr uint32_t kTellUnreadableMessage = 0x80EE;
   // The tree's own window procedure, under the control's.
   void* BaseTreeProc() const { return m_treeProc; }
 
@@ -618,6 +622,35 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   PathStep PathChild(Item parent, const std::string& path, bool skip_unnamed) const;
   // The record of a host's id for the data methods: 0 is the active node.
   SItemInfo* DataNode(uint32_t node_id) const;
+  // A node as an edit or a paste found it when it began: its id, where it was (its node file, or
+  // for a node known by its capture the capture's path without its extensions), and its type's and
+  // its own name as the person knows them.
+  struct NodeAsBegun {
+    uint32_t id = 0;
+    std::string path;
+    std::string type;
+    std::string name;
+    uint64_t renamesBefore = 0;  // the renames heard when it began
+  };
+  NodeAsBegun RememberNode(const SItemInfo* node) const;
+  // The node such an edit writes into now. Another program may have renamed or deleted it
+  // meanwhile, and its record may have gone with its level: it is its record while that is live
+  // and the node still there, else the node found where the renames heard since took it (a
+  // record of the tree, or `temporary`). Null when this program knows of no place it is now.
+  SItemInfo* NodeNow(const NodeAsBegun& begun, std::unique_ptr<SItemInfo>& temporary);
+  // Tells the person that the node was renamed or deleted by another program: with what was
+  // entered for it (which is not saved), or that nothing was changed.
+  void TellNodeGone(const NodeAsBegun& node, const std::string* entered = nullptr) const;
+  // The renames and moves the watcher reported, by full path (the latest last), a bounded few.
+  void NoteRename(const std::string& from, const std::string& to);
+  // Where the node file at the path (or the capture of a node known by its capture, by its path
+  // without extensions) is now, following the renames heard after the first `since` ones (those
+  // before are of other times: a name may have been given again since); empty when nothing of it
+  // is there.
+  std::string FollowRenames(std::string path, uint64_t since) const;
+  // Tells the person of the node files met while levels were read that do not read as node
+  // files, each once while the control lives.
+  void TellUnreadableFiles();
   void CreateAutoReport(SItemInfo* node, std::string_view set, std::string_view variable,
                         const VTessarkVariant& value);
   // Fires one event to the host's sink; false when the sink does not take the event (a member it
@@ -709,6 +742,7 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   // covers, and the entry that holds the value as it was when the editor opened.
   const VTessarkDDV* m_valueEditorData = nullptr;
   uint32_t m_valueEditorNode = 0;
+  NodeAsBegun m_valueEditorBegun;
   int32_t m_valueEditorShown = -1;
   std::string m_lockOwner;
   std::string m_lockedNodeFile;
@@ -745,8 +779,23 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   uint32_t m_currentCursor = 0;
   Item m_editedItem = 0;
   std::vector<Item> m_multiSelection;
-  // The clipboard.
+  // The renames and moves the watcher reported, each by its number (counted from 1 since the
+  // control was made), its old full path and its new one.
+  struct RenameHeard {
+    uint64_t number;
+    std::string from;
+    std::string to;
+  };
+  std::deque<RenameHeard> m_renamesHeard;
+  uint64_t m_renamesCounted = 0;
+  // Node files met that do not read as node files: those told of, and those to tell of once the
+  // levels being read are built.
+  std::unordered_set<std::string> m_unreadableTold;
+  std::vector<std::string> m_unreadableToTell;
+  // The clipboard: the node files (or captures' paths) and the records' ids as they were copied.
   std::vector<std::string> m_clipboardPaths;
+  std::vector<uint32_t> m_clipboardIds;
+  uint64_t m_clipboardRenamesBefore = 0;
   std::vector<Item> m_clipboardParents;
   const VTessarkNode* m_clipboardType = nullptr;
   bool m_cut = false;

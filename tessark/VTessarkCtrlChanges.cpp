@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "platform/base/AsciiCase.h"
 #include "platform/com/Dispatch.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/files/FolderListing.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/prompt/Prompt.h"
@@ -254,6 +256,7 @@ void VTessarkCtrl::OnChange() {
       break;
     case SDirectoryChange::kRenamed: {
       const std::string new_full = root + paths::Native(change.newName);
+      if (!paths::FileName(name).starts_with('.')) NoteRename(full, new_full);
       if (paths::FileName(name).starts_with('.')) {
         // A file written anew is put in place over the old one from a hidden name of its own:
         // the file was written, nothing was renamed.
@@ -292,6 +295,100 @@ void VTessarkCtrl::OnChange() {
     default:
       break;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nodes that other programs renamed or deleted
+
+namespace {
+
+// The renames kept to follow a node by: enough for what the person does between the start of an
+// edit or a cut and its end.
+constexpr size_t kRenamesKept = 256;
+// The most renames followed one after another from one path.
+constexpr int32_t kRenameHops = 16;
+
+}  // namespace
+
+void VTessarkCtrl::NoteRename(const std::string& from, const std::string& to) {
+  if (m_renamesHeard.size() >= kRenamesKept) m_renamesHeard.pop_front();
+  m_renamesHeard.push_back({++m_renamesCounted, from, to});
+}
+
+std::string VTessarkCtrl::FollowRenames(std::string path, uint64_t since) const {
+  // A node file is there when its file is; a node known by its capture when a file of its name
+  // is.
+  const auto there = [](const std::string& at) {
+    if (VHierarchyDatabase::IsNodeFileName(at)) return paths::Exists(at);
+    return !plat::files::list_names(at + ".*").empty();
+  };
+  for (int32_t hop = 0; hop < kRenameHops && !path.empty(); ++hop) {
+    if (there(path)) return path;
+    std::string next;
+    for (auto it = m_renamesHeard.rbegin();
+         it != m_renamesHeard.rend() && it->number > since && next.empty(); ++it) {
+      const std::string& from = it->from;
+      const std::string& to = it->to;
+      if (path == from) {
+        next = to;
+      } else if (path.size() > from.size() && path.starts_with(from) && path[from.size()] == '/') {
+        // A folder on the way took another name, or went elsewhere.
+        next = to + path.substr(from.size());
+      } else if (!VHierarchyDatabase::IsNodeFileName(path) && from.starts_with(path + '.')) {
+        // A node known by its capture: its capture took the new name.
+        next = paths::FolderPart(to) + paths::NamePart(paths::FileName(to));
+      }
+    }
+    if (next == path) break;
+    path = std::move(next);
+  }
+  return {};
+}
+
+VTessarkCtrl::NodeAsBegun VTessarkCtrl::RememberNode(const SItemInfo* node) const {
+  NodeAsBegun begun;
+  if (node == nullptr) return begun;
+  begun.id = node->id;
+  begun.path = m_db.GetNodePath(node, VHierarchyDatabase::kFullPath);
+  begun.type = node->type != nullptr ? node->type->GetType() : std::string();
+  begun.name = node->treeItem != 0 ? ItemText(node->treeItem) : node->name;
+  if (begun.name.empty()) begun.name = node->name;
+  begun.renamesBefore = m_renamesCounted;
+  return begun;
+}
+
+SItemInfo* VTessarkCtrl::NodeNow(const NodeAsBegun& begun, std::unique_ptr<SItemInfo>& temporary) {
+  temporary.reset();
+  SItemInfo* node = ResolveNodeId(begun.id);
+  if (node != nullptr && m_db.NodeIsThere(node)) return node;
+  std::string now;
+  if (node != nullptr) {
+    now = FollowRenames(m_db.GetNodePath(node, VHierarchyDatabase::kFullPath), begun.renamesBefore);
+  }
+  if (now.empty()) now = FollowRenames(begun.path, begun.renamesBefore);
+  if (now.empty()) return nullptr;
+  if (VHierarchyDatabase::IsNodeFileName(now)) {
+    if (SItemInfo* shown = NodeOfItem(FindItemByPath(now, ctl::tvi::kRoot)))
+      return m_db.NodeIsThere(shown) ? shown : nullptr;
+    return NodeAtPath(now, temporary);
+  }
+  // A node known by its capture is the node of its name in its level, as the tree shows it.
+  SItemInfo* shown = NodeOfItem(LookUpItemByPath(now, ctl::tvi::kRoot));
+  return shown != nullptr && m_db.NodeIsThere(shown) ? shown : nullptr;
+}
+
+void VTessarkCtrl::TellNodeGone(const NodeAsBegun& node, const std::string* entered) const {
+  if (entered != nullptr) {
+    plat::prompt::message_box(ids::kNodeGoneWhileEdited, {node.type, node.name, *entered},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+  } else {
+    plat::prompt::message_box(ids::kNodeGone, {node.type, node.name}, plat::prompt::kOk,
+                              plat::prompt::kIconWarning);
+  }
+}
+
+void VTessarkCtrl::TellUnreadableFiles() {
+  for (const std::string& path : std::exchange(m_unreadableToTell, {})) m_db.TellUnreadable(path);
 }
 
 void VTessarkCtrl::NodeFileWritten(Item item, const std::string& path) {

@@ -450,6 +450,8 @@ void VTessarkCtrl::CopySelected(bool cut) {
   ctl::TreeView* tree = Tree();
   m_clipboardType = nullptr;
   m_clipboardPaths.clear();
+  m_clipboardIds.clear();
+  m_clipboardRenamesBefore = m_renamesCounted;
   m_clipboardParents.clear();
   const auto parent_of = [&](Item item) {
     const Item parent = tree->next(item, ctl::tvgn::kParent);
@@ -466,10 +468,12 @@ void VTessarkCtrl::CopySelected(bool cut) {
                                   plat::prompt::kIconWarning);
         m_clipboardType = nullptr;
         m_clipboardPaths.clear();
+        m_clipboardIds.clear();
         m_clipboardParents.clear();
         return;
       }
       m_clipboardPaths.push_back(m_db.GetNodePath(node, VHierarchyDatabase::kFullPath));
+      m_clipboardIds.push_back(node->id);
       const Item parent = parent_of(item);
       if (std::find(m_clipboardParents.begin(), m_clipboardParents.end(), parent) ==
           m_clipboardParents.end())
@@ -477,6 +481,7 @@ void VTessarkCtrl::CopySelected(bool cut) {
     }
   } else if (SItemInfo* node = NodeOfItem(GetCaretItem()); node != nullptr && node != m_topNode) {
     m_clipboardPaths.push_back(m_db.GetNodePath(node, VHierarchyDatabase::kFullPath));
+    m_clipboardIds.push_back(node->id);
     m_clipboardParents.push_back(parent_of(node->treeItem));
     m_clipboardType = node->type;
   }
@@ -498,6 +503,8 @@ void VTessarkCtrl::ImportNode(SItemInfo* selected) {
     return;
   }
   m_clipboardPaths = {path};
+  m_clipboardIds.clear();
+  m_clipboardRenamesBefore = m_renamesCounted;
   m_clipboardParents.clear();
   m_clipboardType = record->type;
   // An imported node is always copied, whatever the last Copy or Cut was.
@@ -519,7 +526,8 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
       if (RefuseForOpenReport(path, m_clipboardType->HasFolder())) return;
     }
   }
-  if (plat::prompt::message_box(ids::kConfirmPaste,
+  // A paste after a cut moves the nodes, and asks so.
+  if (plat::prompt::message_box(m_cut ? ids::kConfirmPasteMove : ids::kConfirmPaste,
                                 {static_cast<int32_t>(m_clipboardPaths.size()),
                                  m_clipboardType->GetType(), destination_name},
                                 plat::prompt::kYesNo,
@@ -556,17 +564,70 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
       break;
     }
   }
+  // Where a node of the clipboard is now: where it was cut or copied, or where its record, or the
+  // renames and moves heard since, say another program took it. Empty when it is nowhere this
+  // program knows of.
+  const auto node_now = [&](size_t i) -> std::string {
+    const auto there = [&](const std::string& at) {
+      if (at.empty()) return false;
+      std::error_code error;
+      if (folder_type)
+        return fs::is_directory(WithoutTrailingSlash(paths::FolderPart(at)), error) &&
+               (!VHierarchyDatabase::IsNodeFileName(at) || paths::Exists(at));
+      if (VHierarchyDatabase::IsNodeFileName(at)) return paths::Exists(at);
+      // A trial known by its capture is there while a file of its name is.
+      return !plat::files::list_names(at + ".*").empty();
+    };
+    const std::string& path = m_clipboardPaths[i];
+    if (there(path)) return path;
+    if (i < m_clipboardIds.size()) {
+      if (const SItemInfo* node = ResolveNodeId(m_clipboardIds[i])) {
+        const std::string now = m_db.GetNodePath(node, VHierarchyDatabase::kFullPath);
+        if (there(now)) return now;
+      }
+    }
+    const std::string followed = FollowRenames(path, m_clipboardRenamesBefore);
+    return there(followed) ? followed : std::string();
+  };
   bool all_done = true;
   bool pasted_any = false;
-  for (const std::string& path : m_clipboardPaths) {
+  for (size_t i = 0; i < m_clipboardPaths.size(); ++i) {
+    const std::string path = node_now(i);
+    if (path.empty()) {
+      plat::prompt::message_box(ids::kPasteNodeGone, {m_clipboardPaths[i]}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+      all_done = false;
+      continue;
+    }
+    // A trial known by its capture alone has no node file: its files are the trial, and it is
+    // of the type it was copied as.
+    const bool by_capture = !VHierarchyDatabase::IsNodeFileName(path);
     std::unique_ptr<SItemInfo> record = m_db.MakeNode(false);
-    m_db.ReadNodeHeader(path, record.get());
+    if (by_capture) {
+      record->type = m_clipboardType;
+    } else {
+      m_db.ReadNodeHeader(path, record.get());
+    }
     if (record->type == nullptr || record->type == m_db.GetDefaultNodeType()) continue;
     const std::string folder = paths::FolderPart(paths::Native(path));
     std::vector<fs::path> referenced;
     std::vector<fs::path> own;
     if (folder_type) {
       own.emplace_back(WithoutTrailingSlash(folder));
+    } else if (by_capture) {
+      const std::string name_part = paths::FileName(paths::Native(path));
+      for (const auto& entry : plat::files::list_folder(folder + name_part + ".*")) {
+        if (entry.attributes & plat::files::kAttrFolder) continue;
+        if (!take(entry.name)) {
+          if (plat::prompt::message_box(
+                  ids::kPasteNameClash, {m_clipboardType->GetType(), entry.name},
+                  plat::prompt::kYesNo, plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes) {
+            all_done = false;
+            goto finished;
+          }
+        }
+        own.emplace_back(folder + entry.name);
+      }
     } else {
       const std::string section = "TRIAL_INFO";
       const auto reference = [&](const std::string& key, uint32_t missing) {
@@ -658,11 +719,12 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
                                     plat::prompt::kIconWarning);
       }
       pasted_any = true;
-      // The pasted node's file names its new parent.
+      // The pasted node's file names its new parent (a trial known by its capture alone has
+      // none to name it in).
       std::string new_path = destination;
       if (folder_type) new_path += fs::path(WithoutTrailingSlash(folder)).filename().string() + '/';
       new_path += paths::FileName(paths::Native(path));
-      if (paths::Exists(new_path)) {
+      if (!by_capture && paths::Exists(new_path)) {
         std::unique_ptr<SItemInfo> pasted = m_db.MakeNode(false);
         m_db.RebindNodeFile(pasted.get(), new_path);
         m_db.WriteNodeKey(pasted.get(), plat::res::load_string(ids::kSectionNodeInformation),
@@ -677,6 +739,7 @@ finished:
   // A cut is pasted once: what it took is where it was pasted now.
   if (m_cut && pasted_any) {
     m_clipboardPaths.clear();
+    m_clipboardIds.clear();
     m_clipboardParents.clear();
     m_clipboardType = nullptr;
     m_cut = false;

@@ -147,39 +147,68 @@ void VTessarkCtrl::EditDiscreteData(uint32_t node_id, std::string_view data_type
     m_valueEditor = editor;
     m_valueEditorData = edited;
     m_valueEditorNode = node->id;
+    m_valueEditorBegun = RememberNode(node);
     m_valueEditorShown = static_cast<int32_t>(found);
     return;
   }
 
   SItemInfo* node = DataNode(node_id);
   if (node == nullptr) return;
-  VDatalink* datalink = m_db.GetDatalinkDriver();
   VTessarkVariant current;
-  m_db.AccessDiscreteData(datalink, node, current, data_type, set, variable, false, true);
+  m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), node, current, data_type, set, variable, false,
+                          true);
   VEnterText dialog;
   dialog.m_caption = type_data->GetDescription();
   if (!set.empty()) dialog.m_caption += ' ' + std::string(set);
   if (variable_data != nullptr) dialog.m_caption += ": " + variable_data->GetDescription();
   dialog.m_text = current.ToText();
   const std::string shown = dialog.m_text;
+  const NodeAsBegun begun = RememberNode(node);
   // OK on the text as it was shown changes nothing: the value another program saved while the
   // dialog was open stays.
-  if (dialog.DoModal() == 1 && dialog.m_text != shown) {
+  const bool entered = dialog.DoModal() == 1 && dialog.m_text != shown;
+  // While the dialog was open another program may have renamed or deleted the node, and the
+  // node's record may have gone with its level. The text goes into the node's file as it is now
+  // (where the renames heard took it), never into a file made anew where the node was.
+  std::unique_ptr<SItemInfo> temporary;
+  node = NodeNow(begun, temporary);
+  if (entered) {
     VTessarkVariant edited_value = VTessarkVariant::Text(dialog.m_text);
-    m_db.AccessDiscreteData(datalink, node, edited_value, data_type, set, variable, true, true);
+    if (node == nullptr) {
+      TellNodeGone(begun, &dialog.m_text);
+      return;
+    }
+    if (m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), node, edited_value, data_type, set,
+                                variable, true, true) == 0 &&
+        !m_db.NodeIsThere(node)) {
+      TellNodeGone(begun, &dialog.m_text);
+    }
   }
-  InvalidateNode(node->treeItem);
+  if (node != nullptr && node->treeItem != 0) {
+    m_columnText.erase(node->id);
+    InvalidateNode(node->treeItem);
+  }
 }
 
 void VTessarkCtrl::CommitValueEditor() {
   if (m_valueEditor == plat::kNullHandle || m_valueEditorData == nullptr) return;
   const ctl::ComboBox* editor = ComboOf(m_valueEditor);
-  SItemInfo* node = ResolveNodeId(m_valueEditorNode);
-  if (editor == nullptr || node == nullptr || !editor->items().valid(editor->current())) return;
-  VTessarkVariant chosen = VTessarkVariant::Text(editor->items()[editor->current()].text);
+  if (editor == nullptr || !editor->items().valid(editor->current())) return;
+  const std::string text = editor->items()[editor->current()].text;
+  // The node whose cell the editor covers may have been renamed or deleted by another program
+  // since it opened, and its record may have gone with its level: the choice goes to the node as
+  // it is now, and a choice for a node that is gone is told, not written where it was.
+  std::unique_ptr<SItemInfo> temporary;
+  SItemInfo* node = NodeNow(m_valueEditorBegun, temporary);
+  if (node == nullptr) {
+    m_valueEditorData = nullptr;
+    TellNodeGone(m_valueEditorBegun, &text);
+    return;
+  }
+  VTessarkVariant chosen = VTessarkVariant::Text(text);
   m_db.AccessDiscreteData(m_db.GetDatalinkDriver(), node, chosen,
                           m_valueEditorData->GetStereotype(), {}, {}, true, true);
-  RefreshAllItems(node->id);
+  if (node->treeItem != 0) RefreshAllItems(node->id);
   m_valueEditorData = nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/base/AsciiCase.h"
 #include "platform/ctl/TreeView.h"
+#include "platform/files/FolderListing.h"
 #include "platform/files/Trash.h"
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ImageList.h"
@@ -112,6 +113,12 @@ bool VTessarkCtrl::RenameNodeItem(SItemInfo* node, const std::string& name, Item
   ctl::TreeView* tree = Tree();
   if (tree == nullptr || node == nullptr || item == 0) return false;
   const std::string old_name = tree->text(item);
+  // Another program may have renamed or deleted the node, unheard yet: nothing of the node is
+  // renamed then, and no node file is made where it was.
+  if (!m_db.NodeIsThere(node)) {
+    TellNodeGone(RememberNode(node));
+    return false;
+  }
   // A report open below the node keeps its folder: its saves go there.
   if (node->HasFile() &&
       RefuseForOpenReport(node->FilePath(), node->type != nullptr && node->type->HasFolder()))
@@ -250,7 +257,21 @@ void CollectTrash(VTessarkCtrl& control, VHierarchyDatabase& db, const ctl::Tree
         if (end == std::string::npos) break;
         start = end + 1;
       }
-      if (node->HasFile()) out.push_back(node->FilePath());
+      if (node->HasFile()) {
+        out.push_back(node->FilePath());
+      } else if (!node->name.empty()) {
+        // A node known by its capture alone (no node file): its capture and the other files of
+        // its name are the node, and go with it.
+        const std::string folder = db.GetNodeFolder(node);
+        for (const auto& entry : plat::files::list_folder_kinds(folder + "*")
+                                     .value_or(std::vector<plat::files::FolderEntry>())) {
+          if ((entry.attributes & plat::files::kAttrFolder) ||
+              VHierarchyDatabase::IsNodeFileName(entry.name) ||
+              !plat::ascii_equal_ignoring_case(paths::NamePart(entry.name), node->name))
+            continue;
+          out.push_back(folder + entry.name);
+        }
+      }
     }
   }
   for (Item child = tree.next(item, ctl::tvgn::kChild); child != 0;
@@ -322,6 +343,17 @@ bool VTessarkCtrl::DeleteNodeItem(SItemInfo* node, bool with_files) {
 void VTessarkCtrl::SetMark(SItemInfo* node, bool mark, bool recurse) {
   if (node == nullptr || node == m_db.GetRoot() || node == m_topNode) return;
   if ((node->mark != 0) != mark) {
+    // A node another program renamed or deleted, unheard yet, is not marked: its mark lives in
+    // its node file.
+    if (mark && !m_db.NodeIsThere(node)) {
+      TellNodeGone(RememberNode(node));
+      return;
+    }
+    // Nor is a node whose node file does not read as one: its mark would be written into it.
+    if (mark && node->HasFile() && !m_db.ReadsAsNodeFile(node->FilePath())) {
+      m_db.TellUnreadable(node->FilePath());
+      return;
+    }
     const std::string user = GetLockUser(node);
     if (!user.empty()) {
       if (mark)
@@ -430,8 +462,9 @@ void VTessarkCtrl::ReleaseKeptMarks() {
     if (!paths::Exists(path)) continue;
     plat::store::IniFile file(path);
     // Only this user's lock is taken out; another user may hold the node by now.
+    // The file as it is now: one another program removed meanwhile is not made anew.
     if (plat::ascii_equal_ignoring_case(file.get_string(section, key, ""), m_db.GetUserName()) &&
         m_db.PrepareFileWrite(path))
-      file.write_string(section, key, "");
+      file.update_strings({{section, key, std::string()}});
   }
 }

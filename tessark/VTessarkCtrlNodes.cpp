@@ -274,8 +274,14 @@ bool VTessarkCtrl::LockNode(SItemInfo* node, bool lock, bool remember) {
     }
   }
   const std::string user = lock ? m_db.GetUserName() : std::string();
-  m_db.WriteNodeKey(node, plat::res::load_string(ids::kSectionLockInfo),
-                    plat::res::load_string(ids::kKeyCurrentUser), std::string_view(user));
+  {
+    // A lock taken as a node is made active goes unwritten into a node file that does not read
+    // as one without a word each time: the person was told of the file when it was listed, and
+    // is told again when marking the node.
+    const VHierarchyDatabase::QuietRefusals quiet(m_db);
+    m_db.WriteNodeKey(node, plat::res::load_string(ids::kSectionLockInfo),
+                      plat::res::load_string(ids::kKeyCurrentUser), std::string_view(user));
+  }
   if (remember) {
     m_lockOwner = user;
     m_lockedNodeFile = lock ? node->FilePath() : std::string();

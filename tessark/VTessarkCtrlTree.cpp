@@ -705,6 +705,14 @@ bool VTessarkCtrl::FindNodeFile(SItemInfo* node, SItemInfo* parent, const std::s
     }
   }
   node->parentTag = m_db.ReadNodeHeader(node->FilePath(), node, listed_plain, folder_fd);
+  // A node file that does not read as one is shown (its node's files stay reachable) but not
+  // taken for one: the person is told which it is once the level is built, and nothing is
+  // written into it.
+  if (node->unreadable && m_unreadableTold.insert(node->FilePath()).second) {
+    if (m_unreadableToTell.empty() && m_window != plat::kNullHandle)
+      plat::ui::post_message(m_window, kTellUnreadableMessage, 0, 0);
+    m_unreadableToTell.push_back(node->FilePath());
+  }
   return true;
 }
 

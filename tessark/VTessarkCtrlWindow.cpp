@@ -291,6 +291,9 @@ bool VTessarkCtrl::OnTreeMessage(uint32_t message, uintptr_t wparam, intptr_t lp
     case VDirectoryTreeWatcher::kChangeMessage:
       if (!HoldChangeBack()) OnChange();
       return true;
+    case kTellUnreadableMessage:
+      TellUnreadableFiles();
+      return true;
     case msg::kPaint:
       if (m_firstPaint) {
         m_firstPaint = false;

@@ -151,6 +151,19 @@ constexpr plat::res::StringEntry kStrings[] = {
     {1967,
      "The protocol's step \"%s\" was not made: no program here records its trials.\nMake "
      "its node with the Data Manager's buttons; the protocol has ended."},
+    {1930, "Move %d nodes of type %s\nto destination folder %s?"},
+    {1931,
+     "The node file\n%s\ndoes not read as a node file: it may be damaged.\nNothing is read "
+     "from it or written into it. Put a good copy in its place, or remove it."},
+    {1932,
+     "The %s \"%s\" was renamed or deleted in another program while it was edited here.\n"
+     "Nothing was saved. What was entered:\n\n%s"},
+    {1933,
+     "The %s \"%s\" was renamed or deleted in another program.\nNothing was changed; "
+     "press F5 to show the tree as it is now."},
+    {1934,
+     "%s\nwas renamed, moved or deleted since it was cut or copied, and was not pasted.\n"
+     "Press F5 to show the tree as it is now, then cut or copy it again."},
     // Archives, protocols, session files and opening nodes in their host programs.
     {1103, "The session already has an SES file!\nOverwrite?"},
     {1140, "This node is a folderless node.\nYou can only restore nodes\nthat have folders."},

@@ -157,6 +157,17 @@ inline constexpr uint32_t kConfirmRenameActiveNode = 1965;
 inline constexpr uint32_t kArchiveFolderlessNode = 1966;
 // A protocol's step that no program here takes.
 inline constexpr uint32_t kProtocolStepNotTaken = 1967;
+// The question of a paste after a cut: the nodes are moved, not copied.
+inline constexpr uint32_t kConfirmPasteMove = 1930;
+// A node file whose bytes are no node file's text, by its path: nothing is written into it.
+inline constexpr uint32_t kNodeFileUnreadable = 1931;
+// A node that another program renamed or deleted while it was edited here: its type, its name and
+// what was entered, which is not saved.
+inline constexpr uint32_t kNodeGoneWhileEdited = 1932;
+// A node that another program renamed or deleted, by its type and name: nothing is changed.
+inline constexpr uint32_t kNodeGone = 1933;
+// A cut or copied node that is no longer where it was when the paste comes, by its path.
+inline constexpr uint32_t kPasteNodeGone = 1934;
 
 // Archives, protocols, session files and opening nodes in their host programs.
 inline constexpr uint32_t kSesFileExists = 1103;

@@ -92,7 +92,10 @@ TEST_F(ControlCommands, CutAndPasteMovesASessionOnceAndClearsTheCut) {
   Open();
   Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdCut);
   EXPECT_TRUE(ctrl().IsCut());
-  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(ids::kConfirmPasteMove)
+      .with_text("Move 1 nodes of type Session\nto destination folder Bob?")
+      .answer(plat::prompt::kAnswerYes);
   Choose(Open({"Bob"}), VTessarkCtrl::kCmdPaste);
 
   EXPECT_EQ(Files("Bob/Gait1"), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf",
@@ -113,7 +116,7 @@ TEST_F(ControlCommands, CutAndPasteLeaveTheTreeAsItIs) {
   Open();
   ASSERT_TRUE(ctrl().SetActiveItem(Open({"Ann", "Gait1", "Walk1"}), false));
   Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdCut);
-  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kConfirmPasteMove).answer(plat::prompt::kAnswerYes);
   Choose(Open({"Bob"}), VTessarkCtrl::kCmdPaste);
   ASSERT_EQ(Texts(Open({"Ann"})), Strings{});
   EXPECT_EQ(RowMargin(Open({"Ann"})), RowMargin(Open({"Cara"})));
@@ -149,7 +152,7 @@ TEST_F(ControlCommands, APastedReportNodeTakesItsReportAlong) {
   Close();
   Open();
   Choose(Open({"Ann", "Gait1", "Summary"}), VTessarkCtrl::kCmdCut);
-  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kConfirmPasteMove).answer(plat::prompt::kAnswerYes);
   Choose(Open({"Bob", "Gait3"}), VTessarkCtrl::kCmdPaste);
   EXPECT_EQ(Files("Bob/Gait3"), (Strings{"Gait3.Session 3.tnf", "Summary.Report 1.tnf",
                                          "Summary/Summary.dat", "Summary/Summary.vrf"}));
@@ -187,7 +190,7 @@ TEST_F(ControlCommands, APasteThatCannotWriteKeepsTheCutSourceWhole) {
     fs::create_directory(folder_ + "Bob/Gait1");
     Write("db/Bob/Gait1/other", "someone else's");
   }
-  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  prompts().expect_message_box(ids::kConfirmPasteMove).answer(plat::prompt::kAnswerYes);
   prompts().expect_message_box(ids::kPasteFailed).answer(plat::prompt::kAnswerOk);
   Choose(Open({"Bob"}), VTessarkCtrl::kCmdPaste);
   fs::permissions(folder_ + "Bob", fs::perms::owner_all);

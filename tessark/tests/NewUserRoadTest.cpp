@@ -253,7 +253,10 @@ TEST_F(NewUserRoad, FromNothingToAMarkedCopiedSearchedAndExportedHierarchy) {
   Choose(walk2, VTessarkCtrl::kCmdCut);
   const auto gait2_again = HostedChild(HostedChild(ctl::tvi::kRoot, "Ann"), "Gait2");
   ASSERT_NE(gait2_again, 0u);
-  prompts().expect_message_box(ids::kConfirmPaste).answer(plat::prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(ids::kConfirmPasteMove)
+      .with_text("Move 1 nodes of type Trial")
+      .answer(plat::prompt::kAnswerYes);
   Choose(gait2_again, VTessarkCtrl::kCmdPaste);
   EXPECT_EQ(Named(db + "Ann/Gait1", "Run1."), std::vector<std::string>{});
   EXPECT_EQ(Named(db + "Ann/Gait2", "Run1."), (std::vector<std::string>{run1_node, "Run1.c3d"}));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/Trash.h"
 #include "platform/gfx/Font.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/prompt/Provider.h"
@@ -861,5 +862,276 @@ TEST_F(TwoPrograms, ADetailOpenInItsDialogKeepsTheOtherProgramsSaveUnlessThePers
     }
     EXPECT_EQ(prompts().transcript().back().dialog_fields.at(0).second, "first walk");
     EXPECT_EQ(Key(walk1, "TRIAL_INFO", "NOTES"), c.expected);
+  }
+}
+
+namespace {
+
+// The files of the trash whose record says they came from the folder, by their names there.
+std::vector<std::string> TrashedFrom(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const plat::files::TrashItem& item : plat::files::Trash().items()) {
+    if (std::filesystem::path(item.original_path).parent_path().string() + "/" == folder)
+      names.push_back(std::filesystem::path(item.original_path).filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// While a program handles a message or a host's call, what its watcher tells waits until it is
+// done: a step of the other program in such a scope is one this program has not heard of yet.
+class NotHeardYet {
+ public:
+  NotHeardYet() { VTessarkCtrl::EnterHandling(); }
+  ~NotHeardYet() { VTessarkCtrl::LeaveHandling(); }
+  NotHeardYet(const NotHeardYet&) = delete;
+  NotHeardYet& operator=(const NotHeardYet&) = delete;
+};
+
+}  // namespace
+
+// Trial details typed (Edit > Trial Details, the host's call) while the other program renames or
+// deletes the trial: the person is told, with what was typed, and nothing is written where the
+// trial was, nor into the trial under its new name. Neither program shows a trial of the old name
+// afterwards.
+TEST_F(TwoPrograms, DetailsTypedWhileTheOtherProgramRenamesOrDeletesTheTrialAreNeverLost) {
+  const std::string gait = folder_ + "Ann/Gait1/";
+  const std::string typed = "typed while it went";
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted" : "renamed");
+    const Strings before = Files(gait);
+    const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+    ASSERT_NE(walk1, 0u);
+    {
+      HeardWhileAsked meanwhile(prompts(), [&] {
+        AsOther([&] {
+          const Item walk = Open({"Ann", "Gait1", "Walk1"});
+          ASSERT_NE(walk, 0u);
+          if (deleted) {
+            EXPECT_TRUE(ctrl().DeleteNodeItem(ctrl().NodeOfItem(walk), true));
+          } else {
+            TypeName(walk, "WalkA");
+          }
+        });
+      });
+      prompts()
+          .expect_dialog(ids::kDialogEnterText)
+          .set_field("1026", typed)
+          .answer(plat::prompt::kDialogOk);
+      prompts()
+          .expect_message_box(ids::kNodeGoneWhileEdited)
+          .with_text("The Trial \"Walk1\" was renamed or deleted in another program")
+          .with_text(typed);
+      Call(VTessarkCtrl::kDispEditDiscreteData,
+           {Variant::from_int(static_cast<int32_t>(Id(walk1))), Variant::from_text("TRIAL_INFO"),
+            Variant::from_text(""), Variant::from_text("NOTES")});
+      EXPECT_TRUE(meanwhile.done());
+    }
+    Strings after;
+    for (const std::string& file : before) {
+      if (!file.starts_with("Walk1.")) after.push_back(file);
+    }
+    if (deleted) {
+      EXPECT_EQ(TrashedFrom(gait), (Strings{"Walk1.2.c3d", "Walk1.Trial 1.tnf", "Walk1.c3d"}));
+    } else {
+      after.insert(after.end(), {"WalkA.2.c3d", "WalkA.Trial 1.tnf", "WalkA.c3d"});
+      std::sort(after.begin(), after.end());
+      EXPECT_EQ(ReadBytes(gait + "WalkA.2.c3d"), Capture(1));
+      EXPECT_EQ(Key(gait + "WalkA.Trial 1.tnf", "TRIAL_INFO", "NOTES"), "");
+      EXPECT_EQ(Key(gait + "WalkA.Trial 1.tnf", "Node Information", "NAME"), "WalkA");
+    }
+    EXPECT_EQ(Files(gait), after) << "no node file is made where the trial was";
+    Settle();
+    for (bool other : {false, true}) {
+      Run(other, [&] {
+        EXPECT_EQ(Child(Open({"Ann", "Gait1"}), "Walk1"), 0u) << "no trial Walk1 shows";
+        EXPECT_EQ(Child(Open({"Ann", "Gait1"}), "WalkA") != 0, !deleted);
+      });
+    }
+    // The trial as it was, for the next case.
+    for (const char* name : {"WalkA.2.c3d", "WalkA.Trial 1.tnf", "WalkA.c3d"})
+      std::filesystem::remove(gait + name);
+    Write("db/Ann/Gait1/Walk1.Trial 1.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
+    Write("db/Ann/Gait1/Walk1.c3d", "c3d");
+    Write("db/Ann/Gait1/Walk1.2.c3d", Capture(1));
+    Settle();
+  }
+}
+
+// A trial's new name typed, or its mark set, in one program after the other renamed or deleted
+// it, before this program heard of it: the person is told, and nothing is renamed, marked or made
+// where the trial was.
+TEST_F(TwoPrograms, ARenameOrAMarkOfATrialTheOtherProgramRenamedOrDeletedIsTold) {
+  const std::string gait = folder_ + "Ann/Gait1/";
+  {
+    // A new name typed after the other program renamed the trial.
+    NotHeardYet busy;
+    const Item walk1 = Open({"Ann", "Gait1", "Walk1"});
+    AsOther([&] { TypeName(Open({"Ann", "Gait1", "Walk1"}), "WalkA"); });
+    const std::string session_before = ReadBytes(gait + "Gait1.Session 1.tnf");
+    prompts()
+        .expect_message_box(ids::kNodeGone)
+        .with_text("The Trial \"Walk1\" was renamed or deleted in another program.");
+    TypeName(walk1, "WalkB");
+    EXPECT_EQ(Files(gait),
+              (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf", "Walk2.Trial 2.tnf",
+                       "WalkA.2.c3d", "WalkA.Trial 1.tnf", "WalkA.c3d"}));
+    EXPECT_EQ(Key(gait + "WalkA.Trial 1.tnf", "Node Information", "NAME"), "WalkA");
+    EXPECT_EQ(ReadBytes(gait + "Gait1.Session 1.tnf"), session_before)
+        << "the session does not record the name typed";
+  }
+  Settle();
+  {
+    // A mark set (the host's MarkNode) after the other program deleted the trial.
+    NotHeardYet busy;
+    const Item walk2 = Open({"Ann", "Gait1", "Walk2"});
+    AsOther([&] {
+      EXPECT_TRUE(ctrl().DeleteNodeItem(ctrl().NodeOfItem(Open({"Ann", "Gait1", "Walk2"})), true));
+    });
+    prompts().expect_message_box(ids::kNodeGone).with_text("The Trial \"Walk2\"");
+    Call(VTessarkCtrl::kDispMarkNode, {Variant::from_int(static_cast<int32_t>(Id(walk2)))});
+    EXPECT_FALSE(ctrl().IsMarked(Id(walk2)));
+    EXPECT_EQ(Files(gait), (Strings{"Gait1.Session 1.tnf", "Summary.Report 1.tnf", "WalkA.2.c3d",
+                                    "WalkA.Trial 1.tnf", "WalkA.c3d"}));
+  }
+  Settle();
+  Strings shown = Texts(Open({"Ann", "Gait1"}));
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (Strings{"Summary", "WalkA"}));
+}
+
+// A trial known by its capture alone (a .c3d put into a session's folder, no node file) is moved,
+// copied and deleted with its capture, the captures' bytes kept; a cut asks to move it.
+TEST_F(TwoPrograms, ATrialKnownByItsCaptureIsMovedCopiedAndDeletedWithIt) {
+  Write("db/Ann/Gait1/Walk6.c3d", Capture(6));
+  Write("db/Ann/Gait1/Walk6.2.c3d", Capture(7));
+  Write("db/Bob/Run1/Run1.Session 2.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
+  Write("db/Bob/Run2/Run2.Session 3.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
+  Settle();
+  const std::string gait = folder_ + "Ann/Gait1/";
+  const Strings gait_files = Files(gait);
+  ASSERT_NE(Open({"Ann", "Gait1", "Walk6"}), 0u);
+
+  // Copied into Bob's first run.
+  Choose(Open({"Ann", "Gait1", "Walk6"}), VTessarkCtrl::kCmdCopy);
+  prompts()
+      .expect_message_box(ids::kConfirmPaste)
+      .with_text("Copy 1 nodes of type Trial\nto destination folder Run1?")
+      .answer(plat::prompt::kAnswerYes);
+  Choose(Open({"Bob", "Run1"}), VTessarkCtrl::kCmdPaste);
+  EXPECT_EQ(Files(folder_ + "Bob/Run1"),
+            (Strings{"Run1.Session 2.tnf", "Walk6.2.c3d", "Walk6.c3d"}));
+  EXPECT_EQ(ReadBytes(folder_ + "Bob/Run1/Walk6.2.c3d"), Capture(7));
+  EXPECT_EQ(Files(gait), gait_files) << "a copy leaves the source";
+
+  // Cut and pasted into Bob's second run: a move.
+  Choose(Open({"Ann", "Gait1", "Walk6"}), VTessarkCtrl::kCmdCut);
+  prompts()
+      .expect_message_box(ids::kConfirmPasteMove)
+      .with_text("Move 1 nodes of type Trial\nto destination folder Run2?")
+      .answer(plat::prompt::kAnswerYes);
+  Choose(Open({"Bob", "Run2"}), VTessarkCtrl::kCmdPaste);
+  EXPECT_EQ(Files(folder_ + "Bob/Run2"),
+            (Strings{"Run2.Session 3.tnf", "Walk6.2.c3d", "Walk6.c3d"}));
+  EXPECT_EQ(ReadBytes(folder_ + "Bob/Run2/Walk6.c3d"), Capture(6));
+  EXPECT_EQ(ReadBytes(folder_ + "Bob/Run2/Walk6.2.c3d"), Capture(7));
+  EXPECT_FALSE(Exists(gait + "Walk6.c3d"));
+  EXPECT_FALSE(Exists(gait + "Walk6.2.c3d"));
+  Settle();
+  for (bool other : {false, true}) {
+    Run(other, [&] {
+      EXPECT_EQ(Open({"Ann", "Gait1", "Walk6"}), 0u);
+      EXPECT_NE(Open({"Bob", "Run2", "Walk6"}), 0u);
+    });
+  }
+
+  // Deleted in the other program: the captures go to the trash, and a refresh shows no trial.
+  AsOther([&] {
+    prompts()
+        .expect_message_box()
+        .with_text("1 nodes of type Trial")
+        .answer(plat::prompt::kAnswerYes);
+    Choose(Open({"Bob", "Run2", "Walk6"}), VTessarkCtrl::kCmdDelete);
+  });
+  EXPECT_EQ(Files(folder_ + "Bob/Run2"), Strings{"Run2.Session 3.tnf"});
+  EXPECT_EQ(TrashedFrom(folder_ + "Bob/Run2/"), (Strings{"Walk6.2.c3d", "Walk6.c3d"}));
+  Settle();
+  for (bool other : {false, true}) {
+    Run(other, [&] {
+      Choose(Open({"Bob", "Run2"}), VTessarkCtrl::kCmdRefresh);
+      EXPECT_EQ(Open({"Bob", "Run2", "Walk6"}), 0u) << "the trial does not come back";
+    });
+  }
+}
+
+// A trial the other program renames between the Cut and the Paste: found again under its new
+// name when this program heard of the rename, or named in a message, nothing moved, when not.
+// A trial known by its capture alone is followed the same way.
+TEST_F(TwoPrograms, ATrialRenamedBetweenCutAndPasteIsFoundAgainOrNamed) {
+  Write("db/Ann/Gait1/Walk6.c3d", Capture(6));
+  Write("db/Bob/Run1/Run1.Session 2.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
+  Settle();
+  const std::string gait = folder_ + "Ann/Gait1/";
+  const std::string run1 = folder_ + "Bob/Run1/";
+  struct Case {
+    const char* trial;
+    const char* renamed;
+    bool heard;
+    Strings moved;  // the files Run1 holds afterwards besides its session's
+  };
+  const Case cases[] = {
+      {"Walk6", "Walk7", false, {}},
+      {"Walk1", "WalkA", false, {}},
+      {"Walk1", "WalkA", true, {"WalkA.2.c3d", "WalkA.Trial 1.tnf", "WalkA.c3d"}},
+      {"Walk6", "Walk7", true, {"Walk7.c3d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.trial) + (c.heard ? ", heard" : ", not heard"));
+    const std::string was =
+        c.trial == std::string("Walk1") ? gait + "Walk1.Trial 1.tnf" : gait + "Walk6";
+    Choose(Open({"Ann", "Gait1", c.trial}), VTessarkCtrl::kCmdCut);
+    ASSERT_EQ(ctrl().GetClipboardPaths(), Strings{was});
+    Strings before;
+    {
+      std::optional<NotHeardYet> busy;
+      if (!c.heard) busy.emplace();
+      AsOther([&] { TypeName(Open({"Ann", "Gait1", c.trial}), c.renamed); });
+      if (c.heard) HearUntil([&] { return Child(Open({"Ann", "Gait1"}), c.renamed) != 0; });
+      before = Files(gait);
+      prompts().expect_message_box(ids::kConfirmPasteMove).answer(plat::prompt::kAnswerYes);
+      if (!c.heard) prompts().expect_message_box(ids::kPasteNodeGone).with_text(was);
+      Choose(Open({"Bob", "Run1"}), VTessarkCtrl::kCmdPaste);
+    }
+    Strings run1_files = c.moved;
+    run1_files.push_back("Run1.Session 2.tnf");
+    std::sort(run1_files.begin(), run1_files.end());
+    EXPECT_EQ(Files(run1), run1_files);
+    if (c.heard) {
+      for (const std::string& file : c.moved) EXPECT_FALSE(Exists(gait + file));
+      if (c.trial == std::string("Walk1")) {
+        EXPECT_EQ(ReadBytes(run1 + "WalkA.2.c3d"), Capture(1));
+        EXPECT_EQ(Key(run1 + "WalkA.Trial 1.tnf", "Node Information", "PARENT"), "Session 2");
+      } else {
+        EXPECT_EQ(ReadBytes(run1 + "Walk7.c3d"), Capture(6));
+      }
+    } else {
+      EXPECT_EQ(Files(gait), before) << "nothing is moved";
+    }
+    Settle();
+    EXPECT_EQ(Child(Open({"Bob", "Run1"}), c.renamed) != 0, c.heard);
+    EXPECT_EQ(Child(Open({"Ann", "Gait1"}), c.renamed) != 0, !c.heard);
+    // Back to where the case began.
+    for (const std::string& file : Files(run1)) {
+      if (file == "Run1.Session 2.tnf") continue;
+      std::string back = file;
+      back.replace(0, std::string(c.renamed).size(), c.trial);
+      std::filesystem::rename(run1 + file, gait + back);
+    }
+    for (const std::string& file : Files(gait)) {
+      if (file.starts_with(std::string(c.renamed) + "."))
+        std::filesystem::rename(gait + file,
+                                gait + c.trial + file.substr(std::string(c.renamed).size()));
+    }
+    Settle();
   }
 }
