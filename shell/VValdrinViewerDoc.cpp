@@ -1705,19 +1705,22 @@ std::string VValdrinViewerDoc::KeepPage(const std::filesystem::path& file) {
                               plat::prompt::kOk);
     return file.filename().string();
   }
-  for (const std::string& kept_file : kept.files) {
-    if (std::find(report_files_.begin(), report_files_.end(), kept_file) == report_files_.end())
-      report_files_.push_back(kept_file);
-    if (kept_file.find('/') != std::string::npos) pages_files_in_folders_.insert(kept_file);
-  }
   if (!kept.failed.empty()) {
-    // The first few are named; a full disk fails them all.
+    // The page keeps naming its own file, which it shows whole, and the next save tries again.
+    // The first few files are named; a full disk fails them all.
     constexpr size_t kNamed = 10;
     std::string list;
     for (size_t i = 0; i < kept.failed.size() && i < kNamed; ++i) list += kept.failed[i] + "\n";
     if (kept.failed.size() > kNamed) list += "...\n";
     plat::prompt::message_box(ids::kShellPageFilesNotCopied, {file.string(), list},
                               plat::prompt::kOk, plat::prompt::kIconWarning);
+    kept_pages_[key] = file.string();
+    return file.string();
+  }
+  for (const std::string& kept_file : kept.files) {
+    if (std::find(report_files_.begin(), report_files_.end(), kept_file) == report_files_.end())
+      report_files_.push_back(kept_file);
+    if (kept_file.find('/') != std::string::npos) pages_files_in_folders_.insert(kept_file);
   }
   kept_pages_[key] = kept.name;
   return kept.name;

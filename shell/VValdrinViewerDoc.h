@@ -464,8 +464,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   static std::string ReportCopyName(const std::filesystem::path& file,
                                     const std::filesystem::path& report);
   // The stored name of a page: kept in the report folder (see VHtmlPageFiles) with the files it
-  // shows and the pages it links to, each joining the report's file list; a file that could not
-  // be copied there is said.
+  // shows and the pages it links to, each joining the report's file list. A file that could not
+  // be copied there is said, and the page is stored by its own file's full path.
   std::string KeepPage(const std::filesystem::path& file);
   // Reads the panes again with each remembered trial path that has changed re-pointed to the
   // trial's path now, and remembers the new paths. False, after saying why, when the panes could

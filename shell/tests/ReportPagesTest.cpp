@@ -22,6 +22,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/web/HtmlPage.h"
+#include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "resources/strings/ShellStrings.h"
 #include "shell/VDlgDirectory.h"
@@ -90,6 +91,22 @@ class ReportPagesTest : public BothProgramsFixture {
     BothProgramsFixture::SetUp();
     pages_ = home().path() + "/pages";
     folder_ = home().path() + "/reports/Walk";
+    exports_ = home().path() + "/exports";
+    fs::create_directories(exports_);
+    // The viewer beside the authoring program, which the exports take along.
+    WriteText(home().path() + "/program/valdrinviewer", "viewer program");
+  }
+
+  // Export Report > Uncompressed... into the exports folder: the report's folder there.
+  std::string ExportUncompressed() {
+    VPreferences::Instance().default_import_folder = exports_;
+    prompts()
+        .expect_dialog(VDlgDirectory::kTemplateId)
+        .with_caption("Export Report to Directory")
+        .answer(plat::dlg::kIdOk);
+    prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(Command(VValdrinViewerDoc::kCmdExportUncompressed));
+    return exports_ + "/Walk";
   }
 
   // Data > Import File... with the page picked in its dialog.
@@ -139,7 +156,8 @@ class ReportPagesTest : public BothProgramsFixture {
     return nullptr;
   }
 
-  // Every page shows the pictures it showed where it came from, each from the folder.
+  // Every page shows the pictures it showed where it came from, each from the folder (or a
+  // folder in it).
   void ExpectEachPageShowsItsOwn(const std::map<std::string, Shown>& seen,
                                  const std::string& folder, const std::string& where) {
     for (const auto& [title, pictures] : expected_) {
@@ -148,8 +166,7 @@ class ReportPagesTest : public BothProgramsFixture {
       EXPECT_TRUE(found->second.pictures == pictures)
           << where << ": the page " << title << " shows other pictures";
       for (const std::string& file : found->second.files) {
-        EXPECT_EQ(fs::path(file).parent_path(), fs::path(folder))
-            << where << ": " << title << " shows " << file;
+        EXPECT_TRUE(file.starts_with(folder + "/")) << where << ": " << title << " shows " << file;
       }
     }
   }
@@ -183,6 +200,7 @@ class ReportPagesTest : public BothProgramsFixture {
 
   std::string pages_;
   std::string folder_;
+  std::string exports_;
   std::map<std::string, std::multiset<std::string>> expected_;
   // The titles of the pages whose links are followed.
   std::set<std::string> follow_links_from_{"C"};
@@ -219,6 +237,137 @@ TEST_F(ReportPagesTest, EachPageShowsItsOwnPicturesAfterSaveAndReopenInBothProgr
   StartViewer(folder_ + "/Walk.vrf");
   ASSERT_NE(ActiveReport(), nullptr);
   ExpectEachPageShowsItsOwn(ShowEachPage(), folder_, "viewer");
+}
+
+// Whether the program is on the search path.
+bool Installed(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path != nullptr ? path : "";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    if (fs::exists(fs::path(rest.substr(0, colon)) / program)) return true;
+    rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+  }
+  return false;
+}
+
+// The exports carry every file the report folder holds for its pages: the exported report,
+// opened in the viewer with the report's own folder out of reach, shows each page with its own
+// pictures and leads on to the page it links to.
+TEST_F(ReportPagesTest, TheExportedReportShowsEachPageWithItsOwnPictures) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder_), nullptr);
+  ASSERT_NO_FATAL_FAILURE(MakeAndImportPages());
+  // Looked at in a pane, which routes the report's commands.
+  ShowEachPage();
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  fs::remove_all(pages_);
+  const std::string exported = ExportUncompressed();
+  const bool zip = Installed("zip") && Installed("unzip");
+  const std::string unpacked = exports_ + "/unpacked";
+  if (zip) {
+    // Export Report > Compressed... with the program's own archiver, unpacked as a receiver does.
+    EXPECT_EQ(VPreferences::Instance().compression_tool, VPreferences::kDefaultCompressionTool);
+    prompts().expect_file_save().pick_file(exports_ + "/Walk.zip");
+    prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(Command(VValdrinViewerDoc::kCmdExportCompressed));
+    const std::string unzip = "unzip -q '" + exports_ + "/Walk.zip' -d '" + unpacked + "'";
+    ASSERT_EQ(std::system(unzip.c_str()), 0) << unzip;
+  }
+  StopProgram();
+  fs::rename(folder_, folder_ + " away");
+
+  StartViewer(exported + "/Walk.vrf");
+  ASSERT_NE(ActiveReport(), nullptr);
+  ExpectEachPageShowsItsOwn(ShowEachPage(), exported, "exported into a folder");
+  if (!zip) GTEST_SKIP() << "zip or unzip is not installed (scripts/setup installs them)";
+  StopProgram();
+  StartViewer(unpacked + "/Walk.vrf");
+  ASSERT_NE(ActiveReport(), nullptr);
+  ExpectEachPageShowsItsOwn(ShowEachPage(), unpacked, "exported compressed");
+}
+
+// A report whose page lies in its own folder, with its pictures and the page it links to in
+// folders of the report (as reports kept them before their pages' files lay side by side):
+// it opens and shows them, and its export keeps them in their places.
+TEST_F(ReportPagesTest, APageWhoseFilesLieInFoldersOfTheReportOpensAndExportsWhole) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder_), nullptr);
+  const std::string magenta = WritePicture(folder_ + "/look/img/back.png", plat::rgb(255, 0, 255));
+  const std::string grey = WritePicture(folder_ + "/more/pic.png", plat::rgb(128, 128, 128));
+  const std::string page =
+      "<html><head><title>Kept</title><style>body { background: url(look/img/back.png) }"
+      "</style></head><body><a href='more/other.html'>other</a></body></html>";
+  WriteText(folder_ + "/page.html", page);
+  WriteText(folder_ + "/more/other.html",
+            "<html><head><title>Kept other</title></head><body><img src='pic.png'></body></html>");
+  expected_ = {{"Kept", {magenta}}, {"Kept other", {grey}}};
+  follow_links_from_ = {"Kept"};
+  ImportPage(folder_ + "/page.html");
+  ShowEachPage();
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(ReadBytes(folder_ + "/page.html"), page) << "the report's page stays as it is";
+  EXPECT_FALSE(fs::exists(folder_ + "/back.png"));
+  StopProgram();
+
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder_), nullptr);
+  ExpectEachPageShowsItsOwn(ShowEachPage(), folder_, "authoring program");
+  const std::string exported = ExportUncompressed();
+  EXPECT_EQ(ReadBytes(exported + "/look/img/back.png"), magenta);
+  StopProgram();
+  fs::rename(folder_, folder_ + " away");
+  StartViewer(exported + "/Walk.vrf");
+  ASSERT_NE(ActiveReport(), nullptr);
+  ExpectEachPageShowsItsOwn(ShowEachPage(), exported, "exported into a folder");
+}
+
+// A file a page shows that cannot be copied is said: into the report folder at the save (the
+// disk full), where the page keeps showing from its own folder and the next save keeps it
+// whole; into the export folder at the export (a folder of the person's stands at its place),
+// which is then not called a success.
+TEST_F(ReportPagesTest, APageFileThatCannotBeCopiedIsSaid) {
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder_);
+  ASSERT_NE(report, nullptr);
+  const std::string red = WritePicture(pages_ + "/pic.png", plat::rgb(255, 0, 0));
+  WriteText(pages_ + "/main.html",
+            "<html><head><title>Main</title></head><body><img src='pic.png'></body></html>");
+  expected_ = {{"Main", {red}}};
+  ImportPage(pages_ + "/main.html");
+  ShowEachPage();
+  {
+    plat::files::DiskFullSeam full(0);
+    prompts()
+        .expect_message_box(ids::kShellPageFilesNotCopied)
+        .with_text(pages_ + "/main.html")
+        .with_text(pages_ + "/pic.png")
+        .answer(plat::prompt::kAnswerOk);
+    ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+    ASSERT_TRUE(prompts().verify());
+    EXPECT_TRUE(full.fired());
+  }
+  EXPECT_FALSE(fs::exists(folder_ + "/pic.png"));
+  StopProgram();
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder_), nullptr);
+  ExpectEachPageShowsItsOwn(ShowEachPage(), pages_, "from its own folder");
+  // The disk has room again: the save keeps the page whole.
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(ReadBytes(folder_ + "/pic.png"), red);
+  fs::remove_all(pages_);
+
+  fs::create_directories(exports_ + "/Walk/pic.png");
+  VPreferences::Instance().default_import_folder = exports_;
+  prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
+  prompts()
+      .expect_message_box(ids::kExportCopyFailed)
+      .with_text("pic.png")
+      .answer(plat::prompt::kAnswerOk);
+  prompts().expect_message_box(ids::kExportIncomplete).answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(Command(VValdrinViewerDoc::kCmdExportUncompressed));
+  EXPECT_TRUE(fs::is_directory(exports_ + "/Walk/pic.png"));
+  EXPECT_TRUE(fs::is_regular_file(exports_ + "/Walk/main.html"));
 }
 
 }  // namespace
