@@ -51,9 +51,11 @@ class VHtmlPageFiles {
   static std::optional<std::string> ResolveInside(const std::string& root, const std::string& from,
                                                   std::string reference);
 
-  // What keeping a page in a folder did: the page's name there (empty when it could not be
-  // read), the files the folder holds for it, relative to the folder ("/" separated, the page
-  // first), and the files of the page's tree that could not be written there (their paths).
+  // What keeping a page in a folder did: the page's name there (empty when the page or the
+  // folder is not there), the files the folder holds for it, relative to the folder ("/"
+  // separated, the page first), and the files of the page's tree that could not be written
+  // there (their paths). A page or style sheet too large to read goes as it is, without what it
+  // names.
   struct Kept {
     std::string name;
     std::vector<std::string> files;

@@ -251,6 +251,41 @@ bool Installed(const std::string& program) {
   return false;
 }
 
+// Names in a folder, its own files aside.
+std::set<std::string> NamesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(".")) names.insert(name);
+  }
+  return names;
+}
+
+// A page brought into the report again, from where it came, after the report kept it: its copy
+// and its pictures' copies are there with the same bytes (the page's references written to
+// the pictures' numbered names), and the save adds none.
+TEST_F(ReportPagesTest, APageImportedAgainIsTheCopyTheReportKeptAlready) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder_), nullptr);
+  ASSERT_NO_FATAL_FAILURE(MakeAndImportPages());
+  ShowEachPage();
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  const std::set<std::string> kept = NamesIn(folder_);
+  StopProgram();
+
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder_), nullptr);
+  for (const char* page : {"b/page.htm", "c/main.html"}) ImportPage(pages_ + "/" + page);
+  ShowEachPage();
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(NamesIn(folder_), kept);
+  fs::remove_all(pages_);
+  StopProgram();
+  StartViewer(folder_ + "/Walk.vrf");
+  ASSERT_NE(ActiveReport(), nullptr);
+  ExpectEachPageShowsItsOwn(ShowEachPage(), folder_, "viewer");
+}
+
 // The exports carry every file the report folder holds for its pages: the exported report,
 // opened in the viewer with the report's own folder out of reach, shows each page with its own
 // pictures and leads on to the page it links to.
