@@ -15,6 +15,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -1005,6 +1006,8 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   });
   RemoveUnmappedHyperlinks();
   report_files_.clear();
+  kept_pages_.clear();
+  pages_files_in_folders_.clear();
   template_files_gone_.clear();
   // An exported report holds its layout, its data and its variable ranges in one N.vd file.
   const char* layout_extension = exported_mode_ ? kExportedExtension : kLayoutExtension;
@@ -1660,6 +1663,9 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   if (file.parent_path() == report.parent_path()) {
     // A file beside the report folder stays where it is.
     stored = "..\\" + name;
+  } else if (VHtmlPageFiles::IsPage(name) && !IsReportTextTitle(path)) {
+    // A page goes with the files it shows and the pages it links to, listed with it.
+    return KeepPage(file);
   } else {
     std::filesystem::path target = report / name;
     // Another file of that name (the same trial name of another session) may already be the
@@ -1669,10 +1675,8 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
     stored = target.filename().string();
     if (file != target) {
       // Written new and renamed into place: a link already in the report folder is replaced,
-      // never written through. A page takes the pictures and style sheets it shows along.
-      if (plat::files::copy_file(file.string(), target.string(), true)) {
-        if (VHtmlPageFiles::IsPage(name)) VHtmlPageFiles::CopyBeside(file.string(), folder);
-      } else {
+      // never written through.
+      if (!plat::files::copy_file(file.string(), target.string(), true)) {
         plat::prompt::message_box(plat::res::load_string(ids::kShellCopyFileFailed) + "\r\n" +
                                       file.string() + "\r\n" + target.string(),
                                   plat::prompt::kOk);
@@ -1683,6 +1687,43 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
     report_files_.push_back(stored);
   }
   return stored;
+}
+
+std::string VValdrinViewerDoc::KeepPage(const std::filesystem::path& file) {
+  const std::string& folder = path_name();
+  // A save passes a page's name more than once: the page is kept once, and a file that could
+  // not be copied is said once.
+  const std::string key = file.string() + "\n" + folder;
+  if (const auto known = kept_pages_.find(key); known != kept_pages_.end()) return known->second;
+  const std::set<std::string> reserved{report_name_ + kLayoutExtension,
+                                       report_name_ + kDataExtension,
+                                       report_name_ + kExportedExtension};
+  const VHtmlPageFiles::Kept kept = VHtmlPageFiles::KeepInFolder(file.string(), folder, reserved);
+  if (kept.name.empty()) {
+    plat::prompt::message_box(plat::res::load_string(ids::kShellCopyFileFailed) + "\r\n" +
+                                  file.string() + "\r\n" + folder,
+                              plat::prompt::kOk);
+    return file.filename().string();
+  }
+  if (!kept.failed.empty()) {
+    // The page keeps naming its own file, which it shows whole, and the next save tries again.
+    // The first few files are named; a full disk fails them all.
+    constexpr size_t kNamed = 10;
+    std::string list;
+    for (size_t i = 0; i < kept.failed.size() && i < kNamed; ++i) list += kept.failed[i] + "\n";
+    if (kept.failed.size() > kNamed) list += "...\n";
+    plat::prompt::message_box(ids::kShellPageFilesNotCopied, {file.string(), list},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
+    kept_pages_[key] = file.string();
+    return file.string();
+  }
+  for (const std::string& kept_file : kept.files) {
+    if (std::find(report_files_.begin(), report_files_.end(), kept_file) == report_files_.end())
+      report_files_.push_back(kept_file);
+    if (kept_file.find('/') != std::string::npos) pages_files_in_folders_.insert(kept_file);
+  }
+  kept_pages_[key] = kept.name;
+  return kept.name;
 }
 
 // ---------------------------------------------------------------- data file

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -462,6 +463,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // that is free or already holds the same bytes.
   static std::string ReportCopyName(const std::filesystem::path& file,
                                     const std::filesystem::path& report);
+  // The stored name of a page: kept in the report folder (see VHtmlPageFiles) with the files it
+  // shows and the pages it links to, each joining the report's file list. A file that could not
+  // be copied there is said, and the page is stored by its own file's full path.
+  std::string KeepPage(const std::filesystem::path& file);
   // Reads the panes again with each remembered trial path that has changed re-pointed to the
   // trial's path now, and remembers the new paths. False, after saying why, when the panes could
   // not be read again.
@@ -514,6 +519,11 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   int32_t tessark_node_id_ = 0;
   uint32_t pending_trigger_ = 0;
   std::vector<std::string> report_files_;
+  // The pages this save kept, by their files and the report folder: their stored names.
+  std::map<std::string, std::string> kept_pages_;
+  // The listed files that a page of the report folder shows from folders of it, which keep their
+  // places in an export.
+  std::set<std::string> pages_files_in_folders_;
   std::vector<SExportPicture> export_pictures_;
   // The text files a save is writing: each file's name in the report folder and its content.
   bool taking_texts_ = false;

@@ -69,6 +69,35 @@ std::string folder_of(const std::string& path) {
   return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
+// Whether the entry is a path inside a folder of its own ("look/img/back.jpg"): each part a
+// plain name.
+bool is_plain_relative_path(const std::string& entry) {
+  size_t start = 0;
+  for (;;) {
+    const size_t cut = entry.find('/', start);
+    if (!VValdrinViewerDoc::IsPlainFileName(entry.substr(start, cut - start))) return false;
+    if (cut == std::string::npos) return true;
+    start = cut + 1;
+  }
+}
+
+// The folders of the place inside the target, made where missing; false when one is a link or
+// no folder.
+bool make_folders_inside(const std::string& target, const std::string& place) {
+  std::filesystem::path folder(target);
+  for (const std::filesystem::path& part : std::filesystem::path(place).parent_path()) {
+    folder /= part;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(folder, error);
+    if (std::filesystem::exists(status)) {
+      if (!std::filesystem::is_directory(status)) return false;
+    } else if (!std::filesystem::create_directory(folder, error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool VValdrinViewerDoc::IsPlainFileName(const std::string& name) {
@@ -232,9 +261,12 @@ bool VValdrinViewerDoc::ExportIntoFolder(const std::string& target) {
   for (const std::string& entry : report_files_) {
     if (protect && (entry.ends_with(".rtf") || entry.ends_with(".mkr"))) continue;
     const std::string name = listed_name(entry);
-    // The copy lands inside the target under the entry's own name, or not at all.
-    const bool copied = IsPlainFileName(name) &&
-                        plat::files::copy_file(ResolveListedFile(entry), join(target, name), true);
+    // The copy lands inside the target under the entry's own name, or not at all; a file a page
+    // of the report shows from a folder of the report keeps its place there.
+    const std::string place =
+        pages_files_in_folders_.count(entry) != 0 && is_plain_relative_path(entry) ? entry : name;
+    const bool copied = IsPlainFileName(name) && make_folders_inside(target, place) &&
+                        plat::files::copy_file(ResolveListedFile(entry), join(target, place), true);
     if (!copied) {
       complete = false;
       plat::prompt::message_box(ids::kExportCopyFailed, {entry}, plat::prompt::kOk,

@@ -42,6 +42,9 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellSaveFailed, "Failed to save report!"},
     {ids::kShellNewReportTitle, "New Report"},
     {ids::kShellCopyFileFailed, "Could not copy file from source path to destination path:"},
+    {ids::kShellPageFilesNotCopied,
+     "The page %s could not be kept whole in the report folder: these files could not be "
+     "copied there, and the report will not show them:\n%s"},
     {ids::kShellReportFileReadOnly, "Failed to save report!\nReport file %s is read only."},
     {ids::kShellDataFileReadOnly, "Failed to save report!\nData file %s is read only."},
     {ids::kShellCannotWriteFile, "Failed to save report!\nFile %s could not be written:\n%s"},

@@ -46,6 +46,8 @@ inline constexpr uint32_t kShellSaveFailed = 52524;
 inline constexpr uint32_t kShellReportFileReadOnly = 52525;
 inline constexpr uint32_t kShellDataFileReadOnly = 52526;
 inline constexpr uint32_t kShellCopyFileFailed = 51430;
+// "%s": a page kept in the report; "%s": the files it shows that could not be copied there.
+inline constexpr uint32_t kShellPageFilesNotCopied = 52988;
 // A temporary file of the save that could not be made, with the system's reason.
 inline constexpr uint32_t kShellCannotWriteFile = 52527;
 // Where a text too long to be stored stands: the folder, by its names from the report's top.

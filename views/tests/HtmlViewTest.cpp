@@ -384,8 +384,8 @@ TEST_F(HtmlViewTest, APageTooComplexToLayOutSaysSoInThePane) {
 }
 
 // A page from elsewhere is kept in the report folder with the pictures and style sheets it
-// shows from its own folder tree, so that the reopened report (in either program) shows them;
-// nothing the page names outside its folder tree goes with it.
+// shows from its own folder tree, side by side, so that the reopened report (in either program)
+// shows them; nothing the page names outside its folder tree goes with it.
 TEST_F(HtmlViewTest, ASavedPageTakesItsLocalPicturesAndStyleSheetsIntoTheReport) {
   const std::string pages = home().path() + "/pages";
   fs::create_directories(pages + "/look/img");
@@ -406,12 +406,13 @@ TEST_F(HtmlViewTest, ASavedPageTakesItsLocalPicturesAndStyleSheetsIntoTheReport)
             "<img src='file:///etc/passwd'><img src='https://example.invalid/x.jpg'>"
             "<img SRC=leads-out.jpg><img src='deco/border.jpg'><a href='../secret.css'>secret</a>"
             "</body></html>");
+  const std::string picture = ReadFile(pages + "/two-colours.jpg");
 
   VValdrinViewerDoc* report = NewReport("Walk");
   ASSERT_NE(report, nullptr);
   const std::string folder = report->GetReportFolder();
-  // A link already in the report folder where the picture goes: the picture replaces the link
-  // and what the link leads to stays as it was.
+  // A link already in the report folder where the picture would go: it is the person's, and is
+  // neither written through nor taken for the report's copy.
   WriteFile(home().path() + "/victim.jpg", "untouched");
   fs::create_symlink(home().path() + "/victim.jpg", folder + "/two-colours.jpg");
   // A folder of the report that is a link takes nothing.
@@ -424,18 +425,24 @@ TEST_F(HtmlViewTest, ASavedPageTakesItsLocalPicturesAndStyleSheetsIntoTheReport)
   plat::ui::pump_pending();
 
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/page.html")));
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/two-colours.jpg")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder + "/two-colours.jpg")));
   EXPECT_EQ(ReadFile(home().path() + "/victim.jpg"), "untouched");
-  EXPECT_TRUE(fs::is_regular_file(folder + "/look/page.css"));
-  EXPECT_TRUE(fs::is_regular_file(folder + "/look/img/back.jpg"));
-  for (const char* kept_out :
-       {"secret.css", "outside.jpg", "leads-out.jpg", "hostname", "passwd", "x.jpg", "etc"}) {
+  EXPECT_EQ(ReadFile(folder + "/two-colours (2).jpg"), picture);
+  EXPECT_EQ(ReadFile(folder + "/back.jpg"), picture);
+  EXPECT_EQ(ReadFile(folder + "/border.jpg"), picture);
+  // The kept style sheet names its picture where it is now; the rest of it is as it was.
+  EXPECT_EQ(ReadFile(folder + "/page.css"),
+            "body { background: url('back.jpg') }\n@import url(../../secret.css);\n"
+            "div { background: url(\"/etc/hostname\") }");
+  for (const char* kept_out : {"secret.css", "outside.jpg", "leads-out.jpg", "hostname", "passwd",
+                               "x.jpg", "etc", "look", "look/page.css"}) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/" + kept_out))) << kept_out;
   }
   EXPECT_FALSE(fs::exists(home().path() + "/reports/secret.css"));
   EXPECT_TRUE(fs::is_empty(home().path() + "/elsewhere"));
 
-  // The pages' own folder is gone: the reopened report shows the copy with its picture.
+  // The pages' own folder is gone: the reopened report shows the copy with its pictures, each
+  // from the report folder.
   fs::remove_all(pages);
   report = OpenReport(folder);
   ASSERT_NE(report, nullptr);
@@ -444,11 +451,12 @@ TEST_F(HtmlViewTest, ASavedPageTakesItsLocalPicturesAndStyleSheetsIntoTheReport)
   ASSERT_NE(view->GetPage(), nullptr);
   EXPECT_EQ(view->GetPage()->title(), "Gait");
   const std::vector<std::string> shown = view->GetPage()->loaded_images();
-  EXPECT_NE(std::find_if(shown.begin(), shown.end(),
-                         [](const std::string& path) {
-                           return path.find("two-colours.jpg") != std::string::npos;
-                         }),
-            shown.end());
+  const auto shows = [&](const std::string& name) {
+    return std::find(shown.begin(), shown.end(), folder + "/" + name) != shown.end();
+  };
+  EXPECT_TRUE(shows("two-colours (2).jpg"));
+  EXPECT_TRUE(shows("border.jpg"));
+  EXPECT_FALSE(shows("two-colours.jpg"));
 }
 
 // The pages a kept page links to inside its folder tree go with it, with what they show and the
@@ -476,10 +484,17 @@ TEST_F(HtmlViewTest, ASavedPageTakesThePagesItLinksToIntoTheReport) {
   report->OnCloseDocument();
   plat::ui::pump_pending();
 
-  EXPECT_TRUE(fs::is_regular_file(folder + "/page.html"));
-  EXPECT_TRUE(fs::is_regular_file(folder + "/more/other.html"));
-  EXPECT_TRUE(fs::is_regular_file(folder + "/more/chart.jpg"));
-  EXPECT_TRUE(fs::is_regular_file(folder + "/more/last.htm"));
+  // Side by side in the report folder, each link written to where its page is now.
+  EXPECT_EQ(ReadFile(folder + "/page.html"),
+            "<html><head><title>Gait</title></head><body><a href='other.html#top'>other</a>"
+            " <a href='../outside.htm'>outside</a> <a href='chart.jpg'>chart</a></body>"
+            "</html>");
+  EXPECT_EQ(ReadFile(folder + "/other.html"),
+            "<html><head><title>Other</title></head><body><img src='chart.jpg'>"
+            "<a href='page.html'>back</a> <a href='last.htm'>last</a></body></html>");
+  EXPECT_TRUE(fs::is_regular_file(folder + "/chart.jpg"));
+  EXPECT_TRUE(fs::is_regular_file(folder + "/last.htm"));
+  EXPECT_FALSE(fs::exists(folder + "/more"));
   EXPECT_FALSE(fs::exists(folder + "/outside.htm"));
   EXPECT_FALSE(fs::exists(home().path() + "/reports/outside.htm"));
 
@@ -488,12 +503,14 @@ TEST_F(HtmlViewTest, ASavedPageTakesThePagesItLinksToIntoTheReport) {
   ASSERT_NE(report, nullptr);
   VHtmlView* view = FindPane(*report);
   ASSERT_NE(view, nullptr);
-  view->FollowLink("more/other.html#top");
+  view->FollowLink("other.html#top");
   ASSERT_NE(view->GetPage(), nullptr);
   EXPECT_EQ(view->GetPage()->title(), "Other");
-  EXPECT_EQ(view->GetPage()->loaded_images().size(), 1u);
-  EXPECT_TRUE(view->GoBack());
+  EXPECT_EQ(view->GetPage()->loaded_images(), std::vector<std::string>{folder + "/chart.jpg"});
+  view->FollowLink("page.html");
   EXPECT_EQ(view->GetPage()->title(), "Gait");
+  EXPECT_TRUE(view->GoBack());
+  EXPECT_EQ(view->GetPage()->title(), "Other");
 }
 
 TEST_F(HtmlViewTest, APageNamingAFolderPipeOrDeviceShowsWithoutThem) {
