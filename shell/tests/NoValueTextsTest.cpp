@@ -154,7 +154,8 @@ TEST_F(NoValueTextsTest, APlatesRowReadsItsForceInEitherProgram) {
   for (size_t c = 0; c < 3; ++c) squares += std::pow(file.Analogue(bearing, 0, c) - zero[c], 2);
   const double newtons = std::sqrt(squares);
   ASSERT_GT(newtons, 100.0) << "the plate bears the foot";
-  const std::string sample = std::to_string(bearing * samples) + ": ";
+  // The sample counted from 1 at the file's first frame, as the markers count their frames.
+  const std::string sample = std::to_string(bearing * samples + 1) + ": ";
 
   const auto expect_force = [&](const char* program) {
     SCOPED_TRACE(program);
