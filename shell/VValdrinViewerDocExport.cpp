@@ -24,8 +24,8 @@
 #include "foundation/VProgramFiles.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/FolderListing.h"
 #include "platform/fw/CommandState.h"
+#include "platform/media/MovieLibrary.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/sys/Process.h"
@@ -33,6 +33,7 @@
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "resources/strings/ShellStrings.h"
+#include "shell/ProgramLibraries.h"
 #include "shell/ShellHelpers.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
@@ -62,6 +63,9 @@ std::string listed_name(const std::string& entry) {
 // The viewer and the error-reporting program as they are installed here.
 std::string viewer_program() { return std::string(VLinuxProgramName("ValdrinViewer.exe")); }
 std::string reporter_program() { return std::string(VLinuxProgramName("VuxErrorReporting.exe")); }
+
+// The platform library, which loads its modules from its own folder.
+constexpr char kPlatformLibraryFile[] = "libplatform.so";
 
 // The folder of a path, empty for a bare name.
 std::string folder_of(const std::string& path) {
@@ -158,7 +162,7 @@ bool VValdrinViewerDoc::AddViewerFiles() {
   const std::string running = folder_of(plat::sys::program_path());
   if (!running.empty() && std::find(folders.begin(), folders.end(), running) == folders.end())
     folders.push_back(running);
-  std::string viewer_folder;
+  std::string viewer_path;
   bool viewer_found = false;
   for (const std::string& folder : folders) {
     for (const std::string& name : {viewer_program(), reporter_program()}) {
@@ -166,7 +170,7 @@ bool VValdrinViewerDoc::AddViewerFiles() {
       if (!plat::files::file_exists(path)) continue;
       const bool was_found = viewer_found;
       ExamineViewerProgram(path, viewer_found);
-      if (viewer_found && !was_found) viewer_folder = folder;
+      if (viewer_found && !was_found) viewer_path = path;
     }
     if (viewer_found) break;
   }
@@ -184,18 +188,17 @@ bool VValdrinViewerDoc::AddViewerFiles() {
     if (!answer.confirmed) return false;
     const std::string chosen = plat::files::native_path(answer.path());
     ExamineViewerProgram(chosen, viewer_found);
-    if (viewer_found) viewer_folder = folder_of(chosen);
+    if (viewer_found) viewer_path = chosen;
   }
-  // The viewer's shared libraries travel with it; the XML parser's are the system's.
-  for (const plat::files::FolderEntry& entry : plat::files::list_folder(join(viewer_folder, "*"))) {
-    const std::string& name = entry.name;
-    const bool library = name.ends_with(".so") || name.find(".so.") != std::string::npos;
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (!library || lower.rfind("libxerces", 0) == 0) continue;
-    const std::string path = join(viewer_folder, name);
-    if (plat::files::file_exists(path)) report_files_.push_back(path);
+  // The libraries the viewer loads from beside itself (its run path) travel with it, the
+  // platform's with the modules it loads from its own folder; the system's libraries are the
+  // receiving machine's. What the viewer does not load (the control) stays.
+  for (const std::string& library : shell::LibrariesFoundThroughRunPath(viewer_path)) {
+    report_files_.push_back(library);
+    if (listed_name(library) == kPlatformLibraryFile) {
+      // Listed whether or not it is there: a module that cannot be exported is said.
+      report_files_.push_back(join(folder_of(library), plat::media::kMovieLibraryFile));
+    }
   }
   return true;
 }
