@@ -5,7 +5,8 @@
 // An export writes only inside its target: each file is copied under a temporary name beside its
 // target name and renamed onto it, so a failed copy leaves the file that was there; nothing
 // outside the target is deleted. The archiver is started with its arguments one by one, never
-// through a shell, so no name in them can change what runs.
+// through a shell, so no name in them can change what runs; a report file reaches it as a path
+// ("./-x.vrf"), never as what an option would look like.
 
 #include <stdlib.h>
 
@@ -348,6 +349,13 @@ static std::string PlaceArchive(const std::string& written, const std::filesyste
   return archive;
 }
 
+// A report file as the archiver gets it: a name relative to the report folder begins with
+// "./", so that a name beginning with "-" is read as a file, never as an option.
+static std::string ArchiverEntry(const std::string& entry) {
+  if (entry.empty() || entry.front() == '/') return entry;
+  return "./" + entry;
+}
+
 void VValdrinViewerDoc::OnExportCompressed() {
   if (!CanExportReport(true)) return;
   const VPreferences& preferences = VPreferences::Instance();
@@ -368,7 +376,7 @@ void VValdrinViewerDoc::OnExportCompressed() {
   if (!SplitCompressionTool(preferences.compression_tool, program, arguments)) return;
   // The archive's name (the chosen file without its extension, which the archiver gives it, in
   // a new folder beside the chosen file: the archiver runs in the report folder), then every
-  // file of the report, each one argument as it stands. The new archive replaces one of its
+  // file of the report, each one argument. The new archive replaces one of its
   // name only once it is whole.
   const std::filesystem::path chosen(plat::files::native_path(answer.path()));
   const std::string written = MakeArchiveFolder(chosen);
@@ -378,7 +386,7 @@ void VValdrinViewerDoc::OnExportCompressed() {
     return;
   }
   arguments.push_back((std::filesystem::path(written) / chosen.stem()).string());
-  for (const std::string& entry : report_files_) arguments.push_back(entry);
+  for (const std::string& entry : report_files_) arguments.push_back(ArchiverEntry(entry));
   for (;;) {
     plat::sys::Process archiver = plat::sys::Process::start(program, arguments, report_folder);
     if (archiver.started()) {

@@ -214,6 +214,16 @@ std::string program_lines(const std::string& errors) {
   return said;
 }
 
+// The names of the entries of a zip archive, in its order.
+std::vector<std::string> zip_entries(const std::string& archive) {
+  std::vector<std::string> names;
+  plat::zip::ZipReader reader;
+  if (!reader.open(archive)) return names;
+  for (bool more = reader.first_entry(); more; more = reader.next_entry())
+    names.push_back(reader.entry_info().value_or(plat::zip::EntryInfo{}).name);
+  return names;
+}
+
 class ReportExportTest : public ShellTest {
  protected:
   void SetUp() override {
@@ -529,9 +539,10 @@ TEST_F(CompressedExportTest, TheArchiverGetsEachFileAsOneArgumentWithoutAShell) 
   EXPECT_EQ(archive.filename(), "Gait $(touch pwned2)");
   EXPECT_EQ(archive.parent_path().parent_path(), fs::path(exports_));
   EXPECT_FALSE(fs::exists(archive.parent_path()));
+  // The report's own files are named from the report folder, where the archiver runs.
   const std::vector<std::string> expected_head{
-      report.GetReportFolder(), "-add", "-sfx", got[3], "Walk; touch pwned.vrf",
-      "Walk; touch pwned.dat"};
+      report.GetReportFolder(), "-add", "-sfx", got[3], "./Walk; touch pwned.vrf",
+      "./Walk; touch pwned.dat"};
   EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 6), expected_head);
   EXPECT_NE(std::find(got.begin(), got.end(), program_folder() + "/valdrinviewer"), got.end());
   EXPECT_FALSE(fs::exists(report.GetReportFolder() + "/pwned"));
@@ -596,7 +607,7 @@ TEST_F(CompressedExportTest, AnExistingArchiveIsReplacedAndKeptWhenTheArchiverFa
   EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
   const std::string replaced = read_file(exports_ + "/Gait.zip");
   EXPECT_EQ(replaced.find("Other.vrf"), std::string::npos) << replaced;
-  EXPECT_EQ(replaced.rfind("Walk.vrf\nWalk.dat\n", 0), 0u) << replaced;
+  EXPECT_EQ(replaced.rfind("./Walk.vrf\n./Walk.dat\n", 0), 0u) << replaced;
   EXPECT_EQ(names_in(exports_), std::set<std::string>{"Gait.zip"});
 
   write_file(failing, "");
@@ -631,6 +642,28 @@ TEST_F(CompressedExportTest, TheDefaultArchiverMakesAZipOfTheReportAndTheViewer)
     EXPECT_NE(archive.find(name), std::string::npos) << name;
   EXPECT_EQ(archive.find(program_folder().substr(1)), std::string::npos)
       << "the archive holds the files without this machine's folders";
+}
+
+// A report whose name reads like an option is archived as any other: its files reach the
+// archiver as names.
+TEST_F(CompressedExportTest, AReportNamedLikeAnOptionIsArchived) {
+  if (!on_path("zip")) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
+  VPreferences::Instance().default_import_folder = exports_;
+  for (const std::string name : {"-x", "--help"}) {
+    new_report(home().path() + "/reports/" + name);
+    prompts().expect_file_save().pick_file(exports_ + "/" + name);
+    prompts()
+        .expect_message_box(ids::kExportSucceeded)
+        .with_text("Report " + name + " exported successfully to\n" + exports_ + "/" + name +
+                   ".zip")
+        .answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+    const std::vector<std::string> entries = zip_entries(exports_ + "/" + name + ".zip");
+    const std::set<std::string> archived(entries.begin(), entries.end());
+    for (const std::string& file : {name + ".vrf", name + ".dat", std::string("valdrinviewer")})
+      EXPECT_EQ(archived.count(file), 1u) << file;
+    ASSERT_TRUE(prompts().verify()) << name;
+  }
 }
 
 // What a receiver meets: the report exported with the viewer as it is built, and as it is
