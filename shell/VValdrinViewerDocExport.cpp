@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -329,24 +330,47 @@ static std::string MakeArchiveFolder(const std::filesystem::path& chosen) {
   return pattern;
 }
 
-// Puts what the archiver wrote into its folder in place in the chosen folder, each file
-// replacing one of its name there in one step. The archive of the chosen file: the file named
-// like it, else the chosen folder; empty when a file could not be put in place.
-static std::string PlaceArchive(const std::string& written, const std::filesystem::path& chosen) {
+// Puts what the archiver wrote into its folder in place in the archive's folder, each file
+// replacing one of its name there in one step. The archive: the file of the archive's name,
+// else one named like it without its extension, else the folder; empty when a file could not
+// be put in place.
+static std::string PlaceArchive(const std::string& written, const std::filesystem::path& archive) {
   std::error_code error;
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(written, error)) {
     if (entry.is_regular_file(error)) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  std::string archive = chosen.parent_path().string();
+  std::string placed = archive.parent_path().string();
+  bool named = false;
   for (const std::filesystem::path& file : files) {
-    const std::filesystem::path target = chosen.parent_path() / file.filename();
+    const std::filesystem::path target = archive.parent_path() / file.filename();
     if (!plat::files::move_file(file.string(), target.string(), true)) return {};
-    if (file.stem() == chosen.stem() || file.filename() == chosen.filename())
-      archive = target.string();
+    if (file.filename() == archive.filename()) {
+      placed = target.string();
+      named = true;
+    } else if (!named && file.stem() == archive.stem()) {
+      placed = target.string();
+    }
   }
-  return archive;
+  return placed;
+}
+
+// Whether the archiver is zip, whose archive is named here: zip adds ".zip" to a name without an
+// extension and takes any other as the archive's own, so that the chosen "Walk" would write
+// Walk.zip and "Anna.Berg.2026-12-17" a file without ".zip". What another archiver writes is its
+// own choice.
+static bool IsZip(const std::string& program) {
+  return std::filesystem::path(program).filename() == "zip";
+}
+
+// The archive zip writes for the chosen name: the name with ".zip" unless it ends so.
+static std::filesystem::path ZipArchiveFor(const std::filesystem::path& chosen) {
+  std::string extension = chosen.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".zip") return chosen;
+  return chosen.parent_path() / (chosen.filename().string() + ".zip");
 }
 
 // A report file as the archiver gets it: a name relative to the report folder begins with
@@ -359,33 +383,45 @@ static std::string ArchiverEntry(const std::string& entry) {
 void VValdrinViewerDoc::OnExportCompressed() {
   if (!CanExportReport(true)) return;
   const VPreferences& preferences = VPreferences::Instance();
+  std::string program;
+  std::vector<std::string> arguments;
+  const bool runs = SplitCompressionTool(preferences.compression_tool, program, arguments);
   plat::prompt::FileRequest request;
   request.save = true;
   request.initial_name = report_name_;
   request.initial_folder = preferences.default_import_folder;
-  request.flags = plat::prompt::kFileOverwritePrompt | plat::prompt::kFileHideReadOnly;
+  // The question before a file is replaced is asked below, about the archive itself.
+  request.flags = plat::prompt::kFileHideReadOnly;
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
   if (!answer.confirmed) return;
+  const std::filesystem::path chosen(plat::files::native_path(answer.path()));
+  const bool zip = IsZip(program);
+  // The archive written is the one named in the question and in the message.
+  const std::filesystem::path archive = zip ? ZipArchiveFor(chosen) : chosen;
+  if (plat::files::path_exists(archive.string()) &&
+      plat::prompt::message_box(ids::kExportReplaceArchive, {archive.string()},
+                                plat::prompt::kYesNo,
+                                plat::prompt::kIconWarning) != plat::prompt::kAnswerYes) {
+    return;
+  }
   const std::string report_folder = path_name();
   const bool saved = SaveForExport();
   exported_mode_ = false;
   if (!saved) return;
   plat::ui::WaitCursor wait;
-  std::string program;
-  std::vector<std::string> arguments;
-  if (!SplitCompressionTool(preferences.compression_tool, program, arguments)) return;
-  // The archive's name (the chosen file without its extension, which the archiver gives it, in
-  // a new folder beside the chosen file: the archiver runs in the report folder), then every
-  // file of the report, each one argument. The new archive replaces one of its
-  // name only once it is whole.
-  const std::filesystem::path chosen(plat::files::native_path(answer.path()));
-  const std::string written = MakeArchiveFolder(chosen);
+  if (!runs) return;
+  // The archive's name (in a new folder beside it: the archiver runs in the report folder; zip
+  // is given the whole name, another archiver the chosen name without its extension, which it
+  // gives its own), then every file of the report, each one argument. The new archive replaces
+  // one of its name only once it is whole.
+  const std::string written = MakeArchiveFolder(archive);
   if (written.empty()) {
     plat::prompt::message_box(ids::kExportCreateFolderFailed);
     make_current(report_folder);
     return;
   }
-  arguments.push_back((std::filesystem::path(written) / chosen.stem()).string());
+  const std::filesystem::path named = zip ? archive.filename() : chosen.stem();
+  arguments.push_back((std::filesystem::path(written) / named).string());
   for (const std::string& entry : report_files_) arguments.push_back(ArchiverEntry(entry));
   for (;;) {
     plat::sys::Process archiver = plat::sys::Process::start(program, arguments, report_folder);
@@ -399,15 +435,15 @@ void VValdrinViewerDoc::OnExportCompressed() {
       } else if (archiver.exit_code().value_or(-1) != 0) {
         problem = "exit code " + std::to_string(archiver.exit_code().value_or(-1));
       }
-      const std::string archive = problem.empty() ? PlaceArchive(written, chosen) : std::string();
+      const std::string placed = problem.empty() ? PlaceArchive(written, archive) : std::string();
       if (!problem.empty()) {
         plat::prompt::message_box(ids::kExportArchiverFailed, {program, problem}, plat::prompt::kOk,
                                   plat::prompt::kIconWarning);
-      } else if (archive.empty()) {
-        plat::prompt::message_box(ids::kExportIncomplete, {report_name_, chosen.string()},
+      } else if (placed.empty()) {
+        plat::prompt::message_box(ids::kExportIncomplete, {report_name_, archive.string()},
                                   plat::prompt::kOk, plat::prompt::kIconWarning);
       } else {
-        plat::prompt::message_box(ids::kExportSucceeded, {report_name_, archive}, plat::prompt::kOk,
+        plat::prompt::message_box(ids::kExportSucceeded, {report_name_, placed}, plat::prompt::kOk,
                                   plat::prompt::kIconInformation);
       }
       break;

@@ -591,12 +591,12 @@ TEST_F(CompressedExportTest, AnExistingArchiveIsReplacedAndKeptWhenTheArchiverFa
   VPreferences::Instance().default_import_folder = exports_;
   write_file(exports_ + "/Gait.zip", "Other.vrf\nOther.dat\n");
 
-  // The file dialog asks before it takes the name of the archive there.
+  // The export asks before it takes the name of the archive there.
   const auto replace_it = [this] {
     prompts().expect_file_save().pick_file(exports_ + "/Gait.zip");
     prompts()
-        .expect_message_box()
-        .with_text("Do you want to replace it?")
+        .expect_message_box(ids::kExportReplaceArchive)
+        .with_text(exports_ + "/Gait.zip already exists.\nDo you want to replace it?")
         .answer(plat::prompt::kAnswerYes);
   };
   replace_it();
@@ -642,6 +642,63 @@ TEST_F(CompressedExportTest, TheDefaultArchiverMakesAZipOfTheReportAndTheViewer)
     EXPECT_NE(archive.find(name), std::string::npos) << name;
   EXPECT_EQ(archive.find(program_folder().substr(1)), std::string::npos)
       << "the archive holds the files without this machine's folders";
+}
+
+// The archive written is the file the question and the message name, however the name was
+// typed: a name without ".zip" is the archive's name with it, and a dotted name is a name.
+TEST_F(CompressedExportTest, TheArchiveIsTheFileTheQuestionAndTheMessageName) {
+  if (!on_path("zip")) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
+  new_report(home().path() + "/reports/Walk");
+  VPreferences::Instance().default_import_folder = exports_;
+  const std::string walk = exports_ + "/Walk.zip";
+  write_file(walk, "the person's own archive");
+
+  // "Walk" with Walk.zip there: asked first, and No leaves it as it was.
+  prompts().expect_file_save().pick_file(exports_ + "/Walk");
+  prompts()
+      .expect_message_box(ids::kExportReplaceArchive)
+      .with_text(walk + " already exists.")
+      .answer(plat::prompt::kAnswerNo);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+  EXPECT_EQ(read_file(walk), "the person's own archive");
+  EXPECT_EQ(names_in(exports_), std::set<std::string>{"Walk.zip"});
+  ASSERT_TRUE(prompts().verify());
+
+  // Yes: the new archive takes its place, and the message names it.
+  prompts().expect_file_save().pick_file(exports_ + "/Walk");
+  prompts()
+      .expect_message_box(ids::kExportReplaceArchive)
+      .with_text(walk + " already exists.")
+      .answer(plat::prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(ids::kExportSucceeded)
+      .with_text("Report Walk exported successfully to\n" + walk)
+      .answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+  const std::vector<std::string> replaced = zip_entries(walk);
+  EXPECT_NE(std::find(replaced.begin(), replaced.end(), "Walk.vrf"), replaced.end());
+  EXPECT_EQ(names_in(exports_), std::set<std::string>{"Walk.zip"});
+  ASSERT_TRUE(prompts().verify());
+
+  // A dotted name gets ".zip" too; ".zip" in any letter case is the archive's already. Nothing
+  // is there of those names, so nothing is asked.
+  const std::pair<const char*, const char*> named[] = {
+      {"Anna.Berg.2026-12-17", "Anna.Berg.2026-12-17.zip"},
+      {"Gait.ZIP", "Gait.ZIP"},
+  };
+  for (const auto& [typed, archive] : named) {
+    prompts().expect_file_save().pick_file(exports_ + "/" + typed);
+    prompts()
+        .expect_message_box(ids::kExportSucceeded)
+        .with_text("Report Walk exported successfully to\n" + exports_ + "/" + archive)
+        .answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+    const std::vector<std::string> entries = zip_entries(exports_ + "/" + archive);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Walk.dat"), entries.end()) << typed;
+    ASSERT_TRUE(prompts().verify()) << typed;
+  }
+  EXPECT_EQ(names_in(exports_),
+            (std::set<std::string>{"Walk.zip", "Anna.Berg.2026-12-17.zip", "Gait.ZIP"}));
 }
 
 // A report whose name reads like an option is archived as any other: its files reach the
