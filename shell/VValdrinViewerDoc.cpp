@@ -1133,6 +1133,13 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     text_targets.push_back(target);
   }
   taken_texts_.clear();
+  // A text written for the first time was not on the disk yet when the data named it: it is one
+  // of the report's files all the same, and goes with an export of this save.
+  for (const std::string& target : text_targets) {
+    const std::string name = std::filesystem::path(target).filename().string();
+    if (std::find(report_files_.begin(), report_files_.end(), name) == report_files_.end())
+      report_files_.push_back(name);
+  }
   if (good) good = finish(layout, layout_target);
   if (good && !exported_mode_) good = finish(data, data_target);
   // Every old file must be replaceable before any is replaced, so that a new layout never

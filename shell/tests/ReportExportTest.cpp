@@ -42,6 +42,7 @@
 #include "shell/tests/ShellTest.h"
 #include "viewer/VValdrinViewerApp.h"
 #include "viewer/VViewerReportDoc.h"
+#include "views/VViewText.h"
 
 namespace shell::test {
 namespace {
@@ -324,6 +325,20 @@ TEST_F(ReportExportTest, UncompressedExportCopiesTheReportAndTheViewerAndTheView
   EXPECT_EQ(current_folder(), report.GetReportFolder());
 
   EXPECT_EQ(open_in_viewer(target + "/Walk.vrf", program_folder()), "Walk 1");
+}
+
+// A new report's text is written by its first save, which the export makes: it goes with the
+// export as the texts of a report saved before do.
+TEST_F(ReportExportTest, ANewReportsTextGoesWithItsFirstExport) {
+  VValdrinViewerDoc& report = new_report(home().path() + "/reports/Walk");
+  ASSERT_NE(report.GetTextView(), nullptr);
+  report.GetTextView()->InsertText("Walk report: knee flexion late in swing");
+  expect_export_folder();
+  prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
+  const std::string exported = read_file(exports_ + "/Walk/Walk.rtf");
+  EXPECT_NE(exported.find("knee flexion late in swing"), std::string::npos) << exported;
+  EXPECT_EQ(exported, read_file(report.GetReportFolder() + "/Walk.rtf"));
 }
 
 // The person's other program has the exported report open (to look it over, or changed and
