@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "foundation/VCrashHandler.h"
+#include "platform/fw/DocTemplate.h"
 #include "platform/fw/FrameWnd.h"
 #include "platform/fw/ProgramFolder.h"
 #include "platform/present/DesktopSession.h"
@@ -24,6 +25,7 @@
 #include "prefstore/VPreferences.h"
 #include "resources/ProgramResources.h"
 #include "shell/VValdrinApp.h"
+#include "shell/VValdrinViewerDoc.h"
 
 namespace program_main {
 
@@ -133,6 +135,17 @@ inline int Run(VValdrinApp& app, int argc, char** argv, const char* name, const 
   // Files dropped on the main frame from the desktop's file manager open as a path given on the
   // command line does.
   plat::ui::drag_accept_files(app.main_frame()->handle(), true);
+  // Without a display the run says which reports it opened, where a person sees their frames.
+  if (!desktop.shown()) {
+    for (const auto& doc_template : app.doc_templates()) {
+      for (const auto& document : doc_template->documents()) {
+        if (const auto* report = dynamic_cast<const VValdrinViewerDoc*>(document.get())) {
+          std::fprintf(stderr, "%s: opened the report %s in %s\n", name,
+                       report->GetReportName().c_str(), report->GetReportFolder().c_str());
+        }
+      }
+    }
+  }
   // Without a display nobody can work the program: once it has started it closes its main
   // frame, which ends the message loop and runs the exit steps.
   if (!desktop.shown())

@@ -36,6 +36,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kExportAutomaticNameRefused,
      "The automatic report name\n%s\nis not a folder name. Please choose the export folder."},
     {ids::kExportIncomplete, "Report %s was not exported completely to\n%s"},
+    {ids::kExportReplaceArchive, "%s already exists.\nDo you want to replace it?"},
     {ids::kTemplateFilter, "Template Files (*.tpl)|*.tpl||"},
     {ids::kTemplateNotFound, "Could not locate template\n%s\nPlease specify another template."},
     {ids::kTemplateAskForNewReport,

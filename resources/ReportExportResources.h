@@ -30,6 +30,8 @@ inline constexpr uint32_t kExportArchiverFailed = 53960;
 inline constexpr uint32_t kExportAutomaticNameRefused = 53961;
 // An export whose files could not all be written.
 inline constexpr uint32_t kExportIncomplete = 53962;
+// The archive a compressed export writes is there already: replace it?
+inline constexpr uint32_t kExportReplaceArchive = 53970;
 
 // Templates.
 inline constexpr uint32_t kTemplateAskForNewReport = 52074;

@@ -1016,17 +1016,18 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   // Each file is written under a name of its own, made new for this save, and takes the place
   // of the report's file only when it is whole. A failed save takes its files away again.
   const std::string stem = plat::res::load_string(ids::kShellTemporaryName);
-  auto create = [&](SaveFile& file, const char* extension) {
+  // A file that cannot be written is named as the person knows it, by the report's file it was
+  // to become, never by the temporary name it had on its way.
+  auto create = [&](SaveFile& file, const char* extension, const std::string& target) {
     if (file.Create(path_name(), stem, extension)) return true;
-    plat::prompt::message_box(ids::kShellCannotWriteFile,
-                              {file.GetPath(), std::strerror(file.GetError())}, plat::prompt::kOk,
-                              plat::prompt::kIconWarning);
+    plat::prompt::message_box(ids::kShellCannotWriteFile, {target, std::strerror(file.GetError())},
+                              plat::prompt::kOk, plat::prompt::kIconWarning);
     return false;
   };
   SaveFile layout;
-  if (!create(layout, layout_extension)) return false;
+  if (!create(layout, layout_extension, layout_target)) return false;
   SaveFile data;
-  if (!exported_mode_ && !create(data, kDataExtension)) return false;
+  if (!exported_mode_ && !create(data, kDataExtension, data_target)) return false;
   report_files_.push_back(report_name_ + layout_extension);
   if (!exported_mode_) report_files_.push_back(report_name_ + kDataExtension);
   // The program's own branding files travel with the report when the program has them.
@@ -1104,11 +1105,11 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
       fail_with_text(error.GetStringId(), text);
     } else if (error.GetStringId() != ids::kFileError) {
       fail_with_text(error.GetStringId(), error.GetText());
-    } else if (SaveFile* failed = layout.WriteFailed() ? &layout
-                                  : data.WriteFailed() ? &data
-                                                       : nullptr) {
+    } else if (layout.WriteFailed()) {
       // A file that refused bytes is named with the system's reason (a full disk).
-      fail_writing(failed->GetPath(), failed->GetError());
+      fail_writing(layout_target, layout.GetError());
+    } else if (data.WriteFailed()) {
+      fail_writing(data_target, data.GetError());
     }
     good = false;
   }
@@ -1116,7 +1117,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   // on the way (a full disk, an input-output error) leaves a short file and the old report.
   auto finish = [&](SaveFile& file, const std::string& target) {
     if (file.Finish(ModeForReplacing(target))) return true;
-    fail_writing(file.GetPath(), file.GetError());
+    fail_writing(target, file.GetError());
     return false;
   };
   // The text files join the save: each written under a name of its own as well.
@@ -1126,12 +1127,8 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     if (!good) break;
     auto file = std::make_unique<SaveFile>();
     const std::string target = path_name() + "/" + name;
-    if (!file->Create(path_name(), stem, kTextExtension)) {
-      fail_writing(file->GetPath(), file->GetError());
-      break;
-    }
-    if (!file->WriteAll(rtf)) {
-      fail_writing(file->GetPath(), file->GetError());
+    if (!file->Create(path_name(), stem, kTextExtension) || !file->WriteAll(rtf)) {
+      fail_writing(target, file->GetError());
       break;
     }
     if (!finish(*file, target)) break;
@@ -1139,6 +1136,13 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     text_targets.push_back(target);
   }
   taken_texts_.clear();
+  // A text written for the first time was not on the disk yet when the data named it: it is one
+  // of the report's files all the same, and goes with an export of this save.
+  for (const std::string& target : text_targets) {
+    const std::string name = std::filesystem::path(target).filename().string();
+    if (std::find(report_files_.begin(), report_files_.end(), name) == report_files_.end())
+      report_files_.push_back(name);
+  }
   if (good) good = finish(layout, layout_target);
   if (good && !exported_mode_) good = finish(data, data_target);
   // Every old file must be replaceable before any is replaced, so that a new layout never
@@ -1188,7 +1192,8 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
       recorded = record.Finish(0600) && record.MoveTo(record_path);
     }
     if (!recorded) {
-      fail_writing(record_path, record.GetError());
+      // The record is the save's own: what could not be written is the report.
+      fail_writing(layout_target, record.GetError());
     } else {
       SyncFolder(path_name());
       if (ended("marked")) return false;

@@ -5,11 +5,13 @@
 // An export writes only inside its target: each file is copied under a temporary name beside its
 // target name and renamed onto it, so a failed copy leaves the file that was there; nothing
 // outside the target is deleted. The archiver is started with its arguments one by one, never
-// through a shell, so no name in them can change what runs.
+// through a shell, so no name in them can change what runs; a report file reaches it as a path
+// ("./-x.vrf"), never as what an option would look like.
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -24,8 +26,8 @@
 #include "foundation/VProgramFiles.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/FolderListing.h"
 #include "platform/fw/CommandState.h"
+#include "platform/media/MovieLibrary.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/res/ResourceModule.h"
 #include "platform/sys/Process.h"
@@ -33,6 +35,7 @@
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "resources/strings/ShellStrings.h"
+#include "shell/ProgramLibraries.h"
 #include "shell/ShellHelpers.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
@@ -62,6 +65,9 @@ std::string listed_name(const std::string& entry) {
 // The viewer and the error-reporting program as they are installed here.
 std::string viewer_program() { return std::string(VLinuxProgramName("ValdrinViewer.exe")); }
 std::string reporter_program() { return std::string(VLinuxProgramName("VuxErrorReporting.exe")); }
+
+// The platform library, which loads its modules from its own folder.
+constexpr char kPlatformLibraryFile[] = "libplatform.so";
 
 // The folder of a path, empty for a bare name.
 std::string folder_of(const std::string& path) {
@@ -187,7 +193,7 @@ bool VValdrinViewerDoc::AddViewerFiles() {
   const std::string running = folder_of(plat::sys::program_path());
   if (!running.empty() && std::find(folders.begin(), folders.end(), running) == folders.end())
     folders.push_back(running);
-  std::string viewer_folder;
+  std::string viewer_path;
   bool viewer_found = false;
   for (const std::string& folder : folders) {
     for (const std::string& name : {viewer_program(), reporter_program()}) {
@@ -195,7 +201,7 @@ bool VValdrinViewerDoc::AddViewerFiles() {
       if (!plat::files::file_exists(path)) continue;
       const bool was_found = viewer_found;
       ExamineViewerProgram(path, viewer_found);
-      if (viewer_found && !was_found) viewer_folder = folder;
+      if (viewer_found && !was_found) viewer_path = path;
     }
     if (viewer_found) break;
   }
@@ -213,18 +219,17 @@ bool VValdrinViewerDoc::AddViewerFiles() {
     if (!answer.confirmed) return false;
     const std::string chosen = plat::files::native_path(answer.path());
     ExamineViewerProgram(chosen, viewer_found);
-    if (viewer_found) viewer_folder = folder_of(chosen);
+    if (viewer_found) viewer_path = chosen;
   }
-  // The viewer's shared libraries travel with it; the XML parser's are the system's.
-  for (const plat::files::FolderEntry& entry : plat::files::list_folder(join(viewer_folder, "*"))) {
-    const std::string& name = entry.name;
-    const bool library = name.ends_with(".so") || name.find(".so.") != std::string::npos;
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (!library || lower.rfind("libxerces", 0) == 0) continue;
-    const std::string path = join(viewer_folder, name);
-    if (plat::files::file_exists(path)) report_files_.push_back(path);
+  // The libraries the viewer loads from beside itself (its run path) travel with it, the
+  // platform's with the modules it loads from its own folder; the system's libraries are the
+  // receiving machine's. What the viewer does not load (the control) stays.
+  for (const std::string& library : shell::LibrariesFoundThroughRunPath(viewer_path)) {
+    report_files_.push_back(library);
+    if (listed_name(library) == kPlatformLibraryFile) {
+      // Listed whether or not it is there: a module that cannot be exported is said.
+      report_files_.push_back(join(folder_of(library), plat::media::kMovieLibraryFile));
+    }
   }
   return true;
 }
@@ -357,57 +362,99 @@ static std::string MakeArchiveFolder(const std::filesystem::path& chosen) {
   return pattern;
 }
 
-// Puts what the archiver wrote into its folder in place in the chosen folder, each file
-// replacing one of its name there in one step. The archive of the chosen file: the file named
-// like it, else the chosen folder; empty when a file could not be put in place.
-static std::string PlaceArchive(const std::string& written, const std::filesystem::path& chosen) {
+// Puts what the archiver wrote into its folder in place in the archive's folder, each file
+// replacing one of its name there in one step. The archive: the file of the archive's name,
+// else one named like it without its extension, else the folder; empty when a file could not
+// be put in place.
+static std::string PlaceArchive(const std::string& written, const std::filesystem::path& archive) {
   std::error_code error;
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(written, error)) {
     if (entry.is_regular_file(error)) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
-  std::string archive = chosen.parent_path().string();
+  std::string placed = archive.parent_path().string();
+  bool named = false;
   for (const std::filesystem::path& file : files) {
-    const std::filesystem::path target = chosen.parent_path() / file.filename();
+    const std::filesystem::path target = archive.parent_path() / file.filename();
     if (!plat::files::move_file(file.string(), target.string(), true)) return {};
-    if (file.stem() == chosen.stem() || file.filename() == chosen.filename())
-      archive = target.string();
+    if (file.filename() == archive.filename()) {
+      placed = target.string();
+      named = true;
+    } else if (!named && file.stem() == archive.stem()) {
+      placed = target.string();
+    }
   }
-  return archive;
+  return placed;
+}
+
+// Whether the archiver is zip, whose archive is named here: zip adds ".zip" to a name without an
+// extension and takes any other as the archive's own, so that the chosen "Walk" would write
+// Walk.zip and "Anna.Berg.2026-12-17" a file without ".zip". What another archiver writes is its
+// own choice.
+static bool IsZip(const std::string& program) {
+  return std::filesystem::path(program).filename() == "zip";
+}
+
+// The archive zip writes for the chosen name: the name with ".zip" unless it ends so.
+static std::filesystem::path ZipArchiveFor(const std::filesystem::path& chosen) {
+  std::string extension = chosen.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".zip") return chosen;
+  return chosen.parent_path() / (chosen.filename().string() + ".zip");
+}
+
+// A report file as the archiver gets it: a name relative to the report folder begins with
+// "./", so that a name beginning with "-" is read as a file, never as an option.
+static std::string ArchiverEntry(const std::string& entry) {
+  if (entry.empty() || entry.front() == '/') return entry;
+  return "./" + entry;
 }
 
 void VValdrinViewerDoc::OnExportCompressed() {
   if (!CanExportReport(true)) return;
   const VPreferences& preferences = VPreferences::Instance();
+  std::string program;
+  std::vector<std::string> arguments;
+  const bool runs = SplitCompressionTool(preferences.compression_tool, program, arguments);
   plat::prompt::FileRequest request;
   request.save = true;
   request.initial_name = report_name_;
   request.initial_folder = preferences.default_import_folder;
-  request.flags = plat::prompt::kFileOverwritePrompt | plat::prompt::kFileHideReadOnly;
+  // The question before a file is replaced is asked below, about the archive itself.
+  request.flags = plat::prompt::kFileHideReadOnly;
   const plat::prompt::FileAnswer answer = plat::prompt::choose_file(request);
   if (!answer.confirmed) return;
+  const std::filesystem::path chosen(plat::files::native_path(answer.path()));
+  const bool zip = IsZip(program);
+  // The archive written is the one named in the question and in the message.
+  const std::filesystem::path archive = zip ? ZipArchiveFor(chosen) : chosen;
+  if (plat::files::path_exists(archive.string()) &&
+      plat::prompt::message_box(ids::kExportReplaceArchive, {archive.string()},
+                                plat::prompt::kYesNo,
+                                plat::prompt::kIconWarning) != plat::prompt::kAnswerYes) {
+    return;
+  }
   const std::string report_folder = path_name();
   const bool saved = SaveForExport();
   exported_mode_ = false;
   if (!saved) return;
   plat::ui::WaitCursor wait;
-  std::string program;
-  std::vector<std::string> arguments;
-  if (!SplitCompressionTool(preferences.compression_tool, program, arguments)) return;
-  // The archive's name (the chosen file without its extension, which the archiver gives it, in
-  // a new folder beside the chosen file: the archiver runs in the report folder), then every
-  // file of the report, each one argument as it stands. The new archive replaces one of its
-  // name only once it is whole.
-  const std::filesystem::path chosen(plat::files::native_path(answer.path()));
-  const std::string written = MakeArchiveFolder(chosen);
+  if (!runs) return;
+  // The archive's name (in a new folder beside it: the archiver runs in the report folder; zip
+  // is given the whole name, another archiver the chosen name without its extension, which it
+  // gives its own), then every file of the report, each one argument. The new archive replaces
+  // one of its name only once it is whole.
+  const std::string written = MakeArchiveFolder(archive);
   if (written.empty()) {
     plat::prompt::message_box(ids::kExportCreateFolderFailed);
     make_current(report_folder);
     return;
   }
-  arguments.push_back((std::filesystem::path(written) / chosen.stem()).string());
-  for (const std::string& entry : report_files_) arguments.push_back(entry);
+  const std::filesystem::path named = zip ? archive.filename() : chosen.stem();
+  arguments.push_back((std::filesystem::path(written) / named).string());
+  for (const std::string& entry : report_files_) arguments.push_back(ArchiverEntry(entry));
   for (;;) {
     plat::sys::Process archiver = plat::sys::Process::start(program, arguments, report_folder);
     if (archiver.started()) {
@@ -420,15 +467,15 @@ void VValdrinViewerDoc::OnExportCompressed() {
       } else if (archiver.exit_code().value_or(-1) != 0) {
         problem = "exit code " + std::to_string(archiver.exit_code().value_or(-1));
       }
-      const std::string archive = problem.empty() ? PlaceArchive(written, chosen) : std::string();
+      const std::string placed = problem.empty() ? PlaceArchive(written, archive) : std::string();
       if (!problem.empty()) {
         plat::prompt::message_box(ids::kExportArchiverFailed, {program, problem}, plat::prompt::kOk,
                                   plat::prompt::kIconWarning);
-      } else if (archive.empty()) {
-        plat::prompt::message_box(ids::kExportIncomplete, {report_name_, chosen.string()},
+      } else if (placed.empty()) {
+        plat::prompt::message_box(ids::kExportIncomplete, {report_name_, archive.string()},
                                   plat::prompt::kOk, plat::prompt::kIconWarning);
       } else {
-        plat::prompt::message_box(ids::kExportSucceeded, {report_name_, archive}, plat::prompt::kOk,
+        plat::prompt::message_box(ids::kExportSucceeded, {report_name_, placed}, plat::prompt::kOk,
                                   plat::prompt::kIconInformation);
       }
       break;

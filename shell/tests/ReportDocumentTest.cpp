@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -364,6 +366,45 @@ TEST_F(ReportSaveTest, FullDiskKeepsTheOldFilesAndTheReportModified) {
   expect_old_files_kept();
   EXPECT_EQ(document_->GetModified(), 1);
   EXPECT_TRUE(document_->is_modified());
+  EXPECT_EQ(save_files_left(report_), std::vector<std::string>{});
+}
+
+// Files of this process grow to `bytes` at most while it lives, as on a disk that is full from
+// there on: a write beyond fails ("File too large") instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = SIG_DFL;
+};
+
+// A file that cannot be written whole is named as the person knows it, the report's own file,
+// never by the hidden name the save wrote it under; the old files stay.
+TEST_F(ReportSaveTest, AFileThatCannotBeWrittenIsNamedAsTheReportsFile) {
+  document_->SetModified(1);
+  prompts()
+      .expect_message_box(ids::kShellCannotWriteFile)
+      .with_text("File " + report_ + "/Walk.vrf could not be written:");
+  {
+    FileSizeLimit full(16);
+    EXPECT_FALSE(document_->OnSaveDocument(""));
+  }
+  ASSERT_TRUE(prompts().verify());
+  expect_old_files_kept();
   EXPECT_EQ(save_files_left(report_), std::vector<std::string>{});
 }
 

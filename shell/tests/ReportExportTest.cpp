@@ -1,12 +1,17 @@
 // Exporting a report through the authoring program's Export menu: into a folder (plain, and
 // protected as one packed file), which the viewer then opens, and through the archiver, which
 // gets each file as one argument whatever characters its name holds. An export writes only
-// inside its target and says when it did not finish.
+// inside its target and says when it did not finish. The viewer goes with the libraries it
+// loads, and starts where the export lands.
 
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,10 +28,13 @@
 #include "platform/fw/Application.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/fw/FrameWnd.h"
+#include "platform/testkit/TempDir.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/zip/ZipArchive.h"
 #include "prefstore/VPreferences.h"
 #include "resources/ReportExportResources.h"
 #include "resources/strings/ShellStrings.h"
+#include "shell/ProgramLibraries.h"
 #include "shell/VActiveFrameResource.h"
 #include "shell/VDlgDirectory.h"
 #include "shell/VMainFrame.h"
@@ -34,6 +42,7 @@
 #include "shell/tests/ShellTest.h"
 #include "viewer/VValdrinViewerApp.h"
 #include "viewer/VViewerReportDoc.h"
+#include "views/VViewText.h"
 
 namespace shell::test {
 namespace {
@@ -47,6 +56,175 @@ std::set<std::string> names_in(const std::string& folder) {
   return names;
 }
 
+// A program file as the linker writes one, cut down to what says which libraries it loads: the
+// names it needs and where it looks for them (a DT_RUNPATH, or the older DT_RPATH).
+std::string ElfProgram(const std::vector<std::string>& needed, const std::string& run_path,
+                       int64_t run_path_tag = DT_RUNPATH) {
+  constexpr uint64_t kBase = 0x400000;
+  std::string strings(1, '\0');
+  auto add_string = [&strings](const std::string& text) {
+    const uint64_t at = strings.size();
+    strings += text;
+    strings += '\0';
+    return at;
+  };
+  std::vector<Elf64_Dyn> dynamic;
+  auto add_entry = [&dynamic](int64_t tag, uint64_t value) {
+    Elf64_Dyn entry{};
+    entry.d_tag = tag;
+    entry.d_un.d_val = value;
+    dynamic.push_back(entry);
+  };
+  for (const std::string& name : needed) add_entry(DT_NEEDED, add_string(name));
+  if (!run_path.empty()) add_entry(run_path_tag, add_string(run_path));
+  const uint64_t strings_at = sizeof(Elf64_Ehdr) + 2 * sizeof(Elf64_Phdr);
+  const uint64_t dynamic_at = (strings_at + strings.size() + 7) & ~uint64_t{7};
+  add_entry(DT_STRTAB, kBase + strings_at);
+  add_entry(DT_STRSZ, strings.size());
+  add_entry(DT_NULL, 0);
+  const uint64_t size = dynamic_at + dynamic.size() * sizeof(Elf64_Dyn);
+
+  Elf64_Ehdr header{};
+  std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+  header.e_ident[EI_CLASS] = ELFCLASS64;
+  header.e_ident[EI_DATA] = ELFDATA2LSB;
+  header.e_ident[EI_VERSION] = EV_CURRENT;
+  header.e_type = ET_EXEC;
+  header.e_machine = EM_X86_64;
+  header.e_version = EV_CURRENT;
+  header.e_phoff = sizeof(Elf64_Ehdr);
+  header.e_ehsize = sizeof(Elf64_Ehdr);
+  header.e_phentsize = sizeof(Elf64_Phdr);
+  header.e_phnum = 2;
+  Elf64_Phdr segments[2]{};
+  segments[0].p_type = PT_LOAD;
+  segments[0].p_vaddr = kBase;
+  segments[0].p_filesz = segments[0].p_memsz = size;
+  segments[1].p_type = PT_DYNAMIC;
+  segments[1].p_offset = dynamic_at;
+  segments[1].p_vaddr = kBase + dynamic_at;
+  segments[1].p_filesz = segments[1].p_memsz = size - dynamic_at;
+
+  std::string bytes(size, '\0');
+  std::memcpy(bytes.data(), &header, sizeof header);
+  std::memcpy(bytes.data() + header.e_phoff, segments, sizeof segments);
+  std::memcpy(bytes.data() + strings_at, strings.data(), strings.size());
+  std::memcpy(bytes.data() + dynamic_at, dynamic.data(), dynamic.size() * sizeof(Elf64_Dyn));
+  return bytes;
+}
+
+// Whether a program of the name is on the PATH.
+bool on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  for (std::string rest = path != nullptr ? path : ""; !rest.empty();) {
+    const size_t colon = rest.find(':');
+    if (fs::exists(fs::path(rest.substr(0, colon)) / program)) return true;
+    rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+  }
+  return false;
+}
+
+// Unpacks a zip archive of files side by side into the folder, as a receiver's unzip does (the
+// viewer keeps the mode that lets it run); false when an entry could not be.
+bool unpack(const std::string& archive, const std::string& folder) {
+  plat::zip::ZipReader reader;
+  if (!reader.open(archive)) return false;
+  fs::create_directories(folder);
+  for (bool more = reader.first_entry(); more; more = reader.next_entry()) {
+    const std::optional<plat::zip::EntryInfo> entry = reader.entry_info();
+    if (!entry || entry->name.find('/') != std::string::npos || !reader.open_entry()) return false;
+    std::string bytes;
+    char buffer[1 << 16];
+    for (int64_t read; (read = reader.read(buffer, sizeof buffer)) > 0;)
+      bytes.append(buffer, static_cast<size_t>(read));
+    if (!reader.close_entry()) return false;
+    write_file(folder + "/" + entry->name, bytes);
+    if (entry->name == "valdrinviewer")
+      fs::permissions(folder + "/" + entry->name, fs::perms::owner_all);
+  }
+  return !reader.damaged();
+}
+
+// A program run as on another machine: its own home, the system's PATH, no variable of this
+// one's (none that names a library folder), and the loader telling each library it looks for
+// and loads. Its exit code (-1 when it did not end normally) and what it wrote to stderr.
+struct OtherMachineRun {
+  int exit_code = -1;
+  std::string errors;
+};
+OtherMachineRun run_on_other_machine(const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     const std::string& home_folder) {
+  fs::create_directories(home_folder);
+  const std::string errors = home_folder + "/stderr.txt";
+  std::vector<std::string> environment{
+      "HOME=" + home_folder, "XDG_DATA_HOME=" + home_folder + "/data",
+      "XDG_CONFIG_HOME=" + home_folder + "/config", "PATH=/usr/bin:/bin", "LD_DEBUG=libs"};
+  // The sanitizers' settings of the test run, which name no folder.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
+  }
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, home_folder.c_str());
+  OtherMachineRun run;
+  pid_t child = -1;
+  const int started =
+      posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) {
+    run.errors = std::string("not started: ") + std::strerror(started);
+    return run;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.errors = read_file(errors);
+  return run;
+}
+
+// What the program itself said, without the loader's account.
+std::string program_lines(const std::string& errors) {
+  std::string said;
+  size_t start = 0;
+  while (start < errors.size()) {
+    const size_t end = std::min(errors.find('\n', start), errors.size());
+    const std::string line = errors.substr(start, end - start);
+    // The loader's lines: its process number, a colon and a tab.
+    const size_t number = line.find_first_not_of(' ');
+    const size_t colon = line.find_first_not_of("0123456789", number);
+    const bool loader =
+        number != std::string::npos && colon != number &&
+        line.compare(colon == std::string::npos ? line.size() : colon, 2, ":\t") == 0;
+    if (!loader) said += line + "\n";
+    start = end + 1;
+  }
+  return said;
+}
+
+// The names of the entries of a zip archive, in its order.
+std::vector<std::string> zip_entries(const std::string& archive) {
+  std::vector<std::string> names;
+  plat::zip::ZipReader reader;
+  if (!reader.open(archive)) return names;
+  for (bool more = reader.first_entry(); more; more = reader.next_entry())
+    names.push_back(reader.entry_info().value_or(plat::zip::EntryInfo{}).name);
+  return names;
+}
+
 class ReportExportTest : public ShellTest {
  protected:
   void SetUp() override {
@@ -54,9 +232,13 @@ class ReportExportTest : public ShellTest {
     exports_ = home().path() + "/exports";
     fs::create_directories(home().path() + "/reports");
     fs::create_directories(exports_);
-    // The viewer beside the authoring program, with a library of its own.
-    write_file(program_folder() + "/valdrinviewer", "viewer program");
+    // The viewer beside the authoring program, with a library of its own that it finds beside
+    // itself. The control lies there too, which the viewer does not load, and a parser of the
+    // system's name, which the viewer takes from the system.
+    write_file(program_folder() + "/valdrinviewer",
+               ElfProgram({"libviewerparts.so", "libxerces-c.so.3.2", "libc.so.6"}, "$ORIGIN"));
     write_file(program_folder() + "/libviewerparts.so", "viewer library");
+    write_file(program_folder() + "/libtessark.so", "the control");
     write_file(program_folder() + "/libxerces-c.so", "the system's parser");
     // The program's variable ranges and normalisation schemes.
     write_file(program_folder() + "/VariableRanges.txt", "");
@@ -135,6 +317,7 @@ TEST_F(ReportExportTest, UncompressedExportCopiesTheReportAndTheViewerAndTheView
     EXPECT_EQ(exported.count(name), 1u) << name;
   }
   EXPECT_EQ(exported.count("libxerces-c.so"), 0u);
+  EXPECT_EQ(exported.count("libtessark.so"), 0u);
   EXPECT_EQ(exported.size(), 7u) << "no temporary file is left behind";
   EXPECT_EQ(read_file(target + "/Walk.vrf"), read_file(report.GetReportFilePath(".vrf")));
   EXPECT_EQ(read_file(target + "/notes.txt"), "the person's own");
@@ -142,6 +325,20 @@ TEST_F(ReportExportTest, UncompressedExportCopiesTheReportAndTheViewerAndTheView
   EXPECT_EQ(current_folder(), report.GetReportFolder());
 
   EXPECT_EQ(open_in_viewer(target + "/Walk.vrf", program_folder()), "Walk 1");
+}
+
+// A new report's text is written by its first save, which the export makes: it goes with the
+// export as the texts of a report saved before do.
+TEST_F(ReportExportTest, ANewReportsTextGoesWithItsFirstExport) {
+  VValdrinViewerDoc& report = new_report(home().path() + "/reports/Walk");
+  ASSERT_NE(report.GetTextView(), nullptr);
+  report.GetTextView()->InsertText("Walk report: knee flexion late in swing");
+  expect_export_folder();
+  prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportUncompressed));
+  const std::string exported = read_file(exports_ + "/Walk/Walk.rtf");
+  EXPECT_NE(exported.find("knee flexion late in swing"), std::string::npos) << exported;
+  EXPECT_EQ(exported, read_file(report.GetReportFolder() + "/Walk.rtf"));
 }
 
 // The person's other program has the exported report open (to look it over, or changed and
@@ -357,9 +554,10 @@ TEST_F(CompressedExportTest, TheArchiverGetsEachFileAsOneArgumentWithoutAShell) 
   EXPECT_EQ(archive.filename(), "Gait $(touch pwned2)");
   EXPECT_EQ(archive.parent_path().parent_path(), fs::path(exports_));
   EXPECT_FALSE(fs::exists(archive.parent_path()));
+  // The report's own files are named from the report folder, where the archiver runs.
   const std::vector<std::string> expected_head{
-      report.GetReportFolder(), "-add", "-sfx", got[3], "Walk; touch pwned.vrf",
-      "Walk; touch pwned.dat"};
+      report.GetReportFolder(), "-add", "-sfx", got[3], "./Walk; touch pwned.vrf",
+      "./Walk; touch pwned.dat"};
   EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 6), expected_head);
   EXPECT_NE(std::find(got.begin(), got.end(), program_folder() + "/valdrinviewer"), got.end());
   EXPECT_FALSE(fs::exists(report.GetReportFolder() + "/pwned"));
@@ -408,12 +606,12 @@ TEST_F(CompressedExportTest, AnExistingArchiveIsReplacedAndKeptWhenTheArchiverFa
   VPreferences::Instance().default_import_folder = exports_;
   write_file(exports_ + "/Gait.zip", "Other.vrf\nOther.dat\n");
 
-  // The file dialog asks before it takes the name of the archive there.
+  // The export asks before it takes the name of the archive there.
   const auto replace_it = [this] {
     prompts().expect_file_save().pick_file(exports_ + "/Gait.zip");
     prompts()
-        .expect_message_box()
-        .with_text("Do you want to replace it?")
+        .expect_message_box(ids::kExportReplaceArchive)
+        .with_text(exports_ + "/Gait.zip already exists.\nDo you want to replace it?")
         .answer(plat::prompt::kAnswerYes);
   };
   replace_it();
@@ -424,7 +622,7 @@ TEST_F(CompressedExportTest, AnExistingArchiveIsReplacedAndKeptWhenTheArchiverFa
   EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
   const std::string replaced = read_file(exports_ + "/Gait.zip");
   EXPECT_EQ(replaced.find("Other.vrf"), std::string::npos) << replaced;
-  EXPECT_EQ(replaced.rfind("Walk.vrf\nWalk.dat\n", 0), 0u) << replaced;
+  EXPECT_EQ(replaced.rfind("./Walk.vrf\n./Walk.dat\n", 0), 0u) << replaced;
   EXPECT_EQ(names_in(exports_), std::set<std::string>{"Gait.zip"});
 
   write_file(failing, "");
@@ -440,14 +638,7 @@ TEST_F(CompressedExportTest, AnExistingArchiveIsReplacedAndKeptWhenTheArchiverFa
 // report's and the viewer's files side by side (no folders of this machine inside); nothing is
 // left in the report folder.
 TEST_F(CompressedExportTest, TheDefaultArchiverMakesAZipOfTheReportAndTheViewer) {
-  const char* path = std::getenv("PATH");
-  bool found = false;
-  for (std::string rest = path != nullptr ? path : ""; !found && !rest.empty();) {
-    const size_t colon = rest.find(':');
-    found = fs::exists(fs::path(rest.substr(0, colon)) / "zip");
-    rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
-  }
-  if (!found) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
+  if (!on_path("zip")) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
   EXPECT_EQ(VPreferences::Instance().compression_tool, VPreferences::kDefaultCompressionTool);
   VValdrinViewerDoc& report = new_report(home().path() + "/reports/Walk");
   VPreferences::Instance().default_import_folder = exports_;
@@ -466,6 +657,196 @@ TEST_F(CompressedExportTest, TheDefaultArchiverMakesAZipOfTheReportAndTheViewer)
     EXPECT_NE(archive.find(name), std::string::npos) << name;
   EXPECT_EQ(archive.find(program_folder().substr(1)), std::string::npos)
       << "the archive holds the files without this machine's folders";
+}
+
+// The archive written is the file the question and the message name, however the name was
+// typed: a name without ".zip" is the archive's name with it, and a dotted name is a name.
+TEST_F(CompressedExportTest, TheArchiveIsTheFileTheQuestionAndTheMessageName) {
+  if (!on_path("zip")) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
+  new_report(home().path() + "/reports/Walk");
+  VPreferences::Instance().default_import_folder = exports_;
+  const std::string walk = exports_ + "/Walk.zip";
+  write_file(walk, "the person's own archive");
+
+  // "Walk" with Walk.zip there: asked first, and No leaves it as it was.
+  prompts().expect_file_save().pick_file(exports_ + "/Walk");
+  prompts()
+      .expect_message_box(ids::kExportReplaceArchive)
+      .with_text(walk + " already exists.")
+      .answer(plat::prompt::kAnswerNo);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+  EXPECT_EQ(read_file(walk), "the person's own archive");
+  EXPECT_EQ(names_in(exports_), std::set<std::string>{"Walk.zip"});
+  ASSERT_TRUE(prompts().verify());
+
+  // Yes: the new archive takes its place, and the message names it.
+  prompts().expect_file_save().pick_file(exports_ + "/Walk");
+  prompts()
+      .expect_message_box(ids::kExportReplaceArchive)
+      .with_text(walk + " already exists.")
+      .answer(plat::prompt::kAnswerYes);
+  prompts()
+      .expect_message_box(ids::kExportSucceeded)
+      .with_text("Report Walk exported successfully to\n" + walk)
+      .answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+  const std::vector<std::string> replaced = zip_entries(walk);
+  EXPECT_NE(std::find(replaced.begin(), replaced.end(), "Walk.vrf"), replaced.end());
+  EXPECT_EQ(names_in(exports_), std::set<std::string>{"Walk.zip"});
+  ASSERT_TRUE(prompts().verify());
+
+  // A dotted name gets ".zip" too; ".zip" in any letter case is the archive's already. Nothing
+  // is there of those names, so nothing is asked.
+  const std::pair<const char*, const char*> named[] = {
+      {"Anna.Berg.2026-12-17", "Anna.Berg.2026-12-17.zip"},
+      {"Gait.ZIP", "Gait.ZIP"},
+  };
+  for (const auto& [typed, archive] : named) {
+    prompts().expect_file_save().pick_file(exports_ + "/" + typed);
+    prompts()
+        .expect_message_box(ids::kExportSucceeded)
+        .with_text("Report Walk exported successfully to\n" + exports_ + "/" + archive)
+        .answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+    const std::vector<std::string> entries = zip_entries(exports_ + "/" + archive);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Walk.dat"), entries.end()) << typed;
+    ASSERT_TRUE(prompts().verify()) << typed;
+  }
+  EXPECT_EQ(names_in(exports_),
+            (std::set<std::string>{"Walk.zip", "Anna.Berg.2026-12-17.zip", "Gait.ZIP"}));
+}
+
+// A report whose name reads like an option is archived as any other: its files reach the
+// archiver as names.
+TEST_F(CompressedExportTest, AReportNamedLikeAnOptionIsArchived) {
+  if (!on_path("zip")) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
+  VPreferences::Instance().default_import_folder = exports_;
+  for (const std::string name : {"-x", "--help"}) {
+    new_report(home().path() + "/reports/" + name);
+    prompts().expect_file_save().pick_file(exports_ + "/" + name);
+    prompts()
+        .expect_message_box(ids::kExportSucceeded)
+        .with_text("Report " + name + " exported successfully to\n" + exports_ + "/" + name +
+                   ".zip")
+        .answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+    const std::vector<std::string> entries = zip_entries(exports_ + "/" + name + ".zip");
+    const std::set<std::string> archived(entries.begin(), entries.end());
+    for (const std::string& file : {name + ".vrf", name + ".dat", std::string("valdrinviewer")})
+      EXPECT_EQ(archived.count(file), 1u) << file;
+    ASSERT_TRUE(prompts().verify()) << name;
+  }
+}
+
+// What a receiver meets: the report exported with the viewer as it is built, and as it is
+// installed (bin/ and lib/), the export unpacked or copied into a new folder, and the viewer
+// started there with nothing of this machine's settings. It loads the libraries of the project
+// from beside itself (the loader's own account names no file of the build: the build cannot be
+// reached) and opens the report it finds beside itself, or the one it is given.
+TEST_F(CompressedExportTest, TheExportedViewerStartsWhereTheBuildCannotBeReached) {
+  if (!on_path("zip")) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
+  const fs::path built(VALDRINVIEWER_PROGRAM_PATH);
+  const std::string build_folder = fs::path(BUILD_FOLDER).lexically_normal().string();
+  // The installation: links to the built files, in the folders `cmake --install` makes.
+  const std::string installed = home().path() + "/installed";
+  fs::create_directories(installed + "/bin");
+  fs::create_directories(installed + "/lib");
+  fs::create_symlink(built, installed + "/bin/valdrinviewer");
+  for (const char* library : {"libplatform.so", "libplatform_movies.so"})
+    fs::create_symlink(built.parent_path() / library, installed + "/lib/" + library);
+  // The authoring program here has no viewer beside it: the person browses for it.
+  fs::remove(program_folder() + "/valdrinviewer");
+  VPreferences::Instance().default_import_folder = exports_;
+
+  struct Case {
+    const char* report;
+    std::string viewer;
+    bool compressed;
+  };
+  const Case cases[] = {{"Built", built.string(), true},
+                        {"Installed", installed + "/bin/valdrinviewer", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    new_report(home().path() + "/reports/" + c.report);
+    ASSERT_NE(import_trial(SampleC3D()), nullptr);
+    if (c.compressed) {
+      prompts().expect_file_save().pick_file(exports_ + "/" + c.report + ".zip");
+    } else {
+      expect_export_folder();
+    }
+    prompts().expect_message_box(ids::kExportViewerMissing).answer(plat::prompt::kAnswerYes);
+    prompts().expect_file_open().pick_file(c.viewer);
+    prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(choose(c.compressed ? VValdrinViewerDoc::kCmdExportCompressed
+                                    : VValdrinViewerDoc::kCmdExportUncompressed));
+    ASSERT_TRUE(prompts().verify());
+
+    // Somewhere new, as the receiver keeps it.
+    const std::string landed = home().path() + "/elsewhere/" + c.report;
+    if (c.compressed) {
+      ASSERT_TRUE(unpack(exports_ + "/" + c.report + ".zip", landed));
+    } else {
+      fs::create_directories(landed);
+      fs::copy(exports_ + "/" + c.report, landed, fs::copy_options::recursive);
+    }
+    const std::set<std::string> names = names_in(landed);
+    for (const char* file : {"valdrinviewer", "libplatform.so", "libplatform_movies.so"})
+      EXPECT_EQ(names.count(file), 1u) << file;
+    EXPECT_EQ(names.count("libtessark.so"), 0u) << "the viewer does not load the control";
+    EXPECT_EQ(read_file(landed + "/libplatform_movies.so"),
+              read_file((built.parent_path() / "libplatform_movies.so").string()));
+
+    // Started by itself it finds the report beside it; given the report, it opens that.
+    const std::vector<std::string> arguments =
+        c.compressed ? std::vector<std::string>{}
+                     : std::vector<std::string>{landed + "/" + c.report + ".vrf"};
+    const OtherMachineRun run = run_on_other_machine(landed + "/valdrinviewer", arguments,
+                                                     home().path() + "/receiver-" + c.report);
+    EXPECT_EQ(run.exit_code, 0) << program_lines(run.errors);
+    EXPECT_NE(run.errors.find("valdrinviewer: opened the report " + std::string(c.report) + " in " +
+                              landed + "\n"),
+              std::string::npos)
+        << program_lines(run.errors);
+    EXPECT_NE(run.errors.find("calling init: " + landed + "/libplatform.so"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find(build_folder), std::string::npos) << run.errors;
+  }
+}
+
+// What a program of the project writes into its dynamic section decides what travels with it:
+// the libraries its run path finds (with $ORIGIN its own folder), and theirs; not the system's,
+// nor a library beside it that it does not load.
+TEST(ProgramLibrariesTest, TheLibrariesThatTravelAreThoseTheRunPathFinds) {
+  plat::testkit::TempDir tree("program-libraries");
+  const std::string bin = tree.path() + "/bin";
+  const std::string lib = tree.path() + "/lib";
+  write_file(bin + "/viewer",
+             ElfProgram({"libplatform.so", "libparts.so", "libc.so.6"}, "$ORIGIN:$ORIGIN/../lib"));
+  write_file(bin + "/libparts.so", "not read further");
+  write_file(lib + "/libplatform.so", ElfProgram({"libhelper.so", "libm.so.6"}, "${ORIGIN}"));
+  // A circle of needs ends.
+  write_file(lib + "/libhelper.so", ElfProgram({"libplatform.so"}, "$ORIGIN"));
+  write_file(lib + "/libtessark.so", ElfProgram({"libplatform.so"}, "$ORIGIN"));
+  EXPECT_EQ(shell::LibrariesFoundThroughRunPath(bin + "/viewer"),
+            (std::vector<std::string>{lib + "/libplatform.so", bin + "/libparts.so",
+                                      lib + "/libhelper.so"}));
+
+  // The older DT_RPATH serves a program without DT_RUNPATH, as the loader has it.
+  write_file(bin + "/old", ElfProgram({"libparts.so"}, "$ORIGIN", DT_RPATH));
+  EXPECT_EQ(shell::LibrariesFoundThroughRunPath(bin + "/old"),
+            std::vector<std::string>{bin + "/libparts.so"});
+  // Without a run path, or with one that names what only the loader knows, nothing is found.
+  for (const char* run_path : {"", "$LIB", "/nowhere"}) {
+    write_file(bin + "/other", ElfProgram({"libparts.so"}, run_path));
+    EXPECT_TRUE(shell::LibrariesFoundThroughRunPath(bin + "/other").empty()) << run_path;
+  }
+  // A file that is no program, or a program cut short, names none.
+  const std::string whole = read_file(bin + "/viewer");
+  for (const size_t length : {size_t{0}, size_t{16}, size_t{100}, whole.size() - 8}) {
+    write_file(bin + "/short", whole.substr(0, length));
+    EXPECT_TRUE(shell::LibrariesFoundThroughRunPath(bin + "/short").empty()) << length;
+  }
+  EXPECT_TRUE(shell::LibrariesFoundThroughRunPath(bin + "/libparts.so").empty());
 }
 
 TEST(CompressionToolTest, SplitsAtTheFirstBlankIntoProgramAndArguments) {

@@ -766,9 +766,17 @@ TEST(InstalledProgram, WritesIntoTheUsersFolderAndKeepsTheUsersFiles) {
   fs::create_directories(prefix / "bin");
   fs::create_directories(prefix / "share/korvath");
   fs::create_directories(user_home / "data/korvath");
-  std::error_code ec;
-  fs::create_hard_link(program, prefix / "bin/korvath", ec);
-  if (ec) fs::copy_file(program, prefix / "bin/korvath");
+  fs::create_directories(prefix / "lib");
+  // The program and the libraries it finds through its run path, in the installation's folders.
+  const std::pair<fs::path, fs::path> installed[] = {
+      {program, prefix / "bin/korvath"},
+      {program.parent_path() / "libplatform.so", prefix / "lib/libplatform.so"},
+      {program.parent_path() / "libplatform_movies.so", prefix / "lib/libplatform_movies.so"}};
+  for (const auto& [built, place] : installed) {
+    std::error_code ec;
+    fs::create_hard_link(built, place, ec);
+    if (ec) fs::copy_file(built, place);
+  }
   std::ofstream(prefix / "share/korvath/ValdrinAppName.txt") << "Gait Lab North\n";
   std::ofstream(prefix / "share/korvath/VariableRanges.txt") << "installed\n";
   std::ofstream(user_home / "data/korvath/VariableRanges.txt") << "the user's\n";
@@ -807,7 +815,7 @@ TEST(InstalledProgram, WritesIntoTheUsersFolderAndKeepsTheUsersFiles) {
   EXPECT_EQ(read(prefix / "share/korvath/VariableRanges.txt"), "installed\n");
   for (const auto& entry : fs::recursive_directory_iterator(prefix))
     EXPECT_TRUE(entry.path().filename() == "korvath" || entry.path().extension() == ".txt" ||
-                entry.is_directory())
+                entry.path().extension() == ".so" || entry.is_directory())
         << "written into the installation: " << entry.path();
   EXPECT_FALSE(fs::exists(root / "ValdrinScripts.vsc"));
   fs::remove_all(root);
