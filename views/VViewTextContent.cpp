@@ -146,6 +146,8 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
   if (version >= 2) stream.ReadULong(background);
   char content = kWithoutText;
   stream.ReadChar(content);
+  // Whether the pane goes on showing the text it showed, whose steps the person can take back.
+  bool kept_text = false;
 
   if (content == kWithText) {
     std::string path;
@@ -201,6 +203,8 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
       loaded = text == nullptr || LoadSaveTextData(text, false, false, false);
     } else if (text != nullptr && text->IsTextHeld()) {
       loaded = LoadSaveTextData(text, false, false, false);
+    } else {
+      kept_text = true;
     }
     if (!loaded && !unreadable_file_.empty()) {
       // A file that is there but holds nothing the pane can show is said at once, naming it,
@@ -245,6 +249,8 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
     control_->UnlockRedraw();
     plat::ui::invalidate_rect(control_->handle(), nullptr, false);
   } else if (control_->has_window() && stream.IsDocumentStream()) {
+    // A pane without a text object of its own keeps what it shows.
+    kept_text = true;
     control_->SetSel(0, 0);
   }
 
@@ -255,6 +261,6 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
     if (VHyperlinkRegister* hyperlinks = report->GetHyperlinkRegister()) {
       hyperlinks->CollectTextFieldTexts(texts, false);
     }
-    ApplyHyperlinkFormats(&texts);
+    ApplyHyperlinkFormats(&texts, kept_text);
   }
 }
