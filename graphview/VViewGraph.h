@@ -19,6 +19,7 @@
 #include "foundation/IStreamView.h"
 #include "platform/fw/View.h"
 #include "views/VHyperlinkSource.h"
+#include "views/VUndoPane.h"
 #include "views/VVisualTarget.h"
 
 class VTreeNode;
@@ -39,6 +40,7 @@ class VViewGraph : public plat::fw::View,
                    public VVisualTarget,
                    public VHyperlinkSource,
                    public IStreamView,
+                   public VUndoPane,
                    private IViewStreaming {
   FW_DECLARE_CLASS()
 
@@ -167,6 +169,9 @@ class VViewGraph : public plat::fw::View,
   // Counts the times the pane's content was read from a record (a report, a link): layout
   // steps of an earlier content are not taken back into a later one.
   uint64_t GetContentNumber() const { return content_number_; }
+  // --- VUndoPane: the layout steps know the pane by its handle and the content it showed.
+  std::shared_ptr<Identity> GetUndoIdentity() override;
+  void TakeUndoIdentity(const std::shared_ptr<Identity>& identity) override;
   VVisualCache* GetGridCache() const;
   VVisualSelectionBar* GetSelectionBar() const { return selection_bar_; }
   bool IsThumbnailMode() const { return thumbnails_; }

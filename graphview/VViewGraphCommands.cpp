@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamodel/VEventContext.h"
@@ -204,7 +205,28 @@ class VOperationGraphLayoutStep : public VOperation {
   std::optional<std::string> after_;
 };
 
+// A graph pane as its layout steps know it: the handle they hold and the content it showed.
+struct SGraphPaneIdentity : VUndoPane::Identity {
+  SGraphPaneIdentity(std::shared_ptr<VViewGraph*> alive, uint64_t content)
+      : alive(std::move(alive)), content(content) {}
+  std::shared_ptr<VViewGraph*> alive;
+  uint64_t content;
+};
+
 }  // namespace
+
+std::shared_ptr<VUndoPane::Identity> VViewGraph::GetUndoIdentity() {
+  return std::make_shared<SGraphPaneIdentity>(alive_, content_number_);
+}
+
+void VViewGraph::TakeUndoIdentity(const std::shared_ptr<Identity>& identity) {
+  auto* graph = dynamic_cast<SGraphPaneIdentity*>(identity.get());
+  if (graph == nullptr || !graph->alive || *graph->alive != nullptr) return;
+  *alive_ = nullptr;
+  alive_ = graph->alive;
+  *alive_ = this;
+  content_number_ = graph->content;
+}
 
 void VViewGraph::OnLayoutSnapshot(uint64_t) {
   auto* report = dynamic_cast<IReportDocument*>(document());

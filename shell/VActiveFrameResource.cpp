@@ -9,6 +9,7 @@
 #include "datamodel/VHint.h"
 #include "datamodel/VHintWindow.h"
 #include "platform/files/FileSystem.h"
+#include "prefstore/VPreferences.h"
 #include "shell/VReportFrame.h"
 #include "shell/VShellReportServices.h"
 #include "shell/VValdrinViewerDoc.h"
@@ -32,6 +33,13 @@ std::string WithoutTrailingSeparator(const std::string& folder) {
   return folder;
 }
 
+// The preferences' presentation flag, which the graphs read as they are made and drawn, follows
+// the active report: presentation mode is that report's own.
+void FollowPresentationMode(const VValdrinViewerDoc* document) {
+  VPreferences::Instance().presentation_mode =
+      document != nullptr && document->IsPresentationMode() ? 1 : 0;
+}
+
 }  // namespace
 
 VActiveFrameResource::VActiveFrameResource() = default;
@@ -52,6 +60,7 @@ VOperationStack* VActiveFrameResource::GetActiveOperationStack() const {
 void VActiveFrameResource::SetActiveFrame(VPanedWndFrame* frame) {
   if (frame == active_frame_) return;
   active_frame_ = frame;
+  FollowPresentationMode(GetActiveDocument());
   VHintWindow hint(frame, this);
   Notify(kCodeActiveFrameChanged, &hint);
   if (pending_node_id_ != 0 && frame != nullptr && frame->GetDocument() != nullptr) {
@@ -63,7 +72,10 @@ void VActiveFrameResource::SetActiveFrame(VPanedWndFrame* frame) {
 int VActiveFrameResource::OnFrameDestroyed(VPanedWndFrame* frame) {
   VHintWindow hint(frame, this);
   int result = Notify(kCodeFrameClosing, &hint);
-  if (frame == active_frame_) active_frame_ = nullptr;
+  if (frame == active_frame_) {
+    active_frame_ = nullptr;
+    FollowPresentationMode(nullptr);
+  }
   return result;
 }
 

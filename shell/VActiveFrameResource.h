@@ -41,10 +41,12 @@ class VActiveFrameResource : public VObservationNode {
   // The active document's undo stack; null without an active frame or document.
   VOperationStack* GetActiveOperationStack() const;
 
-  // Nothing when the frame is already active. Otherwise it becomes active, the observers get 19,
-  // and a waiting data-management node goes to the frame's document (when it has one).
+  // Nothing when the frame is already active. Otherwise it becomes active, the preferences'
+  // presentation flag becomes its report's presentation mode, the observers get 19, and a
+  // waiting data-management node goes to the frame's document (when it has one).
   void SetActiveFrame(VPanedWndFrame* frame);
-  // The observers get 20; the frame stops being active when it was. The notification's result.
+  // The observers get 20; the frame stops being active when it was (and no report presents
+  // then). The notification's result.
   int OnFrameDestroyed(VPanedWndFrame* frame);
   // Marks the active document's data as modified; nothing without one.
   void SetActiveDataModified();

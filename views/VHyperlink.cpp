@@ -33,6 +33,7 @@
 #include "views/VHyperlinkRegister.h"
 #include "views/VPlaybackClockServices.h"
 #include "views/VSnapshotStreamer.h"
+#include "views/VUndoPane.h"
 #include "views/VValdrinTimeManager.h"
 
 namespace {
@@ -84,23 +85,35 @@ std::string DescribeReference(IReportDocument* document, std::string_view refere
 
 // A followed link's jump among the report's edits: Undo shows the panes as they were before
 // the jump, Redo as the link left them. Tabs made before the jump and hidden by it come back
-// only this way once the report is saved, since a save keeps only the panes shown.
+// only this way once the report is saved, since a save keeps only the panes shown. The panes
+// read back are new ones: they take over the identities the panes of their titles had then, so
+// that the report's edits made on those panes before (or after) the jump are taken back (made
+// again) on them.
 class VOperationFollowLink : public VOperation {
  public:
-  VOperationFollowLink(std::unique_ptr<VHyperlinkPanedWnd> before,
-                       std::unique_ptr<VHyperlinkPanedWnd> after)
-      : before_(std::move(before)), after_(std::move(after)) {}
+  VOperationFollowLink(std::unique_ptr<VHyperlinkPanedWnd> before, VUndoPanes before_panes,
+                       std::unique_ptr<VHyperlinkPanedWnd> after, VUndoPanes after_panes)
+      : before_(std::move(before)),
+        after_(std::move(after)),
+        before_panes_(std::move(before_panes)),
+        after_panes_(std::move(after_panes)) {}
 
   void Redo() override {
     // The link has jumped already when the operation is pushed.
     if (std::exchange(jumped_, false)) return;
-    VHyperlink::ActivateHyperlink(after_.get(), false);
+    if (VHyperlink::ActivateHyperlink(after_.get(), false))
+      after_panes_.HandOver(after_->GetDocument());
   }
-  void Undo() override { VHyperlink::ActivateHyperlink(before_.get(), false); }
+  void Undo() override {
+    if (VHyperlink::ActivateHyperlink(before_.get(), false))
+      before_panes_.HandOver(before_->GetDocument());
+  }
 
  private:
   std::unique_ptr<VHyperlinkPanedWnd> before_;
   std::unique_ptr<VHyperlinkPanedWnd> after_;
+  VUndoPanes before_panes_;
+  VUndoPanes after_panes_;
   bool jumped_ = true;
 };
 
@@ -118,8 +131,8 @@ VHyperlink::VHyperlink(uint32_t format_string_id, IReportDocument* document)
 
 VHyperlink::~VHyperlink() = default;
 
-void VHyperlink::ActivateHyperlink(VHyperlink* link, bool with_history) {
-  if (link == nullptr) return;
+bool VHyperlink::ActivateHyperlink(VHyperlink* link, bool with_history) {
+  if (link == nullptr) return false;
   IReportDocument* document = link->GetDocument();
   plat::ui::begin_wait_cursor();
   std::unique_ptr<VHyperlinkPanedWnd> safety;
@@ -128,16 +141,21 @@ void VHyperlink::ActivateHyperlink(VHyperlink* link, bool with_history) {
   }
   // A jump the person makes is one of the report's edits, which Edit > Undo takes back.
   std::unique_ptr<VHyperlinkPanedWnd> before;
+  VUndoPanes before_panes;
   if (with_history && document != nullptr && document->GetOperationStack() != nullptr) {
     before = std::make_unique<VHyperlinkPanedWnd>(document, false, false, false);
+    before_panes = VUndoPanes::Collect(document);
   }
+  bool followed = false;
   try {
     link->Activate(with_history);
+    followed = link->WasFollowed();
     if (before && before->GetSnapshot() != nullptr) {
       auto after = std::make_unique<VHyperlinkPanedWnd>(document, false, false, false);
       if (after->GetSnapshot() != nullptr && !SameLayout(*before, *after)) {
-        document->GetOperationStack()->Push(
-            std::make_unique<VOperationFollowLink>(std::move(before), std::move(after)));
+        document->GetOperationStack()->Push(std::make_unique<VOperationFollowLink>(
+            std::move(before), std::move(before_panes), std::move(after),
+            VUndoPanes::Collect(document)));
       }
     }
   } catch (const VStreamError& error) {
@@ -155,17 +173,20 @@ void VHyperlink::ActivateHyperlink(VHyperlink* link, bool with_history) {
   safety.reset();
   if (document != nullptr) document->RefreshDataBarList();
   plat::ui::end_wait_cursor();
+  return followed;
 }
 
 void VHyperlink::Activate(bool with_history) {
   plat::ui::begin_wait_cursor();
   bool followed = false;
+  followed_ = false;
   try {
     followed = Follow(with_history);
   } catch (...) {
     plat::ui::end_wait_cursor();
     throw;
   }
+  followed_ = followed;
   if (followed && with_history && GetDocument() != nullptr) {
     if (VHyperlinkRegister* hyperlinks = GetDocument()->GetHyperlinkRegister()) {
       hyperlinks->PushHistory(this);

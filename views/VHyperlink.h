@@ -52,8 +52,9 @@ class VHyperlink : public VHyperBase {
 
   // Follows a link: shows the wait cursor; without history first keeps the current layout as a
   // safety snapshot. A message text thrown by the follow is shown in a warning box, the link
-  // goes back, and the safety snapshot is followed to restore what was shown.
-  static void ActivateHyperlink(VHyperlink* link, bool with_history);
+  // goes back, and the safety snapshot is followed to restore what was shown. True when the
+  // link's own views were shown.
+  static bool ActivateHyperlink(VHyperlink* link, bool with_history);
 
   // Whether the report's register owns the link: a creator then lets go of it.
   bool IsAdopted() const;
@@ -67,6 +68,8 @@ class VHyperlink : public VHyperBase {
   // Follows the link; with history, a successful follow goes to the end of the register's
   // history. Message texts thrown inside pass on.
   void Activate(bool with_history) override;
+  // Whether the last Activate showed the link's views.
+  bool WasFollowed() const { return followed_; }
   std::string Describe() override;
   bool CheckName(const std::string& name) override;
   void EditOptions(bool& all_graphs, bool& all_workspaces, bool& all_movies) override;
@@ -165,6 +168,7 @@ class VHyperlink : public VHyperBase {
  private:
   std::unique_ptr<std::vector<uint8_t>> snapshot_;
   bool valid_ = true;
+  bool followed_ = false;
   bool anchored_ = false;
   bool erase_on_export_ = false;
   bool page_break_before_ = false;

@@ -17,6 +17,7 @@
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
 #include "views/VPlaybackClockServices.h"
+#include "views/VReportServices.h"
 #include "views/VTextField.h"
 
 namespace {
@@ -385,6 +386,10 @@ void VHyperlinkRegister::Follow(VHyperlink* link) {
   if (const int32_t index = IndexOf(presentation_list_, link); index >= 0) {
     current_entry_ = index;
     presentation_mode_ = true;
+    // The graphs of the report in front take the presentation's looks from the preferences.
+    if (document_ != nullptr && document_ == VReportServices::Get().GetActiveReport()) {
+      VPreferences::Instance().presentation_mode = 1;
+    }
   }
   if (presentation_mode_) presentation_entry_shown_ = true;
   VHyperlink::ActivateHyperlink(link, !presentation_mode_);

@@ -117,7 +117,7 @@ class VHyperlinkRegister {
   // Follows the first link of the text list with the id, with history.
   void FollowById(uint32_t id);
   // Follows a link: a presentation link without history, making it the current entry and
-  // switching presentation mode on.
+  // switching presentation mode on (the preferences learn it while the report is in front).
   void Follow(VHyperlink* link);
   // A link followed with history goes to the end of the history.
   void PushHistory(VHyperlink* link);
@@ -128,7 +128,8 @@ class VHyperlinkRegister {
   // "Presentation...": the presentation dialog reorders and deletes the presentation's links and
   // may start it from its current entry.
   void OnPresentation();
-  // "Presentation Mode": switches the mode and tells the preferences.
+  // "Presentation Mode": switches the mode and tells the preferences, which follow the report in
+  // front (the active report frame's tracker sets them as the front report changes).
   void TogglePresentationMode();
   const std::vector<VHyperlink*>& GetHistory() const { return history_; }
   // -1 when none (after the last entry).

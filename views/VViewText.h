@@ -138,8 +138,12 @@ class VViewText : public VOleView,
   // --- links in the text
   bool HasNonBlankSelection();
   // Re-marks the links of the text the register holds (with new texts where given) and unmarks
-  // the others; the scroll position and the selection stay.
-  void ApplyHyperlinkFormats(const std::map<uint32_t, std::string>* texts);
+  // the others; the scroll position and the selection stay. The text's own undo steps go (an
+  // older copy of the text would bring back the marks and field texts as they were), unless
+  // keep_history says that the text is the one they were made in: a layout read back that leaves
+  // the pane its text keeps what the person can take back in it.
+  void ApplyHyperlinkFormats(const std::map<uint32_t, std::string>* texts,
+                             bool keep_history = false);
   // Tells the register and the text object which links the text holds.
   void UpdateHyperlinks();
   // Takes the links out of the register into the view's deleted links; with keep_for_paste they

@@ -92,14 +92,9 @@ void VViewText::SaveViewContent(VObjectStreamer& stream) {
   stream.WriteChar(kWithText);
   stream.AppendDescription("* " + text_data_->GetName(false) + "\r\n");
   stream.WriteString(text_data_->GetPath(true, 0));
-  IReportDocument* report = GetReport();
-  const bool embedded = report != nullptr && report->IsPresentationMode();
-  stream.WriteBool(embedded);
-  if (embedded) {
-    text_data_->SetTextHeld(true);
-    LoadSaveTextData(text_data_.get(), true, false, false);
-    text_data_->Write(stream);
-  }
+  // The text is named, never copied: a slide or a link shows the report's text as the person
+  // last typed it, and where the text is kept (its file, or the report) stays as it was.
+  stream.WriteBool(false);
   const CharRange selection = control_->has_window() ? control_->GetSel() : CharRange{};
   stream.WriteLong(selection.min);
   stream.WriteLong(selection.max);
@@ -146,6 +141,8 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
   if (version >= 2) stream.ReadULong(background);
   char content = kWithoutText;
   stream.ReadChar(content);
+  // Whether the pane goes on showing the text it showed, whose steps the person can take back.
+  bool kept_text = false;
 
   if (content == kWithText) {
     std::string path;
@@ -155,14 +152,10 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
       bool embedded = false;
       stream.ReadBool(embedded);
       if (embedded) {
-        VDataRTF* target = text != nullptr ? text : report->GetReportTextData();
-        if (target != nullptr) {
-          target->Read(stream);
-        } else {
-          VRef<VDataRTF> scratch = MakeRef<VDataRTF>();
-          scratch->Read(stream);
-        }
-        if (text == nullptr) text = target;
+        // A copy of the text as it was when the slide or link was made: the report's text is
+        // what the person typed since, which the copy never replaces. It is read past.
+        VRef<VDataRTF> copy = MakeRef<VDataRTF>();
+        copy->Read(stream);
       }
     }
     if (text == nullptr) text = report->GetReportTextData();
@@ -191,7 +184,10 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
       return;
     }
     control_->LockRedraw();
+    // The same text stays as the pane shows it, which is newer than what its object or file
+    // last took.
     const bool switched = text != text_data_;
+    kept_text = !switched;
     bool loaded = true;
     if (switched) {
       if (text_data_ != nullptr && IsTextModified()) {
@@ -199,8 +195,6 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
       }
       SetTextData(text);
       loaded = text == nullptr || LoadSaveTextData(text, false, false, false);
-    } else if (text != nullptr && text->IsTextHeld()) {
-      loaded = LoadSaveTextData(text, false, false, false);
     }
     if (!loaded && !unreadable_file_.empty()) {
       // A file that is there but holds nothing the pane can show is said at once, naming it,
@@ -245,6 +239,8 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
     control_->UnlockRedraw();
     plat::ui::invalidate_rect(control_->handle(), nullptr, false);
   } else if (control_->has_window() && stream.IsDocumentStream()) {
+    // A pane without a text object of its own keeps what it shows.
+    kept_text = true;
     control_->SetSel(0, 0);
   }
 
@@ -255,6 +251,6 @@ void VViewText::LoadViewContent(VObjectStreamer& stream) {
     if (VHyperlinkRegister* hyperlinks = report->GetHyperlinkRegister()) {
       hyperlinks->CollectTextFieldTexts(texts, false);
     }
-    ApplyHyperlinkFormats(&texts);
+    ApplyHyperlinkFormats(&texts, kept_text);
   }
 }

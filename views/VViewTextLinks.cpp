@@ -176,7 +176,8 @@ void VViewText::InsertHyperlinkText(const std::string& text, uint32_t id, int32_
   ui::set_focus(control_->handle());
 }
 
-void VViewText::ApplyHyperlinkFormats(const std::map<uint32_t, std::string>* texts) {
+void VViewText::ApplyHyperlinkFormats(const std::map<uint32_t, std::string>* texts,
+                                      bool keep_history) {
   if (!control_->has_window()) return;
   const CharRange selection = control_->GetSel();
   // Marking links again is no change of the text the person made; fields that take new texts
@@ -189,7 +190,7 @@ void VViewText::ApplyHyperlinkFormats(const std::map<uint32_t, std::string>* tex
     control_->ApplyHyperlinkFormats(&keep, 0, -1, texts);
   }
   if (texts != nullptr && ui::window_text(control_->handle()) != before) fields_changed_ = true;
-  control_->send(em::kEmptyUndoBuffer);
+  if (!keep_history) control_->send(em::kEmptyUndoBuffer);
   control_->SetSel(selection.min, selection.max);
   control_->SetModify(modified);
 }
