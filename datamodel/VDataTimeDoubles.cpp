@@ -105,7 +105,12 @@ void VDataTimeDoubles::StoreSamples(int32_t first, const double* values, size_t 
                                     VUnit* unit) {
   if (count == 0) return;
   const size_t start = Index(first);
-  if (values_.size() < start + count) values_.resize(start + count, kMissingSample);
+  if (values_.size() < start + count) {
+    // Samples between those held and the new ones are missing; the new ones are written below.
+    if (values_.size() < start) values_.resize(start, kMissingSample);
+    values_.resize(start + count);
+  }
+  float* const out = values_.data() + start;
   bool any = false;
   double low = 0.0;
   double high = 0.0;
@@ -114,22 +119,60 @@ void VDataTimeDoubles::StoreSamples(int32_t first, const double* values, size_t 
     high = value_range_.GetMaximum();
     any = true;
   }
-  bool unit_taken = value_range_.IsSet();
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+  // Up to the first finite value when the range holds none yet: it takes the unit and starts
+  // the range.
+  for (; !any && i < count; ++i) {
     const double a = values[i];
     if (!std::isfinite(a)) {
-      values_[start + i] = kMissingSample;
+      out[i] = kMissingSample;
       continue;
     }
-    if (!unit_taken) {
-      value_range_.SetUnit(unit);
-      unit_taken = true;
-    }
-    low = any ? std::min(low, a) : a;
-    high = any ? std::max(high, a) : a;
+    value_range_.SetUnit(unit);
+    low = high = a;
     any = true;
-    values_[start + i] = static_cast<float>(a);
+    out[i] = static_cast<float>(a);
   }
+  // The rest in four lanes, each with its own extremes: the lanes' extremes are the run's. Only
+  // the sign of a zero can differ: a walk sample by sample keeps the first zero it meets.
+  const size_t lanes_from = i;
+  const double first_low = low;
+  const double first_high = high;
+  double lows[4] = {low, low, low, low};
+  double highs[4] = {high, high, high, high};
+  for (; i + 4 <= count; i += 4) {
+    for (size_t lane = 0; lane < 4; ++lane) {
+      const double a = values[i + lane];
+      if (!std::isfinite(a)) {
+        out[i + lane] = kMissingSample;
+        continue;
+      }
+      lows[lane] = std::min(lows[lane], a);
+      highs[lane] = std::max(highs[lane], a);
+      out[i + lane] = static_cast<float>(a);
+    }
+  }
+  for (; i < count; ++i) {
+    const double a = values[i];
+    if (!std::isfinite(a)) {
+      out[i] = kMissingSample;
+      continue;
+    }
+    lows[0] = std::min(lows[0], a);
+    highs[0] = std::max(highs[0], a);
+    out[i] = static_cast<float>(a);
+  }
+  low = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
+  high = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
+  const auto first_zero = [&](double first) {
+    if (first == 0.0) return first;
+    for (size_t k = lanes_from; k < count; ++k) {
+      if (values[k] == 0.0) return values[k];
+    }
+    return first;
+  };
+  if (low == 0.0) low = first_zero(first_low);
+  if (high == 0.0) high = first_zero(first_high);
   if (any) value_range_.Set(low, high);
   if (!deviations_.empty()) SetHasDeviations(true);
   const int32_t stored = static_cast<int32_t>(start + count);
