@@ -1187,6 +1187,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     if (!recorded) {
       fail_writing(record_path, record.GetError());
     } else {
+      // The record stands on the disk before any move does.
       SyncFolder(path_name());
       if (ended("marked")) return false;
       for (size_t i = 0; i < moves.size() && good; ++i) {
@@ -1204,10 +1205,15 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
           return false;
         }
       }
+      // Every move stands on the disk before the record goes.
       SyncFolder(path_name());
       if (good && ended("moved all")) return false;
+      // After a switch that went through, a record that the disk still keeps after a crash names
+      // no file that still waits: the next open or save removes it, moving nothing, so its
+      // removal needs no wait of its own. After one taken back, the files that still wait go with
+      // the failed save, so the record's end must be on the disk before they go.
       ::unlink(record_path.c_str());
-      SyncFolder(path_name());
+      if (!good) SyncFolder(path_name());
     }
   }
   // The data-management control shows what was written, whether or not it all went.
