@@ -332,8 +332,12 @@ class SaveFile {
   // The output buffer over the file; a write that fails is remembered.
   class Buffer : public std::streambuf {
    public:
-    explicit Buffer(int descriptor) : descriptor_(descriptor), bytes_(1 << 16) {
-      setp(bytes_.data(), bytes_.data() + bytes_.size());
+    // A megabyte a write: a data file of many megabytes goes to the system in few calls. The
+    // room is not cleared first; only what a file's bytes fill of it is touched.
+    static constexpr size_t kBytes = size_t{1} << 20;
+    explicit Buffer(int descriptor)
+        : descriptor_(descriptor), bytes_(std::make_unique_for_overwrite<char[]>(kBytes)) {
+      setp(bytes_.get(), bytes_.get() + kBytes);
     }
     bool Failed() const { return error_ != 0; }
     int Error() const { return error_ != 0 ? error_ : EIO; }
@@ -361,12 +365,12 @@ class SaveFile {
         }
         next += written;
       }
-      setp(bytes_.data(), bytes_.data() + bytes_.size());
+      setp(bytes_.get(), bytes_.get() + kBytes);
       return error_ == 0;
     }
     int descriptor_;
     int error_ = 0;
-    std::vector<char> bytes_;
+    std::unique_ptr<char[]> bytes_;
   };
 
   bool Fail() {
