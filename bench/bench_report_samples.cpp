@@ -204,8 +204,12 @@ void BM_ReportOpen(benchmark::State& state) {
   state.counters["read_ms"] = read_seconds / counted * 1e3;
 }
 
-BENCHMARK(BM_ReportSave)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportOpen)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The long trial's save and open take about a second each: a few of them, the first open of the
+// process left out.
+BENCHMARK(BM_ReportSave)->ArgName("long")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportSave)->ArgName("long")->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportOpen)->ArgName("long")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportOpen)->ArgName("long")->Arg(1)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
