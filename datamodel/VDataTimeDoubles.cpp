@@ -138,20 +138,39 @@ void VDataTimeDoubles::StoreSamples(int32_t first, const double* values, size_t 
   const size_t lanes_from = i;
   const double first_low = low;
   const double first_high = high;
-  double lows[4] = {low, low, low, low};
-  double highs[4] = {high, high, high, high};
+  // Lanes 0 and 1, and 2 and 3, two to a register; a step of four finite values goes through
+  // the registers at once, any other lane by lane.
+  using Double2 = double __attribute__((vector_size(16)));
+  Double2 low01{low, low}, low23{low, low}, high01{high, high}, high23{high, high};
   for (; i + 4 <= count; i += 4) {
+    const Double2 a01{values[i], values[i + 1]};
+    const Double2 a23{values[i + 2], values[i + 3]};
+    // Zero for a finite value only (infinity less infinity, and anything with a NaN, are NaN).
+    const Double2 z01 = a01 - a01;
+    const Double2 z23 = a23 - a23;
+    if (z01[0] == 0.0 && z01[1] == 0.0 && z23[0] == 0.0 && z23[1] == 0.0) {
+      low01 = a01 < low01 ? a01 : low01;
+      low23 = a23 < low23 ? a23 : low23;
+      high01 = high01 < a01 ? a01 : high01;
+      high23 = high23 < a23 ? a23 : high23;
+      for (size_t lane = 0; lane < 4; ++lane) out[i + lane] = static_cast<float>(values[i + lane]);
+      continue;
+    }
     for (size_t lane = 0; lane < 4; ++lane) {
       const double a = values[i + lane];
       if (!std::isfinite(a)) {
         out[i + lane] = kMissingSample;
         continue;
       }
-      lows[lane] = std::min(lows[lane], a);
-      highs[lane] = std::max(highs[lane], a);
+      Double2& lane_lows = lane < 2 ? low01 : low23;
+      Double2& lane_highs = lane < 2 ? high01 : high23;
+      lane_lows[lane % 2] = std::min(lane_lows[lane % 2], a);
+      lane_highs[lane % 2] = std::max(lane_highs[lane % 2], a);
       out[i + lane] = static_cast<float>(a);
     }
   }
+  double lows[4] = {low01[0], low01[1], low23[0], low23[1]};
+  double highs[4] = {high01[0], high01[1], high23[0], high23[1]};
   for (; i < count; ++i) {
     const double a = values[i];
     if (!std::isfinite(a)) {

@@ -84,9 +84,14 @@ WIDEST_REGISTERS void ToBaseSamples(const float* numbers, const double* scales,
 }
 
 // Numbers in the unit turned into base units where they lie, each as VUnit::ToBase turns it.
+// A unit of scale 1 (newtons, volts) divides by nothing: a number divided by 1 is the number.
 WIDEST_REGISTERS void ToBaseInPlace(const VUnit& unit, double* numbers, size_t count) {
   const double scale = unit.GetScale();
   const double offset = unit.GetOffset();
+  if (scale == 1.0) {
+    for (size_t i = 0; i < count; ++i) numbers[i] = numbers[i] + offset;
+    return;
+  }
   for (size_t i = 0; i < count; ++i) numbers[i] = numbers[i] / scale + offset;
 }
 
@@ -96,6 +101,10 @@ WIDEST_REGISTERS void ChannelToBase(const float* numbers, size_t stride, const V
                                     double* out, size_t count) {
   const double scale = unit.GetScale();
   const double offset = unit.GetOffset();
+  if (scale == 1.0) {
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<double>(numbers[i * stride]) + offset;
+    return;
+  }
   for (size_t i = 0; i < count; ++i)
     out[i] = static_cast<double>(numbers[i * stride]) / scale + offset;
 }
