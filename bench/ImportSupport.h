@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "datamodel/VDataSource.h"
-#include "datamodel/VEventContext.h"
 #include "datamodel/VOperationDataLoad.h"
 #include "datamodel/VRef.h"
 #include "datamodel/VTreeNode.h"
@@ -25,15 +24,17 @@ inline std::filesystem::path GaitTrialPath() {
 }
 
 // Copies of a trial file under names of their own ("walk10.c3d", ...), each imported as the
-// program imports a trial into a report's root, with every cycle of its contexts shown.
+// program imports a trial into a report's root (into the report given, or one of their own), and
+// left as the import leaves them: their contexts show the cycles the import shows.
 class ImportedTrials {
  public:
-  ImportedTrials(const std::filesystem::path& source, int copies) {
+  ImportedTrials(const std::filesystem::path& source, int copies, VDataSource* into = nullptr)
+      : report_(into != nullptr ? into : own_.get()) {
     folder_ = std::filesystem::temp_directory_path() /
               ("bench_trials_" + std::to_string(::getpid()) + "_" + std::to_string(++made_));
     std::filesystem::create_directories(folder_);
-    source_->SetRootName("Report");
-    root_ = source_->GetRoot();
+    if (into == nullptr) own_->SetRootName("Report");
+    root_ = report_->GetRoot();
     for (int i = 0; i < copies; ++i) {
       const std::string name = "walk" + std::to_string(10 + i) + ".c3d";
       std::filesystem::copy_file(source, folder_ / name,
@@ -44,35 +45,26 @@ class ImportedTrials {
       VOperationDataLoad operation(trial.get(), std::move(importer));
       operation.Redo();
       if (operation.GetResult() == 0) std::abort();
-      // Every cycle of the trial is shown, so each counts in the average.
-      ShowEveryCycle(*trial);
       root_->AddChild(trial.get(), true);
       trials_.push_back(trial.get());
     }
   }
   ~ImportedTrials() {
-    source_.reset();
+    own_.reset();
     std::filesystem::remove_all(folder_);
   }
   ImportedTrials(const ImportedTrials&) = delete;
   ImportedTrials& operator=(const ImportedTrials&) = delete;
 
-  VDataSource& report() { return *source_; }
+  VDataSource& report() { return *report_; }
   VTreeNode& root() { return *root_; }
   const std::vector<VTreeNode*>& trials() const { return trials_; }
 
  private:
-  static void ShowEveryCycle(VTreeNode& folder) {
-    for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
-      VTreeNode* child = folder.GetChild(i);
-      if (auto* context = dynamic_cast<VEventContext*>(child)) context->SetMasks(0, 0);
-      ShowEveryCycle(*child);
-    }
-  }
-
   inline static int made_ = 0;
   std::filesystem::path folder_;
-  std::unique_ptr<VDataSource> source_ = std::make_unique<VDataSource>();
+  std::unique_ptr<VDataSource> own_ = std::make_unique<VDataSource>();
+  VDataSource* report_ = nullptr;
   VTreeNode* root_ = nullptr;
   std::vector<VTreeNode*> trials_;
 };

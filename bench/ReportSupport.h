@@ -4,7 +4,6 @@
 // they time with, and their program's start.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -154,10 +153,9 @@ inline double ProcessSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The report benchmarks' main: as a long-running program does after its first report, the
-// allocator keeps what it freed.
+// The report benchmarks' main: the allocator as the programs run with it (they leave its options
+// as the C library sets them).
 inline int RunReportBenchmarks(int argc, char** argv) {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

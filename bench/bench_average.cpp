@@ -1,10 +1,11 @@
-// Averaging trials (Data > Average...): ten imported copies of the public gait trial, each given
-// eight analogue channels at ten samples a frame (its own analogue channels all belong to force
-// plates), averaged
-// into one averaged folder at 51 points, with and without the analogue data, beside the floor
-// of any average: asking each source series for its value at each of the average's points, cycle
-// by cycle, timed in the same iteration. "ratio" is the average's time over the floor's. Aim: 1.5
-// or less with the analogue data.
+// Averaging trials (Data > Average...): ten imported copies of the public gait trial, left as the
+// import leaves them (the cycles it shows; kinetic data count only in cycles a plate nominated),
+// each given eight analogue channels at ten samples a frame (its own analogue channels all belong
+// to force plates), averaged into one averaged folder at 51 points, with and without the
+// analogue data, beside the floor of any average: each source series' values interpolated at
+// each of the average's points of the cycles the average takes, the series' context and cycle
+// found once, timed in the same iteration. "ratio" is the average's time over the floor's. Aim:
+// 1.5 or less with the analogue data. The allocator runs as in the programs.
 
 #include <benchmark/benchmark.h>
 
@@ -90,8 +91,8 @@ std::vector<uint32_t> Kinds(bool analogue) {
   return kinds;
 }
 
-// The floor: each series of an averaged kind asked for its value at every point of every cycle
-// that the average takes (its context's shown cycles).
+// The floor: each series of an averaged kind interpolated at every point of the cycle that the
+// average takes (its context's first cycle shown, or nominated for kinetic data).
 size_t AskEveryPoint(VTreeNode& folder, const std::vector<uint32_t>& kinds) {
   size_t asked = 0;
   bool averaged_kind = false;
@@ -105,10 +106,15 @@ size_t AskEveryPoint(VTreeNode& folder, const std::vector<uint32_t>& kinds) {
           series->IsKineticData() ? VEventContext::kExcludedMask : VEventContext::kHiddenMask;
       for (int32_t n = 0; n < context->GetCycleCount(); ++n) {
         if (!context->IsCycleIncluded(n, mask)) continue;
+        const VRange range = context->GetCycleRange(n, false);
+        if (!range.IsSet()) break;
+        const double start = range.GetMinimum();
+        const double length = range.GetMaximum() - start;
         for (uint32_t p = 0; p < kPoints; ++p) {
           const double percent = p * 100.0 / (kPoints - 1);
-          const std::unique_ptr<VType> value = series->ValueAtCyclePercent(n, percent, false);
-          benchmark::DoNotOptimize(value.get());
+          const VType& value =
+              series->InterpolatedValueAtTime(start + length * percent * 0.01, false);
+          benchmark::DoNotOptimize(&value);
           ++asked;
         }
         break;
@@ -165,4 +171,4 @@ BENCHMARK(BM_Average)->ArgName("analogue")->Arg(0)->Arg(1)->Unit(benchmark::kMil
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunReportBenchmarks(argc, argv); }

@@ -1,34 +1,31 @@
-// Saving and opening a report that is mostly samples: the trials of the report imported by the
-// program's own import, ten copies of the public gait trial ("gait") or the synthetic long trial
-// of 200 markers x 60,000 frames with 16 analogue channels at 1 kHz ("long"). Timed in the same
-// iteration as their floors:
-// - save: the report's data written as the program saves it (the count of its bytes for the
-//   free-space check, then the write into a new file, flushed and synced), beside writing the same
-//   bytes into a new file with one write and a sync. Aim: "ratio" 1.5 or less.
-// - open: the saved data file read into a new data source as the program reads a report's data
-//   (through the file's read-ahead stream, headless, without the layout file), beside reading the
-//   same file from the page cache with plain reads of 1 MiB. Aim: "ratio" 3 or less. Where the
-//   process may use one processor only (run it pinned, e.g. with taskset), the open's own read of
-//   the file takes place on the reading thread and is part of its time; with more, a thread reads
-//   ahead beside the parse. "Warm" opens it once untimed first, the allocator (and the pools of
-//   sample memory) keeping what it frees, so that the first touch of fresh memory (very costly on
-//   some machines, where it also depends on what the host has backed) is left out. The plain
-//   open reports, as the library does, only its last batch of iterations: a first open slower
-//   than the minimum time is reported alone and shows that first touch; after a faster one the
-//   later opens find the memory the first one freed.
-// Beside "ratio" (the sum of the iterations' times over the sum of their floors), "ratio_min",
-// "ratio_median" and "ratio_max" are those of each iteration's time over its own floor, taken
-// just before it, so that a spell of a slower host shows as a high maximum rather than moving
-// every figure.
-// The bytes saved are checked to be those the same report wrote before the timing.
+// Saving and opening a report that is mostly samples, as File > Save and File > Open do it: the
+// report document the programs use (VValdrinViewerDoc) holding trials imported by the program's
+// own import, left as the import leaves them, saved with its own OnSaveDocument into its report
+// folder and opened with OnOpenDocument by a new document. The reports: ten copies of the public
+// gait trial ("gait", about 11 MB) or the synthetic long trial of 200 markers x 60,000 frames with
+// 16 analogue channels at 1 kHz ("long"). Timed in the same iteration as their floors:
+// - save: the document's save (its layout and data files written under names of their own, put
+//   on the disk and moved into place), beside writing the same bytes into two new files, one
+//   write and one sync each. Aim: "ratio" 1.5 or less.
+// - open: the document's open of the report folder (headless, without an application around
+//   it), beside reading the same two files from the page cache with plain reads of 1 MiB. Aim:
+//   "ratio" 3 or less. Where the process may use one processor only (run it pinned, e.g. with
+//   taskset), the open's own read of the file takes place on the reading thread and is part of
+//   its time; with more, a thread reads ahead beside the parse. The first open of the process,
+//   which also takes its memory fresh from the system, is reported apart ("first_open_ms").
+// The allocator runs as in the programs. Beside "ratio" (the sum of the iterations' times over the
+// sum of their floors), "ratio_min", "ratio_median" and "ratio_max" are those of each iteration's
+// time over its own floor, taken just before it, so that a spell of a slower host shows as a
+// high maximum rather than moving every figure. The saved files are checked to be the same at
+// every save, and the opened report to hold the trials.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -40,45 +37,81 @@
 #include "bench/ImportSupport.h"
 #include "bench/ReportSupport.h"
 #include "datamodel/VDataClassRegistry.h"
-#include "datamodel/VDataSource.h"
+#include "datamodel/VTreeNode.h"
 #include "fileio/VInterfaceList.h"
-#include "foundation/VObjectByteCounter.h"
-#include "foundation/VObjectStreamerIOStream.h"
+#include "foundation/VStreamServices.h"
+#include "shell/VValdrinViewerDoc.h"
+#include "views/VViewStreamServices.h"
 
 namespace {
 
-bench::ImportedTrials& Report(int64_t kind) {
+namespace fs = std::filesystem;
+
+// A report document holding the imported trials, saved once into its report folder
+// "/tmp/bench_report_<process>_<kind>/<kind>".
+class SavedDocument {
+ public:
+  explicit SavedDocument(int64_t kind) {
+    const std::string name = kind == 0 ? "Gait" : "Long";
+    top_ = fs::temp_directory_path() /
+           ("bench_report_" + std::to_string(::getpid()) + "_" + std::to_string(kind));
+    fs::create_directories(top_);
+    folder_ = (top_ / name).string();
+    trials_ = kind == 0 ? std::make_unique<bench::ImportedTrials>(bench::GaitTrialPath(), 10,
+                                                                  document_.get())
+                        : std::make_unique<bench::ImportedTrials>(bench::c3d::Trial().path(), 1,
+                                                                  document_.get());
+    if (!Save()) std::abort();
+  }
+  ~SavedDocument() {
+    trials_.reset();
+    document_.reset();
+    fs::remove_all(top_);
+  }
+  SavedDocument(const SavedDocument&) = delete;
+  SavedDocument& operator=(const SavedDocument&) = delete;
+
+  // File > Save: the document's save into its folder.
+  bool Save() { return document_->OnSaveDocument(folder_); }
+  VValdrinViewerDoc& document() { return *document_; }
+  const std::string& folder() const { return folder_; }
+  std::string File(const char* extension) const {
+    return folder_ + "/" + fs::path(folder_).filename().string() + extension;
+  }
+
+ private:
+  fs::path top_;
+  std::string folder_;
+  std::unique_ptr<VValdrinViewerDoc> document_ = std::make_unique<VValdrinViewerDoc>();
+  std::unique_ptr<bench::ImportedTrials> trials_;
+};
+
+// The view classes a report's layout names, as the programs install them at start.
+VViewStreamServices& ViewServices() {
+  static VViewStreamServices services;
+  static ScopedStreamServices installed(services);
+  return services;
+}
+
+SavedDocument& Report(int64_t kind) {
   bench::SetUpProgram();
   VDataClassRegistry::Instance();
   VInterfaceList::Instance();
+  ViewServices();
   if (kind == 0) {
-    static bench::ImportedTrials gait(bench::GaitTrialPath(), 10);
+    static SavedDocument gait(0);
     return gait;
   }
-  static bench::ImportedTrials long_trial(bench::c3d::Trial().path(), 1);
+  static SavedDocument long_trial(1);
   return long_trial;
 }
 
-std::string TemporaryPath(const char* stem) {
-  return std::string("/tmp/") + stem + "_" + std::to_string(::getpid());
+std::vector<char> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
-// The report's data as the program saves it: counted, then written, flushed and synced.
-size_t SaveData(VDataSource& report, const std::string& path) {
-  VObjectByteCounter counter(nullptr);
-  report.Write(counter);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  VObjectStreamerIOStream stream(out, nullptr, nullptr, counter.GetCount(), "");
-  report.Write(stream);
-  stream.Flush();
-  out.close();
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0 || ::fsync(fd) != 0) std::abort();
-  ::close(fd);
-  return static_cast<size_t>(counter.GetByteCount());
-}
-
-// The same bytes written into a new file at once, and synced.
+// The bytes written into a new file at once, and synced.
 void WriteBytes(const std::vector<char>& bytes, const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) std::abort();
@@ -92,88 +125,91 @@ void WriteBytes(const std::vector<char>& bytes, const std::string& path) {
   ::close(fd);
 }
 
-std::vector<char> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+// The file read through, 1 MiB at a time.
+void ReadThrough(const std::string& path, std::vector<char>& block) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  while (::read(fd, block.data(), block.size()) > 0) benchmark::DoNotOptimize(block.data());
+  ::close(fd);
 }
 
 void BM_ReportSave(benchmark::State& state) {
-  VDataSource& report = Report(state.range(0)).report();
-  const std::string path = TemporaryPath("bench_report_save");
-  const std::string plain = path + ".plain";
-  SaveData(report, path);
-  const std::vector<char> expected = ReadAll(path);
+  SavedDocument& report = Report(state.range(0));
+  const std::vector<char> layout = ReadAll(report.File(".vrf"));
+  const std::vector<char> data = ReadAll(report.File(".dat"));
+  const std::string plain = (fs::path(report.folder()).parent_path() / "plain").string();
   double save_seconds = 0.0, write_seconds = 0.0;
   std::vector<double> ratios;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    WriteBytes(expected, plain);
+    WriteBytes(layout, plain + ".vrf");
+    WriteBytes(data, plain + ".dat");
     const double write = bench::Seconds(start);
     start = std::chrono::steady_clock::now();
-    SaveData(report, path);
+    if (!report.Save()) state.SkipWithError("the save failed");
     const double save = bench::Seconds(start);
     write_seconds += write;
     save_seconds += save;
     ratios.push_back(save / write);
   }
-  if (ReadAll(path) != expected) state.SkipWithError("the save wrote other bytes");
-  state.counters["file_MB"] = static_cast<double>(expected.size()) / 1e6;
+  if (ReadAll(report.File(".dat")) != data || ReadAll(report.File(".vrf")) != layout)
+    state.SkipWithError("the save wrote other bytes");
+  state.counters["file_MB"] = static_cast<double>(layout.size() + data.size()) / 1e6;
   state.counters["ratio"] = save_seconds / write_seconds;
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["save_ms"] = save_seconds / iterations * 1e3;
+  state.counters["write_ms"] = write_seconds / iterations * 1e3;
   bench::ReportPairedRatios(state, std::move(ratios));
-  std::remove(path.c_str());
-  std::remove(plain.c_str());
+  std::remove((plain + ".vrf").c_str());
+  std::remove((plain + ".dat").c_str());
 }
 
-// Opens the saved report as the program does and times it beside reading its file from the page
-// cache; with `warm` the process has opened it once before, untimed, with the allocator keeping
-// what it freed (as in a program that has read reports before), so that taking memory from the
-// system afresh is left out.
-void RunOpen(benchmark::State& state, bool warm) {
-  VDataSource& report = Report(state.range(0)).report();
-  const std::string path = TemporaryPath("bench_report_open");
-  SaveData(report, path);
+// File > Open of the saved report by a new document, beside reading its two files from the page
+// cache.
+void BM_ReportOpen(benchmark::State& state) {
+  SavedDocument& report = Report(state.range(0));
+  const int32_t trials = report.document().GetRoot()->GetChildCount();
   std::vector<char> block(size_t{1} << 20);
   double open_seconds = 0.0, read_seconds = 0.0;
-  if (warm) {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    bench::OpenReport(path).reset();
-  }
+  double first_open = -1.0;
   std::vector<double> ratios;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    while (::read(fd, block.data(), block.size()) > 0) benchmark::DoNotOptimize(block.data());
-    ::close(fd);
+    ReadThrough(report.File(".dat"), block);
+    ReadThrough(report.File(".vrf"), block);
     const double read = bench::Seconds(start);
+    auto opened = std::make_unique<VValdrinViewerDoc>();
     start = std::chrono::steady_clock::now();
-    std::unique_ptr<VDataSource> opened = bench::OpenReport(path);
+    const bool good = opened->OnOpenDocument(report.folder());
     const double open = bench::Seconds(start);
+    state.PauseTiming();
+    if (!good || opened->GetRoot()->GetChildCount() != trials) state.SkipWithError("lost trials");
+    opened->OnCloseDocument();
+    opened.reset();
+    state.ResumeTiming();
+    // The first open of the process takes its memory fresh from the system: reported apart.
+    if (first_open < 0.0) {
+      first_open = open;
+      if (state.max_iterations > 1) continue;
+    }
     read_seconds += read;
     open_seconds += open;
     ratios.push_back(open / read);
-    state.PauseTiming();
-    if (opened->GetRoot()->GetChildCount() != report.GetRoot()->GetChildCount())
-      state.SkipWithError("lost trials");
-    opened.reset();
-    state.ResumeTiming();
   }
+  const double counted = static_cast<double>(ratios.size());
+  state.counters["first_open_ms"] = first_open * 1e3;
   state.counters["ratio"] = open_seconds / read_seconds;
   bench::ReportPairedRatios(state, std::move(ratios));
   // Each one's mean, to tell which of them moved between runs.
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["open_ms"] = open_seconds / iterations * 1e3;
-  state.counters["read_ms"] = read_seconds / iterations * 1e3;
-  std::remove(path.c_str());
+  state.counters["open_ms"] = open_seconds / counted * 1e3;
+  state.counters["read_ms"] = read_seconds / counted * 1e3;
 }
 
-void BM_ReportOpen(benchmark::State& state) { RunOpen(state, false); }
-// Last: it leaves the allocator keeping what it frees for the rest of the process.
-void BM_ReportOpenWarm(benchmark::State& state) { RunOpen(state, true); }
-
-BENCHMARK(BM_ReportSave)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportOpen)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportOpenWarm)->ArgName("long")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The long trial's save and open take about a second each: a few of them, the first open of the
+// process left out.
+BENCHMARK(BM_ReportSave)->ArgName("long")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportSave)->ArgName("long")->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportOpen)->ArgName("long")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportOpen)->ArgName("long")->Arg(1)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

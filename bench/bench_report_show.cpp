@@ -34,7 +34,6 @@
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -261,12 +260,6 @@ void BM_ReportOpenShown(benchmark::State& state) {
   bench::SetUpProgram();
   VDataClassRegistry::Instance();
   const bench::SavedReport file(ShapeOf(objects), "bench_report_show");
-  // The program's allocator raises its threshold for mapping blocks of their own once it frees a
-  // large one, so that a window's pixels come back from the heap at the next open; the shared
-  // main's trim setting stops that raising, which would give every picture of over 128 KiB fresh
-  // memory at each open, headless and shown alike. The threshold is set where the program's
-  // allocator lets it rise.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   // Whatever display the environment names, the desktop here is SDL's in-memory one.
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::string why;

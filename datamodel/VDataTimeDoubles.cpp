@@ -105,7 +105,12 @@ void VDataTimeDoubles::StoreSamples(int32_t first, const double* values, size_t 
                                     VUnit* unit) {
   if (count == 0) return;
   const size_t start = Index(first);
-  if (values_.size() < start + count) values_.resize(start + count, kMissingSample);
+  if (values_.size() < start + count) {
+    // Samples between those held and the new ones are missing; the new ones are written below.
+    if (values_.size() < start) values_.resize(start, kMissingSample);
+    values_.resize(start + count);
+  }
+  float* const out = values_.data() + start;
   bool any = false;
   double low = 0.0;
   double high = 0.0;
@@ -114,22 +119,79 @@ void VDataTimeDoubles::StoreSamples(int32_t first, const double* values, size_t 
     high = value_range_.GetMaximum();
     any = true;
   }
-  bool unit_taken = value_range_.IsSet();
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+  // Up to the first finite value when the range holds none yet: it takes the unit and starts
+  // the range.
+  for (; !any && i < count; ++i) {
     const double a = values[i];
     if (!std::isfinite(a)) {
-      values_[start + i] = kMissingSample;
+      out[i] = kMissingSample;
       continue;
     }
-    if (!unit_taken) {
-      value_range_.SetUnit(unit);
-      unit_taken = true;
-    }
-    low = any ? std::min(low, a) : a;
-    high = any ? std::max(high, a) : a;
+    value_range_.SetUnit(unit);
+    low = high = a;
     any = true;
-    values_[start + i] = static_cast<float>(a);
+    out[i] = static_cast<float>(a);
   }
+  // The rest in four lanes, each with its own extremes: the lanes' extremes are the run's. Only
+  // the sign of a zero can differ: a walk sample by sample keeps the first zero it meets.
+  const size_t lanes_from = i;
+  const double first_low = low;
+  const double first_high = high;
+  // Lanes 0 and 1, and 2 and 3, two to a register; a step of four finite values goes through
+  // the registers at once, any other lane by lane.
+  using Double2 = double __attribute__((vector_size(16)));
+  Double2 low01{low, low}, low23{low, low}, high01{high, high}, high23{high, high};
+  for (; i + 4 <= count; i += 4) {
+    const Double2 a01{values[i], values[i + 1]};
+    const Double2 a23{values[i + 2], values[i + 3]};
+    // Zero for a finite value only (infinity less infinity, and anything with a NaN, are NaN).
+    const Double2 z01 = a01 - a01;
+    const Double2 z23 = a23 - a23;
+    if (z01[0] == 0.0 && z01[1] == 0.0 && z23[0] == 0.0 && z23[1] == 0.0) {
+      low01 = a01 < low01 ? a01 : low01;
+      low23 = a23 < low23 ? a23 : low23;
+      high01 = high01 < a01 ? a01 : high01;
+      high23 = high23 < a23 ? a23 : high23;
+      for (size_t lane = 0; lane < 4; ++lane) out[i + lane] = static_cast<float>(values[i + lane]);
+      continue;
+    }
+    for (size_t lane = 0; lane < 4; ++lane) {
+      const double a = values[i + lane];
+      if (!std::isfinite(a)) {
+        out[i + lane] = kMissingSample;
+        continue;
+      }
+      Double2& lane_lows = lane < 2 ? low01 : low23;
+      Double2& lane_highs = lane < 2 ? high01 : high23;
+      lane_lows[lane % 2] = std::min(lane_lows[lane % 2], a);
+      lane_highs[lane % 2] = std::max(lane_highs[lane % 2], a);
+      out[i + lane] = static_cast<float>(a);
+    }
+  }
+  double lows[4] = {low01[0], low01[1], low23[0], low23[1]};
+  double highs[4] = {high01[0], high01[1], high23[0], high23[1]};
+  for (; i < count; ++i) {
+    const double a = values[i];
+    if (!std::isfinite(a)) {
+      out[i] = kMissingSample;
+      continue;
+    }
+    lows[0] = std::min(lows[0], a);
+    highs[0] = std::max(highs[0], a);
+    out[i] = static_cast<float>(a);
+  }
+  low = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
+  high = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
+  const auto first_zero = [&](double first) {
+    if (first == 0.0) return first;
+    for (size_t k = lanes_from; k < count; ++k) {
+      if (values[k] == 0.0) return values[k];
+    }
+    return first;
+  };
+  if (low == 0.0) low = first_zero(first_low);
+  if (high == 0.0) high = first_zero(first_high);
   if (any) value_range_.Set(low, high);
   if (!deviations_.empty()) SetHasDeviations(true);
   const int32_t stored = static_cast<int32_t>(start + count);

@@ -200,7 +200,13 @@ void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit
   if (count == 0) return;
   if (first < 0) throw std::invalid_argument("negative frame index");
   const size_t start = static_cast<size_t>(first);
-  GrowStorage(start, start + count, false);
+  if (frames_.empty() || start == static_cast<size_t>(HeldEnd())) {
+    // Frames added at the end are written here at once: they are not made without value first.
+    if (frames_.empty()) held_from_ = start;
+    frames_.resize(start + count - held_from_);
+  } else {
+    GrowStorage(start, start + count, false);
+  }
   Frame* const held = frames_.data() + (start - held_from_);
   for (size_t i = 0; i < count; ++i) {
     const double* f = forces + 3 * i;
@@ -212,6 +218,42 @@ void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit
   moment_unit_ = moment_unit;
   const int32_t stored = static_cast<int32_t>(start + count);
   if (stored > GetValueCount()) SetCount(stored);
+}
+
+void VDataTimeForcePlate::CountForcePoints(double minimum_force, int32_t& inside,
+                                           int32_t& outside) const {
+  inside = outside = 0;
+  // The frames held below the value count, as GetValueAt answers them.
+  const int64_t end = std::min<int64_t>(HeldEnd(), GetValueCount());
+  const double origin_x = point_.x;
+  const double origin_y = point_.y;
+  for (int64_t i = static_cast<int64_t>(held_from_); i < end; ++i) {
+    const Frame& frame = frames_[static_cast<size_t>(i) - held_from_];
+    if (!frame.set) continue;
+    const double force_z = frame.force.z;
+    if (force_z <= minimum_force) continue;
+    const double x = origin_x + static_cast<double>(frame.moment.y) / force_z;
+    const double y = origin_y + static_cast<double>(frame.moment.x) / force_z;
+    if (ContainsPoint(x, y)) {
+      ++inside;
+    } else {
+      ++outside;
+    }
+  }
+}
+
+void VDataTimeForcePlate::ScaleMoments(double factor, VUnit* moment_unit) {
+  const int64_t end = std::min<int64_t>(HeldEnd(), GetValueCount());
+  bool any = false;
+  for (int64_t i = static_cast<int64_t>(held_from_); i < end; ++i) {
+    Frame& frame = frames_[static_cast<size_t>(i) - held_from_];
+    if (!frame.set) continue;
+    frame.moment = ToFloats(C3Vector(static_cast<double>(frame.moment.x) * factor,
+                                     static_cast<double>(frame.moment.y) * factor,
+                                     static_cast<double>(frame.moment.z) * factor));
+    any = true;
+  }
+  if (any) moment_unit_ = moment_unit;
 }
 
 const VType& VDataTimeForcePlate::GetValueAt(int32_t index) const {

@@ -119,6 +119,14 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   // `forces` and `moments` hold x, y and z of each frame; `point` is the last frame's.
   void StoreFrames(int32_t first, const double* forces, VUnit* force_unit, const double* moments,
                    VUnit* moment_unit, size_t count, const C3Vector& point, VUnit* point_unit);
+  // Of the frames with a value whose force's z exceeds `minimum_force`: how many have the point
+  // where the force acts (the plate's point moved by the moment's y and x over the force's z)
+  // within the corners' bounds, and how many outside them. Read from the stored frames, with no
+  // value made for a frame.
+  void CountForcePoints(double minimum_force, int32_t& inside, int32_t& outside) const;
+  // Every frame with a value takes its moment times `factor`, held in `moment_unit`, as
+  // SetValueAt stores a triple of that moment.
+  void ScaleMoments(double factor, VUnit* moment_unit);
 
   void AppendValue(std::unique_ptr<VType> value, std::unique_ptr<VType> deviation) override;
   // The plate takes force, moment and point from a triple with a value; anything else leaves

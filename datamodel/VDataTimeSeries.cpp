@@ -227,15 +227,30 @@ int32_t VDataTimeSeries::AddToAverage(VData& other_data, int32_t cycle_index, in
     }
   }
 
-  const bool other_has_deviation = other->HasDeviation();
-  for (int32_t i = 0; i < point_count; ++i) {
-    const double percent = point_count > 1 ? i * 100.0 / (point_count - 1) : 0.0;
-    std::unique_ptr<VType> value = other->ValueAtCyclePercent(cycle_index, percent, false);
+  // The values at the cycle's percents, as ValueAtCyclePercent gives them: the cycle's range is
+  // found once for all points.
+  VEventContext* context = cycle_index >= 0 ? other->GetEventContext() : nullptr;
+  const VRange range = context ? context->GetCycleRange(cycle_index, false) : VRange();
+  if (range.IsSet()) {
+    const double start = range.GetMinimum();
+    const double length = range.GetMaximum() - start;
     // A series without deviations of its own has none to give at any point (a function on it
     // would hand out its values as deviations).
-    std::unique_ptr<VType> deviation =
-        other_has_deviation ? other->ValueAtCyclePercent(cycle_index, percent, true) : nullptr;
-    if (value) AccumulateAt(i, *value, weight, deviation.get(), add);
+    const bool other_has_deviation = other->HasDeviation();
+    for (int32_t i = 0; i < point_count; ++i) {
+      const double percent = point_count > 1 ? i * 100.0 / (point_count - 1) : 0.0;
+      const double time = start + length * percent * 0.01;
+      const VType& value = other->InterpolatedValueAtTime(time, false);
+      if (!value.IsSet()) continue;
+      if (!other_has_deviation) {
+        AccumulateAt(i, value, weight, nullptr, add);
+        continue;
+      }
+      // The value is kept apart: the series gives its deviation in the same place.
+      const std::unique_ptr<VType> kept = value.Clone();
+      const VType& spread = other->InterpolatedValueAtTime(time, true);
+      AccumulateAt(i, *kept, weight, spread.IsSet() ? &spread : nullptr, add);
+    }
   }
   SetPopulation(population + (add ? weight : -weight));
   other->ReleaseFunction();

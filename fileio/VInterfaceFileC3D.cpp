@@ -84,10 +84,29 @@ WIDEST_REGISTERS void ToBaseSamples(const float* numbers, const double* scales,
 }
 
 // Numbers in the unit turned into base units where they lie, each as VUnit::ToBase turns it.
+// A unit of scale 1 (newtons, volts) divides by nothing: a number divided by 1 is the number.
 WIDEST_REGISTERS void ToBaseInPlace(const VUnit& unit, double* numbers, size_t count) {
   const double scale = unit.GetScale();
   const double offset = unit.GetOffset();
+  if (scale == 1.0) {
+    for (size_t i = 0; i < count; ++i) numbers[i] = numbers[i] + offset;
+    return;
+  }
   for (size_t i = 0; i < count; ++i) numbers[i] = numbers[i] / scale + offset;
+}
+
+// A channel's numbers, `stride` apart among those of the other channels, turned into base units
+// of the unit as VUnit::ToBase turns them, into `out`.
+WIDEST_REGISTERS void ChannelToBase(const float* numbers, size_t stride, const VUnit& unit,
+                                    double* out, size_t count) {
+  const double scale = unit.GetScale();
+  const double offset = unit.GetOffset();
+  if (scale == 1.0) {
+    for (size_t i = 0; i < count; ++i) out[i] = static_cast<double>(numbers[i * stride]) + offset;
+    return;
+  }
+  for (size_t i = 0; i < count; ++i)
+    out[i] = static_cast<double>(numbers[i * stride]) / scale + offset;
 }
 
 // Whether ToBase in the unit keeps the order of the file's numbers (a float before another in base
@@ -117,6 +136,14 @@ bool ToIndex(uint64_t index, int32_t& out) {
   if (index > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
   out = static_cast<int32_t>(index);
   return true;
+}
+
+// The room for the analogue samples an import keeps between blocks, shared by the imports of
+// the process, one C3D file being read at a time: an import borrows it and gives it back, so that
+// the memory is taken once rather than afresh at every import.
+std::vector<float>& SharedKeptSamples() {
+  static std::vector<float> kept;
+  return kept;
 }
 
 VTreeNode* AddFolder(VTreeNode& parent, uint32_t type) {
@@ -243,6 +270,7 @@ void VInterfaceFileC3D::ClearImportState() {
   kept_channel_count_ = 0;
   plate_forces_.clear();
   plate_moments_.clear();
+  channel_values_.clear();
   held_frames_ = 0;
   analogue_shift_ = 0;
 }
@@ -252,6 +280,15 @@ int32_t VInterfaceFileC3D::Import(VTreeNode& folder) {
   if (folder.GetDisplayName() == GetFileName()) {
     trial_ = &folder;
     ClearImportState();
+    // The shared room for kept samples is this import's until it ends, however it ends.
+    kept_samples_.swap(SharedKeptSamples());
+    struct GiveBack {
+      std::vector<float>& kept;
+      ~GiveBack() {
+        kept.clear();
+        if (kept.capacity() >= SharedKeptSamples().capacity()) kept.swap(SharedKeptSamples());
+      }
+    } give_back{kept_samples_};
     bool unreadable = false;
     // A file too large for the memory there is fails the import like a damaged one; what was
     // read of it is let go.
@@ -971,10 +1008,14 @@ void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* sampl
   const size_t kept = kept_channel_count_ > 0 ? kept_samples_.size() / kept_channel_count_ : 0;
   if (kept > 0 && (channelCount != kept_channel_count_ || firstSample != kept_first_sample_ + kept))
     StoreKeptSamples();
-  if (kept_samples_.empty()) kept_first_sample_ = firstSample;
+  if (kept_samples_.empty()) {
+    kept_first_sample_ = firstSample;
+    // Room for a whole block at once, rather than grown again and again as frames come.
+    kept_samples_.reserve(kKeptNumbers + sampleCount * channelCount);
+  }
   kept_channel_count_ = channelCount;
   kept_samples_.insert(kept_samples_.end(), samples, samples + sampleCount * channelCount);
-  if (kept_samples_.size() >= kKeptSamples * std::max<size_t>(channelCount, 1)) StoreKeptSamples();
+  if (kept_samples_.size() >= kKeptNumbers) StoreKeptSamples();
 }
 
 void VInterfaceFileC3D::StoreKeptFrames() {
@@ -1030,15 +1071,13 @@ void VInterfaceFileC3D::StoreKeptSamples() {
   const uint64_t from = kept_first_sample_ + skipped - analogue_shift_;
   int32_t first = 0;
   if (stored > 0 && ToIndex(from + stored - 1, first) && ToIndex(from, first)) {
-    std::vector<double> values(stored);
+    channel_values_.resize(stored);
     for (size_t c = 0; c < kept_channel_count_; ++c) {
       Entry* entry = channel_entries_[c];
       if (!entry) continue;
-      VUnit* unit = entry->unit;
-      for (size_t k = 0; k < stored; ++k)
-        values[k] = kept_samples_[(skipped + k) * kept_channel_count_ + c];
-      ToBaseInPlace(*unit, values.data(), stored);
-      entry->doubles->StoreSamples(first, values.data(), stored, unit);
+      ChannelToBase(kept_samples_.data() + skipped * kept_channel_count_ + c, kept_channel_count_,
+                    *entry->unit, channel_values_.data(), stored);
+      entry->doubles->StoreSamples(first, channel_values_.data(), stored, entry->unit);
     }
     // Each plate's run, as OnForcePlateFrame would store it sample after sample.
     plate_forces_.resize(3 * stored);
@@ -1153,31 +1192,12 @@ void VInterfaceFileC3D::CheckPlateMomentUnits() {
     auto* plate = dynamic_cast<VDataTimeForcePlate*>(entry.data.get());
     if (!plate) continue;
     // Samples before the plate's first value hold none, so the walk starts at the first sample.
-    const int32_t count = plate->GetValueCount();
     int32_t inside = 0;
     int32_t outside = 0;
-    for (int32_t i = 0; i < count; ++i) {
-      const auto* sample = dynamic_cast<const VVectorTriple*>(&plate->GetValueAt(i));
-      if (!sample || !sample->IsSet()) continue;
-      if (sample->GetAt(0).GetVector().z <= kPlateCheckMinimumForce) continue;
-      const VVector point = sample->GetForcePoint();
-      if (plate->ContainsPoint(point.GetVector().x, point.GetVector().y)) {
-        ++inside;
-      } else {
-        ++outside;
-      }
-    }
+    plate->CountForcePoints(kPlateCheckMinimumForce, inside, outside);
     if (outside <= inside) continue;
     VUnit* declared = UnitOr(entry.unit_template->GetUnit(1));
-    const double factor = nmm->ToBase(1.0) / declared->ToBase(1.0);
-    for (int32_t i = 0; i < count; ++i) {
-      const auto* sample = dynamic_cast<const VVectorTriple*>(&plate->GetValueAt(i));
-      if (!sample || !sample->IsSet()) continue;
-      auto rescaled = std::make_unique<VVectorTriple>(*sample);
-      const C3Vector& moment = rescaled->GetAt(1).GetVector();
-      rescaled->GetAt(1) = VVector(moment.x * factor, moment.y * factor, moment.z * factor, nmm);
-      plate->SetValueAt(i, std::move(rescaled), nullptr);
-    }
+    plate->ScaleMoments(nmm->ToBase(1.0) / declared->ToBase(1.0), nmm);
   }
 }
 

@@ -142,8 +142,10 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   void StoreKeptSamples();
   // Opens the samples of every point's series (OpenSamples) as long as `length` frames.
   void OpenPointSamples(size_t length);
-  // Analogue samples kept at most a channel before they are stored.
-  static constexpr size_t kKeptSamples = 2048;
+  // Analogue numbers kept at most (all channels' samples together) before they are stored: few
+  // enough that the channels and plates stored one after the other find them in the
+  // processor's cache.
+  static constexpr size_t kKeptNumbers = 32768;
   // Decided at the first frame: -1 not yet, 0 sample by sample, 1 written whole frames at a
   // time (points) or kept whole (analogue samples).
   int8_t keep_points_ = -1;
@@ -159,6 +161,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   // A plate's forces and moments of the samples kept (x, y and z of each).
   std::vector<double> plate_forces_;
   std::vector<double> plate_moments_;
+  // A plain channel's samples of those kept, in base units.
+  std::vector<double> channel_values_;
   // Per number of a frame (four a point), the scale and offset of its point's unit (1 and 0 for
   // the fourth number and for a point that stores nothing), and the frame's numbers in base
   // units as the samples store them.

@@ -333,8 +333,12 @@ class SaveFile {
   // The output buffer over the file; a write that fails is remembered.
   class Buffer : public std::streambuf {
    public:
-    explicit Buffer(int descriptor) : descriptor_(descriptor), bytes_(1 << 16) {
-      setp(bytes_.data(), bytes_.data() + bytes_.size());
+    // A megabyte a write: a data file of many megabytes goes to the system in few calls. The
+    // room is not cleared first; only what a file's bytes fill of it is touched.
+    static constexpr size_t kBytes = size_t{1} << 20;
+    explicit Buffer(int descriptor)
+        : descriptor_(descriptor), bytes_(std::make_unique_for_overwrite<char[]>(kBytes)) {
+      setp(bytes_.get(), bytes_.get() + kBytes);
     }
     bool Failed() const { return error_ != 0; }
     int Error() const { return error_ != 0 ? error_ : EIO; }
@@ -362,12 +366,12 @@ class SaveFile {
         }
         next += written;
       }
-      setp(bytes_.data(), bytes_.data() + bytes_.size());
+      setp(bytes_.get(), bytes_.get() + kBytes);
       return error_ == 0;
     }
     int descriptor_;
     int error_ = 0;
-    std::vector<char> bytes_;
+    std::unique_ptr<char[]> bytes_;
   };
 
   bool Fail() {
@@ -1195,6 +1199,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
       // The record is the save's own: what could not be written is the report.
       fail_writing(layout_target, record.GetError());
     } else {
+      // The record stands on the disk before any move does.
       SyncFolder(path_name());
       if (ended("marked")) return false;
       for (size_t i = 0; i < moves.size() && good; ++i) {
@@ -1212,10 +1217,15 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
           return false;
         }
       }
+      // Every move stands on the disk before the record goes.
       SyncFolder(path_name());
       if (good && ended("moved all")) return false;
+      // After a switch that went through, a record that the disk still keeps after a crash names
+      // no file that still waits: the next open or save removes it, moving nothing, so its
+      // removal needs no wait of its own. After one taken back, the files that still wait go with
+      // the failed save, so the record's end must be on the disk before they go.
       ::unlink(record_path.c_str());
-      SyncFolder(path_name());
+      if (!good) SyncFolder(path_name());
     }
   }
   // The data-management control shows what was written, whether or not it all went.

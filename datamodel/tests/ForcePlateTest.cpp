@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -622,6 +623,77 @@ class FakeControl : public IDataManagementControl {
   std::map<std::string, std::string> fields;
   std::vector<std::string> asked;
 };
+
+// The moments' unit check of an import reads the stored frames: it counts and rescales what the
+// plate's values say, to the last bit, frames without value and frames before the first held left
+// as they are.
+TEST_F(ForcePlateTest, ForcePointsAndScaledMomentsAreThoseOfThePlatesValues) {
+  VRef<VDataTimeForcePlate> plate = EmptyPlate(0);
+  VRef<VDataTimeForcePlate> by_values = EmptyPlate(0);
+  // Frames from 3 on (none held before), some without value, forces about the threshold, force
+  // points inside and outside the plate, on its edge, and moments that no float holds exactly.
+  for (int32_t f = 3; f < 40; ++f) {
+    for (VDataTimeForcePlate* p : {plate.get(), by_values.get()}) {
+      if (f % 7 == 0) {
+        p->SetValueAt(f, std::make_unique<VVectorTriple>(), nullptr);
+        continue;
+      }
+      const double fz = f % 5 == 0 ? 20.0 : 10.0 + 3.1 * f;
+      p->SetValueAt(f,
+                    Triple({0.1 * f, -0.3, fz},
+                           {fz * (0.013 * f - 0.25), fz * (0.021 * f - 0.3), 1.0 / 3.0 + f}),
+                    nullptr);
+    }
+  }
+  // The count as the plate's values give it.
+  int32_t inside = 0;
+  int32_t outside = 0;
+  for (int32_t i = 0; i < by_values->GetValueCount(); ++i) {
+    const VType& value = by_values->GetValueAt(i);
+    if (!value.IsSet()) continue;
+    const VVectorTriple sample = value.AsVVectorTriple();
+    if (sample.GetAt(0).GetVector().z <= 20.0) continue;
+    const VVector point = sample.GetForcePoint();
+    (by_values->ContainsPoint(point.GetVector().x, point.GetVector().y) ? inside : outside)++;
+  }
+  ASSERT_GT(inside, 0);
+  ASSERT_GT(outside, 0);
+  int32_t counted_inside = -1;
+  int32_t counted_outside = -1;
+  plate->CountForcePoints(20.0, counted_inside, counted_outside);
+  EXPECT_EQ(counted_inside, inside);
+  EXPECT_EQ(counted_outside, outside);
+
+  // Rescaled: each value's moment times the factor, set again in the new unit.
+  const double factor = U("Nmm")->ToBase(1.0) / U("Nm")->ToBase(1.0);
+  for (int32_t i = 0; i < by_values->GetValueCount(); ++i) {
+    const VType& value = by_values->GetValueAt(i);
+    if (!value.IsSet()) continue;
+    auto rescaled = std::make_unique<VVectorTriple>(value.AsVVectorTriple());
+    const C3Vector& moment = rescaled->GetAt(1).GetVector();
+    rescaled->GetAt(1) = VVector(moment.x * factor, moment.y * factor, moment.z * factor, U("Nmm"));
+    by_values->SetValueAt(i, std::move(rescaled), nullptr);
+  }
+  plate->ScaleMoments(factor, U("Nmm"));
+  ASSERT_EQ(plate->GetValueCount(), by_values->GetValueCount());
+  for (int32_t i = 0; i < plate->GetValueCount(); ++i) {
+    SCOPED_TRACE(i);
+    const VType& got = plate->GetValueAt(i);
+    const VType& want = by_values->GetValueAt(i);
+    ASSERT_EQ(got.IsSet(), want.IsSet());
+    if (!want.IsSet()) continue;
+    const VVectorTriple a = got.AsVVectorTriple();
+    const VVectorTriple b = want.AsVVectorTriple();
+    for (int part = 0; part < 3; ++part) {
+      EXPECT_EQ(a.GetAt(part).GetUnit(), b.GetAt(part).GetUnit());
+      for (int c = 0; c < 3; ++c) {
+        const double x = a.GetAt(part).GetVector()[c];
+        const double y = b.GetAt(part).GetVector()[c];
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << part << " " << c << ": " << x << " " << y;
+      }
+    }
+  }
+}
 
 TEST_F(ForcePlateTest, Assignment_FollowsTheTrialsNodeFile) {
   EXPECT_TRUE(VDataTimeForcePlate::IsAssignedToContext(1, "trial.tnf", "Right")) << "no control";

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "datamodel/VDataTimeDoubles.h"
 #include "datamodel/VNoValue.h"
@@ -107,6 +110,59 @@ TEST_F(TimeDoublesTest, Channel_OfBuild96HoldsDoubles) {
 
 TEST_F(TimeDoublesTest, Channel_RefusesARunPastItsSamples) {
   EXPECT_THROW(ReadChannel(200, FloatBytes(1) + IntBytes(5), 3), VStreamError);
+}
+
+// A run stored at once holds what its values stored one after the other hold, to the last bit:
+// samples, gaps for numbers that are no number or not finite, and the value range, the sign of a
+// zero at its ends included (the first zero met stays).
+TEST_F(TimeDoublesTest, StoreSamples_IsStoreSampleOneAfterTheOther) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::vector<double>> runs = {
+      {nan, 3.0, -0.0, 2.5, 0.0, 7.25, -inf, 1e-3, 0.0, 4.0, -0.0},
+      {5.0, 0.0, 1.0, -0.0, 2.0, 3.0, 0.0, 4.0, 5.0},
+      {-0.0, -0.0, 0.0, 0.0, 0.0},
+      {0.0, 1.0, 2.0, 3.0, 4.0, -0.0, -1.0, 6.0, 1.0 / 3.0},
+      {nan, inf, nan},
+      {5.0, 1.0, 2.0, 0.0, 3.0, -0.0, 4.0},
+      {-5.0, -1.0, -2.0, -0.0, -3.0, 0.0, -4.0},
+      {-2.0, 9.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 10.5, -2.5},
+  };
+  // Each run alone, and each after the one before it (the range then already set).
+  for (size_t r = 0; r < runs.size(); ++r) {
+    for (int after_another = 0; after_another < 2; ++after_another) {
+      SCOPED_TRACE(std::to_string(r) + (after_another ? " after another" : ""));
+      VRef<VDataTimeDoubles> at_once = MakeRef<VDataTimeDoubles>();
+      VRef<VDataTimeDoubles> one_by_one = MakeRef<VDataTimeDoubles>();
+      int32_t first = 0;
+      if (after_another) {
+        const std::vector<double>& before = runs[(r + runs.size() - 1) % runs.size()];
+        at_once->StoreSamples(0, before.data(), before.size(), U("V"));
+        for (size_t i = 0; i < before.size(); ++i)
+          one_by_one->StoreSample(static_cast<int32_t>(i), before[i], U("V"));
+        first = static_cast<int32_t>(before.size()) + 2;
+      }
+      at_once->StoreSamples(first, runs[r].data(), runs[r].size(), U("V"));
+      for (size_t i = 0; i < runs[r].size(); ++i)
+        one_by_one->StoreSample(first + static_cast<int32_t>(i), runs[r][i], U("V"));
+      ASSERT_EQ(at_once->GetValueCount(), one_by_one->GetValueCount());
+      for (int32_t i = 0; i < at_once->GetValueCount(); ++i) {
+        const VType& a = at_once->GetValueAt(i);
+        const VType& b = one_by_one->GetValueAt(i);
+        ASSERT_EQ(a.IsSet(), b.IsSet()) << i;
+        if (a.IsSet()) {
+          EXPECT_EQ(DoubleBytes(a.AsVDouble().GetValue()), DoubleBytes(b.AsVDouble().GetValue()))
+              << i;
+        }
+      }
+      const VRange& a = at_once->GetValueRange();
+      const VRange& b = one_by_one->GetValueRange();
+      ASSERT_EQ(a.IsSet(), b.IsSet());
+      EXPECT_EQ(DoubleBytes(a.GetMinimum()), DoubleBytes(b.GetMinimum()));
+      EXPECT_EQ(DoubleBytes(a.GetMaximum()), DoubleBytes(b.GetMaximum()));
+      EXPECT_EQ(a.GetUnit(), b.GetUnit());
+    }
+  }
 }
 
 TEST_F(TimeDoublesTest, SetValueAt_FillsGapsWithNaNAndWidensTheValueRange) {

@@ -222,7 +222,7 @@ struct Axes {
     }
   }
   // A row turned into the laboratory's axes, as plate.axes * C3Matrix(row, ...) gives it.
-  C3Vector Turn(const C3Vector& v) const {
+  [[gnu::always_inline]] C3Vector Turn(const C3Vector& v) const {
     return C3Vector(v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0],
                     v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
                     v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2]);
@@ -251,29 +251,128 @@ void VFileC3D::ComputeForcePlateRun(const SForceplateData& plate, const float* s
                                     C3Vector& point) {
   if (count == 0) return;
   const Axes axes(plate.axes);
+  // Each kind of plate in a loop of its own, its arithmetic that of PlateParts written out, so
+  // that nothing is decided or called per sample.
+  const size_t c0 = plate.channels[0], c1 = plate.channels[1], c2 = plate.channels[2],
+               c3 = plate.channels[3], c4 = plate.channels[4], c5 = plate.channels[5],
+               c6 = plate.channels[6], c7 = plate.channels[7];
   const auto put = [](double* at, const C3Vector& v) {
     at[0] = v.x;
     at[1] = v.y;
     at[2] = v.z;
   };
-  C3Vector force, moment, own_point;
-  for (size_t k = 0; k < count; ++k) {
-    const float* values = samples + k * stride;
-    double a[8];
-    for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
-    if (plate.type == 2) {
+  // Two samples at a time, one in each half of a register, where the kind allows: each half
+  // computes as one sample alone would.
+  using Double2 = double __attribute__((vector_size(16)));
+  const Double2 m00{axes.m[0][0], axes.m[0][0]}, m01{axes.m[0][1], axes.m[0][1]},
+      m02{axes.m[0][2], axes.m[0][2]}, m10{axes.m[1][0], axes.m[1][0]},
+      m11{axes.m[1][1], axes.m[1][1]}, m12{axes.m[1][2], axes.m[1][2]},
+      m20{axes.m[2][0], axes.m[2][0]}, m21{axes.m[2][1], axes.m[2][1]},
+      m22{axes.m[2][2], axes.m[2][2]};
+  // Axes::Turn of the pair (x, y, z), written to `at` for the first sample and `at + 3` for the
+  // second.
+  const auto put_turned = [&](double* at, Double2 x, Double2 y, Double2 z) {
+    const Double2 tx = x * m00 + y * m10 + z * m20;
+    const Double2 ty = x * m01 + y * m11 + z * m21;
+    const Double2 tz = x * m02 + y * m12 + z * m22;
+    at[0] = tx[0];
+    at[1] = ty[0];
+    at[2] = tz[0];
+    at[3] = tx[1];
+    at[4] = ty[1];
+    at[5] = tz[1];
+  };
+  const auto pair = [](const float* first, const float* second, size_t channel) {
+    return Double2{first[channel], second[channel]};
+  };
+  size_t paired = 0;
+  switch (plate.type) {
+    case 2:
       // Nearly every plate: forces and moments as the channels hold them.
-      put(forces + 3 * k, axes.Turn(C3Vector(a[0], a[1], a[2])));
-      put(moments + 3 * k, axes.Turn(C3Vector(a[3], a[4], a[5])));
-      continue;
+      for (; paired + 2 <= count; paired += 2) {
+        const float* v = samples + paired * stride;
+        const float* w = v + stride;
+        put_turned(forces + 3 * paired, pair(v, w, c0), pair(v, w, c1), pair(v, w, c2));
+        put_turned(moments + 3 * paired, pair(v, w, c3), pair(v, w, c4), pair(v, w, c5));
+      }
+      for (size_t k = paired; k < count; ++k) {
+        const float* values = samples + k * stride;
+        put(forces + 3 * k, axes.Turn(C3Vector(values[c0], values[c1], values[c2])));
+        put(moments + 3 * k, axes.Turn(C3Vector(values[c3], values[c4], values[c5])));
+      }
+      break;
+    case 3: {
+      const double ox = plate.origin[0];
+      const double oy = plate.origin[1];
+      const double oz = plate.origin[2];
+      const Double2 ox2{ox, ox}, oy2{oy, oy}, oz2{oz, oz};
+      for (; paired + 2 <= count; paired += 2) {
+        const float* v = samples + paired * stride;
+        const float* w = v + stride;
+        const Double2 a0 = pair(v, w, c0), a1 = pair(v, w, c1), a2 = pair(v, w, c2),
+                      a3 = pair(v, w, c3), a4 = pair(v, w, c4), a5 = pair(v, w, c5),
+                      a6 = pair(v, w, c6), a7 = pair(v, w, c7);
+        const Double2 fx = a0 + a1, fy = a2 + a3, fz = a4 + a5 + a6 + a7;
+        put_turned(forces + 3 * paired, fx, fy, fz);
+        put_turned(moments + 3 * paired, oy2 * (a4 + a5 - a6 - a7) + oz2 * fy,
+                   ox2 * (a5 + a6 - a4 - a7) - oz2 * fx, ox2 * (a2 - a3) + oy2 * (a1 - a0));
+      }
+      for (size_t k = paired; k < count; ++k) {
+        const float* values = samples + k * stride;
+        const double a0 = values[c0], a1 = values[c1], a2 = values[c2], a3 = values[c3],
+                     a4 = values[c4], a5 = values[c5], a6 = values[c6], a7 = values[c7];
+        const C3Vector force(a0 + a1, a2 + a3, a4 + a5 + a6 + a7);
+        const C3Vector moment(oy * (a4 + a5 - a6 - a7) + oz * force.y,
+                              ox * (a5 + a6 - a4 - a7) - oz * force.x,
+                              ox * (a2 - a3) + oy * (a1 - a0));
+        put(forces + 3 * k, axes.Turn(force));
+        put(moments + 3 * k, axes.Turn(moment));
+      }
+      break;
     }
-    PlateParts(plate, a, force, moment, own_point);
-    put(forces + 3 * k, axes.Turn(force));
-    put(moments + 3 * k, axes.Turn(moment));
+    case 4: {
+      // The calibration's columns as doubles, two rows to a register: each row's sum takes its
+      // columns' products in the order PlateParts adds them.
+      using Double2 = double __attribute__((vector_size(16)));
+      Double2 columns[6][3];
+      for (size_t column = 0; column < 6; ++column) {
+        for (size_t pair = 0; pair < 3; ++pair) {
+          columns[column][pair] =
+              Double2{static_cast<double>(plate.calibration[6 * (2 * pair) + column]),
+                      static_cast<double>(plate.calibration[6 * (2 * pair + 1) + column])};
+        }
+      }
+      const size_t inputs[6] = {c0, c1, c2, c3, c4, c5};
+      for (size_t k = 0; k < count; ++k) {
+        const float* values = samples + k * stride;
+        Double2 out[3] = {Double2{0.0, 0.0}, Double2{0.0, 0.0}, Double2{0.0, 0.0}};
+        for (size_t column = 0; column < 6; ++column) {
+          const double a = values[inputs[column]];
+          const Double2 both{a, a};
+          for (size_t pair = 0; pair < 3; ++pair) out[pair] += columns[column][pair] * both;
+        }
+        put(forces + 3 * k, axes.Turn(C3Vector(out[0][0], out[0][1], out[1][0])));
+        put(moments + 3 * k, axes.Turn(C3Vector(out[1][1], out[2][0], out[2][1])));
+      }
+      break;
+    }
+    default: {
+      C3Vector force, moment, own_point;
+      for (size_t k = 0; k < count; ++k) {
+        const float* values = samples + k * stride;
+        double a[8];
+        for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
+        PlateParts(plate, a, force, moment, own_point);
+        put(forces + 3 * k, axes.Turn(force));
+        put(moments + 3 * k, axes.Turn(moment));
+      }
+      break;
+    }
   }
   double a[8];
   const float* last = samples + (count - 1) * stride;
   for (size_t i = 0; i < 8; ++i) a[i] = last[plate.channels[i]];
+  C3Vector force, moment, own_point;
   PlateParts(plate, a, force, moment, own_point);
   const C3Vector turned = axes.Turn(own_point);
   const C3Vector& centre = plate.centre;

@@ -1039,8 +1039,9 @@ C3DTestWriter GapsTrial() {
 // last bit, with gaps, numbers that are no number and force plates of each kind too.
 TEST_F(C3DTrialImportTest, WholeFramesStoreWhatSamplesOneByOneStore) {
   home().write_file("gaps.c3d", GapsTrial().Write());
-  for (const std::string name : {"gaps.c3d", "Eb015pi.c3d", "Eb015si.c3d", "TYPE-3.c3d",
-                                 "TYPE-4a.c3d", "CGM24_Walking01.c3d"}) {
+  for (const std::string name :
+       {"gaps.c3d", "Eb015pi.c3d", "Eb015si.c3d", "TYPE-2a.c3d", "TYPE-3.c3d", "TYPE-4a.c3d",
+        "Walking_Hybrid_1_1.c3d", "CGM24_Walking01.c3d"}) {
     SCOPED_TRACE(name);
     const std::string path = home().path() + "/" + name;
     if (name != "gaps.c3d")
