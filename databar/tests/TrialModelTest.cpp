@@ -548,7 +548,9 @@ TEST_F(TrialModelTest, AForceGraphBehindAnotherTabIsLabelledForAStrongerMuscle) 
   const std::vector<double>& shown = traces[0]->GetSamples().GetValues();
   ASSERT_EQ(fresh.size(), shown.size());
   for (size_t i = 0; i < fresh.size(); ++i) {
-    if (!std::isnan(fresh[i])) EXPECT_DOUBLE_EQ(shown[i], fresh[i]) << i;
+    if (!std::isnan(fresh[i])) {
+      EXPECT_DOUBLE_EQ(shown[i], fresh[i]) << i;
+    }
   }
 }
 

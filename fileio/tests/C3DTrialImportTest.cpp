@@ -294,8 +294,9 @@ TEST_F(C3DTrialImportTest, AnAnalogueSampleIsNumberedAsTheFileHoldsIt) {
     EXPECT_EQ(ch16->GetTimeUnit()->FromBaseRounded(time), static_cast<double>(j));
     EXPECT_NEAR(ch16->GetValueAt(static_cast<int32_t>(j)).AsDouble(), expected, 1e-4);
     // The samples a frame holds after the last frame's first lie past the trial's end.
-    if (j <= (file.Frames() - 1) * per_frame)
+    if (j <= (file.Frames() - 1) * per_frame) {
       EXPECT_NEAR(ch16->ValueAtTime(time).AsDouble(), expected, 1e-4);
+    }
   }
 }
 
