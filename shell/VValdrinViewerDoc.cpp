@@ -1610,21 +1610,7 @@ namespace {
 
 // Whether the two files hold the same bytes.
 bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(a, error);
-  if (error || std::filesystem::file_size(b, error) != size || error) return false;
-  std::ifstream first(a, std::ios::binary);
-  std::ifstream second(b, std::ios::binary);
-  if (!first || !second) return false;
-  std::vector<char> x(1 << 16);
-  std::vector<char> y(x.size());
-  while (first && second) {
-    first.read(x.data(), static_cast<std::streamsize>(x.size()));
-    second.read(y.data(), static_cast<std::streamsize>(y.size()));
-    if (first.gcount() != second.gcount()) return false;
-    if (!std::equal(x.begin(), x.begin() + first.gcount(), y.begin())) return false;
-  }
-  return true;
+  return plat::files::same_contents(a.string(), b.string());
 }
 
 }  // namespace

@@ -160,21 +160,7 @@ bool Later(const timespec& a, const timespec& b) {
 // Whether two files (or what links lead to) hold the same bytes; false when either cannot be
 // read.
 bool SameBytes(const std::string& a, const std::string& b) {
-  std::error_code error;
-  const uintmax_t size = fs::file_size(a, error);
-  if (error || fs::file_size(b, error) != size || error) return false;
-  std::ifstream first(a, std::ios::binary);
-  std::ifstream second(b, std::ios::binary);
-  std::vector<char> one(65536);
-  std::vector<char> two(one.size());
-  for (uintmax_t left = size; left > 0;) {
-    const auto step = static_cast<std::streamsize>(std::min<uintmax_t>(left, one.size()));
-    if (!first.read(one.data(), step) || !second.read(two.data(), step) ||
-        std::memcmp(one.data(), two.data(), static_cast<size_t>(step)) != 0)
-      return false;
-    left -= static_cast<uintmax_t>(step);
-  }
-  return true;
+  return plat::files::same_contents(a, b);
 }
 
 // A node file's values as its readers take them (names without regard to case, the first of a

@@ -8,10 +8,14 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace plat::files {
 
@@ -101,6 +105,29 @@ bool is_readable(std::string_view path) {
 
 bool is_writable(std::string_view path) {
   return !path.empty() && ::access(native_path(path).c_str(), W_OK) == 0;
+}
+
+bool same_contents(std::string_view a, std::string_view b) {
+  std::error_code error;
+  const std::filesystem::path first_path(a);
+  const std::filesystem::path second_path(b);
+  if (!std::filesystem::is_regular_file(first_path, error) ||
+      !std::filesystem::is_regular_file(second_path, error))
+    return false;
+  const uintmax_t size = std::filesystem::file_size(first_path, error);
+  if (error || std::filesystem::file_size(second_path, error) != size || error) return false;
+  std::ifstream first(first_path, std::ios::binary);
+  std::ifstream second(second_path, std::ios::binary);
+  if (!first || !second) return false;
+  std::vector<char> x(size_t{1} << 16);
+  std::vector<char> y(x.size());
+  while (first && second) {
+    first.read(x.data(), static_cast<std::streamsize>(x.size()));
+    second.read(y.data(), static_cast<std::streamsize>(y.size()));
+    if (first.gcount() != second.gcount()) return false;
+    if (!std::equal(x.begin(), x.begin() + first.gcount(), y.begin())) return false;
+  }
+  return first.eof() && second.eof();
 }
 
 bool set_access(std::string_view path, bool readable, bool writable) {

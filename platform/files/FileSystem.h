@@ -26,6 +26,10 @@ bool is_writable(std::string_view path);
 // Sets the owner's read and write permission; group and others keep theirs.
 bool set_access(std::string_view path, bool readable, bool writable);
 
+// Whether two files (links followed) hold the same bytes; false when either is no plain file or
+// cannot be read. `a` and `b` are taken as they are (no "\" conversion).
+bool same_contents(std::string_view a, std::string_view b);
+
 // Copies a plain file with its permissions. Without `overwrite` an existing target fails the copy
 // and stays untouched. The copy is written beside the target and renamed onto it, so a failed copy
 // never leaves a partial target behind.

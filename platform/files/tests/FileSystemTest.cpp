@@ -60,6 +60,30 @@ TEST_F(FileSystemTest, StatusGivesSizesBeyond32BitsAndTimes) {
   EXPECT_TRUE(file_status(home().path() + "\\big.dat"));
 }
 
+TEST_F(FileSystemTest, SameContentsComparesEveryByte) {
+  // Past one read's worth, the last byte differing.
+  std::string big(200000, 'x');
+  std::string other = big;
+  other.back() = 'y';
+  const std::string a = home().write_file("a.bin", big);
+  const std::string b = home().write_file("b.bin", big);
+  const std::string c = home().write_file("c.bin", other);
+  const std::string d = home().write_file("d.bin", big + "x");
+  struct Case {
+    std::string first;
+    std::string second;
+    bool same;
+  };
+  const Case cases[] = {{a, b, true},
+                        {a, a, true},
+                        {a, c, false},
+                        {a, d, false},
+                        {a, home().file("missing"), false},
+                        {home().path(), home().path(), false}};
+  for (const Case& k : cases)
+    EXPECT_EQ(same_contents(k.first, k.second), k.same) << k.first << " " << k.second;
+}
+
 TEST_F(FileSystemTest, CopyKeepsAnExistingTargetUnlessToldToOverwrite) {
   const std::string a = home().write_file("a.txt", "new contents");
   const std::string b = home().write_file("b.txt", "old");
