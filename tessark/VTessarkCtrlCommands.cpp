@@ -612,21 +612,27 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
     const std::string folder = paths::FolderPart(paths::Native(path));
     std::vector<fs::path> referenced;
     std::vector<fs::path> own;
+    // The node's own files (its name with any ending): false when a name is taken and the
+    // person stops the paste.
+    const auto take_own_files = [&](const std::string& name_part) {
+      for (const auto& entry : plat::files::list_folder(folder + name_part + ".*")) {
+        if (entry.attributes & plat::files::kAttrFolder) continue;
+        if (!take(entry.name) &&
+            plat::prompt::message_box(
+                ids::kPasteNameClash, {m_clipboardType->GetType(), entry.name},
+                plat::prompt::kYesNo, plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes) {
+          return false;
+        }
+        own.emplace_back(folder + entry.name);
+      }
+      return true;
+    };
     if (folder_type) {
       own.emplace_back(WithoutTrailingSlash(folder));
     } else if (by_capture) {
-      const std::string name_part = paths::FileName(paths::Native(path));
-      for (const auto& entry : plat::files::list_folder(folder + name_part + ".*")) {
-        if (entry.attributes & plat::files::kAttrFolder) continue;
-        if (!take(entry.name)) {
-          if (plat::prompt::message_box(
-                  ids::kPasteNameClash, {m_clipboardType->GetType(), entry.name},
-                  plat::prompt::kYesNo, plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes) {
-            all_done = false;
-            goto finished;
-          }
-        }
-        own.emplace_back(folder + entry.name);
+      if (!take_own_files(paths::FileName(paths::Native(path)))) {
+        all_done = false;
+        goto finished;
       }
     } else {
       const std::string section = "TRIAL_INFO";
@@ -654,17 +660,9 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
         }
       }
       const std::string name_part = VHierarchyDatabase::GetNodeNamePart(path);
-      for (const auto& entry : plat::files::list_folder(folder + name_part + ".*")) {
-        if (entry.attributes & plat::files::kAttrFolder) continue;
-        if (!take(entry.name)) {
-          if (plat::prompt::message_box(
-                  ids::kPasteNameClash, {m_clipboardType->GetType(), entry.name},
-                  plat::prompt::kYesNo, plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes) {
-            all_done = false;
-            goto finished;
-          }
-        }
-        own.emplace_back(folder + entry.name);
+      if (!take_own_files(name_part)) {
+        all_done = false;
+        goto finished;
       }
       // The node's report goes with it, so that the pasted node opens it.
       if (VHierarchyDatabase::HoldsReport(folder + name_part)) {

@@ -65,6 +65,14 @@ class PreferenceDialogsTest : public ShellTest {
   }
 };
 
+// The person's own folder of the program, for as long as it stands.
+struct UserFolder {
+  explicit UserFolder(const std::string& folder) { VPreferences::SetUserFolder(folder); }
+  ~UserFolder() { VPreferences::SetUserFolder({}); }
+  UserFolder(const UserFolder&) = delete;
+  UserFolder& operator=(const UserFolder&) = delete;
+};
+
 TEST_F(PreferenceDialogsTest, SheetShowsStoredValuesAndOkKeepsThemAcrossARestart) {
   start_app();
   VPreferences& preferences = VPreferences::Instance();
@@ -285,10 +293,6 @@ TEST_F(PreferenceDialogsTest, APersonsListsGoToTheUserFolderAndTheProgramFolderK
   WriteProgramFile(VPreferences::kVariableRangesFile, shipped);
   const std::string first = home().path() + "/data/first/korvath";
   const std::string second = home().path() + "/data/second/korvath";
-  struct UserFolder {
-    explicit UserFolder(const std::string& folder) { VPreferences::SetUserFolder(folder); }
-    ~UserFolder() { VPreferences::SetUserFolder({}); }
-  };
   {
     UserFolder person(first);
     start_app();
@@ -350,10 +354,6 @@ TEST_F(PreferenceDialogsTest, TemplateRulesGoToTheUserFolderAndTheProgramFolderK
   WriteProgramFile(VDlgTemplateSetup::kSetupFile, shipped);
   const std::string first = home().path() + "/data/first/korvath";
   const std::string second = home().path() + "/data/second/korvath";
-  struct UserFolder {
-    explicit UserFolder(const std::string& folder) { VPreferences::SetUserFolder(folder); }
-    ~UserFolder() { VPreferences::SetUserFolder({}); }
-  };
   {
     UserFolder person(first);
     start_app();
