@@ -549,7 +549,19 @@ void VFileManager::OnSaveData() {
   if (writer.Write(*folder)) {
     // The new name is the report's to keep: closing without saving would drop it unasked.
     if (folder->GetName(false) != old_name) {
-      if (VDataSource* source = folder->GetDataSource()) source->SetModified(1);
+      // The data bar names the folder as it is named now.
+      if (VDataSource* source = folder->GetDataSource()) {
+        source->SetModified(1);
+        source->UpdateDataBar(folder, true);
+      }
+      // A trial is one trial under one name: the averages made of it name it as it is named now.
+      VTreeNode* parent = folder->GetParent();
+      if (parent != nullptr && parent->GetParent() == nullptr) {
+        for (int32_t i = 0; i < parent->GetChildCount(); ++i) {
+          if (auto* averaged = dynamic_cast<VTreeNodeAveraged*>(parent->GetChild(i)))
+            averaged->RenameSourceTrial(old_name, folder->GetName(false));
+        }
+      }
     }
     return;
   }
