@@ -290,15 +290,16 @@ void VTreeDialogbar::UpdateSource(VDataSource* source, VTreeNode* node, bool ref
   VDataBarPages::STreeLinks* page = pages_.FindPage(source);
   if (page == nullptr) return;
   if (VDataTreeCtrl* tree = TreeOf(page)) {
-    // The branches the person opened stay open, and the folder they selected stays selected,
-    // while the tree shows what changed.
+    // The branches the person opened stay open, and the folder they selected in the tree in
+    // front stays selected, while the tree shows what changed.
     const VKeptBranches kept(*tree);
+    const bool in_front = page == pages_.GetCurrent();
     if (node != nullptr && node != source->GetRoot()) {
       tree->RefreshNode(node->GetParent() != nullptr ? node->GetParent() : node);
-      kept.Restore(true);
+      kept.Restore(in_front);
       // A folder new to the tree is shown selected; one it showed already changed its contents,
       // which the selection does not follow.
-      if (!kept.WasShown(node) || kept.GetSelected() == nullptr) {
+      if (!in_front || !kept.WasShown(node) || kept.GetSelected() == nullptr) {
         const VDataTreeCtrl::Item item =
             tree->FindItem(static_cast<VDataTreeCtrl::Item>(ui::send_message(
                                tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0)),
@@ -311,7 +312,7 @@ void VTreeDialogbar::UpdateSource(VDataSource* source, VTreeNode* node, bool ref
       // A tree that already mirrors the source is left as it is; otherwise it is rebuilt, and
       // the folder that was selected stays selected while the tree still holds it.
       tree->SetRootNode(source->GetRoot());
-      kept.Restore(true);
+      kept.Restore(in_front);
     }
     if (refresh_texts) {
       tree->RefreshItemTexts(static_cast<VDataTreeCtrl::Item>(
