@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "databar/VKeptBranches.h"
 #include "databar/VListCtrl.h"
 #include "databar/rules/VDataBarLayout.h"
 #include "datamodel/VDataSource.h"
@@ -289,30 +290,29 @@ void VTreeDialogbar::UpdateSource(VDataSource* source, VTreeNode* node, bool ref
   VDataBarPages::STreeLinks* page = pages_.FindPage(source);
   if (page == nullptr) return;
   if (VDataTreeCtrl* tree = TreeOf(page)) {
+    // The branches the person opened stay open, and the folder they selected in the tree in
+    // front stays selected, while the tree shows what changed.
+    const VKeptBranches kept(*tree);
+    const bool in_front = page == pages_.GetCurrent();
     if (node != nullptr && node != source->GetRoot()) {
       tree->RefreshNode(node->GetParent() != nullptr ? node->GetParent() : node);
-      const VDataTreeCtrl::Item item =
-          tree->FindItem(static_cast<VDataTreeCtrl::Item>(ui::send_message(
-                             tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0)),
-                         node);
-      if (item != 0)
-        ui::send_message(tree->handle(), ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
-                         static_cast<ui::LParam>(item));
-    } else {
-      // A tree that already mirrors the source is left as it is; otherwise it is rebuilt, and
-      // the folder that was selected stays selected while the tree still holds it.
-      VRef<VTreeNode> selected(page == pages_.GetCurrent() ? SelectedFolder() : nullptr);
-      tree->SetRootNode(source->GetRoot());
-      if (selected && SelectedFolder() != selected.get()) {
+      kept.Restore(in_front);
+      // A folder new to the tree is shown selected; one it showed already changed its contents,
+      // which the selection does not follow.
+      if (!in_front || !kept.WasShown(node) || kept.GetSelected() == nullptr) {
         const VDataTreeCtrl::Item item =
             tree->FindItem(static_cast<VDataTreeCtrl::Item>(ui::send_message(
                                tree->handle(), ctl::tvm::kGetNextItem, ctl::tvgn::kRoot, 0)),
-                           selected.get());
-        if (item != 0) {
+                           node);
+        if (item != 0)
           ui::send_message(tree->handle(), ctl::tvm::kSelectItem, ctl::tvgn::kCaret,
                            static_cast<ui::LParam>(item));
-        }
       }
+    } else {
+      // A tree that already mirrors the source is left as it is; otherwise it is rebuilt, and
+      // the folder that was selected stays selected while the tree still holds it.
+      tree->SetRootNode(source->GetRoot());
+      kept.Restore(in_front);
     }
     if (refresh_texts) {
       tree->RefreshItemTexts(static_cast<VDataTreeCtrl::Item>(

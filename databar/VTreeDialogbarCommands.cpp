@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "databar/VDataBarSendToExcel.h"
+#include "databar/VKeptBranches.h"
 #include "databar/VListCtrl.h"
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VData.h"
@@ -302,7 +303,11 @@ void VTreeDialogbar::Delete() {
       keep.reset();
       // The tree control drops the folder's item when the folder goes.
       if (parent != nullptr) {
-        if (VDataTreeCtrl* tree = GetCurrentTree()) tree->RefreshNode(parent);
+        if (VDataTreeCtrl* tree = GetCurrentTree()) {
+          const VKeptBranches kept(*tree);
+          tree->RefreshNode(parent);
+          kept.Restore(false);
+        }
       }
       FillValueList(nullptr);
       return;
@@ -542,7 +547,11 @@ bool VTreeDialogbar::RenameContext() {
     RenameObjectsContext(*trial, events, name, dialog.m_text);
   }
   MarkChanged(*context);
-  if (VDataTreeCtrl* tree = GetCurrentTree()) tree->RefreshNode(context->GetParent());
+  if (VDataTreeCtrl* tree = GetCurrentTree()) {
+    const VKeptBranches kept(*tree);
+    tree->RefreshNode(context->GetParent());
+    kept.Restore(false);
+  }
   SelectNode(context);
   return true;
 }

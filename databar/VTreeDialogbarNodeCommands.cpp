@@ -2,6 +2,7 @@
 // filling a template's placeholders from it, the averaged folder's commands, and its script.
 
 #include <string>
+#include <vector>
 
 #include "databar/VTreeDialogbar.h"
 #include "datamodel/VElementType.h"
@@ -43,6 +44,7 @@ void VTreeDialogbar::UpdateFromFile(VTreeNode& folder) {
     // The import merges the file's folders into those of the same names. The trial's gait
     // events wait aside meanwhile: when the file's differ (the person edited them in the
     // report), the person says whose stay.
+    const std::vector<std::string> before = VFileManager::HeldNames(folder);
     VTreeNode* events = folder.FindNodeOfType(element_type::kEvents);
     VTreeNode* events_parent = events != nullptr ? events->GetParent() : nullptr;
     VRef<VTreeNode> held =
@@ -64,6 +66,10 @@ void VTreeDialogbar::UpdateFromFile(VTreeNode& folder) {
       // The trial's parameters, worked out from the file's events, follow the events it keeps.
       if (keep) folder.CalcTemporalParameters(false, true);
     }
+    // The report's log says what the file brought back, the events the person kept aside
+    // counted as the trial's.
+    if (updated == &folder)
+      report->SetLastMessages(VFileManager::MergedAgainLog(folder, path, before));
   } else if (folder.GetElementType() == element_type::kSubjectData) {
     std::string model;
     VTreeNode* trial = folder.FindAncestorOfType(element_type::kFile);

@@ -73,6 +73,9 @@ class VTreeNodeAveraged : public VTreeNode {
   void AddSourceTrial(VTreeNode& trial, uint32_t point_count, bool remember);
   // Takes the trial's data out of the averages and its name out of the sources.
   void RemoveSourceTrial(VTreeNode& trial, uint32_t point_count);
+  // A source trial renamed (Save Data names a trial after the file it writes): the source kept
+  // under the old name is kept under the new one. False when no source bears the old name.
+  bool RenameSourceTrial(const std::string& from, const std::string& to);
   // Rebuilds the averages from the sources. When a source cannot be found, or the node names
   // none, the averages stay as they are; the data bar and the report's text fields are refreshed
   // either way. The averaged objects and contexts that the sources make again are the same objects,

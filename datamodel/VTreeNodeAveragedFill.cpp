@@ -213,6 +213,16 @@ void VTreeNodeAveraged::RemoveSourceTrial(VTreeNode& trial, uint32_t point_count
   if (source_cursor_ > position) --source_cursor_;
 }
 
+bool VTreeNodeAveraged::RenameSourceTrial(const std::string& from, const std::string& to) {
+  bool renamed = false;
+  for (std::string& source : sources_) {
+    if (source != from) continue;
+    source = to;
+    renamed = true;
+  }
+  return renamed;
+}
+
 VTreeNode* VTreeNodeAveraged::ResolveSource(const std::string& name) {
   if (VTreeNode* node = FindBelowRoot(name)) return node;
   // A placeholder's sources are key paths into its own report.

@@ -1,6 +1,7 @@
 #include "fileio/VFileManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -45,6 +46,18 @@ namespace {
 
 void Warn(const std::string& text) {
   plat::prompt::message_box(text, plat::prompt::kOk, plat::prompt::kIconWarning);
+}
+
+// The folders and objects below the folder by their display names from below the top, "/"
+// between them.
+void ListHeld(const VTreeNode& folder, const std::string& prefix, std::vector<std::string>& names) {
+  for (int32_t i = 0; i < folder.GetDataCount(); ++i)
+    names.push_back(prefix + folder.GetData(i)->GetDisplayName());
+  for (int32_t i = 0; i < folder.GetChildCount(); ++i) {
+    const VTreeNode& child = *folder.GetChild(i);
+    names.push_back(prefix + child.GetDisplayName());
+    ListHeld(child, prefix + child.GetDisplayName() + "/", names);
+  }
 }
 
 // The two kinematic-model preferences, changed while a trial fills a placeholder and put back
@@ -299,6 +312,10 @@ VTreeNode* VFileManager::ImportFile(const std::string& path, const std::string& 
 
   const std::string name = node->GetDisplayName();
   const std::string description = node->GetDescriptionText();
+  // The trial of the name that the report holds already, which the file merges into.
+  VTreeNode* held = root.FindNode(name, true);
+  const std::vector<std::string> held_before =
+      held != nullptr && held != node.get() ? HeldNames(*held) : std::vector<std::string>();
   root.MergeNode(node.get(), false);
   VTreeNode* found = root.FindNode(name, true);
   if (found) {
@@ -312,11 +329,34 @@ VTreeNode* VFileManager::ImportFile(const std::string& path, const std::string& 
     auto* read = dynamic_cast<VInterfaceFile*>(node->GetFileInterface());
     if (kept != nullptr && read != nullptr && kept->GetPath() == read->GetPath())
       kept->SetFileStamp(read->GetFileStamp());
+    // What the trial held gave way to the file's data: the report's log says so.
+    if (found == held)
+      VImportServices::Get().SetLastMessages(MergedAgainLog(*found, path, held_before));
   }
   report->UpdateDataBar(nullptr, true);
   if (found) ReloadSubjectModels(*found);
   VImportServices::Get().UpdateTextFields();
   return found;
+}
+
+std::vector<std::string> VFileManager::HeldNames(const VTreeNode& trial) {
+  std::vector<std::string> names;
+  ListHeld(trial, std::string(), names);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string VFileManager::MergedAgainLog(const VTreeNode& trial, const std::string& path,
+                                         const std::vector<std::string>& before) {
+  std::string log = LoadMessageText(ids::kImportMergedAgain, {trial.GetDisplayName(), path});
+  std::vector<std::string> after = HeldNames(trial);
+  std::vector<std::string> back;
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(back));
+  if (back.empty()) return log;
+  std::string list;
+  for (const std::string& name : back) list += "\n" + name;
+  return log + "\n" + LoadMessageText(ids::kImportMergedCameBack, {list});
 }
 
 VTreeNode* VFileManager::ChooseDestination(VTreeNode& root, const std::string& node_file,
@@ -509,7 +549,19 @@ void VFileManager::OnSaveData() {
   if (writer.Write(*folder)) {
     // The new name is the report's to keep: closing without saving would drop it unasked.
     if (folder->GetName(false) != old_name) {
-      if (VDataSource* source = folder->GetDataSource()) source->SetModified(1);
+      // The data bar names the folder as it is named now.
+      if (VDataSource* source = folder->GetDataSource()) {
+        source->SetModified(1);
+        source->UpdateDataBar(folder, true);
+      }
+      // A trial is one trial under one name: the averages made of it name it as it is named now.
+      VTreeNode* parent = folder->GetParent();
+      if (parent != nullptr && parent->GetParent() == nullptr) {
+        for (int32_t i = 0; i < parent->GetChildCount(); ++i) {
+          if (auto* averaged = dynamic_cast<VTreeNodeAveraged*>(parent->GetChild(i)))
+            averaged->RenameSourceTrial(old_name, folder->GetName(false));
+        }
+      }
     }
     return;
   }

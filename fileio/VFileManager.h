@@ -70,6 +70,13 @@ class VFileManager : public plat::fw::CommandTarget {
   // told why). With `match` the destination placeholder is found through the data-management
   // control instead of asking.
   VTreeNode* ImportFile(const std::string& path, const std::string& node_file, bool match);
+  // A trial merged with its file again (imported into the trial of its name that the report
+  // held): what the report's log says of it, with what the file brought back that the trial no
+  // longer held (a removed event among them). `before` is what the trial held, as HeldNames
+  // gives it, before the merge.
+  static std::vector<std::string> HeldNames(const VTreeNode& trial);
+  static std::string MergedAgainLog(const VTreeNode& trial, const std::string& path,
+                                    const std::vector<std::string>& before);
   // Imports the file into the given placeholder of the report; true on success.
   bool ImportIntoPlaceholder(const std::string& path, const std::string& node_file,
                              VTreeNode* placeholder, VDataSource* report);

@@ -122,6 +122,20 @@ constexpr plat::res::DialogControlEntry kAboutParserControls[] = {
      180, 82, 50, 14},
 };
 
+// "Select Window": every open report, the one in front selected.
+constexpr plat::res::DialogControlEntry kSelectWindowControls[] = {
+    {"Static", "&Select Window:", -1, style::kChild | style::kVisible | style::kStaticLeft, 7, 7,
+     180, 8},
+    {"ListBox", "", ids::kSelectWindowList,
+     style::kChild | style::kVisible | style::kBorder | style::kVScroll | style::kTabStop |
+         style::kListNotify,
+     7, 18, 180, 110},
+    {"Button", "OK", 1, style::kChild | style::kVisible | style::kTabStop | style::kDefPushButton,
+     193, 18, 50, 14},
+    {"Button", "Cancel", 2, style::kChild | style::kVisible | style::kTabStop | style::kPushButton,
+     193, 36, 50, 14},
+};
+
 constexpr plat::res::DialogResource kDialogs[] = {
     {ids::kDialogTimeBar, time_bar()},
     {ids::kDialogDataBar, data_bar()},
@@ -146,6 +160,10 @@ constexpr plat::res::DialogResource kDialogs[] = {
      {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
           style::kDialogSetFont,
       0, 0, 0, 240, 104, "Apache Software", 8, "MS Sans Serif", kAboutParserControls, 0}},
+    {ids::kDialogSelectWindow,
+     {style::kPopup | style::kCaption | style::kSysMenu | style::kDialogModalFrame |
+          style::kDialogSetFont,
+      0, 0, 0, 250, 135, "Select Window", 8, "MS Sans Serif", kSelectWindowControls, 0}},
 };
 
 }  // namespace

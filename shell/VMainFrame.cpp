@@ -223,6 +223,15 @@ plat::ui::LResult VMainFrame::window_proc(uint32_t message, plat::ui::WParam wpa
     case plat::ui::msg::kInitMenu:
       if (wparam != 0) OnInitMenu(*reinterpret_cast<plat::menu::Menu*>(wparam));
       break;
+    case plat::ui::msg::kInitMenuPopup: {
+      if (wparam == 0) break;
+      // The framework lists the reports first; "More Windows..." goes after them.
+      auto& popup = *reinterpret_cast<plat::menu::Menu*>(wparam);
+      DropMoreWindows(popup);
+      const plat::ui::LResult result = MdiFrame::window_proc(message, wparam, lparam);
+      ListMoreWindows(popup);
+      return result;
+    }
     case plat::ui::msg::kRenderFormat:
     case plat::ui::msg::kRenderAllFormats:
       // The node image stays in the frame's own buffer; nothing is rendered.
@@ -872,6 +881,12 @@ bool VMainFrame::on_cmd_msg(uint32_t id, int32_t code, plat::fw::CommandState* s
   // The data bar's commands (the edit commands among them) go to the bar while it has the focus.
   if (data_bar_ && data_bar_->has_window() && data_bar_->on_cmd_msg(id, code, state)) return true;
   if (OnScriptCommand(id, code, state) || OnPaneCommand(id, code, state)) return true;
+  if (id == kCmdMoreWindows) {
+    if (code == plat::fw::kCodeUpdate && state != nullptr) state->enable(!children().empty());
+    if (code == plat::fw::kCodeCommand) OnMoreWindows();
+    return code == plat::fw::kCodeUpdate || code == plat::fw::kCodeCommand ||
+           code == plat::fw::kCodeProbe;
+  }
   // "Create Local Link..." is offered while the active report's active pane can make a link of
   // itself; that pane makes the link.
   if (id == VHyperlinkSource::kCommandCreateHyperlink && code == plat::fw::kCodeUpdate) {

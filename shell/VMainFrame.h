@@ -33,6 +33,7 @@ class ImageList;
 }
 namespace plat::fw {
 class ControlBar;
+class MdiChild;
 class DialogBar;
 class ToolBar;
 }  // namespace plat::fw
@@ -190,6 +191,19 @@ class VMainFrame : public plat::fw::MdiFrame {
   // hidden; each pane's selection collapses to the end of its text.
   void ShowTextCarets(bool show);
 
+  // --- the open reports' windows (VMainFrameWindows.cpp)
+  // The Window menu lists the first reports it has room for; with more open, "More Windows..."
+  // follows them and opens a list of every open report, of which the one chosen comes to the
+  // front. Ctrl+F6 and Ctrl+Tab bring the next report of the Window menu's order to the front,
+  // with Shift the previous one, wherever the keyboard is in the frame.
+  static constexpr uint32_t kCmdMoreWindows =
+      plat::fw::MdiFrame::kFirstChildCommand + plat::fw::MdiFrame::kListedChildren;
+  void OnMoreWindows();
+  // The report after (or before) the one in front, in the Window menu's order and round its
+  // end, comes to the front; false with fewer than two reports open.
+  bool ActivateNextReport(bool forward);
+  bool translate_accelerator(const plat::ui::Message& m) override;
+
   // --- the view menu: the focused view's pop-up of the view menus (205) in the menu bar
   // Installs pop-up `index` (0 graph, 1 workspace, 2 movie, 3 text, 4 multimedia, 5 read-only
   // text) as the view menu; nothing when it is installed already or the frame has no menu bar.
@@ -271,6 +285,13 @@ class VMainFrame : public plat::fw::MdiFrame {
   std::string UnassignedTitle(int32_t index) const;
   void SetScriptButtonMarked(int32_t index, bool marked);
   void OnEventManagerMessage(uint32_t number);
+  // The Window menu's "More Windows..." after its list of reports, while it has no room for
+  // every open report; taken out of any other pop-up (VMainFrameWindows.cpp). The item of the
+  // last opening goes before the framework lists the reports again.
+  void DropMoreWindows(plat::menu::Menu& popup);
+  void ListMoreWindows(plat::menu::Menu& popup);
+  // The report frame in front, brought there and given the keyboard as the Window menu does.
+  void BringToFront(plat::fw::MdiChild& child);
   // The script buttons' and the Panes menu's commands (VMainFrameScripts.cpp).
   bool OnScriptCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);
   bool OnPaneCommand(uint32_t id, int32_t code, plat::fw::CommandState* state);

@@ -1280,7 +1280,9 @@ VDataRTF* VValdrinViewerDoc::GetReportTextData() {
   VRef<VDataRTF> text = MakeRef<VDataRTF>();
   text->SetName(name);
   texts->AddData(text.get());
-  UpdateDataBar(texts, true);
+  // The data bar shows the report's text where the person may look for it, and stays on what
+  // the person selected.
+  UpdateDataBar(nullptr, true);
   return text.get();
 }
 

@@ -65,6 +65,11 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kReimportLostContent,
      "The trial %s was read again from its changed file. These are no longer in the "
      "report:\n%s"},
+    {ids::kImportMergedAgain,
+     "The trial %s was merged with its file %s again: the file's data took the place of the "
+     "trial's data of the same names."},
+    {ids::kImportMergedCameBack,
+     "These came back from the file, which the trial no longer held:%s"},
     {ids::kGCDNothingMapped,
      "No variable of the trial %s could be read through the GCD mapping file %s.\n"
      "The trial is not imported."},

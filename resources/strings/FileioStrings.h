@@ -63,6 +63,10 @@ inline constexpr uint32_t kReimportLostContent = 53116;
 // The gait events of a trial read again from its file differ from those the report held (the
 // trial): whether the report's events stay.
 inline constexpr uint32_t kReimportEventsEdited = 53117;
+// A trial imported again into the trial of its name (the trial, the file), and what the file
+// brought back that the trial no longer held (the list, one a line).
+inline constexpr uint32_t kImportMergedAgain = 53782;
+inline constexpr uint32_t kImportMergedCameBack = 53783;
 // A gait cycle file of which no variable could be read through the mapping file (the trial, the
 // mapping file).
 inline constexpr uint32_t kGCDNothingMapped = 53740;

@@ -84,6 +84,7 @@ constexpr plat::res::StringEntry kStrings[] = {
     {ids::kShellParserVersion, "Version %s"},
     {ids::kShellCarFileFilter, "CAR Files (*.CAR)|*.CAR||"},
     {ids::kShellCarFileMissing, "CAR file named\n\n%s\n\nnot found. Connection failed!"},
+    {ids::kShellMoreWindows, "&More Windows..."},
 };
 }  // namespace
 

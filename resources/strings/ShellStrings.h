@@ -107,5 +107,10 @@ inline constexpr uint32_t kShellCarFileFilter = 51717;
 inline constexpr uint32_t kShellCarFileMissing = 52598;
 // The parser's version line (a number of this program's own).
 inline constexpr uint32_t kShellParserVersion = 53110;
+// The Window menu's last item while more reports are open than it lists, and the dialog it opens
+// with every open report ("Select Window": the list, OK and Cancel).
+inline constexpr uint32_t kShellMoreWindows = 53781;
+inline constexpr uint32_t kDialogSelectWindow = 297;
+inline constexpr int32_t kSelectWindowList = 1001;
 
 }  // namespace resources::ids

@@ -35,6 +35,9 @@
 #include "drawing/VVisualRootNode.h"
 #include "fileio/VFileManager.h"
 #include "graphview/VViewGraph.h"
+#include "platform/ctl/Control.h"
+#include "platform/ctl/ControlMessages.h"
+#include "platform/ctl/TreeView.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/View.h"
 #include "platform/gfx/Bitmap.h"
@@ -355,6 +358,78 @@ TEST_F(AveragesTest, AnAverageOfTrialsHoldsTheirAnglesAndItsGraphKeepsThemThroug
   EXPECT_EQ(again.traces, before.traces);
   EXPECT_NE(again.title, VVisualGraphCache::kNoDataTitle);
   EXPECT_GT(again.band_pixels, 200);
+}
+
+// File > Save Data names a trial of an average after the file it writes: "Average Data" lists
+// the trial once, under that name, among the average's trials and not as one to add, and the
+// average is worked out again from it; after a save, the report opened again lists it so too.
+TEST_F(AveragesTest, ATrialRenamedBySaveDataIsOneTrialUnderOneNameInItsAverage) {
+  const std::string folder = home().path() + "/reports/Walk";
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  VTreeNode* root = report->GetRoot();
+  VTreeNode* first = AddTrial(root, "Walk 1", 10);
+  AddTrial(root, "Walk 2", 30);
+  VPreferences::Instance().average_sample_points = 3;
+  VPreferences::Instance().average_across_context = 1;
+  AverageTrials("Mean");
+  auto* averaged = dynamic_cast<VTreeNodeAveraged*>(root->FindNode("Mean", true));
+  ASSERT_NE(averaged, nullptr);
+  auto* knee = dynamic_cast<VDataTimeSeries*>(averaged->FindData("KneeAngles", false, true));
+  ASSERT_NE(knee, nullptr);
+  const double mean = knee->GetValueAt(1).AsDouble();
+
+  ASSERT_TRUE(shell::testing::ClickBarFolder(Input(), *Bar(), first));
+  const std::string file = home().path() + "/Walk 1.vdx";
+  prompts().expect_file_save().pick_file(file);
+  ASSERT_TRUE(Command(VFileManager::kCommandSaveData));
+  ASSERT_EQ(first->GetDisplayName(), "Walk 1.vdx");
+  // The data bar's tree names it so, and it stays selected there.
+  VDataTreeCtrl* tree = Bar()->GetCurrentTree();
+  const VDataTreeCtrl::Item item = tree->FindItem(plat::ctl::tvi::kRoot, first);
+  ASSERT_NE(item, 0u);
+  EXPECT_EQ(VDataTreeCtrl::MakeItemText(*first).rfind("Walk 1.vdx", 0), 0u);
+  auto* view = dynamic_cast<plat::ctl::TreeView*>(plat::ctl::Control::from_handle(tree->handle()));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->text(item), VDataTreeCtrl::MakeItemText(*first));
+  EXPECT_EQ(Bar()->GetSelectedNode(), first);
+
+  // "Average Data" on the average: both trials in it, each under its name, none to add.
+  const auto expect_listed = [this](const char* where) {
+    SCOPED_TRACE(where);
+    prompts()
+        .expect_dialog(VDlgAverageData::kTemplateId)
+        .drive([](plat::dlg::DialogDriver& dialog) {
+          std::vector<std::string> chosen;
+          const plat::Handle list = dialog.control(VDlgAverageData::kChosenList);
+          for (int32_t i = 0; i < dialog.item_count(VDlgAverageData::kChosenList); ++i) {
+            std::string text(static_cast<size_t>(ui::send_message(list, plat::ctl::lb::kGetTextLen,
+                                                                  static_cast<ui::WParam>(i), 0)),
+                             '\0');
+            ui::send_message(list, plat::ctl::lb::kGetText, static_cast<ui::WParam>(i),
+                             reinterpret_cast<ui::LParam>(text.data()));
+            chosen.push_back(text);
+          }
+          std::sort(chosen.begin(), chosen.end());
+          EXPECT_EQ(chosen, (std::vector<std::string>{"Walk 1.vdx", "Walk 2"}));
+          EXPECT_EQ(dialog.item_count(VDlgAverageData::kAvailableList), 0);
+        })
+        .answer(plat::dlg::kIdCancel);
+    EXPECT_TRUE(Command(VValdrinAuthorApp::kCmdAverage));
+  };
+  expect_listed("renamed");
+  // Recalculate finds the trial under its new name.
+  ExpectChosen(VTreeNodeAveraged::kCommandRecalculate);
+  OpenMenu(averaged);
+  EXPECT_EQ(knee->GetPopulationValue(), 2);
+  EXPECT_DOUBLE_EQ(knee->GetValueAt(1).AsDouble(), mean);
+
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder), nullptr);
+  expect_listed("opened again");
 }
 
 TEST_F(AveragesTest, AverageWithinTrialAveragesTheTrialsAngles) {
