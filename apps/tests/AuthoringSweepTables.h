@@ -64,6 +64,8 @@ inline const std::vector<QuietItem> kAuthoringNoEffect = {
     {"object VDataRTF", 32844,
      "the report's own text, its only one, shows in the text pane already"},
     {"menu bar", 33004, "with no report open there is nothing to average"},
+    {"folder VTreeNode 48", 33330,
+     "the sweep's segment folder is its skeleton's root already: the tree stays as it stands"},
     {"folder VTreeNode 10", 33304,
      "only the Calculated folder writes the script; on a folder inside it the item writes nothing"},
     {"", 33312, "the graph shows no event context: the colours' source shows only in the check"},
