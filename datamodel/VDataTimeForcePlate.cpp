@@ -149,6 +149,7 @@ void VDataTimeForcePlate::AppendValue(std::unique_ptr<VType> value,
 void VDataTimeForcePlate::SetValueAt(int32_t index, std::unique_ptr<VType> value,
                                      std::unique_ptr<VType> deviation) {
   if (index < 0) throw std::invalid_argument("negative frame index");
+  FramesChangedOtherwise();
   const size_t at = static_cast<size_t>(index);
   const auto* triple = dynamic_cast<const VVectorTriple*>(value.get());
   GrowStorage(at, at + 1, triple && deviation);
@@ -185,6 +186,7 @@ void VDataTimeForcePlate::StoreFrame(int32_t index, const C3Vector& force, VUnit
                                      const C3Vector& moment, VUnit* moment_unit,
                                      const C3Vector& point, VUnit* point_unit) {
   if (index < 0) throw std::invalid_argument("negative frame index");
+  FramesChangedOtherwise();
   const size_t at = static_cast<size_t>(index);
   GrowStorage(at, at + 1, false);
   frames_[at - held_from_] = {ToFloats(force), ToFloats(moment), true};
@@ -194,9 +196,9 @@ void VDataTimeForcePlate::StoreFrame(int32_t index, const C3Vector& force, VUnit
   if (index >= GetValueCount()) SetCount(index + 1);
 }
 
-void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit* force_unit,
-                                      const double* moments, VUnit* moment_unit, size_t count,
-                                      const C3Vector& point, VUnit* point_unit) {
+void VDataTimeForcePlate::StoreFrames(int32_t first, const float* parts, VUnit* force_unit,
+                                      VUnit* moment_unit, size_t count, const C3Vector& point,
+                                      VUnit* point_unit) {
   if (count == 0) return;
   if (first < 0) throw std::invalid_argument("negative frame index");
   const size_t start = static_cast<size_t>(first);
@@ -205,19 +207,32 @@ void VDataTimeForcePlate::StoreFrames(int32_t first, const double* forces, VUnit
     if (frames_.empty()) held_from_ = start;
     frames_.resize(start + count - held_from_);
   } else {
+    FramesChangedOtherwise();
     GrowStorage(start, start + count, false);
   }
   Frame* const held = frames_.data() + (start - held_from_);
-  for (size_t i = 0; i < count; ++i) {
-    const double* f = forces + 3 * i;
-    const double* m = moments + 3 * i;
-    held[i] = {ToFloats(C3Vector(f[0], f[1], f[2])), ToFloats(C3Vector(m[0], m[1], m[2])), true};
+  const StoringOffset& storing = storing_offset_;
+  if (storing.state == StoringZero::kTakenOff && storing.any) {
+    // Each frame stored, then its offset taken off, in one step.
+    const V3Vector& fm = storing.force_mean;
+    const V3Vector& mm = storing.moment_mean;
+    for (size_t i = 0; i < count; ++i) {
+      const float* f = parts + 6 * i;
+      held[i] = {
+          {f[0] - fm.x, f[1] - fm.y, f[2] - fm.z}, {f[3] - mm.x, f[4] - mm.y, f[5] - mm.z}, true};
+    }
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      const float* f = parts + 6 * i;
+      held[i] = {{f[0], f[1], f[2]}, {f[3], f[4], f[5]}, true};
+    }
   }
   point_ = VVector(point, point_unit);
   force_unit_ = force_unit;
   moment_unit_ = moment_unit;
   const int32_t stored = static_cast<int32_t>(start + count);
   if (stored > GetValueCount()) SetCount(stored);
+  if (storing_offset_.state == StoringZero::kWaiting) TakeOffsetOffStored();
 }
 
 void VDataTimeForcePlate::CountForcePoints(double minimum_force, int32_t& inside,
@@ -243,6 +258,7 @@ void VDataTimeForcePlate::CountForcePoints(double minimum_force, int32_t& inside
 }
 
 void VDataTimeForcePlate::ScaleMoments(double factor, VUnit* moment_unit) {
+  FramesChangedOtherwise();
   const int64_t end = std::min<int64_t>(HeldEnd(), GetValueCount());
   bool any = false;
   for (int64_t i = static_cast<int64_t>(held_from_); i < end; ++i) {
@@ -283,6 +299,7 @@ void VDataTimeForcePlate::ClearValues() {
   deviations_.clear();
   held_from_ = 0;
   contacts_.clear();
+  storing_offset_ = StoringOffset{};
 }
 
 // --- frames and times
@@ -315,26 +332,60 @@ bool VDataTimeForcePlate::ContactDetectionAvailable() const {
 // --- offset and contacts
 
 void VDataTimeForcePlate::SetZeroWindow(uint32_t a, uint32_t b) {
+  const bool taken_off = storing_offset_.state == StoringZero::kTakenOff;
+  if (taken_off && (storing_offset_.start != std::min(a, b) || storing_offset_.end != b))
+    throw std::logic_error("another zero window asked than the one taken off while storing");
+  storing_offset_ = StoringOffset{};
   zero_end_ = b;
   zero_start_ = std::min(a, b);
-  zeroed_ = false;
+  zeroed_ = taken_off;
   RemoveOffset();
   DetectContacts();
 }
 
-void VDataTimeForcePlate::RemoveOffset() {
-  if (zeroed_) return;
+void VDataTimeForcePlate::RemoveOffsetWhileStoring(uint32_t a, uint32_t b) {
+  FramesChangedOtherwise();
+  storing_offset_ = StoringOffset{};
+  storing_offset_.state = StoringZero::kWaiting;
+  storing_offset_.start = std::min(a, b);
+  storing_offset_.end = b;
+  TakeOffsetOffStored();
+}
+
+void VDataTimeForcePlate::FramesChangedOtherwise() {
+  if (storing_offset_.state == StoringZero::kTakenOff)
+    throw std::logic_error("frames changed after their offset was taken off while storing");
+  storing_offset_.state = StoringZero::kOff;
+}
+
+void VDataTimeForcePlate::TakeOffsetOffStored() {
+  StoringOffset& storing = storing_offset_;
+  // Once the whole window is held, the means are those RemoveOffset takes after the last store:
+  // no later run changes a frame held, and the window ends before the frames' end.
   const int64_t count = std::min<int64_t>(GetValueCount(), HeldEnd());
+  const int64_t first = FirstFrameWithValue(count);
+  if (first >= count || first + storing.end >= count) return;
+  const int64_t window_first = first + storing.start;
+  const int64_t window_last = first + storing.end;
+  if (window_last <= window_first) {
+    // RemoveOffset takes nothing off such a window; SetZeroWindow finds that out itself.
+    storing.state = StoringZero::kOff;
+    return;
+  }
+  storing.any = WindowMeans(window_first, window_last, storing.force_mean, storing.moment_mean);
+  storing.state = StoringZero::kTakenOff;
+  if (storing.any) SubtractMeans(0, frames_.size(), storing.force_mean, storing.moment_mean);
+}
+
+int64_t VDataTimeForcePlate::FirstFrameWithValue(int64_t count) const {
   int64_t i = std::max<int64_t>(
       {FrameOfTime(GetRange().GetMinimum()), 0, static_cast<int64_t>(held_from_)});
   while (i < count && !frames_[static_cast<size_t>(i) - held_from_].set) ++i;
-  if (i >= count) return;
-  // The window counts from the first frame with a value, so that frames recorded before the
-  // plate was sampled do not shift it.
-  const int64_t window_first = i + zero_start_;
-  if (window_first >= count) return;
-  const int64_t window_last = std::min<int64_t>(i + zero_end_, count - 1);
-  if (window_last <= window_first) return;
+  return std::min(i, count);
+}
+
+bool VDataTimeForcePlate::WindowMeans(int64_t window_first, int64_t window_last,
+                                      V3Vector& force_mean, V3Vector& moment_mean) const {
   float force_sum[3] = {0.0f, 0.0f, 0.0f};
   float moment_sum[3] = {0.0f, 0.0f, 0.0f};
   int32_t k = 0;
@@ -349,22 +400,42 @@ void VDataTimeForcePlate::RemoveOffset() {
     moment_sum[2] += at.moment.z;
     ++k;
   }
-  if (k > 0) {
-    const float inverse = 1.0f / static_cast<float>(k);
-    const V3Vector force_mean{force_sum[0] * inverse, force_sum[1] * inverse,
-                              force_sum[2] * inverse};
-    const V3Vector moment_mean{moment_sum[0] * inverse, moment_sum[1] * inverse,
-                               moment_sum[2] * inverse};
-    for (Frame& frame : frames_) {
-      if (!frame.set) continue;
-      frame.force.x -= force_mean.x;
-      frame.force.y -= force_mean.y;
-      frame.force.z -= force_mean.z;
-      frame.moment.x -= moment_mean.x;
-      frame.moment.y -= moment_mean.y;
-      frame.moment.z -= moment_mean.z;
-    }
+  if (k == 0) return false;
+  const float inverse = 1.0f / static_cast<float>(k);
+  force_mean = {force_sum[0] * inverse, force_sum[1] * inverse, force_sum[2] * inverse};
+  moment_mean = {moment_sum[0] * inverse, moment_sum[1] * inverse, moment_sum[2] * inverse};
+  return true;
+}
+
+void VDataTimeForcePlate::SubtractMeans(size_t from, size_t to, const V3Vector& force_mean,
+                                        const V3Vector& moment_mean) {
+  Frame* const frames = frames_.data();
+  for (size_t i = from; i < to; ++i) {
+    Frame& frame = frames[i];
+    if (!frame.set) continue;
+    frame.force.x -= force_mean.x;
+    frame.force.y -= force_mean.y;
+    frame.force.z -= force_mean.z;
+    frame.moment.x -= moment_mean.x;
+    frame.moment.y -= moment_mean.y;
+    frame.moment.z -= moment_mean.z;
   }
+}
+
+void VDataTimeForcePlate::RemoveOffset() {
+  if (zeroed_) return;
+  const int64_t count = std::min<int64_t>(GetValueCount(), HeldEnd());
+  const int64_t i = FirstFrameWithValue(count);
+  if (i >= count) return;
+  // The window counts from the first frame with a value, so that frames recorded before the
+  // plate was sampled do not shift it.
+  const int64_t window_first = i + zero_start_;
+  if (window_first >= count) return;
+  const int64_t window_last = std::min<int64_t>(i + zero_end_, count - 1);
+  if (window_last <= window_first) return;
+  V3Vector force_mean{}, moment_mean{};
+  if (WindowMeans(window_first, window_last, force_mean, moment_mean))
+    SubtractMeans(0, frames_.size(), force_mean, moment_mean);
   zeroed_ = true;
 }
 

@@ -76,6 +76,13 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   bool IsZeroed() const { return zeroed_; }
   // Subtracts the mean force and moment of the zero window from every frame; once.
   void RemoveOffset();
+  // Said by an importer before it stores the frames with StoreFrames, each run after the last,
+  // when nothing else changes them before SetZeroWindow(a, b): the offset is taken off the frames
+  // as they are stored, from the run that completes the window on (while they are at hand), and
+  // SetZeroWindow(a, b) finds it done. The frames come out as RemoveOffset after the last store
+  // makes them. A run stored before those held, or another window asked, leaves it to
+  // SetZeroWindow as before when nothing was taken off yet; after that it is a fault.
+  void RemoveOffsetWhileStoring(uint32_t a, uint32_t b);
 
   // Finds the intervals in which the force reaches the preference "Force Plate Threshold" for
   // longer than kMinimumContact. With "Save Active FP" on (and no deviations held) the frames
@@ -115,10 +122,11 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   // units) without deviation, with no value made for it.
   void StoreFrame(int32_t index, const C3Vector& force, VUnit* force_unit, const C3Vector& moment,
                   VUnit* moment_unit, const C3Vector& point, VUnit* point_unit);
-  // Stores frames `first` to `first + count - 1` as StoreFrame stores them one after the other:
-  // `forces` and `moments` hold x, y and z of each frame; `point` is the last frame's.
-  void StoreFrames(int32_t first, const double* forces, VUnit* force_unit, const double* moments,
-                   VUnit* moment_unit, size_t count, const C3Vector& point, VUnit* point_unit);
+  // Stores frames `first` to `first + count - 1` as StoreFrame stores them one after the other,
+  // from their force and moment already made floats: `parts` holds six floats a frame (force x, y
+  // and z, then moment x, y and z); `point` is the last frame's.
+  void StoreFrames(int32_t first, const float* parts, VUnit* force_unit, VUnit* moment_unit,
+                   size_t count, const C3Vector& point, VUnit* point_unit);
   // Of the frames with a value whose force's z exceeds `minimum_force`: how many have the point
   // where the force acts (the plate's point moved by the moment's y and x over the force's z)
   // within the corners' bounds, and how many outside them. Read from the stored frames, with no
@@ -184,6 +192,23 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   double TimeOfFrame(int32_t frame) const;
   void ClearFrames(int32_t from, int32_t to);
   bool ContactDetectionAvailable() const;
+  // The first frame with a value from the start of the plate's range on, among those below
+  // `count`; `count` where there is none.
+  int64_t FirstFrameWithValue(int64_t count) const;
+  // The mean force and moment over frames `window_first` to `window_last` that have a value, as
+  // RemoveOffset takes them; false where none has.
+  bool WindowMeans(int64_t window_first, int64_t window_last, V3Vector& force_mean,
+                   V3Vector& moment_mean) const;
+  // Frames [from, to) of those held, with a value, lose the means.
+  void SubtractMeans(size_t from, size_t to, const V3Vector& force_mean,
+                     const V3Vector& moment_mean);
+  // Waiting to take the offset off as the frames are stored (RemoveOffsetWhileStoring): once the
+  // frames held complete the window, it comes off all of them; StoreFrames takes it off every
+  // later run as it stores it.
+  void TakeOffsetOffStored();
+  // A change to the frames other than a run stored after them: fine before anything was taken
+  // off while storing (SetZeroWindow then removes the offset as before), a fault after.
+  void FramesChangedOtherwise();
 
   std::array<VVector, 4> corners_;
   double bounds_[4] = {0.0, 0.0, 0.0, 0.0};
@@ -193,6 +218,17 @@ class VDataTimeForcePlate : public VDataTimeVectorTriple {
   uint32_t zero_start_ = 0;
   uint32_t zero_end_ = 0;
   bool zeroed_ = false;
+  // The offset taken off as frames are stored: not at all, waiting for the window's frames, or
+  // taken off the frames held (with `any`: with these means; without: the window held none).
+  enum class StoringZero : uint8_t { kOff, kWaiting, kTakenOff };
+  struct StoringOffset {
+    StoringZero state = StoringZero::kOff;
+    uint32_t start = 0;
+    uint32_t end = 0;
+    bool any = false;
+    V3Vector force_mean{};
+    V3Vector moment_mean{};
+  } storing_offset_;
   // The frames held from frame held_from_ on, and their deviations up to the last one given.
   Frames frames_;
   Frames deviations_;

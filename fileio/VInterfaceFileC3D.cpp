@@ -83,18 +83,6 @@ WIDEST_REGISTERS void ToBaseSamples(const float* numbers, const double* scales,
     out[i] = static_cast<float>(static_cast<double>(numbers[i]) / scales[i] + offsets[i]);
 }
 
-// Numbers in the unit turned into base units where they lie, each as VUnit::ToBase turns it.
-// A unit of scale 1 (newtons, volts) divides by nothing: a number divided by 1 is the number.
-WIDEST_REGISTERS void ToBaseInPlace(const VUnit& unit, double* numbers, size_t count) {
-  const double scale = unit.GetScale();
-  const double offset = unit.GetOffset();
-  if (scale == 1.0) {
-    for (size_t i = 0; i < count; ++i) numbers[i] = numbers[i] + offset;
-    return;
-  }
-  for (size_t i = 0; i < count; ++i) numbers[i] = numbers[i] / scale + offset;
-}
-
 // A channel's numbers, `stride` apart among those of the other channels, turned into base units
 // of the unit as VUnit::ToBase turns them, into `out`.
 WIDEST_REGISTERS void ChannelToBase(const float* numbers, size_t stride, const VUnit& unit,
@@ -268,8 +256,7 @@ void VInterfaceFileC3D::ClearImportState() {
   open_length_ = 0;
   kept_samples_.clear();
   kept_channel_count_ = 0;
-  plate_forces_.clear();
-  plate_moments_.clear();
+  plate_parts_.clear();
   channel_values_.clear();
   held_frames_ = 0;
   analogue_shift_ = 0;
@@ -985,6 +972,11 @@ void VInterfaceFileC3D::OnAnalogOfFrame(uint64_t firstSample, const float* sampl
         break;
       }
       plate_entries_.push_back({&plate, &entry});
+      // A plate whose moments' unit is not checked after the import keeps its frames as
+      // stored until its zero window is set: the offset comes off as they are stored.
+      if (std::find(plates_to_check_.begin(), plates_to_check_.end(), plate.id) ==
+          plates_to_check_.end())
+        entry.plate->RemoveOffsetWhileStoring(std::min(GetZeroStart(), GetZeroEnd()), GetZeroEnd());
     }
     const std::vector<VAnalogueInfo>& channels = GetAnalogChannels();
     channel_entries_.assign(channels.size(), nullptr);
@@ -1080,20 +1072,18 @@ void VInterfaceFileC3D::StoreKeptSamples() {
       entry->doubles->StoreSamples(first, channel_values_.data(), stored, entry->unit);
     }
     // Each plate's run, as OnForcePlateFrame would store it sample after sample.
-    plate_forces_.resize(3 * stored);
-    plate_moments_.resize(3 * stored);
+    plate_parts_.resize(6 * stored);
     for (const auto& [plate, entry] : plate_entries_) {
       C3Vector last_point;
-      ComputeForcePlateRun(*plate, kept_samples_.data() + skipped * kept_channel_count_,
-                           kept_channel_count_, stored, plate_forces_.data(), plate_moments_.data(),
-                           last_point);
       VUnit* const* units = entry->plate_units;
-      ToBaseInPlace(*units[0], plate_forces_.data(), 3 * stored);
-      ToBaseInPlace(*units[1], plate_moments_.data(), 3 * stored);
+      ComputeForcePlateRun(
+          *plate, kept_samples_.data() + skipped * kept_channel_count_, kept_channel_count_, stored,
+          {units[0]->GetScale(), units[0]->GetOffset()},
+          {units[1]->GetScale(), units[1]->GetOffset()}, plate_parts_.data(), last_point);
       const C3Vector point(units[2]->ToBase(last_point.x), units[2]->ToBase(last_point.y),
                            units[2]->ToBase(last_point.z));
-      entry->plate->StoreFrames(first, plate_forces_.data(), units[0], plate_moments_.data(),
-                                units[1], stored, point, units[2]);
+      entry->plate->StoreFrames(first, plate_parts_.data(), units[0], units[1], stored, point,
+                                units[2]);
     }
   }
   kept_samples_.clear();

@@ -158,9 +158,8 @@ class VInterfaceFileC3D : public VInterfaceFile, public VFileC3D {
   std::vector<Entry*> channel_entries_;
   // The used force plates and their series, when the analogue samples are kept whole.
   std::vector<std::pair<const SForceplateData*, Entry*>> plate_entries_;
-  // A plate's forces and moments of the samples kept (x, y and z of each).
-  std::vector<double> plate_forces_;
-  std::vector<double> plate_moments_;
+  // A plate's forces and moments of the samples kept in base units, six floats a sample.
+  std::vector<float> plate_parts_;
   // A plain channel's samples of those kept, in base units.
   std::vector<double> channel_values_;
   // Per number of a frame (four a point), the scale and offset of its point's unit (1 and 0 for

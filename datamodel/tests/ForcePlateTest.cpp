@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,108 @@ TEST_F(ForcePlateTest, RemoveOffset_WindowsThatCannotBeUsed) {
     plate->SetZeroWindow(c.a, c.b);
     EXPECT_EQ(plate->IsZeroed(), c.zeroed) << c.a;
     EXPECT_DOUBLE_EQ(Fz(*plate, 0), 10.0) << c.a;
+  }
+}
+
+// The offset taken off as runs of frames are stored gives the frames, bit for bit, that removing
+// it after the last run gives: the window completed by the first run, by a later one, never
+// (a trial shorter than its window), or of no width, with frames held from 3 on.
+TEST_F(ForcePlateTest, RemoveOffset_WhileStoringGivesWhatRemovingAfterwardsGives) {
+  const struct {
+    uint32_t a, b;
+    std::vector<size_t> runs;
+  } cases[] = {
+      {1, 10, {64, 64, 30}},  // completed by the first run
+      {2, 9, {4, 4, 4, 50}},  // by the third
+      {5, 5, {20, 20}},       // of no width
+      {0, 80, {20, 20}},      // never: past the frames
+      {3, 40, {40}},          // reaching the last frame held: left to the end
+      {0, 39, {40}},          // ending on the last frame but one
+  };
+  VUnit* n = U("N");
+  VUnit* nm = U("Nm");
+  VUnit* m = U("m");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << ".." << c.b << ", " << c.runs.size() << " runs");
+    VRef<VDataTimeForcePlate> streamed = EmptyPlate(0);
+    VRef<VDataTimeForcePlate> after = EmptyPlate(0);
+    streamed->RemoveOffsetWhileStoring(c.a, c.b);
+    int32_t first = 3;
+    for (size_t run : c.runs) {
+      // Numbers no float holds exactly, loaded from frame 20 to 30 above the threshold.
+      std::vector<float> parts(6 * run);
+      for (size_t i = 0; i < run; ++i) {
+        const double f = static_cast<double>(first) + static_cast<double>(i);
+        const double load = f >= 20 && f < 30 ? 300.0 : 0.0;
+        const double values[6] = {
+            0.1 * f + 1.0 / 3.0, -0.7 + f / 7.0, load + 2.0 / 3.0 + 0.01 * f, f / 9.0,
+            -0.2 * f + 0.1,      1.0 / 7.0};
+        for (size_t k = 0; k < 6; ++k) parts[6 * i + k] = static_cast<float>(values[k]);
+      }
+      for (VDataTimeForcePlate* plate : {streamed.get(), after.get()})
+        plate->StoreFrames(first, parts.data(), n, nm, run, Vec(0.3, 0.2, 0.0), m);
+      first += static_cast<int32_t>(run);
+    }
+    streamed->SetZeroWindow(c.a, c.b);
+    after->SetZeroWindow(c.a, c.b);
+    EXPECT_EQ(streamed->IsZeroed(), after->IsZeroed());
+    ASSERT_EQ(streamed->GetValueCount(), after->GetValueCount());
+    EXPECT_EQ(streamed->GetContacts().size(), after->GetContacts().size());
+    for (int32_t i = 0; i < after->GetValueCount(); ++i) {
+      const VType& got = streamed->GetValueAt(i);
+      const VType& want = after->GetValueAt(i);
+      ASSERT_EQ(got.IsSet(), want.IsSet()) << i;
+      if (!want.IsSet()) continue;
+      const VVectorTriple x = got.AsVVectorTriple();
+      const VVectorTriple y = want.AsVVectorTriple();
+      for (int part = 0; part < 2; ++part) {
+        const C3Vector u = x.GetAt(part).GetVector();
+        const C3Vector v = y.GetAt(part).GetVector();
+        EXPECT_EQ(std::memcmp(&u, &v, sizeof u), 0) << "frame " << i << " part " << part;
+      }
+    }
+  }
+}
+
+// Any other change to the frames before the offset came off leaves its removal to the end; once
+// it came off, such a change, or another window, is a fault said at once rather than frames
+// quietly wrong.
+TEST_F(ForcePlateTest, RemoveOffset_WhileStoringRefusesChangesAfterItTookTheOffsetOff) {
+  VUnit* n = U("N");
+  VUnit* nm = U("Nm");
+  VUnit* m = U("m");
+  const std::vector<float> parts(6 * 10, 5.0f);
+  {
+    VRef<VDataTimeForcePlate> plate = EmptyPlate(0);
+    plate->RemoveOffsetWhileStoring(0, 20);
+    plate->StoreFrames(0, parts.data(), n, nm, 10, Vec(0, 0, 0), m);
+    plate->StoreFrame(10, Vec(0, 0, 9), n, Vec(0, 0, 0), nm, Vec(0, 0, 0), m);
+    plate->StoreFrames(11, parts.data(), n, nm, 10, Vec(0, 0, 0), m);
+    plate->SetZeroWindow(0, 20);
+    EXPECT_TRUE(plate->IsZeroed());
+    EXPECT_NEAR(Fz(*plate, 10), 9.0 - (5.0 * 20 + 9.0) / 21.0, 1e-5) << "the whole window";
+  }
+  for (int change = 0; change < 4; ++change) {
+    SCOPED_TRACE(change);
+    VRef<VDataTimeForcePlate> plate = EmptyPlate(0);
+    plate->RemoveOffsetWhileStoring(0, 5);
+    plate->StoreFrames(0, parts.data(), n, nm, 10, Vec(0, 0, 0), m);
+    switch (change) {
+      case 0:
+        EXPECT_THROW(plate->StoreFrame(3, Vec(0, 0, 1), n, Vec(0, 0, 0), nm, Vec(0, 0, 0), m),
+                     std::logic_error);
+        break;
+      case 1:
+        EXPECT_THROW(plate->ScaleMoments(1000.0, U("Nmm")), std::logic_error);
+        break;
+      case 2:
+        EXPECT_THROW(plate->StoreFrames(2, parts.data(), n, nm, 3, Vec(0, 0, 0), m),
+                     std::logic_error);
+        break;
+      case 3:
+        EXPECT_THROW(plate->SetZeroWindow(0, 6), std::logic_error);
+        break;
+    }
   }
 }
 

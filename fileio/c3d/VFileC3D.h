@@ -367,6 +367,13 @@ class VFileC3D {
   std::vector<int32_t> markerIds_;
   std::array<float, 256> residuals_{};
 
+ public:
+  // A unit's scale and offset, as VUnit::ToBase turns a number with them.
+  struct SUnitScale {
+    double scale = 1.0;
+    double offset = 0.0;
+  };
+
  protected:
   // Computes the used plates at one analogue sample and reports each by OnForcePlateFrame; values
   // holds the sample's scaled value of every channel.
@@ -375,9 +382,11 @@ class VFileC3D {
   // moment and reference point in laboratory axes.
   static void ComputeForcePlate(const SForceplateData& plate, const float* values,
                                 C3Vector (&rows)[3]);
-  // The same at `count` samples, `stride` values apart: the force and moment of each (x, y and z
-  // one after the other), and the reference point of the last.
+  // The same at `count` samples, `stride` values apart: the force and moment of each turned into
+  // base units of their units (as VUnit::ToBase turns a number) and made floats, six floats a
+  // sample into `out` (force x, y and z, then moment x, y and z); and the reference point of the
+  // last, in the file's units.
   static void ComputeForcePlateRun(const SForceplateData& plate, const float* samples,
-                                   size_t stride, size_t count, double* forces, double* moments,
-                                   C3Vector& point);
+                                   size_t stride, size_t count, const SUnitScale& force_unit,
+                                   const SUnitScale& moment_unit, float* out, C3Vector& point);
 };

@@ -246,129 +246,139 @@ void VFileC3D::ComputeForcePlate(const SForceplateData& plate, const float* valu
   rows[2] = C3Vector(centre.x - turned.x, centre.y - turned.y, centre.z - turned.z);
 }
 
+namespace {
+
+using Double4 = double __attribute__((vector_size(32)));
+using Float4 = float __attribute__((vector_size(16)));
+
+// Numbers turned into base units as VUnit::ToBase turns them (divided by the unit's scale, its
+// offset added; a scale of 1 divides by nothing, as a number divided by 1 is the number), then
+// made floats.
+struct ToBaseFloats {
+  Double4 scale;
+  Double4 offset;
+  bool divide;
+  explicit ToBaseFloats(const VFileC3D::SUnitScale& unit)
+      : scale{unit.scale, unit.scale, unit.scale, unit.scale},
+        offset{unit.offset, unit.offset, unit.offset, unit.offset},
+        divide(unit.scale != 1.0) {}
+  [[gnu::always_inline]] Float4 operator()(const Double4& v) const {
+    return __builtin_convertvector((divide ? v / scale : v) + offset, Float4);
+  }
+};
+
+// Four samples' force and moment in the plate's own axes, turned into the laboratory's axes and
+// base units, written six floats a sample for the first `valid` of the four.
+struct FourWriter {
+  Double4 m[3][3];
+  ToBaseFloats force_unit;
+  ToBaseFloats moment_unit;
+  FourWriter(const double (&axes)[3][3], const VFileC3D::SUnitScale& force,
+             const VFileC3D::SUnitScale& moment)
+      : force_unit(force), moment_unit(moment) {
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) m[r][c] = Double4{axes[r][c], axes[r][c], axes[r][c], axes[r][c]};
+    }
+  }
+  // The row as plate.axes * C3Matrix(row, ...) turns it: x * m[0][c] + y * m[1][c] + z * m[2][c].
+  [[gnu::always_inline]] void Turn(const Double4& x, const Double4& y, const Double4& z,
+                                   Double4 (&out)[3]) const {
+    for (int c = 0; c < 3; ++c) out[c] = x * m[0][c] + y * m[1][c] + z * m[2][c];
+  }
+  [[gnu::always_inline]] void Write(float* out, size_t valid, const Double4& fx, const Double4& fy,
+                                    const Double4& fz, const Double4& mx, const Double4& my,
+                                    const Double4& mz) const {
+    Double4 force[3], moment[3];
+    Turn(fx, fy, fz, force);
+    Turn(mx, my, mz, moment);
+    Float4 parts[6];
+    for (int c = 0; c < 3; ++c) {
+      parts[c] = force_unit(force[c]);
+      parts[3 + c] = moment_unit(moment[c]);
+    }
+    for (size_t k = 0; k < valid; ++k) {
+      for (int c = 0; c < 6; ++c) out[6 * k + static_cast<size_t>(c)] = parts[c][k];
+    }
+  }
+};
+
+}  // namespace
+
+// One loop for each kind of plate, four samples at a time, in wider registers where the processor
+// has them. Each lane computes as one sample alone would, every sum and product in the order of
+// PlateParts and Axes::Turn: no product is fused with a sum (the widths taken have no fused
+// multiply-add), so every width gives the same bits.
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
 void VFileC3D::ComputeForcePlateRun(const SForceplateData& plate, const float* samples,
-                                    size_t stride, size_t count, double* forces, double* moments,
-                                    C3Vector& point) {
+                                    size_t stride, size_t count, const SUnitScale& force_unit,
+                                    const SUnitScale& moment_unit, float* out, C3Vector& point) {
   if (count == 0) return;
   const Axes axes(plate.axes);
-  // Each kind of plate in a loop of its own, its arithmetic that of PlateParts written out, so
-  // that nothing is decided or called per sample.
+  const FourWriter writer(axes.m, force_unit, moment_unit);
   const size_t c0 = plate.channels[0], c1 = plate.channels[1], c2 = plate.channels[2],
                c3 = plate.channels[3], c4 = plate.channels[4], c5 = plate.channels[5],
                c6 = plate.channels[6], c7 = plate.channels[7];
-  const auto put = [](double* at, const C3Vector& v) {
-    at[0] = v.x;
-    at[1] = v.y;
-    at[2] = v.z;
-  };
-  // Two samples at a time, one in each half of a register, where the kind allows: each half
-  // computes as one sample alone would.
-  using Double2 = double __attribute__((vector_size(16)));
-  const Double2 m00{axes.m[0][0], axes.m[0][0]}, m01{axes.m[0][1], axes.m[0][1]},
-      m02{axes.m[0][2], axes.m[0][2]}, m10{axes.m[1][0], axes.m[1][0]},
-      m11{axes.m[1][1], axes.m[1][1]}, m12{axes.m[1][2], axes.m[1][2]},
-      m20{axes.m[2][0], axes.m[2][0]}, m21{axes.m[2][1], axes.m[2][1]},
-      m22{axes.m[2][2], axes.m[2][2]};
-  // Axes::Turn of the pair (x, y, z), written to `at` for the first sample and `at + 3` for the
-  // second.
-  const auto put_turned = [&](double* at, Double2 x, Double2 y, Double2 z) {
-    const Double2 tx = x * m00 + y * m10 + z * m20;
-    const Double2 ty = x * m01 + y * m11 + z * m21;
-    const Double2 tz = x * m02 + y * m12 + z * m22;
-    at[0] = tx[0];
-    at[1] = ty[0];
-    at[2] = tz[0];
-    at[3] = tx[1];
-    at[4] = ty[1];
-    at[5] = tz[1];
-  };
-  const auto pair = [](const float* first, const float* second, size_t channel) {
-    return Double2{first[channel], second[channel]};
-  };
-  size_t paired = 0;
-  switch (plate.type) {
-    case 2:
-      // Nearly every plate: forces and moments as the channels hold them.
-      for (; paired + 2 <= count; paired += 2) {
-        const float* v = samples + paired * stride;
-        const float* w = v + stride;
-        put_turned(forces + 3 * paired, pair(v, w, c0), pair(v, w, c1), pair(v, w, c2));
-        put_turned(moments + 3 * paired, pair(v, w, c3), pair(v, w, c4), pair(v, w, c5));
+// A channel's four samples as doubles (a macro, as a function handing four doubles back would
+// hand them back differently in each clone).
+#define SAMPLES_OF(channel)                                                                     \
+  __builtin_convertvector((Float4{v[0][channel], v[1][channel], v[2][channel], v[3][channel]}), \
+                          Double4)
+  for (size_t k = 0; k < count; k += 4) {
+    // The last samples past `count` repeat the last one; their results are not written.
+    const size_t valid = std::min<size_t>(4, count - k);
+    const float* v[4];
+    for (size_t i = 0; i < 4; ++i) v[i] = samples + (k + std::min(i, valid - 1)) * stride;
+    float* const at = out + 6 * k;
+    switch (plate.type) {
+      case 2:
+        writer.Write(at, valid, SAMPLES_OF(c0), SAMPLES_OF(c1), SAMPLES_OF(c2), SAMPLES_OF(c3),
+                     SAMPLES_OF(c4), SAMPLES_OF(c5));
+        break;
+      case 3: {
+        const double ox = plate.origin[0], oy = plate.origin[1], oz = plate.origin[2];
+        const Double4 ox4{ox, ox, ox, ox}, oy4{oy, oy, oy, oy}, oz4{oz, oz, oz, oz};
+        const Double4 a0 = SAMPLES_OF(c0), a1 = SAMPLES_OF(c1), a2 = SAMPLES_OF(c2),
+                      a3 = SAMPLES_OF(c3), a4 = SAMPLES_OF(c4), a5 = SAMPLES_OF(c5),
+                      a6 = SAMPLES_OF(c6), a7 = SAMPLES_OF(c7);
+        const Double4 fx = a0 + a1, fy = a2 + a3, fz = a4 + a5 + a6 + a7;
+        writer.Write(at, valid, fx, fy, fz, oy4 * (a4 + a5 - a6 - a7) + oz4 * fy,
+                     ox4 * (a5 + a6 - a4 - a7) - oz4 * fx, ox4 * (a2 - a3) + oy4 * (a1 - a0));
+        break;
       }
-      for (size_t k = paired; k < count; ++k) {
-        const float* values = samples + k * stride;
-        put(forces + 3 * k, axes.Turn(C3Vector(values[c0], values[c1], values[c2])));
-        put(moments + 3 * k, axes.Turn(C3Vector(values[c3], values[c4], values[c5])));
-      }
-      break;
-    case 3: {
-      const double ox = plate.origin[0];
-      const double oy = plate.origin[1];
-      const double oz = plate.origin[2];
-      const Double2 ox2{ox, ox}, oy2{oy, oy}, oz2{oz, oz};
-      for (; paired + 2 <= count; paired += 2) {
-        const float* v = samples + paired * stride;
-        const float* w = v + stride;
-        const Double2 a0 = pair(v, w, c0), a1 = pair(v, w, c1), a2 = pair(v, w, c2),
-                      a3 = pair(v, w, c3), a4 = pair(v, w, c4), a5 = pair(v, w, c5),
-                      a6 = pair(v, w, c6), a7 = pair(v, w, c7);
-        const Double2 fx = a0 + a1, fy = a2 + a3, fz = a4 + a5 + a6 + a7;
-        put_turned(forces + 3 * paired, fx, fy, fz);
-        put_turned(moments + 3 * paired, oy2 * (a4 + a5 - a6 - a7) + oz2 * fy,
-                   ox2 * (a5 + a6 - a4 - a7) - oz2 * fx, ox2 * (a2 - a3) + oy2 * (a1 - a0));
-      }
-      for (size_t k = paired; k < count; ++k) {
-        const float* values = samples + k * stride;
-        const double a0 = values[c0], a1 = values[c1], a2 = values[c2], a3 = values[c3],
-                     a4 = values[c4], a5 = values[c5], a6 = values[c6], a7 = values[c7];
-        const C3Vector force(a0 + a1, a2 + a3, a4 + a5 + a6 + a7);
-        const C3Vector moment(oy * (a4 + a5 - a6 - a7) + oz * force.y,
-                              ox * (a5 + a6 - a4 - a7) - oz * force.x,
-                              ox * (a2 - a3) + oy * (a1 - a0));
-        put(forces + 3 * k, axes.Turn(force));
-        put(moments + 3 * k, axes.Turn(moment));
-      }
-      break;
-    }
-    case 4: {
-      // The calibration's columns as doubles, two rows to a register: each row's sum takes its
-      // columns' products in the order PlateParts adds them.
-      using Double2 = double __attribute__((vector_size(16)));
-      Double2 columns[6][3];
-      for (size_t column = 0; column < 6; ++column) {
-        for (size_t pair = 0; pair < 3; ++pair) {
-          columns[column][pair] =
-              Double2{static_cast<double>(plate.calibration[6 * (2 * pair) + column]),
-                      static_cast<double>(plate.calibration[6 * (2 * pair + 1) + column])};
+      case 4: {
+        const Double4 a[6] = {SAMPLES_OF(c0), SAMPLES_OF(c1), SAMPLES_OF(c2),
+                              SAMPLES_OF(c3), SAMPLES_OF(c4), SAMPLES_OF(c5)};
+        Double4 rows[6];
+        for (size_t row = 0; row < 6; ++row) {
+          Double4 sum{0.0, 0.0, 0.0, 0.0};
+          for (size_t column = 0; column < 6; ++column) {
+            const double factor = static_cast<double>(plate.calibration[6 * row + column]);
+            sum += Double4{factor, factor, factor, factor} * a[column];
+          }
+          rows[row] = sum;
         }
+        writer.Write(at, valid, rows[0], rows[1], rows[2], rows[3], rows[4], rows[5]);
+        break;
       }
-      const size_t inputs[6] = {c0, c1, c2, c3, c4, c5};
-      for (size_t k = 0; k < count; ++k) {
-        const float* values = samples + k * stride;
-        Double2 out[3] = {Double2{0.0, 0.0}, Double2{0.0, 0.0}, Double2{0.0, 0.0}};
-        for (size_t column = 0; column < 6; ++column) {
-          const double a = values[inputs[column]];
-          const Double2 both{a, a};
-          for (size_t pair = 0; pair < 3; ++pair) out[pair] += columns[column][pair] * both;
+      default: {
+        // Other kinds report neither force nor moment; PlateParts says what they give.
+        Double4 parts[6];
+        for (size_t i = 0; i < 4; ++i) {
+          double a[8];
+          for (size_t c = 0; c < 8; ++c) a[c] = v[i][plate.channels[c]];
+          C3Vector force, moment, own_point;
+          PlateParts(plate, a, force, moment, own_point);
+          const double values[6] = {force.x, force.y, force.z, moment.x, moment.y, moment.z};
+          for (size_t c = 0; c < 6; ++c) parts[c][i] = values[c];
         }
-        put(forces + 3 * k, axes.Turn(C3Vector(out[0][0], out[0][1], out[1][0])));
-        put(moments + 3 * k, axes.Turn(C3Vector(out[1][1], out[2][0], out[2][1])));
+        writer.Write(at, valid, parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+        break;
       }
-      break;
-    }
-    default: {
-      C3Vector force, moment, own_point;
-      for (size_t k = 0; k < count; ++k) {
-        const float* values = samples + k * stride;
-        double a[8];
-        for (size_t i = 0; i < 8; ++i) a[i] = values[plate.channels[i]];
-        PlateParts(plate, a, force, moment, own_point);
-        put(forces + 3 * k, axes.Turn(force));
-        put(moments + 3 * k, axes.Turn(moment));
-      }
-      break;
     }
   }
+#undef SAMPLES_OF
   double a[8];
   const float* last = samples + (count - 1) * stride;
   for (size_t i = 0; i < 8; ++i) a[i] = last[plate.channels[i]];
