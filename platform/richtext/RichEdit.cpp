@@ -325,6 +325,49 @@ void RichEdit::type_char(char32_t c) {
   change(s, e, inserted, true, true);
 }
 
+namespace {
+
+// What a character counts as where Ctrl+Left and Ctrl+Right move by words: a blank (spaces, tabs
+// and paragraph ends), a letter or digit of a word, or a mark of its own kind (punctuation).
+enum class WordKind { kBlank, kWord, kMark };
+
+WordKind KindOf(char32_t c) {
+  if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xA0) return WordKind::kBlank;
+  if ((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+      c == U'_' || c >= 0x80)
+    return WordKind::kWord;
+  return WordKind::kMark;
+}
+
+}  // namespace
+
+int32_t RichEdit::word_left(int32_t from) const {
+  const std::u32string& text = doc_.text();
+  int32_t at = std::clamp<int32_t>(from, 0, static_cast<int32_t>(text.size()));
+  // Back over the blanks before the caret, then over the word (or run of marks) before them.
+  while (at > 0 && KindOf(text[static_cast<size_t>(at - 1)]) == WordKind::kBlank) --at;
+  if (at == 0) return 0;
+  const WordKind kind = KindOf(text[static_cast<size_t>(at - 1)]);
+  while (at > 0 && KindOf(text[static_cast<size_t>(at - 1)]) == kind) --at;
+  return at;
+}
+
+int32_t RichEdit::word_right(int32_t from) const {
+  const std::u32string& text = doc_.text();
+  const int32_t end = static_cast<int32_t>(text.size());
+  int32_t at = std::clamp<int32_t>(from, 0, end);
+  // Past the rest of the word (or run of marks) at the caret, then past the blanks after it: to
+  // the start of the next word.
+  if (at < end) {
+    const WordKind kind = KindOf(text[static_cast<size_t>(at)]);
+    if (kind != WordKind::kBlank) {
+      while (at < end && KindOf(text[static_cast<size_t>(at)]) == kind) ++at;
+    }
+  }
+  while (at < end && KindOf(text[static_cast<size_t>(at)]) == WordKind::kBlank) ++at;
+  return at;
+}
+
 void RichEdit::key_down(uint32_t key) {
   bool shift = ui::key_state(ui::vk::kShift) < 0;
   bool control = ui::key_state(ui::vk::kControl) < 0;
@@ -333,9 +376,12 @@ void RichEdit::key_down(uint32_t key) {
   auto move = [&](int32_t to) { set_selection(shift ? anchor_ : to, to); };
   switch (key) {
     case ui::vk::kLeft:
+      // With Ctrl the caret moves by words, the selection growing or shrinking with it.
+      if (control) return move(word_left(caret_));
       if (!shift && s != e) return set_selection(s, s);
       return move(caret_ - 1);
     case ui::vk::kRight:
+      if (control) return move(word_right(caret_));
       if (!shift && s != e) return set_selection(e, e);
       return move(caret_ + 1);
     case ui::vk::kHome:

@@ -101,6 +101,10 @@ class RichEdit {
   CharStyle insertion_style() const;
   void type_char(char32_t c);
   void key_down(uint32_t key);
+  // Where Ctrl+Left and Ctrl+Right take the caret from `from`: the start of the word before it,
+  // and the start of the next word.
+  int32_t word_left(int32_t from) const;
+  int32_t word_right(int32_t from) const;
   bool copy();
   void paste();
   bool stream_in(uint32_t flags, EditStream* stream);

@@ -14,10 +14,12 @@
 #include "platform/richtext/RichEdit.h"
 #include "platform/richtext/RichFormats.h"
 #include "platform/richtext/Rtf.h"
+#include "platform/testkit/DesktopInput.h"
 #include "platform/testkit/Fixture.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Focus.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Snapshot.h"
@@ -178,6 +180,55 @@ class RichEditTest : public testkit::Fixture {
 };
 
 RichEditTest* RichEditTest::current_ = nullptr;
+
+// Ctrl+Left and Ctrl+Right move the caret a word at a time, pressed as a person presses them:
+// over blanks, words and runs of marks, across paragraphs; with Shift the selection grows and
+// shrinks by words from where it was anchored.
+TEST_F(RichEditTest, CtrlArrowsMoveByWordsAndShiftSelectsWords) {
+  set_text("Knee angle, left side\r\nHip  (max)");
+  testkit::DesktopInput input(clock());
+  input.click(edit, {4, 4});
+  ASSERT_EQ(ui::focus_window(), edit);
+  const auto press = [&](const std::vector<uint32_t>& held, uint32_t key) {
+    for (uint32_t k : held) ui::inject_key_down(k);
+    input.key(key);
+    for (uint32_t k : held) ui::inject_key_up(k);
+    ui::pump_pending();
+  };
+  const uint32_t kCtrl = ui::vk::kControl;
+  const uint32_t kShift = ui::vk::kShift;
+  // The text: "Knee angle, left side" (0..21), the paragraph's end, "Hip  (max)" from 22.
+  const struct {
+    std::vector<uint32_t> held;
+    uint32_t key;
+    int32_t min, max;
+  } steps[] = {
+      {{kCtrl}, ui::vk::kRight, 5, 5},            // to "angle"
+      {{kCtrl}, ui::vk::kRight, 10, 10},          // to the comma
+      {{kCtrl}, ui::vk::kRight, 12, 12},          // past it and the blank, to "left"
+      {{kCtrl, kShift}, ui::vk::kRight, 12, 17},  // "left " selected
+      {{kCtrl, kShift}, ui::vk::kRight, 12, 22},  // "left side" and the paragraph's end
+      {{kCtrl, kShift}, ui::vk::kLeft, 12, 17},   // back to "side"
+      {{kCtrl}, ui::vk::kRight, 22, 22},          // to "Hip" on the next line
+      {{kCtrl}, ui::vk::kRight, 27, 27},          // over two blanks, to the bracket
+      {{kCtrl}, ui::vk::kRight, 28, 28},          // to "max"
+      {{kCtrl}, ui::vk::kEnd, 32, 32},
+      {{kCtrl}, ui::vk::kRight, 32, 32},         // nothing past the end
+      {{kCtrl, kShift}, ui::vk::kLeft, 31, 32},  // the closing bracket
+      {{kCtrl, kShift}, ui::vk::kLeft, 28, 32},  // and "max"
+      {{kCtrl}, ui::vk::kLeft, 27, 27},          // from the caret at "max": to the bracket
+      {{kCtrl}, ui::vk::kLeft, 22, 22},          // over the blanks, to "Hip"
+      {{kCtrl}, ui::vk::kLeft, 17, 17},          // over the paragraph's end, to "side"
+      {{kCtrl}, ui::vk::kHome, 0, 0},
+      {{kCtrl}, ui::vk::kLeft, 0, 0},  // nothing before the start
+  };
+  for (const auto& step : steps) {
+    press(step.held, step.key);
+    const CharRange got = selection();
+    EXPECT_EQ(got.min, step.min) << "step to " << step.min << ".." << step.max;
+    EXPECT_EQ(got.max, step.max) << "step to " << step.min << ".." << step.max;
+  }
+}
 
 TEST_F(RichEditTest, SelectionMessagesClampAndSelectAll) {
   set_text("hello world");
