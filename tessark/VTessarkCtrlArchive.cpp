@@ -201,7 +201,9 @@ struct NewerThanArchive {
     struct stat s {};
     if (::lstat(target.c_str(), &t) != 0) return false;
     if (S_ISLNK(t.st_mode) && ::stat(target.c_str(), &t) != 0) return true;
-    if (!S_ISREG(t.st_mode) || ::stat(copy.c_str(), &s) != 0) return false;
+    // The archive's copy may be a link too, leading nowhere now.
+    if (!S_ISREG(t.st_mode) || (::stat(copy.c_str(), &s) != 0 && ::lstat(copy.c_str(), &s) != 0))
+      return false;
     // Some file systems keep a file's time to a second or two: a file whose time lies that close
     // before the record may have been written after it. One written before the copy was made
     // holds what the copy holds, and its bytes tell so.
@@ -263,7 +265,9 @@ RestorePlace SurveyRestore(const fs::path& source, const fs::path& target,
       place.link = other.string();
       return place;
     }
-    if (fs::is_regular_file(status) && newer(other.string(), it->path().string()))
+    // A link the archive holds would take the place of a file there as a file would.
+    if ((fs::is_regular_file(status) || fs::is_symlink(status)) &&
+        newer(other.string(), it->path().string()))
       place.newer.push_back(other.string());
   }
   return place;
@@ -499,8 +503,10 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
   std::vector<std::pair<std::string, std::string>> kept_node_files;  // the copy, the file kept
   const plat::files::ReplaceExisting replace = [&](const std::string& from, const std::string& to) {
     if (replace_newer || !newer(to, from)) {
-      // A link whose file holds what the archive's copy holds has nothing to take back: it stays.
+      // The archive's link takes the place of what is there. A link whose file holds what the
+      // archive's copy holds has nothing to take back: it stays.
       std::error_code error;
+      if (fs::is_symlink(fs::symlink_status(from, error))) return true;
       return !fs::is_symlink(fs::symlink_status(to, error)) ||
              VHierarchyDatabase::IsNodeFileName(to) || !SameBytes(to, from);
     }

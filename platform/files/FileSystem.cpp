@@ -301,6 +301,9 @@ bool copy_folder_entries(const fs::path& from, const fs::path& to, bool with_sub
     const fs::file_status status = entry.symlink_status(ec);
     if (ec) return false;
     if (fs::is_symlink(status)) {
+      if (replace && fs::exists(fs::symlink_status(target, ec)) &&
+          !replace(entry.path().string(), target.string()))
+        continue;
       fs::remove(target, ec);
       fs::copy_symlink(entry.path(), target, ec);
       if (ec) return false;

@@ -83,8 +83,8 @@ class DiskFullSeam {
 // file systems a plain file is copied and the original removed.
 bool move_file(std::string_view from, std::string_view to, bool overwrite = false);
 
-// Asked for each file of the source whose name the target folder holds already (the source
-// file's path, the target's): true replaces it, false keeps it.
+// Asked for each file or link of the source whose name the target folder holds already (the
+// source's path, the target's): true replaces it, false keeps it.
 using ReplaceExisting = std::function<bool(const std::string& from, const std::string& to)>;
 
 // Copies the entries of a folder into another (made when missing), replacing files of the same

@@ -850,6 +850,58 @@ TEST_F(Archives, ACaptureLinkGoesToTheArchiveAndComesBackAsALink) {
   EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
 }
 
+// An archive that holds a capture as a link, restored where the person has since put a real
+// capture of that name: a newer one is not replaced by the link without their word, and is kept
+// on "No"; an older one that differs, or one that holds what the link's file holds, is replaced
+// by the link as the archive left it.
+TEST_F(Archives, ARealCaptureSavedSinceALinkWasArchivedIsNotReplacedUnasked) {
+  struct Case {
+    const char* what;
+    std::string bytes;          // the real capture's bytes
+    bool older;                 // written before the archive was made
+    std::optional<int> answer;  // the question's answer; none: no question
+    bool linkBack;              // the archive's link is restored in its place
+  };
+  const std::string linked = Binary(5000, 7);
+  const Case cases[] = {
+      {"a newer capture kept", "new capture", false, plat::prompt::kAnswerNo, false},
+      {"a newer capture replaced", "new capture", false, plat::prompt::kAnswerYes, true},
+      {"an older capture", "old capture", true, std::nullopt, true},
+      {"the linked file's own bytes", linked, false, std::nullopt, true},
+  };
+  const std::string walk1 = folder_ + "Ann/Gait1/Walk1.c3d";
+  const std::string outside = Write("captures/Walk1.c3d", linked);
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home().file("store"));
+    fs::remove(walk1);
+    fs::create_symlink(outside, walk1);
+    const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, true);
+    ASSERT_TRUE(fs::is_symlink(store + "/Gait1/Walk1.c3d")) << "the archive holds the link";
+    ASSERT_FALSE(fs::exists(fs::symlink_status(walk1)));
+    Write("db/Ann/Gait1/Walk1.c3d", c.bytes);
+    if (c.older) {
+      fs::last_write_time(
+          walk1, fs::last_write_time(store + "/Gait1/Gait1.Session 1.tnf") - std::chrono::hours(1));
+    }
+    if (c.answer) {
+      prompts()
+          .expect_message_box(ids::kRestoreNewerFiles)
+          .with_text("Walk1.c3d")
+          .answer(*c.answer);
+    }
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    EXPECT_EQ(fs::is_symlink(walk1), c.linkBack);
+    if (c.linkBack) {
+      EXPECT_EQ(fs::read_symlink(walk1), outside);
+    } else {
+      EXPECT_EQ(Bytes(walk1), c.bytes) << "the person's capture is kept";
+    }
+    EXPECT_EQ(Bytes(outside), linked) << "nothing is written through the link";
+  }
+}
+
 // A trial's capture that is a link to a file elsewhere (a shared capture store) is taken for the
 // file it leads to: the restore asks before the archive's copy takes the place of a newer one,
 // keeps a link whose file holds what the archive holds, and never writes through a link.
