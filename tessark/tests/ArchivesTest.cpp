@@ -101,6 +101,14 @@ class Archives : public ArchiveFixture {
     if (const auto at = plat::testkit::TreeItemPoint(ctrl().GetWindow(), item))
       Input().click(ctrl().GetWindow(), *at);
   }
+  // Restore of Ann's Gait1 from its shortcut menu, with the question about files newer than the
+  // archive (Walk1.c3d among them) answered when one is expected, and none expected otherwise.
+  void RestoreGait1(std::optional<int> answer) {
+    if (answer) {
+      prompts().expect_message_box(ids::kRestoreNewerFiles).with_text("Walk1.c3d").answer(*answer);
+    }
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+  }
   // A zip archive is imported from the shortcut menu of any node: the first patient's here.
   void ImportZip() { Choose(Open({"Ann"}), VTessarkCtrl::kCmdImportZip); }
   std::vector<Variant> Events(int32_t id) {
@@ -885,13 +893,7 @@ TEST_F(Archives, ARealCaptureSavedSinceALinkWasArchivedIsNotReplacedUnasked) {
       fs::last_write_time(
           walk1, fs::last_write_time(store + "/Gait1/Gait1.Session 1.tnf") - std::chrono::hours(1));
     }
-    if (c.answer) {
-      prompts()
-          .expect_message_box(ids::kRestoreNewerFiles)
-          .with_text("Walk1.c3d")
-          .answer(*c.answer);
-    }
-    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    RestoreGait1(c.answer);
     EXPECT_EQ(fs::is_symlink(walk1), c.linkBack);
     if (c.linkBack) {
       EXPECT_EQ(fs::read_symlink(walk1), outside);
@@ -941,13 +943,7 @@ TEST_F(Archives, RestoreTakesACaptureLinkForTheFileItLeadsTo) {
       }
     }
     fs::create_symlink(outside, walk1);
-    if (c.answer) {
-      prompts()
-          .expect_message_box(ids::kRestoreNewerFiles)
-          .with_text("Walk1.c3d")
-          .answer(*c.answer);
-    }
-    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    RestoreGait1(c.answer);
     EXPECT_EQ(fs::is_symlink(walk1), c.linkStays);
     if (!c.linkStays) {
       EXPECT_EQ(Bytes(walk1), archived) << "the archive's copy is the trial's";
