@@ -10,6 +10,10 @@
 #include <stdexcept>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "datamodel/IDataManagementControl.h"
 #include "datamodel/VDataModelServices.h"
 #include "datamodel/VDocumentDataServices.h"
@@ -486,19 +490,77 @@ void VDataTimeForcePlate::DetectContacts() {
     return std::sqrt(squared) >= threshold;
   };
   // Runs of frames without load and with load, one after the other; the frames before those held
-  // are without value.
+  // are without value. The frames are judged 64 at a time into a word of bits (bit k: frame
+  // `chunk` + k carries load), four at a time side by side where the float square decides them,
+  // the others one by one as above. Clearing touches only frames before the run being opened,
+  // all of them judged already.
   const Frame* const frames = frames_.data();
   const int32_t held_from = FirstHeld();
+  const auto loaded_bits = [&](int32_t chunk, int32_t count) {
+    const Frame* const at = frames + (chunk - held_from);
+    uint64_t bits = 0;
+    int32_t k = 0;
+#if defined(__SSE2__)
+    if (by_float_square) {
+      const __m128 above = _mm_set1_ps(float_above);
+      const __m128 below = _mm_set1_ps(float_below);
+      for (; k + 4 <= count; k += 4) {
+        // The forces of four frames, their components gathered side by side (the fourth lane
+        // of each load is the moment's first component, left out).
+        __m128 x = _mm_loadu_ps(&at[k].force.x);
+        __m128 y = _mm_loadu_ps(&at[k + 1].force.x);
+        __m128 z = _mm_loadu_ps(&at[k + 2].force.x);
+        __m128 w = _mm_loadu_ps(&at[k + 3].force.x);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 squared =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+        const unsigned set =
+            static_cast<unsigned>(at[k].set) | static_cast<unsigned>(at[k + 1].set) << 1 |
+            static_cast<unsigned>(at[k + 2].set) << 2 | static_cast<unsigned>(at[k + 3].set) << 3;
+        const unsigned over = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpgt_ps(squared, above)));
+        const unsigned under = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(squared, below)));
+        unsigned group = over & set;
+        // Near the threshold, or not a number: judged alone.
+        for (unsigned open = set & ~(over | under); open != 0; open &= open - 1) {
+          const int lane = __builtin_ctz(open);
+          if (loaded(at[k + lane])) group |= 1u << lane;
+        }
+        bits |= static_cast<uint64_t>(group) << k;
+      }
+    }
+#endif
+    for (; k < count; ++k)
+      if (loaded(at[k])) bits |= uint64_t{1} << k;
+    return bits;
+  };
   int32_t frame = std::max(first, held_from);
   int32_t previous_end = first;
+  // The frame a loaded run began at, while one is open.
+  int32_t opened = -1;
   while (frame < end) {
-    while (frame < end && !loaded(frames[frame - held_from])) ++frame;
-    if (frame == end) break;
-    const int32_t opened = frame;
-    if (clearing) ClearFrames(previous_end, opened);
-    while (frame < end && loaded(frames[frame - held_from])) ++frame;
-    close(opened, frame);
-    previous_end = frame;
+    const int32_t count = std::min<int32_t>(64, end - frame);
+    const uint64_t bits = loaded_bits(frame, count);
+    const uint64_t within = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+    int32_t k = 0;
+    while (k < count) {
+      // The next change between frames without and with load within the word.
+      const uint64_t rest = (opened < 0 ? bits : ~bits & within) >> k;
+      if (rest == 0) break;
+      k += __builtin_ctzll(rest);
+      if (opened < 0) {
+        opened = frame + k;
+        if (clearing) ClearFrames(previous_end, opened);
+      } else {
+        close(opened, frame + k);
+        previous_end = frame + k;
+        opened = -1;
+      }
+    }
+    frame += count;
+  }
+  if (opened >= 0) {
+    close(opened, end);
+    previous_end = end;
   }
   if (clearing) ClearFrames(previous_end, end);
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -34,15 +36,74 @@ constexpr int kAllBlocks = kBlocks + 2;
 // processor to another program, and the reader reads the block itself rather than wait for the
 // read's turn to come again.
 constexpr auto kLongestThreadRead = std::chrono::microseconds(500);
-// The blocks of the last file read on this thread, for the next one: fresh blocks of these
-// sizes are memory the system maps and fills at every read.
-thread_local std::unique_ptr<char[]> t_spare_block;
-thread_local std::unique_ptr<char[]> t_spare_ahead_blocks[kAllBlocks];
+// Blocks are carved in pairs from regions of 2 MiB, aligned on their size, that the system is
+// asked to back with one huge page each: the copy of a read into a block and the parse out of it
+// then walk one mapping instead of 256 small pages, whose misses cost more than the copy itself
+// where the processor runs under a hypervisor. Blocks let go are kept for the next file (fresh
+// ones are memory the system maps and fills at every read), up to kMostKeptBlocks; past that, a
+// block whose region's other block is free too gives the region back to the system.
+class BlockMemory {
+ public:
+  static constexpr size_t kRegionBytes = 2 * VReadAheadFile::kBlockBytes;
+  static constexpr size_t kMostKeptBlocks = 24;
 
-std::unique_ptr<char[]> TakeSpareBlock(std::unique_ptr<char[]>& spare, size_t bytes) {
-  if (spare) return std::move(spare);
-  return std::unique_ptr<char[]>(new char[bytes]);
-}
+  static BlockMemory& Get() {
+    static BlockMemory* const memory = new BlockMemory;
+    return *memory;
+  }
+
+  char* Take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        char* const block = free_.back();
+        free_.pop_back();
+        return block;
+      }
+    }
+    void* const mapped = ::mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* const start = static_cast<char*>(mapped);
+    const auto address = reinterpret_cast<uintptr_t>(start);
+    const size_t skip = ((address + kRegionBytes - 1) & ~(kRegionBytes - 1)) - address;
+    char* const region = start + skip;
+    if (skip > 0) ::munmap(start, skip);
+    ::munmap(region + kRegionBytes, kRegionBytes - skip);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(region, kRegionBytes, MADV_HUGEPAGE);
+#endif
+    std::lock_guard lock(mutex_);
+    free_.push_back(region + VReadAheadFile::kBlockBytes);
+    return region;
+  }
+
+  void Give(char* block) noexcept {
+    std::lock_guard lock(mutex_);
+    if (free_.size() >= kMostKeptBlocks) {
+      // The two blocks of a region lie at its start and in its middle.
+      const auto address = reinterpret_cast<uintptr_t>(block);
+      char* const other = reinterpret_cast<char*>(address ^ VReadAheadFile::kBlockBytes);
+      const auto kept = std::find(free_.begin(), free_.end(), other);
+      if (kept != free_.end()) {
+        free_.erase(kept);
+        ::munmap(reinterpret_cast<void*>(address & ~(kRegionBytes - 1)), kRegionBytes);
+        return;
+      }
+    }
+    try {
+      free_.push_back(block);
+    } catch (const std::bad_alloc&) {
+      // Kept no more: its region stays mapped, unused.
+    }
+  }
+
+ private:
+  BlockMemory() { free_.reserve(kMostKeptBlocks + 2); }
+
+  std::mutex mutex_;
+  std::vector<char*> free_;
+};
 
 // Reads until `count` bytes have come, the file ends or a read fails; the bytes that came, and
 // the error in `error` (0 at the end of the file). From `offset` when one is given, else from
@@ -265,6 +326,10 @@ class ReadAheadThread {
 
 }  // namespace
 
+void VReadAheadFile::BlockRelease::operator()(char* block) const noexcept {
+  BlockMemory::Get().Give(block);
+}
+
 VReadAheadFile::VReadAheadFile(const std::string& path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
@@ -277,9 +342,7 @@ VReadAheadFile::VReadAheadFile(const std::string& path) {
     // the system reads ahead of a file it has been told is read from start to end.
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     ahead_blocks_ = true;
-    for (int i = 0; i < kAllBlocks; ++i) {
-      blocks_[i] = TakeSpareBlock(t_spare_ahead_blocks[i], kAheadBlockBytes);
-    }
+    for (int i = 0; i < kAllBlocks; ++i) blocks_[i].reset(BlockMemory::Get().Take());
     ahead_ = std::make_unique<Ahead>();
     ahead_->fd = fd_;
     for (int i = 0; i < kAllBlocks; ++i) ahead_->memory[i] = blocks_[i].get();
@@ -288,7 +351,7 @@ VReadAheadFile::VReadAheadFile(const std::string& path) {
     // Without a thread to be had, the file is read here instead.
     if (!thread.Add(ahead_.get())) ahead_.reset();
   }
-  if (!ahead_blocks_) blocks_[0] = TakeSpareBlock(t_spare_block, kBlockBytes);
+  if (!ahead_blocks_) blocks_[0].reset(BlockMemory::Get().Take());
   // The first block now, so that the reader takes its values straight from it.
   if (ahead_) {
     TakeAhead();
@@ -302,11 +365,6 @@ VReadAheadFile::~VReadAheadFile() {
     ReadAheadThread& thread = ReadAheadThread::Get();
     std::unique_lock lock(thread.mutex);
     thread.Remove(ahead_.get(), lock);
-  }
-  if (ahead_blocks_) {
-    for (int i = 0; i < kAllBlocks; ++i) t_spare_ahead_blocks[i] = std::move(blocks_[i]);
-  } else {
-    t_spare_block = std::move(blocks_[0]);
   }
   if (fd_ >= 0) ::close(fd_);
 }

@@ -21,8 +21,11 @@
 // when the object is destroyed, which waits only for a read the thread has under way into its
 // blocks. A smaller file, and any file where the process may run on one processor only (where
 // a thread would only take turns with the parse), is read on the reader's thread in blocks of
-// 256 KiB, which the parse finds in the processor's cache. The blocks are kept for the next
-// file read on the same thread (memory of a block the file does not reach is never touched).
+// 1 MiB: a report of ten megabytes then costs a dozen reads, each of which costs the system
+// microseconds of its own beside the copy. Every block lies in a region that the system is asked
+// to back with a huge page, so that neither the copy into it nor the parse out of it misses the
+// translation of one small page after another. Blocks are kept for the next file (memory of a
+// block the file does not reach is never touched).
 //
 // The end of the file is the end of the bytes, as a file stream gives it: a file cut short ends
 // where it ends. A read error fails the read where the reader comes to it, with the file error
@@ -44,9 +47,9 @@
 class VReadAheadFile : public std::streambuf {
  public:
   // The size of each block read without a thread, and of each of the thread's after its first
-  // two reads.
-  static constexpr size_t kBlockBytes = size_t{256} << 10;
-  static constexpr size_t kAheadBlockBytes = size_t{1} << 20;
+  // four reads (every block holds as much).
+  static constexpr size_t kBlockBytes = size_t{1} << 20;
+  static constexpr size_t kAheadBlockBytes = kBlockBytes;
   // The blocks the thread reads into.
   static constexpr int kAheadBlocks = 8;
   // The bytes of the thread's read `number` (reads are numbered from the file's start): 64 KiB,
@@ -76,7 +79,7 @@ class VReadAheadFile : public std::streambuf {
   }
   // The largest file read without a thread: for a smaller one the thread's start and the
   // hand-overs of its blocks cost more than its read.
-  static constexpr size_t kReadAheadFrom = 4 * kBlockBytes;
+  static constexpr size_t kReadAheadFrom = size_t{1} << 20;
 
   explicit VReadAheadFile(const std::string& path);
   ~VReadAheadFile() override;
@@ -113,8 +116,11 @@ class VReadAheadFile : public std::streambuf {
   uint64_t file_bytes_ = 0;
   std::unique_ptr<Ahead> ahead_;
   // Blocks this object holds (the thread's and the reader's own, or one); kept for the next file
-  // on the thread when it ends.
-  std::unique_ptr<char[]> blocks_[kAheadBlocks + 2];
+  // when it ends.
+  struct BlockRelease {
+    void operator()(char* block) const noexcept;
+  };
+  std::unique_ptr<char, BlockRelease> blocks_[kAheadBlocks + 2];
   bool ahead_blocks_ = false;
   // The block being read, by index (-1 before the first).
   int current_ = -1;

@@ -66,20 +66,22 @@ ReportLockOwner read_owner(int descriptor) {
   return owner;
 }
 
-bool write_owner(int descriptor) {
-  std::ostringstream text;
-  text << ::getpid() << '\n' << host_name() << '\n' << program_name() << '\n';
-  const std::string bytes = text.str();
-  if (::ftruncate(descriptor, 0) != 0) return false;
+// Writes this program as the owner over whatever the file held (`held` bytes: a file just made
+// holds none, and is not cut first).
+bool write_owner(int descriptor, off_t held) {
+  const std::string bytes =
+      std::to_string(::getpid()) + '\n' + host_name() + '\n' + program_name() + '\n';
+  if (held != 0 && ::ftruncate(descriptor, 0) != 0) return false;
   return ::pwrite(descriptor, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
 }
 
 // Whether the open file is still the one the folder names (a lock file removed and made anew
-// in between is another file).
-bool still_named(int descriptor, const std::string& path) {
+// in between is another file); its size in `size` when given.
+bool still_named(int descriptor, const std::string& path, off_t* size = nullptr) {
   struct stat open_file {};
   struct stat named {};
   if (::fstat(descriptor, &open_file) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+  if (size != nullptr) *size = open_file.st_size;
   return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
@@ -111,12 +113,13 @@ bool AcquireReportFolderLock(const std::string& folder, ReportLockOwner* owner) 
       ::close(descriptor);
       return false;
     }
-    if (!still_named(descriptor, path)) {
+    off_t held = 0;
+    if (!still_named(descriptor, path, &held)) {
       // Its owner removed it while it closed: try the new one.
       ::close(descriptor);
       continue;
     }
-    write_owner(descriptor);
+    write_owner(descriptor, held);
     locks[folder] = HeldLock{descriptor, 1};
     return true;
   }

@@ -30,8 +30,8 @@
 namespace {
 
 constexpr size_t kBlock = VReadAheadFile::kBlockBytes;
-// Where the thread's second and third reads (of 256 KiB and 1 MiB) end.
-constexpr size_t kSecondEnd = (size_t{64} << 10) + kBlock;
+// Where the reader's second read (of 256 KiB) ends, and a place a block further on.
+constexpr size_t kSecondEnd = static_cast<size_t>(VReadAheadFile::OffsetOfRead(2));
 constexpr size_t kThirdEnd = kSecondEnd + VReadAheadFile::kAheadBlockBytes;
 
 class ReportFileReadTest : public valuetest::ValueTest {

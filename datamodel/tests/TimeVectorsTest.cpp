@@ -280,7 +280,7 @@ TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
     return {static_cast<float>(r) * 1000.0f + static_cast<float>(f) * 0.1f,
             -static_cast<float>(f) * 1e-30f, f % 3 == 0 ? -0.0f : 1e7f + static_cast<float>(f)};
   };
-  constexpr int kRounds = 40;
+  constexpr int kRounds = 80;
   const std::string file = home().file("patterns.bin");
   {
     std::ofstream out(file, std::ios::binary);
