@@ -984,6 +984,10 @@ bool Presenter::take_events() {
                                                                           : ui::MouseButton::Left;
           if (e.button.button == SDL_BUTTON_X1 || e.button.button == SDL_BUTTON_X2) break;
           if (e.type == SDL_MOUSEBUTTONDOWN) {
+            // A press in a window of this program while the desktop's keyboard is in none of
+            // them (another program took it, and went; without a window manager nobody hands it
+            // back) gives the keyboard back to the active window at the next present.
+            if (SDL_GetKeyboardFocus() == nullptr) focused_ = kNullHandle;
             ui::inject_mouse_down(button, screen);
           } else {
             ui::inject_mouse_up(button, screen);

@@ -309,6 +309,32 @@ TEST_F(DesktopDisplayTest, AuthoringProgramShowsItsFrameRepaintsWhenSizedAndEnds
   resize_and_close(main);
 }
 
+// Another program takes the keyboard and goes away, so that no window has it (there is no window
+// manager to hand it back): a click into the frame gives the frame the keyboard again, and keys
+// typed then reach it.
+TEST_F(DesktopDisplayTest, AClickTakesBackTheKeyboardAProgramThatWentAwayHad) {
+  Place main;
+  ASSERT_NO_FATAL_FAILURE(start_authoring(main));
+  ASSERT_TRUE(eventually([&] { return screen().focus() == main.window; }));
+  // The other program: a window of the test's own, given the keyboard, then destroyed.
+  const Window other = XCreateSimpleWindow(x(), DefaultRootWindow(x()), 0, 0, 50, 50, 0, 0, 0);
+  XMapRaised(x(), other);
+  XSync(x(), False);
+  XSetInputFocus(x(), other, RevertToNone, CurrentTime);
+  XSync(x(), False);
+  ASSERT_TRUE(eventually([&] { return screen().focus() == other; }));
+  XDestroyWindow(x(), other);
+  XSync(x(), False);
+  ASSERT_TRUE(eventually([&] { return screen().focus() != other; }));
+  EXPECT_NE(screen().focus(), main.window) << "nobody hands the keyboard back by itself";
+
+  // A click on the frame's empty client area, below its tool bars.
+  screen().click(main.x + main.width / 2, main.y + main.height / 2);
+  EXPECT_TRUE(eventually([&] { return screen().focus() == main.window; }))
+      << "the click left the keyboard with no window";
+  resize_and_close(main);
+}
+
 // The authoring program's menu bar: File opens by a click as a window of its own, Escape closes
 // it, and File > Open asks for a report's folder in the program's folder dialog.
 TEST_F(DesktopDisplayTest, AuthoringMenusAndDialogsAreWindowsAPersonWorks) {
