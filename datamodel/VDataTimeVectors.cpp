@@ -10,6 +10,10 @@
 #include <stdexcept>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "datamodel/VDataClassFactory.h"
 #include "datamodel/VDataSource.h"
 #include "datamodel/VDocumentDataServices.h"
@@ -46,6 +50,43 @@ constexpr size_t kMostSampleBytes = sample_records::kMostBytes;
 // in it.
 constexpr int32_t kSamplesAtOnce = 256;
 
+// How many of the first `count` samples are present (an x that is a number), as a save counts
+// their records' bytes: four samples (twelve floats) at a time where the processor compares
+// four floats at once.
+size_t PresentSamples(const sample_records::Sample* samples, size_t count) {
+  size_t present = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // The samples' x among each four samples' twelve floats: floats 0 and 3 of the first four,
+  // float 2 of the next four and float 1 of the last four, each in a lane of its own.
+  const __m128 first = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, -1));
+  const __m128 second = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0));
+  const __m128 third = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
+  const float* floats = samples[0].data();
+  while (i + 4 <= count) {
+    // Each lane counts down by one for each of its samples that is present; a run stops well
+    // before a lane's count could wrap.
+    __m128i lanes = _mm_setzero_si128();
+    const size_t stop = std::min(count, i + (size_t{1} << 28)) & ~size_t{3};
+    for (; i < stop; i += 4) {
+      const float* at = floats + i * 3;
+      const __m128 a = _mm_loadu_ps(at);
+      const __m128 b = _mm_loadu_ps(at + 4);
+      const __m128 c = _mm_loadu_ps(at + 8);
+      const __m128 numbers = _mm_or_ps(_mm_and_ps(_mm_cmpord_ps(a, a), first),
+                                       _mm_or_ps(_mm_and_ps(_mm_cmpord_ps(b, b), second),
+                                                 _mm_and_ps(_mm_cmpord_ps(c, c), third)));
+      lanes = _mm_add_epi32(lanes, _mm_castps_si128(numbers));
+    }
+    alignas(16) int32_t counts[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+    for (const int32_t lane : counts) present += static_cast<size_t>(-static_cast<int64_t>(lane));
+  }
+#endif
+  for (; i < count; ++i) present += !std::isnan(samples[i][0]);
+  return present;
+}
+
 // The records of the first `count` samples: each its presence flag and, when present, x, y and z
 // (zeros with `zero_present`); samples past those held are missing. They are encoded a block at
 // a time and handed to the stream as one run; a byte counter is only told how many bytes they
@@ -54,8 +95,7 @@ void WriteSampleRecords(VObjectStreamer& stream, const VVectorSamples::Storage& 
                         size_t count, bool zero_present) {
   const size_t held = std::min(samples.size(), count);
   if (stream.IsByteCounter()) {
-    size_t present = 0;
-    for (size_t i = 0; i < held; ++i) present += !std::isnan(samples[i][0]);
+    const size_t present = held != 0 ? PresentSamples(samples.data(), held) : 0;
     stream.WriteBytes(nullptr, count + present * kSampleBytes);
     return;
   }

@@ -6,20 +6,27 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <istream>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -118,13 +125,21 @@ std::string last_component(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// The record of a save that is putting its files in place: in the report folder under this
-// name from the moment every new file is whole on the disk until the last of them took the place
-// of the old one. A folder that holds it was left by a save cut short on the way; the save is
-// then finished (each new file that still waits under its own name takes its place) before the
-// report is read, so that the report is always one save, the old or the new. The record is plain
-// text: a first line "1", then one line per file, the waiting file's name and the report file's
-// name, both plain names in the folder, apart by a tab.
+// The record of a save that is putting its files in place, in the report folder under this name
+// while the save runs. A folder that holds it was left by a save cut short on the way; before the
+// report is read the save is finished or taken away whole, so that the report is always one save,
+// the old or the new. The record is plain text, one line per file after its first line: the
+// waiting file's name and the report file's name, both plain names in the folder, apart by a tab.
+// - First line "1" (written by earlier builds): the record was put in place once every new file
+//   was whole on the disk, and its presence means that the new save is the report: each file
+//   that still waits takes its place.
+// - First line "2" (written by this build), and a last line "end" with a check of the lines
+//   before it: the record stands on the disk, with the waiting files' names, before the first of
+//   them is moved, and while the files are still being written. Every file is whole on the disk
+//   before any is moved, so the new save is the report once one of the waiting files is gone (it
+//   took its place): the others then take theirs. While all still wait, the old save is the
+//   report and the waiting files go. A record cut short or damaged (no "end" line, or one whose
+//   check fails) was not on the disk whole, so no file of it was moved: it goes.
 constexpr const char* kSwitchRecord = ".report.save";
 constexpr const char* kSwitchExtension = ".save";
 constexpr const char* kTextExtension = ".rtf";
@@ -135,39 +150,100 @@ bool is_plain_name(const std::string& name) {
          name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-// Finishes the switch a save of the folder left unfinished, when it left one: each file that
-// still waits under its own name takes the place of the report file it names; then the record
-// goes. A record that cannot be read is removed (no file of it was moved before it was whole).
-// The moves the folder's record of a switch lists, waiting name and target each; false when the
-// record is not a plain file or cannot be read whole.
-bool read_switch_record(const std::string& folder,
-                        std::vector<std::pair<std::string, std::string>>& moves) {
-  const std::string record = folder + "/" + kSwitchRecord;
+// The check of a record's lines: FNV-1a of their bytes, as 16 hexadecimal digits.
+std::string switch_record_check(std::string_view lines) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : lines) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) text[static_cast<size_t>(i)] = kDigits[hash & 15];
+  return text;
+}
+
+// The text of a record of this build for the moves, waiting file and report file each (paths
+// in the folder).
+std::string switch_record_text(const std::vector<std::pair<std::string, std::string>>& moves) {
+  std::string lines = "2\n";
+  for (const auto& [waiting, target] : moves) {
+    lines += std::filesystem::path(waiting).filename().string() + '\t' +
+             std::filesystem::path(target).filename().string() + '\n';
+  }
+  return lines + "end " + switch_record_check(lines) + "\n";
+}
+
+// The folder's record of a switch: its version and the moves it lists.
+struct SwitchRecord {
+  int version = 0;
+  std::vector<std::pair<std::string, std::string>> moves;
+};
+
+// The folder's record of a switch; false when the record is not a plain file or cannot be read
+// whole.
+bool read_switch_record(const std::string& folder, SwitchRecord& record) {
+  const std::string path = folder + "/" + kSwitchRecord;
   struct stat status {};
-  if (::lstat(record.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  std::ifstream in(record, std::ios::binary);
-  std::string line;
-  if (!std::getline(in, line) || line != "1") return false;
-  while (std::getline(in, line)) {
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return false;
+  std::string_view rest(text);
+  if (rest.starts_with("1\n")) {
+    record.version = 1;
+  } else if (rest.starts_with("2\n")) {
+    // The lines before "end" are those its check covers, and nothing follows it.
+    record.version = 2;
+    const size_t end = rest.rfind("end ");
+    if (end == std::string_view::npos || (end != 0 && rest[end - 1] != '\n') ||
+        rest.substr(end) != "end " + switch_record_check(rest.substr(0, end)) + "\n")
+      return false;
+    rest = rest.substr(0, end);
+  } else {
+    return false;
+  }
+  rest.remove_prefix(2);
+  while (!rest.empty()) {
+    const size_t newline = rest.find('\n');
+    const std::string_view line = rest.substr(0, newline);
+    rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
     const size_t tab = line.find('\t');
-    if (tab == std::string::npos) return false;
-    std::string waiting = line.substr(0, tab);
-    std::string target = line.substr(tab + 1);
+    if (tab == std::string_view::npos) return false;
+    std::string waiting(line.substr(0, tab));
+    std::string target(line.substr(tab + 1));
     if (!is_plain_name(waiting) || !is_plain_name(target) || !waiting.starts_with("tmp-"))
       return false;
-    moves.emplace_back(std::move(waiting), std::move(target));
+    record.moves.emplace_back(std::move(waiting), std::move(target));
   }
   return true;
 }
 
+// Whether the new save of a record is the report: always for a record of version 1; for one of
+// version 2 once a file it lists no longer waits.
+bool switch_begun(const std::string& folder, const SwitchRecord& record) {
+  if (record.version == 1) return true;
+  for (const auto& [waiting, target] : record.moves) {
+    struct stat file {};
+    if (::lstat((folder + "/" + waiting).c_str(), &file) != 0 && errno == ENOENT) return true;
+  }
+  return false;
+}
+
+// Finishes the switch a save of the folder left unfinished, when it left one. When its new save
+// is the report, each file that still waits under its own name takes the place of the report file
+// it names; then the record goes. When the old save is the report, the record goes, and once its
+// going is on the disk, the files that wait (so that a record left on the disk still finds them
+// all there). A record that cannot be read is removed (no file of it was moved).
 void finish_interrupted_switch(const std::string& folder) {
-  const std::string record = folder + "/" + kSwitchRecord;
+  const std::string record_path = folder + "/" + kSwitchRecord;
   struct stat status {};
-  if (::lstat(record.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-  std::vector<std::pair<std::string, std::string>> moves;
-  const bool readable = read_switch_record(folder, moves);
-  if (readable) {
-    for (const auto& [waiting, target] : moves) {
+  if (::lstat(record_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  SwitchRecord record;
+  const bool readable = read_switch_record(folder, record);
+  const bool begun = readable && switch_begun(folder, record);
+  if (begun) {
+    for (const auto& [waiting, target] : record.moves) {
       const std::string from = folder + "/" + waiting;
       struct stat file {};
       if (::lstat(from.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) continue;
@@ -177,9 +253,16 @@ void finish_interrupted_switch(const std::string& folder) {
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor >= 0) {
     ::fsync(descriptor);
-    ::unlink(record.c_str());
+    ::unlink(record_path.c_str());
     ::fsync(descriptor);
     ::close(descriptor);
+  }
+  if (readable && !begun && descriptor >= 0) {
+    for (const auto& [waiting, target] : record.moves) {
+      const std::string path = folder + "/" + waiting;
+      struct stat file {};
+      if (::lstat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode)) ::unlink(path.c_str());
+    }
   }
 }
 
@@ -233,6 +316,10 @@ bool is_read_write(const std::string& path) {
 // A file of a save: made new under a name of its own (never through a link, never a file that
 // was there), written through a buffer, put on the disk whole and only then renamed over the
 // file it replaces. What the save made and did not move is removed again.
+//
+// The disk starts writing each part of the file as soon as the buffer hands it over, while the
+// save goes on making the next; the sync at the end then waits only for what is still under
+// way, where writing everything first and syncing after would wait for the whole file.
 class SaveFile {
  public:
   SaveFile() = default;
@@ -241,7 +328,7 @@ class SaveFile {
   ~SaveFile() { Discard(); }
 
   // A new file "<folder>/<stem>-<process>-<number><extension>", open for writing and readable by
-  // this user alone until Finish. False, with the reason, when none could be made.
+  // this user alone until Complete. False, with the reason, when none could be made.
   bool Create(const std::string& folder, const std::string& stem, const std::string& extension) {
     for (int attempt = 0; attempt < 100; ++attempt) {
       path_ = UniqueName(folder, stem, extension);
@@ -249,8 +336,6 @@ class SaveFile {
           ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (descriptor_ >= 0) {
         made_ = true;
-        buffer_ = std::make_unique<Buffer>(descriptor_);
-        stream_ = std::make_unique<std::ostream>(buffer_.get());
         return true;
       }
       error_ = errno;
@@ -274,13 +359,23 @@ class SaveFile {
     path_.clear();
     return false;
   }
-  std::ostream& GetStream() { return *stream_; }
+  // The buffered stream into the file, made when first asked for.
+  std::ostream& GetStream() {
+    if (!stream_) {
+      buffer_ = std::make_unique<Buffer>(descriptor_);
+      stream_ = std::make_unique<std::ostream>(buffer_.get());
+    }
+    return *stream_;
+  }
   // Writes the bytes straight into the file, through the file layer (whose full-disk test seam
   // it meets); false, with the reason, when they could not all be written.
   bool WriteAll(const std::string& bytes) {
     if (descriptor_ < 0) return false;
     errno = 0;
-    if (plat::files::write_all(descriptor_, bytes.data(), bytes.size())) return true;
+    if (plat::files::write_all(descriptor_, bytes.data(), bytes.size())) {
+      StartWriting(descriptor_, 0, bytes.size());
+      return true;
+    }
     return Fail();
   }
   // Whether a write into the file failed (its reason in GetError).
@@ -290,19 +385,33 @@ class SaveFile {
     return true;
   }
   const std::string& GetPath() const { return path_; }
+  int GetDescriptor() const { return descriptor_; }
   int GetError() const { return error_ != 0 ? error_ : EIO; }
 
-  // Writes what is buffered, gives the file its mode, waits until it is on the disk and closes
-  // it. False, with the reason, when any step failed.
-  bool Finish(mode_t mode) {
+  // Writes what is buffered and gives the file its mode: the file's bytes are all written, and
+  // only the wait for the disk remains (Sync, on this thread or another, then Close). False, with
+  // the reason, when any step failed.
+  bool Complete(mode_t mode) {
     if (descriptor_ < 0) return false;
-    bool good = stream_->flush().good() && !buffer_->Failed();
-    if (!good) error_ = buffer_->Error();
+    bool good = true;
+    if (stream_) {
+      good = stream_->flush().good() && !buffer_->Failed();
+      if (!good) error_ = buffer_->Error();
+    }
     if (good && ::fchmod(descriptor_, mode) != 0) good = Fail();
-    if (good && ::fsync(descriptor_) != 0) good = Fail();
-    if (::close(descriptor_) != 0 && good) good = Fail();
-    descriptor_ = -1;
     return good;
+  }
+  // Waits until the file's bytes are on the disk.
+  bool Sync() { return ::fsync(descriptor_) == 0 || Fail(); }
+  // Closes the file, which stays under its name; false, with the reason, when the system reports
+  // a failure of the file's writing there.
+  bool Close() {
+    if (descriptor_ < 0) return false;
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    stream_.reset();
+    buffer_.reset();
+    return ::close(descriptor) == 0 || Fail();
   }
   // Renames the file over the target in one step (a link at the target is replaced, not
   // followed). False, with the reason, when it could not be.
@@ -330,6 +439,15 @@ class SaveFile {
   }
 
  private:
+  // Has the disk start writing the file's bytes from `offset` on, without waiting for it; what
+  // cannot be started now is written by the sync all the same.
+  static void StartWriting(int descriptor, uint64_t offset, size_t count) {
+    if (count != 0) {
+      ::sync_file_range(descriptor, static_cast<off_t>(offset), static_cast<off_t>(count),
+                        SYNC_FILE_RANGE_WRITE);
+    }
+  }
+
   // The output buffer over the file; a write that fails is remembered.
   class Buffer : public std::streambuf {
    public:
@@ -357,6 +475,7 @@ class SaveFile {
    private:
     bool Drain() {
       const char* next = pbase();
+      const uint64_t start = written_;
       while (error_ == 0 && next < pptr()) {
         const ssize_t written = ::write(descriptor_, next, static_cast<size_t>(pptr() - next));
         if (written < 0 && errno == EINTR) continue;
@@ -365,12 +484,16 @@ class SaveFile {
           break;
         }
         next += written;
+        written_ += static_cast<uint64_t>(written);
       }
+      if (error_ == 0) StartWriting(descriptor_, start, static_cast<size_t>(written_ - start));
       setp(bytes_.get(), bytes_.get() + kBytes);
       return error_ == 0;
     }
     int descriptor_;
     int error_ = 0;
+    // The bytes handed to the file so far.
+    uint64_t written_ = 0;
     std::unique_ptr<char[]> bytes_;
   };
 
@@ -395,6 +518,70 @@ class SaveFile {
   std::unique_ptr<std::ostream> stream_;
 };
 
+// The waits for the disk that need not hold up the save: the jobs handed over run in turn on a
+// thread of their own while the save goes on making its files. Wait returns once every job has
+// run, with the first failure (the reason, and the file it concerns). Nothing of the document is
+// touched there: a job holds its descriptor and its bytes.
+class BackgroundSyncs {
+ public:
+  struct Failure {
+    int error = 0;
+    std::string file;
+  };
+  BackgroundSyncs() = default;
+  BackgroundSyncs(const BackgroundSyncs&) = delete;
+  BackgroundSyncs& operator=(const BackgroundSyncs&) = delete;
+  ~BackgroundSyncs() { Wait(); }
+
+  // A job answers 0, or the reason it failed.
+  void Post(std::string file, std::function<int()> job) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.emplace_back(std::move(file), std::move(job));
+      closing_ = false;
+    }
+    if (!thread_.joinable()) {
+      thread_ = std::thread([this] { Run(); });
+    } else {
+      ready_.notify_one();
+    }
+  }
+  const Failure& Wait() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    ready_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    return failure_;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ready_.wait(lock, [this] { return !jobs_.empty() || closing_; });
+      if (jobs_.empty()) return;
+      auto [file, job] = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      const int error = job();
+      lock.lock();
+      if (error != 0 && failure_.error == 0) failure_ = Failure{error, std::move(file)};
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::pair<std::string, std::function<int()>>> jobs_;
+  bool closing_ = false;
+  Failure failure_;
+  std::thread thread_;
+};
+
+// A sync of the file by its descriptor, as a job: 0, or the reason it failed.
+int sync_descriptor(int descriptor) { return ::fsync(descriptor) == 0 ? 0 : errno; }
+
 // The mode a new report file takes: that of the file it replaces, else what the user's file
 // creation mask leaves of read and write for all.
 mode_t ModeForReplacing(const std::string& target) {
@@ -411,12 +598,15 @@ mode_t ModeForReplacing(const std::string& target) {
   return 0666 & ~mask;
 }
 
-// Puts the folder's entries (the renames) on the disk; nothing when it cannot.
-void SyncFolder(const std::string& folder) {
+// Puts the folder's entries (new names, renames) on the disk; nothing when it cannot. The
+// result is 0, or EIO when the disk failed to take them (a folder that cannot be opened or
+// whose file system does not sync folders answers 0).
+int SyncFolder(const std::string& folder) {
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
+  if (descriptor < 0) return 0;
+  const int error = ::fsync(descriptor) == 0 ? 0 : errno;
   ::close(descriptor);
+  return error == EIO ? EIO : 0;
 }
 
 // Whether the folder's record, with all below it, can be stored.
@@ -479,9 +669,9 @@ std::string ReportNameInFolder(const std::string& folder) {
 }
 
 std::vector<std::pair<std::string, std::string>> PendingReportSaveFiles(const std::string& folder) {
-  std::vector<std::pair<std::string, std::string>> moves;
-  if (!read_switch_record(folder, moves)) moves.clear();
-  return moves;
+  SwitchRecord record;
+  if (!read_switch_record(folder, record) || !switch_begun(folder, record)) return {};
+  return std::move(record.moves);
 }
 
 void FinishInterruptedReportSave(const std::string& folder) {
@@ -1062,6 +1252,85 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   auto fail_writing = [&](const std::string& file, int error) {
     fail_with(ids::kShellCannotWriteFile, {file, std::strerror(error)});
   };
+  // The text files join the save: each made now under a name of its own as well, and written
+  // once the layout and the data are.
+  std::vector<std::unique_ptr<SaveFile>> texts;
+  std::vector<std::string> text_targets;
+  std::vector<const std::string*> text_bytes;
+  for (const auto& [name, rtf] : taken_texts_) {
+    auto file = std::make_unique<SaveFile>();
+    const std::string target = path_name() + "/" + name;
+    if (!file->Create(path_name(), stem, kTextExtension)) {
+      fail_writing(target, file->GetError());
+      break;
+    }
+    texts.push_back(std::move(file));
+    text_targets.push_back(target);
+    text_bytes.push_back(&rtf);
+  }
+  // The files that take their places at the end: the texts, the data, the layout last.
+  std::vector<std::pair<SaveFile*, std::string>> moves;
+  for (size_t i = 0; i < texts.size(); ++i) moves.emplace_back(texts[i].get(), text_targets[i]);
+  if (!exported_mode_) moves.emplace_back(&data, data_target);
+  moves.emplace_back(&layout, layout_target);
+
+  // The record of the switch (kSwitchRecord, version 2) stands in the folder from now on, and a
+  // thread puts it on the disk while the files are made: first the folder, so that the waiting
+  // files' names are on the disk before the record that lists them, then the record's text. The
+  // same thread then lets go of the old files' cached pages and waits for the disk on each
+  // finished file but the data, which this thread syncs itself. Every one of these waits is over
+  // before the first file is moved.
+  const std::string record_path = path_name() + "/" + kSwitchRecord;
+  SaveFile record;
+  // The thread's jobs use the files' descriptors: it is done before any file is closed.
+  BackgroundSyncs syncs;
+  // Whether the record stands in the folder; it goes, and its going is on the disk, before a
+  // failed save takes its waiting files away (a record left on the disk then would find some of
+  // them gone and take the others for a save that had begun to move its files).
+  bool recorded = false;
+  auto remove_record = [&] {
+    if (!recorded) return;
+    syncs.Wait();
+    ::unlink(record_path.c_str());
+    SyncFolder(path_name());
+    recorded = false;
+  };
+  const AtScopeEnd record_gone(remove_record);
+  if (good) {
+    if (record.Create(path_name(), stem, kSwitchExtension) && record.MoveTo(record_path)) {
+      recorded = true;
+      syncs.Post(layout_target, [folder = path_name()] { return SyncFolder(folder); });
+      std::vector<std::pair<std::string, std::string>> listed;
+      for (const auto& [file, target] : moves) listed.emplace_back(file->GetPath(), target);
+      syncs.Post(layout_target,
+                 [descriptor = record.GetDescriptor(), text = switch_record_text(listed)] {
+                   if (!plat::files::write_all(descriptor, text.data(), text.size())) return errno;
+                   return sync_descriptor(descriptor);
+                 });
+      // The files the save replaces leave the memory's file cache while this thread makes the
+      // new ones, rather than when they are removed at the end: a file of many megabytes takes
+      // milliseconds to let go of its pages. Their bytes stay on the disk, where a save that
+      // fails keeps them.
+      for (const auto& [file, target] : moves) {
+        syncs.Post(target, [target] {
+          const int descriptor = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+          if (descriptor < 0) return 0;
+          ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+          ::close(descriptor);
+          return 0;
+        });
+      }
+    } else {
+      // The record is the save's own: what could not be written is the report.
+      fail_writing(layout_target, record.GetError());
+    }
+  }
+  // The mode each file takes: that of the file it replaces.
+  auto complete = [&](SaveFile& file, const std::string& target) {
+    if (file.Complete(ModeForReplacing(target))) return true;
+    fail_writing(target, file.GetError());
+    return false;
+  };
   try {
     VObjectByteCounter layout_count(this);
     WriteLayoutRecords(layout_count);
@@ -1073,7 +1342,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     if (!exported_mode_) Write(data_count);
     const uint64_t needed = layout_count.GetByteCount() + data_count.GetByteCount();
 
-    if (available && *available < needed) {
+    if (good && available && *available < needed) {
       // Nothing is written that could not be kept.
       fail_with(ids::kShellCannotWriteFile,
                 {layout_target,
@@ -1089,6 +1358,11 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
         VPreferences::Instance().WriteReportRanges(writer);
       }
       writer.Flush();
+    }
+    // The layout is whole: the disk takes it while the data is made.
+    if (good && complete(layout, layout_target)) {
+      syncs.Post(layout_target,
+                 [descriptor = layout.GetDescriptor()] { return sync_descriptor(descriptor); });
     }
     if (good && !exported_mode_) {
       VObjectStreamerIOStream writer(data.GetStream(), this, main_progress(), data_count.GetCount(),
@@ -1119,27 +1393,30 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   }
   // Every byte on the disk before a file takes the place of the old one: a write that failed
   // on the way (a full disk, an input-output error) leaves a short file and the old report.
-  auto finish = [&](SaveFile& file, const std::string& target) {
-    if (file.Finish(ModeForReplacing(target))) return true;
-    fail_writing(target, file.GetError());
-    return false;
-  };
-  // The text files join the save: each written under a name of its own as well.
-  std::vector<std::unique_ptr<SaveFile>> texts;
-  std::vector<std::string> text_targets;
-  for (const auto& [name, rtf] : taken_texts_) {
-    if (!good) break;
-    auto file = std::make_unique<SaveFile>();
-    const std::string target = path_name() + "/" + name;
-    if (!file->Create(path_name(), stem, kTextExtension) || !file->WriteAll(rtf)) {
-      fail_writing(target, file->GetError());
+  const bool data_written = good && !exported_mode_ && complete(data, data_target);
+  // The texts, whose bytes are at hand, go to the disk beside the data.
+  for (size_t i = 0; i < texts.size() && good; ++i) {
+    SaveFile& file = *texts[i];
+    if (!file.WriteAll(*text_bytes[i])) {
+      fail_writing(text_targets[i], file.GetError());
       break;
     }
-    if (!finish(*file, target)) break;
-    texts.push_back(std::move(file));
-    text_targets.push_back(target);
+    if (!complete(file, text_targets[i])) break;
+    syncs.Post(text_targets[i],
+               [descriptor = file.GetDescriptor()] { return sync_descriptor(descriptor); });
   }
+  text_bytes.clear();
   taken_texts_.clear();
+  if (data_written && !data.Sync()) fail_writing(data_target, data.GetError());
+  // The waits of the other thread: a file that did not reach the disk fails the save.
+  if (const BackgroundSyncs::Failure& synced = syncs.Wait(); synced.error != 0) {
+    fail_writing(synced.file, synced.error);
+  }
+  if (good && !layout.Close()) fail_writing(layout_target, layout.GetError());
+  if (good && !exported_mode_ && !data.Close()) fail_writing(data_target, data.GetError());
+  for (size_t i = 0; i < texts.size() && good; ++i) {
+    if (!texts[i]->Close()) fail_writing(text_targets[i], texts[i]->GetError());
+  }
   // A text written for the first time was not on the disk yet when the data named it: it is one
   // of the report's files all the same, and goes with an export of this save.
   for (const std::string& target : text_targets) {
@@ -1147,8 +1424,6 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
     if (std::find(report_files_.begin(), report_files_.end(), name) == report_files_.end())
       report_files_.push_back(name);
   }
-  if (good) good = finish(layout, layout_target);
-  if (good && !exported_mode_) good = finish(data, data_target);
   // Every old file must be replaceable before any is replaced, so that a new layout never
   // stands beside old data.
   auto replaceable = [&](const std::string& target, uint32_t read_only_message) {
@@ -1159,19 +1434,14 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   if (good) good = replaceable(layout_target, ids::kShellReportFileReadOnly);
   if (good && !exported_mode_) good = replaceable(data_target, ids::kShellDataFileReadOnly);
   if (good) {
-    // The files that take their places: the texts, the data, the layout last.
-    std::vector<std::pair<SaveFile*, std::string>> moves;
-    for (size_t i = 0; i < texts.size(); ++i) moves.emplace_back(texts[i].get(), text_targets[i]);
-    if (!exported_mode_) moves.emplace_back(&data, data_target);
-    moves.emplace_back(&layout, layout_target);
     // An ended program leaves every file as it stands.
     std::vector<std::unique_ptr<SaveFile>> olds;
-    SaveFile record;
     auto ended = [&](const std::string& step) {
       if (!save_interruption() || !save_interruption()(step)) return false;
       for (auto& [file, target] : moves) file->Abandon();
       for (auto& old : olds) old->Abandon();
       record.Abandon();
+      recorded = false;
       return true;
     };
     if (ended("written")) return false;
@@ -1183,55 +1453,43 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
       olds.push_back(std::make_unique<SaveFile>());
       if (existed.back()) olds.back()->LinkExisting(target, path_name(), stem, ".old");
     }
-    // The record of the switch: from here on the new save is the report.
-    const std::string record_path = path_name() + "/" + kSwitchRecord;
-    bool recorded = record.Create(path_name(), stem, kSwitchExtension);
-    if (recorded) {
-      std::ostream& out = record.GetStream();
-      out << "1\n";
-      for (auto& [file, target] : moves) {
-        out << std::filesystem::path(file->GetPath()).filename().string() << '\t'
-            << std::filesystem::path(target).filename().string() << '\n';
-      }
-      recorded = record.Finish(0600) && record.MoveTo(record_path);
-    }
-    if (!recorded) {
-      // The record is the save's own: what could not be written is the report.
-      fail_writing(layout_target, record.GetError());
-    } else {
-      // The record stands on the disk before any move does.
-      SyncFolder(path_name());
-      if (ended("marked")) return false;
-      for (size_t i = 0; i < moves.size() && good; ++i) {
-        if (!moves[i].first->MoveTo(moves[i].second)) {
-          fail_writing(moves[i].second, moves[i].first->GetError());
-          // Taken back: each file moved so far gives its place back to the old one.
-          for (size_t j = 0; j < i; ++j) {
-            if (!existed[j]) {
-              ::unlink(moves[j].second.c_str());
-            } else if (!olds[j]->GetPath().empty()) {
-              olds[j]->MoveTo(moves[j].second);
-            }
+    // The record stands on the disk, and every file of the save whole: from the first move on,
+    // the new save is the report.
+    if (ended("marked")) return false;
+    for (size_t i = 0; i < moves.size() && good; ++i) {
+      if (!moves[i].first->MoveTo(moves[i].second)) {
+        fail_writing(moves[i].second, moves[i].first->GetError());
+        // Taken back: each file moved so far gives its place back to the old one.
+        for (size_t j = 0; j < i; ++j) {
+          if (!existed[j]) {
+            ::unlink(moves[j].second.c_str());
+          } else if (!olds[j]->GetPath().empty()) {
+            olds[j]->MoveTo(moves[j].second);
           }
-        } else if (ended("moved " + std::to_string(i + 1))) {
-          return false;
         }
+      } else if (ended("moved " + std::to_string(i + 1))) {
+        return false;
       }
-      // Every move stands on the disk before the record goes.
-      SyncFolder(path_name());
-      if (good && ended("moved all")) return false;
-      // After a switch that went through, a record that the disk still keeps after a crash names
-      // no file that still waits: the next open or save removes it, moving nothing, so its
-      // removal needs no wait of its own. After one taken back, the files that still wait go with
-      // the failed save, so the record's end must be on the disk before they go.
+    }
+    // Every move stands on the disk before the record goes.
+    SyncFolder(path_name());
+    if (good && ended("moved all")) return false;
+    // After a switch that went through, a record that the disk still keeps after a crash names
+    // no file that still waits: the next open or save removes it, moving nothing, so its
+    // removal needs no wait of its own. After one taken back, the files that still wait go with
+    // the failed save, so the record's end must be on the disk before they go.
+    if (good) {
       ::unlink(record_path.c_str());
-      if (!good) SyncFolder(path_name());
+      recorded = false;
+    } else {
+      remove_record();
     }
   }
   // The data-management control shows what was written, whether or not it all went.
   if (VMainFrame* main = main_frame()) main->RefreshTessarkNode();
   RefreshDataBar();
   if (!good) {
+    remove_record();
     layout.Discard();
     data.Discard();
     texts.clear();

@@ -7,12 +7,13 @@
 // A report folder N holds N.vrf (the layout: the layout snapshot, the report's time state, the
 // application's data record, the hyperlink register and the time bar's state) and N.dat (the data
 // tree), and the text files of its text panes. A save writes each file under a temporary name of
-// its own ("tmp-" and a number), made new for that save, puts it on the disk, and only when every
-// one was written whole records the switch (".report.save") and renames them over the real files:
-// a failed save keeps the old report, and a save cut short after the record is finished when the
-// folder is next adopted, so that the folder always holds one save, the old or the new. While a
-// report is open its folder holds a lock file that keeps other programs from opening it too
-// (VReportFolderLock.h).
+// its own ("tmp-" and a number), made new for that save, and lists those names in the record of
+// the switch (".report.save"), which goes to the disk while the files are written; once every
+// file is whole on the disk, it renames them over the real files. A failed save keeps the old
+// report; a save cut short is finished when the folder is next adopted when one of its files had
+// taken its place already, and taken away when none had, so that the folder always holds one
+// save, the old or the new. While a report is open its folder holds a lock file that keeps other
+// programs from opening it too (VReportFolderLock.h).
 //
 // User-interface thread only.
 
@@ -55,7 +56,8 @@ std::string ReportNameInFolder(const std::string& folder);
 void FinishInterruptedReportSave(const std::string& folder);
 // The files a save under way in the report folder is putting in place, as its record of the
 // switch lists them: each file's waiting name and the name of the report file it becomes. Empty
-// when no save is under way there or its record cannot be read.
+// when no save is under way there, its record cannot be read, or none of its files has taken its
+// place yet (the old save is then still the report).
 std::vector<std::pair<std::string, std::string>> PendingReportSaveFiles(const std::string& folder);
 
 class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {

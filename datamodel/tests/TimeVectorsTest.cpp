@@ -18,6 +18,7 @@
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/IProgressDisplay.h"
+#include "foundation/VObjectByteCounter.h"
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VReadAheadFile.h"
 #include "foundation/VStreamError.h"
@@ -365,6 +366,52 @@ TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
       EXPECT_DOUBLE_EQ(copy->GetValueAt(499).AsVVector().GetVector().x, 499.0);
     }
     for (int f = 500; f < 1000; ++f) EXPECT_FALSE(copy->GetValueAt(f).IsSet()) << f;
+  }
+}
+
+// A save counts the bytes of its records before it writes them (VObjectByteCounter): the count
+// of a series is the size of its record, whatever its samples' pattern and number, a sample whose
+// x is not a number is missing whatever its other components, and one whose x is a number is
+// present whatever they are.
+TEST_F(TimeVectorsTest, Record_TheByteCountIsTheRecordsSizeForEveryPatternAndLength) {
+  const struct {
+    const char* what;
+    std::array<float, 3> (*sample)(int);
+  } patterns[] = {
+      {"all present",
+       [](int f) {
+         return std::array<float, 3>{float(f), 1.0f, 2.0f};
+       }},
+      {"all missing",
+       [](int) {
+         return std::array<float, 3>{NAN, NAN, NAN};
+       }},
+      {"every third missing",
+       [](int f) {
+         return std::array<float, 3>{f % 3 == 0 ? NAN : float(f), 0.0f, 0.0f};
+       }},
+      {"only y or z not a number",
+       [](int f) {
+         return std::array<float, 3>{float(f), f % 2 ? NAN : 1.0f, f % 5 ? 2.0f : NAN};
+       }},
+      {"stretches of either",
+       [](int f) {
+         return std::array<float, 3>{f / 7 % 2 ? NAN : -float(f), 1e30f, -0.0f};
+       }},
+  };
+  for (const auto& p : patterns) {
+    for (const int frames : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 100, 1001}) {
+      VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+      for (int f = 0; f < frames; ++f) {
+        const std::array<float, 3> c = p.sample(f);
+        series->SetValueAt(f, V(c[0], c[1], c[2], U("m")), nullptr);
+      }
+      const std::string record =
+          tree_doubles::WriteRecord([&](VObjectStreamer& s) { series->Write(s); });
+      VObjectByteCounter counter(nullptr);
+      series->Write(counter);
+      EXPECT_EQ(counter.GetByteCount(), record.size()) << p.what << ", " << frames << " frames";
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -349,6 +350,76 @@ TEST_F(ReportSaveTest, ProgramFolderFilesAreListedOnlyWhenPresent) {
   EXPECT_TRUE(document_->OnSaveDocument(""));
   EXPECT_EQ(document_->GetReportFileList(),
             (std::vector<std::string>{"Walk.vrf", "Walk.dat", "ValdrinIcon.ico"}));
+}
+
+// The total in a stream file's head: the byte count of the whole file.
+uint32_t head_total(const std::string& bytes) {
+  uint32_t total = 0;
+  if (bytes.size() >= 6) std::memcpy(&total, bytes.data() + 2, sizeof total);
+  return total;
+}
+
+// Each file's head holds the file's own size (the count the save makes before it writes), also
+// when the data has grown or shrunk since the last save, and the report reads back whole.
+TEST_F(ReportSaveTest, TheDataFileHeadHoldsItsOwnSizeWhenTheDataChangedSize) {
+  for (const int trials : {40, 10}) {
+    SCOPED_TRACE(std::to_string(trials) + " trials");
+    VTreeNode* root = document_->GetRoot();
+    while (root->GetChildCount() > 0) root->RemoveChild(root->GetChild(0));
+    for (int i = 0; i < trials; ++i) {
+      VRef<VTreeNode> trial = MakeRef<VTreeNode>(element_type::kFile);
+      trial->SetName("Trial with a name long enough to make the data grow " + std::to_string(i));
+      root->AddChild(trial.get(), true);
+    }
+    document_->SetModified(1);
+    const std::string before = read_file(report_ + "/Walk.dat");
+    ASSERT_TRUE(document_->OnSaveDocument(""));
+    const std::string data = read_file(report_ + "/Walk.dat");
+    EXPECT_NE(data.size(), before.size());
+    EXPECT_EQ(head_total(data), data.size());
+    EXPECT_EQ(head_total(read_file(report_ + "/Walk.vrf")),
+              read_file(report_ + "/Walk.vrf").size());
+    EXPECT_EQ(save_files_left(report_), std::vector<std::string>{});
+  }
+  RemoveOpenReportFolder(report_);
+  VValdrinViewerDoc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(report_));
+  EXPECT_EQ(reopened.GetRoot()->GetChildCount(), 10);
+}
+
+// Data that outgrows the room on the disk while the data file it replaces would still have fit:
+// the save tells the room it needs, the exact size of the files, and keeps the old files.
+TEST_F(ReportSaveTest, DataThatOutgrowsTheRoomKeepsTheOldFiles) {
+  for (int i = 0; i < 40; ++i) {
+    VRef<VTreeNode> trial = MakeRef<VTreeNode>(element_type::kFile);
+    trial->SetName("Trial with a name long enough to make the data grow " + std::to_string(i));
+    document_->GetRoot()->AddChild(trial.get(), true);
+  }
+  document_->SetModified(1);
+  // Room for the old files and a little more.
+  const uint64_t room = old_layout_.size() + old_data_.size() + 100;
+  VValdrinViewerDoc::SetFreeSpaceQueryForTest([room](const std::string&) { return room; });
+  prompts()
+      .expect_message_box(ids::kShellCannotWriteFile)
+      .with_text(report_ + "/Walk.vrf")
+      .with_text("only " + std::to_string(room) + " bytes");
+  EXPECT_FALSE(document_->OnSaveDocument(""));
+  ASSERT_TRUE(prompts().verify());
+  expect_old_files_kept();
+  EXPECT_EQ(document_->GetModified(), 1);
+  EXPECT_EQ(save_files_left(report_), std::vector<std::string>{});
+
+  // The room it needs is what the save then writes.
+  VValdrinViewerDoc::SetFreeSpaceQueryForTest(nullptr);
+  ASSERT_TRUE(document_->OnSaveDocument(""));
+  const uint64_t needed =
+      read_file(report_ + "/Walk.vrf").size() + read_file(report_ + "/Walk.dat").size();
+  VValdrinViewerDoc::SetFreeSpaceQueryForTest([room](const std::string&) { return room; });
+  document_->SetModified(1);
+  prompts()
+      .expect_message_box(ids::kShellCannotWriteFile)
+      .with_text("Require " + std::to_string(needed) + ", but only " + std::to_string(room));
+  EXPECT_FALSE(document_->OnSaveDocument(""));
 }
 
 // A failed save answers false, keeps the report modified (closing still asks to save), leaves

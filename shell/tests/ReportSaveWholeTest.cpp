@@ -116,12 +116,14 @@ TEST_F(ReportSaveWholeTest, NoToSavingChangesLeavesEveryFileAsTheLastSaveWroteIt
 }
 
 TEST_F(ReportSaveWholeTest, ASaveCutShortOpensAsOneSaveInBothPrograms) {
-  // Where the program ends, and which save the report is then.
+  // Where the program ends, and which save the report is then: the new one once the first of its
+  // files has taken its place, the old one before (the record of the switch is on the disk from
+  // the start, and every new file whole before any moves).
   const struct {
     const char* step;
     const char* opens_as;
   } cases[] = {
-      {"written", "old"}, {"marked", "new"},  {"moved 1", "new"},
+      {"written", "old"}, {"marked", "old"},  {"moved 1", "new"},
       {"moved 2", "new"}, {"moved 3", "new"}, {"moved all", "new"},
   };
   int number = 0;

@@ -171,14 +171,15 @@ TEST_F(ViewerSecondLookTest, AReportSavedAfterAProtectedExportOpensInTheViewerAs
 }
 
 // The authoring program saves the report while the viewer opens it: the viewer, coming at any
-// step of the save's switch to its new files, shows one save whole (the new one once the switch
-// is recorded), and moves none of the files the authoring program is putting in place.
+// step of the save's switch to its new files, shows one save whole (the new one once the first of
+// its files has taken its place), and moves none of the files the authoring program is putting in
+// place.
 TEST_F(ViewerSecondLookTest, AReportBeingSavedInTheAuthoringProgramOpensAsOneSave) {
   const struct {
     const char* step;
     const char* opens_as;
   } cases[] = {
-      {"written", "old"}, {"marked", "new"},  {"moved 1", "new"},
+      {"written", "old"}, {"marked", "old"},  {"moved 1", "new"},
       {"moved 2", "new"}, {"moved 3", "new"}, {"moved all", "new"},
   };
   int number = 0;

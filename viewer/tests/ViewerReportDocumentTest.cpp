@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dlg/Dialog.h"
@@ -429,14 +431,99 @@ TEST_F(ViewerReportDocumentTest, ASaveUnderWayInTheAuthoringProgramIsReadFromIts
   EXPECT_EQ(folder_contents(report), before);
 }
 
+// The record of a switch as the authoring program of this build writes it (version 2): the moves
+// after a first line "2", then "end" and the FNV-1a check of the lines before it.
+std::string switch_record(const std::vector<std::pair<std::string, std::string>>& moves) {
+  std::string lines = "2\n";
+  for (const auto& [waiting, target] : moves) lines += waiting + "\t" + target + "\n";
+  uint64_t check = 0xcbf29ce484222325ull;
+  for (const char c : lines) check = (check ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  char end[32];
+  std::snprintf(end, sizeof end, "end %016llx\n", static_cast<unsigned long long>(check));
+  return lines + end;
+}
+
+// A save of this build records its switch before its files are whole: the new save is the report
+// only once one of its files has taken its place. The viewer reads the old files while all of the
+// save's files still wait, and the new ones (from where they wait, or from their places) once one
+// has moved; it moves none of them while the authoring program holds the report.
+TEST_F(ViewerReportDocumentTest, ASaveUnderWayIsTheReportOnceItsFirstFileHasTakenItsPlace) {
+  // The two saves told apart by the data's trial and the layout's playback speed.
+  const std::string report = home().path() + "/Gait";
+  write_pair(report, "Gait", "Old", 1, 2.0);
+  const std::string scratch = home().path() + "/scratch";
+  write_pair(scratch, "Gait", "New", 1, 3.0);
+  fs::rename(scratch + "/Gait.dat", report + "/tmp-7-1.dat");
+  fs::rename(scratch + "/Gait.vrf", report + "/tmp-7-2.vrf");
+  write_file(report + "/.report.save",
+             switch_record({{"tmp-7-1.dat", "Gait.dat"}, {"tmp-7-2.vrf", "Gait.vrf"}}));
+  const AuthorLockFile lock(report, plat::sys::current_process_id(), true);
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "the data moved" : "every file waiting");
+    if (moved) fs::rename(report + "/tmp-7-1.dat", report + "/Gait.dat");
+    const auto before = folder_contents(report);
+    prompts().expect_message_box(ids::kViewerReportOpenInAuthor);
+    VViewerReportDoc* opened = open(report);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(first_trial(*opened), moved ? "New" : "Old");
+    EXPECT_EQ(opened->GetTimeManager()->GetSpeed(), moved ? 3.0 : 2.0);
+    app_->close_all_documents();
+    EXPECT_EQ(folder_contents(report), before);
+  }
+}
+
+// A save of this build cut short, in a folder no program holds: before any of its files moved the
+// old save opens and the save's files go; after one moved the save is finished and the new one
+// opens. A record that did not reach the disk whole (its check fails) goes, and moves nothing.
+TEST_F(ViewerReportDocumentTest, ASaveCutShortIsFinishedOrTakenAwayWhole) {
+  const struct {
+    const char* cut;
+    bool moved;
+    bool damaged;
+    const char* opens_as;
+  } cases[] = {
+      {"every file waiting", false, false, "Old"},
+      {"the data moved", true, false, "New"},
+      {"a damaged record", false, true, "Old"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
+    const std::string report = home().path() + "/Cut" + std::to_string(++number) + "/Gait";
+    write_pair(report, "Gait", "Old", 1, 2.0);
+    const std::string scratch = home().path() + "/scratch" + std::to_string(number);
+    write_pair(scratch, "Gait", "New", 1, 3.0);
+    fs::rename(scratch + "/Gait.dat", report + "/tmp-7-1.dat");
+    fs::rename(scratch + "/Gait.vrf", report + "/tmp-7-2.vrf");
+    std::string record = switch_record({{"tmp-7-1.dat", "Gait.dat"}, {"tmp-7-2.vrf", "Gait.vrf"}});
+    if (c.damaged) record[2] = 'x';
+    write_file(report + "/.report.save", record);
+    if (c.moved) fs::rename(report + "/tmp-7-1.dat", report + "/Gait.dat");
+    VViewerReportDoc* opened = open(report);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(first_trial(*opened), c.opens_as);
+    EXPECT_EQ(opened->GetTimeManager()->GetSpeed(), c.opens_as == std::string("New") ? 3.0 : 2.0);
+    app_->close_all_documents();
+    const auto left = folder_contents(report);
+    EXPECT_EQ(left.count(".report.save"), 0u);
+    if (!c.damaged) {
+      for (const auto& [name, bytes] : left) EXPECT_FALSE(name.starts_with("tmp-")) << name;
+    }
+  }
+}
+
 // The authoring program saves the report as it does: each new file written whole under a waiting
-// name, the switch recorded, then the data and the layout put in place and the record removed.
+// name and the switch recorded (before the files are written, or after), then the data and the
+// layout put in place and the record removed.
 // Here a child process saves one report again and again, mostly three milliseconds apart,
 // alternating between two saves' files, until the test ends it. Only system calls run in the child.
 class RepeatedSaves {
  public:
+  // `version`: the record of the switch as the authoring program writes it: 1 (earlier builds),
+  // written once the files are whole; 2 (this build), standing in the folder from the start of
+  // each save, its lines written while the files are.
   RepeatedSaves(const std::string& report, const std::string (&data)[2],
-                const std::string (&layout)[2]) {
+                const std::string (&layout)[2], int version) {
     child_ = ::fork();
     if (child_ != 0) return;
     char waiting_data[4096];
@@ -465,13 +552,27 @@ class RepeatedSaves {
       const int which = save % 2;
       std::snprintf(waiting_data, sizeof waiting_data, "%s/tmp-9-%d.dat", report.c_str(), save);
       std::snprintf(waiting_layout, sizeof waiting_layout, "%s/tmp-9-%d.vrf", report.c_str(), save);
+      if (version == 2) {
+        put(waiting_record, "", 0);
+        ::rename(waiting_record, record);
+      }
       put(waiting_data, data[which].data(), data[which].size());
       put(waiting_layout, layout[which].data(), layout[which].size());
       char lines[256];
-      const int size = std::snprintf(
-          lines, sizeof lines, "1\ntmp-9-%d.dat\tGait.dat\ntmp-9-%d.vrf\tGait.vrf\n", save, save);
-      put(waiting_record, lines, static_cast<size_t>(size));
-      ::rename(waiting_record, record);
+      int size =
+          std::snprintf(lines, sizeof lines, "%d\ntmp-9-%d.dat\tGait.dat\ntmp-9-%d.vrf\tGait.vrf\n",
+                        version, save, save);
+      if (version == 2) {
+        uint64_t check = 0xcbf29ce484222325ull;
+        for (int i = 0; i < size; ++i)
+          check = (check ^ static_cast<unsigned char>(lines[i])) * 0x100000001b3ull;
+        size += std::snprintf(lines + size, sizeof lines - static_cast<size_t>(size),
+                              "end %016llx\n", static_cast<unsigned long long>(check));
+        put(record, lines, static_cast<size_t>(size));
+      } else {
+        put(waiting_record, lines, static_cast<size_t>(size));
+        ::rename(waiting_record, record);
+      }
       ::rename(waiting_data, report_data);
       ::rename(waiting_layout, report_layout);
       ::unlink(record);
@@ -512,26 +613,29 @@ TEST_F(ViewerReportDocumentTest, AReportOpenedWhileTheAuthoringProgramSavesItSho
   write_pair(b, "Gait", "B", 1, 3.0);
   const std::string data[2] = {file_bytes(a + "/Gait.dat"), file_bytes(b + "/Gait.dat")};
   const std::string layout[2] = {file_bytes(a + "/Gait.vrf"), file_bytes(b + "/Gait.vrf")};
-  const std::string report = home().path() + "/Gait";
-  write_pair(report, "Gait", "A", 1, 2.0);
-  const AuthorLockFile lock(report, plat::sys::current_process_id(), true);
-  const RepeatedSaves saves(report, data, layout);
-  ASSERT_TRUE(saves.started());
-  std::map<std::string, int> shown;
-  int mixed = 0;
-  for (int n = 0; n < 200; ++n) {
-    prompts().expect_message_box(ids::kViewerReportOpenInAuthor);
-    VViewerReportDoc* opened = open(report);
-    ASSERT_NE(opened, nullptr);
-    const std::string trial = first_trial(*opened);
-    ++shown[trial];
-    if (opened->GetTimeManager()->GetSpeed() != (trial == "A" ? 2.0 : 3.0)) ++mixed;
-    app_->close_all_documents();
+  for (const int version : {1, 2}) {
+    SCOPED_TRACE("record of version " + std::to_string(version));
+    const std::string report = home().path() + "/V" + std::to_string(version) + "/Gait";
+    write_pair(report, "Gait", "A", 1, 2.0);
+    const AuthorLockFile lock(report, plat::sys::current_process_id(), true);
+    const RepeatedSaves saves(report, data, layout, version);
+    ASSERT_TRUE(saves.started());
+    std::map<std::string, int> shown;
+    int mixed = 0;
+    for (int n = 0; n < 200; ++n) {
+      prompts().expect_message_box(ids::kViewerReportOpenInAuthor);
+      VViewerReportDoc* opened = open(report);
+      ASSERT_NE(opened, nullptr);
+      const std::string trial = first_trial(*opened);
+      ++shown[trial];
+      if (opened->GetTimeManager()->GetSpeed() != (trial == "A" ? 2.0 : 3.0)) ++mixed;
+      app_->close_all_documents();
+    }
+    EXPECT_EQ(mixed, 0);
+    // Both saves were there to be read.
+    EXPECT_GT(shown["A"], 0);
+    EXPECT_GT(shown["B"], 0);
   }
-  EXPECT_EQ(mixed, 0);
-  // Both saves were there to be read.
-  EXPECT_GT(shown["A"], 0);
-  EXPECT_GT(shown["B"], 0);
 }
 
 }  // namespace
