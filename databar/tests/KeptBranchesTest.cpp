@@ -138,6 +138,18 @@ class KeptBranchesTest : public DataBarFixture {
     ASSERT_EQ(left_->FindData(name, false, false), nullptr);
   }
 
+  // The person opens the subject's folder beside the events and picks the left side: the
+  // folders open then, the trial's, the events' and the subject's among them.
+  void OpenSubjectAndPickLeft(std::set<const VTreeNode*>& open) {
+    VTreeNode* subject = trial_->FindNodeOfType(element_type::kSubjectData);
+    ASSERT_NE(subject, nullptr);
+    ASSERT_GT(subject->GetChildCount(), 0);
+    ASSERT_TRUE(ClickFolder(subject->GetChild(0)));
+    ASSERT_TRUE(ClickFolder(left_));
+    open = Open();
+    ASSERT_TRUE(open.count(trial_) && open.count(events_) && open.count(subject)) << open.size();
+  }
+
   VTreeNode* trial_ = nullptr;
   VTreeNode* events_ = nullptr;
   VEventContext* left_ = nullptr;
@@ -145,14 +157,9 @@ class KeptBranchesTest : public DataBarFixture {
 
 TEST_F(KeptBranchesTest, AnEventRemovedOnTheLaneLeavesTheTreeAsThePersonLeftIt) {
   ShowLeftOnTheLane();
-  // The person opens the subject's folder beside the events and picks the left side again.
-  VTreeNode* subject = trial_->FindNodeOfType(element_type::kSubjectData);
-  ASSERT_NE(subject, nullptr);
-  ASSERT_GT(subject->GetChildCount(), 0);
-  ASSERT_TRUE(ClickFolder(subject->GetChild(0)));
-  ASSERT_TRUE(ClickFolder(left_));
-  const std::set<const VTreeNode*> open = Open();
-  ASSERT_TRUE(open.count(trial_) && open.count(events_) && open.count(subject)) << open.size();
+  // The left side picked again, after the subject's folder is opened.
+  std::set<const VTreeNode*> open;
+  ASSERT_NO_FATAL_FAILURE(OpenSubjectAndPickLeft(open));
 
   // The trial's parameters follow the events; the tree stays as it was.
   RemoveOnTheLane("Foot Off 1");
@@ -164,13 +171,8 @@ TEST_F(KeptBranchesTest, AnEventRemovedOnTheLaneLeavesTheTreeAsThePersonLeftIt) 
 }
 
 TEST_F(KeptBranchesTest, ExportToWordLeavesTheTreeAsThePersonLeftIt) {
-  VTreeNode* subject = trial_->FindNodeOfType(element_type::kSubjectData);
-  ASSERT_NE(subject, nullptr);
-  ASSERT_GT(subject->GetChildCount(), 0);
-  ASSERT_TRUE(ClickFolder(subject->GetChild(0)));
-  ASSERT_TRUE(ClickFolder(left_));
-  const std::set<const VTreeNode*> open = Open();
-  ASSERT_TRUE(open.count(trial_) && open.count(events_) && open.count(subject)) << open.size();
+  std::set<const VTreeNode*> open;
+  ASSERT_NO_FATAL_FAILURE(OpenSubjectAndPickLeft(open));
 
   // The report's text with a link of its layout on "results".
   VValdrinViewerDoc* report = ActiveReport();

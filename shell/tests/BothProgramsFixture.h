@@ -44,6 +44,7 @@
 #include "shell/testing/FindSeries.h"
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
+#include "shell/testing/NewReportAnswers.h"
 #include "viewer/VValdrinViewerApp.h"
 
 namespace shell::test {
@@ -217,6 +218,19 @@ class BothProgramsFixture : public plat::testkit::Fixture {
     if (app_->open_document_file(folder) == nullptr) return nullptr;
     plat::ui::pump_pending();
     VValdrinViewerDoc* report = ActiveReport();
+    if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
+    ShowUpwards(report->GetFrame()->handle());
+    return report;
+  }
+
+  // File > New in the authoring program, the report named `name` in the folder "reports" of the
+  // test's home, and its frame shown; the new report, or null (the test then fails).
+  VValdrinViewerDoc* NewReportThroughMenu(const std::string& name) {
+    VPreferences::Instance().report_root_directory = home().path() + "/reports";
+    testing::AnswerNewReport(prompts(), name);
+    EXPECT_TRUE(Command(plat::fw::cmd::kFileNew));
+    VValdrinViewerDoc* report = ActiveReport();
+    EXPECT_NE(report, nullptr);
     if (report == nullptr || report->GetFrame() == nullptr) return nullptr;
     ShowUpwards(report->GetFrame()->handle());
     return report;

@@ -19,6 +19,7 @@
 #include "prefstore/VPreferences.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/FindVisuals.h"
+#include "shell/testing/GraphTabs.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/TextPoints.h"
 #include "shell/tests/BothProgramsFixture.h"
@@ -35,15 +36,7 @@ class LinkJumpUndoTest : public shell::test::BothProgramsFixture {
  protected:
   // The titles of the report's graph tabs.
   static std::vector<std::string> Tabs(VValdrinViewerDoc* report) {
-    std::vector<std::string> tabs;
-    for (plat::fw::View* view :
-         report != nullptr ? report->views() : std::vector<plat::fw::View*>()) {
-      auto* pane = dynamic_cast<VViewGraph*>(view);
-      if (pane == nullptr) continue;
-      for (VVisualGraphCache* graph : AllVisuals<VVisualGraphCache>(pane->GetRootVisual()))
-        tabs.push_back(graph->GetName());
-    }
-    return tabs;
+    return shell::testing::GraphTabTitles(report);
   }
   // Components > All of the trial's marker from the data bar.
   void Graph(VTreeNode* trial, const char* marker) {

@@ -91,13 +91,9 @@ class PresentationTextTest : public shell::test::BothProgramsFixture {
 
 TEST_F(PresentationTextTest, LinesTypedAfterTheSlidesStayThroughThePresentationAndItsSave) {
   StartAuthoring();
-  VPreferences::Instance().report_root_directory = home().path() + "/reports";
-  shell::testing::AnswerNewReport(prompts(), "Talk");
-  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
-  VValdrinViewerDoc* report = ActiveReport();
+  VValdrinViewerDoc* report = NewReportThroughMenu("Talk");
   ASSERT_NE(report, nullptr);
   const std::string folder = report->GetReportFolder();
-  ShowUpwards(report->GetFrame()->handle());
   VTreeNode* trial = ImportTrialAt();
   ASSERT_NE(trial, nullptr);
   Pump();

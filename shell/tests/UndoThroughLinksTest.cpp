@@ -21,6 +21,7 @@
 #include "prefstore/VPreferences.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/FindVisuals.h"
+#include "shell/testing/GraphTabs.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/TextPoints.h"
@@ -39,17 +40,7 @@ using Tabs = std::vector<std::string>;
 class UndoThroughLinksTest : public shell::test::BothProgramsFixture {
  protected:
   // The titles of the report's graph tabs.
-  static Tabs TabsOf(VValdrinViewerDoc* report) {
-    Tabs tabs;
-    for (plat::fw::View* view :
-         report != nullptr ? report->views() : std::vector<plat::fw::View*>()) {
-      auto* pane = dynamic_cast<VViewGraph*>(view);
-      if (pane == nullptr) continue;
-      for (VVisualGraphCache* graph : AllVisuals<VVisualGraphCache>(pane->GetRootVisual()))
-        tabs.push_back(graph->GetName());
-    }
-    return tabs;
-  }
+  static Tabs TabsOf(VValdrinViewerDoc* report) { return shell::testing::GraphTabTitles(report); }
   static VViewGraph* GraphPane(VValdrinViewerDoc* report) {
     for (plat::fw::View* view : report->views()) {
       if (auto* pane = dynamic_cast<VViewGraph*>(view)) return pane;
@@ -111,13 +102,9 @@ class UndoThroughLinksTest : public shell::test::BothProgramsFixture {
 // the report saved shows the end of the chain in both programs.
 void UndoThroughLinksTest::UndoAndRedoTheChain(const std::string& name, bool reopened) {
   StartAuthoring();
-  VPreferences::Instance().report_root_directory = home().path() + "/reports";
-  shell::testing::AnswerNewReport(prompts(), name);
-  ASSERT_TRUE(Command(plat::fw::cmd::kFileNew));
-  VValdrinViewerDoc* report = ActiveReport();
+  VValdrinViewerDoc* report = NewReportThroughMenu(name);
   ASSERT_NE(report, nullptr);
   const std::string folder = report->GetReportFolder();
-  ShowUpwards(report->GetFrame()->handle());
   VTreeNode* trial = ImportTrialAt();
   ASSERT_NE(trial, nullptr);
   Pump();
