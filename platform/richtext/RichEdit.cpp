@@ -333,9 +333,7 @@ enum class WordKind { kBlank, kWord, kMark };
 
 WordKind KindOf(char32_t c) {
   if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == 0xA0) return WordKind::kBlank;
-  if ((c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
-      c == U'_' || c >= 0x80)
-    return WordKind::kWord;
+  if (is_word_char(c)) return WordKind::kWord;
   return WordKind::kMark;
 }
 
