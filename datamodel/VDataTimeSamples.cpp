@@ -495,6 +495,7 @@ size_t VDataTimeSamples<Kind>::Index(int32_t frame) {
 
 template <typename Kind>
 void VDataTimeSamples<Kind>::ClearValues() {
+  waiting_.reset();
   values_.clear();
   values_.shrink_to_fit();
   deviations_.clear();
@@ -505,6 +506,7 @@ void VDataTimeSamples<Kind>::ClearValues() {
 
 template <typename Kind>
 const VType& VDataTimeSamples<Kind>::InterpolatedValueAtTime(double time, bool deviation) const {
+  Settle();
   const VType& none = VTypeRegistry::Instance().GetNoValue();
   // Without deviations held (and no function to give them) there is none at any time, and no
   // walk through the series for one.
@@ -569,6 +571,7 @@ void VDataTimeSamples<Kind>::AccumulateAt(int32_t frame, const VType& value, int
     return;
   }
   const size_t at = Index(frame);
+  Settle();
   const bool stored_set = at < values_.size() && !Kind::IsMissing(values_[at]);
   if (!value.IsSet() || !stored_set) {
     SetValueAt(frame, Kind::Unset(unit), Kind::Unset(unit));

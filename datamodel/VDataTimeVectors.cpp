@@ -296,6 +296,7 @@ bool VDataTimeVectors::RecentreOn() {
     }
   }
   bool zeroed = false;
+  Settle();
   for (int32_t f = 0; f < count; ++f) {
     if (static_cast<size_t>(f) < values_.size() &&
         !std::isnan(values_[static_cast<size_t>(f)][0])) {
@@ -320,6 +321,7 @@ void VDataTimeVectors::BoundSamples() {
   bool any = false;
   C3Vector low;
   C3Vector high;
+  Settle();
   for (const std::array<float, 3>& sample : values_) {
     if (std::isnan(sample[0])) continue;
     const C3Vector v = SampleVector(sample);
@@ -348,6 +350,7 @@ void VDataTimeVectors::AppendValue(std::unique_ptr<VType> value, std::unique_ptr
 
 void VDataTimeVectors::SetValueAt(int32_t index, std::unique_ptr<VType> value,
                                   std::unique_ptr<VType> deviation) {
+  Settle();
   const auto* vector = dynamic_cast<const VVector*>(value.get());
   if (vector && vector->IsSet()) {
     StoreSample(index, *vector);
@@ -368,6 +371,7 @@ void VDataTimeVectors::SetValueAt(int32_t index, std::unique_ptr<VType> value,
 
 void VDataTimeVectors::StoreSample(int32_t index, const VVector& vector) {
   const size_t at = Index(index);
+  Settle();
   if (values_.size() <= at) values_.resize(at + 1, kMissingVector);
   VBoundingBox& bounds = GetMutableBounds();
   if (GetStoredCount() == 0 || !bounds.IsSet())
@@ -379,11 +383,13 @@ void VDataTimeVectors::StoreSample(int32_t index, const VVector& vector) {
 }
 
 std::array<float, 3>* VDataTimeVectors::OpenSamples(size_t count) {
+  Settle();
   values_.resize(count);
   return values_.data();
 }
 
 void VDataTimeVectors::CloseSamples(size_t count, const RunBounds& run, VUnit* unit) {
+  Settle();
   const size_t held = std::max(count, static_cast<size_t>(GetStoredCount()));
   if (values_.size() > held) values_.resize(held);
   if (count == 0) return;
@@ -411,6 +417,7 @@ void VDataTimeVectors::CloseSamples(size_t count, const RunBounds& run, VUnit* u
 }
 
 const VType& VDataTimeVectors::GetValueAt(int32_t index) const {
+  Settle();
   if (index < 0 || static_cast<size_t>(index) >= values_.size() ||
       std::isnan(values_[static_cast<size_t>(index)][0]))
     return VTypeRegistry::Instance().GetNoValue();
@@ -420,6 +427,7 @@ const VType& VDataTimeVectors::GetValueAt(int32_t index) const {
 }
 
 const VType& VDataTimeVectors::GetDeviationAt(int32_t index) const {
+  Settle();
   if (index < 0 || static_cast<size_t>(index) >= deviations_.size() ||
       std::isnan(deviations_[static_cast<size_t>(index)][0]))
     return VTypeRegistry::Instance().GetNoValue();
@@ -431,6 +439,7 @@ const VType& VDataTimeVectors::GetDeviationAt(int32_t index) const {
 
 VVectorSamples::Numbers VDataTimeVectors::StoredDeviationAt(int32_t frame) const {
   const size_t at = Index(frame);
+  Settle();
   if (at >= deviations_.size()) throw std::invalid_argument("deviation past the deviations held");
   Numbers spread{};
   for (size_t k = 0; k < spread.size(); ++k)
@@ -439,6 +448,7 @@ VVectorSamples::Numbers VDataTimeVectors::StoredDeviationAt(int32_t frame) const
 }
 
 void VDataTimeVectors::Write(VObjectStreamer& stream) {
+  Settle();
   stream.WriteByte(kRecordVersion);
   SetStored(false);
   VDataTimeSeries::Write(stream);
@@ -508,16 +518,68 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
       ++i;
     }
   };
-  read_samples(values_);
-  if (VDataMultipleValue::HasDeviation())
-    read_samples(deviations_);
-  else
-    deviations_.clear();
+  waiting_.reset();
+  if (!WaitRecords(stream, count)) {
+    read_samples(values_);
+    if (VDataMultipleValue::HasDeviation())
+      read_samples(deviations_);
+    else
+      deviations_.clear();
+  }
   // The mass record sets every field of the value; an older record has none.
   if (version >= 2)
     mass_.Read(stream);
   else
     mass_ = VDouble();
+}
+
+bool VDataTimeVectors::WaitRecords(VObjectStreamer& stream, int32_t count) {
+  const bool deviations = VDataMultipleValue::HasDeviation();
+  if (count <= 0) return false;
+  // The most bytes the records may take, which must lie in the stream's buffer.
+  const size_t most = static_cast<size_t>(count) * kMostSampleBytes * (deviations ? 2 : 1);
+  if (most > kMostWaitingBytes) return false;
+  std::shared_ptr<const char> block = stream.HoldBuffered(most);
+  if (!block) return false;
+  const char* const start = stream.PeekBuffered(most);
+  const auto samples = static_cast<size_t>(count);
+  // The records are passed over as a read would take them, and wait only where it would take
+  // them all: a damaged record is read (and fails) as it always was.
+  auto waiting = std::make_shared<WaitingRecords>();
+  const char* at = start;
+  waiting->values = at;
+  if (sample_records::Measure(at, samples) != samples) return false;
+  if (deviations) {
+    waiting->deviations = at;
+    if (sample_records::Measure(at, samples) != samples) return false;
+  }
+  waiting->block = std::move(block);
+  waiting->count = samples;
+  values_.clear();
+  deviations_.clear();
+  waiting_ = std::move(waiting);
+  stream.ConsumeBuffered(static_cast<size_t>(at - start));
+  return true;
+}
+
+void VDataTimeVectors::TakeWaiting() const {
+  const WaitingRecords& waiting = *waiting_;
+  const auto take = [&waiting](const char* records) {
+    VVectorSamples::Storage samples;
+    samples.resize(waiting.count);
+    const char* at = records;
+    sample_records::Take(at, samples.data(), waiting.count);
+    return samples;
+  };
+  VVectorSamples::Storage values = take(waiting.values);
+  VVectorSamples::Storage deviations =
+      waiting.deviations ? take(waiting.deviations) : VVectorSamples::Storage();
+  // Only a series made by a reader waits, and it is never made const: its samples are filled
+  // here on the first use, as the read would have filled them.
+  auto& self = const_cast<VDataTimeVectors&>(*this);
+  self.values_ = std::move(values);
+  self.deviations_ = std::move(deviations);
+  waiting_.reset();
 }
 
 VVisual* VDataTimeVectors::CreateVisual(uint32_t view_kind, VVisual* parent) {

@@ -100,11 +100,20 @@ class VDataTimeVectors : public VDataTimeSamples<VVectorSamples> {
   // The stored deviation whatever the ignore-stdev flag, a missing component counting as 0;
   // a point past the deviations held is an invalid-argument error.
   Numbers StoredDeviationAt(int32_t frame) const override;
+  void TakeWaiting() const override;
 
  private:
   void AttachToMarkerCoM();
   // The bounds made again from the set samples (in the bounds' unit); left when none is set.
   void BoundSamples();
+  // The records of the samples, and of the deviations where the series has them, left to wait
+  // where they lie in a block of the file the stream can hold (VObjectStreamer::HoldBuffered)
+  // and the stream moved past them: true where they now wait, false where the stream is left
+  // as it was for the records to be read at once. A report opens without writing out the
+  // samples of every series, most of which it may never show; only series whose records are a
+  // small part of a block wait, so that a block is held for many of them.
+  bool WaitRecords(VObjectStreamer& stream, int32_t count);
+  static constexpr size_t kMostWaitingBytes = size_t{128} << 10;
 
   VDouble mass_;
   VLazyResult<VVector> value_result_;

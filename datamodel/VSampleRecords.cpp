@@ -50,15 +50,16 @@ inline void CopyStretch(const char* at, Sample* out) {
 }
 
 // Records of present and missing samples mixed, one after the other, from `k` to `end`; false at
-// a flag that is neither, `next` on it.
+// a flag that is neither, `next` on it. Without `kWrite` the records are only passed over.
+template <bool kWrite>
 inline bool TakeMixed(const char*& next, Sample* out, size_t& k, size_t end) {
   for (; k < end; ++k) {
     const char flag = *next;
     if (flag == 'T') {
-      std::memcpy(out[k].data(), next + 1, kSampleBytes);
+      if constexpr (kWrite) std::memcpy(out[k].data(), next + 1, kSampleBytes);
       next += kMostBytes;
     } else if (flag == 'F') {
-      out[k] = kMissing;
+      if constexpr (kWrite) out[k] = kMissing;
       ++next;
     } else {
       return false;
@@ -69,8 +70,9 @@ inline bool TakeMixed(const char*& next, Sample* out, size_t& k, size_t end) {
 
 // The records of `count` samples, stretches all present or all missing recognised and moved
 // whole: `take_present` writes a stretch of present samples where the next kStretch records are
-// all of present samples, and says whether they were.
-template <typename TakePresent>
+// all of present samples, and says whether they were. Without `kWrite` nothing is written (`out`
+// may be null) and `take_present` only looks at the flags.
+template <bool kWrite, typename TakePresent>
 [[gnu::always_inline]] inline size_t TakeRecords(const char*& at, Sample* out, size_t count,
                                                  TakePresent take_present) {
   const char* next = at;
@@ -78,20 +80,20 @@ template <typename TakePresent>
   while (k < count) {
     size_t mixed_end = count;
     if (count - k >= kStretch) {
-      if (take_present(next, out + k)) {
+      if (take_present(next, kWrite ? out + k : nullptr)) {
         next += kStretch * kMostBytes;
         k += kStretch;
         continue;
       }
       if (StretchMissing(next)) {
-        std::fill_n(out + k, kStretch, kMissing);
+        if constexpr (kWrite) std::fill_n(out + k, kStretch, kMissing);
         next += kStretch;
         k += kStretch;
         continue;
       }
       mixed_end = k + kStretch;
     }
-    if (!TakeMixed(next, out, k, mixed_end)) break;
+    if (!TakeMixed<kWrite>(next, out, k, mixed_end)) break;
   }
   at = next;
   return k;
@@ -99,11 +101,16 @@ template <typename TakePresent>
 
 // The one-by-one path.
 size_t TakePortable(const char*& at, Sample* out, size_t count) {
-  return TakeRecords(at, out, count, [](const char* records, Sample* samples) {
+  return TakeRecords<true>(at, out, count, [](const char* records, Sample* samples) {
     if (!StretchPresent(records)) return false;
     CopyStretch(records, samples);
     return true;
   });
+}
+
+size_t MeasurePortable(const char*& at, size_t count) {
+  return TakeRecords<false>(at, nullptr, count,
+                            [](const char* records, Sample*) { return StretchPresent(records); });
 }
 
 #if defined(__x86_64__)
@@ -143,21 +150,31 @@ bool HasByteGather() {
   return has;
 }
 
+// The four registers of a stretch of records, and whether its flags are all 'T'.
+struct StretchRegisters {
+  __m512i r0, r1, r2, r3;
+};
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] inline bool LoadPresentStretch(const char* at,
+                                                                              StretchRegisters& r) {
+  r.r0 = _mm512_loadu_si512(at);
+  r.r1 = _mm512_loadu_si512(at + 64);
+  r.r2 = _mm512_loadu_si512(at + 128);
+  r.r3 = _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 192)));
+  const __m512i present = _mm512_set1_epi8('T');
+  const __mmask64 other = _mm512_mask_cmpneq_epi8_mask(FlagsIn(0), r.r0, present) |
+                          _mm512_mask_cmpneq_epi8_mask(FlagsIn(64), r.r1, present) |
+                          _mm512_mask_cmpneq_epi8_mask(FlagsIn(128), r.r2, present) |
+                          _mm512_mask_cmpneq_epi8_mask(FlagsIn(192), r.r3, present);
+  return other == 0;
+}
+
 // Where the next kStretch records are all of present samples, their components into `out`; false,
 // writing nothing, otherwise.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] inline bool TakePresentStretch(const char* at,
                                                                               Sample* out) {
-  const __m512i r0 = _mm512_loadu_si512(at);
-  const __m512i r1 = _mm512_loadu_si512(at + 64);
-  const __m512i r2 = _mm512_loadu_si512(at + 128);
-  const __m512i r3 =
-      _mm512_zextsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 192)));
-  const __m512i present = _mm512_set1_epi8('T');
-  const __mmask64 other = _mm512_mask_cmpneq_epi8_mask(FlagsIn(0), r0, present) |
-                          _mm512_mask_cmpneq_epi8_mask(FlagsIn(64), r1, present) |
-                          _mm512_mask_cmpneq_epi8_mask(FlagsIn(128), r2, present) |
-                          _mm512_mask_cmpneq_epi8_mask(FlagsIn(192), r3, present);
-  if (other != 0) return false;
+  StretchRegisters r;
+  if (!LoadPresentStretch(at, r)) return false;
+  const __m512i r0 = r.r0, r1 = r.r1, r2 = r.r2, r3 = r.r3;
   char* const to = reinterpret_cast<char*>(out);
   const __m512i s0 = _mm512_permutex2var_epi8(r0, _mm512_load_si512(kGather[0].index), r1);
   const __m512i s1 = _mm512_permutex2var_epi8(r1, _mm512_load_si512(kGather[1].index), r2);
@@ -170,7 +187,14 @@ bool HasByteGather() {
 
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] size_t TakeWidest(const char*& at, Sample* out,
                                                                  size_t count) {
-  return TakeRecords(at, out, count, TakePresentStretch);
+  return TakeRecords<true>(at, out, count, TakePresentStretch);
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] size_t MeasureWidest(const char*& at, size_t count) {
+  return TakeRecords<false>(at, nullptr, count, [](const char* records, Sample*) {
+    StretchRegisters r;
+    return LoadPresentStretch(records, r);
+  });
 }
 
 #endif
@@ -198,6 +222,15 @@ size_t Take(const char*& at, Sample* out, size_t count, bool widest) {
   (void)widest;
 #endif
   return TakePortable(at, out, count);
+}
+
+size_t Measure(const char*& at, size_t count, bool widest) {
+#if defined(__x86_64__)
+  if (widest && HasByteGather()) return MeasureWidest(at, count);
+#else
+  (void)widest;
+#endif
+  return MeasurePortable(at, count);
 }
 
 }  // namespace sample_records

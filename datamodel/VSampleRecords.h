@@ -29,4 +29,9 @@ void Put(char*& at, const Sample* samples, size_t first, size_t end, size_t held
 // samples where it has them; the samples written are the same to the last bit either way.
 size_t Take(const char*& at, Sample* out, size_t count, bool widest = true);
 
+// What Take would take of the same records, without writing a sample: moves `at` past the
+// records of `count` samples, or onto the first flag that is neither 'T' nor 'F', and gives the
+// number of records passed. `at` holds at least `count` * kMostBytes bytes.
+size_t Measure(const char*& at, size_t count, bool widest = true);
+
 }  // namespace sample_records

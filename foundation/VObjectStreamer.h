@@ -348,6 +348,14 @@ class VObjectStreamer {
     return WindowRoom() >= static_cast<intptr_t>(count) ? pos_ : nullptr;
   }
   void ConsumeBuffered(size_t count) { pos_ += count; }
+  // A hold on the next `count` bytes where PeekBuffered gives them, where the stream can keep
+  // them there beyond the read (they lie in a block of a file read ahead): they stay unchanged
+  // as long as the hold lasts, and a record may take its values from them later. Null where it
+  // cannot.
+  virtual std::shared_ptr<const char> HoldBuffered(size_t count) {
+    (void)count;
+    return nullptr;
+  }
   // The writing counterpart: room for the next `count` bytes in the stream's buffer, where a
   // record of many small values may be encoded in place, else null (the caller then writes
   // them with WriteValues); CommitBuffered moves past the bytes written there, at most `count`.

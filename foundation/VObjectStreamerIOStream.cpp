@@ -11,6 +11,7 @@
 #include "foundation/IStreamDocument.h"
 #include "foundation/VMessageText.h"
 #include "foundation/VObjectByteCounter.h"
+#include "foundation/VReadAheadFile.h"
 #include "foundation/VStreamServices.h"
 #include "platform/base/Cp1252.h"
 #include "platform/prompt/Prompt.h"
@@ -246,6 +247,13 @@ bool VObjectStreamerIOStream::TakePutArea() {
   limit_ = next + std::min(end - next, kMaxArea);
   SetWindow(window_open_);
   return true;
+}
+
+std::shared_ptr<const char> VObjectStreamerIOStream::HoldBuffered(size_t count) {
+  // Only bytes of a taken area lie in the byte stream's own block.
+  if (!area_taken_ || !input_ || PeekBuffered(count) == nullptr) return nullptr;
+  auto* const file = dynamic_cast<VReadAheadFile*>(input_->rdbuf());
+  return file ? file->HoldBlock() : nullptr;
 }
 
 bool VObjectStreamerIOStream::TakeGetArea() {

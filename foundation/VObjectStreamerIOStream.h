@@ -61,6 +61,9 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   // Counts the bytes read ahead and those the byte stream says it still has (the rest of a
   // file).
   bool HoldsBytes(uint64_t count) const override;
+  // Where the bytes lie in the block of a file read ahead (VReadAheadFile) that the stream
+  // takes its values from, a hold on that block.
+  std::shared_ptr<const char> HoldBuffered(size_t count) override;
 
   // Passes the buffered bytes to the byte stream; fails with "File error!" when it refuses any.
   void Flush();

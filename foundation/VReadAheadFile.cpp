@@ -369,8 +369,22 @@ VReadAheadFile::~VReadAheadFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+std::shared_ptr<const char> VReadAheadFile::HoldBlock() {
+  if (current_ < 0) return nullptr;
+  if (!held_) {
+    // Made before the block leaves blocks_, so that a failure leaves everything as it was.
+    auto holder = std::make_shared<std::unique_ptr<char, BlockRelease>>();
+    *holder = std::move(blocks_[current_]);
+    char* const block = holder->get();
+    held_ = std::shared_ptr<char>(std::move(holder), block);
+  }
+  return held_;
+}
+
 bool VReadAheadFile::ReadHere() {
   if (at_end_ || read_error_ != 0) return false;
+  // A held block stays as it is: the next read goes into a block of its own.
+  if (!blocks_[0]) blocks_[0].reset(BlockMemory::Get().Take());
   char* block = blocks_[0].get();
   // Nothing is written into the block where nothing comes, so that the last block stays as it
   // was at the end of the file.
@@ -380,6 +394,7 @@ bool VReadAheadFile::ReadHere() {
   before_block_ += static_cast<uint64_t>(egptr() - eback());
   current_ = 0;
   setg(block, block, block + got);
+  held_.reset();
   return true;
 }
 
@@ -387,7 +402,13 @@ bool VReadAheadFile::TakeAhead() {
   using State = Ahead::State;
   Ahead& ahead = *ahead_;
   ReadAheadThread& thread = ReadAheadThread::Get();
+  // A held block stays as it is: its place takes another block before it is read into again
+  // (the thread reads into a block only once the reader has given it back, below).
+  char* const replacement =
+      current_ >= 0 && !blocks_[current_] ? BlockMemory::Get().Take() : nullptr;
+  if (replacement) blocks_[current_].reset(replacement);
   std::unique_lock lock(thread.mutex);
+  if (replacement) ahead.memory[current_] = replacement;
   for (;;) {
     if (ahead.ended && next_read_ > ahead.end_number) {
       read_error_ = ahead.end_error;
@@ -422,6 +443,7 @@ bool VReadAheadFile::TakeAhead() {
       before_block_ += static_cast<uint64_t>(egptr() - eback());
       char* start = blocks_[next].get();
       setg(start, start, start + bytes);
+      held_.reset();
       return true;
     }
     if (next >= 0) {

@@ -91,6 +91,12 @@ class VReadAheadFile : public std::streambuf {
   // Whether a thread reads the file (a test's view of the choice above).
   bool reads_ahead() const { return ahead_ != nullptr; }
 
+  // A hold on the block the reader is in (null before the first): its bytes stay where they
+  // are, unchanged, as long as a hold on it lasts, also after the reader has moved on and after
+  // the file is closed; the file is read on into another block in its place. A reader keeps the
+  // bytes of a record there to take its values from them later.
+  std::shared_ptr<const char> HoldBlock();
+
   // What the reading thread shares with the reader of a file (defined with the thread).
   struct Ahead;
 
@@ -122,6 +128,9 @@ class VReadAheadFile : public std::streambuf {
   };
   std::unique_ptr<char, BlockRelease> blocks_[kAheadBlocks + 2];
   bool ahead_blocks_ = false;
+  // The block the reader is in, once held: taken out of blocks_ (whose place is filled again
+  // before the next read into it) and let go with the last hold.
+  std::shared_ptr<char> held_;
   // The block being read, by index (-1 before the first).
   int current_ = -1;
   // The number of the read the reader takes next (reads are numbered from the file's start).

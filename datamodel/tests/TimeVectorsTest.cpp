@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <array>
 #include <bit>
@@ -92,6 +93,30 @@ TEST_F(TimeVectorsTest, SetValueAt_KeepsTheBoundsOfTheVectors) {
   EXPECT_FALSE(series->GetValueAt(2).IsSet());
   EXPECT_EQ(series->GetValueCount(), 3);
 }
+
+// While it lives, the calling thread (and any thread it starts) runs on one processor only: a
+// file is then read without a thread reading ahead.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    EXPECT_EQ(::sched_getaffinity(0, sizeof saved_, &saved_), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    EXPECT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  }
+  ~OneProcessor() { EXPECT_EQ(::sched_setaffinity(0, sizeof saved_, &saved_), 0); }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+ private:
+  cpu_set_t saved_{};
+};
 
 TEST_F(TimeVectorsTest, Record_RoundTripsGapsDeviationsMassAndTheFrameUnit) {
   VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
@@ -190,12 +215,6 @@ TEST_F(TimeVectorsTest, Record_ReadsALongSeriesWholeThroughTheFileBufferAndWithP
   EXPECT_EQ(progress.last, 100u);
 }
 
-// Samples read back to the last bit whatever their pattern of present and missing, through the
-// byte stream a report is opened through: stretches all present or all missing, one missing amid
-// present ones and the reverse, alternating, fewer than a stretch, and records ending at the ends
-// of the stream's blocks (the series follow one another, of lengths that shift them, in a file
-// of many blocks). A flag other than 'T' or 'F' inside a long stretch of present or of missing
-// samples still fails the read, and the samples before it stay as read.
 // The records of a run of samples taken both ways (the widest registers where the processor has
 // them, and one by one) give the same samples, bit for bit, as the records say: present and
 // missing mixed in every pattern, components that are not numbers, and a damaged flag in and
@@ -246,6 +265,10 @@ TEST(SampleRecordsTest, BothWaysTakeEachRecordAsItIsAndStopAtADamagedFlag) {
       size_t end = 0;
       for (size_t k = 0; k < expected; ++k) end += c.present(k) ? 13 : 1;
       EXPECT_EQ(static_cast<size_t>(at - bytes.data()), c.damaged < c.count ? end : used);
+      // Passing over the records without taking them stops at the same place.
+      const char* passed = bytes.data();
+      EXPECT_EQ(sample_records::Measure(passed, c.count, widest), expected);
+      EXPECT_EQ(passed, at);
       int wrong = 0;
       for (size_t k = 0; k < expected; ++k) {
         for (size_t i = 0; i < 3; ++i) {
@@ -261,6 +284,13 @@ TEST(SampleRecordsTest, BothWaysTakeEachRecordAsItIsAndStopAtADamagedFlag) {
   }
 }
 
+// Samples and deviations read back to the last bit whatever their pattern of present and missing,
+// through the byte stream a report is opened through: stretches all present or all missing, one
+// missing amid present ones and the reverse, alternating, fewer than a stretch, and records ending
+// at the ends of the stream's blocks (the series follow one another, of lengths that shift them,
+// in a file of many blocks). The samples are looked at only once the file has gone. A flag other
+// than 'T' or 'F' inside a long stretch of present or of missing samples still fails the read, and
+// the samples before it stay as read.
 TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
   struct Pattern {
     const char* what;
@@ -283,6 +313,8 @@ TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
   };
   constexpr int kRounds = 80;
   const std::string file = home().file("patterns.bin");
+  // Every third series also holds deviations: its components halved.
+  const auto has_deviations = [](int r, const Pattern& p) { return (r + p.frames) % 3 == 0; };
   {
     std::ofstream out(file, std::ios::binary);
     VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
@@ -292,10 +324,12 @@ TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
         const int frames = p.frames + r;
         for (int f = 0; f < frames; ++f) {
           const std::array<float, 3> c = point(r, f);
+          std::unique_ptr<VType> spread;
+          if (has_deviations(r, p)) spread = V(c[0] / 2, c[1] / 2, c[2] / 2, U("m"));
           if (p.present(f))
-            series->SetValueAt(f, V(c[0], c[1], c[2], U("m")), nullptr);
+            series->SetValueAt(f, V(c[0], c[1], c[2], U("m")), std::move(spread));
           else
-            series->SetValueAt(f, std::make_unique<VVector>(), nullptr);
+            series->SetValueAt(f, std::make_unique<VVector>(), std::move(spread));
         }
         series->Write(stream);
       }
@@ -307,27 +341,48 @@ TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
   const auto bits = [](double component) {
     return std::bit_cast<uint32_t>(static_cast<float>(component));
   };
-  {
-    VReadAheadFile blocks(file);
-    std::istream in(&blocks);
-    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+  // Read with a thread reading ahead and on one processor (each block read in turn), every
+  // series first and the samples looked at only after the file has gone: a series may take its
+  // samples from the file's bytes at its first use.
+  for (const bool one_processor : {false, true}) {
+    SCOPED_TRACE(one_processor ? "on one processor" : "read ahead");
+    std::vector<VRef<VDataTimeVectors>> copies;
+    {
+      std::unique_ptr<OneProcessor> pinned;
+      if (one_processor) pinned = std::make_unique<OneProcessor>();
+      VReadAheadFile blocks(file);
+      EXPECT_EQ(blocks.reads_ahead(), !one_processor);
+      std::istream in(&blocks);
+      VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+      for (int r = 0; r < kRounds; ++r) {
+        for (size_t k = 0; k < std::size(patterns); ++k) {
+          copies.push_back(MakeRef<VDataTimeVectors>());
+          copies.back()->Read(stream);
+        }
+      }
+    }
+    size_t next = 0;
     for (int r = 0; r < kRounds; ++r) {
       for (const Pattern& p : patterns) {
-        VRef<VDataTimeVectors> copy = MakeRef<VDataTimeVectors>();
-        copy->Read(stream);
+        const VDataTimeVectors& copy = *copies[next++];
         const int frames = p.frames + r;
-        ASSERT_EQ(copy->GetValueCount(), frames) << p.what << " " << r;
+        ASSERT_EQ(copy.GetValueCount(), frames) << p.what << " " << r;
+        ASSERT_EQ(copy.HasDeviation(), has_deviations(r, p)) << p.what << " " << r;
         int wrong = 0;
         for (int f = 0; f < frames; ++f) {
-          const VType& value = copy->GetValueAt(f);
+          const VType& value = copy.GetValueAt(f);
+          const std::array<float, 3> c = point(r, f);
           if (value.IsSet() != p.present(f)) {
             ++wrong;
           } else if (value.IsSet()) {
             const C3Vector v = value.AsVVector().GetVector();
-            const std::array<float, 3> c = point(r, f);
             wrong += bits(v.x) != std::bit_cast<uint32_t>(c[0]) ||
                      bits(v.y) != std::bit_cast<uint32_t>(c[1]) ||
                      bits(v.z) != std::bit_cast<uint32_t>(c[2]);
+          }
+          if (has_deviations(r, p)) {
+            const VType& spread = copy.GetDeviationAt(f);
+            wrong += !spread.IsSet() || spread.AsVVector().GetVector().x != c[0] / 2;
           }
         }
         EXPECT_EQ(wrong, 0) << p.what << " " << r;
@@ -366,6 +421,97 @@ TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
       EXPECT_DOUBLE_EQ(copy->GetValueAt(499).AsVVector().GetVector().x, 499.0);
     }
     for (int f = 500; f < 1000; ++f) EXPECT_FALSE(copy->GetValueAt(f).IsSet()) << f;
+  }
+}
+
+// A series read from a report's file takes its samples from the file's bytes at its first use,
+// also after the file has gone: whatever is done first with it (nothing, a sample set or cleared,
+// a curve combined in, every sample cleared, an interpolation), the series ends as one read from
+// the same record at once, and its record is written again byte for byte.
+TEST_F(TimeVectorsTest, Record_ASeriesReadFromAFileIsTheSameWhateverIsDoneFirst) {
+  struct Step {
+    const char* what;
+    void (*apply)(VDataTimeVectors&);
+  };
+  const Step steps[] = {
+      {"nothing", [](VDataTimeVectors&) {}},
+      {"a sample set", [](VDataTimeVectors& s) { s.SetValueAt(3, V(7, 8, 9, U("m")), nullptr); }},
+      {"a sample cleared",
+       [](VDataTimeVectors& s) { s.SetValueAt(4, std::make_unique<VVector>(), nullptr); }},
+      {"a sample stored past the end",
+       [](VDataTimeVectors& s) { s.StoreSample(500, VVector(1, 2, 3, U("m"))); }},
+      {"a curve combined in (where deviations are held)",
+       [](VDataTimeVectors& s) {
+         if (!s.HasDeviation()) return;
+         s.SetPopulation(2);
+         s.AccumulateAt(6, VVector(1, 1, 1, U("m")), 1, nullptr, true);
+       }},
+      {"every sample cleared", [](VDataTimeVectors& s) { s.ClearValues(); }},
+      {"an interpolation",
+       [](VDataTimeVectors& s) { EXPECT_TRUE(s.InterpolatedValueAtTime(0.105, false).IsSet()); }},
+  };
+  // Series of 200 frames, some samples missing, every other one with deviations.
+  const auto make = [](int k) {
+    VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
+    Sample(*series);
+    series->SetName("M" + std::to_string(k));
+    for (int f = 0; f < 200; ++f) {
+      std::unique_ptr<VType> spread;
+      if (k % 2 == 1) spread = V(0.5, 0.25, f, U("m"));
+      if ((f + k) % 17 == 0)
+        series->SetValueAt(f, std::make_unique<VVector>(), std::move(spread));
+      else
+        series->SetValueAt(f, V(k, f * 0.5, -f, U("m")), std::move(spread));
+    }
+    return series;
+  };
+  const auto record = [](VDataTimeVectors& series) {
+    std::ostringstream out;
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    series.Write(stream);
+    stream.Flush();
+    return out.str();
+  };
+  // A file of many series, large enough to be read ahead in blocks.
+  constexpr int kSeries = 1200;
+  const std::string file = home().file("series.bin");
+  std::vector<std::string> records;
+  {
+    std::ofstream out(file, std::ios::binary);
+    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+    for (int k = 0; k < kSeries; ++k) {
+      VRef<VDataTimeVectors> series = make(k);
+      records.push_back(record(*series));
+      series->Write(stream);
+    }
+    stream.Flush();
+  }
+  ASSERT_GT(std::filesystem::file_size(file), VReadAheadFile::kReadAheadFrom);
+  std::vector<VRef<VDataTimeVectors>> read;
+  {
+    VReadAheadFile blocks(file);
+    std::istream in(&blocks);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "", 0, 1);
+    for (int k = 0; k < kSeries; ++k) {
+      read.push_back(MakeRef<VDataTimeVectors>());
+      read.back()->Read(stream);
+    }
+  }
+  for (int k = 0; k < kSeries; ++k) {
+    const Step& step = steps[static_cast<size_t>(k) % std::size(steps)];
+    SCOPED_TRACE(std::string(step.what) + ", series " + std::to_string(k));
+    // The same record read at once, from memory.
+    std::istringstream in(records[static_cast<size_t>(k)]);
+    VObjectStreamerIOStream stream(in, nullptr, nullptr, "");
+    VRef<VDataTimeVectors> at_once = MakeRef<VDataTimeVectors>();
+    at_once->Read(stream);
+    step.apply(*read[static_cast<size_t>(k)]);
+    step.apply(*at_once);
+    const std::string written = record(*read[static_cast<size_t>(k)]);
+    EXPECT_TRUE(written == record(*at_once));
+    if (std::string(step.what) == "nothing") {
+      EXPECT_TRUE(written == records[static_cast<size_t>(k)]);
+    }
   }
 }
 

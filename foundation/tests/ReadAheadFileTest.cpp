@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,6 +131,58 @@ TEST_F(ReadAheadFileTest, GivesEveryByteInOrderAtEachSizeAgainstTheBlocks) {
       EXPECT_EQ(file.sgetc(), std::char_traits<char>::eof()) << size;
       char more = 0;
       EXPECT_EQ(file.sgetn(&more, 1), 0) << size;
+    }
+  }
+}
+
+// A reader that holds the block it is in (as a series keeps its records there) keeps that block's
+// bytes as they were, while the file is read on to its end into other blocks and after the file
+// has gone; the read itself still gives every byte in order. With a thread and without, every
+// block held or every other one.
+TEST_F(ReadAheadFileTest, AHeldBlockKeepsItsBytesWhileTheFileIsReadOnAndAfterItGoes) {
+  const size_t size = ThreadEnd(kReadsPastTheBlocks) + 4093;
+  const std::string bytes = Pattern(size);
+  const std::string path = Write("held", bytes);
+  for (const bool one_processor : {false, true}) {
+    for (const size_t every : {1, 2}) {
+      SCOPED_TRACE((one_processor ? "on one processor, every " : "read ahead, every ") +
+                   std::to_string(every));
+      struct Held {
+        std::shared_ptr<const char> block;
+        std::string first;  // its first bytes when held
+      };
+      std::vector<Held> held;
+      std::string got;
+      {
+        std::unique_ptr<OneProcessor> pinned;
+        if (one_processor) pinned = std::make_unique<OneProcessor>();
+        VReadAheadFile file(path);
+        ASSERT_EQ(file.reads_ahead(), !one_processor);
+        const char* last = nullptr;
+        size_t entered = 0;
+        while (got.size() < size) {
+          const std::string piece = ReadSome(file, 7919);
+          if (piece.empty()) break;
+          got += piece;
+          std::shared_ptr<const char> block = file.HoldBlock();
+          ASSERT_NE(block, nullptr);
+          // Each block entered (its bytes at a place of their own while held), or every other.
+          if (block.get() == last) continue;
+          last = block.get();
+          if (entered++ % every == 0) held.push_back({block, std::string(block.get(), kFirst)});
+        }
+      }
+      EXPECT_EQ(got.size(), size);
+      EXPECT_TRUE(got == bytes);
+      EXPECT_GE(held.size(), size / kBlock / every);
+      for (const Held& h : held) {
+        EXPECT_TRUE(std::string(h.block.get(), kFirst) == h.first);
+        // They are the file's bytes (the last block holds fewer).
+        const size_t at = bytes.find(h.first.substr(0, 64));
+        ASSERT_NE(at, std::string::npos);
+        const size_t length = std::min(kFirst, size - at);
+        EXPECT_TRUE(bytes.compare(at, length, h.first, 0, length) == 0);
+      }
     }
   }
 }
