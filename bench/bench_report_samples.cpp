@@ -13,6 +13,9 @@
 //   taskset), the open's own read of the file takes place on the reading thread and is part of
 //   its time; with more, a thread reads ahead beside the parse. The first open of the process,
 //   which also takes its memory fresh from the system, is reported apart ("first_open_ms").
+// A marker series of the report opened takes its samples from the file's bytes at its first use
+// (a graph drawing it): the time it then takes every series of the report to take them is
+// reported apart ("samples_ms", after the open, not in its time).
 // The allocator runs as in the programs. Beside "ratio" (the sum of the iterations' times over the
 // sum of their floors), "ratio_min", "ratio_median" and "ratio_max" are those of each iteration's
 // time over its own floor, taken just before it, so that a spell of a slower host shows as a
@@ -37,6 +40,7 @@
 #include "bench/ImportSupport.h"
 #include "bench/ReportSupport.h"
 #include "datamodel/VDataClassRegistry.h"
+#include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VTreeNode.h"
 #include "fileio/VInterfaceList.h"
 #include "foundation/VStreamServices.h"
@@ -163,13 +167,26 @@ void BM_ReportSave(benchmark::State& state) {
   std::remove((plain + ".dat").c_str());
 }
 
+// The marker series under a node, each asked for a sample: every one of them takes its samples.
+int TakeEverySample(const VTreeNode& node) {
+  int series = 0;
+  for (int32_t d = 0; d < node.GetDataCount(); ++d) {
+    if (const auto* vectors = dynamic_cast<const VDataTimeVectors*>(node.GetData(d))) {
+      benchmark::DoNotOptimize(&vectors->GetValueAt(0));
+      ++series;
+    }
+  }
+  for (int32_t c = 0; c < node.GetChildCount(); ++c) series += TakeEverySample(*node.GetChild(c));
+  return series;
+}
+
 // File > Open of the saved report by a new document, beside reading its two files from the page
 // cache.
 void BM_ReportOpen(benchmark::State& state) {
   SavedDocument& report = Report(state.range(0));
   const int32_t trials = report.document().GetRoot()->GetChildCount();
   std::vector<char> block(size_t{1} << 20);
-  double open_seconds = 0.0, read_seconds = 0.0;
+  double open_seconds = 0.0, read_seconds = 0.0, samples_seconds = 0.0;
   double first_open = -1.0;
   std::vector<double> ratios;
   for (auto _ : state) {
@@ -183,6 +200,9 @@ void BM_ReportOpen(benchmark::State& state) {
     const double open = bench::Seconds(start);
     state.PauseTiming();
     if (!good || opened->GetRoot()->GetChildCount() != trials) state.SkipWithError("lost trials");
+    start = std::chrono::steady_clock::now();
+    if (TakeEverySample(*opened->GetRoot()) == 0) state.SkipWithError("no marker series");
+    const double samples = bench::Seconds(start);
     opened->OnCloseDocument();
     opened.reset();
     state.ResumeTiming();
@@ -193,6 +213,7 @@ void BM_ReportOpen(benchmark::State& state) {
     }
     read_seconds += read;
     open_seconds += open;
+    samples_seconds += samples;
     ratios.push_back(open / read);
   }
   const double counted = static_cast<double>(ratios.size());
@@ -202,6 +223,7 @@ void BM_ReportOpen(benchmark::State& state) {
   // Each one's mean, to tell which of them moved between runs.
   state.counters["open_ms"] = open_seconds / counted * 1e3;
   state.counters["read_ms"] = read_seconds / counted * 1e3;
+  state.counters["samples_ms"] = samples_seconds / counted * 1e3;
 }
 
 // The long trial's save and open take about a second each: a few of them, the first open of the

@@ -495,7 +495,7 @@ size_t VDataTimeSamples<Kind>::Index(int32_t frame) {
 
 template <typename Kind>
 void VDataTimeSamples<Kind>::ClearValues() {
-  waiting_.reset();
+  waiting_ = {};
   values_.clear();
   values_.shrink_to_fit();
   deviations_.clear();

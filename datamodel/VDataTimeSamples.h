@@ -148,7 +148,7 @@ class VDataTimeSamples : public VDataTimeSeries {
   using Sample = typename Kind::Sample;
   using Numbers = typename Kind::Numbers;
 
-  bool HasValues() const override { return waiting_ || !values_.empty(); }
+  bool HasValues() const override { return waiting_.block || !values_.empty(); }
   // Sets room aside for the samples a reader is about to store, so that the array is not grown
   // again and again as they come; the count must be one the source was checked to hold.
   void ReserveSamples(size_t count) {
@@ -156,7 +156,7 @@ class VDataTimeSamples : public VDataTimeSeries {
     values_.reserve(count);
   }
   bool HasDeviation() const override {
-    return waiting_ ? waiting_->deviations != nullptr : !deviations_.empty();
+    return waiting_.block ? waiting_.deviations != nullptr : !deviations_.empty();
   }
   // Both arrays freed, count and population 0.
   void ClearValues() override;
@@ -184,10 +184,11 @@ class VDataTimeSamples : public VDataTimeSeries {
   virtual Numbers StoredDeviationAt(int32_t frame) const = 0;
 
   // The records of samples read from a report and not yet taken into values_ and deviations_:
-  // the block of the file they lie in, held while they wait, where the values' records start
-  // and where the deviations' do (null without deviations), and how many samples each holds.
-  // A reader leaves them there when a series is read (VDataTimeVectors::Read), and the series
-  // takes them at its first use; a copy of the series shares them.
+  // the block of the file they lie in, held while they wait (none when nothing waits), where the
+  // values' records start and where the deviations' do (null without deviations), and how many
+  // samples each holds. A reader leaves them there when a series is read
+  // (VDataTimeVectors::Read), and the series takes them at its first use; a copy of the series
+  // takes them from the same block.
   struct WaitingRecords {
     std::shared_ptr<const char> block;
     const char* values = nullptr;
@@ -196,7 +197,7 @@ class VDataTimeSamples : public VDataTimeSeries {
   };
   // Takes waiting records into the samples: every use of values_ or deviations_ comes after it.
   void Settle() const {
-    if (waiting_) [[unlikely]]
+    if (waiting_.block) [[unlikely]]
       TakeWaiting();
   }
   // Takes the records of waiting_ into the samples (which are empty until then) and lets them
@@ -205,7 +206,7 @@ class VDataTimeSamples : public VDataTimeSeries {
 
   typename Kind::Storage values_;
   typename Kind::Storage deviations_;
-  mutable std::shared_ptr<const WaitingRecords> waiting_;
+  mutable WaitingRecords waiting_;
 
  private:
   // The reused result of InterpolatedValueAtTime.

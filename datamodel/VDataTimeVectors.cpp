@@ -518,7 +518,7 @@ void VDataTimeVectors::Read(VObjectStreamer& stream) {
       ++i;
     }
   };
-  waiting_.reset();
+  waiting_ = {};
   if (!WaitRecords(stream, count)) {
     read_samples(values_);
     if (VDataMultipleValue::HasDeviation())
@@ -545,25 +545,19 @@ bool VDataTimeVectors::WaitRecords(VObjectStreamer& stream, int32_t count) {
   const auto samples = static_cast<size_t>(count);
   // The records are passed over as a read would take them, and wait only where it would take
   // them all: a damaged record is read (and fails) as it always was.
-  auto waiting = std::make_shared<WaitingRecords>();
   const char* at = start;
-  waiting->values = at;
   if (sample_records::Measure(at, samples) != samples) return false;
-  if (deviations) {
-    waiting->deviations = at;
-    if (sample_records::Measure(at, samples) != samples) return false;
-  }
-  waiting->block = std::move(block);
-  waiting->count = samples;
+  const char* const deviation_start = at;
+  if (deviations && sample_records::Measure(at, samples) != samples) return false;
   values_.clear();
   deviations_.clear();
-  waiting_ = std::move(waiting);
+  waiting_ = {std::move(block), start, deviations ? deviation_start : nullptr, samples};
   stream.ConsumeBuffered(static_cast<size_t>(at - start));
   return true;
 }
 
 void VDataTimeVectors::TakeWaiting() const {
-  const WaitingRecords& waiting = *waiting_;
+  const WaitingRecords& waiting = waiting_;
   const auto take = [&waiting](const char* records) {
     VVectorSamples::Storage samples;
     samples.resize(waiting.count);
@@ -579,7 +573,7 @@ void VDataTimeVectors::TakeWaiting() const {
   auto& self = const_cast<VDataTimeVectors&>(*this);
   self.values_ = std::move(values);
   self.deviations_ = std::move(deviations);
-  waiting_.reset();
+  waiting_ = {};
 }
 
 VVisual* VDataTimeVectors::CreateVisual(uint32_t view_kind, VVisual* parent) {

@@ -252,8 +252,12 @@ bool VObjectStreamerIOStream::TakePutArea() {
 std::shared_ptr<const char> VObjectStreamerIOStream::HoldBuffered(size_t count) {
   // Only bytes of a taken area lie in the byte stream's own block.
   if (!area_taken_ || !input_ || PeekBuffered(count) == nullptr) return nullptr;
-  auto* const file = dynamic_cast<VReadAheadFile*>(input_->rdbuf());
-  return file ? file->HoldBlock() : nullptr;
+  std::streambuf* const buf = input_->rdbuf();
+  if (buf != held_from_) {
+    held_from_ = buf;
+    held_file_ = dynamic_cast<VReadAheadFile*>(buf);
+  }
+  return held_file_ ? held_file_->HoldBlock() : nullptr;
 }
 
 bool VObjectStreamerIOStream::TakeGetArea() {

@@ -32,6 +32,7 @@
 #include "foundation/VObjectStreamer.h"
 
 class IProgressDisplay;
+class VReadAheadFile;
 
 class VObjectStreamerIOStream : public VObjectStreamer {
  public:
@@ -148,6 +149,10 @@ class VObjectStreamerIOStream : public VObjectStreamer {
   // (writing) or of the bytes read ahead (reading).
   char* base_ = nullptr;
   bool area_taken_ = false;
+  // The byte stream HoldBuffered last looked at, and that stream as a file read ahead (null
+  // where it is another kind).
+  std::streambuf* held_from_ = nullptr;
+  VReadAheadFile* held_file_ = nullptr;
 };
 
 // An object's record as a stream writes it, head included, in memory: the bytes a copy of the
