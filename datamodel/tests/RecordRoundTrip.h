@@ -28,6 +28,16 @@ inline std::string WriteWithClassName(VDataBarElement& element) {
   return out.str();
 }
 
+// A memory file holding the object's record alone, after the stream's head.
+template <typename Object>
+std::string WriteRecord(Object& object) {
+  std::ostringstream out;
+  VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
+  object.Write(stream);
+  stream.Flush();
+  return out.str();
+}
+
 // The file with its head's build number replaced.
 inline std::string WithBuild(std::string file, uint16_t build) {
   std::memcpy(file.data(), &build, sizeof build);

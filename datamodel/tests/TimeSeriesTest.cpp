@@ -344,13 +344,7 @@ TEST_F(TimeSeriesTest, SharedTimeUnit_RedefiningOneSeriesLeavesTheOthersAlone) {
       series->AppendValue(std::make_unique<VDouble>(f), nullptr);
     return series;
   };
-  const auto write = [](VTreeNode& trial) {
-    std::ostringstream out;
-    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
-    trial.Write(stream);
-    stream.Flush();
-    return out.str();
-  };
+  const auto write = [](VTreeNode& trial) { return recordtest::WriteRecord(trial); };
   const auto read = [](const std::string& file) {
     std::istringstream in(file);
     VObjectStreamerIOStream stream(in, nullptr, nullptr, "");

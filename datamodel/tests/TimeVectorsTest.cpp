@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <array>
 #include <bit>
@@ -16,6 +15,7 @@
 #include "datamodel/VDataTimeVectors.h"
 #include "datamodel/VNoValue.h"
 #include "datamodel/VSampleRecords.h"
+#include "datamodel/tests/RecordRoundTrip.h"
 #include "datamodel/tests/TreeDoubles.h"
 #include "datamodel/tests/ValueTestSupport.h"
 #include "foundation/IProgressDisplay.h"
@@ -25,6 +25,7 @@
 #include "foundation/VStreamError.h"
 #include "platform/menu/Menu.h"
 #include "platform/menu/MenuFlags.h"
+#include "platform/testkit/OneProcessor.h"
 #include "resources/strings/FoundationStrings.h"
 #include "units/VUnit.h"
 
@@ -93,30 +94,6 @@ TEST_F(TimeVectorsTest, SetValueAt_KeepsTheBoundsOfTheVectors) {
   EXPECT_FALSE(series->GetValueAt(2).IsSet());
   EXPECT_EQ(series->GetValueCount(), 3);
 }
-
-// While it lives, the calling thread (and any thread it starts) runs on one processor only: a
-// file is then read without a thread reading ahead.
-class OneProcessor {
- public:
-  OneProcessor() {
-    EXPECT_EQ(::sched_getaffinity(0, sizeof saved_, &saved_), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-      if (CPU_ISSET(cpu, &saved_)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
-    }
-    EXPECT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
-  }
-  ~OneProcessor() { EXPECT_EQ(::sched_setaffinity(0, sizeof saved_, &saved_), 0); }
-  OneProcessor(const OneProcessor&) = delete;
-  OneProcessor& operator=(const OneProcessor&) = delete;
-
- private:
-  cpu_set_t saved_{};
-};
 
 TEST_F(TimeVectorsTest, Record_RoundTripsGapsDeviationsMassAndTheFrameUnit) {
   VRef<VDataTimeVectors> series = MakeRef<VDataTimeVectors>();
@@ -348,8 +325,8 @@ TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
     SCOPED_TRACE(one_processor ? "on one processor" : "read ahead");
     std::vector<VRef<VDataTimeVectors>> copies;
     {
-      std::unique_ptr<OneProcessor> pinned;
-      if (one_processor) pinned = std::make_unique<OneProcessor>();
+      std::unique_ptr<plat::testkit::OneProcessor> pinned;
+      if (one_processor) pinned = std::make_unique<plat::testkit::OneProcessor>();
       VReadAheadFile blocks(file);
       EXPECT_EQ(blocks.reads_ahead(), !one_processor);
       std::istream in(&blocks);
@@ -465,13 +442,7 @@ TEST_F(TimeVectorsTest, Record_ASeriesReadFromAFileIsTheSameWhateverIsDoneFirst)
     }
     return series;
   };
-  const auto record = [](VDataTimeVectors& series) {
-    std::ostringstream out;
-    VObjectStreamerIOStream stream(out, nullptr, nullptr, 0, "");
-    series.Write(stream);
-    stream.Flush();
-    return out.str();
-  };
+  const auto record = [](VDataTimeVectors& series) { return recordtest::WriteRecord(series); };
   // A file of many series, large enough to be read ahead in blocks.
   constexpr int kSeries = 1200;
   const std::string file = home().file("series.bin");

@@ -5,7 +5,6 @@
 // own bytes; a read error fails the read with the file error; the thread ends after the reads.
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include "foundation/VStreamError.h"
 #include "foundation/tests/StreamTestDoubles.h"
 #include "platform/testkit/Fixture.h"
+#include "platform/testkit/OneProcessor.h"
 #include "platform/testkit/TempDir.h"
 #include "resources/strings/FoundationStrings.h"
 
@@ -50,28 +50,7 @@ std::string Pattern(size_t size) {
   return bytes;
 }
 
-// While it lives, the calling thread (and any thread it starts) runs on one processor only.
-class OneProcessor {
- public:
-  OneProcessor() {
-    EXPECT_EQ(::sched_getaffinity(0, sizeof saved_, &saved_), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-      if (CPU_ISSET(cpu, &saved_)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
-    }
-    EXPECT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
-  }
-  ~OneProcessor() { EXPECT_EQ(::sched_setaffinity(0, sizeof saved_, &saved_), 0); }
-  OneProcessor(const OneProcessor&) = delete;
-  OneProcessor& operator=(const OneProcessor&) = delete;
-
- private:
-  cpu_set_t saved_{};
-};
+using plat::testkit::OneProcessor;
 
 class ReadAheadFileTest : public plat::testkit::Fixture {
  protected:
