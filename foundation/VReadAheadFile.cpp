@@ -370,7 +370,7 @@ VReadAheadFile::~VReadAheadFile() {
 }
 
 std::shared_ptr<const char> VReadAheadFile::HoldBlock() {
-  if (current_ < 0) return nullptr;
+  if (current_ < 0 || !ahead_) return nullptr;
   if (!held_) {
     // Made before the block leaves blocks_, so that a failure leaves everything as it was.
     auto holder = std::make_shared<std::unique_ptr<char, BlockRelease>>();

@@ -91,10 +91,12 @@ class VReadAheadFile : public std::streambuf {
   // Whether a thread reads the file (a test's view of the choice above).
   bool reads_ahead() const { return ahead_ != nullptr; }
 
-  // A hold on the block the reader is in (null before the first): its bytes stay where they
-  // are, unchanged, as long as a hold on it lasts, also after the reader has moved on and after
-  // the file is closed; the file is read on into another block in its place. A reader keeps the
-  // bytes of a record there to take its values from them later.
+  // A hold on the block the reader is in: its bytes stay where they are, unchanged, as long as a
+  // hold on it lasts, also after the reader has moved on and after the file is closed; the file
+  // is read on into another block in its place. A reader keeps the bytes of a record there to
+  // take its values from them later. Only a file read ahead by the thread gives holds (null
+  // before the first block, and for a file read on the reader's thread: there each block held
+  // would cost the reader its copy into fresh memory, more than taking the values at once).
   std::shared_ptr<const char> HoldBlock();
 
   // What the reading thread shares with the reader of a file (defined with the thread).

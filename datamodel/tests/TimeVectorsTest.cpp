@@ -318,9 +318,9 @@ TEST_F(TimeVectorsTest, Record_SamplesOfEveryPatternReadBackToTheLastBit) {
   const auto bits = [](double component) {
     return std::bit_cast<uint32_t>(static_cast<float>(component));
   };
-  // Read with a thread reading ahead and on one processor (each block read in turn), every
-  // series first and the samples looked at only after the file has gone: a series may take its
-  // samples from the file's bytes at its first use.
+  // Read with a thread reading ahead (a series may then take its samples from the file's bytes
+  // at its first use) and on one processor (each block read in turn, the samples taken at once),
+  // every series first and the samples looked at only after the file has gone.
   for (const bool one_processor : {false, true}) {
     SCOPED_TRACE(one_processor ? "on one processor" : "read ahead");
     std::vector<VRef<VDataTimeVectors>> copies;

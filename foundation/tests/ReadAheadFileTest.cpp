@@ -116,8 +116,8 @@ TEST_F(ReadAheadFileTest, GivesEveryByteInOrderAtEachSizeAgainstTheBlocks) {
 
 // A reader that holds the block it is in (as a series keeps its records there) keeps that block's
 // bytes as they were, while the file is read on to its end into other blocks and after the file
-// has gone; the read itself still gives every byte in order. With a thread and without, every
-// block held or every other one.
+// has gone; the read itself still gives every byte in order. Every block held or every other one.
+// A file read on the reader's own thread (one processor) gives no holds, and reads as ever.
 TEST_F(ReadAheadFileTest, AHeldBlockKeepsItsBytesWhileTheFileIsReadOnAndAfterItGoes) {
   const size_t size = ThreadEnd(kReadsPastTheBlocks) + 4093;
   const std::string bytes = Pattern(size);
@@ -144,6 +144,10 @@ TEST_F(ReadAheadFileTest, AHeldBlockKeepsItsBytesWhileTheFileIsReadOnAndAfterItG
           if (piece.empty()) break;
           got += piece;
           std::shared_ptr<const char> block = file.HoldBlock();
+          if (one_processor) {
+            ASSERT_EQ(block, nullptr);
+            continue;
+          }
           ASSERT_NE(block, nullptr);
           // Each block entered (its bytes at a place of their own while held), or every other.
           if (block.get() == last) continue;
@@ -153,7 +157,10 @@ TEST_F(ReadAheadFileTest, AHeldBlockKeepsItsBytesWhileTheFileIsReadOnAndAfterItG
       }
       EXPECT_EQ(got.size(), size);
       EXPECT_TRUE(got == bytes);
-      EXPECT_GE(held.size(), size / kBlock / every);
+      if (one_processor)
+        EXPECT_TRUE(held.empty());
+      else
+        EXPECT_GE(held.size(), size / kBlock / every);
       for (const Held& h : held) {
         EXPECT_TRUE(std::string(h.block.get(), kFirst) == h.first);
         // They are the file's bytes (the last block holds fewer).
