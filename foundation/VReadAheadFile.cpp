@@ -383,8 +383,7 @@ std::shared_ptr<const char> VReadAheadFile::HoldBlock() {
 
 bool VReadAheadFile::ReadHere() {
   if (at_end_ || read_error_ != 0) return false;
-  // A held block stays as it is: the next read goes into a block of its own.
-  if (!blocks_[0]) blocks_[0].reset(BlockMemory::Get().Take());
+  // (A file read here gives no holds: its one block is read into again and again.)
   char* block = blocks_[0].get();
   // Nothing is written into the block where nothing comes, so that the last block stays as it
   // was at the end of the file.
@@ -394,7 +393,6 @@ bool VReadAheadFile::ReadHere() {
   before_block_ += static_cast<uint64_t>(egptr() - eback());
   current_ = 0;
   setg(block, block, block + got);
-  held_.reset();
   return true;
 }
 
