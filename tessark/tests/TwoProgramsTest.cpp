@@ -785,17 +785,29 @@ TEST_F(TwoPrograms, ARestoreInOneProgramShowsInTheOther) {
       Input().click(ctrl().GetWindow(), *at);
     ArchiveToStore(archived, round.leaveSubnodes, round.removeDataFiles);
     Settle();
+    // The program that did not make a change waits until it has heard of it: the mark Settle
+    // waits for may show before the node's own change does.
+    const auto archive_of =
+        [&](const std::vector<const char*>& path) -> std::optional<std::string> {
+      const Item item = open(path);
+      if (item == 0) return std::nullopt;
+      return ctrl().NodeOfItem(item)->archive;
+    };
     Run(round.restoredByOther, [&] {
+      if (round.restoredByOther) HearUntil([&] { return archive_of(round.archived) != ""; });
       ASSERT_NE(ctrl().NodeOfItem(open(round.archived))->archive, "");
       Choose(open(round.archived), VTessarkCtrl::kCmdRestore);
     });
     ASSERT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.2.c3d"), Capture(1));
     Settle();
+    const std::vector<std::vector<const char*>> restored = {
+        {"Ann"}, {"Ann", "Gait1"}, {"Ann", "Gait1", "Walk1"}, {"Ann", "Gait1", "Summary"}};
     Run(!round.restoredByOther, [&] {
-      for (const std::vector<const char*>& path :
-           {std::vector<const char*>{"Ann"}, std::vector<const char*>{"Ann", "Gait1"},
-            std::vector<const char*>{"Ann", "Gait1", "Walk1"},
-            std::vector<const char*>{"Ann", "Gait1", "Summary"}}) {
+      HearUntil([&] {
+        return std::all_of(restored.begin(), restored.end(),
+                           [&](const auto& path) { return archive_of(path) == ""; });
+      });
+      for (const std::vector<const char*>& path : restored) {
         const Item item = open(path);
         ASSERT_NE(item, 0u) << path.back() << " shows";
         SCOPED_TRACE(tree().text(item));
