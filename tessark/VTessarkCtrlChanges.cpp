@@ -229,7 +229,11 @@ void VTessarkCtrl::OnChange() {
 
   switch (change.action) {
     case SDirectoryChange::kAdded:
-      if (item != 0) {
+      if (item != 0 && node_file) {
+        // A node file put in place over the one there (moved in from elsewhere, or written anew
+        // when the two halves of its rename were heard apart): the file was written.
+        NodeFileWritten(item, full);
+      } else if (item != 0) {
         InvalidateNode(item);
       } else if ((data_file || node_file || folder) && folder_item != 0) {
         if (LevelUnread(folder_item)) {

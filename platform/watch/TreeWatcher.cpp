@@ -18,6 +18,8 @@ namespace plat::watch {
 namespace {
 
 constexpr uint32_t kInfiniteWait = 0xFFFFFFFFu;
+// How long the second half of a rename may lag behind the first.
+constexpr int kMoveHalfWaitMs = 20;
 std::atomic<size_t> g_folder_limit{0};
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO |
                                 IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
@@ -179,11 +181,14 @@ struct TreeWatcher::State {
     }
   }
 
-  // A move whose second half has not come is a removal once nothing more is waiting.
+  // A move whose second half has not come is a removal once nothing more comes for a moment.
+  // The kernel queues the two halves of a rename one after the other, and a read can fall
+  // between them: the second half is given that moment to arrive, or the rename would be heard
+  // as a removal and an addition.
   void settle_moves(std::vector<Change>& out) {
     while (!pending_moves.empty()) {
       pollfd p{inotify_fd, POLLIN, 0};
-      if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+      if (poll(&p, 1, kMoveHalfWaitMs) > 0 && (p.revents & POLLIN)) {
         if (!drain(out)) return;
         continue;
       }

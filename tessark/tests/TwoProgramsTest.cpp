@@ -821,6 +821,32 @@ TEST_F(TwoPrograms, ARestoreInOneProgramShowsInTheOther) {
   }
 }
 
+// A node file put in place from outside the database (a copy put back by moving it over the one
+// there) is the node's file written anew: both programs read it again and show what it says.
+TEST_F(TwoPrograms, ANodeFileMovedInFromOutsideIsReadAgainByBothPrograms) {
+  const std::string session = folder_ + "Ann/Gait1/Gait1.Session 1.tnf";
+  const std::string store = home().file("elsewhere/store");
+  for (const std::string& archive : {store, std::string()}) {
+    SCOPED_TRACE(archive.empty() ? "restored copy" : "archived copy");
+    const std::string copy = home().file("elsewhere/Gait1.Session 1.tnf");
+    fs::create_directories(fs::path(copy).parent_path());
+    fs::copy_file(session, copy, fs::copy_options::overwrite_existing);
+    plat::store::IniFile(copy).write_string(
+        "Node Information", "ARCHIVE",
+        archive.empty() ? std::nullopt : std::optional<std::string>(archive));
+    fs::rename(copy, session);
+    Settle();
+    for (bool other : {false, true}) {
+      Run(other, [&] {
+        const Item item = Open({"Ann", "Gait1"});
+        ASSERT_NE(item, 0u);
+        EXPECT_EQ(ctrl().NodeOfItem(item)->archive, archive);
+        EXPECT_EQ(MenuOn(item).can_choose(VTessarkCtrl::kCmdRestore), !archive.empty());
+      });
+    }
+  }
+}
+
 // The tree's font chosen in one program is the person's font from then on, also when the other
 // program, which kept the font it started with, closes its control last.
 TEST_F(TwoPrograms, AFontChosenInOneProgramStaysWhenTheOtherClosesLast) {
