@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr uint32_t kInfiniteWait = 0xFFFFFFFFu;
 // How long the second half of a rename may lag behind the first.
-constexpr int kMoveHalfWaitMs = 20;
+constexpr std::chrono::milliseconds kMoveHalfWait{20};
 std::atomic<size_t> g_folder_limit{0};
 constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO |
                                 IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
@@ -50,6 +51,8 @@ struct TreeWatcher::State {
     uint32_t cookie = 0;
     std::string name;
     bool folder = false;
+    // Until when the move's second half is waited for.
+    std::chrono::steady_clock::time_point until;
   };
 
   int inotify_fd = -1;
@@ -145,7 +148,8 @@ struct TreeWatcher::State {
     } else if (event.mask & IN_MODIFY) {
       out.push_back({ChangeAction::kModified, name, {}});
     } else if (event.mask & IN_MOVED_FROM) {
-      pending_moves.push_back({event.cookie, name, folder_event});
+      pending_moves.push_back(
+          {event.cookie, name, folder_event, std::chrono::steady_clock::now() + kMoveHalfWait});
     } else if (event.mask & IN_MOVED_TO) {
       for (auto it = pending_moves.begin(); it != pending_moves.end(); ++it) {
         if (it->cookie != event.cookie) continue;
@@ -181,22 +185,33 @@ struct TreeWatcher::State {
     }
   }
 
-  // A move whose second half has not come is a removal once nothing more comes for a moment.
+  // A move whose second half has not come is a removal once it has waited for it a moment.
   // The kernel queues the two halves of a rename one after the other, and a read can fall
   // between them: the second half is given that moment to arrive, or the rename would be heard
-  // as a removal and an addition.
+  // as a removal and an addition. Other changes arriving meanwhile are taken in, and do not make
+  // the move wait longer.
   void settle_moves(std::vector<Change>& out) {
+    using Clock = std::chrono::steady_clock;
     while (!pending_moves.empty()) {
+      Clock::time_point until = pending_moves.front().until;
+      for (const PendingMove& move : pending_moves) until = std::min(until, move.until);
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
       pollfd p{inotify_fd, POLLIN, 0};
-      if (poll(&p, 1, kMoveHalfWaitMs) > 0 && (p.revents & POLLIN)) {
+      if (poll(&p, 1, left > 0 ? static_cast<int>(left) : 0) > 0 && (p.revents & POLLIN)) {
         if (!drain(out)) return;
-        continue;
+        if (left > 0) continue;
       }
-      for (const PendingMove& move : pending_moves) {
-        out.push_back({ChangeAction::kRemoved, move.name, {}});
-        if (move.folder) forget_tree(move.name);
+      const Clock::time_point now = Clock::now();
+      for (auto it = pending_moves.begin(); it != pending_moves.end();) {
+        if (it->until > now) {
+          ++it;
+          continue;
+        }
+        out.push_back({ChangeAction::kRemoved, it->name, {}});
+        if (it->folder) forget_tree(it->name);
+        it = pending_moves.erase(it);
       }
-      pending_moves.clear();
     }
   }
 };

@@ -2,10 +2,13 @@
 // watched folder come with paths relative to it, renames as one change, new folders watched.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sys/Thread.h"
@@ -96,6 +99,38 @@ TEST_F(TreeWatch, MovesAcrossTheTreeBorder_AreRemovalsAndAdditions) {
   std::vector<Change> seen;
   EXPECT_TRUE(await(watcher, seen, ChangeAction::kRemoved, "Patient/out.txt"));
   EXPECT_TRUE(await(watcher, seen, ChangeAction::kAdded, "in.txt"));
+}
+
+// A move out of the tree is heard while another file is written on without a pause (a capture
+// being recorded into the tree): the wait for the move's second half ends however many other
+// changes come meanwhile.
+TEST_F(TreeWatch, AMoveOutOfTheTree_IsHeardWhileAnotherFileIsWrittenOn) {
+  fs::create_directories(home().file("outside"));
+  write("Patient/out.txt");
+  TreeWatcher watcher;
+  ASSERT_TRUE(watcher.start(root_));
+  std::atomic<bool> heard{false};
+  std::atomic<bool> writer_gave_up{false};
+  sys::Thread writer("watch-writer");
+  ASSERT_TRUE(writer.start([&] {
+    std::ofstream capture(root_ + "/Patient/live.c3d", std::ios::binary);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBound);
+    while (!heard) {
+      if (std::chrono::steady_clock::now() > until) {
+        writer_gave_up = true;
+        return;
+      }
+      capture << "frame" << std::flush;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }));
+  fs::rename(root_ + "/Patient/out.txt", home().file("outside/out.txt"));
+  std::vector<Change> seen;
+  const bool removed = await(watcher, seen, ChangeAction::kRemoved, "Patient/out.txt");
+  heard = true;
+  ASSERT_TRUE(writer.join(kBound));
+  EXPECT_TRUE(removed);
+  EXPECT_FALSE(writer_gave_up) << "the move was heard only once the other writes stopped";
 }
 
 TEST_F(TreeWatch, NewAndRenamedFolders_AreWatchedUnderTheirNewNames) {
