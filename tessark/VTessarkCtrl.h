@@ -425,6 +425,12 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   void ShowNodeLeftUnderName(Item folder_item, const std::string& old_path);
   // The node file at the path was written (by any program): the item's node reads it again.
   void NodeFileWritten(Item item, const std::string& path);
+  // A file or folder appeared at the path (made, moved in, or copied into place): the node
+  // shows, or its level is read again, or its parent shows that it holds something.
+  void FileAdded(const std::string& full);
+  // The item of the folder holding the path (the tree's root for the database's own folder), 0
+  // when that folder is not shown.
+  Item FolderItemOf(const std::string& path) const;
   Item FindItemByPath(const std::string& path, Item start);
   Item FindItemByRelativePath(Item item, std::string_view path);
   bool OpenDatabaseFile(const std::string& path);

@@ -191,6 +191,48 @@ bool VTessarkCtrl::LevelUnread(Item item) {
          (tree->state(item) & ctl::tvis::kExpanded) == 0;
 }
 
+Item VTessarkCtrl::FolderItemOf(const std::string& path) const {
+  const std::string parent_path = paths::FolderPart(path);
+  Item folder_item = LookUpItemByPath(parent_path.size() > 1 && parent_path.back() == '/'
+                                          ? parent_path.substr(0, parent_path.size() - 1)
+                                          : parent_path,
+                                      ctl::tvi::kRoot);
+  if (folder_item == 0 && plat::ascii_equal_ignoring_case(parent_path, m_db.GetRootFolder()))
+    folder_item = ctl::tvi::kRoot;
+  return folder_item;
+}
+
+void VTessarkCtrl::FileAdded(const std::string& full) {
+  const std::string extension = LowerExtension(full);
+  std::error_code error;
+  const bool folder = std::filesystem::is_directory(full, error);
+  const bool node_file = extension == "tnf";
+  const VTessarkFile* file_type = m_db.FindFileTypeByExtension(full);
+  const bool data_file =
+      extension != "avi" && file_type != nullptr && file_type->GetImageIndex() > 0;
+  const Item item = LookUpItemByPath(full, ctl::tvi::kRoot);
+  if (item != 0 && node_file) {
+    // A node file put in place over the one there (moved in from elsewhere, or written anew
+    // when the two halves of its rename were heard apart): the file was written.
+    NodeFileWritten(item, full);
+    return;
+  }
+  if (item != 0) {
+    InvalidateNode(item);
+    return;
+  }
+  const Item folder_item = FolderItemOf(full);
+  if ((!data_file && !node_file && !folder) || folder_item == 0) return;
+  if (LevelUnread(folder_item)) {
+    // The folder's level is read whole when it first opens; a node put in now would make it
+    // look read, and its other nodes would never show.
+    if (SItemInfo* parent = NodeOfItem(folder_item)) SetChildState(parent, SItemInfo::kHasChildren);
+    InvalidateNode(folder_item);
+  } else if (!AddNodeFromPath(folder_item, paths::FileName(full), folder)) {
+    ApplyChange(folder_item, {}, {});
+  }
+}
+
 void VTessarkCtrl::OnChange() {
   if (m_disableAutoUpdate) return;
   VDirectoryTreeWatcher* watcher = m_db.GetWatcher();
@@ -211,7 +253,6 @@ void VTessarkCtrl::OnChange() {
   const bool movie = extension == "avi";
   std::error_code error;
   const bool folder = std::filesystem::is_directory(full, error);
-  const bool node_file = change.action != SDirectoryChange::kRemoved && extension == "tnf";
   const VTessarkFile* file_type = m_db.FindFileTypeByExtension(name);
   const bool data_file = !movie && file_type != nullptr && file_type->GetImageIndex() > 0;
 
@@ -220,32 +261,11 @@ void VTessarkCtrl::OnChange() {
   // A folder listed ahead of its level is listed again when the level is built.
   ForgetKeptListing(parent_path);
   if (folder) ForgetKeptListing(full);
-  Item folder_item = LookUpItemByPath(parent_path.size() > 1 && parent_path.back() == '/'
-                                          ? parent_path.substr(0, parent_path.size() - 1)
-                                          : parent_path,
-                                      ctl::tvi::kRoot);
-  if (folder_item == 0 && plat::ascii_equal_ignoring_case(parent_path, root))
-    folder_item = ctl::tvi::kRoot;
+  const Item folder_item = FolderItemOf(full);
 
   switch (change.action) {
     case SDirectoryChange::kAdded:
-      if (item != 0 && node_file) {
-        // A node file put in place over the one there (moved in from elsewhere, or written anew
-        // when the two halves of its rename were heard apart): the file was written.
-        NodeFileWritten(item, full);
-      } else if (item != 0) {
-        InvalidateNode(item);
-      } else if ((data_file || node_file || folder) && folder_item != 0) {
-        if (LevelUnread(folder_item)) {
-          // The folder's level is read whole when it first opens; a node put in now would
-          // make it look read, and its other nodes would never show.
-          if (SItemInfo* parent = NodeOfItem(folder_item))
-            SetChildState(parent, SItemInfo::kHasChildren);
-          InvalidateNode(folder_item);
-        } else if (!AddNodeFromPath(folder_item, paths::FileName(full), folder)) {
-          ApplyChange(folder_item, {}, {});
-        }
-      }
+      FileAdded(full);
       break;
     case SDirectoryChange::kRemoved:
       if (item == 0) break;
@@ -268,6 +288,10 @@ void VTessarkCtrl::OnChange() {
           TakeOwnOpenNodeRequest();
         } else if (const Item written = LookUpItemByPath(new_full, ctl::tvi::kRoot)) {
           NodeFileWritten(written, new_full);
+        } else {
+          // Copied into place under a name nothing shows yet (a restore puts a session's
+          // captures back so): the file was added.
+          FileAdded(new_full);
         }
         break;
       }

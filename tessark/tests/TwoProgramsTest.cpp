@@ -22,6 +22,7 @@
 #include "platform/store/AppProfile.h"
 #include "platform/store/IniFile.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Paint.h"
 #include "resources/control/ControlDialogs.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VDirectoryTreeWatcher.h"
@@ -819,6 +820,49 @@ TEST_F(TwoPrograms, ARestoreInOneProgramShowsInTheOther) {
       EXPECT_NE(open({"Ann", "Gait1", "Walk2"}), 0u);
     });
   }
+}
+
+// A session archived here without its subnodes, and restored by the other program from a copy of
+// its archive on another drive: here its row shows the box that opens it again, and the box opens
+// it onto its trial, as a freshly loaded tree shows it.
+TEST_F(TwoPrograms, ASessionRestoredByTheOtherProgramShowsItsBoxAgain) {
+  // Whether the row shows its box: the bar across the box's middle is black.
+  const auto shows_box = [&](Item item) {
+    int32_t level = 0;
+    for (Item up = tree().next(item, plat::ctl::tvgn::kParent);
+         up != 0 && up != plat::ctl::tvi::kRoot; up = tree().next(up, plat::ctl::tvgn::kParent))
+      ++level;
+    plat::ui::update_window(ctrl().GetWindow());
+    const plat::Rect row = tree().item_rect(item, false);
+    const std::shared_ptr<plat::gfx::Bitmap> shown = plat::ui::window_surface(ctrl().GetWindow());
+    return shown->pixel(level * 19 + 8, row.top + row.height() / 2 - 2) == plat::rgb(0, 0, 0);
+  };
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_NE(gait1, 0u);
+  ctrl().ExpandItem(gait1);
+  ASSERT_TRUE(shows_box(gait1));
+  const std::string store = ArchiveToStore(gait1, false, true);
+  Settle();
+  ASSERT_FALSE(shows_box(Open({"Ann", "Gait1"}))) << "archived without its subnodes";
+  const std::string moved = home().file("drive2/store");
+  fs::create_directories(moved);
+  fs::copy(store, moved, fs::copy_options::recursive);
+  fs::remove_all(store);
+  AsOther([&] {
+    prompts().expect_folder().pick_folder(moved);
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+  });
+  ASSERT_EQ(ReadBytes(folder_ + "Ann/Gait1/Walk1.2.c3d"), Capture(1));
+  Settle();
+  HearUntil([&] { return ctrl().NodeOfItem(Open({"Ann", "Gait1"}))->archive.empty(); });
+  const Item restored = Open({"Ann", "Gait1"});
+  EXPECT_TRUE(shows_box(restored)) << "its box is gone: nothing says the session holds trials";
+  const plat::Rect row = tree().item_rect(restored, false);
+  plat::ui::inject_click(
+      plat::ui::MouseButton::Left,
+      plat::ui::client_to_screen(ctrl().GetWindow(), {19 + 9, row.top + row.height() / 2}));
+  plat::ui::pump_pending();
+  EXPECT_NE(Child(restored, "Walk1"), 0u);
 }
 
 // A node file put in place from outside the database (a copy put back by moving it over the one
