@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/base/Cp1252.h"
 #include "platform/files/FileSystem.h"
 
 namespace fs = std::filesystem;
@@ -443,7 +444,10 @@ VHtmlPageFiles::Kept VHtmlPageFiles::KeepInFolder(const std::string& page,
     std::map<std::string, size_t> claimed;
     bool changed = false;
     for (size_t i = 0; i < files.size(); ++i) {
-      const std::string own = fs::path(files[i].relative).filename().string();
+      // The page's own name goes into the report's records, which hold names in the code
+      // page of their texts: a character outside it becomes "_".
+      std::string own = fs::path(files[i].relative).filename().string();
+      if (i == 0) own = plat::cp1252_to_utf8(plat::utf8_to_cp1252(own, '_'));
       std::string name = own;
       for (int n = 2; !fits(i, name, texts_free_only && files[i].text, claimed); ++n)
         name = NumberedName(own, n);

@@ -16,9 +16,10 @@
 // file keeps its own name unless the folder holds another file of that name with other bytes
 // (the picture "pic.png" of another page): it then takes the first free numbered name ("pic
 // (2).png"), and the pages and style sheets naming it are kept with their references written
-// to the names they now have. A file of the same bytes already there is the same copy and is
-// not written again. In the report folder a file is written new and renamed into place: a link
-// found there is replaced, never written through.
+// to the names they now have. The page itself, whose name the report's records hold, is kept
+// under a name they can store: a character outside their code page becomes "_". A file of the same
+// bytes already there is the same copy and is not written again. In the report folder a file is
+// written new and renamed into place: a link found there is replaced, never written through.
 //
 // User-interface thread only.
 

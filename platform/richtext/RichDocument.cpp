@@ -208,7 +208,10 @@ void RichDocument::set_para_format(int32_t start, int32_t end, const ParaFormat2
 void RichDocument::replace(int32_t start, int32_t end, std::string_view utf8,
                            const CharStyle& style) {
   RichDocument inserted;
-  uint32_t c = intern(inserted.chars_, style);
+  // Typed text (after a picture, whose style it takes) is text, never the picture again.
+  CharStyle typed = style;
+  typed.object.clear();
+  uint32_t c = intern(inserted.chars_, typed);
   ParaStyle para = para_style_at(clamp(start));
   uint32_t p = intern(inserted.paras_, para);
   size_t at = 0;

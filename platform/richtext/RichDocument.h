@@ -27,6 +27,9 @@ struct CharStyle {
   uint8_t charset = 0;
   std::string face = "Arial";
   uint32_t lcid = 0;
+  // For the object mark alone (RichDocument::kObjectMark): the RTF group of the picture or
+  // embedded object it stands for, as the file wrote it, written back unchanged. Empty for text.
+  std::string object;
   bool operator==(const CharStyle&) const = default;
 
   CharFormat2 to_format() const;  // every kept field, mask cfm::kAll
@@ -50,6 +53,9 @@ struct ParaStyle {
 class RichDocument {
  public:
   static constexpr char32_t kParagraphMark = U'\r';
+  // One character that stands for a picture or embedded object of the text (its style holds
+  // the object), as the rich-edit control counts one.
+  static constexpr char32_t kObjectMark = U'\uFFFC';
 
   int32_t length() const { return static_cast<int32_t>(text_.size()); }
   const std::u32string& text() const { return text_; }
@@ -68,7 +74,8 @@ class RichDocument {
   void set_para_format(int32_t start, int32_t end, const ParaFormat2& format);
 
   // Replaces [start, end) by text (UTF-8; "\n" and "\r\n" become paragraph marks) in one
-  // character style; the inserted paragraphs take the paragraph style at start.
+  // character style, without the style's object; the inserted paragraphs take the paragraph
+  // style at start.
   void replace(int32_t start, int32_t end, std::string_view utf8, const CharStyle& style);
   // Replaces [start, end) by another document's whole content.
   void replace(int32_t start, int32_t end, const RichDocument& other);

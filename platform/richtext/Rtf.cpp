@@ -153,6 +153,8 @@ std::string write_rtf(const RichDocument& doc) {
     if (text[i] == RichDocument::kParagraphMark) {
       body += "\\par\r\n";
       para_start = true;
+    } else if (text[i] == RichDocument::kObjectMark && !s.object.empty()) {
+      body += s.object;
     } else {
       put_text_char(body, text[i]);
     }
@@ -194,6 +196,10 @@ struct GroupState {
   int uc = 1;           // characters that stand for one \u
   bool skip = false;    // inside a destination whose text is not document text
   int destination = 0;  // 1 font table, 2 colour table, 3 a font entry
+  size_t open_at = 0;   // where the group's "{" stands
+  // A picture or embedded object: the whole group is kept as it is, for one object mark.
+  bool keep_whole = false;
+  bool alternative = false;  // the picture for older readers that follows a picture
 };
 
 class Reader {
@@ -214,10 +220,14 @@ class Reader {
     while (pos_ < in_.size() && !closed) {
       char c = in_[pos_];
       if (c == '{') {
+        const size_t open_at = pos_;
         ++pos_;
         if (stack_.size() >= kMaxDepth) throw RtfError("The RTF nests too deep.");
         GroupState g = stack_.back();
         g.destination = g.destination == 1 ? 3 : g.destination;
+        g.open_at = open_at;
+        g.keep_whole = false;
+        g.alternative = false;
         stack_.push_back(g);
         star_ = false;
       } else if (c == '}') {
@@ -235,6 +245,7 @@ class Reader {
     }
     if (!closed && !take_cut_short_) throw RtfError("The RTF ends inside a group.");
     cut_short_ = !closed;
+    put_kept_object();
     if (doc_.length() > 0 && doc_.text().back() != RichDocument::kParagraphMark) {
       doc_.set_para_format(doc_.length() - 1, doc_.length() - 1, para_.to_format());
     }
@@ -249,7 +260,29 @@ class Reader {
     if (stack_.size() <= 1) throw RtfError("The RTF closes a group it did not open.");
     GroupState& g = stack_.back();
     if (g.destination == 3 || (g.destination == 1 && !font_name_.empty())) finish_font();
+    const bool keep_whole = g.keep_whole;
+    const bool alternative = g.alternative;
+    const size_t open_at = g.open_at;
     stack_.pop_back();
+    if (!keep_whole) return;
+    const std::string_view group = in_.substr(open_at, pos_ - open_at);
+    // The picture for older readers goes with the picture it stands in for: one mark for both.
+    if (alternative && !kept_object_.empty()) {
+      kept_object_ += group;
+      return;
+    }
+    put_kept_object();
+    kept_object_ = group;
+    kept_style_ = state().chars;
+  }
+
+  // The picture or object read last, as its object mark, once nothing more can join it.
+  void put_kept_object() {
+    if (kept_object_.empty()) return;
+    CharStyle style = kept_style_;
+    style.object = std::move(kept_object_);
+    kept_object_.clear();
+    doc_.append(RichDocument::kObjectMark, style, para_);
   }
 
   void finish_font() {
@@ -288,6 +321,7 @@ class Reader {
   }
 
   void add(char32_t c) {
+    put_kept_object();
     if (c == U'\n' || c == U'\r') c = RichDocument::kParagraphMark;
     doc_.append(c, state().chars, para_);
     // A paragraph takes the properties in force at its mark.
@@ -412,9 +446,18 @@ class Reader {
       g.skip = true;
       return;
     }
-    if (w == "pntext" || w == "stylesheet" || w == "info" || w == "pict" || w == "object" ||
-        w == "header" || w == "footer" || w == "footnote" || w == "listtable" ||
-        w == "listoverridetable" || w == "fldinst" || star) {
+    if (w == "pict" || w == "object" || w == "shppict" || w == "nonshppict") {
+      // A picture or embedded object of the text is kept whole, unless it lies inside a group
+      // that is not text (a header's, or a picture's own).
+      if (!g.skip && g.destination == 0) {
+        g.keep_whole = true;
+        g.alternative = w == "nonshppict";
+      }
+      g.skip = true;
+      return;
+    }
+    if (w == "pntext" || w == "stylesheet" || w == "info" || w == "header" || w == "footer" ||
+        w == "footnote" || w == "listtable" || w == "listoverridetable" || w == "fldinst" || star) {
       g.skip = true;
       return;
     }
@@ -586,6 +629,8 @@ class Reader {
   size_t pos_ = 0;
   std::vector<GroupState> stack_;
   RichDocument doc_;
+  std::string kept_object_;  // the picture or object read last, not yet put down
+  CharStyle kept_style_;
   ParaStyle para_;
   bool star_ = false;
   bool bullet_ = false;

@@ -4,7 +4,9 @@
 // protected, size, raised or lowered text, font, colour, the locale that carries a hyperlink's
 // id) and the paragraph properties (alignment, indents, tab stops, bullets). The reader takes
 // those back, text in the document's code page (Windows-1252) or as \u escapes, and skips the
-// destinations it does not know.
+// destinations it does not know. A picture or embedded object of the text (\pict, \object, a
+// word processor's \shppict with the \nonshppict that follows it) is read as one object mark
+// that keeps the group's bytes, and the writer puts those bytes back in its place.
 //
 // A link's look (cfe::kLink) is not written: the links are marked anew from their ids.
 

@@ -230,5 +230,54 @@ TEST_F(ReportFilesOfOneNameTest, ATrialReadAgainKeepsTheFilmTheReportKeptUnderAN
   EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer";
 }
 
+// Pictures and a page whose names hold letters the report's records cannot store (Polish,
+// Chinese and Greek letters, which the records' code page lacks), one of them beside the report
+// folder, imported with one whose name they can store (Swedish, with a space): once saved, the
+// files removed and the report opened again, each still shows its own bytes, in either program
+// and after a second save. The records stored each such name with "?" in place of the letters,
+// so that the report found none of them again, and a picture beside the report folder was not
+// even copied into it.
+TEST_F(ReportFilesOfOneNameTest, FilesNamedWithLettersTheRecordsLackAreFoundAgain) {
+  const std::string folder = home().path() + "/reports/Letters";
+  const std::vector<std::string> files = {"trials/Zdjęcie chodu.gif", "trials/步态 Ω.gif",
+                                          "trials/Gång 1.gif", "reports/Ścieżka.gif",
+                                          "trials/Strona ł.htm"};
+  fs::create_directories(home().path() + "/trials");
+  fs::create_directories(home().path() + "/reports");
+  for (const std::string& file : files) {
+    const std::string bytes = file.ends_with(".htm")
+                                  ? "<html><body><img src=\"Gång 1.gif\"></body></html>"
+                                  : "GIF89a " + file;
+    home().write_file(file, bytes);
+    sources_.emplace_back(file, bytes);
+  }
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  for (const std::string& file : files)
+    ASSERT_TRUE(ImportThroughMenu(home().path() + "/" + file)) << file;
+  const std::vector<std::string> expected = ReferredFiles(report);
+  ASSERT_EQ(expected, files);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved";
+  // The name the records can store stays the file's own.
+  EXPECT_TRUE(fs::exists(fs::path(folder + "/Gång 1.gif")));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  fs::remove_all(home().path() + "/trials");
+  fs::remove(fs::path(home().path() + "/reports/Ścieżka.gif"));
+  StartAuthoring();
+  report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(ReferredFiles(report), expected) << "korvath";
+  report->SetModified(1);
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  StartViewer(folder);
+  EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer, saved again";
+}
+
 }  // namespace
 }  // namespace report_files_of_one_name_test

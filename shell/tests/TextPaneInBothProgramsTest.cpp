@@ -63,6 +63,10 @@ class TextPaneInBothProgramsTest : public BothProgramsFixture {
   }
   std::string Text() { return plat::ui::window_text(Control().handle()); }
   VHyperlinkRegister& Links() { return *ActiveReport()->GetHyperlinkRegister(); }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 
   // A click on the text pane's control at the point of its client area, through the desktop's
   // input; far apart in time from the one before, so that no two make a double click.
@@ -347,6 +351,47 @@ TEST_F(TextPaneInBothProgramsTest, AFieldWhoseDataIsGoneSaysSoInEitherProgramAnd
   shown = fields();
   ASSERT_EQ(shown.size(), 5u);
   EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()), gone);
+}
+
+// A picture another program put into the report's text (a word processor's, with the picture it
+// writes for older readers): the pane shows it as one mark between the words, and a line typed
+// in the authoring program and saved keeps the picture in the text's file as it came; the viewer
+// shows it there again. The pane read the text without it, and the save wrote the file anew
+// without the picture.
+TEST_F(TextPaneInBothProgramsTest, APictureInTheTextIsKeptThroughTypingAndSaving) {
+  OpenInAuthoring();
+  Type("Gait summary");
+  SaveAndStop();
+
+  const std::string file = Folder() + "/Walk.rtf";
+  const std::string png = "89504e470d0a1a0a0000000d4948445200000001000000010802000000";
+  const std::string picture = "{\\*\\shppict{\\pict{\\*\\picprop}\\pngblip\\picw1\\pich1 " + png +
+                              "}}{\\nonshppict{\\pict\\wmetafile8\\picw1\\pich1 0100090000}}";
+  std::string rtf = ReadFile(file);
+  const size_t words = rtf.find("Gait summary");
+  ASSERT_NE(words, std::string::npos) << rtf;
+  rtf.insert(words + 12, " " + picture + " for the left side");
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << rtf;
+  }
+
+  OpenInAuthoring();
+  const std::string mark = "\xEF\xBF\xBC";  // the object mark, as UTF-8
+  EXPECT_EQ(Text(), "Gait summary " + mark + " for the left side");
+  // Ctrl+Home: the caret to the text's start.
+  plat::ui::inject_key_down(plat::ui::vk::kControl);
+  plat::ui::inject_key_down(plat::ui::vk::kHome);
+  plat::ui::inject_key_up(plat::ui::vk::kHome);
+  plat::ui::inject_key_up(plat::ui::vk::kControl);
+  Type("Walk 3. ");
+  SaveAndStop();
+  const std::string saved = ReadFile(file);
+  EXPECT_NE(saved.find(picture), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Walk 3. "), std::string::npos) << saved;
+
+  OpenInViewer();
+  EXPECT_EQ(Text(), "Walk 3. Gait summary " + mark + " for the left side");
 }
 
 }  // namespace

@@ -258,6 +258,52 @@ TEST(RtfTest, BinaryDataIsSkippedWhole) {
   EXPECT_EQ(d.text(), U"ab");
 }
 
+// Pictures and embedded objects as other writers put them in a text: the rich-edit control's own
+// picture, a word processor's picture with the one it writes for older readers, an embedded
+// object with its shown picture, and one with binary data. Each stands as one object mark between
+// the words around it, and goes out again as the bytes it came in, through a copy of the text
+// and after typing beside it; typed text never takes the picture's place. A picture inside a
+// header is not the text's and stays out.
+TEST(RtfTest, PicturesAndObjectsAreKeptAsTheyCame) {
+  const std::string png = "89504e470d0a1a0a0000000d49484452000000010000000108020000009077";
+  const std::vector<std::vector<std::string>> cases = {
+      {"{\\pict\\pngblip\\picw1\\pich1\\picwgoal15\\pichgoal15 " + png + "}"},
+      {"{\\*\\shppict{\\pict{\\*\\picprop}\\pngblip " + png + "}}",
+       "{\\nonshppict{\\pict\\wmetafile8\\picw1\\pich1 0100090000}}"},
+      {"{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw10\\objh10{\\*\\objdata 01050000}"
+       "{\\result{\\pict\\dibitmap0 28000000}}}"},
+      {"{\\pict\\pngblip\\bin4 {}\\}}"},
+  };
+  for (const std::vector<std::string>& groups : cases) {
+    std::string picture;
+    for (const std::string& group : groups) picture += group;
+    SCOPED_TRACE(picture);
+    const std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\header{\\pict\\pngblip " + png +
+        "}}\\f0 Before " + picture + "\\b after\\b0\\par\r\n}";
+    RichDocument d = read_rtf(rtf);
+    EXPECT_EQ(d.text(), U"Before \uFFFCafter\r");
+    EXPECT_FALSE(d.char_style_at(7).effects & cfe::kBold);
+    EXPECT_EQ(d.char_style_at(7).object, picture);
+
+    // Through a copy of the text, with a word typed at each side of the picture.
+    RichDocument copy = read_rtf(write_rtf(d.slice(0, d.length())));
+    copy.replace(8, 8, "X", copy.char_style_at(7));
+    copy.replace(7, 7, "Y", copy.char_style_at(7));
+    EXPECT_EQ(copy.text(), U"Before Y\uFFFCXafter\r");
+    const std::string out = write_rtf(copy);
+    EXPECT_NE(out.find(picture), std::string::npos) << out;
+    EXPECT_EQ(out.find(picture), out.rfind(picture));
+    const auto count = [&](const std::string& text) {
+      size_t n = 0;
+      for (size_t at = text.find(png); at != std::string::npos; at = text.find(png, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count(out), count(picture));  // nothing of the header's
+    EXPECT_EQ(read_rtf(out).text(), copy.text());
+  }
+}
+
 TEST(RtfTest, EmptyDocumentRoundTrips) {
   RichDocument empty;
   RichDocument back = read_rtf(write_rtf(empty));
