@@ -46,6 +46,11 @@ class VHyperlink : public VHyperBase {
   // Rebuilds the snapshot's view or layout; with history the layout it replaces is kept.
   virtual bool Follow(bool with_history) = 0;
   virtual void GoBackAndDelete() = 0;
+  // Whether the link keeps a layout to go back to (a follow with history keeps one until Go
+  // Back takes it).
+  virtual bool HasBackLink() const { return false; }
+  // Keeps the layout shown now as the one to go back to, as a follow with history does.
+  virtual void KeepBackLink() {}
   virtual void PrepareExport() {}
   // The data objects the snapshot refers to go into the linked-data list.
   virtual void ReadLinkInfo() {}

@@ -142,6 +142,11 @@ void VHyperlinkPanedWnd::GoBack() {
 
 void VHyperlinkPanedWnd::GoBackAndDelete() { GoBack(); }
 
+void VHyperlinkPanedWnd::KeepBackLink() {
+  if (IReportDocument* document = GetDocument())
+    back_link_ = std::make_unique<VHyperlinkPanedWnd>(document, false, false, true);
+}
+
 void VHyperlinkPanedWnd::UpdateSnapshot(bool confirm) {
   IReportDocument* document = GetDocument();
   if (!IsValid() || document == nullptr) return;

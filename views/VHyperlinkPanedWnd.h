@@ -44,6 +44,8 @@ class VHyperlinkPanedWnd : public VHyperlink {
   // frame has none.
   bool Follow(bool with_history) override;
   void GoBackAndDelete() override;
+  bool HasBackLink() const override { return back_link_ != nullptr; }
+  void KeepBackLink() override;
   // Every view of the snapshot's layout, read without a window, puts its picture on the report's
   // export list.
   void PrepareExport() override;

@@ -16,6 +16,7 @@
 #include "views/IReportDocument.h"
 #include "views/VHyperBase.h"
 #include "views/VHyperlink.h"
+#include "views/VHyperlinkPanedWnd.h"
 #include "views/VPlaybackClockServices.h"
 #include "views/VReportServices.h"
 #include "views/VTextField.h"
@@ -60,6 +61,8 @@ VHyperlinkRegister::VHyperlinkRegister(IReportDocument* document) : document_(do
 VHyperlinkRegister::~VHyperlinkRegister() {
   clearing_ = true;
   history_.clear();
+  auto left = std::move(left_layouts_);
+  left.clear();
   ObjectList text = std::move(text_list_);
   ObjectList presentation = std::move(presentation_list_);
   text.clear();
@@ -85,6 +88,10 @@ void VHyperlinkRegister::LoadAfterVersion(VObjectStreamer& stream, uint8_t versi
 
   history_.clear();
   history_position_ = -1;
+  {
+    auto left = std::move(left_layouts_);
+    left_layouts_.clear();
+  }
   {
     const bool was_clearing = std::exchange(clearing_, true);
     ObjectList old = std::move(text_list_);
@@ -150,6 +157,7 @@ uint32_t VHyperlinkRegister::AddCopyToText(uint32_t id) {
 
 void VHyperlinkRegister::Remove(VHyperBase* object) {
   if (object == nullptr) return;
+  (void)TakeLeftLayout(object);
   for (size_t i = 0; i < history_.size();) {
     if (history_[i] != object) {
       ++i;
@@ -398,8 +406,13 @@ void VHyperlinkRegister::Follow(VHyperlink* link) {
 void VHyperlinkRegister::PushHistory(VHyperlink* link) {
   if (link == nullptr) return;
   if (history_position_ >= 0 && history_position_ < static_cast<int32_t>(history_.size())) {
+    // The entries ahead can no longer be gone forward to, nor the layouts left at them.
+    for (auto it = history_.begin() + history_position_; it != history_.end(); ++it)
+      (void)TakeLeftLayout(*it);
     history_.erase(history_.begin() + history_position_, history_.end());
   }
+  // A link followed anew shows its own snapshot.
+  (void)TakeLeftLayout(link);
   history_.erase(std::remove(history_.begin(), history_.end(), link), history_.end());
   history_.push_back(link);
   history_position_ = -1;
@@ -434,7 +447,17 @@ void VHyperlinkRegister::OnGoBack() {
   if (history_.empty() || history_position_ == 0) return;
   history_position_ =
       history_position_ < 0 ? static_cast<int32_t>(history_.size()) - 1 : history_position_ - 1;
-  history_[static_cast<size_t>(history_position_)]->GoBackAndDelete();
+  VHyperlink* entry = history_[static_cast<size_t>(history_position_)];
+  // The layout shown now holds what the person did since the jump: Go Forward brings it back.
+  std::unique_ptr<VHyperlinkPanedWnd> left;
+  if (entry->HasBackLink() && document_ != nullptr)
+    left = std::make_unique<VHyperlinkPanedWnd>(document_, false, false, false);
+  entry->GoBackAndDelete();
+  (void)TakeLeftLayout(entry);
+  if (left && left->GetSnapshot() != nullptr && !entry->HasBackLink() &&
+      std::find(history_.begin(), history_.end(), entry) != history_.end()) {
+    left_layouts_[entry] = std::move(left);
+  }
   VPlaybackClockServices::Get().UpdateFrameBars();
 }
 
@@ -450,8 +473,23 @@ void VHyperlinkRegister::OnGoForward() {
   VHyperlink* link = history_[static_cast<size_t>(history_position_)];
   ++history_position_;
   if (history_position_ >= static_cast<int32_t>(history_.size())) history_position_ = -1;
-  link->Follow(true);
+  if (std::unique_ptr<VHyperlinkPanedWnd> left = TakeLeftLayout(link)) {
+    // Where the person was when they went back, their changes since the jump with it; the
+    // layout shown now is kept to go back to, as a follow keeps it.
+    link->KeepBackLink();
+    VHyperlink::ActivateHyperlink(left.get(), false);
+  } else {
+    link->Follow(true);
+  }
   VPlaybackClockServices::Get().UpdateFrameBars();
+}
+
+std::unique_ptr<VHyperlinkPanedWnd> VHyperlinkRegister::TakeLeftLayout(const VHyperBase* link) {
+  const auto found = left_layouts_.find(link);
+  if (found == left_layouts_.end()) return nullptr;
+  std::unique_ptr<VHyperlinkPanedWnd> taken = std::move(found->second);
+  left_layouts_.erase(found);
+  return taken;
 }
 
 void VHyperlinkRegister::DeleteFromPresentation(const std::vector<const VHyperBase*>& objects) {

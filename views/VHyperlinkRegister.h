@@ -24,6 +24,7 @@
 
 class VHyperBase;
 class VHyperlink;
+class VHyperlinkPanedWnd;
 class VObjectStreamer;
 class IReportDocument;
 
@@ -123,6 +124,10 @@ class VHyperlinkRegister {
   void PushHistory(VHyperlink* link);
   bool CanGoBack() const;
   bool CanGoForward() const;
+  // Go Back keeps the layout it leaves with the history entry it goes back over; Go Forward to
+  // that entry shows the layout as the person left it (their changes made after the jump among
+  // it), where following the link again would show the link's own snapshot. A new follow, or
+  // the link leaving the history, lets the kept layout go.
   void OnGoBack();
   void OnGoForward();
   // "Presentation...": the presentation dialog reorders and deletes the presentation's links and
@@ -152,12 +157,16 @@ class VHyperlinkRegister {
   void RefreshDataBarList();
   void MakeReportFolderCurrent();
   void FollowPresentationEntry();
+  // The layout Go Back left at the link, taken out of the register (null when none).
+  std::unique_ptr<VHyperlinkPanedWnd> TakeLeftLayout(const VHyperBase* link);
 
   IReportDocument* document_;
   std::vector<VHyperlink*> history_;
   std::vector<std::unique_ptr<VHyperBase>> text_list_;
   std::vector<std::unique_ptr<VHyperBase>> presentation_list_;
   int32_t history_position_ = -1;
+  // The layouts Go Back left, by the history entry it went back over.
+  std::map<const VHyperBase*, std::unique_ptr<VHyperlinkPanedWnd>> left_layouts_;
   int32_t current_entry_ = -1;
   uint32_t highest_id_ = 0;
   bool presentation_mode_ = false;

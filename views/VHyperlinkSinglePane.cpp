@@ -113,6 +113,11 @@ void VHyperlinkSinglePane::GoBack() {
 
 void VHyperlinkSinglePane::GoBackAndDelete() { GoBack(); }
 
+void VHyperlinkSinglePane::KeepBackLink() {
+  if (IReportDocument* document = GetDocument())
+    back_link_ = std::make_unique<VHyperlinkPanedWnd>(document, false, false, true);
+}
+
 IStreamView* VHyperlinkSinglePane::FindViewOfSnapshotClass() const {
   IReportDocument* document = GetDocument();
   const std::vector<uint8_t>* snapshot = GetSnapshot();

@@ -39,6 +39,8 @@ class VHyperlinkSinglePane : public VHyperlink {
   bool Follow(bool with_history) override;
   void GoBack() override;
   void GoBackAndDelete() override;
+  bool HasBackLink() const override { return back_link_ != nullptr; }
+  void KeepBackLink() override;
   // Whether the report has an open view of the snapshot's class.
   bool CanUpdate() override;
   void UpdateSnapshot(bool confirm) override;
