@@ -2,7 +2,6 @@
 // values, finding a link's run in the text pane, and a link that opens another report.
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,13 +29,12 @@ namespace {
 
 namespace ids = resources::ids;
 
-bool StartsWithFolder(const std::string& path, const std::string& folder, bool ignore_case) {
+// Whether the path lies in the folder. Names are compared as they are spelled: folders whose
+// names differ only in case are two folders here, and a report in the other one would be stored
+// as one beside this report, where the link would not find it.
+bool StartsWithFolder(const std::string& path, const std::string& folder) {
   if (folder.empty() || path.size() <= folder.size() || path[folder.size()] != '/') return false;
-  return std::equal(folder.begin(), folder.end(), path.begin(), [ignore_case](char a, char b) {
-    return ignore_case ? std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b))
-                       : a == b;
-  });
+  return path.compare(0, folder.size(), folder) == 0;
 }
 
 std::string WithBackslashes(std::string path) {
@@ -110,12 +108,11 @@ bool VValdrinViewerDoc::LocateTextLink(VHyperBase* link) {
 
 std::string VValdrinViewerDoc::MakeLinkedReportPath(const std::string& path) const {
   const std::string& folder = path_name();
-  if (StartsWithFolder(path, folder, false)) return WithBackslashes(path.substr(folder.size()));
+  if (StartsWithFolder(path, folder)) return WithBackslashes(path.substr(folder.size()));
   const size_t cut = folder.find_last_of('/');
   if (cut != std::string::npos && cut > 0) {
     const std::string parent = folder.substr(0, cut);
-    if (StartsWithFolder(path, parent, true))
-      return "\\.." + WithBackslashes(path.substr(parent.size()));
+    if (StartsWithFolder(path, parent)) return "\\.." + WithBackslashes(path.substr(parent.size()));
   }
   return path;
 }

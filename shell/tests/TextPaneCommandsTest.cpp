@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -416,6 +417,12 @@ TEST_F(TextPaneCommandsTest, ALinkToAnotherReportIsStoredBesideTheReportAndOpens
 TEST_F(TextPaneCommandsTest, LinkedReportPathsAreRelativeInsideAndBesideTheReportFolder) {
   NewReport();
   const std::string parent = fs::path(folder_).parent_path().string();
+  // A folder beside the report's parent whose name differs from it only in case is another
+  // folder.
+  std::string other_case = parent;
+  for (size_t i = other_case.find_last_of('/') + 1; i < other_case.size(); ++i)
+    other_case[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(other_case[i])));
+  ASSERT_NE(other_case, parent);
   const struct {
     std::string chosen;
     std::string stored;
@@ -425,6 +432,7 @@ TEST_F(TextPaneCommandsTest, LinkedReportPathsAreRelativeInsideAndBesideTheRepor
       // A folder whose name only begins with the report's is not inside it.
       {folder_ + "ing/Walking.dat", "\\..\\Walking\\Walking.dat"},
       {"/elsewhere/Trial/Trial.vd", "/elsewhere/Trial/Trial.vd"},
+      {other_case + "/Run/Run.dat", other_case + "/Run/Run.dat"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Report()->MakeLinkedReportPath(c.chosen), c.stored) << c.chosen;
