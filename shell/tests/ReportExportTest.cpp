@@ -704,6 +704,31 @@ TEST_F(CompressedExportTest, EveryFileIsInTheExportOrSaidInBothForms) {
   }
 }
 
+// A protected report travels as its packed file in the archive too: the texts it holds inside
+// and the marker sets are left out as the export into a folder leaves them out, and the viewer
+// unpacked beside the packed file opens it.
+TEST_F(CompressedExportTest, TheProtectedArchiveHoldsThePackedFileWithoutTheTextFiles) {
+  if (!on_path("zip")) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
+  VValdrinViewerDoc& report = new_report(home().path() + "/reports/Run");
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdProtectExportedReport));
+  VDataRTF* text = report.GetReportTextData();
+  ASSERT_NE(text, nullptr);
+  text->SetText({'{', '\\', 'r', 't', 'f', '1', '}'});
+  write_file(report.GetReportFolder() + "/Run.rtf", "{\\rtf1}");
+  VPreferences::Instance().default_import_folder = exports_;
+  prompts().expect_file_save().pick_file(exports_ + "/Run.zip");
+  prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+  ASSERT_TRUE(prompts().verify());
+  const std::string unpacked = home().path() + "/unpacked/Run";
+  ASSERT_TRUE(unpack(exports_ + "/Run.zip", unpacked));
+  EXPECT_EQ(names_in(unpacked),
+            (std::set<std::string>{"Run.vd", "valdrinviewer", "libviewerparts.so"}));
+  bool packed = false;
+  EXPECT_EQ(open_in_viewer("", unpacked, &packed), "Walk 1");
+  EXPECT_TRUE(packed);
+}
+
 // The archive written is the file the question and the message name, however the name was
 // typed: a name without ".zip" is the archive's name with it, and a dotted name is a name.
 TEST_F(CompressedExportTest, TheArchiveIsTheFileTheQuestionAndTheMessageName) {
