@@ -851,8 +851,8 @@ TEST_F(CompressedExportTest, TheExportedViewerStartsWhereTheBuildCannotBeReached
                                     : VValdrinViewerDoc::kCmdExportUncompressed));
     ASSERT_TRUE(prompts().verify());
 
-    // Somewhere new, as the receiver keeps it.
-    const std::string landed = home().path() + "/elsewhere/" + c.report;
+    // Somewhere new, as the receiver keeps it: a folder named as people name them.
+    const std::string landed = home().path() + "/elsewhere/" + c.report + " export";
     if (c.compressed) {
       ASSERT_TRUE(unpack(exports_ + "/" + c.report + ".zip", landed));
     } else {
@@ -880,6 +880,14 @@ TEST_F(CompressedExportTest, TheExportedViewerStartsWhereTheBuildCannotBeReached
     EXPECT_NE(run.errors.find("calling init: " + landed + "/libplatform.so"), std::string::npos)
         << run.errors;
     EXPECT_EQ(run.errors.find(build_folder), std::string::npos) << run.errors;
+    // Without a display it says how to start it on one: the command as a shell takes it, and
+    // only the program that is there.
+    EXPECT_NE(run.errors.find("    DISPLAY=:5 '" + landed + "/valdrinviewer'\n"), std::string::npos)
+        << program_lines(run.errors);
+    EXPECT_NE(
+        run.errors.find("The program is in " + landed + ": valdrinviewer (the report viewer).\n"),
+        std::string::npos)
+        << program_lines(run.errors);
   }
 }
 
