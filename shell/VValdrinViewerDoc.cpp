@@ -45,6 +45,7 @@
 #include "foundation/VObjectStreamerIOStream.h"
 #include "foundation/VReadAheadFile.h"
 #include "foundation/VStreamError.h"
+#include "platform/base/Cp1252.h"
 #include "platform/files/FileSystem.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/CommandState.h"
@@ -1873,11 +1874,18 @@ bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
   return plat::files::same_contents(a.string(), b.string());
 }
 
+// The file name as the report's records can hold it: they keep names in Windows-1252, so that
+// "Chód Łukasz.avi" would come back as "Chód ?ukasz.avi", a file that is not there. Each
+// character outside it is '_' here.
+std::string StorableName(const std::string& name) {
+  return plat::cp1252_to_utf8(plat::utf8_to_cp1252(name, '_'));
+}
+
 }  // namespace
 
 std::string VValdrinViewerDoc::ReportCopyName(const std::filesystem::path& file,
                                               const std::filesystem::path& report) {
-  const std::string name = file.filename().string();
+  const std::string name = StorableName(file.filename().string());
   std::string candidate = name;
   for (int n = 2;; ++n) {
     const std::filesystem::path target = report / candidate;
@@ -1921,7 +1929,10 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   const std::string name = file.filename().string();
   const std::filesystem::path report = std::filesystem::path(folder).lexically_normal();
   std::string stored;
-  if (file.parent_path() == report.parent_path()) {
+  // A name the report's records cannot hold is stored by a copy in the report folder under a
+  // name they can.
+  const bool storable = StorableName(name) == name;
+  if (file.parent_path() == report.parent_path() && storable) {
     // A file beside the report folder stays where it is.
     stored = "..\\" + name;
   } else if (VHtmlPageFiles::IsPage(name) && !IsReportTextTitle(path)) {
@@ -1932,7 +1943,8 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
     // Another file of that name (the same trial name of another session) may already be the
     // report's copy: this one takes a name of its own rather than replacing it. The report's
     // texts are its own files and keep their names.
-    if (file != target && !IsReportTextTitle(path)) target = report / ReportCopyName(file, report);
+    if ((file != target || !storable) && !IsReportTextTitle(path))
+      target = report / ReportCopyName(file, report);
     stored = target.filename().string();
     if (file != target) {
       // Written new and renamed into place: a link already in the report folder is replaced,

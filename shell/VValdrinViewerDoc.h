@@ -460,9 +460,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   void RememberTrialPaths();
   // Whether a text of the report's "Text Files" has the title.
   bool IsReportTextTitle(const std::string& title);
-  // The name under which the report's folder keeps its copy of the file: the file's own name,
-  // else (another file holding that name there) "name (2).ext", "name (3).ext", ..., the first
-  // that is free or already holds the same bytes.
+  // The name under which the report's folder keeps its copy of the file: the file's own name
+  // (each character the report's records cannot hold, outside Windows-1252, as '_'), else
+  // (another file holding that name there) "name (2).ext", "name (3).ext", ..., the first that
+  // is free or already holds the same bytes.
   static std::string ReportCopyName(const std::filesystem::path& file,
                                     const std::filesystem::path& report);
   // The stored name of a page: kept in the report folder (see VHtmlPageFiles) with the files it

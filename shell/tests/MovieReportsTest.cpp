@@ -440,4 +440,37 @@ TEST_F(MovieReportsTest, AMovieBesideTheReportGoesWithTheCompressedExport) {
   EXPECT_EQ(PaneAt(ActiveReport(), 1.2), shown);
 }
 
+// Movies named in the person's language ("Chód Łukasz.avi"): the report's records keep names in
+// Windows-1252, which has no Ł. Imported from elsewhere or kept beside the report's folder, the
+// movie is kept in the report's folder under a name the records hold, and shows after the save
+// in both programs; the person's file stays as it was, where it was.
+TEST_F(MovieReportsTest, AMovieNamedOutsideTheRecordsCodePageShowsAfterASave) {
+  const struct {
+    const char* report;
+    std::string movie;
+  } cases[] = {{"Walk", home().path() + "/media/Chód Łukasz.avi"},
+               {"Run", home().path() + "/reports/Bieg Łukasz.avi"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    const std::string folder = home().path() + "/reports/" + c.report;
+    fs::create_directories(fs::path(c.movie).parent_path());
+    ASSERT_TRUE(WriteClip(c.movie));
+    const std::string bytes = ReadFileBytes(c.movie);
+    StartAuthoring();
+    VValdrinViewerDoc* report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(movietest::ImportAndShowMovie(Input(), prompts(), Author(), *report, c.movie),
+              nullptr);
+    const std::string shown = "0.000 2.000 " + std::to_string(FrameAt(0.8, 0.0));
+    ASSERT_EQ(PaneAt(report, 0.8), shown);
+    ASSERT_TRUE(report->OnSaveDocument(std::string()));
+    StopProgram();
+    RemoveOpenReportFolder(folder);
+    EXPECT_TRUE(ReadFileBytes(c.movie) == bytes) << "the person's file stays";
+    ExpectShownInBothPrograms(folder, 0.8, shown);
+    StopProgram();
+    RemoveOpenReportFolder(folder);
+  }
+}
+
 }  // namespace
