@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "foundation/VCrashHandler.h"
 #include "platform/fw/DocTemplate.h"
@@ -73,13 +75,37 @@ inline bool NoDisplayNamed() {
   return true;
 }
 
+// The path as a shell reads it back as one word: as it is when a shell takes each of its
+// characters literally, else between single quotes ("/home/anna/Smith J/valdrinviewer", where
+// an export of the report Smith J was unpacked, is one word).
+inline std::string ShellWord(const std::string& path) {
+  constexpr const char* kLiteral =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./+-=:,@%";
+  if (!path.empty() && path.find_first_not_of(kLiteral) == std::string::npos) return path;
+  std::string word = "'";
+  for (const char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
 // What a person who started the program without a display reads last: that it ran headless and
 // why, how to start it on a (virtual) display, and where the programs are. The command shown is
 // the one that started it (KORVATH_START_COMMAND, set by scripts/run), else the program itself.
+// An exported report's folder holds the viewer alone: only the programs that are there are
+// named.
 inline std::string NoDisplayAdvice(const char* name, const std::string& program) {
   const char* command = std::getenv("KORVATH_START_COMMAND");
-  const std::string start = command != nullptr && *command != '\0' ? command : program;
-  const std::string folder = std::filesystem::path(program).parent_path().string();
+  const std::string start =
+      command != nullptr && *command != '\0' ? std::string(command) : ShellWord(program);
+  const std::filesystem::path folder_path = std::filesystem::path(program).parent_path();
+  const std::string folder = folder_path.string();
+  std::vector<std::string> present;
+  for (const auto& [file, role] :
+       {std::pair<const char*, const char*>{"korvath", "the authoring program"},
+        {"valdrinviewer", "the report viewer"}}) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(folder_path / file, error))
+      present.push_back(std::string(file) + " (" + role + ")");
+  }
   std::string text;
   text += std::string(name) +
           ": there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the program "
@@ -90,8 +116,12 @@ inline std::string NoDisplayAdvice(const char* name, const std::string& program)
       "display and the program on it:\n";
   text += "    Xvfb :5 -screen 0 1920x1080x24 -nolisten tcp &\n";
   text += "    DISPLAY=:5 " + start + "\n";
-  text += "The programs are in " + folder +
-          ": korvath (the authoring program) and valdrinviewer (the report viewer).\n";
+  if (present.size() == 1) {
+    text += "The program is in " + folder + ": " + present.front() + ".\n";
+  } else {
+    text += "The programs are in " + folder +
+            ": korvath (the authoring program) and valdrinviewer (the report viewer).\n";
+  }
   return text;
 }
 

@@ -104,6 +104,12 @@ bool make_folders_inside(const std::string& target, const std::string& place) {
   return true;
 }
 
+// Whether a protected export leaves the listed file out: the texts, which the packed file
+// holds, and the marker sets.
+bool left_out_when_protected(const std::string& entry) {
+  return entry.ends_with(".rtf") || entry.ends_with(".mkr");
+}
+
 }  // namespace
 
 bool VValdrinViewerDoc::IsPlainFileName(const std::string& name) {
@@ -264,7 +270,7 @@ bool VValdrinViewerDoc::ExportIntoFolder(const std::string& target) {
   const bool protect = VPreferences::Instance().protect_exported_report != 0;
   bool complete = true;
   for (const std::string& entry : report_files_) {
-    if (protect && (entry.ends_with(".rtf") || entry.ends_with(".mkr"))) continue;
+    if (protect && left_out_when_protected(entry)) continue;
     const std::string name = listed_name(entry);
     // The copy lands inside the target under the entry's own name, or not at all; a file a page
     // of the report shows from a folder of the report keeps its place there.
@@ -454,7 +460,27 @@ void VValdrinViewerDoc::OnExportCompressed() {
   }
   const std::filesystem::path named = zip ? archive.filename() : chosen.stem();
   arguments.push_back((std::filesystem::path(written) / named).string());
-  for (const std::string& entry : report_files_) arguments.push_back(ArchiverEntry(entry));
+  // Each file as the archiver, in the report folder, finds it: a file of the report folder or
+  // beside it by its path from there ("./../Walk01.avi", the separator this system's), a program
+  // file by its full path. An archiver may pass over a name it cannot find and still end well:
+  // a file that is not there is said here, as the export into a folder says it, and the export
+  // is then not called a success.
+  // A protected report goes without its text files and marker sets, whichever the form.
+  const bool protect = preferences.protect_exported_report != 0;
+  bool complete = true;
+  for (const std::string& entry : report_files_) {
+    if (protect && left_out_when_protected(entry)) continue;
+    const std::string file = ResolveListedFile(entry);
+    if (!plat::files::file_exists(file)) {
+      complete = false;
+      plat::prompt::message_box(ids::kExportCopyFailed, {entry}, plat::prompt::kOk,
+                                plat::prompt::kIconWarning);
+      continue;
+    }
+    const std::string from_report = plat::files::native_path(entry);
+    arguments.push_back(file == join(report_folder, from_report) ? ArchiverEntry(from_report)
+                                                                 : file);
+  }
   for (;;) {
     plat::sys::Process archiver = plat::sys::Process::start(program, arguments, report_folder);
     if (archiver.started()) {
@@ -471,8 +497,9 @@ void VValdrinViewerDoc::OnExportCompressed() {
       if (!problem.empty()) {
         plat::prompt::message_box(ids::kExportArchiverFailed, {program, problem}, plat::prompt::kOk,
                                   plat::prompt::kIconWarning);
-      } else if (placed.empty()) {
-        plat::prompt::message_box(ids::kExportIncomplete, {report_name_, archive.string()},
+      } else if (placed.empty() || !complete) {
+        plat::prompt::message_box(ids::kExportIncomplete,
+                                  {report_name_, placed.empty() ? archive.string() : placed},
                                   plat::prompt::kOk, plat::prompt::kIconWarning);
       } else {
         plat::prompt::message_box(ids::kExportSucceeded, {report_name_, placed}, plat::prompt::kOk,

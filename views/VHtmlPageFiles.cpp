@@ -406,8 +406,14 @@ VHtmlPageFiles::Kept VHtmlPageFiles::KeepInFolder(const std::string& page,
     }
   }
 
-  // A page of the folder stays as it is, with its files where they are.
-  if (root == target) {
+  // The report's records keep the page's own name in Windows-1252: a character outside it is '_'
+  // in the name of the page's copy ("Raport Łukasz.html" is kept as "Raport _ukasz.html"). The
+  // files the page shows are named in its text, which holds any name.
+  const std::string page_name = files.front().name;
+  const std::string storable_page_name = plat::cp1252_to_utf8(plat::utf8_to_cp1252(page_name, '_'));
+  // A page of the folder stays as it is, with its files where they are, when the records can
+  // name it.
+  if (root == target && storable_page_name == page_name) {
     kept.name = files.front().name;
     for (const TreeFile& file : files) kept.files.push_back(file.relative);
     return kept;
@@ -444,10 +450,8 @@ VHtmlPageFiles::Kept VHtmlPageFiles::KeepInFolder(const std::string& page,
     std::map<std::string, size_t> claimed;
     bool changed = false;
     for (size_t i = 0; i < files.size(); ++i) {
-      // The page's own name goes into the report's records, which hold names in the code
-      // page of their texts: a character outside it becomes "_".
-      std::string own = fs::path(files[i].relative).filename().string();
-      if (i == 0) own = plat::cp1252_to_utf8(plat::utf8_to_cp1252(own, '_'));
+      const std::string own =
+          i == 0 ? storable_page_name : fs::path(files[i].relative).filename().string();
       std::string name = own;
       for (int n = 2; !fits(i, name, texts_free_only && files[i].text, claimed); ++n)
         name = NumberedName(own, n);

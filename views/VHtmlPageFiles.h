@@ -65,7 +65,8 @@ class VHtmlPageFiles {
   // Keeps the page in the folder (the report folder) with the files it shows and the pages it
   // links to, side by side, none of them taking a name of `reserved` (the report's own files).
   // A page that lies in the folder already stays as it is: the files it takes along are
-  // listed where they are, in the folder or in folders of it.
+  // listed where they are, in the folder or in folders of it. The page's own copy takes a name
+  // the report's records can hold (each character outside Windows-1252 as '_').
   static Kept KeepInFolder(const std::string& page, const std::string& folder,
                            const std::set<std::string>& reserved = {});
 

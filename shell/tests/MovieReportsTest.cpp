@@ -9,7 +9,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefstore/VPreferences.h"
+#include "resources/ReportExportResources.h"
 #include "resources/strings/FileioStrings.h"
 #include "resources/strings/FoundationStrings.h"
 #include "resources/strings/MovieStrings.h"
@@ -67,6 +71,12 @@ bool WriteClip(const std::string& path) {
   clip.frames = 50;
   clip.rate = static_cast<int32_t>(kClipRate);
   return plat::testkit::write_movie_clip(path, clip);
+}
+
+// A file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // The movie's frame shown at report time t for a movie starting at `start`.
@@ -383,6 +393,84 @@ TEST_F(MovieReportsTest, AMovieBesideItsReportShowsAfterASaveAndFromACopyElsewhe
 
   fs::remove(beside);
   ExpectShownInBothPrograms(copy, 0.8, shown, "the copy, ");
+}
+
+// A session folder as a lab keeps it: the trial and its movie side by side, the report in a
+// folder beside them, so that the report names the movie from its own folder ("..\\"). The
+// compressed export takes the movie along as the export into a folder does, and the report
+// unpacked elsewhere, with the session out of reach, shows it in the viewer.
+TEST_F(MovieReportsTest, AMovieBesideTheReportGoesWithTheCompressedExport) {
+  if (std::system("command -v zip >/dev/null && command -v unzip >/dev/null") != 0)
+    GTEST_SKIP() << "zip or unzip is not installed (scripts/setup installs them)";
+  const std::string session = home().path() + "/Gait Lab/Session 1";
+  const std::string folder = session + "/Walk";
+  const std::string exports = home().path() + "/exports";
+  fs::create_directories(exports);
+  const std::string trial_file =
+      home().write_file("Gait Lab/Session 1/Walk01.c3d", TrialWithMovieDelay("Walk01", 0.5f));
+  ASSERT_TRUE(WriteClip(session + "/Walk01.avi"));
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(ImportAndShowTrialsMovie(trial_file), nullptr);
+  const std::string shown = "0.500 2.500 " + std::to_string(FrameAt(1.2, 0.5));
+  ASSERT_EQ(PaneAt(report, 1.2), shown);
+
+  VPreferences::Instance().default_import_folder = exports;
+  EXPECT_EQ(VPreferences::Instance().compression_tool, VPreferences::kDefaultCompressionTool);
+  prompts().expect_file_save().pick_file(exports + "/Walk.zip");
+  // No viewer beside this program: the report goes alone.
+  prompts()
+      .expect_message_box(resources::ids::kExportViewerMissing)
+      .answer(plat::prompt::kAnswerNo);
+  prompts().expect_message_box(resources::ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+  ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdExportCompressed));
+  ASSERT_TRUE(prompts().verify());
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  const std::string unpacked = home().path() + "/received";
+  const std::string unzip = "unzip -q '" + exports + "/Walk.zip' -d '" + unpacked + "'";
+  ASSERT_EQ(std::system(unzip.c_str()), 0) << unzip;
+  EXPECT_TRUE(ReadFileBytes(unpacked + "/Walk01.avi") == ReadFileBytes(session + "/Walk01.avi"))
+      << "the archive holds the movie";
+  fs::rename(home().path() + "/Gait Lab", home().path() + "/Gait Lab away");
+  StartViewer(unpacked + "/Walk.vrf");
+  EXPECT_TRUE(prompts().verify()) << "nothing is missing";
+  EXPECT_EQ(PaneAt(ActiveReport(), 1.2), shown);
+}
+
+// Movies named in the person's language ("Chód Łukasz.avi"): the report's records keep names in
+// Windows-1252, which has no Ł. Imported from elsewhere or kept beside the report's folder, the
+// movie is kept in the report's folder under a name the records hold, and shows after the save
+// in both programs; the person's file stays as it was, where it was.
+TEST_F(MovieReportsTest, AMovieNamedOutsideTheRecordsCodePageShowsAfterASave) {
+  const struct {
+    const char* report;
+    std::string movie;
+  } cases[] = {{"Walk", home().path() + "/media/Chód Łukasz.avi"},
+               {"Run", home().path() + "/reports/Bieg Łukasz.avi"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    const std::string folder = home().path() + "/reports/" + c.report;
+    fs::create_directories(fs::path(c.movie).parent_path());
+    ASSERT_TRUE(WriteClip(c.movie));
+    const std::string bytes = ReadFileBytes(c.movie);
+    StartAuthoring();
+    VValdrinViewerDoc* report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(movietest::ImportAndShowMovie(Input(), prompts(), Author(), *report, c.movie),
+              nullptr);
+    const std::string shown = "0.000 2.000 " + std::to_string(FrameAt(0.8, 0.0));
+    ASSERT_EQ(PaneAt(report, 0.8), shown);
+    ASSERT_TRUE(report->OnSaveDocument(std::string()));
+    StopProgram();
+    RemoveOpenReportFolder(folder);
+    EXPECT_TRUE(ReadFileBytes(c.movie) == bytes) << "the person's file stays";
+    ExpectShownInBothPrograms(folder, 0.8, shown);
+    StopProgram();
+    RemoveOpenReportFolder(folder);
+  }
 }
 
 }  // namespace

@@ -659,6 +659,76 @@ TEST_F(CompressedExportTest, TheDefaultArchiverMakesAZipOfTheReportAndTheViewer)
       << "the archive holds the files without this machine's folders";
 }
 
+// Every file of an export is in it, or said, in both forms: the site's title, which the program
+// keeps in its own folder and lists by its name, goes with the report; the movie module, listed
+// beside the platform library whether or not it is there, is said when it is not, and the
+// export is not called a success. An archiver may pass over a name it cannot find and still end
+// well (zip does): the compressed export does not take that for a whole archive.
+TEST_F(CompressedExportTest, EveryFileIsInTheExportOrSaidInBothForms) {
+  if (!on_path("zip")) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
+  write_file(program_folder() + "/ValdrinAppName.txt", "Gait Lab Viewer\n");
+  write_file(program_folder() + "/valdrinviewer", ElfProgram({"libplatform.so"}, "$ORIGIN"));
+  write_file(program_folder() + "/libplatform.so", "the platform library");
+  VPreferences::Instance().default_import_folder = exports_;
+  const std::string module = program_folder() + "/libplatform_movies.so";
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "uncompressed");
+    const std::string name = compressed ? "Packed" : "Copied";
+    new_report(home().path() + "/reports/" + name);
+    std::string landed = exports_ + "/" + name;
+    if (compressed) {
+      prompts().expect_file_save().pick_file(exports_ + "/" + name + ".zip");
+    } else {
+      expect_export_folder();
+    }
+    prompts()
+        .expect_message_box(ids::kExportCopyFailed)
+        .with_text(module)
+        .answer(plat::prompt::kAnswerOk);
+    prompts()
+        .expect_message_box(ids::kExportIncomplete)
+        .with_text("Report " + name + " was not exported completely to")
+        .answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(choose(compressed ? VValdrinViewerDoc::kCmdExportCompressed
+                                  : VValdrinViewerDoc::kCmdExportUncompressed));
+    ASSERT_TRUE(prompts().verify());
+    if (compressed) {
+      landed = home().path() + "/unpacked/" + name;
+      ASSERT_TRUE(unpack(exports_ + "/" + name + ".zip", landed));
+    }
+    const std::set<std::string> expected{
+        name + ".vrf",    name + ".dat",        "ValdrinAppName.txt",   "valdrinviewer",
+        "libplatform.so", "VariableRanges.txt", "NormalisationInfo.txt"};
+    EXPECT_EQ(names_in(landed), expected);
+    EXPECT_EQ(read_file(landed + "/ValdrinAppName.txt"), "Gait Lab Viewer\n");
+  }
+}
+
+// A protected report travels as its packed file in the archive too: the texts it holds inside
+// and the marker sets are left out as the export into a folder leaves them out, and the viewer
+// unpacked beside the packed file opens it.
+TEST_F(CompressedExportTest, TheProtectedArchiveHoldsThePackedFileWithoutTheTextFiles) {
+  if (!on_path("zip")) GTEST_SKIP() << "zip is not installed (scripts/setup installs it)";
+  VValdrinViewerDoc& report = new_report(home().path() + "/reports/Run");
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdProtectExportedReport));
+  VDataRTF* text = report.GetReportTextData();
+  ASSERT_NE(text, nullptr);
+  text->SetText({'{', '\\', 'r', 't', 'f', '1', '}'});
+  write_file(report.GetReportFolder() + "/Run.rtf", "{\\rtf1}");
+  VPreferences::Instance().default_import_folder = exports_;
+  prompts().expect_file_save().pick_file(exports_ + "/Run.zip");
+  prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+  EXPECT_TRUE(choose(VValdrinViewerDoc::kCmdExportCompressed));
+  ASSERT_TRUE(prompts().verify());
+  const std::string unpacked = home().path() + "/unpacked/Run";
+  ASSERT_TRUE(unpack(exports_ + "/Run.zip", unpacked));
+  EXPECT_EQ(names_in(unpacked),
+            (std::set<std::string>{"Run.vd", "valdrinviewer", "libviewerparts.so"}));
+  bool packed = false;
+  EXPECT_EQ(open_in_viewer("", unpacked, &packed), "Walk 1");
+  EXPECT_TRUE(packed);
+}
+
 // The archive written is the file the question and the message name, however the name was
 // typed: a name without ".zip" is the archive's name with it, and a dotted name is a name.
 TEST_F(CompressedExportTest, TheArchiveIsTheFileTheQuestionAndTheMessageName) {
@@ -781,8 +851,8 @@ TEST_F(CompressedExportTest, TheExportedViewerStartsWhereTheBuildCannotBeReached
                                     : VValdrinViewerDoc::kCmdExportUncompressed));
     ASSERT_TRUE(prompts().verify());
 
-    // Somewhere new, as the receiver keeps it.
-    const std::string landed = home().path() + "/elsewhere/" + c.report;
+    // Somewhere new, as the receiver keeps it: a folder named as people name them.
+    const std::string landed = home().path() + "/elsewhere/" + c.report + " export";
     if (c.compressed) {
       ASSERT_TRUE(unpack(exports_ + "/" + c.report + ".zip", landed));
     } else {
@@ -810,6 +880,14 @@ TEST_F(CompressedExportTest, TheExportedViewerStartsWhereTheBuildCannotBeReached
     EXPECT_NE(run.errors.find("calling init: " + landed + "/libplatform.so"), std::string::npos)
         << run.errors;
     EXPECT_EQ(run.errors.find(build_folder), std::string::npos) << run.errors;
+    // Without a display it says how to start it on one: the command as a shell takes it, and
+    // only the program that is there.
+    EXPECT_NE(run.errors.find("    DISPLAY=:5 '" + landed + "/valdrinviewer'\n"), std::string::npos)
+        << program_lines(run.errors);
+    EXPECT_NE(
+        run.errors.find("The program is in " + landed + ": valdrinviewer (the report viewer).\n"),
+        std::string::npos)
+        << program_lines(run.errors);
   }
 }
 

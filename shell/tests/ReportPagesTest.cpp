@@ -406,4 +406,35 @@ TEST_F(ReportPagesTest, APageFileThatCannotBeCopiedIsSaid) {
 }
 
 }  // namespace
+
+// A page named in the person's language ("Raport Łukasz.html"), showing a picture named so too:
+// the report's records keep the page's name in Windows-1252, which has no Ł. The report keeps
+// the page under a name they hold, and it shows its picture after the save, in the viewer and
+// from the report's export, with the pages' own folder gone.
+TEST_F(ReportPagesTest, APageNamedOutsideTheRecordsCodePageShowsAfterASaveAndExport) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder_), nullptr);
+  const std::string red = WritePicture(pages_ + "/Zdjęcie Łukasz.png", plat::rgb(255, 0, 0));
+  const std::string page =
+      "<html><head><title>Łukasz</title></head><body>"
+      "<img src=\"Zdjęcie Łukasz.png\"></body></html>";
+  WriteText(pages_ + "/Raport Łukasz.html", page);
+  expected_ = {{"Łukasz", {red}}};
+  ImportPage(pages_ + "/Raport Łukasz.html");
+  ShowEachPage();
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  fs::remove_all(pages_);
+  const std::string exported = ExportUncompressed();
+  StopProgram();
+  StartViewer(folder_);
+  ASSERT_NE(ActiveReport(), nullptr);
+  ExpectEachPageShowsItsOwn(ShowEachPage(), folder_, "the report");
+  StopProgram();
+  RemoveOpenReportFolder(folder_);
+  fs::rename(folder_, folder_ + " away");
+  StartViewer(exported + "/Walk.vrf");
+  ASSERT_NE(ActiveReport(), nullptr);
+  ExpectEachPageShowsItsOwn(ShowEachPage(), exported, "exported into a folder");
+}
+
 }  // namespace shell::test
