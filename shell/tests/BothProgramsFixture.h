@@ -45,7 +45,10 @@
 #include "shell/testing/ImportThroughMenu.h"
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
+#include "shell/testing/TextPoints.h"
 #include "viewer/VValdrinViewerApp.h"
+#include "views/CRichEditCtrl2.h"
+#include "views/VViewText.h"
 
 namespace shell::test {
 
@@ -118,6 +121,19 @@ class BothProgramsFixture : public plat::testkit::Fixture {
       plat::ui::show_window(window, plat::ui::sw::kShow);
   }
   static VValdrinViewerDoc* ActiveReport() { return GetActiveFrameResource().GetActiveDocument(); }
+  // The control of the report's text pane.
+  static CRichEditCtrl2& TextControl(VValdrinViewerDoc* report) {
+    return *report->GetTextView()->GetRichEditCtrl2();
+  }
+  // A click on the character at the position of the report's text pane, through the desktop's
+  // input; far apart in time from the one before, so that no two make a double click.
+  void ClickTextAt(VValdrinViewerDoc* report, int32_t position) {
+    CRichEditCtrl2& control = TextControl(report);
+    ShowUpwards(control.handle());
+    clock().advance(2000);
+    Input().click(control.handle(), shell::testing::PointAtCharacter(control, position));
+    plat::ui::pump_pending();
+  }
   // File > Exit answered Yes to the save question of each report named, in the order asked, and
   // the program stopped.
   void ExitSavingEach(const std::vector<std::string>& names) {

@@ -37,17 +37,6 @@ using Tabs = std::vector<std::string>;
 
 class LinkHistoryTest : public BothProgramsFixture {
  protected:
-  static CRichEditCtrl2& Control(VValdrinViewerDoc* report) {
-    return *report->GetTextView()->GetRichEditCtrl2();
-  }
-  // A click on the character at the position of the report's text pane.
-  void ClickAt(VValdrinViewerDoc* report, int32_t position) {
-    CRichEditCtrl2& control = Control(report);
-    ShowUpwards(control.handle());
-    clock().advance(2000);
-    Input().click(control.handle(), shell::testing::PointAtCharacter(control, position));
-    ui::pump_pending();
-  }
   // Go Back or Go Forward as the program offers it: the authoring program's View menu, the
   // viewer's toolbar; false when it is greyed.
   bool Step(uint32_t command) {
@@ -83,7 +72,7 @@ TEST_F(LinkHistoryTest, ForwardShowsThePanesAsThePersonLeftThem) {
   StartAuthoring();
   VValdrinViewerDoc* report = NewReportThroughMenu("Walk");
   ASSERT_NE(report, nullptr);
-  ui::set_focus(Control(report).handle());
+  ui::set_focus(TextControl(report).handle());
   for (char c : std::string("Hip and foot.")) ui::inject_char(static_cast<uint8_t>(c));
   ui::pump_pending();
   VTreeNode* trial = ImportTrialAt();
@@ -98,8 +87,8 @@ TEST_F(LinkHistoryTest, ForwardShowsThePanesAsThePersonLeftThem) {
   ASSERT_EQ(linked.size(), 1u);
 
   // "Create Hyperlink" of the graph pane with "foot" selected in the text.
-  ui::set_focus(Control(report).handle());
-  Control(report).SetSel(8, 12);
+  ui::set_focus(TextControl(report).handle());
+  TextControl(report).SetSel(8, 12);
   shell::testing::ChooseAt(Input(), prompts(), pane->handle(),
                            ui::client_rect(pane->handle()).center(),
                            VHyperlinkSource::kCommandCreateHyperlink);
@@ -109,7 +98,7 @@ TEST_F(LinkHistoryTest, ForwardShowsThePanesAsThePersonLeftThem) {
   const Tabs before = TabsOf(report);
   ASSERT_EQ(before.size(), 2u);
 
-  ClickAt(report, 10);
+  ClickTextAt(report, 10);
   ASSERT_EQ(TabsOf(report), linked) << "the link is followed";
   Graph(trial, "RSK3");
   const Tabs left = TabsOf(report);
@@ -124,7 +113,7 @@ TEST_F(LinkHistoryTest, ForwardShowsThePanesAsThePersonLeftThem) {
     EXPECT_EQ(TabsOf(report), left) << "Forward shows the tab made after the jump";
   }
   // A click on the link shows the link as it was made; Back goes back to the person's tab.
-  ClickAt(report, 10);
+  ClickTextAt(report, 10);
   EXPECT_EQ(TabsOf(report), linked);
   ASSERT_TRUE(Step(VHyperlinkRegister::kGoBackCommand));
   EXPECT_EQ(TabsOf(report), left);
@@ -142,7 +131,7 @@ TEST_F(LinkHistoryTest, ForwardShowsThePanesAsThePersonLeftThem) {
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(TabsOf(report), left) << "valdrinviewer";
   EXPECT_FALSE(Step(VHyperlinkRegister::kGoBackCommand)) << "no history right after the open";
-  ClickAt(report, 10);
+  ClickTextAt(report, 10);
   EXPECT_EQ(TabsOf(report), linked);
   ASSERT_TRUE(Step(VHyperlinkRegister::kGoBackCommand));
   EXPECT_EQ(TabsOf(report), left);

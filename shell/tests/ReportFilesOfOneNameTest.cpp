@@ -83,6 +83,22 @@ class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
     return true;
   }
 
+  // The report folder opened again in the authoring program and saved there, then opened in the
+  // viewer: each time its movies and pictures refer to the files expected.
+  void ExpectSameFilesReopenedAndSavedAgain(const std::string& folder,
+                                            const std::vector<std::string>& expected) {
+    StartAuthoring();
+    VValdrinViewerDoc* report = OpenReport(folder);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(ReferredFiles(report), expected) << "korvath";
+    report->SetModified(1);
+    ASSERT_TRUE(report->OnSaveDocument(std::string()));
+    StopProgram();
+    RemoveOpenReportFolder(folder);
+    StartViewer(folder);
+    EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer, saved again";
+  }
+
   // For each file the report's movies and pictures refer to, in the report's order, the session
   // file whose bytes it holds ("Monday/Walk01.avi"), else what it is.
   std::vector<std::string> ReferredFiles(VValdrinViewerDoc* report) const {
@@ -173,16 +189,7 @@ TEST_F(ReportFilesOfOneNameTest, FilesOfOneNameFromTwoFoldersKeepTheirOwnCopies)
   // The sessions' files and Monday's report gone: the report shows its own copies.
   fs::remove_all(home().path() + "/trials");
   fs::remove_all(monday);
-  StartAuthoring();
-  report = OpenReport(folder);
-  EXPECT_EQ(ReferredFiles(report), expected) << "korvath";
-  ASSERT_NE(report, nullptr);
-  report->SetModified(1);
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  StopProgram();
-  RemoveOpenReportFolder(folder);
-  StartViewer(folder);
-  EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer, saved again";
+  ExpectSameFilesReopenedAndSavedAgain(folder, expected);
 }
 
 // Monday's Walk01 in a report, written out with Save Data (which names it Walk01.vdx) and saved,
@@ -267,16 +274,7 @@ TEST_F(ReportFilesOfOneNameTest, FilesNamedWithLettersTheRecordsLackAreFoundAgai
 
   fs::remove_all(home().path() + "/trials");
   fs::remove(fs::path(home().path() + "/reports/Ścieżka.gif"));
-  StartAuthoring();
-  report = OpenReport(folder);
-  ASSERT_NE(report, nullptr);
-  EXPECT_EQ(ReferredFiles(report), expected) << "korvath";
-  report->SetModified(1);
-  ASSERT_TRUE(report->OnSaveDocument(std::string()));
-  StopProgram();
-  RemoveOpenReportFolder(folder);
-  StartViewer(folder);
-  EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer, saved again";
+  ExpectSameFilesReopenedAndSavedAgain(folder, expected);
 }
 
 }  // namespace

@@ -77,17 +77,14 @@ class ViewsProbeTextAndLinksTest : public TemplateReportFixture {
   static VViewText* Pane(VValdrinViewerDoc* report) {
     return report != nullptr ? report->GetTextView() : nullptr;
   }
-  static CRichEditCtrl2& Control(VValdrinViewerDoc* report) {
-    return *Pane(report)->GetRichEditCtrl2();
-  }
   static std::string Text(VValdrinViewerDoc* report) {
-    return ui::window_text(Control(report).handle());
+    return ui::window_text(TextControl(report).handle());
   }
   static VHyperlinkRegister& Links(VValdrinViewerDoc* report) {
     return *report->GetHyperlinkRegister();
   }
   static uint32_t IdAt(VValdrinViewerDoc* report, int32_t position) {
-    CRichEditCtrl2& control = Control(report);
+    CRichEditCtrl2& control = TextControl(report);
     const auto saved = control.GetSel();
     control.SetSel(position, position + 1);
     const uint32_t id = control.GetSelectionCharFormat().lcid;
@@ -116,7 +113,7 @@ class ViewsProbeTextAndLinksTest : public TemplateReportFixture {
     if (report == nullptr || report->GetFrame() == nullptr || Pane(report) == nullptr)
       return nullptr;
     ShowUpwards(report->GetFrame()->handle());
-    ui::set_focus(Control(report).handle());
+    ui::set_focus(TextControl(report).handle());
     return report;
   }
   // "Hyperlink" (the whole layout) placed at the caret under the name, or made on the selected
@@ -129,14 +126,6 @@ class ViewsProbeTextAndLinksTest : public TemplateReportFixture {
           .answer(plat::prompt::kDialogOk);
     }
     EXPECT_TRUE(Command(VValdrinViewerDoc::kCommandGlobalHyperlink));
-    ui::pump_pending();
-  }
-  // A click on the character at the position of the report's text pane.
-  void ClickAt(VValdrinViewerDoc* report, int32_t position) {
-    CRichEditCtrl2& control = Control(report);
-    ShowUpwards(control.handle());
-    clock().advance(2000);
-    Input().click(control.handle(), shell::testing::PointAtCharacter(control, position));
     ui::pump_pending();
   }
   std::string Folder(const std::string& name) const { return home().path() + "/reports/" + name; }
@@ -169,8 +158,8 @@ TEST_F(ViewsProbeTextAndLinksTest, TextOutsideAsciiRtfMarksAndLongTextComeBackWi
                   i % 90, i % 10, i);
     lines += line;
   }
-  Control(report).SetSel(-1, -1);
-  Paste(lines, Control(report).handle());
+  TextControl(report).SetSel(-1, -1);
+  Paste(lines, TextControl(report).handle());
   const std::string whole = typed + " Knä Ω" + lines;
   ASSERT_GT(CodePoints(lines).size(), 70000u) << "more characters than a stored name holds";
   std::string shown = Text(report);
@@ -195,7 +184,7 @@ TEST_F(ViewsProbeTextAndLinksTest, TextOutsideAsciiRtfMarksAndLongTextComeBackWi
     EXPECT_EQ(IdAt(opened, link_at - 1), 0u);
     EXPECT_EQ(IdAt(opened, link_at + 5), 0u);
     EXPECT_EQ(Links(opened).GetTextList().front()->GetAnchorText(), "Knä Ω");
-    ClickAt(opened, link_at + 1);
+    ClickTextAt(opened, link_at + 1);
     EXPECT_EQ(Links(opened).GetHistory().size(), 1u) << "the link is followed";
   };
 
@@ -215,8 +204,8 @@ TEST_F(ViewsProbeTextAndLinksTest, TextOutsideAsciiRtfMarksAndLongTextComeBackWi
   StartAuthoringHere();
   report = OpenReport(Folder("Walk"));
   ASSERT_NE(report, nullptr);
-  ui::set_focus(Control(report).handle());
-  Control(report).SetSel(link_at + 5, -1);
+  ui::set_focus(TextControl(report).handle());
+  TextControl(report).SetSel(link_at + 5, -1);
   LayoutLink(std::string());
   ASSERT_EQ(Links(report).GetTextList().size(), 2u);
   const uint32_t long_link = Links(report).GetTextList().back()->GetId();
@@ -258,17 +247,17 @@ TEST_F(ViewsProbeTextAndLinksTest, FieldsOfATemplateShowTheWalkThatFillsThePlace
     events.push_back(left->GetData(i));
   ASSERT_EQ(events.size(), 2u);
 
-  ui::set_focus(Control(report).handle());
+  ui::set_focus(TextControl(report).handle());
   Type("Trial ");
   ASSERT_TRUE(testing::ClickBarFolder(Input(), *Bar(), trial));
   testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), VVisualiseDataText::kInsertName);
-  ui::set_focus(Control(report).handle());
-  Control(report).SetSel(-1, -1);
+  ui::set_focus(TextControl(report).handle());
+  TextControl(report).SetSel(-1, -1);
   Type(" strikes ");
   ASSERT_TRUE(testing::SelectBarRows(Input(), *Bar(), events));
   BarCommand(VData::kCommandDisplayText);
-  ui::set_focus(Control(report).handle());
-  Control(report).SetSel(-1, -1);
+  ui::set_focus(TextControl(report).handle());
+  TextControl(report).SetSel(-1, -1);
   Type(" see ");
   LayoutLink("Layout");
   ASSERT_EQ(Links(report).GetTextList().size(), 4u);
@@ -340,7 +329,7 @@ TEST_F(ViewsProbeTextAndLinksTest, FieldsOfATemplateShowTheWalkThatFillsThePlace
     ASSERT_GT(shown.size(), rest.size());
     EXPECT_EQ(shown.substr(shown.size() - rest.size()), rest) << shown;
     const size_t at = CodePoints(shown).size() - 4;
-    ClickAt(opened, static_cast<int32_t>(at));
+    ClickTextAt(opened, static_cast<int32_t>(at));
     EXPECT_EQ(Links(opened).GetHistory().size(), 1u) << "the link is followed";
   };
   check(made, "made from the template");
@@ -372,7 +361,7 @@ TEST_F(ViewsProbeTextAndLinksTest, TwoReportsEachFollowTheirOwnLink) {
   VValdrinViewerDoc* run = NewReport("Run");
   ASSERT_NE(run, nullptr);
   ASSERT_NE(run, walk);
-  ui::set_focus(Control(run).handle());
+  ui::set_focus(TextControl(run).handle());
   Type("Run: ");
   LayoutLink("text alone");
   ASSERT_NE(NewGraphPane(run), nullptr);
@@ -384,11 +373,11 @@ TEST_F(ViewsProbeTextAndLinksTest, TwoReportsEachFollowTheirOwnLink) {
     ASSERT_EQ(graphs(first), 1);
     ASSERT_EQ(graphs(second), 1);
     BringToFront(*second);
-    ClickAt(second, 7);
+    ClickTextAt(second, 7);
     EXPECT_EQ(graphs(second), 0) << "run's link followed";
     EXPECT_EQ(graphs(first), 1) << "walk untouched";
     BringToFront(*first);
-    ClickAt(first, 7);
+    ClickTextAt(first, 7);
     EXPECT_EQ(graphs(first), 0) << "walk's link followed";
     EXPECT_EQ(graphs(second), 0) << "run untouched";
     EXPECT_EQ(Links(first).GetHistory().size(), 1u);
@@ -430,13 +419,13 @@ TEST_F(ViewsProbeTextAndLinksTest, TheWordExportOfTheTextReadsBackAsThePaneShows
   ASSERT_NE(left, nullptr);
   ASSERT_GT(left->GetDataCount(), 0);
 
-  ui::set_focus(Control(report).handle());
+  ui::set_focus(TextControl(report).handle());
   const std::string first = "Gång över 5° – knee {flexion} \\par\\b0 C:\\data ü€ Ωμ";
   Type(first + "\r\tStrike: ");
   ASSERT_TRUE(testing::SelectBarRows(Input(), *Bar(), {left->GetData(0)}));
   BarCommand(VData::kCommandDisplayText);
-  ui::set_focus(Control(report).handle());
-  Control(report).SetSel(-1, -1);
+  ui::set_focus(TextControl(report).handle());
+  TextControl(report).SetSel(-1, -1);
   Type("\rEnd «ok»");
   std::map<uint32_t, std::string> texts;
   Links(report).CollectTextFieldTexts(texts, false);
@@ -496,8 +485,8 @@ TEST_F(ViewsProbeTextAndLinksTest, ALinkToAGraphOfADeletedTrialSaysSoAndFollowsS
     if (auto* g = dynamic_cast<VViewGraph*>(view)) graph = g;
   ASSERT_NE(graph, nullptr);
 
-  ui::set_focus(Control(report).handle());
-  Control(report).SetSel(0, 4);
+  ui::set_focus(TextControl(report).handle());
+  TextControl(report).SetSel(0, 4);
   shell::testing::ChooseAt(Input(), prompts(), graph->handle(),
                            ui::client_rect(graph->handle()).center(),
                            VHyperlinkSource::kCommandCreateHyperlink);
@@ -507,7 +496,7 @@ TEST_F(ViewsProbeTextAndLinksTest, ALinkToAGraphOfADeletedTrialSaysSoAndFollowsS
   ASSERT_EQ(IdAt(report, 1), link);
 
   // The text alone shown again, so that nothing shows the walk, which is then deleted.
-  ClickAt(report, 20);
+  ClickTextAt(report, 20);
   ASSERT_TRUE(traces(report).empty());
   for (plat::fw::View* view : report->views()) ASSERT_EQ(dynamic_cast<VViewGraph*>(view), nullptr);
   ASSERT_TRUE(testing::ClickBarFolder(Input(), *Bar(), trial));
@@ -523,7 +512,7 @@ TEST_F(ViewsProbeTextAndLinksTest, ALinkToAGraphOfADeletedTrialSaysSoAndFollowsS
       for (plat::fw::View* view : in->views()) count += dynamic_cast<VViewGraph*>(view) ? 1 : 0;
       return count;
     };
-    ClickAt(in, 2);
+    ClickTextAt(in, 2);
     EXPECT_EQ(graph_panes(), 1) << "the link is followed";
     for (const std::string& shown : traces(in)) EXPECT_EQ(shown, "none");
     EXPECT_NE(Pane(in), nullptr);
@@ -553,16 +542,16 @@ TEST_F(ViewsProbeTextAndLinksTest, ALinkToAnotherReportOpenOrGone) {
   VValdrinViewerDoc* walk = NewReport("Walk");
   ASSERT_NE(walk, nullptr);
   Type("Compare with the run.");
-  Control(walk).SetSel(17, 20);
+  TextControl(walk).SetSel(17, 20);
   prompts().expect_file_open().pick_file(Folder("Run") + "/Run.dat");
   ASSERT_TRUE(Command(VValdrinViewerDoc::kCommandLinkToOtherReport));
   ASSERT_NE(IdAt(walk, 18), 0u);
-  ClickAt(walk, 18);
+  ClickTextAt(walk, 18);
   run = ActiveReport();
   ASSERT_NE(run, walk);
   ASSERT_EQ(fs::path(run->GetReportFolder()).filename(), "Run");
   BringToFront(*walk);
-  ClickAt(walk, 18);
+  ClickTextAt(walk, 18);
   EXPECT_EQ(ActiveReport(), run) << "the open report in front";
   BringToFront(*walk);
   ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
@@ -582,7 +571,7 @@ TEST_F(ViewsProbeTextAndLinksTest, ALinkToAnotherReportOpenOrGone) {
     }
     ASSERT_NE(walk, nullptr);
     prompts().expect_message_box().answer(plat::prompt::kAnswerOk);
-    ClickAt(walk, 18);
+    ClickTextAt(walk, 18);
     EXPECT_TRUE(prompts().verify());
     EXPECT_EQ(ActiveReport(), walk);
     EXPECT_EQ(Text(walk), "Compare with the run.");
