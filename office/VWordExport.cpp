@@ -79,7 +79,12 @@ std::vector<Content::Paragraph> rich_paragraphs(const plat::richtext::RichDocume
     paragraphs.back().runs.push_back({rich.text_utf8(start, end), run_style(style), style.lcid});
   };
   for (int32_t i = 0; i < rich.length(); ++i) {
-    if (text[static_cast<size_t>(i)] == plat::richtext::RichDocument::kParagraphMark) {
+    if (text[static_cast<size_t>(i)] == plat::richtext::RichDocument::kObjectMark) {
+      // A picture or object another program put into the text is not drawn here: its mark
+      // does not go into the document as a character.
+      flush(i);
+      start = i + 1;
+    } else if (text[static_cast<size_t>(i)] == plat::richtext::RichDocument::kParagraphMark) {
       flush(i);
       paragraphs.back().alignment = alignment_of(rich.para_style_at(i).alignment);
       paragraphs.emplace_back();

@@ -84,6 +84,21 @@ class WordExportTest : public plat::testkit::Fixture {
   std::string path_;
 };
 
+// A picture another program put into the report's text, which the text pane keeps as one mark:
+// the document holds the words around it, and the mark is no character of it.
+TEST_F(WordExportTest, APictureKeptInTheTextLeavesNoMarkInTheDocument) {
+  VWordExport word;
+  word.SetSaveLocation(home().path(), "Walk.docx");
+  ASSERT_TRUE(word.Start());
+  PutRichText(plat::richtext::read_rtf(
+      "{\\rtf1\\ansi Walk report. {\\*\\shppict{\\pict\\pngblip\\picw1\\pich1 89504e47}}"
+      "{\\nonshppict{\\pict\\wmetafile8 0100}} after the picture.\\par}"));
+  EXPECT_GT(word.ExportAt("", 0, "", false, 0, false, "", 100.0f, false), 0);
+  const plat::office::DocxDocument& document = *word.GetDocument();
+  ASSERT_GE(document.paragraph_count(), 1);
+  EXPECT_EQ(document.paragraph_text(0), "Walk report.  after the picture.");
+}
+
 TEST_F(WordExportTest, PutsTheTextAndTwoPicturesWhereTheLinksSay) {
   VWordExport word;
   word.SetHeaderText("Gait laboratory");
