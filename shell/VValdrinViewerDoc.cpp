@@ -95,9 +95,7 @@ constexpr const char* kDataExtension = ".dat";
 // A file name as the report's records can hold it: they store names in the code page of their
 // texts, where a character outside it would read back as "?" and name no file. Such characters
 // become "_"; any other name is itself.
-std::string StorableName(const std::string& name) {
-  return plat::cp1252_to_utf8(plat::utf8_to_cp1252(name, '_'));
-}
+std::string StorableName(const std::string& name) { return plat::cp1252_held(name, '_'); }
 
 VValdrinViewerDoc::FreeSpaceQuery& free_space_query() {
   static VValdrinViewerDoc::FreeSpaceQuery query;

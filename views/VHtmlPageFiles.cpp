@@ -410,7 +410,7 @@ VHtmlPageFiles::Kept VHtmlPageFiles::KeepInFolder(const std::string& page,
   // in the name of the page's copy ("Raport Łukasz.html" is kept as "Raport _ukasz.html"). The
   // files the page shows are named in its text, which holds any name.
   const std::string page_name = files.front().name;
-  const std::string storable_page_name = plat::cp1252_to_utf8(plat::utf8_to_cp1252(page_name, '_'));
+  const std::string storable_page_name = plat::cp1252_held(page_name, '_');
   // A page of the folder stays as it is, with its files where they are, when the records can
   // name it.
   if (root == target && storable_page_name == page_name) {

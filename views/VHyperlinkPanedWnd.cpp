@@ -73,7 +73,7 @@ bool VHyperlinkPanedWnd::Follow(bool with_history) {
   // away from the frame that shows them.
   VPanedWnd* window = PaneWindowOf(document);
   if (window == nullptr || GetSnapshot() == nullptr) return false;
-  if (with_history) back_link_ = std::make_unique<VHyperlinkPanedWnd>(document, false, false, true);
+  if (with_history) KeepBackLink();
   // A link stored in an older format is read with the refresh flag as the reader's read flag,
   // then taken again in the current one.
   ReadSnapshot(

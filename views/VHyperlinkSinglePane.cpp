@@ -54,7 +54,7 @@ bool VHyperlinkSinglePane::Follow(bool with_history) {
     return true;
   }
   if (GetSnapshot() == nullptr) return false;
-  if (with_history) back_link_ = std::make_unique<VHyperlinkPanedWnd>(document, false, false, true);
+  if (with_history) KeepBackLink();
   return ReadSnapshot(VObjectStreamer::kOptionReuseVisualViews,
                       [document](VObjectStreamer& stream, const void*& time_owner) {
                         IStreamView* view = nullptr;

@@ -44,4 +44,8 @@ std::string utf8_to_cp1252(std::string_view text, char replacement) {
   return out;
 }
 
+std::string cp1252_held(std::string_view text, char replacement) {
+  return cp1252_to_utf8(utf8_to_cp1252(text, replacement));
+}
+
 }  // namespace plat

@@ -19,5 +19,8 @@ int unicode_to_cp1252(char32_t cp);
 std::string cp1252_to_utf8(std::string_view bytes);
 // Characters outside the code page (and malformed UTF-8) become `replacement`.
 std::string utf8_to_cp1252(std::string_view text, char replacement = '?');
+// The text as the code page can hold it, still in UTF-8: each character outside it becomes
+// `replacement` (a name a record can store and give back as it was).
+std::string cp1252_held(std::string_view text, char replacement);
 
 }  // namespace plat
