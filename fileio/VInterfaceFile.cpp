@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "datamodel/VData.h"
@@ -115,9 +115,17 @@ constexpr const char* kStampProperty = "ImportedFileStamp";
 
 // The folder's note of the rest of the time and the size, when it belongs to these seconds.
 std::optional<VInterfaceFile::FileStamp> StampNotedOn(const VTreeNode& folder, int64_t seconds) {
-  std::istringstream text(folder.GetAttribute(kStampProperty));
+  // Three numbers, as the note writes them: seconds, the rest in nanoseconds, the size.
+  const std::string text = folder.GetAttribute(kStampProperty);
+  const char* at = text.data();
+  const char* const end = at + text.size();
   VInterfaceFile::FileStamp stamp;
-  if (!(text >> stamp.seconds >> stamp.nanoseconds >> stamp.size)) return std::nullopt;
+  for (int64_t* field : {&stamp.seconds, &stamp.nanoseconds, &stamp.size}) {
+    while (at != end && (*at == ' ' || *at == '\t')) ++at;
+    const auto [next, error] = std::from_chars(at, end, *field);
+    if (error != std::errc()) return std::nullopt;
+    at = next;
+  }
   if (stamp.seconds != seconds || stamp.nanoseconds < 0 || stamp.nanoseconds >= 1000000000 ||
       stamp.size < 0)
     return std::nullopt;

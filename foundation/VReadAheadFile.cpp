@@ -158,7 +158,7 @@ struct VReadAheadFile::Ahead {
   Block blocks[kAllBlocks];
   char* memory[kAllBlocks] = {};
   int fd = -1;
-  // The next read the thread claims; those before kReaderReads are the reader's own.
+  // The next read the thread claims; those before it at the start are the reader's own.
   uint64_t next_number = kReaderReads;
   // A read came back short: the file ends with read `end_number` (or fails there with
   // `end_error`); nothing more is claimed, and nothing read after it is taken.
@@ -330,12 +330,16 @@ void VReadAheadFile::BlockRelease::operator()(char* block) const noexcept {
   BlockMemory::Get().Give(block);
 }
 
-VReadAheadFile::VReadAheadFile(const std::string& path) {
+VReadAheadFile::VReadAheadFile(const std::string& path, Start start) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
   struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode))
-    file_bytes_ = static_cast<uint64_t>(st.st_size);
+  if (::fstat(fd_, &st) == 0) {
+    device_ = static_cast<uint64_t>(st.st_dev);
+    inode_ = static_cast<uint64_t>(st.st_ino);
+    if (S_ISREG(st.st_mode)) file_bytes_ = static_cast<uint64_t>(st.st_size);
+  }
+  if (start == Start::kAhead) own_reads_ = 0;
   const bool large = file_bytes_ > kReadAheadFrom;
   if (large && MayRunBeside()) {
     // Only here is the advice worth its call: a block read in place is itself as large as what
@@ -345,6 +349,7 @@ VReadAheadFile::VReadAheadFile(const std::string& path) {
     for (int i = 0; i < kAllBlocks; ++i) blocks_[i].reset(BlockMemory::Get().Take());
     ahead_ = std::make_unique<Ahead>();
     ahead_->fd = fd_;
+    ahead_->next_number = own_reads_;
     for (int i = 0; i < kAllBlocks; ++i) ahead_->memory[i] = blocks_[i].get();
     ReadAheadThread& thread = ReadAheadThread::Get();
     std::lock_guard lock(thread.mutex);
@@ -352,7 +357,9 @@ VReadAheadFile::VReadAheadFile(const std::string& path) {
     if (!thread.Add(ahead_.get())) ahead_.reset();
   }
   if (!ahead_blocks_) blocks_[0].reset(BlockMemory::Get().Take());
-  // The first block now, so that the reader takes its values straight from it.
+  // The first block now, so that the reader takes its values straight from it (a file opened
+  // ahead of its reader takes it at the first read).
+  if (start == Start::kAhead) return;
   if (ahead_) {
     TakeAhead();
   } else {
@@ -367,6 +374,13 @@ VReadAheadFile::~VReadAheadFile() {
     thread.Remove(ahead_.get(), lock);
   }
   if (fd_ >= 0) ::close(fd_);
+}
+
+bool VReadAheadFile::IsNamedBy(const std::string& path) const {
+  struct stat named {};
+  return fd_ >= 0 && ::stat(path.c_str(), &named) == 0 &&
+         static_cast<uint64_t>(named.st_dev) == device_ &&
+         static_cast<uint64_t>(named.st_ino) == inode_;
 }
 
 std::shared_ptr<const char> VReadAheadFile::HoldBlock() {
@@ -475,7 +489,7 @@ bool VReadAheadFile::TakeAhead() {
     // had a processor since): it is read here rather than waited for.
     size_t size = 0;
     int64_t offset = 0;
-    const int block = next_read_ < kReaderReads
+    const int block = next_read_ < own_reads_
                           ? ahead.ClaimRead(next_read_, size, offset, kFirstOwnBlock, kAllBlocks)
                           : ahead.Claim(size, offset);
     if (block >= 0) {

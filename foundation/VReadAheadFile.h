@@ -5,7 +5,8 @@
 //
 // A file larger than kReadAheadFrom is read by a thread into eight blocks of 1 MiB (the first
 // megabyte is read by the reader itself, in smaller reads so that the parse starts sooner, while
-// the thread starts past it; see kReaderReads), each handed to the
+// the thread starts past it; see kReaderReads; a file opened before its reader needs it is read
+// by the thread from its start, see Start), each handed to the
 // reader whole (an object stream takes its values straight from it) and refilled once the reader
 // has moved on. The thread, once every block is filled, is woken again only when half of them are
 // free or fewer than two are read ahead: waking a thread costs a processor of another program
@@ -81,13 +82,19 @@ class VReadAheadFile : public std::streambuf {
   // hand-overs of its blocks cost more than its read.
   static constexpr size_t kReadAheadFrom = size_t{1} << 20;
 
-  explicit VReadAheadFile(const std::string& path);
+  // Who makes the first reads: the reader, at once (`kNow`, the first block is read before the
+  // constructor returns), or the thread, from the file's start and nothing taken yet (`kAhead`:
+  // a file opened before its reader has other work done, whose reads then run beside that work).
+  enum class Start { kNow, kAhead };
+  explicit VReadAheadFile(const std::string& path, Start start = Start::kNow);
   ~VReadAheadFile() override;
   VReadAheadFile(const VReadAheadFile&) = delete;
   VReadAheadFile& operator=(const VReadAheadFile&) = delete;
 
   // Whether the file could be opened for reading.
   bool is_open() const { return fd_ >= 0; }
+  // Whether `path` names the file opened, now (not another file put in its place since).
+  bool IsNamedBy(const std::string& path) const;
   // Whether a thread reads the file (a test's view of the choice above).
   bool reads_ahead() const { return ahead_ != nullptr; }
 
@@ -122,6 +129,12 @@ class VReadAheadFile : public std::streambuf {
   int fd_ = -1;
   // The size of a regular file when opened; 0 for any other.
   uint64_t file_bytes_ = 0;
+  // The file's identity when opened.
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
+  // The first reads the reader makes itself into blocks of its own (kReaderReads, none where
+  // the thread reads from the start).
+  uint64_t own_reads_ = kReaderReads;
   std::unique_ptr<Ahead> ahead_;
   // Blocks this object holds (the thread's and the reader's own, or one); kept for the next file
   // when it ends.

@@ -164,6 +164,20 @@ void VViewTimebar::LoadEventBars(VObjectStreamer& stream) {
   UpdateToolTips();
 }
 
+void VViewTimebar::SkipEventBars(VObjectStreamer& stream) {
+  uint8_t version = 0;
+  stream.ReadByte(version);
+  if (version != kEventBarsVersion) stream.FailUnknownVersion(version);
+  for (int bar = 0; bar < 2; ++bar) {
+    auto* scratch = new VVisualBar(kBarColour, 0, kBarThickness);
+    struct Let {
+      VVisualBar* bar;
+      ~Let() { bar->Release(); }
+    } let{scratch};
+    scratch->Load(stream);
+  }
+}
+
 void VViewTimebar::GetNextEventTime(VType& time, bool forward) {
   std::vector<double> times;
   upper_->CollectEventTimes(times);

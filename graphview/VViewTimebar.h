@@ -62,6 +62,9 @@ class VViewTimebar : public plat::fw::Wnd, public VVisualTarget {
   void UpdateToolTips();
   void SaveEventBars(VObjectStreamer& stream);
   void LoadEventBars(VObjectStreamer& stream);
+  // The event bars' record passed over, read as LoadEventBars reads it, where no time bar shows
+  // them.
+  static void SkipEventBars(VObjectStreamer& stream);
   // The nearest event time after (forward) or before the given time, assigned to it; no value
   // when there is none.
   void GetNextEventTime(VType& time, bool forward);

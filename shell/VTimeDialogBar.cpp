@@ -319,8 +319,7 @@ void VTimeDialogBar::ReadDetachedState(VObjectStreamer& stream) {
   uint8_t version = 0;
   stream.ReadByte(version);
   if (version != kStateVersion) stream.FailUnknownVersion(version);
-  VViewTimebar scratch;
-  scratch.LoadEventBars(stream);
+  VViewTimebar::SkipEventBars(stream);
 }
 
 // ---------------------------------------------------------------- the clock's questions

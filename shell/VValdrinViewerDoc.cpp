@@ -1021,12 +1021,39 @@ bool VValdrinViewerDoc::on_new_document() {
   return result;
 }
 
+namespace {
+
+// The data file a folder's report is read from, as opening the folder will most likely find it
+// (the report named after its folder, or the report file named), opened to be read ahead from its
+// start at once; null where no such file opens.
+std::unique_ptr<VReadAheadFile> StartReadingData(const std::string& path) {
+  const std::string spelled = OpenReportFolderSpelling(path);
+  if (spelled.empty()) return nullptr;
+  std::string data;
+  if (spelled.ends_with(kLayoutExtension) || spelled.ends_with(kDataExtension)) {
+    const std::filesystem::path file(spelled);
+    data = (file.parent_path() / file.stem()).string() + kDataExtension;
+  } else {
+    data = spelled + "/" + last_component(spelled) + kDataExtension;
+  }
+  auto file = std::make_unique<VReadAheadFile>(data, VReadAheadFile::Start::kAhead);
+  if (!file->is_open()) return nullptr;
+  return file;
+}
+
+}  // namespace
+
 bool VValdrinViewerDoc::OnOpenDocument(const std::string& path) {
+  // The data file is read from now on, beside the taking of the folder (its registration, its
+  // lock, its checks); the bytes count only where the file is still the one the report's folder
+  // names once it is this report's (ReadReportFiles).
+  std::unique_ptr<VReadAheadFile> early = StartReadingData(path);
   if (!SetReportFolder(path, true, false)) return false;
   OnChangedViewList();
   if (frame_ != nullptr) frame_->SetDocument(this);
   exported_mode_ = false;
-  if (!ReadReportFiles(GetReportFilePath(kLayoutExtension), GetReportFilePath(kDataExtension))) {
+  if (!ReadReportFiles(GetReportFilePath(kLayoutExtension), GetReportFilePath(kDataExtension),
+                       std::move(early))) {
     // Nothing stays half-open: the folder is free for another try.
     RemoveOpenReportFolder(path_name());
     ReleaseFolderLock();
@@ -1044,13 +1071,19 @@ bool VValdrinViewerDoc::OnOpenDocument(const std::string& path) {
 }
 
 bool VValdrinViewerDoc::ReadReportFiles(const std::string& layout_path,
-                                        const std::string& data_path) {
+                                        const std::string& data_path,
+                                        std::unique_ptr<VReadAheadFile> early) {
   VReadAheadFile layout_file(layout_path);
   if (!layout_file.is_open()) return false;
-  VReadAheadFile data_file(data_path);
-  if (!data_file.is_open()) return false;
+  // The file opened early is read only where the report's data file is still that file: one the
+  // finish of an interrupted save, or another program's save, has put in its place since is
+  // opened anew.
+  if (early && !early->IsNamedBy(data_path)) early.reset();
+  std::unique_ptr<VReadAheadFile> data_file =
+      early ? std::move(early) : std::make_unique<VReadAheadFile>(data_path);
+  if (!data_file->is_open()) return false;
   std::istream layout(&layout_file);
-  std::istream data(&data_file);
+  std::istream data(data_file.get());
   try {
     {
       VObjectStreamerIOStream reader(data, this, main_progress(),

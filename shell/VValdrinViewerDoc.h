@@ -39,6 +39,7 @@ class VHyperlinkRegister;
 class VOperationStack;
 class VPanedWnd;
 class VPanedWndFrame;
+class VReadAheadFile;
 class VReportVisualClock;
 class VTreeNode;
 class VValdrinTimeManager;
@@ -443,7 +444,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // false when the file cannot be created.
   bool ReadTemplateText(VObjectStreamer& stream, const std::string& file,
                         std::vector<std::string>& created);
-  bool ReadReportFiles(const std::string& layout_path, const std::string& data_path);
+  // `early`: the data file as opened before the folder was taken, used where `data_path` still
+  // names it.
+  bool ReadReportFiles(const std::string& layout_path, const std::string& data_path,
+                       std::unique_ptr<VReadAheadFile> early = nullptr);
   void WriteLayoutRecords(VObjectStreamer& stream);
   // The first steps of a save: every text view stores its text into its text object's file;
   // then each link that no text of the report marks is offered for removal.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <istream>
 #include <memory>
@@ -93,25 +94,46 @@ TEST_F(ReadAheadFileTest, GivesEveryByteInOrderAtEachSizeAgainstTheBlocks) {
                           ThreadEnd(4),
                           ThreadEnd(7) + 4093,
                           ThreadEnd(kReadsPastTheBlocks) + 4093};
-  for (const bool one_processor : {false, true}) {
-    for (const size_t size : sizes) {
-      const std::string bytes = Pattern(size);
-      const std::string path = Write("f" + std::to_string(size), bytes);
-      std::unique_ptr<OneProcessor> pinned;
-      if (one_processor) pinned = std::make_unique<OneProcessor>();
-      VReadAheadFile file(path);
-      ASSERT_TRUE(file.is_open());
-      EXPECT_EQ(file.reads_ahead(), size > kAhead && !one_processor)
-          << size << (one_processor ? " on one processor" : "");
-      const std::string got = ReadSome(file, size);
-      EXPECT_EQ(got.size(), bytes.size()) << size;
-      EXPECT_TRUE(got == bytes) << size << (one_processor ? " on one processor" : "");
-      // Then the end, and nothing more.
-      EXPECT_EQ(file.sgetc(), std::char_traits<char>::eof()) << size;
-      char more = 0;
-      EXPECT_EQ(file.sgetn(&more, 1), 0) << size;
+  using Start = VReadAheadFile::Start;
+  for (const Start start : {Start::kNow, Start::kAhead}) {
+    for (const bool one_processor : {false, true}) {
+      for (const size_t size : sizes) {
+        const std::string bytes = Pattern(size);
+        const std::string path = Write("f" + std::to_string(size), bytes);
+        std::unique_ptr<OneProcessor> pinned;
+        if (one_processor) pinned = std::make_unique<OneProcessor>();
+        const std::string at = std::to_string(size) + (one_processor ? " on one processor" : "") +
+                               (start == Start::kAhead ? ", read ahead from the start" : "");
+        VReadAheadFile file(path, start);
+        ASSERT_TRUE(file.is_open());
+        EXPECT_EQ(file.reads_ahead(), size > kAhead && !one_processor) << at;
+        const std::string got = ReadSome(file, size);
+        EXPECT_EQ(got.size(), bytes.size()) << at;
+        EXPECT_TRUE(got == bytes) << at;
+        // Then the end, and nothing more.
+        EXPECT_EQ(file.sgetc(), std::char_traits<char>::eof()) << at;
+        char more = 0;
+        EXPECT_EQ(file.sgetn(&more, 1), 0) << at;
+      }
     }
   }
+}
+
+// A file opened is named by its path until another file is put in its place: written anew under
+// another name and moved over it, as a save does, or the old one removed and another made.
+TEST_F(ReadAheadFileTest, TellsWhetherItsPathStillNamesIt) {
+  const std::string bytes = Pattern(kAhead + 4093);
+  const std::string path = Write("data", bytes);
+  VReadAheadFile file(path, VReadAheadFile::Start::kAhead);
+  ASSERT_TRUE(file.is_open());
+  EXPECT_TRUE(file.IsNamedBy(path));
+  EXPECT_FALSE(file.IsNamedBy(Write("other", bytes)));
+  ASSERT_EQ(std::rename(Write("new", bytes).c_str(), path.c_str()), 0);
+  EXPECT_FALSE(file.IsNamedBy(path));
+  // What it opened still reads whole.
+  EXPECT_TRUE(ReadSome(file, bytes.size()) == bytes);
+  std::remove(path.c_str());
+  EXPECT_FALSE(file.IsNamedBy(path));
 }
 
 // A reader that holds the block it is in (as a series keeps its records there) keeps that block's

@@ -511,6 +511,29 @@ TEST_F(ReportSaveTest, FilesOfASaveCutShortGoAtTheNextOpenOrSave) {
   check();
 }
 
+// A save whose program ended after the first of its files took its place is the report: the next
+// open puts the rest in place before it reads, and reads the data file that then stands there.
+TEST_F(ReportSaveTest, AnOpenFinishingACutSaveReadsTheDataFileItPutInPlace) {
+  VRef<VTreeNode> added = MakeRef<VTreeNode>("Added", element_type::kFile);
+  document_->GetRoot()->AddChild(added.get(), true);
+  document_->SetModified(1);
+  ASSERT_TRUE(document_->OnSaveDocument(""));
+  const std::string new_data = read_file(report_ + "/Walk.dat");
+  ASSERT_NE(new_data, old_data_);
+  document_->OnCloseDocument();
+  document_.reset();
+  // As the save left it: the new data waiting beside the old, and the record of the switch.
+  write_bytes(report_ + "/tmp-99999999-20.dat", new_data);
+  write_bytes(report_ + "/Walk.dat", old_data_);
+  write_bytes(report_ + "/.report.save", "1\ntmp-99999999-20.dat\tWalk.dat\n");
+
+  VValdrinViewerDoc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(report_));
+  EXPECT_EQ(read_file(report_ + "/Walk.dat"), new_data);
+  EXPECT_NE(reopened.GetRoot()->FindNode("Added", true), nullptr) << "the old data file was read";
+  reopened.OnCloseDocument();
+}
+
 TEST_F(ReportSaveTest, ReadOnlyFilesAreNotReplaced) {
   struct Case {
     const char* file;
