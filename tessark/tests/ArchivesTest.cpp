@@ -692,6 +692,49 @@ TEST_F(Archives, ACopyThatDoesNotMatchTheOriginalsRemovesNothing) {
   EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
 }
 
+// Two patients' sessions of one name archived to one folder: the second does not write over the
+// first's copy, which may be all that is left of it, unless the person says so. On "No" nothing
+// of either changes, and the first comes back from its archive as it was archived.
+TEST_F(Archives, AnArchiveOfTheSameNameThereIsNotWrittenOverUnasked) {
+  Write("db/Bob/Gait1/Gait1.Session 1.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
+  Write("db/Bob/Gait1/Walk1.Trial 1.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
+  Write("db/Bob/Gait1/Walk1.c3d", Binary(70000, 5));
+  Open();
+  const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), false, true);
+  ASSERT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.c3d")) << "Ann's session is archived";
+  const Strings annArchived = Files(store + "/Gait1");
+  // Bob's session to the same folder, the question about the folder there answered.
+  const auto archive_bob = [&](int answer) {
+    Call(VTessarkCtrl::kDispSetActiveNode,
+         {Variant::from_int(static_cast<int32_t>(Id(Open({"Bob", "Gait1"}))))});
+    prompts()
+        .expect_dialog(VDlgArchive::kDialogId)
+        .set_field("526", store)
+        .set_field("529", "0")
+        .set_field("530", "1")
+        .answer(plat::prompt::kDialogOk);
+    prompts()
+        .expect_message_box(ids::kArchiveFolderExists)
+        .with_text(store + "/Gait1")
+        .answer(answer);
+    Call(VTessarkCtrl::kDispArchive);
+    EXPECT_TRUE(prompts().verify());
+  };
+
+  archive_bob(plat::prompt::kAnswerNo);
+  EXPECT_EQ(Files(store + "/Gait1"), annArchived);
+  EXPECT_TRUE(Bytes(store + "/Gait1/Walk1.c3d") == Binary(70000, 1)) << "Ann's archived capture";
+  EXPECT_TRUE(Bytes(folder_ + "Bob/Gait1/Walk1.c3d") == Binary(70000, 5)) << "Bob's capture";
+  EXPECT_EQ(Key(folder_ + "Bob/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+  EXPECT_TRUE(Bytes(folder_ + "Ann/Gait1/Walk1.c3d") == Binary(70000, 1));
+
+  // On "Yes" the archive is made there, as the person wants.
+  archive_bob(plat::prompt::kAnswerYes);
+  EXPECT_TRUE(Bytes(store + "/Gait1/Walk1.c3d") == Binary(70000, 5));
+  EXPECT_FALSE(Exists(folder_ + "Bob/Gait1/Walk1.c3d")) << "Bob's session is archived";
+}
+
 // An archive that cannot be written (a file of the session's name where its folder would go, a
 // disk that fills in the middle of a capture's copy) is said, removes nothing and marks nothing:
 // the session stays in the tree with its files, and no half copy is left in the archive folder.
