@@ -520,7 +520,18 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
     if (VHierarchyDatabase::IsNodeFileName(to)) kept_node_files.emplace_back(from, to);
     return false;
   };
-  if (!plat::files::copy_folder(source, target, true, replace)) {
+  // The node files there are replaced last: a restore that stops half-way (a full disk) leaves
+  // them marked archived, so that the node still offers Restore once there is room.
+  const plat::files::ReplaceExisting data_files = [&](const std::string& from,
+                                                      const std::string& to) {
+    return !VHierarchyDatabase::IsNodeFileName(to) && replace(from, to);
+  };
+  const plat::files::ReplaceExisting node_files = [&](const std::string& from,
+                                                      const std::string& to) {
+    return VHierarchyDatabase::IsNodeFileName(to) && replace(from, to);
+  };
+  if (!plat::files::copy_folder(source, target, true, data_files) ||
+      !plat::files::copy_folder(source, target, true, node_files)) {
     plat::prompt::message_box(ids::kRestoreFailed, plat::prompt::kOk);
     return;
   }

@@ -831,6 +831,39 @@ TEST_F(Archives, AMarkThatCannotBeWrittenIsSaidAndRemovesNothing) {
   EXPECT_TRUE(ctrl().NodeOfItem(Open({"Ann", "Gait1"}))->archive.empty());
 }
 
+// A restore that the disk stops half-way (a capture too large for the room left) is said, and
+// leaves the session marked archived: the database opened again still offers Restore, which then
+// brings every file back.
+TEST_F(Archives, ARestoreStoppedHalfWayLeavesTheNodeToBeRestoredAgain) {
+  Open();
+  const Strings original = Files(folder_ + "Ann/Gait1");
+  const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), false, true);
+  ASSERT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.c3d"));
+  prompts().expect_message_box(ids::kRestoreFailed);
+  {
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8192;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+  }
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), store);
+
+  Close();
+  Open();
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_TRUE(MenuOn(gait1).can_choose(VTessarkCtrl::kCmdRestore));
+  Choose(gait1, VTessarkCtrl::kCmdRestore);
+  EXPECT_EQ(Files(folder_ + "Ann/Gait1"), original);
+  EXPECT_TRUE(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d") == Binary(70000, 1));
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
+}
+
 TEST_F(Archives, KeepingSubnodesAndDataLeavesEveryNodeFileMarked) {
   Write("db/Ann/notes.txt", "about Ann");
   Open();
