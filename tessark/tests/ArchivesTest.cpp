@@ -373,6 +373,7 @@ TEST_F(Archives, HostileArchivesUnpackNothingAndSayWhy) {
 class UnpackingAnswers : public plat::prompt::Provider {
  public:
   int message_box(const plat::prompt::MessageBoxRequest& request) override {
+    if (overwrite && request.buttons == plat::prompt::kYesNo) return plat::prompt::kAnswerYes;
     return plat::prompt::declining_answer(request.buttons);
   }
   plat::prompt::FileAnswer choose_file(const plat::prompt::FileRequest&) override {
@@ -393,11 +394,13 @@ class UnpackingAnswers : public plat::prompt::Provider {
   int menus = 0;
   std::string archive;
   std::string destination;
+  bool overwrite = false;  // Yes to writing into a folder that is there
 };
 
 // Damaged copies of an exported trial's archive (cut short, bytes flipped, the first records'
 // counts and sizes made huge or negative): each unpacks whole, every file as it was exported, and
-// opens as the current database, or is refused and leaves the current database as it was.
+// opens as the current database, or is refused, leaves the current database as it was and no
+// half unpacked hierarchy; a folder that was there before keeps what it held.
 TEST_F(Archives, DamagedCopiesOfAnExportedTrialUnpackWholeOrNotAtAll) {
   Open();
   const std::string archive = home().file("out/walk1.zip");
@@ -430,12 +433,16 @@ TEST_F(Archives, DamagedCopiesOfAnExportedTrialUnpackWholeOrNotAtAll) {
   copies.push_back({"second entry's record damaged", local});
   int n = 0;
   int unpacked = 0;
+  int refused = 0;
   for (const plat::testkit::DamagedCopy& copy : copies) {
     SCOPED_TRACE(copy.name);
     const std::string before = VTessarkPreferences::Get().CurrentPath();
     answers.archive = home().write_file("damaged/copy.zip", copy.bytes);
     answers.destination = home().file("unpacked" + std::to_string(++n));
     fs::create_directories(answers.destination);
+    // Every other one unpacks into the hierarchy's folder as it is there already.
+    answers.overwrite = n % 2 == 0;
+    if (answers.overwrite) Write("unpacked" + std::to_string(n) + "/Gait/notes.txt", "kept");
     const int menus = answers.menus;
     const Item any = Open({"Ann"});
     ASSERT_NE(any, 0u);
@@ -444,16 +451,24 @@ TEST_F(Archives, DamagedCopiesOfAnExportedTrialUnpackWholeOrNotAtAll) {
     ASSERT_EQ(answers.menus, menus + 1) << "the right click opens the shortcut menu";
     if (VTessarkPreferences::Get().CurrentPath() == answers.destination + "/Gait/Gait.tnf") {
       ++unpacked;
-      EXPECT_EQ(Files(answers.destination).size(), 8u) << "every entry is unpacked";
+      EXPECT_EQ(Files(answers.destination).size(), answers.overwrite ? 9u : 8u)
+          << "every entry is unpacked";
       for (const char* file : kCompared) {
         EXPECT_TRUE(ReadBytes(answers.destination + "/Gait/" + file) == exported[file])
             << file
             << " differs; unpacked: " << ::testing::PrintToString(Files(answers.destination));
       }
     } else {
+      ++refused;
       EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), before);
+      if (answers.overwrite) {
+        EXPECT_EQ(ReadBytes(answers.destination + "/Gait/notes.txt"), "kept");
+      } else {
+        EXPECT_EQ(Files(answers.destination), Strings{}) << "nothing is left half unpacked";
+      }
     }
   }
+  EXPECT_GT(refused, 0);
   EXPECT_GT(unpacked, 0) << "copies damaged only in their comment or times still unpack";
 }
 
