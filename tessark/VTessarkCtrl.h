@@ -484,6 +484,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   void AddFileActionMenus(plat::menu::Menu& menu, SItemInfo* node);
   const std::vector<std::string>& GetClipboardPaths() const { return m_clipboardPaths; }
   bool IsCut() const { return m_cut; }
+  // The copied nodes' type in the definitions loaded now; null when nothing was copied or they
+  // know no such type.
+  const VTessarkNode* ClipboardType() const;
   VTessarkSearch& Search();
 
   // --- Archives, zip archives, protocols, session files and host programs ----------------------
@@ -803,7 +806,9 @@ class VTessarkCtrl : public plat::com::RefCounted<plat::com::Dispatch>,
   std::vector<uint32_t> m_clipboardIds;
   uint64_t m_clipboardRenamesBefore = 0;
   std::vector<Item> m_clipboardParents;
-  const VTessarkNode* m_clipboardType = nullptr;
+  // The copied nodes' type by its name: the definitions it came from go when the database is
+  // reloaded or another one opened, and the paste takes the type as they know it then.
+  std::string m_clipboardTypeName;
   bool m_cut = false;
   std::unique_ptr<VTessarkSearch> m_search;
   // The protocol run.

@@ -316,6 +316,13 @@ void VTessarkCtrl::Archive() {
       (target.size() > folder.size() && target.compare(0, folder.size() + 1, folder + '/') == 0))
     return;  // a folder cannot be archived into itself
   const bool existed = fs::exists(fs::symlink_status(target, error));
+  // A folder of the node's name there already (an earlier archive, another patient's session of
+  // the same name) is written over only on the person's word: its files may be the only copies
+  // left of another node's data.
+  if (existed && fs::is_directory(fs::symlink_status(target, error)) &&
+      plat::prompt::message_box(ids::kArchiveFolderExists, {target + '/'}, plat::prompt::kYesNo,
+                                plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes)
+    return;
   // The copy takes the node files as the tree knows them.
   SaveCountsBelow(node->treeItem);
   // A file of the subtree written from here on may differ from its copy: the mark keeps when.
@@ -513,7 +520,18 @@ void VTessarkCtrl::RestoreFromArchive(SItemInfo* node, Item item) {
     if (VHierarchyDatabase::IsNodeFileName(to)) kept_node_files.emplace_back(from, to);
     return false;
   };
-  if (!plat::files::copy_folder(source, target, true, replace)) {
+  // The node files there are replaced last: a restore that stops half-way (a full disk) leaves
+  // them marked archived, so that the node still offers Restore once there is room.
+  const plat::files::ReplaceExisting data_files = [&](const std::string& from,
+                                                      const std::string& to) {
+    return !VHierarchyDatabase::IsNodeFileName(to) && replace(from, to);
+  };
+  const plat::files::ReplaceExisting node_files = [&](const std::string& from,
+                                                      const std::string& to) {
+    return VHierarchyDatabase::IsNodeFileName(to) && replace(from, to);
+  };
+  if (!plat::files::copy_folder(source, target, true, data_files) ||
+      !plat::files::copy_folder(source, target, true, node_files)) {
     plat::prompt::message_box(ids::kRestoreFailed, plat::prompt::kOk);
     return;
   }

@@ -151,10 +151,10 @@ bool VTessarkCtrl::OnCmdMsg(uint32_t id, int32_t code, CommandState* state) {
                          selected->type->GetStereotype() == "TRIAL";
         break;
       case kCmdPaste:
-        state->enabled = !m_clipboardPaths.empty() && m_clipboardType != nullptr &&
+        state->enabled = !m_clipboardPaths.empty() && ClipboardType() != nullptr &&
                          selected != nullptr && selected->type != nullptr &&
                          selected->type->HasFolder() &&
-                         Lists(selected->type, m_db.GetNodeTypeIndex(m_clipboardType));
+                         Lists(selected->type, m_db.GetNodeTypeIndex(ClipboardType()));
         break;
       case kCmdEdit:
       case kCmdDeleteFile:
@@ -448,7 +448,8 @@ void VTessarkCtrl::Sort(SItemInfo* selected, int32_t wanted) {
 
 void VTessarkCtrl::CopySelected(bool cut) {
   ctl::TreeView* tree = Tree();
-  m_clipboardType = nullptr;
+  const VTessarkNode* type = nullptr;
+  m_clipboardTypeName.clear();
   m_clipboardPaths.clear();
   m_clipboardIds.clear();
   m_clipboardRenamesBefore = m_renamesCounted;
@@ -461,12 +462,11 @@ void VTessarkCtrl::CopySelected(bool cut) {
     for (Item item : m_multiSelection) {
       SItemInfo* node = NodeOfItem(item);
       if (node == nullptr || node == m_topNode) continue;
-      if (m_clipboardType == nullptr) {
-        m_clipboardType = node->type;
-      } else if (node->type != m_clipboardType) {
+      if (type == nullptr) {
+        type = node->type;
+      } else if (node->type != type) {
         plat::prompt::message_box(ids::kCopyMixedTypes, plat::prompt::kOk,
                                   plat::prompt::kIconWarning);
-        m_clipboardType = nullptr;
         m_clipboardPaths.clear();
         m_clipboardIds.clear();
         m_clipboardParents.clear();
@@ -483,8 +483,9 @@ void VTessarkCtrl::CopySelected(bool cut) {
     m_clipboardPaths.push_back(m_db.GetNodePath(node, VHierarchyDatabase::kFullPath));
     m_clipboardIds.push_back(node->id);
     m_clipboardParents.push_back(parent_of(node->treeItem));
-    m_clipboardType = node->type;
+    type = node->type;
   }
+  if (type != nullptr) m_clipboardTypeName = type->GetType();
   m_cut = cut;
 }
 
@@ -506,14 +507,21 @@ void VTessarkCtrl::ImportNode(SItemInfo* selected) {
   m_clipboardIds.clear();
   m_clipboardRenamesBefore = m_renamesCounted;
   m_clipboardParents.clear();
-  m_clipboardType = record->type;
+  m_clipboardTypeName = record->type->GetType();
   // An imported node is always copied, whatever the last Copy or Cut was.
   m_cut = false;
   Paste(selected);
 }
 
+const VTessarkNode* VTessarkCtrl::ClipboardType() const {
+  if (m_clipboardTypeName.empty()) return nullptr;
+  const VTessarkNode* type = m_db.FindNodeType(m_clipboardTypeName);
+  return type == m_db.GetDefaultNodeType() ? nullptr : type;
+}
+
 void VTessarkCtrl::Paste(SItemInfo* target) {
-  if (target == nullptr || m_clipboardType == nullptr || target == m_topNode) return;
+  const VTessarkNode* const clipboard_type = ClipboardType();
+  if (target == nullptr || clipboard_type == nullptr || target == m_topNode) return;
   const std::string target_path = m_db.GetNodePath(target, VHierarchyDatabase::kFullPath);
   if (target_path.empty()) return;
   const std::string parent_tag = VHierarchyDatabase::GetNodeTagPart(target_path);
@@ -523,18 +531,18 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
   // A cut never takes an open report's folder away from under it.
   if (m_cut) {
     for (const std::string& path : m_clipboardPaths) {
-      if (RefuseForOpenReport(path, m_clipboardType->HasFolder())) return;
+      if (RefuseForOpenReport(path, clipboard_type->HasFolder())) return;
     }
   }
   // A paste after a cut moves the nodes, and asks so.
   if (plat::prompt::message_box(m_cut ? ids::kConfirmPasteMove : ids::kConfirmPaste,
                                 {static_cast<int32_t>(m_clipboardPaths.size()),
-                                 m_clipboardType->GetType(), destination_name},
+                                 clipboard_type->GetType(), destination_name},
                                 plat::prompt::kYesNo,
                                 plat::prompt::kIconQuestion) != plat::prompt::kAnswerYes) {
     return;
   }
-  const bool folder_type = m_clipboardType->HasFolder();
+  const bool folder_type = clipboard_type->HasFolder();
   std::vector<std::string> taken;
   const auto take = [&taken](const std::string& name) {
     if (std::find(taken.begin(), taken.end(), name) != taken.end()) return false;
@@ -604,7 +612,7 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
     const bool by_capture = !VHierarchyDatabase::IsNodeFileName(path);
     std::unique_ptr<SItemInfo> record = m_db.MakeNode(false);
     if (by_capture) {
-      record->type = m_clipboardType;
+      record->type = clipboard_type;
     } else {
       m_db.ReadNodeHeader(path, record.get());
     }
@@ -618,9 +626,9 @@ void VTessarkCtrl::Paste(SItemInfo* target) {
       for (const auto& entry : plat::files::list_folder(folder + name_part + ".*")) {
         if (entry.attributes & plat::files::kAttrFolder) continue;
         if (!take(entry.name) &&
-            plat::prompt::message_box(
-                ids::kPasteNameClash, {m_clipboardType->GetType(), entry.name},
-                plat::prompt::kYesNo, plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes) {
+            plat::prompt::message_box(ids::kPasteNameClash, {clipboard_type->GetType(), entry.name},
+                                      plat::prompt::kYesNo,
+                                      plat::prompt::kIconQuestion) == plat::prompt::kAnswerYes) {
           return false;
         }
         own.emplace_back(folder + entry.name);
@@ -739,7 +747,7 @@ finished:
     m_clipboardPaths.clear();
     m_clipboardIds.clear();
     m_clipboardParents.clear();
-    m_clipboardType = nullptr;
+    m_clipboardTypeName.clear();
     m_cut = false;
   }
   const uint32_t target_id = target->id;

@@ -322,6 +322,12 @@ void VTessarkCtrl::ImportFromZip() {
     return;
   }
 
+  // An archive that stops unpacking half-way (a damaged entry, a file that cannot be written)
+  // leaves no half hierarchy behind in a folder it made: one that was there keeps what it had.
+  const bool new_folder = !fs::exists(fs::symlink_status(folder, error));
+  const auto remove_half_unpacked = [&] {
+    if (new_folder) plat::files::remove_folder_tree(folder);
+  };
   std::optional<plat::ui::WaitCursor> wait;
   wait.emplace();
   for (bool more = zip.first_entry(); more; more = zip.next_entry()) {
@@ -331,6 +337,7 @@ void VTessarkCtrl::ImportFromZip() {
     // skipped; a stored or deflated one that cannot be opened is damaged.
     if (!zip.entry_open()) {
       if (info->encrypted || (info->method != 0 && info->method != kDeflatedEntry)) continue;
+      remove_half_unpacked();
       plat::prompt::message_box(ids::kZipEntryDamaged, {info->name}, plat::prompt::kOk,
                                 plat::prompt::kIconError);
       return;
@@ -342,6 +349,7 @@ void VTessarkCtrl::ImportFromZip() {
     const std::optional<std::string> made =
         MakeFolders(destination, parts, file ? parts.size() - 1 : parts.size());
     if (!made) {
+      remove_half_unpacked();
       plat::prompt::message_box(ids::kZipEntryNotWritten, {info->name, destination},
                                 plat::prompt::kOk, plat::prompt::kIconError);
       return;
@@ -352,6 +360,7 @@ void VTessarkCtrl::ImportFromZip() {
     const std::string target = *made + '/' + parts.back();
     plat::files::FileReplacement out;
     if (!out.create(target)) {
+      remove_half_unpacked();
       plat::prompt::message_box(ids::kZipEntryNotWritten, {info->name, target}, plat::prompt::kOk,
                                 plat::prompt::kIconError);
       return;
@@ -363,6 +372,7 @@ void VTessarkCtrl::ImportFromZip() {
     }
     const bool whole = zip.close_entry();
     if (!whole || !wrote || !out.commit()) {
+      remove_half_unpacked();
       plat::prompt::message_box(whole ? ids::kZipEntryNotWritten : ids::kZipEntryDamaged,
                                 {info->name, target}, plat::prompt::kOk, plat::prompt::kIconError);
       return;

@@ -373,6 +373,7 @@ TEST_F(Archives, HostileArchivesUnpackNothingAndSayWhy) {
 class UnpackingAnswers : public plat::prompt::Provider {
  public:
   int message_box(const plat::prompt::MessageBoxRequest& request) override {
+    if (overwrite && request.buttons == plat::prompt::kYesNo) return plat::prompt::kAnswerYes;
     return plat::prompt::declining_answer(request.buttons);
   }
   plat::prompt::FileAnswer choose_file(const plat::prompt::FileRequest&) override {
@@ -393,11 +394,13 @@ class UnpackingAnswers : public plat::prompt::Provider {
   int menus = 0;
   std::string archive;
   std::string destination;
+  bool overwrite = false;  // Yes to writing into a folder that is there
 };
 
 // Damaged copies of an exported trial's archive (cut short, bytes flipped, the first records'
 // counts and sizes made huge or negative): each unpacks whole, every file as it was exported, and
-// opens as the current database, or is refused and leaves the current database as it was.
+// opens as the current database, or is refused, leaves the current database as it was and no
+// half unpacked hierarchy; a folder that was there before keeps what it held.
 TEST_F(Archives, DamagedCopiesOfAnExportedTrialUnpackWholeOrNotAtAll) {
   Open();
   const std::string archive = home().file("out/walk1.zip");
@@ -430,12 +433,16 @@ TEST_F(Archives, DamagedCopiesOfAnExportedTrialUnpackWholeOrNotAtAll) {
   copies.push_back({"second entry's record damaged", local});
   int n = 0;
   int unpacked = 0;
+  int refused = 0;
   for (const plat::testkit::DamagedCopy& copy : copies) {
     SCOPED_TRACE(copy.name);
     const std::string before = VTessarkPreferences::Get().CurrentPath();
     answers.archive = home().write_file("damaged/copy.zip", copy.bytes);
     answers.destination = home().file("unpacked" + std::to_string(++n));
     fs::create_directories(answers.destination);
+    // Every other one unpacks into the hierarchy's folder as it is there already.
+    answers.overwrite = n % 2 == 0;
+    if (answers.overwrite) Write("unpacked" + std::to_string(n) + "/Gait/notes.txt", "kept");
     const int menus = answers.menus;
     const Item any = Open({"Ann"});
     ASSERT_NE(any, 0u);
@@ -444,16 +451,24 @@ TEST_F(Archives, DamagedCopiesOfAnExportedTrialUnpackWholeOrNotAtAll) {
     ASSERT_EQ(answers.menus, menus + 1) << "the right click opens the shortcut menu";
     if (VTessarkPreferences::Get().CurrentPath() == answers.destination + "/Gait/Gait.tnf") {
       ++unpacked;
-      EXPECT_EQ(Files(answers.destination).size(), 8u) << "every entry is unpacked";
+      EXPECT_EQ(Files(answers.destination).size(), answers.overwrite ? 9u : 8u)
+          << "every entry is unpacked";
       for (const char* file : kCompared) {
         EXPECT_TRUE(ReadBytes(answers.destination + "/Gait/" + file) == exported[file])
             << file
             << " differs; unpacked: " << ::testing::PrintToString(Files(answers.destination));
       }
     } else {
+      ++refused;
       EXPECT_EQ(VTessarkPreferences::Get().CurrentPath(), before);
+      if (answers.overwrite) {
+        EXPECT_EQ(ReadBytes(answers.destination + "/Gait/notes.txt"), "kept");
+      } else {
+        EXPECT_EQ(Files(answers.destination), Strings{}) << "nothing is left half unpacked";
+      }
     }
   }
+  EXPECT_GT(refused, 0);
   EXPECT_GT(unpacked, 0) << "copies damaged only in their comment or times still unpack";
 }
 
@@ -692,6 +707,49 @@ TEST_F(Archives, ACopyThatDoesNotMatchTheOriginalsRemovesNothing) {
   EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
 }
 
+// Two patients' sessions of one name archived to one folder: the second does not write over the
+// first's copy, which may be all that is left of it, unless the person says so. On "No" nothing
+// of either changes, and the first comes back from its archive as it was archived.
+TEST_F(Archives, AnArchiveOfTheSameNameThereIsNotWrittenOverUnasked) {
+  Write("db/Bob/Gait1/Gait1.Session 1.tnf", "[Node Information]\r\nPARENT=Patient 2\r\n");
+  Write("db/Bob/Gait1/Walk1.Trial 1.tnf", "[Node Information]\r\nPARENT=Session 1\r\n");
+  Write("db/Bob/Gait1/Walk1.c3d", Binary(70000, 5));
+  Open();
+  const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), false, true);
+  ASSERT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.c3d")) << "Ann's session is archived";
+  const Strings annArchived = Files(store + "/Gait1");
+  // Bob's session to the same folder, the question about the folder there answered.
+  const auto archive_bob = [&](int answer) {
+    Call(VTessarkCtrl::kDispSetActiveNode,
+         {Variant::from_int(static_cast<int32_t>(Id(Open({"Bob", "Gait1"}))))});
+    prompts()
+        .expect_dialog(VDlgArchive::kDialogId)
+        .set_field("526", store)
+        .set_field("529", "0")
+        .set_field("530", "1")
+        .answer(plat::prompt::kDialogOk);
+    prompts()
+        .expect_message_box(ids::kArchiveFolderExists)
+        .with_text(store + "/Gait1")
+        .answer(answer);
+    Call(VTessarkCtrl::kDispArchive);
+    EXPECT_TRUE(prompts().verify());
+  };
+
+  archive_bob(plat::prompt::kAnswerNo);
+  EXPECT_EQ(Files(store + "/Gait1"), annArchived);
+  EXPECT_TRUE(Bytes(store + "/Gait1/Walk1.c3d") == Binary(70000, 1)) << "Ann's archived capture";
+  EXPECT_TRUE(Bytes(folder_ + "Bob/Gait1/Walk1.c3d") == Binary(70000, 5)) << "Bob's capture";
+  EXPECT_EQ(Key(folder_ + "Bob/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+  EXPECT_TRUE(Bytes(folder_ + "Ann/Gait1/Walk1.c3d") == Binary(70000, 1));
+
+  // On "Yes" the archive is made there, as the person wants.
+  archive_bob(plat::prompt::kAnswerYes);
+  EXPECT_TRUE(Bytes(store + "/Gait1/Walk1.c3d") == Binary(70000, 5));
+  EXPECT_FALSE(Exists(folder_ + "Bob/Gait1/Walk1.c3d")) << "Bob's session is archived";
+}
+
 // An archive that cannot be written (a file of the session's name where its folder would go, a
 // disk that fills in the middle of a capture's copy) is said, removes nothing and marks nothing:
 // the session stays in the tree with its files, and no half copy is left in the archive folder.
@@ -786,6 +844,39 @@ TEST_F(Archives, AMarkThatCannotBeWrittenIsSaidAndRemovesNothing) {
   EXPECT_TRUE(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d") == Binary(70000, 1)) << "the trial's data";
   EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
   EXPECT_TRUE(ctrl().NodeOfItem(Open({"Ann", "Gait1"}))->archive.empty());
+}
+
+// A restore that the disk stops half-way (a capture too large for the room left) is said, and
+// leaves the session marked archived: the database opened again still offers Restore, which then
+// brings every file back.
+TEST_F(Archives, ARestoreStoppedHalfWayLeavesTheNodeToBeRestoredAgain) {
+  Open();
+  const Strings original = Files(folder_ + "Ann/Gait1");
+  const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), false, true);
+  ASSERT_FALSE(Exists(folder_ + "Ann/Gait1/Walk1.c3d"));
+  prompts().expect_message_box(ids::kRestoreFailed);
+  {
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8192;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdRestore);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+  }
+  EXPECT_TRUE(prompts().verify());
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), store);
+
+  Close();
+  Open();
+  const Item gait1 = Open({"Ann", "Gait1"});
+  ASSERT_TRUE(MenuOn(gait1).can_choose(VTessarkCtrl::kCmdRestore));
+  Choose(gait1, VTessarkCtrl::kCmdRestore);
+  EXPECT_EQ(Files(folder_ + "Ann/Gait1"), original);
+  EXPECT_TRUE(ReadBytes(folder_ + "Ann/Gait1/Walk1.c3d") == Binary(70000, 1));
+  EXPECT_EQ(Key(folder_ + "Ann/Gait1/Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), "");
 }
 
 TEST_F(Archives, KeepingSubnodesAndDataLeavesEveryNodeFileMarked) {

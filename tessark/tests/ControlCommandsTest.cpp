@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "resources/control/ControlStrings.h"
 #include "tessark/VControlDialog.h"
+#include "tessark/VDlgBrowseDB.h"
 #include "tessark/VTessarkSearch.h"
 #include "tessark/tests/ControlFixture.h"
 
@@ -199,6 +200,37 @@ TEST_F(ControlCommands, APasteThatCannotWriteKeepsTheCutSourceWhole) {
                                          "Walk1.Trial 1.tnf", "Walk1.c3d", "Walk2.Trial 2.tnf"}));
   EXPECT_FALSE(Exists(folder_ + "Bob/Gait1/Walk1.c3d")) << "no half copy is left";
   EXPECT_EQ(ctrl().GetClipboardPaths().size(), 1u) << "the cut is still there to retry";
+}
+
+// A session cut in one database and pasted into a patient of another opened since (through Open
+// Database, as a person opens it): its folder moves whole, its report with it, and it names its
+// new parent there.
+TEST_F(ControlCommands, ACutSessionIsPastedIntoAnotherDatabaseOpenedSince) {
+  const std::string other_root = Write("other/Clinic.tnf", "[DATABASE]\r\nTNIFILE=Gait.tni\r\n");
+  Write("other/Gait.tni", kDefinitions);
+  Write("other/Cara/Cara.Patient 1.tnf", "[Node Information]\r\nTYPE=Patient\r\n");
+  Write("db/Ann/Gait1/Summary/Summary.vrf", "layout");
+  Write("db/Ann/Gait1/Summary/Summary.dat", "data");
+  const Strings session = Files("Ann/Gait1");
+  Open();
+  Choose(Open({"Ann", "Gait1"}), VTessarkCtrl::kCmdCut);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(VDlgBrowseDB::kBrowse);
+  prompts().expect_file_open().pick_file(other_root);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(plat::prompt::kDialogOk);
+  Choose(Open({"Bob"}), VTessarkCtrl::kCmdOpenDatabase);
+  ASSERT_EQ(Texts(ctl::tvi::kRoot), (Strings{"", "Cara"}));
+
+  const Item cara = Open({"Cara"});
+  EXPECT_TRUE(Offered(cara, VTessarkCtrl::kCmdPaste));
+  prompts()
+      .expect_message_box(ids::kConfirmPasteMove)
+      .with_text("Move 1 nodes of type Session\nto destination folder Cara?")
+      .answer(plat::prompt::kAnswerYes);
+  Choose(cara, VTessarkCtrl::kCmdPaste);
+  EXPECT_EQ(Files("../other/Cara/Gait1"), session);
+  EXPECT_FALSE(Exists(folder_ + "Ann/Gait1"));
+  EXPECT_EQ(Parent("../other/Cara/Gait1/Gait1.Session 1.tnf"), "Patient 1");
+  EXPECT_EQ(Texts(Open({"Cara"})), Strings{"Gait1"});
 }
 
 TEST_F(ControlCommands, ImportingANodeAfterACutCopiesIt) {

@@ -639,6 +639,9 @@ TEST_F(TwoPrograms, RestoreAsksBeforeReplacingDetailsSavedSinceTheArchive) {
   for (const Round& round : rounds) {
     SCOPED_TRACE(std::string(round.edit ? round.edit : "no edit") +
                  (round.removeDataFiles ? ", data files removed" : ", data kept"));
+    // Each round archives afresh: an archive there already is written over only when the person
+    // says so.
+    fs::remove_all(home().file("store"));
     const std::string store = ArchiveToStore(Open({"Ann", "Gait1"}), true, round.removeDataFiles);
     ASSERT_EQ(Key(gait + "Gait1.Session 1.tnf", "Node Information", "ARCHIVE"), store);
     Settle();
@@ -780,6 +783,9 @@ TEST_F(TwoPrograms, ARestoreInOneProgramShowsInTheOther) {
                  (round.leaveSubnodes ? ", subnodes left" : ", subnodes removed") +
                  (round.removeDataFiles ? ", data removed" : ", data kept") +
                  (round.restoredByOther ? ", restored by the other" : ", restored here"));
+    // Each round archives afresh: an archive there already is written over only when the person
+    // says so.
+    fs::remove_all(home().file("store"));
     // The node is chosen as a person chooses it: a click selects it.
     const Item archived = open(round.archived);
     if (const auto at = plat::testkit::TreeItemPoint(ctrl().GetWindow(), archived))
