@@ -65,7 +65,7 @@ std::vector<std::string> VDlgProtocolSelection::Rows() const {
   std::vector<std::string> rows;
   for (const STessarkProtocolEntry& step : m_steps) {
     rows.push_back(std::string(step.Completed() ? "0" : "1") + '\t' + step.name + '\t' +
-                   (step.nodeType != nullptr ? step.nodeType->GetType() : std::string()) + '\t' +
+                   step.nodeTypeName + '\t' +
                    plat::res::format_message("%d / %d", {step.stepsDone, step.repetitions}));
   }
   return rows;

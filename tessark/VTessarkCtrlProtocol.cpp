@@ -89,7 +89,8 @@ void VTessarkCtrl::NextInProtocol() {
   if (dialog.chosen < 0 || static_cast<size_t>(dialog.chosen) >= m_protocol.size()) return;
   m_currentStep = dialog.chosen;
   STessarkProtocolEntry& step = m_protocol[static_cast<size_t>(m_currentStep)];
-  const VTessarkNode* type = step.nodeType != nullptr ? step.nodeType : m_db.GetDefaultNodeType();
+  const VTessarkNode* type =
+      step.nodeTypeName.empty() ? m_db.GetDefaultNodeType() : m_db.FindNodeType(step.nodeTypeName);
   // The step's trial is named after the step and its repetition. A step repeated is captured
   // again into the trial it repeats; any other step's name is one no node of the protocol's
   // session has yet: the capture software takes a node of the name it is given, and a later step

@@ -39,13 +39,13 @@ void ChopLineEnd(std::string& line) {
 STessarkProtocolEntry ParseStep(std::string header, std::string values,
                                 const VHierarchyDatabase& database) {
   STessarkProtocolEntry step;
-  step.nodeType = database.GetDefaultNodeType();
+  step.nodeTypeName = database.GetDefaultNodeType()->GetType();
   if (header.empty()) return step;
   while (!values.empty()) {
     const std::string column = TakeColumn(header);
     std::string value = TakeColumn(values);
     if (column == "STEREOTYPE") {
-      step.nodeType = database.FindNodeType(value);
+      step.nodeTypeName = database.FindNodeType(value)->GetType();
     } else if (column == "REPETITIONS") {
       step.repetitions = LeadingCount(value);
     } else if (column == "NAME") {

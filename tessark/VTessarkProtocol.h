@@ -19,7 +19,9 @@ class VTessarkNode;
 struct STessarkProtocolEntry {
   static constexpr int32_t kMaxRepetitions = 9999;
 
-  const VTessarkNode* nodeType = nullptr;
+  // The step's node type by its name, as the definitions knew it when the protocol was read:
+  // they go with every reload of the hierarchy, and the type is found again where it is used.
+  std::string nodeTypeName;
   int32_t repetitions = 0;
   int32_t stepsDone = 0;
   std::string name;

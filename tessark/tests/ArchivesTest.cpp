@@ -1225,7 +1225,7 @@ TEST_F(Archives, ParseStepTakesColumnsInTurn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.values);
     const STessarkProtocolEntry step = ParseStep(header, c.values, database);
-    EXPECT_EQ(step.nodeType->GetType(), c.type);
+    EXPECT_EQ(step.nodeTypeName, c.type);
     EXPECT_EQ(step.repetitions, c.repetitions);
     EXPECT_EQ(step.name, c.name);
     EXPECT_EQ(step.description, c.description);
@@ -1417,6 +1417,24 @@ TEST_F(Protocols, EveryStepsCaptureIsATrialOfItsOwnAndARepeatReplacesOnlyItsOwn)
   EXPECT_EQ(kept, expected);
 }
 
+// The database opened again during a run (Open Database, as any reload of the hierarchy) makes
+// its node types anew: the step offered next still names its trial by the step's type.
+TEST_F(Protocols, TheStepAfterTheDatabaseIsOpenedAgainNamesItsTrialByItsType) {
+  const Variant session =
+      StartRun("STEREOTYPE,REPETITIONS,NAME,TRIALTYPE\r\nTRIAL,2,Walk,Walking\r\n");
+  EXPECT_EQ(VHierarchyDatabase::GetNodeNamePart(CaptureStep(session, "first walk")), "Walk01");
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(VDlgBrowseDB::kBrowse);
+  prompts().expect_file_open().pick_file(root_file_);
+  prompts().expect_dialog(VDlgBrowseDB::kDialogId).answer(plat::prompt::kDialogOk);
+  Choose(Open({"Bob"}), VTessarkCtrl::kCmdOpenDatabase);
+  ConfirmStep(plat::prompt::kDialogOk, nullptr, nullptr);
+  const std::vector<Variant> event = Events(VTessarkCtrl::kEventProtocolNodeCreated);
+  ASSERT_EQ(event.size(), 3u);
+  EXPECT_EQ(event[0].to_text().value_or(""), "TRIAL");
+  EXPECT_EQ(event[1].to_text().value_or(""), "Walking");
+  EXPECT_EQ(event[2].to_text().value_or(""), "Walk02");
+}
+
 // A host that does not take the step's event makes no node for it: the person is told which step
 // was not made, and the run ends rather than waiting for a node that never comes.
 TEST_F(Protocols, AStepNoProgramTakesIsSaidAndEndsTheRun) {
@@ -1537,7 +1555,7 @@ TEST_F(Protocols, TheDialogsShowProgressAndOfferOnlyWhatTheyList) {
   walk.name = "Walk";
   walk.repetitions = 2;
   walk.stepsDone = 2;
-  walk.nodeType = db().FindNodeType("TRIAL");
+  walk.nodeTypeName = db().FindNodeType("TRIAL")->GetType();
   std::vector<STessarkProtocolEntry> steps{walk};
   VDlgProtocolSelection selection(steps, -1, plat::kNullHandle);
   EXPECT_EQ(selection.Rows(), Strings{"0\tWalk\tTrial\t2 / 2"}) << "a done step shows image 0";
