@@ -93,14 +93,12 @@ std::vector<Content::Paragraph> rich_paragraphs(const plat::richtext::RichDocume
       // does not go into the document as a character.
       flush(i);
       start = i + 1;
-    } else if (c == RichDocument::kParagraphMark || c == U'\v') {
-      // A line break inside a paragraph starts a line of its own, as the pane shows it; the
-      // document holds it as a paragraph, without a second bullet.
+    } else if (c == RichDocument::kParagraphMark) {
       flush(i);
       paragraphs.back().alignment = alignment_of(rich.para_style_at(i).alignment);
       paragraphs.emplace_back();
       start = i + 1;
-      if (c == RichDocument::kParagraphMark) bullet(start);
+      bullet(start);
     } else if (i > start && !(rich.char_style_at(i) == rich.char_style_at(start))) {
       flush(i);
       start = i;
@@ -161,6 +159,19 @@ Content clipboard_content() {
   if (std::optional<std::string> text = plat::ui::clipboard_text())
     content.paragraphs = plain_paragraphs(*text);
   return content;
+}
+
+// A line break inside a paragraph (which the text keeps, and a link's words may hold) is
+// written as a paragraph end: the document keeps no line break of its own, and the lines would
+// otherwise run together.
+void split_line_breaks(DocxDocument& document) {
+  for (int32_t i = 0; i < document.paragraph_count(); ++i) {
+    if (document.is_picture(i) || document.is_caption(i)) continue;
+    const size_t at = document.paragraph_text(i).find('\v');
+    if (at == std::string::npos) continue;
+    document.erase({i, at}, 1);
+    document.split_paragraph({i, at});
+  }
 }
 
 }  // namespace
@@ -315,6 +326,7 @@ bool VWordExport::ShowWord() {
     plat::prompt::message_box(VOfficeTargetRefusalMessage(answer.path(), refusal),
                               plat::prompt::kOk, plat::prompt::kIconWarning);
   }
+  split_line_breaks(*document_);
   try {
     // The person has agreed to replace a file that is there.
     document_->save_as(answer.path(), plat::office::Package::Replace::Existing);
