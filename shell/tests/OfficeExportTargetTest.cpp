@@ -4,6 +4,7 @@
 // is not replaced (not even after the replace question): the person is told why, the other
 // trials' workbooks are written, and the report is left as it was. The Word export and the data
 // bar's "Send To Excel" keep such a file too.
+// The Word export writes the text's lines and bullets as the text pane shows them.
 
 #include <gtest/gtest.h>
 
