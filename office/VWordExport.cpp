@@ -70,6 +70,7 @@ Alignment alignment_of(uint16_t alignment) {
 
 // The rich text as paragraphs of runs; a hyperlink's characters carry its id as their tag.
 std::vector<Content::Paragraph> rich_paragraphs(const plat::richtext::RichDocument& rich) {
+  using plat::richtext::RichDocument;
   std::vector<Content::Paragraph> paragraphs(1);
   const std::u32string& text = rich.text();
   int32_t start = 0;
@@ -78,17 +79,26 @@ std::vector<Content::Paragraph> rich_paragraphs(const plat::richtext::RichDocume
     const plat::richtext::CharStyle& style = rich.char_style_at(start);
     paragraphs.back().runs.push_back({rich.text_utf8(start, end), run_style(style), style.lcid});
   };
+  // A bulleted paragraph starts with the bullet the text pane draws before it, in the format of
+  // its first character; the bullet carries no link.
+  auto bullet = [&](int32_t at) {
+    if (at < rich.length() && rich.para_style_at(at).numbering != 0)
+      paragraphs.back().runs.push_back({"\xE2\x80\xA2\t", run_style(rich.char_style_at(at)), 0});
+  };
+  bullet(0);
   for (int32_t i = 0; i < rich.length(); ++i) {
-    if (text[static_cast<size_t>(i)] == plat::richtext::RichDocument::kObjectMark) {
+    const char32_t c = text[static_cast<size_t>(i)];
+    if (c == RichDocument::kObjectMark) {
       // A picture or object another program put into the text is not drawn here: its mark
       // does not go into the document as a character.
       flush(i);
       start = i + 1;
-    } else if (text[static_cast<size_t>(i)] == plat::richtext::RichDocument::kParagraphMark) {
+    } else if (c == RichDocument::kParagraphMark) {
       flush(i);
       paragraphs.back().alignment = alignment_of(rich.para_style_at(i).alignment);
       paragraphs.emplace_back();
       start = i + 1;
+      bullet(start);
     } else if (i > start && !(rich.char_style_at(i) == rich.char_style_at(start))) {
       flush(i);
       start = i;
@@ -149,6 +159,19 @@ Content clipboard_content() {
   if (std::optional<std::string> text = plat::ui::clipboard_text())
     content.paragraphs = plain_paragraphs(*text);
   return content;
+}
+
+// A line break inside a paragraph (which the text keeps, and a link's words may hold) is
+// written as a paragraph end: the document keeps no line break of its own, and the lines would
+// otherwise run together.
+void split_line_breaks(DocxDocument& document) {
+  for (int32_t i = 0; i < document.paragraph_count(); ++i) {
+    if (document.is_picture(i) || document.is_caption(i)) continue;
+    const size_t at = document.paragraph_text(i).find('\v');
+    if (at == std::string::npos) continue;
+    document.erase({i, at}, 1);
+    document.split_paragraph({i, at});
+  }
 }
 
 }  // namespace
@@ -303,6 +326,7 @@ bool VWordExport::ShowWord() {
     plat::prompt::message_box(VOfficeTargetRefusalMessage(answer.path(), refusal),
                               plat::prompt::kOk, plat::prompt::kIconWarning);
   }
+  split_line_breaks(*document_);
   try {
     // The person has agreed to replace a file that is there.
     document_->save_as(answer.path(), plat::office::Package::Replace::Existing);

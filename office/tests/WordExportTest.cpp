@@ -262,4 +262,32 @@ TEST_F(WordExportTest, TheTextGoesToTheTemplatesKeyword) {
                                              "The hip extends.", "Signed"}));
 }
 
+// A link made on words over a line break: its picture follows its paragraph and its words are
+// erased; the saved document keeps the lines apart.
+TEST_F(WordExportTest, ALinkOverALineBreakIsFoundAndTheLinesStayApart) {
+  VWordExport word;
+  word.SetSaveLocation(home().path(), "Walk.docx");
+  ASSERT_TRUE(word.Start());
+  plat::richtext::RichDocument text;
+  plat::richtext::CharStyle plain;
+  plat::richtext::CharStyle knee = plain;
+  knee.lcid = kKneeLink;
+  text.replace(0, 0, "Cadence 112\v", plain);
+  text.replace(text.length(), text.length(), "knee\vflexion", knee);
+  text.replace(text.length(), text.length(), " late", plain);
+  PutRichText(text);
+  ASSERT_GT(word.ExportAt("", 0, "", false, 0, false, "", 100.0f, false), 0);
+  PutPicture(10, 10, 0x0000FF);
+  EXPECT_GT(word.ExportAt("knee\vflexion", kKneeLink, "", true, 0, false, "", 100.0f, false), 0);
+  prompts().expect_file_save().pick_file(path_);
+  ASSERT_TRUE(word.ShowWord());
+  const plat::office::DocxDocument& document = *word.GetDocument();
+  std::vector<std::string> paragraphs;
+  for (int32_t i = 0; i < document.paragraph_count(); ++i)
+    paragraphs.push_back(document.is_picture(i) ? "(picture)" : document.paragraph_text(i));
+  EXPECT_EQ(paragraphs, (std::vector<std::string>{"Cadence 112", " late", "(picture)"}));
+  const std::string body = *Package::read(path_).find("word/document.xml");
+  EXPECT_NE(body.find(">Cadence 112</w:t></w:r></w:p>"), std::string::npos) << body;
+}
+
 }  // namespace

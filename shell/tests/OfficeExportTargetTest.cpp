@@ -4,9 +4,11 @@
 // is not replaced (not even after the replace question): the person is told why, the other
 // trials' workbooks are written, and the report is left as it was. The Word export and the data
 // bar's "Send To Excel" keep such a file too.
+// The Word export writes the text's lines and bullets as the text pane shows them.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,10 +27,14 @@
 #include "platform/dlg/Dialog.h"
 #include "platform/dlg/DialogDriver.h"
 #include "platform/fw/Application.h"
+#include "platform/fw/ToolBar.h"
 #include "platform/office/Package.h"
 #include "platform/office/XlsxWorkbook.h"
 #include "platform/testkit/OfficeSuite.h"
 #include "platform/testkit/TestData.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Window.h"
 #include "prefs/templates/VDlgPlaceholder.h"
@@ -45,6 +51,7 @@
 #include "shell/testing/MenuChoice.h"
 #include "shell/testing/NewReportAnswers.h"
 #include "shell/testing/ReportAppFixture.h"
+#include "views/CRichEditCtrl2.h"
 #include "views/VViewText.h"
 
 namespace office_export_target_test {
@@ -298,6 +305,53 @@ TEST_F(OfficeExportTargetTest, TheWordExportIsTheFrontReportsTextAndKeepsAProtec
   }
   EXPECT_NE(walk->GetModified() | static_cast<int>(walk->IsTextModified()), 0);
   fs::permissions(protected_path, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// The report's text as a person writes it: a paragraph with lines of its own, pasted from a
+// word processor's copy, and a list with the pane's bullets. The document, as the office suite
+// reads it, shows every line on a line of its own and each item after its bullet, in the text's
+// order, where it ran lines together and lost the bullets.
+TEST_F(OfficeExportTargetTest, TheWordExportKeepsTheTextsLineBreaksAndBullets) {
+  if (!plat::testkit::office_suite_installed()) GTEST_SKIP() << "no office suite to read it";
+  VViewText* text = ActiveReport()->GetTextView();
+  ASSERT_NE(text, nullptr);
+  const plat::Handle pane = text->GetRichEditCtrl2()->handle();
+  Input().click(pane, {20, 10});
+  Input().type("Gait notes");
+  Input().key(plat::ui::vk::kReturn);
+  // The word processor's copy of a paragraph of two lines.
+  const std::string rtf = "{\\rtf1\\ansi Cadence 112 steps/min\\line Speed 1.21 m/s\\par}";
+  ASSERT_TRUE(plat::ui::open_clipboard(plat::kNullHandle));
+  plat::ui::empty_clipboard();
+  plat::ui::set_clipboard_data(plat::ui::register_clipboard_format("Rich Text Format"),
+                               std::vector<uint8_t>(rtf.begin(), rtf.end()));
+  plat::ui::set_clipboard_text("Cadence 112 steps/min\nSpeed 1.21 m/s\n");
+  plat::ui::close_clipboard();
+  Input().chord(plat::ui::vk::kControl, 'V');
+  // A list: two items typed, both taken with Shift+Up and made bullets with Text View >
+  // Inserts Bullet.
+  Input().type("Knee flexion late in swing");
+  Input().key(plat::ui::vk::kReturn);
+  Input().type("Foot off early");
+  Input().chord(plat::ui::vk::kShift, plat::ui::vk::kUp);
+  ASSERT_TRUE(Choose(VViewText::kCommandBullet));
+  const std::string chosen = home().path() + "/Walk notes.docx";
+  prompts().expect_dialog(ids::kDialogExportToWord).answer(plat::dlg::kIdOk);
+  prompts().expect_file_save().pick_file(chosen);
+  ASSERT_TRUE(Choose(VValdrinViewerDoc::kCmdExportToWord));
+  EXPECT_TRUE(prompts().verify());
+  const std::optional<std::string> written = plat::testkit::document_as_text(chosen);
+  ASSERT_TRUE(written.has_value());
+  std::string lines = *written;
+  if (lines.starts_with("\xEF\xBB\xBF")) lines.erase(0, 3);
+  lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
+  // The text's rich-text copy puts a space before the words of a bulleted paragraph that ends
+  // in a paragraph mark; it is not the export's, and not looked at here.
+  for (size_t at = lines.find("\t "); at != std::string::npos; at = lines.find("\t ", at))
+    lines.erase(at + 1, 1);
+  EXPECT_EQ(lines,
+            "Gait notes\nCadence 112 steps/min\nSpeed 1.21 m/s\n"
+            "\xE2\x80\xA2\tKnee flexion late in swing\n\xE2\x80\xA2\tFoot off early\n");
 }
 
 // A report made from a template: the trial the template carries goes out with its own data, and
