@@ -49,13 +49,17 @@ class ArchiveFixture : public ControlFixture {
     std::filesystem::create_directories(store);
     Call(VTessarkCtrl::kDispSetActiveNode,
          {plat::com::Variant::from_int(static_cast<int32_t>(Id(item)))});
+    AnswerArchiveDialog(store, leave_subnodes, remove_data_files);
+    Call(VTessarkCtrl::kDispArchive);
+    return store;
+  }
+  // The Archive dialog's next answer: OK with the folder and the two boxes.
+  void AnswerArchiveDialog(const std::string& store, bool leave_subnodes, bool remove_data_files) {
     prompts()
         .expect_dialog(VDlgArchive::kDialogId)
         .set_field("526", store)
         .set_field("529", leave_subnodes ? "1" : "0")
         .set_field("530", remove_data_files ? "1" : "0")
         .answer(plat::prompt::kDialogOk);
-    Call(VTessarkCtrl::kDispArchive);
-    return store;
   }
 };

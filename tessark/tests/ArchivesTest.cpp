@@ -722,12 +722,7 @@ TEST_F(Archives, AnArchiveOfTheSameNameThereIsNotWrittenOverUnasked) {
   const auto archive_bob = [&](int answer) {
     Call(VTessarkCtrl::kDispSetActiveNode,
          {Variant::from_int(static_cast<int32_t>(Id(Open({"Bob", "Gait1"}))))});
-    prompts()
-        .expect_dialog(VDlgArchive::kDialogId)
-        .set_field("526", store)
-        .set_field("529", "0")
-        .set_field("530", "1")
-        .answer(plat::prompt::kDialogOk);
+    AnswerArchiveDialog(store, false, true);
     prompts()
         .expect_message_box(ids::kArchiveFolderExists)
         .with_text(store + "/Gait1")
@@ -777,12 +772,7 @@ TEST_F(Archives, AnArchiveThatCannotBeWrittenIsSaidAndRemovesNothing) {
     const Item gait1 = Open({"Ann", "Gait1"});
     ASSERT_NE(gait1, 0u);
     Call(VTessarkCtrl::kDispSetActiveNode, {Variant::from_int(static_cast<int32_t>(Id(gait1)))});
-    prompts()
-        .expect_dialog(VDlgArchive::kDialogId)
-        .set_field("526", store)
-        .set_field("529", "0")
-        .set_field("530", "1")
-        .answer(plat::prompt::kDialogOk);
+    AnswerArchiveDialog(store, false, true);
     prompts().expect_message_box().with_text(round.message);
     {
       // The disk's room, as the copy meets it: writes past a few kilobytes fail.
@@ -829,12 +819,7 @@ TEST_F(Archives, AMarkThatCannotBeWrittenIsSaidAndRemovesNothing) {
     full.rlim_cur = 0;
     ::setrlimit(RLIMIT_FSIZE, &full);
   };
-  prompts()
-      .expect_dialog(VDlgArchive::kDialogId)
-      .set_field("526", store)
-      .set_field("529", "0")
-      .set_field("530", "1")
-      .answer(plat::prompt::kDialogOk);
+  AnswerArchiveDialog(store, false, true);
   prompts().expect_message_box().with_text(std::strerror(EFBIG));
   Call(VTessarkCtrl::kDispArchive);
   ::setrlimit(RLIMIT_FSIZE, &old);
