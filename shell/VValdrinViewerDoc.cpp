@@ -1885,10 +1885,16 @@ std::string VValdrinViewerDoc::ReportCopyName(const std::filesystem::path& file,
                                               const std::filesystem::path& report) {
   const std::string name = StorableName(file.filename().string());
   std::string candidate = name;
-  for (int n = 2;; ++n) {
-    const std::filesystem::path target = report / candidate;
+  // A name that a file of other bytes holds here is taken, and so is one held beside the report
+  // folder, where the report may name a file from its folder ("..\\"): an export lays the two
+  // side by side.
+  auto free_for_file = [&file](const std::filesystem::path& place) {
     std::error_code error;
-    if (!std::filesystem::exists(target, error) || SameBytes(file, target)) return candidate;
+    return place == file || !std::filesystem::exists(place, error) || SameBytes(file, place);
+  };
+  for (int n = 2;; ++n) {
+    if (free_for_file(report / candidate) && free_for_file(report.parent_path() / candidate))
+      return candidate;
     candidate = VInterfaceFile::NumberedCopyName(name, n);
   }
 }
@@ -1929,8 +1935,12 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   std::string stored;
   // A name the records cannot hold is given to a copy in the report folder under one they can.
   const bool storable = StorableName(name) == name;
-  if (file.parent_path() == report.parent_path() && storable) {
-    // A file beside the report folder stays where it is.
+  std::error_code error_here;
+  const std::filesystem::path here = report / name;
+  if (file.parent_path() == report.parent_path() && storable &&
+      (!std::filesystem::exists(here, error_here) || SameBytes(file, here))) {
+    // A file beside the report folder stays where it is, unless the report folder holds another
+    // file of its name: an export lays the two side by side.
     stored = "..\\" + name;
   } else if (VHtmlPageFiles::IsPage(name) && !IsReportTextTitle(path)) {
     // A page goes with the files it shows and the pages it links to, listed with it.

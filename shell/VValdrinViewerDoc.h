@@ -187,9 +187,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   static std::vector<std::string> GetFormerPaths(const VTreeNode& trial);
   static void AddFormerPath(VTreeNode& trial, const std::string& shown);
   // The stored name of a file the report refers to: a file beside the report folder is stored
-  // as "..\" and its name; any other is copied into the report folder (when it is not there
-  // yet) and stored by its name. Every stored name joins the report's file list. A file that
-  // cannot be read is stored as given.
+  // as "..\" and its name (unless the report folder holds another file of that name); any other
+  // is copied into the report folder (when it is not there yet) and stored by its name. Every
+  // stored name joins the report's file list. A file that cannot be read is stored as given.
   std::string MakeRelativePath(const std::string& path) override;
   // While one lives, the report stores each file name by the file's full path and copies
   // nothing: a template names its report's files so that a report made from it finds them, and
@@ -462,8 +462,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   bool IsReportTextTitle(const std::string& title);
   // The name under which the report's folder keeps its copy of the file: the file's own name
   // (with "_" for each character the records cannot store), else (another file holding that
-  // name there) "name (2).ext", "name (3).ext", ..., the first that is free or already holds
-  // the same bytes.
+  // name there or beside the report folder, from where the report may name it) "name (2).ext",
+  // "name (3).ext", ..., the first that is free or already holds the same bytes in both places.
   static std::string ReportCopyName(const std::filesystem::path& file,
                                     const std::filesystem::path& report);
   // The stored name of a page: kept in the report folder (see VHtmlPageFiles) with the files it

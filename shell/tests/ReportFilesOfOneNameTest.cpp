@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,10 +24,14 @@
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
 #include "fileio/tests/C3DTestWriter.h"
+#include "platform/dlg/Dialog.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefstore/VPreferences.h"
+#include "resources/ReportExportResources.h"
 #include "resources/strings/FileioStrings.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
@@ -71,6 +77,19 @@ void CollectReferredFiles(VTreeNode* folder, std::vector<std::string>& files) {
     CollectReferredFiles(folder->GetChild(i), files);
 }
 
+// The first picture or page in or below the folder.
+VData* FirstPicture(VTreeNode* folder) {
+  for (int32_t i = 0; folder != nullptr && i < folder->GetDataCount(); ++i) {
+    if (dynamic_cast<VDataHTML*>(folder->GetData(i)) != nullptr) return folder->GetData(i);
+  }
+  for (int32_t i = 0; folder != nullptr && i < folder->GetChildCount(); ++i) {
+    if (VData* found = FirstPicture(folder->GetChild(i))) return found;
+  }
+  return nullptr;
+}
+
+constexpr uint32_t kInsertMultimedia = 33020;
+
 class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
  protected:
   // Data > Import File... with the file picked in its dialog.
@@ -105,7 +124,10 @@ class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
     std::vector<std::string> files;
     CollectReferredFiles(report != nullptr ? report->GetRoot() : nullptr, files);
     std::vector<std::string> held;
-    for (const std::string& file : files) {
+    for (std::string file : files) {
+      // A name the save stored from the report's folder ("..\\photo.gif"), as this system
+      // writes it.
+      std::replace(file.begin(), file.end(), '\\', '/');
       const std::string bytes = Bytes(file);
       std::string which = fs::exists(file) ? "other bytes in " + file : "no file " + file;
       for (const auto& [source, source_bytes] : sources_) {
@@ -161,6 +183,33 @@ class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
                                      "Friday/photo.gif"}));
     EXPECT_EQ(held.size(), 4u);
     return report;
+  }
+
+  // Export Report > Uncompressed... into the folder, then, where zip and unzip are installed,
+  // Export Report > Compressed... beside it, unpacked as a receiver unpacks it: the exported
+  // report folders, each said to be exported whole.
+  std::vector<std::string> ExportBothWays(const std::string& exports, const std::string& name) {
+    fs::create_directories(exports);
+    VPreferences::Instance().default_import_folder = exports;
+    prompts()
+        .expect_dialog(VDlgDirectory::kTemplateId)
+        .with_caption("Export Report to Directory")
+        .answer(plat::dlg::kIdOk);
+    prompts().expect_message_box(resources::ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(Command(VValdrinViewerDoc::kCmdExportUncompressed));
+    EXPECT_TRUE(prompts().verify()) << "exported into a folder";
+    std::vector<std::string> exported = {exports + "/" + name};
+    if (std::system("command -v zip >/dev/null && command -v unzip >/dev/null") != 0)
+      return exported;
+    prompts().expect_file_save().pick_file(exports + "/" + name + ".zip");
+    prompts().expect_message_box(resources::ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(Command(VValdrinViewerDoc::kCmdExportCompressed));
+    EXPECT_TRUE(prompts().verify()) << "exported compressed";
+    const std::string unpacked = exports + "/unpacked";
+    const std::string unzip = "unzip -q '" + exports + "/" + name + ".zip' -d '" + unpacked + "'";
+    EXPECT_EQ(std::system(unzip.c_str()), 0) << unzip;
+    exported.push_back(unpacked);
+    return exported;
   }
 
   // The session files by name below trials/, with their bytes.
@@ -235,6 +284,42 @@ TEST_F(ReportFilesOfOneNameTest, ATrialReadAgainKeepsTheFilmTheReportKeptUnderAN
   fs::remove_all(home().path() + "/trials");
   StartViewer(folder);
   EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer";
+}
+
+// A report kept in Monday's session folder, beside Monday's Walk01 film and photo, that holds
+// Friday's Walk01 and photo as well (Monday's trial pasted from another report): exported into a
+// folder and compressed, and opened in the viewer with the sessions out of reach, each movie and
+// picture shows its own file. The report named Monday's files from its folder ("..\\") and kept
+// Friday's in it under the same names, so that an export, which lays the report's files side by
+// side, held one file of each name: in the folder Friday's replaced Monday's and the export was
+// said to be whole, and the archiver refused the names twice over.
+TEST_F(ReportFilesOfOneNameTest, FilesBesideTheReportAndOthersOfTheirNamesEachGoWithTheExports) {
+  const std::string folder = home().path() + "/trials/Monday/Report";
+  ASSERT_NO_FATAL_FAILURE(WriteSessions());
+  // The viewer beside the authoring program, which the exports take along.
+  home().write_file("program/valdrinviewer", "viewer program");
+  StartAuthoring();
+  VValdrinViewerDoc* report = BothSessionsInOneReport(home().path() + "/reports/Monday", folder);
+  ASSERT_NE(report, nullptr);
+  const std::vector<std::string> expected = ReferredFiles(report);
+  // A picture shown in a pane (Insert Multimedia on its row) brings the report's commands to
+  // the menu bar.
+  VData* picture = FirstPicture(report->GetRoot());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {picture}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), kInsertMultimedia);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved";
+  const std::vector<std::string> exported = ExportBothWays(home().path() + "/exports", "Report");
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  fs::rename(home().path() + "/trials", home().path() + "/trials away");
+  for (const std::string& copy : exported) {
+    StartViewer(copy + "/Report.vrf");
+    EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << copy;
+    StopProgram();
+  }
 }
 
 // Pictures and a page whose names hold letters the report's records cannot store (Polish,
