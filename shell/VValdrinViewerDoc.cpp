@@ -1935,15 +1935,17 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   std::string stored;
   // A name the records cannot hold is given to a copy in the report folder under one they can.
   const bool storable = StorableName(name) == name;
+  const bool page = VHtmlPageFiles::IsPage(name) && !IsReportTextTitle(path);
   std::error_code error_here;
   const std::filesystem::path here = report / name;
-  if (file.parent_path() == report.parent_path() && storable &&
+  if (file.parent_path() == report.parent_path() && storable && !page &&
       (!std::filesystem::exists(here, error_here) || SameBytes(file, here))) {
     // A file beside the report folder stays where it is, unless the report folder holds another
     // file of its name: an export lays the two side by side.
     stored = "..\\" + name;
-  } else if (VHtmlPageFiles::IsPage(name) && !IsReportTextTitle(path)) {
-    // A page goes with the files it shows and the pages it links to, listed with it.
+  } else if (page) {
+    // A page goes with the files it shows and the pages it links to, listed with it, wherever
+    // it lies: an export takes only what the report lists.
     return KeepPage(file);
   } else {
     std::filesystem::path target = report / name;

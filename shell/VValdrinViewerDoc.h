@@ -187,8 +187,9 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   static std::vector<std::string> GetFormerPaths(const VTreeNode& trial);
   static void AddFormerPath(VTreeNode& trial, const std::string& shown);
   // The stored name of a file the report refers to: a file beside the report folder is stored
-  // as "..\" and its name (unless the report folder holds another file of that name); any other
-  // is copied into the report folder (when it is not there yet) and stored by its name. Every
+  // as "..\" and its name (unless the report folder holds another file of that name); a page
+  // is kept with its files wherever it lies (KeepPage); any other is copied into the report
+  // folder (when it is not there yet) and stored by its name. Every
   // stored name joins the report's file list. A file that cannot be read is stored as given.
   std::string MakeRelativePath(const std::string& path) override;
   // While one lives, the report stores each file name by the file's full path and copies

@@ -357,6 +357,34 @@ TEST_F(ReportPagesTest, APageWhoseFilesLieInFoldersOfTheReportOpensAndExportsWho
   ExpectEachPageShowsItsOwn(ShowEachPage(), exported, "exported into a folder");
 }
 
+// A page kept beside the report's folder, as a session folder keeps a lab's page beside the
+// report, showing a picture beside it: the report shows it with its picture, and so does its
+// export, opened in the viewer with the report's own folder and the page out of reach. The save
+// named the page from the report's folder ("..\\") and listed the page alone, so that the export
+// carried the page without its picture.
+TEST_F(ReportPagesTest, APageBesideTheReportGoesWithItsPicturesIntoTheExport) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder_), nullptr);
+  const std::string beside = fs::path(folder_).parent_path().string();
+  const std::string red = WritePicture(beside + "/lab.png", plat::rgb(255, 0, 0));
+  WriteText(beside + "/lab.html",
+            "<html><head><title>Lab</title></head><body><img src='lab.png'></body></html>");
+  expected_ = {{"Lab", {red}}};
+  ImportPage(beside + "/lab.html");
+  ShowEachPage();
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  const std::map<std::string, Shown> saved = ShowEachPage();
+  ASSERT_EQ(saved.count("Lab"), 1u);
+  EXPECT_TRUE(saved.at("Lab").pictures == expected_.at("Lab")) << "saved";
+  const std::string exported = ExportUncompressed();
+  StopProgram();
+  RemoveOpenReportFolder(folder_);
+  fs::rename(beside, beside + " away");
+  StartViewer(exported + "/Walk.vrf");
+  ASSERT_NE(ActiveReport(), nullptr);
+  ExpectEachPageShowsItsOwn(ShowEachPage(), exported, "exported into a folder");
+}
+
 // A file a page shows that cannot be copied is said: into the report folder at the save (the
 // disk full), where the page keeps showing from its own folder and the next save keeps it
 // whole; into the export folder at the export (a folder of the person's stands at its place),
