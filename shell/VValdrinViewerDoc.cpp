@@ -1169,6 +1169,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
                                 plat::prompt::kOk, plat::prompt::kIconWarning);
       return false;
     }
+    if (!old_folder.empty() && target != old_folder) NameFilesByFullPath();
   }
   if (!path.empty() && !SetReportFolder(path, false, true)) return false;
   if (path_name().empty()) return false;
@@ -1896,6 +1897,16 @@ std::string VValdrinViewerDoc::ReportCopyName(const std::filesystem::path& file,
     if (free_for_file(report / candidate) && free_for_file(report.parent_path() / candidate))
       return candidate;
     candidate = VInterfaceFile::NumberedCopyName(name, n);
+  }
+}
+
+void VValdrinViewerDoc::NameFilesByFullPath() {
+  const FullPathNames full_paths(this);
+  VObjectByteCounter names(this);
+  try {
+    Write(names);
+  } catch (const VStreamError&) {
+    // The save that follows meets the record again and says what is wrong with it.
   }
 }
 

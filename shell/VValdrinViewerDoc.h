@@ -467,6 +467,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // "name (3).ext", ..., the first that is free or already holds the same bytes in both places.
   static std::string ReportCopyName(const std::filesystem::path& file,
                                     const std::filesystem::path& report);
+  // Names each file the report refers to by its full path, found from the folder its stored
+  // name was stored for ("..\\Walk01.avi" beside it): a save into another folder then takes in
+  // the files the report named, never others that the same names find from there.
+  void NameFilesByFullPath();
   // The stored name of a page: kept in the report folder (see VHtmlPageFiles) with the files it
   // shows and the pages it links to, each joining the report's file list. A file that could not
   // be copied there is said, and the page is stored by its own file's full path.

@@ -35,6 +35,7 @@
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
+#include "shell/testing/NewReportAnswers.h"
 #include "shell/tests/BothProgramsFixture.h"
 
 namespace report_files_of_one_name_test {
@@ -318,6 +319,51 @@ TEST_F(ReportFilesOfOneNameTest, FilesBesideTheReportAndOthersOfTheirNamesEachGo
   for (const std::string& copy : exported) {
     StartViewer(copy + "/Report.vrf");
     EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << copy;
+    StopProgram();
+  }
+}
+
+// A report kept in Monday's session folder, its film and photo beside it, saved and then saved
+// as a new report in Friday's session folder, beside Friday's film and photo of the same names:
+// the new report shows Monday's, after the save, once opened again in either program, and from
+// its export with the sessions out of reach. The save had named Monday's files from the report's
+// folder ("..\\"), and Save As looked that name up from the new folder and took Friday's.
+TEST_F(ReportFilesOfOneNameTest, SaveAsIntoAnotherSessionKeepsTheFilesBesideTheFirstFolder) {
+  const std::string folder = home().path() + "/trials/Monday/Report";
+  const std::string copy = home().path() + "/trials/Friday/Review";
+  ASSERT_NO_FATAL_FAILURE(WriteSessions());
+  home().write_file("program/valdrinviewer", "viewer program");
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  for (const char* file : {"Monday/Walk01.c3d", "Monday/photo.gif"})
+    ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/" + file)) << file;
+  const std::vector<std::string> expected = {"Monday/Walk01.avi", "Monday/photo.gif"};
+  ASSERT_EQ(ReferredFiles(report), expected);
+  VData* picture = FirstPicture(report->GetRoot());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {picture}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), kInsertMultimedia);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved";
+
+  VPreferences::Instance().report_root_directory = home().path() + "/trials/Friday";
+  shell::testing::AnswerSaveAsNewFolder(prompts(), "Review");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSaveAs));
+  ASSERT_TRUE(prompts().verify());
+  ASSERT_EQ(report->GetReportFolder(), copy);
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved as";
+  const std::vector<std::string> exported = ExportBothWays(home().path() + "/exports", "Review");
+  StopProgram();
+  RemoveOpenReportFolder(copy);
+  ExpectSameFilesReopenedAndSavedAgain(copy, expected);
+  StopProgram();
+  RemoveOpenReportFolder(copy);
+
+  fs::rename(home().path() + "/trials", home().path() + "/trials away");
+  for (const std::string& exported_copy : exported) {
+    StartViewer(exported_copy + "/Review.vrf");
+    EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << exported_copy;
     StopProgram();
   }
 }
