@@ -1208,6 +1208,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   RemoveUnmappedHyperlinks();
   report_files_.clear();
   kept_pages_.clear();
+  copies_failed_.clear();
   pages_files_in_folders_.clear();
   template_files_gone_.clear();
   // An exported report holds its layout, its data and its variable ranges in one N.vd file.
@@ -1970,9 +1971,14 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
       // Written new and renamed into place: a link already in the report folder is replaced,
       // never written through.
       if (!plat::files::copy_file(file.string(), target.string(), true)) {
-        plat::prompt::message_box(plat::res::load_string(ids::kShellCopyFileFailed) + "\r\n" +
-                                      file.string() + "\r\n" + target.string(),
-                                  plat::prompt::kOk);
+        // The report keeps naming the file where it lies, which the next save copies. A save
+        // passes a name more than once: the failure is said once.
+        if (copies_failed_.insert(file.string()).second) {
+          plat::prompt::message_box(plat::res::load_string(ids::kShellCopyFileFailed) + "\r\n" +
+                                        file.string() + "\r\n" + target.string(),
+                                    plat::prompt::kOk);
+        }
+        return path;
       }
     }
   }

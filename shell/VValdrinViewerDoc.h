@@ -189,8 +189,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   // The stored name of a file the report refers to: a file beside the report folder is stored
   // as "..\" and its name (unless the report folder holds another file of that name); a page
   // is kept with its files wherever it lies (KeepPage); any other is copied into the report
-  // folder (when it is not there yet) and stored by its name. Every
-  // stored name joins the report's file list. A file that cannot be read is stored as given.
+  // folder (when it is not there yet) and stored by its name, or, when the copy fails, as given.
+  // Every stored name joins the report's file list. A file that cannot be read is stored as given.
   std::string MakeRelativePath(const std::string& path) override;
   // While one lives, the report stores each file name by the file's full path and copies
   // nothing: a template names its report's files so that a report made from it finds them, and
@@ -529,6 +529,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   std::vector<std::string> report_files_;
   // The pages this save kept, by their files and the report folder: their stored names.
   std::map<std::string, std::string> kept_pages_;
+  // The files this save could not copy into the report folder, which it has said.
+  std::set<std::string> copies_failed_;
   // The listed files that a page of the report folder shows from folders of it, which keep their
   // places in an export.
   std::set<std::string> pages_files_in_folders_;

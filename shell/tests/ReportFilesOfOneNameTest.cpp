@@ -5,9 +5,11 @@
 // checked against the bytes of the files the test wrote.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -366,6 +368,65 @@ TEST_F(ReportFilesOfOneNameTest, SaveAsIntoAnotherSessionKeepsTheFilesBesideTheF
     EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << exported_copy;
     StopProgram();
   }
+}
+
+// Files written in this process larger than the limit are refused (EFBIG), as a disk with a
+// quota refuses them, while the guard lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+// A large picture that the report folder's disk refuses at the save: the copy that failed is
+// said, and the report keeps naming the picture where it lies, so that the next save, with room
+// again, takes it in and the picture shows once its own folder is gone. The report named the
+// copy that was never written, the next save copied nothing and said nothing, and the picture
+// was lost.
+TEST_F(ReportFilesOfOneNameTest, AFileThatCouldNotBeCopiedIsTakenInByTheNextSave) {
+  const std::string folder = home().path() + "/reports/Large";
+  fs::create_directories(home().path() + "/trials");
+  const std::string bytes = "GIF89a" + std::string(2 << 20, 'x');
+  home().write_file("trials/large.gif", bytes);
+  sources_.emplace_back("trials/large.gif", bytes);
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/large.gif"));
+  const std::vector<std::string> expected = {"trials/large.gif"};
+  ASSERT_EQ(ReferredFiles(report), expected);
+  {
+    const FileSizeLimit limit(1 << 20);
+    prompts()
+        .expect_message_box()
+        .with_text(home().path() + "/trials/large.gif")
+        .answer(plat::prompt::kAnswerOk);
+    ASSERT_TRUE(report->OnSaveDocument(std::string()));
+    EXPECT_TRUE(prompts().verify()) << "the copy that failed is said once";
+  }
+  EXPECT_FALSE(fs::exists(folder + "/large.gif"));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved without the copy";
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved with room";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  fs::remove_all(home().path() + "/trials");
+  ExpectSameFilesReopenedAndSavedAgain(folder, expected);
 }
 
 // Pictures and a page whose names hold letters the report's records cannot store (Polish,
