@@ -1971,13 +1971,16 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
       // Written new and renamed into place: a link already in the report folder is replaced,
       // never written through.
       if (!plat::files::copy_file(file.string(), target.string(), true)) {
-        // The report keeps naming the file where it lies, which the next save copies. A save
+        // The report keeps naming the file where it lies, which the next save copies; the copy
+        // it lacks stays listed, so that an export of this save says it is missing. A save
         // passes a name more than once: the failure is said once.
         if (copies_failed_.insert(file.string()).second) {
           plat::prompt::message_box(plat::res::load_string(ids::kShellCopyFileFailed) + "\r\n" +
                                         file.string() + "\r\n" + target.string(),
                                     plat::prompt::kOk);
         }
+        if (std::find(report_files_.begin(), report_files_.end(), stored) == report_files_.end())
+          report_files_.push_back(stored);
         return path;
       }
     }

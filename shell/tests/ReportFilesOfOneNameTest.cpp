@@ -393,9 +393,10 @@ class FileSizeLimit {
   void (*previous_)(int) = SIG_DFL;
 };
 
-// A large picture that the report folder's disk refuses at the save: the copy that failed is
-// said, and the report keeps naming the picture where it lies, so that the next save, with room
-// again, takes it in and the picture shows once its own folder is gone. The report named the
+// A large picture that the report folder's disk refuses at the save (that of an export): the
+// copy that failed is said, the export says it lacks the picture, and the report keeps naming
+// the picture where it lies, so that the next save, with room again, takes it in and the picture
+// shows once its own folder is gone. The report named the
 // copy that was never written, the next save copied nothing and said nothing, and the picture
 // was lost.
 TEST_F(ReportFilesOfOneNameTest, AFileThatCouldNotBeCopiedIsTakenInByTheNextSave) {
@@ -410,14 +411,30 @@ TEST_F(ReportFilesOfOneNameTest, AFileThatCouldNotBeCopiedIsTakenInByTheNextSave
   ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/large.gif"));
   const std::vector<std::string> expected = {"trials/large.gif"};
   ASSERT_EQ(ReferredFiles(report), expected);
+  // Shown in a pane, which brings the report's commands to the menu bar.
+  VData* picture = FirstPicture(report->GetRoot());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {picture}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), kInsertMultimedia);
   {
+    // Export Report > Uncompressed..., which saves the report first: the export lacks the
+    // picture as the report folder does, and says so.
     const FileSizeLimit limit(1 << 20);
+    home().write_file("program/valdrinviewer", "viewer program");
+    fs::create_directories(home().path() + "/exports");
+    VPreferences::Instance().default_import_folder = home().path() + "/exports";
+    prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
     prompts()
         .expect_message_box()
         .with_text(home().path() + "/trials/large.gif")
         .answer(plat::prompt::kAnswerOk);
-    ASSERT_TRUE(report->OnSaveDocument(std::string()));
-    EXPECT_TRUE(prompts().verify()) << "the copy that failed is said once";
+    prompts()
+        .expect_message_box(resources::ids::kExportCopyFailed)
+        .with_text("large.gif")
+        .answer(plat::prompt::kAnswerOk);
+    prompts().expect_message_box(resources::ids::kExportIncomplete).answer(plat::prompt::kAnswerOk);
+    ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdExportUncompressed));
+    EXPECT_TRUE(prompts().verify()) << "the copy that failed is said once, and the export lacks it";
   }
   EXPECT_FALSE(fs::exists(folder + "/large.gif"));
   EXPECT_EQ(ReferredFiles(report), expected) << "saved without the copy";
