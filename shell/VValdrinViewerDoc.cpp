@@ -1202,6 +1202,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
                                 plat::prompt::kOk, plat::prompt::kIconWarning);
       return false;
     }
+    if (!old_folder.empty() && target != old_folder) NameFilesByFullPath();
   }
   if (!path.empty() && !SetReportFolder(path, false, true)) return false;
   if (path_name().empty()) return false;
@@ -1240,6 +1241,7 @@ bool VValdrinViewerDoc::OnSaveDocument(const std::string& path) {
   RemoveUnmappedHyperlinks();
   report_files_.clear();
   kept_pages_.clear();
+  copies_failed_.clear();
   pages_files_in_folders_.clear();
   template_files_gone_.clear();
   // An exported report holds its layout, its data and its variable ranges in one N.vd file.
@@ -1918,11 +1920,27 @@ std::string VValdrinViewerDoc::ReportCopyName(const std::filesystem::path& file,
                                               const std::filesystem::path& report) {
   const std::string name = StorableName(file.filename().string());
   std::string candidate = name;
-  for (int n = 2;; ++n) {
-    const std::filesystem::path target = report / candidate;
+  // A name that a file of other bytes holds here is taken, and so is one held beside the report
+  // folder, where the report may name a file from its folder ("..\\"): an export lays the two
+  // side by side.
+  auto free_for_file = [&file](const std::filesystem::path& place) {
     std::error_code error;
-    if (!std::filesystem::exists(target, error) || SameBytes(file, target)) return candidate;
+    return place == file || !std::filesystem::exists(place, error) || SameBytes(file, place);
+  };
+  for (int n = 2;; ++n) {
+    if (free_for_file(report / candidate) && free_for_file(report.parent_path() / candidate))
+      return candidate;
     candidate = VInterfaceFile::NumberedCopyName(name, n);
+  }
+}
+
+void VValdrinViewerDoc::NameFilesByFullPath() {
+  const FullPathNames full_paths(this);
+  VObjectByteCounter names(this);
+  try {
+    Write(names);
+  } catch (const VStreamError&) {
+    // The save that follows meets the record again and says what is wrong with it.
   }
 }
 
@@ -1962,11 +1980,17 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
   std::string stored;
   // A name the records cannot hold is given to a copy in the report folder under one they can.
   const bool storable = StorableName(name) == name;
-  if (file.parent_path() == report.parent_path() && storable) {
-    // A file beside the report folder stays where it is.
+  const bool page = VHtmlPageFiles::IsPage(name) && !IsReportTextTitle(path);
+  std::error_code error_here;
+  const std::filesystem::path here = report / name;
+  if (file.parent_path() == report.parent_path() && storable && !page &&
+      (!std::filesystem::exists(here, error_here) || SameBytes(file, here))) {
+    // A file beside the report folder stays where it is, unless the report folder holds another
+    // file of its name: an export lays the two side by side.
     stored = "..\\" + name;
-  } else if (VHtmlPageFiles::IsPage(name) && !IsReportTextTitle(path)) {
-    // A page goes with the files it shows and the pages it links to, listed with it.
+  } else if (page) {
+    // A page goes with the files it shows and the pages it links to, listed with it, wherever
+    // it lies: an export takes only what the report lists.
     return KeepPage(file);
   } else {
     std::filesystem::path target = report / name;
@@ -1980,9 +2004,17 @@ std::string VValdrinViewerDoc::MakeRelativePath(const std::string& path) {
       // Written new and renamed into place: a link already in the report folder is replaced,
       // never written through.
       if (!plat::files::copy_file(file.string(), target.string(), true)) {
-        plat::prompt::message_box(plat::res::load_string(ids::kShellCopyFileFailed) + "\r\n" +
-                                      file.string() + "\r\n" + target.string(),
-                                  plat::prompt::kOk);
+        // The report keeps naming the file where it lies, which the next save copies; the copy
+        // it lacks stays listed, so that an export of this save says it is missing. A save
+        // passes a name more than once: the failure is said once.
+        if (copies_failed_.insert(file.string()).second) {
+          plat::prompt::message_box(plat::res::load_string(ids::kShellCopyFileFailed) + "\r\n" +
+                                        file.string() + "\r\n" + target.string(),
+                                    plat::prompt::kOk);
+        }
+        if (std::find(report_files_.begin(), report_files_.end(), stored) == report_files_.end())
+          report_files_.push_back(stored);
+        return path;
       }
     }
   }

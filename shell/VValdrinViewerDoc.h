@@ -188,9 +188,10 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   static std::vector<std::string> GetFormerPaths(const VTreeNode& trial);
   static void AddFormerPath(VTreeNode& trial, const std::string& shown);
   // The stored name of a file the report refers to: a file beside the report folder is stored
-  // as "..\" and its name; any other is copied into the report folder (when it is not there
-  // yet) and stored by its name. Every stored name joins the report's file list. A file that
-  // cannot be read is stored as given.
+  // as "..\" and its name (unless the report folder holds another file of that name); a page
+  // is kept with its files wherever it lies (KeepPage); any other is copied into the report
+  // folder (when it is not there yet) and stored by its name, or, when the copy fails, as given.
+  // Every stored name joins the report's file list. A file that cannot be read is stored as given.
   std::string MakeRelativePath(const std::string& path) override;
   // While one lives, the report stores each file name by the file's full path and copies
   // nothing: a template names its report's files so that a report made from it finds them, and
@@ -466,10 +467,14 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   bool IsReportTextTitle(const std::string& title);
   // The name under which the report's folder keeps its copy of the file: the file's own name
   // (with "_" for each character the records cannot store), else (another file holding that
-  // name there) "name (2).ext", "name (3).ext", ..., the first that is free or already holds
-  // the same bytes.
+  // name there or beside the report folder, from where the report may name it) "name (2).ext",
+  // "name (3).ext", ..., the first that is free or already holds the same bytes in both places.
   static std::string ReportCopyName(const std::filesystem::path& file,
                                     const std::filesystem::path& report);
+  // Names each file the report refers to by its full path, found from the folder its stored
+  // name was stored for ("..\\Walk01.avi" beside it): a save into another folder then takes in
+  // the files the report named, never others that the same names find from there.
+  void NameFilesByFullPath();
   // The stored name of a page: kept in the report folder (see VHtmlPageFiles) with the files it
   // shows and the pages it links to, each joining the report's file list. A file that could not
   // be copied there is said, and the page is stored by its own file's full path.
@@ -528,6 +533,8 @@ class VValdrinViewerDoc : public plat::fw::Document, public IReportDocument {
   std::vector<std::string> report_files_;
   // The pages this save kept, by their files and the report folder: their stored names.
   std::map<std::string, std::string> kept_pages_;
+  // The files this save could not copy into the report folder, which it has said.
+  std::set<std::string> copies_failed_;
   // The listed files that a page of the report folder shows from folders of it, which keep their
   // places in an export.
   std::set<std::string> pages_files_in_folders_;

@@ -5,8 +5,12 @@
 // checked against the bytes of the files the test wrote.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,13 +26,18 @@
 #include "datamodel/VTreeNode.h"
 #include "fileio/VFileManager.h"
 #include "fileio/tests/C3DTestWriter.h"
+#include "platform/dlg/Dialog.h"
 #include "platform/prompt/Prompt.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
+#include "prefstore/VPreferences.h"
+#include "resources/ReportExportResources.h"
 #include "resources/strings/FileioStrings.h"
+#include "shell/VDlgDirectory.h"
 #include "shell/VValdrinViewerDoc.h"
 #include "shell/testing/DataBarRows.h"
 #include "shell/testing/MenuChoice.h"
+#include "shell/testing/NewReportAnswers.h"
 #include "shell/tests/BothProgramsFixture.h"
 
 namespace report_files_of_one_name_test {
@@ -71,6 +80,19 @@ void CollectReferredFiles(VTreeNode* folder, std::vector<std::string>& files) {
     CollectReferredFiles(folder->GetChild(i), files);
 }
 
+// The first picture or page in or below the folder.
+VData* FirstPicture(VTreeNode* folder) {
+  for (int32_t i = 0; folder != nullptr && i < folder->GetDataCount(); ++i) {
+    if (dynamic_cast<VDataHTML*>(folder->GetData(i)) != nullptr) return folder->GetData(i);
+  }
+  for (int32_t i = 0; folder != nullptr && i < folder->GetChildCount(); ++i) {
+    if (VData* found = FirstPicture(folder->GetChild(i))) return found;
+  }
+  return nullptr;
+}
+
+constexpr uint32_t kInsertMultimedia = 33020;
+
 class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
  protected:
   // Data > Import File... with the file picked in its dialog.
@@ -105,7 +127,10 @@ class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
     std::vector<std::string> files;
     CollectReferredFiles(report != nullptr ? report->GetRoot() : nullptr, files);
     std::vector<std::string> held;
-    for (const std::string& file : files) {
+    for (std::string file : files) {
+      // A name the save stored from the report's folder ("..\\photo.gif"), as this system
+      // writes it.
+      std::replace(file.begin(), file.end(), '\\', '/');
       const std::string bytes = Bytes(file);
       std::string which = fs::exists(file) ? "other bytes in " + file : "no file " + file;
       for (const auto& [source, source_bytes] : sources_) {
@@ -161,6 +186,33 @@ class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
                                      "Friday/photo.gif"}));
     EXPECT_EQ(held.size(), 4u);
     return report;
+  }
+
+  // Export Report > Uncompressed... into the folder, then, where zip and unzip are installed,
+  // Export Report > Compressed... beside it, unpacked as a receiver unpacks it: the exported
+  // report folders, each said to be exported whole.
+  std::vector<std::string> ExportBothWays(const std::string& exports, const std::string& name) {
+    fs::create_directories(exports);
+    VPreferences::Instance().default_import_folder = exports;
+    prompts()
+        .expect_dialog(VDlgDirectory::kTemplateId)
+        .with_caption("Export Report to Directory")
+        .answer(plat::dlg::kIdOk);
+    prompts().expect_message_box(resources::ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(Command(VValdrinViewerDoc::kCmdExportUncompressed));
+    EXPECT_TRUE(prompts().verify()) << "exported into a folder";
+    std::vector<std::string> exported = {exports + "/" + name};
+    if (std::system("command -v zip >/dev/null && command -v unzip >/dev/null") != 0)
+      return exported;
+    prompts().expect_file_save().pick_file(exports + "/" + name + ".zip");
+    prompts().expect_message_box(resources::ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(Command(VValdrinViewerDoc::kCmdExportCompressed));
+    EXPECT_TRUE(prompts().verify()) << "exported compressed";
+    const std::string unpacked = exports + "/unpacked";
+    const std::string unzip = "unzip -q '" + exports + "/" + name + ".zip' -d '" + unpacked + "'";
+    EXPECT_EQ(std::system(unzip.c_str()), 0) << unzip;
+    exported.push_back(unpacked);
+    return exported;
   }
 
   // The session files by name below trials/, with their bytes.
@@ -235,6 +287,163 @@ TEST_F(ReportFilesOfOneNameTest, ATrialReadAgainKeepsTheFilmTheReportKeptUnderAN
   fs::remove_all(home().path() + "/trials");
   StartViewer(folder);
   EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << "valdrinviewer";
+}
+
+// A report kept in Monday's session folder, beside Monday's Walk01 film and photo, that holds
+// Friday's Walk01 and photo as well (Monday's trial pasted from another report): exported into a
+// folder and compressed, and opened in the viewer with the sessions out of reach, each movie and
+// picture shows its own file. The report named Monday's files from its folder ("..\\") and kept
+// Friday's in it under the same names, so that an export, which lays the report's files side by
+// side, held one file of each name: in the folder Friday's replaced Monday's and the export was
+// said to be whole, and the archiver refused the names twice over.
+TEST_F(ReportFilesOfOneNameTest, FilesBesideTheReportAndOthersOfTheirNamesEachGoWithTheExports) {
+  const std::string folder = home().path() + "/trials/Monday/Report";
+  ASSERT_NO_FATAL_FAILURE(WriteSessions());
+  // The viewer beside the authoring program, which the exports take along.
+  home().write_file("program/valdrinviewer", "viewer program");
+  StartAuthoring();
+  VValdrinViewerDoc* report = BothSessionsInOneReport(home().path() + "/reports/Monday", folder);
+  ASSERT_NE(report, nullptr);
+  const std::vector<std::string> expected = ReferredFiles(report);
+  // A picture shown in a pane (Insert Multimedia on its row) brings the report's commands to
+  // the menu bar.
+  VData* picture = FirstPicture(report->GetRoot());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {picture}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), kInsertMultimedia);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved";
+  const std::vector<std::string> exported = ExportBothWays(home().path() + "/exports", "Report");
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+
+  fs::rename(home().path() + "/trials", home().path() + "/trials away");
+  for (const std::string& copy : exported) {
+    StartViewer(copy + "/Report.vrf");
+    EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << copy;
+    StopProgram();
+  }
+}
+
+// A report kept in Monday's session folder, its film and photo beside it, saved and then saved
+// as a new report in Friday's session folder, beside Friday's film and photo of the same names:
+// the new report shows Monday's, after the save, once opened again in either program, and from
+// its export with the sessions out of reach. The save had named Monday's files from the report's
+// folder ("..\\"), and Save As looked that name up from the new folder and took Friday's.
+TEST_F(ReportFilesOfOneNameTest, SaveAsIntoAnotherSessionKeepsTheFilesBesideTheFirstFolder) {
+  const std::string folder = home().path() + "/trials/Monday/Report";
+  const std::string copy = home().path() + "/trials/Friday/Review";
+  ASSERT_NO_FATAL_FAILURE(WriteSessions());
+  home().write_file("program/valdrinviewer", "viewer program");
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  for (const char* file : {"Monday/Walk01.c3d", "Monday/photo.gif"})
+    ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/" + file)) << file;
+  const std::vector<std::string> expected = {"Monday/Walk01.avi", "Monday/photo.gif"};
+  ASSERT_EQ(ReferredFiles(report), expected);
+  VData* picture = FirstPicture(report->GetRoot());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {picture}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), kInsertMultimedia);
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved";
+
+  VPreferences::Instance().report_root_directory = home().path() + "/trials/Friday";
+  shell::testing::AnswerSaveAsNewFolder(prompts(), "Review");
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSaveAs));
+  ASSERT_TRUE(prompts().verify());
+  ASSERT_EQ(report->GetReportFolder(), copy);
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved as";
+  const std::vector<std::string> exported = ExportBothWays(home().path() + "/exports", "Review");
+  StopProgram();
+  RemoveOpenReportFolder(copy);
+  ExpectSameFilesReopenedAndSavedAgain(copy, expected);
+  StopProgram();
+  RemoveOpenReportFolder(copy);
+
+  fs::rename(home().path() + "/trials", home().path() + "/trials away");
+  for (const std::string& exported_copy : exported) {
+    StartViewer(exported_copy + "/Review.vrf");
+    EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << exported_copy;
+    StopProgram();
+  }
+}
+
+// Files written in this process larger than the limit are refused (EFBIG), as a disk with a
+// quota refuses them, while the guard lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+// A large picture that the report folder's disk refuses at the save (that of an export): the
+// copy that failed is said, the export says it lacks the picture, and the report keeps naming
+// the picture where it lies, so that the next save, with room again, takes it in and the picture
+// shows once its own folder is gone. The report named the
+// copy that was never written, the next save copied nothing and said nothing, and the picture
+// was lost.
+TEST_F(ReportFilesOfOneNameTest, AFileThatCouldNotBeCopiedIsTakenInByTheNextSave) {
+  const std::string folder = home().path() + "/reports/Large";
+  fs::create_directories(home().path() + "/trials");
+  const std::string bytes = "GIF89a" + std::string(2 << 20, 'x');
+  home().write_file("trials/large.gif", bytes);
+  sources_.emplace_back("trials/large.gif", bytes);
+  StartAuthoring();
+  VValdrinViewerDoc* report = OpenReport(folder);
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/large.gif"));
+  const std::vector<std::string> expected = {"trials/large.gif"};
+  ASSERT_EQ(ReferredFiles(report), expected);
+  // Shown in a pane, which brings the report's commands to the menu bar.
+  VData* picture = FirstPicture(report->GetRoot());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {picture}));
+  shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), kInsertMultimedia);
+  {
+    // Export Report > Uncompressed..., which saves the report first: the export lacks the
+    // picture as the report folder does, and says so.
+    const FileSizeLimit limit(1 << 20);
+    home().write_file("program/valdrinviewer", "viewer program");
+    fs::create_directories(home().path() + "/exports");
+    VPreferences::Instance().default_import_folder = home().path() + "/exports";
+    prompts().expect_dialog(VDlgDirectory::kTemplateId).answer(plat::dlg::kIdOk);
+    prompts()
+        .expect_message_box()
+        .with_text(home().path() + "/trials/large.gif")
+        .answer(plat::prompt::kAnswerOk);
+    prompts()
+        .expect_message_box(resources::ids::kExportCopyFailed)
+        .with_text("large.gif")
+        .answer(plat::prompt::kAnswerOk);
+    prompts().expect_message_box(resources::ids::kExportIncomplete).answer(plat::prompt::kAnswerOk);
+    ASSERT_TRUE(Command(VValdrinViewerDoc::kCmdExportUncompressed));
+    EXPECT_TRUE(prompts().verify()) << "the copy that failed is said once, and the export lacks it";
+  }
+  EXPECT_FALSE(fs::exists(folder + "/large.gif"));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved without the copy";
+  ASSERT_TRUE(report->OnSaveDocument(std::string()));
+  EXPECT_EQ(ReferredFiles(report), expected) << "saved with room";
+  StopProgram();
+  RemoveOpenReportFolder(folder);
+  fs::remove_all(home().path() + "/trials");
+  ExpectSameFilesReopenedAndSavedAgain(folder, expected);
 }
 
 // Pictures and a page whose names hold letters the report's records cannot store (Polish,

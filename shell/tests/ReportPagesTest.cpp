@@ -357,6 +357,79 @@ TEST_F(ReportPagesTest, APageWhoseFilesLieInFoldersOfTheReportOpensAndExportsWho
   ExpectEachPageShowsItsOwn(ShowEachPage(), exported, "exported into a folder");
 }
 
+// A page kept beside the report's folder, as a session folder keeps a lab's page beside the
+// report, showing a picture beside it: the report shows it with its picture, and so does its
+// export, opened in the viewer with the report's own folder and the page out of reach. The save
+// named the page from the report's folder ("..\\") and listed the page alone, so that the export
+// carried the page without its picture.
+TEST_F(ReportPagesTest, APageBesideTheReportGoesWithItsPicturesIntoTheExport) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder_), nullptr);
+  const std::string beside = fs::path(folder_).parent_path().string();
+  const std::string red = WritePicture(beside + "/lab.png", plat::rgb(255, 0, 0));
+  WriteText(beside + "/lab.html",
+            "<html><head><title>Lab</title></head><body><img src='lab.png'></body></html>");
+  expected_ = {{"Lab", {red}}};
+  ImportPage(beside + "/lab.html");
+  ShowEachPage();
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  const std::map<std::string, Shown> saved = ShowEachPage();
+  ASSERT_EQ(saved.count("Lab"), 1u);
+  EXPECT_TRUE(saved.at("Lab").pictures == expected_.at("Lab")) << "saved";
+  const std::string exported = ExportUncompressed();
+  StopProgram();
+  RemoveOpenReportFolder(folder_);
+  fs::rename(beside, beside + " away");
+  StartViewer(exported + "/Walk.vrf");
+  ASSERT_NE(ActiveReport(), nullptr);
+  ExpectEachPageShowsItsOwn(ShowEachPage(), exported, "exported into a folder");
+}
+
+// A picture beside the report's folder and a page from elsewhere showing a picture of the same
+// name: the export, opened in the viewer with the report's folder, the picture and the page
+// out of reach, shows each picture. The report named the first from its folder ("..\\") and
+// kept the page's in the folder under the same name, so that the export, which lays the
+// report's files side by side, held one of them.
+TEST_F(ReportPagesTest, APictureBesideTheReportAndAPagesPictureOfItsNameGoWithTheExport) {
+  StartAuthoring();
+  ASSERT_NE(OpenReport(folder_), nullptr);
+  const std::string beside = fs::path(folder_).parent_path().string();
+  const std::string red = WritePicture(beside + "/photo.png", plat::rgb(255, 0, 0));
+  const std::string green = WritePicture(pages_ + "/photo.png", plat::rgb(0, 255, 0));
+  WriteText(pages_ + "/main.html",
+            "<html><head><title>Main</title></head><body><img src='photo.png'></body></html>");
+  expected_ = {{"Main", {green}}};
+  ImportPage(pages_ + "/main.html");
+  ImportPage(beside + "/photo.png");
+  // Each shown in turn: the pane shows the picture at the save.
+  ShowEachPage();
+  ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
+  std::vector<std::string> exported = {ExportUncompressed()};
+  if (Installed("zip") && Installed("unzip")) {
+    prompts().expect_file_save().pick_file(exports_ + "/Walk.zip");
+    prompts().expect_message_box(ids::kExportSucceeded).answer(plat::prompt::kAnswerOk);
+    EXPECT_TRUE(Command(VValdrinViewerDoc::kCmdExportCompressed));
+    exported.push_back(exports_ + "/unpacked");
+    const std::string unzip = "unzip -q '" + exports_ + "/Walk.zip' -d '" + exported[1] + "'";
+    EXPECT_EQ(std::system(unzip.c_str()), 0) << unzip;
+  }
+  StopProgram();
+  RemoveOpenReportFolder(folder_);
+  fs::rename(beside, beside + " away");
+  fs::remove_all(pages_);
+  for (const std::string& copy : exported) {
+    StartViewer(copy + "/Walk.vrf");
+    ASSERT_NE(ActiveReport(), nullptr);
+    ExpectEachPageShowsItsOwn(ShowEachPage(), copy, copy);
+    std::vector<VDataHTML*> pictures;
+    CollectPages(ActiveReport()->GetRoot(), pictures);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_TRUE(ReadBytes(plat::files::native_path(pictures[1]->GetDisplayName())) == red)
+        << copy << ": the picture beside the report shows " << pictures[1]->GetDisplayName();
+    StopProgram();
+  }
+}
+
 // A file a page shows that cannot be copied is said: into the report folder at the save (the
 // disk full), where the page keeps showing from its own folder and the next save keeps it
 // whole; into the export folder at the export (a folder of the person's stands at its place),
