@@ -23,6 +23,7 @@
 #include "foundation/VStreamServices.h"
 #include "platform/files/FileSystem.h"
 #include "platform/prompt/Requests.h"
+#include "platform/testkit/FileSizeLimit.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefstore/VPreferences.h"
 #include "resources/strings/ShellStrings.h"
@@ -440,28 +441,7 @@ TEST_F(ReportSaveTest, FullDiskKeepsTheOldFilesAndTheReportModified) {
   EXPECT_EQ(save_files_left(report_), std::vector<std::string>{});
 }
 
-// Files of this process grow to `bytes` at most while it lives, as on a disk that is full from
-// there on: a write beyond fails ("File too large") instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = SIG_DFL;
-};
+using plat::testkit::FileSizeLimit;
 
 // A file that cannot be written whole is named as the person knows it, the report's own file,
 // never by the hidden name the save wrote it under; the old files stay.

@@ -28,6 +28,7 @@
 #include "fileio/tests/C3DTestWriter.h"
 #include "platform/dlg/Dialog.h"
 #include "platform/prompt/Prompt.h"
+#include "platform/testkit/FileSizeLimit.h"
 #include "platform/testkit/MovieClip.h"
 #include "platform/ui/MessageQueue.h"
 #include "prefstore/VPreferences.h"
@@ -370,28 +371,7 @@ TEST_F(ReportFilesOfOneNameTest, SaveAsIntoAnotherSessionKeepsTheFilesBesideTheF
   }
 }
 
-// Files written in this process larger than the limit are refused (EFBIG), as a disk with a
-// quota refuses them, while the guard lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = SIG_DFL;
-};
+using plat::testkit::FileSizeLimit;
 
 // A large picture that the report folder's disk refuses at the save (that of an export): the
 // copy that failed is said, the export says it lacks the picture, and the report keeps naming
