@@ -216,6 +216,27 @@ class ReportFilesOfOneNameTest : public shell::test::BothProgramsFixture {
     return exported;
   }
 
+  // A picture of the report shown in a pane (Insert Multimedia on its row), which brings the
+  // report's commands to the menu bar.
+  void ShowFirstPicture(VValdrinViewerDoc* report) {
+    VData* picture = FirstPicture(report->GetRoot());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {picture}));
+    shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), kInsertMultimedia);
+  }
+  // With the trials' folder moved away, each exported copy of the report `name` opens in the
+  // viewer showing the files expected.
+  void ExpectExportsShowWithTheSessionsAway(const std::vector<std::string>& exported,
+                                            const std::string& name,
+                                            const std::vector<std::string>& expected) {
+    fs::rename(home().path() + "/trials", home().path() + "/trials away");
+    for (const std::string& copy : exported) {
+      StartViewer(copy + "/" + name + ".vrf");
+      EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << copy;
+      StopProgram();
+    }
+  }
+
   // The session files by name below trials/, with their bytes.
   std::vector<std::pair<std::string, std::string>> sources_;
 };
@@ -306,24 +327,14 @@ TEST_F(ReportFilesOfOneNameTest, FilesBesideTheReportAndOthersOfTheirNamesEachGo
   VValdrinViewerDoc* report = BothSessionsInOneReport(home().path() + "/reports/Monday", folder);
   ASSERT_NE(report, nullptr);
   const std::vector<std::string> expected = ReferredFiles(report);
-  // A picture shown in a pane (Insert Multimedia on its row) brings the report's commands to
-  // the menu bar.
-  VData* picture = FirstPicture(report->GetRoot());
-  ASSERT_NE(picture, nullptr);
-  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {picture}));
-  shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), kInsertMultimedia);
+  ASSERT_NO_FATAL_FAILURE(ShowFirstPicture(report));
   ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
   EXPECT_EQ(ReferredFiles(report), expected) << "saved";
   const std::vector<std::string> exported = ExportBothWays(home().path() + "/exports", "Report");
   StopProgram();
   RemoveOpenReportFolder(folder);
 
-  fs::rename(home().path() + "/trials", home().path() + "/trials away");
-  for (const std::string& copy : exported) {
-    StartViewer(copy + "/Report.vrf");
-    EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << copy;
-    StopProgram();
-  }
+  ExpectExportsShowWithTheSessionsAway(exported, "Report", expected);
 }
 
 // A report kept in Monday's session folder, its film and photo beside it, saved and then saved
@@ -343,10 +354,7 @@ TEST_F(ReportFilesOfOneNameTest, SaveAsIntoAnotherSessionKeepsTheFilesBesideTheF
     ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/" + file)) << file;
   const std::vector<std::string> expected = {"Monday/Walk01.avi", "Monday/photo.gif"};
   ASSERT_EQ(ReferredFiles(report), expected);
-  VData* picture = FirstPicture(report->GetRoot());
-  ASSERT_NE(picture, nullptr);
-  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {picture}));
-  shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), kInsertMultimedia);
+  ASSERT_NO_FATAL_FAILURE(ShowFirstPicture(report));
   ASSERT_TRUE(Command(plat::fw::cmd::kFileSave));
   EXPECT_EQ(ReferredFiles(report), expected) << "saved";
 
@@ -363,12 +371,7 @@ TEST_F(ReportFilesOfOneNameTest, SaveAsIntoAnotherSessionKeepsTheFilesBesideTheF
   StopProgram();
   RemoveOpenReportFolder(copy);
 
-  fs::rename(home().path() + "/trials", home().path() + "/trials away");
-  for (const std::string& exported_copy : exported) {
-    StartViewer(exported_copy + "/Review.vrf");
-    EXPECT_EQ(ReferredFiles(ActiveReport()), expected) << exported_copy;
-    StopProgram();
-  }
+  ExpectExportsShowWithTheSessionsAway(exported, "Review", expected);
 }
 
 using plat::testkit::FileSizeLimit;
@@ -391,11 +394,7 @@ TEST_F(ReportFilesOfOneNameTest, AFileThatCouldNotBeCopiedIsTakenInByTheNextSave
   ASSERT_TRUE(ImportThroughMenu(home().path() + "/trials/large.gif"));
   const std::vector<std::string> expected = {"trials/large.gif"};
   ASSERT_EQ(ReferredFiles(report), expected);
-  // Shown in a pane, which brings the report's commands to the menu bar.
-  VData* picture = FirstPicture(report->GetRoot());
-  ASSERT_NE(picture, nullptr);
-  ASSERT_TRUE(shell::testing::SelectBarRows(Input(), *Bar(), {picture}));
-  shell::testing::ChooseOnBarSelection(Input(), prompts(), *Bar(), kInsertMultimedia);
+  ASSERT_NO_FATAL_FAILURE(ShowFirstPicture(report));
   {
     // Export Report > Uncompressed..., which saves the report first: the export lacks the
     // picture as the report folder does, and says so.
