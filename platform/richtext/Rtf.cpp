@@ -80,7 +80,8 @@ void put_para_style(std::string& out, const ParaStyle& p) {
   if (p.offset != 0) out += "\\fi" + std::to_string(-p.offset);
   if (p.right_indent != 0) out += "\\ri" + std::to_string(p.right_indent);
   for (int32_t tab : p.tabs) out += "\\tx" + std::to_string(tab);
-  out += ' ';
+  // A space ends the last control word; after the bullet's groups alone it would be text.
+  if (out.back() != '}') out += ' ';
 }
 
 void put_text_char(std::string& out, char32_t c) {

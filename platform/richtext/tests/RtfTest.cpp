@@ -189,6 +189,42 @@ TEST(RtfTest, RoundTripKeepsParagraphProperties) {
   EXPECT_NE(rtf.find("\\tx1440"), std::string::npos);
 }
 
+// A bulleted paragraph's words come back as they went, however often the text is written and
+// read (each copy and paste, each save and reopen): with or without other paragraph properties,
+// first, between or last, with or without its own mark.
+TEST(RtfTest, BulletedTextComesBackTheSameAtEachWriteAndRead) {
+  struct Case {
+    const char* text;
+    int32_t bulleted;  // a position in the bulleted paragraph
+    uint32_t mask;     // the properties set with the bullet
+  };
+  const Case cases[] = {
+      {"Knee", 0, pfm::kNumbering},
+      {"Knee\n", 0, pfm::kNumbering},
+      {"Gait\nKnee\nHip", 6, pfm::kNumbering},
+      {"Gait\nKnee", 6, pfm::kNumbering},
+      {"Gait\nKnee", 6, pfm::kNumbering | pfm::kAlignment},
+      {"Gait\nKnee", 6, pfm::kNumbering | pfm::kStartIndent | pfm::kOffset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RichDocument d = plain(c.text);
+    ParaFormat2 f;
+    f.mask = c.mask;
+    f.numbering = kNumberingBullet;
+    f.alignment = pfa::kCenter;
+    f.start_indent = 360;
+    f.offset = 360;
+    d.set_para_format(c.bulleted, c.bulleted, f);
+    RichDocument back = d;
+    for (int round = 0; round < 3; ++round) {
+      back = read_rtf(write_rtf(back));
+      EXPECT_EQ(back.text(), d.text()) << "after " << round + 1 << " rounds";
+    }
+    expect_same(d, back);
+  }
+}
+
 TEST(RtfTest, RoundTripKeepsTextOutsideAscii) {
   RichDocument d = plain("caf\xC3\xA9 {braces} back\\slash \xE2\x82\xAC \xCE\xA9 \xF0\x9F\x98\x80");
   std::string rtf = write_rtf(d);
