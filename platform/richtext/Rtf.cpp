@@ -482,6 +482,25 @@ class Reader {
       add_symbol(U'\t');
       return;
     }
+    // A table's cells read as a row of text: a tab between cells, the row's end a paragraph's.
+    // The tab after the row's last cell becomes that end.
+    if (w == "cell") {
+      const int32_t before = doc_.length();
+      add_symbol(U'\t');
+      if (doc_.length() > before) cell_end_ = doc_.length();
+      return;
+    }
+    if (w == "row") {
+      put_kept_object();
+      const int32_t length = doc_.length();
+      if (length > 0 && cell_end_ == length && doc_.text().back() == U'\t') {
+        doc_.replace(length - 1, length, RichDocument{});
+      } else if (length == 0 || doc_.text().back() == RichDocument::kParagraphMark) {
+        return;
+      }
+      add(RichDocument::kParagraphMark);
+      return;
+    }
     if (w == "u") {
       char32_t unit = static_cast<char32_t>(static_cast<uint16_t>(static_cast<int16_t>(n)));
       if (unit >= 0xD800 && unit < 0xDC00) {
@@ -638,6 +657,7 @@ class Reader {
   int32_t left_indent_ = 0;
   int32_t first_indent_ = 0;
   int skip_count_ = 0;
+  int32_t cell_end_ = -1;  // the length of the text just after a cell's tab
   char32_t high_surrogate_ = 0;
   bool take_cut_short_ = false;
   bool cut_short_ = false;

@@ -255,6 +255,43 @@ TEST(RtfTest, ReadsCommonWriterOutput) {
   EXPECT_EQ(d.char_style_at(18).face, "Times New Roman");
 }
 
+// A table as word processors write it (row properties before the cells, or after them in a group
+// of their own, cells empty or of several paragraphs) reads as lines of the text: a tab between
+// cells, a paragraph's end after each row, so that no two cells' words run together; written and
+// read again, the text stays so.
+TEST(RtfTest, TableCellsAndRowsStayApart) {
+  const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ";
+  const std::string row = "\\trowd\\trgaph108\\trleft-108\\cellx4428\\cellx8856";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::u32string text;
+  };
+  const Case cases[] = {
+      {"properties first",
+       "Before\\par " + row + "\\pard\\intbl Cell A\\cell Cell B\\cell\\row " + row +
+           "\\pard\\intbl Cell C\\cell Cell D\\cell\\row\\pard After\\par",
+       U"Before\rCell A\tCell B\rCell C\tCell D\rAfter\r"},
+      {"properties after the cells",
+       "\\pard\\intbl\\itap1 Cell A\\cell Cell B\\cell {" + row +
+           "\\row}\\pard\\intbl\\itap1 Cell C\\cell Cell D\\cell {" + row + "\\row}\\pard After",
+       U"Cell A\tCell B\rCell C\tCell D\rAfter"},
+      {"empty cells",
+       row + "\\pard\\intbl\\cell Cell B\\cell\\row " + row +
+           "\\pard\\intbl\\cell\\cell\\row\\pard",
+       U"\tCell B\r\t\r"},
+      {"cell of two paragraphs",
+       row + "\\pard\\intbl Knee\\par angle\\cell 12\\cell\\row\\pard After",
+       U"Knee\rangle\t12\rAfter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RichDocument d = read_rtf(head + c.body + "}");
+    EXPECT_EQ(d.text(), c.text);
+    EXPECT_EQ(read_rtf(write_rtf(d)).text(), c.text);
+  }
+}
+
 TEST(RtfTest, BadInputIsRefused) {
   const char* bad[] = {"", "plain text", "{\\rtf1 unclosed", "{\\rtf1 {\\b x}", "\\rtf1}"};
   for (const char* rtf : bad) {
