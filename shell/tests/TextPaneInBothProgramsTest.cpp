@@ -385,6 +385,23 @@ TEST_F(TextPaneInBothProgramsTest, ABulletedLineKeepsItsWordsThroughEachSaveAndR
   StopProgram();
 }
 
+// A list made as a person makes one: "Inserts Bullet" chosen on the fresh line after a heading,
+// then the first item typed and Enter at its end for the next. Saved, the viewer shows both
+// items bulleted and the heading without.
+TEST_F(TextPaneInBothProgramsTest, AListStartedOnAFreshLineGoesOnAtEachEnter) {
+  OpenInAuthoring();
+  Type("Gait\r");
+  ASSERT_TRUE(Command(VViewText::kCommandBullet));
+  Type("Knee\rHip");
+  SaveAndStop();
+
+  OpenInViewer();
+  ASSERT_EQ(Text(), "Gait\rKnee\rHip");
+  EXPECT_EQ(NumberingAt(0), 0);
+  EXPECT_EQ(NumberingAt(5), plat::richtext::kNumberingBullet);
+  EXPECT_EQ(NumberingAt(10), plat::richtext::kNumberingBullet);
+}
+
 // A picture another program put into the report's text (a word processor's, with the picture it
 // writes for older readers): the pane shows it as one mark between the words, and a line typed
 // in the authoring program and saved keeps the picture in the text's file as it came; the viewer
