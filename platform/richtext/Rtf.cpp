@@ -490,6 +490,19 @@ class Reader {
       if (doc_.length() > before) cell_end_ = doc_.length();
       return;
     }
+    // A row's cell edges stand as its lines' tab stops, so that the cells' words line up.
+    if (w == "trowd") {
+      cell_edges_.clear();
+      return;
+    }
+    if (w == "cellx") {
+      if (cell_edges_.size() < static_cast<size_t>(kMaxTabStops)) cell_edges_.push_back(measure(n));
+      return;
+    }
+    if (w == "intbl") {
+      if (cell_edges_.size() > 1) para_.tabs.assign(cell_edges_.begin(), cell_edges_.end() - 1);
+      return;
+    }
     if (w == "row") {
       put_kept_object();
       const int32_t length = doc_.length();
@@ -657,7 +670,8 @@ class Reader {
   int32_t left_indent_ = 0;
   int32_t first_indent_ = 0;
   int skip_count_ = 0;
-  int32_t cell_end_ = -1;  // the length of the text just after a cell's tab
+  int32_t cell_end_ = -1;            // the length of the text just after a cell's tab
+  std::vector<int32_t> cell_edges_;  // the right edges of the cells of the row being read
   char32_t high_surrogate_ = 0;
   bool take_cut_short_ = false;
   bool cut_short_ = false;

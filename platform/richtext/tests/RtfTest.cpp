@@ -257,8 +257,9 @@ TEST(RtfTest, ReadsCommonWriterOutput) {
 
 // A table as word processors write it (row properties before the cells, or after them in a group
 // of their own, cells empty or of several paragraphs) reads as lines of the text: a tab between
-// cells, a paragraph's end after each row, so that no two cells' words run together; written and
-// read again, the text stays so.
+// cells, a paragraph's end after each row, so that no two cells' words run together, and the
+// cells' edges as the lines' tab stops where they came first; written and read again, the text
+// stays so.
 TEST(RtfTest, TableCellsAndRowsStayApart) {
   const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ";
   const std::string row = "\\trowd\\trgaph108\\trleft-108\\cellx4428\\cellx8856";
@@ -266,29 +267,43 @@ TEST(RtfTest, TableCellsAndRowsStayApart) {
     const char* name;
     std::string body;
     std::u32string text;
+    int32_t last_row;  // a position in the last row
+    std::vector<int32_t> tabs;
   };
   const Case cases[] = {
       {"properties first",
        "Before\\par " + row + "\\pard\\intbl Cell A\\cell Cell B\\cell\\row " + row +
            "\\pard\\intbl Cell C\\cell Cell D\\cell\\row\\pard After\\par",
-       U"Before\rCell A\tCell B\rCell C\tCell D\rAfter\r"},
+       U"Before\rCell A\tCell B\rCell C\tCell D\rAfter\r",
+       21,
+       {4428}},
       {"properties after the cells",
        "\\pard\\intbl\\itap1 Cell A\\cell Cell B\\cell {" + row +
            "\\row}\\pard\\intbl\\itap1 Cell C\\cell Cell D\\cell {" + row + "\\row}\\pard After",
-       U"Cell A\tCell B\rCell C\tCell D\rAfter"},
+       U"Cell A\tCell B\rCell C\tCell D\rAfter",
+       14,
+       {4428}},
       {"empty cells",
        row + "\\pard\\intbl\\cell Cell B\\cell\\row " + row +
            "\\pard\\intbl\\cell\\cell\\row\\pard",
-       U"\tCell B\r\t\r"},
+       U"\tCell B\r\t\r",
+       8,
+       {4428}},
       {"cell of two paragraphs",
        row + "\\pard\\intbl Knee\\par angle\\cell 12\\cell\\row\\pard After",
-       U"Knee\rangle\t12\rAfter"},
+       U"Knee\rangle\t12\rAfter",
+       5,
+       {4428}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RichDocument d = read_rtf(head + c.body + "}");
     EXPECT_EQ(d.text(), c.text);
-    EXPECT_EQ(read_rtf(write_rtf(d)).text(), c.text);
+    EXPECT_EQ(d.para_style_at(c.last_row).tabs, c.tabs);
+    EXPECT_TRUE(d.para_style_at(d.length()).tabs.empty()) << "the text after the table has none";
+    const RichDocument back = read_rtf(write_rtf(d));
+    EXPECT_EQ(back.text(), c.text);
+    EXPECT_EQ(back.para_style_at(c.last_row).tabs, c.tabs);
   }
 }
 
