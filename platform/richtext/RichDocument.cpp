@@ -178,7 +178,8 @@ void RichDocument::set_para_of(int32_t pos, uint32_t para) {
   int32_t b = 0, e = 0;
   paragraph_bounds(pos, &b, &e);
   for (int32_t i = b; i < e; ++i) para_of_[i] = para;
-  if (e == length() && (e == 0 || text_[e - 1] != kParagraphMark)) closing_para_ = para;
+  // The closing paragraph: the text's unmarked end, or the empty line after its last mark.
+  if (e == length() && (b == e || text_[e - 1] != kParagraphMark)) closing_para_ = para;
 }
 
 void RichDocument::set_para_format(int32_t start, int32_t end, const ParaFormat2& format) {

@@ -321,7 +321,10 @@ void RichEdit::type_char(char32_t c) {
   if (!allowed(ui::msg::kChar, c, 0, s, e)) return;
   RichDocument inserted;
   CharStyle style = insertion_style();
+  // The character and, after Enter, the new paragraph take the format of the paragraph typed
+  // in, as the empty line after the text's last mark has it too.
   inserted.append(c, style, doc_.para_style_at(s));
+  inserted.set_closing_para(doc_.para_style_at(s));
   change(s, e, inserted, true, true);
 }
 

@@ -80,7 +80,8 @@ void put_para_style(std::string& out, const ParaStyle& p) {
   if (p.offset != 0) out += "\\fi" + std::to_string(-p.offset);
   if (p.right_indent != 0) out += "\\ri" + std::to_string(p.right_indent);
   for (int32_t tab : p.tabs) out += "\\tx" + std::to_string(tab);
-  out += ' ';
+  // A space ends the last control word; after the bullet's groups alone it would be text.
+  if (out.back() != '}') out += ' ';
 }
 
 void put_text_char(std::string& out, char32_t c) {
@@ -481,6 +482,38 @@ class Reader {
       add_symbol(U'\t');
       return;
     }
+    // A table's cells read as a row of text: a tab between cells, the row's end a paragraph's.
+    // The tab after the row's last cell becomes that end.
+    if (w == "cell") {
+      const int32_t before = doc_.length();
+      add_symbol(U'\t');
+      if (doc_.length() > before) cell_end_ = doc_.length();
+      return;
+    }
+    // A row's cell edges stand as its lines' tab stops, so that the cells' words line up.
+    if (w == "trowd") {
+      cell_edges_.clear();
+      return;
+    }
+    if (w == "cellx") {
+      if (cell_edges_.size() < static_cast<size_t>(kMaxTabStops)) cell_edges_.push_back(measure(n));
+      return;
+    }
+    if (w == "intbl") {
+      if (cell_edges_.size() > 1) para_.tabs.assign(cell_edges_.begin(), cell_edges_.end() - 1);
+      return;
+    }
+    if (w == "row") {
+      put_kept_object();
+      const int32_t length = doc_.length();
+      if (length > 0 && cell_end_ == length && doc_.text().back() == U'\t') {
+        doc_.replace(length - 1, length, RichDocument{});
+      } else if (length == 0 || doc_.text().back() == RichDocument::kParagraphMark) {
+        return;
+      }
+      add(RichDocument::kParagraphMark);
+      return;
+    }
     if (w == "u") {
       char32_t unit = static_cast<char32_t>(static_cast<uint16_t>(static_cast<int16_t>(n)));
       if (unit >= 0xD800 && unit < 0xDC00) {
@@ -637,6 +670,8 @@ class Reader {
   int32_t left_indent_ = 0;
   int32_t first_indent_ = 0;
   int skip_count_ = 0;
+  int32_t cell_end_ = -1;            // the length of the text just after a cell's tab
+  std::vector<int32_t> cell_edges_;  // the right edges of the cells of the row being read
   char32_t high_surrogate_ = 0;
   bool take_cut_short_ = false;
   bool cut_short_ = false;

@@ -6,7 +6,9 @@
 // those back, text in the document's code page (Windows-1252) or as \u escapes, and skips the
 // destinations it does not know. A picture or embedded object of the text (\pict, \object, a
 // word processor's \shppict with the \nonshppict that follows it) is read as one object mark
-// that keeps the group's bytes, and the writer puts those bytes back in its place.
+// that keeps the group's bytes, and the writer puts those bytes back in its place. A table is
+// read as lines of text: a tab between cells, a paragraph's end after each row, the cells' edges
+// as the row's tab stops.
 //
 // A link's look (cfe::kLink) is not written: the links are marked anew from their ids.
 

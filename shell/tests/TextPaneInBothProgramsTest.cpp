@@ -23,6 +23,7 @@
 #include "platform/dlg/DialogDriver.h"
 #include "platform/richtext/RichEdit.h"
 #include "platform/richtext/RichFormats.h"
+#include "platform/richtext/Rtf.h"
 #include "platform/testkit/TestData.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -104,6 +105,15 @@ class TextPaneInBothProgramsTest : public BothProgramsFixture {
     const CharFormat2 format = Control().GetSelectionCharFormat();
     Control().SetSel(saved.min, saved.max);
     return format;
+  }
+  // The numbering of the paragraph that holds the position (0: none).
+  uint16_t NumberingAt(int32_t position) {
+    const CharRange saved = Control().GetSel();
+    Control().SetSel(position, position);
+    plat::richtext::ParaFormat2 format;
+    Control().send(em::kGetParaFormat, 0, reinterpret_cast<plat::ui::LParam>(&format));
+    Control().SetSel(saved.min, saved.max);
+    return format.numbering;
   }
   // "Hyperlink" (the whole layout) placed at the caret under the name.
   void PlaceLayoutLink(const std::string& name) {
@@ -351,6 +361,45 @@ TEST_F(TextPaneInBothProgramsTest, AFieldWhoseDataIsGoneSaysSoInEitherProgramAnd
   shown = fields();
   ASSERT_EQ(shown.size(), 5u);
   EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()), gone);
+}
+
+// A bulleted line saved and opened again, round after round, in the authoring program and in the
+// viewer: the pane and the text's file keep its words as typed. Each save had put one more space
+// before them.
+TEST_F(TextPaneInBothProgramsTest, ABulletedLineKeepsItsWordsThroughEachSaveAndReopen) {
+  OpenInAuthoring();
+  Type("Knee flexion");
+  ASSERT_TRUE(Command(VViewText::kCommandBullet));
+  const std::string file = Folder() + "/Walk.rtf";
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    SaveAndStop();
+    EXPECT_EQ(plat::richtext::read_rtf(ReadFile(file)).text(), U"Knee flexion");
+    OpenInViewer();
+    EXPECT_EQ(Text(), "Knee flexion");
+    EXPECT_EQ(NumberingAt(0), plat::richtext::kNumberingBullet);
+    StopProgram();
+    OpenInAuthoring();
+    EXPECT_EQ(Text(), "Knee flexion");
+  }
+  StopProgram();
+}
+
+// A list made as a person makes one: "Inserts Bullet" chosen on the fresh line after a heading,
+// then the first item typed and Enter at its end for the next. Saved, the viewer shows both
+// items bulleted and the heading without.
+TEST_F(TextPaneInBothProgramsTest, AListStartedOnAFreshLineGoesOnAtEachEnter) {
+  OpenInAuthoring();
+  Type("Gait\r");
+  ASSERT_TRUE(Command(VViewText::kCommandBullet));
+  Type("Knee\rHip");
+  SaveAndStop();
+
+  OpenInViewer();
+  ASSERT_EQ(Text(), "Gait\rKnee\rHip");
+  EXPECT_EQ(NumberingAt(0), 0);
+  EXPECT_EQ(NumberingAt(5), plat::richtext::kNumberingBullet);
+  EXPECT_EQ(NumberingAt(10), plat::richtext::kNumberingBullet);
 }
 
 // A picture another program put into the report's text (a word processor's, with the picture it

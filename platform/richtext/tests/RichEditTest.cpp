@@ -357,6 +357,76 @@ TEST_F(RichEditTest, ParagraphFormatActsOnTheSelectedParagraphs) {
   EXPECT_FALSE(got.mask & pfm::kAlignment);  // "third" is left aligned
 }
 
+// A bullet or an alignment chosen with the caret on the empty line after the text's last mark is
+// that line's: the control tells it back, words typed there take it, and it goes out with them.
+TEST_F(RichEditTest, ParagraphFormatChosenOnTheEmptyLastLineIsKept) {
+  struct Case {
+    const char* name;
+    uint32_t mask;
+  };
+  for (const Case& c : {Case{"bullet", pfm::kNumbering}, Case{"alignment", pfm::kAlignment},
+                        Case{"indent", pfm::kStartIndent}}) {
+    SCOPED_TRACE(c.name);
+    set_text("Gait\n");
+    select(5, 5);
+    ParaFormat2 f;
+    f.mask = c.mask;
+    f.numbering = kNumberingBullet;
+    f.alignment = pfa::kCenter;
+    f.start_indent = 720;
+    send(em::kSetParaFormat, 0, reinterpret_cast<LParam>(&f));
+    ParaFormat2 got;
+    send(em::kGetParaFormat, 0, reinterpret_cast<LParam>(&got));
+    EXPECT_TRUE(got.mask & c.mask);
+    EXPECT_EQ(got.numbering, c.mask == pfm::kNumbering ? kNumberingBullet : 0);
+    EXPECT_EQ(got.alignment, c.mask == pfm::kAlignment ? pfa::kCenter : pfa::kLeft);
+    EXPECT_EQ(got.start_indent, c.mask == pfm::kStartIndent ? 720 : 0);
+    type("Knee");
+    const RichDocument back = read_rtf(stream_out(sf::kRtf));
+    ASSERT_EQ(back.text(), U"Gait\rKnee");
+    EXPECT_EQ(back.para_style_at(0), ParaStyle{}) << "the paragraph before keeps its own";
+    const ParaStyle& knee = back.para_style_at(7);
+    EXPECT_EQ(knee.numbering, got.numbering);
+    EXPECT_EQ(knee.alignment, got.alignment);
+    EXPECT_EQ(knee.start_indent, got.start_indent);
+  }
+}
+
+// Enter splits a paragraph into two that both keep its format, as a list goes on from a bulleted
+// line: at the end of the last line (with or without a mark after it), at the end of a line
+// before others, and in the middle of a line.
+TEST_F(RichEditTest, EnterGivesTheNewParagraphTheFormatOfTheOneItSplits) {
+  struct Case {
+    const char* text;
+    int32_t bulleted;  // a position in the bulleted line
+    int32_t enter_at;
+  };
+  for (const Case& c : {Case{"Gait\nKnee", 5, 9}, Case{"Gait\nKnee\n", 5, 9},
+                        Case{"Gait\nKnee\nHip", 5, 9}, Case{"Gait\nKnee", 5, 7}}) {
+    SCOPED_TRACE(std::string(c.text) + " Enter at " + std::to_string(c.enter_at));
+    set_text(c.text);
+    select(c.bulleted, c.bulleted);
+    ParaFormat2 f;
+    f.mask = pfm::kNumbering | pfm::kAlignment;
+    f.numbering = kNumberingBullet;
+    f.alignment = pfa::kRight;
+    send(em::kSetParaFormat, 0, reinterpret_cast<LParam>(&f));
+    select(c.enter_at, c.enter_at);
+    type("\rHip");
+    for (const int32_t at : {c.bulleted, c.enter_at + 1}) {
+      ParaFormat2 got;
+      select(at, at);
+      send(em::kGetParaFormat, 0, reinterpret_cast<LParam>(&got));
+      EXPECT_EQ(got.numbering, kNumberingBullet) << "at " << at;
+      EXPECT_EQ(got.alignment, pfa::kRight) << "at " << at;
+    }
+    ParaFormat2 first;
+    select(0, 0);
+    send(em::kGetParaFormat, 0, reinterpret_cast<LParam>(&first));
+    EXPECT_EQ(first.numbering, 0);
+  }
+}
+
 // Lines put in by the program or pasted as plain text keep the tab stops and indent of the
 // paragraph they go into, as lines made by typing Enter do: at the start of an empty text, in the
 // middle of a paragraph and at the end of the last one.

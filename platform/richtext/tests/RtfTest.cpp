@@ -189,6 +189,42 @@ TEST(RtfTest, RoundTripKeepsParagraphProperties) {
   EXPECT_NE(rtf.find("\\tx1440"), std::string::npos);
 }
 
+// A bulleted paragraph's words come back as they went, however often the text is written and
+// read (each copy and paste, each save and reopen): with or without other paragraph properties,
+// first, between or last, with or without its own mark.
+TEST(RtfTest, BulletedTextComesBackTheSameAtEachWriteAndRead) {
+  struct Case {
+    const char* text;
+    int32_t bulleted;  // a position in the bulleted paragraph
+    uint32_t mask;     // the properties set with the bullet
+  };
+  const Case cases[] = {
+      {"Knee", 0, pfm::kNumbering},
+      {"Knee\n", 0, pfm::kNumbering},
+      {"Gait\nKnee\nHip", 6, pfm::kNumbering},
+      {"Gait\nKnee", 6, pfm::kNumbering},
+      {"Gait\nKnee", 6, pfm::kNumbering | pfm::kAlignment},
+      {"Gait\nKnee", 6, pfm::kNumbering | pfm::kStartIndent | pfm::kOffset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RichDocument d = plain(c.text);
+    ParaFormat2 f;
+    f.mask = c.mask;
+    f.numbering = kNumberingBullet;
+    f.alignment = pfa::kCenter;
+    f.start_indent = 360;
+    f.offset = 360;
+    d.set_para_format(c.bulleted, c.bulleted, f);
+    RichDocument back = d;
+    for (int round = 0; round < 3; ++round) {
+      back = read_rtf(write_rtf(back));
+      EXPECT_EQ(back.text(), d.text()) << "after " << round + 1 << " rounds";
+    }
+    expect_same(d, back);
+  }
+}
+
 TEST(RtfTest, RoundTripKeepsTextOutsideAscii) {
   RichDocument d = plain("caf\xC3\xA9 {braces} back\\slash \xE2\x82\xAC \xCE\xA9 \xF0\x9F\x98\x80");
   std::string rtf = write_rtf(d);
@@ -217,6 +253,58 @@ TEST(RtfTest, ReadsCommonWriterOutput) {
   EXPECT_EQ(d.char_style_at(15).color, 0x0000FFu);
   EXPECT_EQ(d.char_style_at(0).height, 240);
   EXPECT_EQ(d.char_style_at(18).face, "Times New Roman");
+}
+
+// A table as word processors write it (row properties before the cells, or after them in a group
+// of their own, cells empty or of several paragraphs) reads as lines of the text: a tab between
+// cells, a paragraph's end after each row, so that no two cells' words run together, and the
+// cells' edges as the lines' tab stops where they came first; written and read again, the text
+// stays so.
+TEST(RtfTest, TableCellsAndRowsStayApart) {
+  const std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 ";
+  const std::string row = "\\trowd\\trgaph108\\trleft-108\\cellx4428\\cellx8856";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::u32string text;
+    int32_t last_row;  // a position in the last row
+    std::vector<int32_t> tabs;
+  };
+  const Case cases[] = {
+      {"properties first",
+       "Before\\par " + row + "\\pard\\intbl Cell A\\cell Cell B\\cell\\row " + row +
+           "\\pard\\intbl Cell C\\cell Cell D\\cell\\row\\pard After\\par",
+       U"Before\rCell A\tCell B\rCell C\tCell D\rAfter\r",
+       21,
+       {4428}},
+      {"properties after the cells",
+       "\\pard\\intbl\\itap1 Cell A\\cell Cell B\\cell {" + row +
+           "\\row}\\pard\\intbl\\itap1 Cell C\\cell Cell D\\cell {" + row + "\\row}\\pard After",
+       U"Cell A\tCell B\rCell C\tCell D\rAfter",
+       14,
+       {4428}},
+      {"empty cells",
+       row + "\\pard\\intbl\\cell Cell B\\cell\\row " + row +
+           "\\pard\\intbl\\cell\\cell\\row\\pard",
+       U"\tCell B\r\t\r",
+       8,
+       {4428}},
+      {"cell of two paragraphs",
+       row + "\\pard\\intbl Knee\\par angle\\cell 12\\cell\\row\\pard After",
+       U"Knee\rangle\t12\rAfter",
+       5,
+       {4428}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RichDocument d = read_rtf(head + c.body + "}");
+    EXPECT_EQ(d.text(), c.text);
+    EXPECT_EQ(d.para_style_at(c.last_row).tabs, c.tabs);
+    EXPECT_TRUE(d.para_style_at(d.length()).tabs.empty()) << "the text after the table has none";
+    const RichDocument back = read_rtf(write_rtf(d));
+    EXPECT_EQ(back.text(), c.text);
+    EXPECT_EQ(back.para_style_at(c.last_row).tabs, c.tabs);
+  }
 }
 
 TEST(RtfTest, BadInputIsRefused) {
