@@ -1,6 +1,9 @@
 #include "fileio/c3d/VC3DParameter.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "platform/base/Cp1252.h"
 
 int32_t VC3DParameter::GetDimension(int32_t i) const {
   if (i < 0 || i >= dimensionCount || i >= kMaxDimensions) return 0;
@@ -45,7 +48,8 @@ std::string VC3DParameter::GetString(int32_t index) const {
   if (start + static_cast<size_t>(length) > data.size()) return {};
   size_t end = start + static_cast<size_t>(length);
   while (end > start && data[end - 1] == ' ') --end;
-  return std::string(reinterpret_cast<const char*>(data.data()) + start, end - start);
+  return plat::cp1252_to_utf8(
+      std::string_view(reinterpret_cast<const char*>(data.data()) + start, end - start));
 }
 
 std::string VC3DParameter::GetLabel(int32_t index) const {

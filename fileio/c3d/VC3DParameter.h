@@ -35,7 +35,9 @@ class VC3DParameter {
   char GetChar(int32_t index) const;    // characters
   bool GetBool(int32_t index) const;    // bytes, true when not 0
   // The index-th string of a character parameter: the first dimension is the length of one
-  // string; trailing blanks are removed.
+  // string; trailing blanks are removed. The file holds its texts in Windows-1252, as the capture
+  // programs that write it keep them; the string is that text in UTF-8, as the program holds
+  // every text, so that a label from the file meets the same name from any other source.
   std::string GetString(int32_t index) const;
   // The index-th string as a label: it ends at its first NUL byte (some writers pad labels with
   // NULs instead of blanks), then trailing blanks are removed.

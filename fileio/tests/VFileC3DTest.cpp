@@ -547,6 +547,109 @@ TEST(VFileC3D, SubjectsAndAnalysis) {
   EXPECT_TRUE(refusing.Named("AnalysisData").empty());
 }
 
+// Capture programs on Windows write their texts in Windows-1252. Every text the reader hands on
+// (labels, descriptions, units, event labels and contexts, subjects, analysis entries, channels,
+// plates and movies) is that text in UTF-8; a label the file names twice (POINT:LABELS and
+// POINT:ANGLES, a subject's prefix) still meets itself.
+TEST(VFileC3D, TextsOfTheFileAreReadFromWindows1252) {
+  C3DTestWriter w;
+  w.floatData = true;
+  for (const char* group :
+       {"POINT", "ANALOG", "FORCE_PLATFORM", "SUBJECTS", "EVENT_CONTEXT", "EVENT", "ANALYSIS"}) {
+    w.AddGroup(group);
+  }
+  w.AddStrings("SUBJECTS", "NAMES", {"Zo\xEB"});
+  w.AddStrings("SUBJECTS", "LABEL_PREFIXES", {"Zo\xEB:"});
+  w.AddInts("SUBJECTS", "USES_PREFIXES", {1});
+  w.AddStrings("SUBJECTS", "MARKER_SETS", {"Jamb\xE9"});
+  w.AddStrings("SUBJECTS", "DISPLAY_SETS", {"Vue \x96 face"});
+  w.AddStrings("SUBJECTS", "MODELS", {"Mod\xE8le"});
+  w.AddStrings("SUBJECTS", "MODEL_PARAMS", {"Param\xE8tres"});
+  w.AddInts("POINT", "USED", {3});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS",
+               {"Zo\xEB:Genou\xE9", "Zo\xEB:Hanch\xE9",
+                "Zo\xEB:Pouss\xE9"
+                "e"});
+  w.AddStrings("POINT", "DESCRIPTIONS", {"genou \x96 lat\xE9ral"});
+  w.AddStrings("POINT", "UNITS", {"\xB5m"});
+  w.AddStrings("POINT", "FORCE_UNITS", {"\x80N"});
+  w.AddStrings("POINT", "ANGLES", {"Zo\xEB:Hanch\xE9"});
+  w.AddStrings("POINT", "FORCES",
+               {"Zo\xEB:Pouss\xE9"
+                "e"});
+  w.AddFloats("POINT", "MOVIE_DELAY", {0.5f});
+  w.AddStrings("POINT", "MOVIE_ID", {"Cam\xE9ra"});
+  w.AddInts("ANALOG", "USED", {7});
+  w.AddFloats("ANALOG", "RATE", {50.0f});
+  w.AddStrings("ANALOG", "LABELS", {"Fessier \xE9", "Fx", "Fy", "Fz", "Mx", "My", "Mz"});
+  w.AddStrings("ANALOG", "UNITS",
+               {"\xB5V", "N\xB7", "N\xB7", "N\xB7", "N\xB7m", "N\xB7m", "N\xB7m"});
+  w.AddStrings("ANALOG", "DESCRIPTIONS", {"fessier \x96 droit"});
+  w.AddInts("FORCE_PLATFORM", "USED", {1});
+  w.AddInts("FORCE_PLATFORM", "TYPE", {2});
+  w.AddInts("FORCE_PLATFORM", "CHANNEL", {2, 3, 4, 5, 6, 7}, {6, 1});
+  w.AddInts("EVENT_CONTEXT", "USED", {1});
+  w.AddStrings("EVENT_CONTEXT", "LABELS", {"C\xF4t\xE9 gauche"});
+  w.AddStrings("EVENT_CONTEXT", "DESCRIPTIONS", {"pied \xE0 plat"});
+  w.AddInts("EVENT", "USED", {2});
+  w.AddStrings("EVENT", "LABELS", {"Contact \x96 talon", "Lev\xE9"});
+  w.AddStrings("EVENT", "CONTEXTS", {"C\xF4t\xE9 gauche", "G\xE9n\xE9ral"});
+  w.AddStrings("EVENT", "SUBJECTS", {"Zo\xEB"});
+  w.AddStrings("EVENT", "DESCRIPTIONS", {"premi\xE8re"});
+  w.AddFloats("EVENT", "TIMES", {0.0f, 0.5f, 0.0f, 1.0f}, {2, 2});
+  w.AddInts("ANALYSIS", "USED", {1});
+  w.AddStrings("ANALYSIS", "NAMES",
+               {"Foul\xE9"
+                "e"});
+  w.AddStrings("ANALYSIS", "SUBJECTS", {"Zo\xEB"});
+  w.AddStrings("ANALYSIS", "CONTEXTS", {"C\xF4t\xE9 gauche"});
+  w.AddStrings("ANALYSIS", "DESCRIPTIONS",
+               {"longueur \x96 foul\xE9"
+                "e"});
+  w.AddFloats("ANALYSIS", "VALUES", {1.25f});
+  w.AddStrings("ANALYSIS", "UNITS", {"\xB5m"});
+  w.AddFrame({{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}}, {1, 2, 3, 4, 5, 6, 7});
+  auto owner = ReadBytes(w.Write());
+  C3DRecorder& r = *owner;
+
+  struct Case {
+    const char* callback;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"EventContext", {"Côté gauche", "pied à plat"}},
+      {"Event", {"Contact – talon", "Côté gauche", "Zoë", "première"}},
+      {"EventContext", {"Général", ""}},
+      {"Event", {"Levé", "Général", "", ""}},
+      {"Subject", {"Zoë", "Zoë:", "Jambé", "Vue – face", "Modèle", "Paramètres"}},
+      {"Angle", {"Zoë:Hanché", ""}},
+      {"Force", {"Zoë:Poussée", "€N", ""}},
+      {"Marker", {"Zoë:Genoué", "µm", "genou – latéral"}},
+      {"ForcePlate", {"N·", "N·m", "µm"}},
+      {"AnalogChannel", {"Fessier é", "µV", "fessier – droit"}},
+      {"AnalysisValue", {"Foulée", "Zoë", "Côté gauche", "longueur – foulée"}},
+      {"AnalysisData", {"µm"}},
+  };
+  std::vector<Call> definitions;
+  for (const Call& call : r.calls) {
+    if (call.name.find("Frame") == std::string::npos && call.name != "EventTime" &&
+        call.name != "EventContextDetail")
+      definitions.push_back(call);
+  }
+  ASSERT_EQ(definitions.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(definitions[i].name, cases[i].callback) << i;
+    EXPECT_EQ(definitions[i].texts, cases[i].texts) << cases[i].callback;
+  }
+  EXPECT_EQ(r.GetMovieIds(), (std::vector<std::string>{"Caméra"}));
+  // The angle and the force are the points of their labels, and have their frames.
+  EXPECT_EQ(r.GetPoints()[1].kind, VFileC3D::kPointAngle);
+  EXPECT_EQ(r.GetPoints()[2].kind, VFileC3D::kPointForce);
+  EXPECT_EQ(r.Named("AngleFrame").size(), 1u);
+  EXPECT_EQ(r.Named("ForceFrame").size(), 1u);
+}
+
 TEST(VFileC3D, UnreadableParameterSectionInterpretsNothing) {
   std::string bytes = SmallTrial(1, false).Write();
   bytes[512 + 4 + 1] = 0;  // the first record's id
