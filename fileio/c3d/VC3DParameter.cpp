@@ -4,6 +4,23 @@
 #include <string_view>
 
 #include "platform/base/Cp1252.h"
+#include "platform/base/Utf8.h"
+
+namespace {
+
+// A text of the file as the program holds text (UTF-8). A C3D file names no code page: programs
+// on Windows write the code page's bytes (Windows-1252), others UTF-8; bytes that all read as
+// UTF-8 are taken so, any other as Windows-1252.
+std::string TextOfFile(std::string_view bytes) {
+  size_t at = 0;
+  char32_t cp = 0;
+  while (plat::next_utf8(bytes, at, cp)) {
+    if (cp == plat::kReplacementChar) return plat::cp1252_to_utf8(bytes);
+  }
+  return std::string(bytes);
+}
+
+}  // namespace
 
 int32_t VC3DParameter::GetDimension(int32_t i) const {
   if (i < 0 || i >= dimensionCount || i >= kMaxDimensions) return 0;
@@ -48,7 +65,7 @@ std::string VC3DParameter::GetString(int32_t index) const {
   if (start + static_cast<size_t>(length) > data.size()) return {};
   size_t end = start + static_cast<size_t>(length);
   while (end > start && data[end - 1] == ' ') --end;
-  return plat::cp1252_to_utf8(
+  return TextOfFile(
       std::string_view(reinterpret_cast<const char*>(data.data()) + start, end - start));
 }
 

@@ -650,6 +650,23 @@ TEST(VFileC3D, TextsOfTheFileAreReadFromWindows1252) {
   EXPECT_EQ(r.Named("ForceFrame").size(), 1u);
 }
 
+// A file written as UTF-8 by a program off Windows keeps its texts as they are; one whose bytes
+// do not all read as UTF-8 is taken as Windows-1252 whole.
+TEST(VFileC3D, TextsWrittenAsUtf8StayAsTheyAre) {
+  C3DTestWriter w;
+  w.floatData = true;
+  w.AddGroup("POINT");
+  w.AddInts("POINT", "USED", {3});
+  w.AddFloats("POINT", "RATE", {50.0f});
+  w.AddStrings("POINT", "LABELS", {"Genou\xC3\xA9", "Hanche \xE2\x80\x93 G", "M\xC3\xA9\xE9"});
+  w.AddFrame({{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}}, {});
+  auto owner = ReadBytes(w.Write());
+  std::vector<std::string> labels;
+  for (const Call& call : owner->Named("Marker")) labels.push_back(call.texts.at(0));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Genou\u00E9", "Hanche \u2013 G", "M\u00C3\u00A9\u00E9"}));
+}
+
 TEST(VFileC3D, UnreadableParameterSectionInterpretsNothing) {
   std::string bytes = SmallTrial(1, false).Write();
   bytes[512 + 4 + 1] = 0;  // the first record's id
