@@ -47,31 +47,6 @@ constexpr int32_t kUnitRow = 4;
 constexpr int32_t kFirstDataRow = 5;
 constexpr int kFrames = 5;
 
-// The rows of a sheet as the office suite shows it, each split into its cells.
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string cell;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-      cell += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (!quoted && (c == ',' || c == '\n')) {
-      rows.back().push_back(cell);
-      cell.clear();
-      if (c == '\n') rows.emplace_back();
-    } else if (quoted || c != '\r') {
-      cell += c;
-    }
-  }
-  if (!cell.empty() || !rows.back().empty()) rows.back().push_back(cell);
-  if (rows.back().empty()) rows.pop_back();
-  return rows;
-}
-
 // The first marker's x in the file's frame f (mm).
 float KneeX(int f) { return 100.0f + 10.0f * static_cast<float>(f); }
 
@@ -207,7 +182,7 @@ TEST_F(C3DWindowsNamesTest, NamesFromAWindowsProgramShowWholeAfterASaveAndFillTh
   EXPECT_NEAR(plat::office::to_double(data->cell(kFirstDataRow, column)), KneeX(0), 1e-3);
   if (plat::testkit::office_suite_installed()) {
     const std::vector<std::vector<std::string>> shown =
-        CsvRows(plat::testkit::workbook_as_shown(workbook)["Data"]);
+        plat::testkit::sheet_rows(plat::testkit::workbook_as_shown(workbook)["Data"]);
     auto cell = [&](int32_t row) {
       if (static_cast<size_t>(row) > shown.size()) return std::string();
       const std::vector<std::string>& cells = shown[static_cast<size_t>(row - 1)];

@@ -70,40 +70,6 @@ std::string ShippedTemplate() {
       .string();
 }
 
-// The rows of a sheet as the office suite shows it, each split into its cells.
-std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string cell;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        cell += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        cell += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().push_back(cell);
-      cell.clear();
-    } else if (c == '\n') {
-      rows.back().push_back(cell);
-      cell.clear();
-      rows.emplace_back();
-    } else if (c != '\r') {
-      cell += c;
-    }
-  }
-  if (!cell.empty() || !rows.back().empty()) rows.back().push_back(cell);
-  if (rows.back().empty()) rows.pop_back();
-  return rows;
-}
-
 // A curve of the file, as the file holds it: samples at a rate from the time of the first frame,
 // each sample's value or nothing where the file marks it missing.
 struct FileCurve {
@@ -298,7 +264,7 @@ TEST_F(OfficeExportSeriesTest, EveryCurveIsTheFilesOwnOverItsCycleAndGapsStayEmp
     for (int32_t column = 1; !plat::office::is_empty(w.data->cell(kNameRow, column)); ++column)
       w.columns[plat::office::to_text(w.data->cell(kNameRow, column))] = column;
     if (plat::testkit::office_suite_installed())
-      w.shown = CsvRows(plat::testkit::workbook_as_shown(path)["Data"]);
+      w.shown = plat::testkit::sheet_rows(plat::testkit::workbook_as_shown(path)["Data"]);
   }
 
   for (const Case& c : cases) {
